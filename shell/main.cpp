@@ -1,0 +1,6 @@
+#include "shell/VexaloomMain.h"
+
+int main(int argc, char** argv)
+{
+    return VexaloomMain(argc, argv);
+}
