@@ -1,5 +1,7 @@
 #include "platform/CmdTarget.h"
 
+const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, nullptr};
+
 namespace {
 
 bool Matches(const AFX_MSGMAP_ENTRY& e, UINT message)

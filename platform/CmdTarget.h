@@ -12,6 +12,7 @@
 //
 // Handlers are named without class and ampersand, as in the older form of those maps.
 
+#include "platform/RuntimeClass.h"
 #include "platform/WinUser.h"
 
 class CCmdTarget;
@@ -62,6 +63,8 @@ public:
 
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+    static const CRuntimeClass classCCmdTarget;
 };
 
 #include "platform/MessageMap.h"

@@ -164,12 +164,22 @@ BOOL DeleteDC(HDC dc);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // Device capability indexes.
-enum : int { HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, LOGPIXELSX = 88, LOGPIXELSY = 90,
-             PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113,
-             HORZSIZE = 4, VERTSIZE = 6 };
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
 
 // ExtTextOut options.
-enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
+constexpr UINT ETO_OPAQUE = 0x2;
+constexpr UINT ETO_CLIPPED = 0x4;
 
 // The DC of a window's client area during WM_PAINT: clipped to the area that needs painting,
 // which it validates.

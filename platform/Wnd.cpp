@@ -1,6 +1,10 @@
 #include "platform/Wnd.h"
 
+#include "platform/ControlStyles.h"
+#include "platform/ControlWidgets.h"
 #include "platform/GdiImpl.h"
+#include "platform/MenuImpl.h"
+#include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
 #include "platform/WndWidget.h"
@@ -8,7 +12,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -164,7 +171,9 @@ private:
 
 HCURSOR StandardCursor(UINT id)
 {
-    static std::map<UINT, HCURSOR> cursors;
+    // Kept for the life of the process (never destroyed, so never a dangling handle).
+    static auto* cursorsOwner = new std::map<UINT, HCURSOR>;
+    auto& cursors = *cursorsOwner;
     auto it = cursors.find(id);
     if (it != cursors.end()) return it->second;
     Qt::CursorShape shape = Qt::ArrowCursor;
@@ -231,6 +240,7 @@ void EnsureQtApplication()
         filtered = true;
         qApp->installEventFilter(new InputFilter);
         RegisterBuiltinClasses();
+        AfxInstallWindowMessageBox();
     }
 }
 
@@ -377,6 +387,8 @@ BOOL GetClassInfo(HINSTANCE, const char* className, WNDCLASS* wndClass)
 
 // ---- CWnd ----------------------------------------------------------------------------------
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 const AFX_MSGMAP* CWnd::GetThisMessageMap()
 {
@@ -480,6 +492,22 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     if (control) {
         d->outer = control;
         d->client = control;
+    } else if (m_widgetKind == WidgetKind::DockBar) {
+        auto* dock = new QDockWidget(ToQ(d->text), parentWidget);
+        dock->setObjectName(QStringLiteral("Bar%1").arg(d->id));
+        auto* inside = new CWndWidget(this, dock, Qt::Widget);
+        dock->setWidget(inside);
+        d->outer = dock;
+        d->client = inside;
+    } else if (m_widgetKind == WidgetKind::StatusBar) {
+        auto* bar = new QStatusBar(parentWidget);
+        d->outer = bar;
+        d->client = bar;
+    } else if (m_widgetKind == WidgetKind::ToolBar) {
+        auto* bar = new QToolBar(ToQ(d->text), parentWidget);
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(d->id));
+        d->outer = bar;
+        d->client = bar;
     } else if (m_widgetKind == WidgetKind::MainFrame) {
         auto* main = new QMainWindow(parentWidget, flags);
         auto* central = new CWndWidget(this, main, Qt::Widget);
@@ -500,6 +528,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
                               std::max(0, width), std::max(0, height));
     }
     if (style & WS_DISABLED) d->outer->setEnabled(false);
+    if (control) AfxAlignSpin(this);
 
     // WM_CREATE may refuse: the window goes again.
     if (::SendMessage(m_hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -542,6 +571,11 @@ BOOL CWnd::DestroyWindow()
 }
 
 void CWnd::OnNcDestroy() { Default(); }
+
+void CWnd::PostNcDestroy()
+{
+    if (m_autoDeleteChild) delete this;
+}
 
 BOOL CWnd::SubclassWindow(HWND hwnd)
 {
@@ -633,11 +667,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return FALSE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(static_cast<DWORD>(wParam));
     UINT code = HIWORD(static_cast<DWORD>(wParam));
-    if (code == 1 && id != 0) code = CN_COMMAND; // accelerators arrive as commands
+    if (code == 1 && lParam == 0) code = CN_COMMAND; // accelerators (no control) are commands
     return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
 }
 
@@ -704,7 +738,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         if (m_impl) {
             m_impl->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            if (m_impl->outer && m_impl->outer->isWindow()) m_impl->outer->setWindowTitle(ToQ(m_impl->text));
+            if (m_impl->outer && (m_impl->outer->isWindow() || qobject_cast<QDockWidget*>(m_impl->outer.data())))
+                m_impl->outer->setWindowTitle(ToQ(m_impl->text));
         }
         return TRUE;
     case WM_GETTEXTLENGTH:
@@ -807,7 +842,7 @@ std::vector<CWnd*> CWnd::GetChildren() const
     std::function<void(QWidget*)> walk = [&](QWidget* parent) {
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow()) continue;
+            if (!w || (w->isWindow() && !qobject_cast<QDockWidget*>(w))) continue;
             auto it = r.widgets.find(w);
             if (it != r.widgets.end()) {
                 if (it->second != this && std::find(out.begin(), out.end(), it->second) == out.end())
@@ -1269,6 +1304,23 @@ BOOL CWnd::KillTimer(UINT_PTR idEvent) { return ::KillTimer(m_hWnd, idEvent); }
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
 
+// ---- menus -----------------------------------------------------------------------------------
+
+CMenu* CWnd::GetMenu() const { return m_impl ? m_impl->menu : nullptr; }
+
+BOOL CWnd::SetMenu(CMenu* menu)
+{
+    if (!m_impl) return FALSE;
+    m_impl->menu = menu;
+    AfxBuildMenuBar(this, menu ? menu->m_hMenu : nullptr);
+    return TRUE;
+}
+
+void CWnd::DrawMenuBar()
+{
+    if (m_impl) AfxBuildMenuBar(this, m_impl->menu ? m_impl->menu->m_hMenu : nullptr);
+}
+
 // ---- dialog items ----------------------------------------------------------------------------
 
 void CWnd::SetDlgItemText(int id, const std::string& text)
@@ -1305,6 +1357,26 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
     const bool ok = end && end != text.c_str() && *end == 0 && (isSigned || v >= 0);
     if (translated) *translated = ok;
     return ok ? static_cast<UINT>(v) : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, BM_SETCHECK, check); }
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? static_cast<UINT>(item->SendMessage(BM_GETCHECK)) : 0;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? 1 : 0);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id)) return id;
+    return 0;
 }
 
 LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
