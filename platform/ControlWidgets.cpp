@@ -80,7 +80,7 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
 // (and a frame its accelerators); single-line controls leave those two to the dialog.
 class ControlKeys : public QObject {
 public:
-    explicit ControlKeys(HWND hwnd, bool wantsReturn) : m_hwnd(hwnd), m_wantsReturn(wantsReturn) {}
+    ControlKeys(HWND hwnd, bool wantsReturn, QObject* owner) : QObject(owner), m_hwnd(hwnd), m_wantsReturn(wantsReturn) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
@@ -1015,9 +1015,9 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
     wnd->Impl()->classProc = c->proc;
     wnd->Impl()->className = c->name;
     const bool wantsReturn = (static_cast<DWORD>(cs.style) & ES_WANTRETURN) && std::string(c->name) == WC_EDIT;
-    w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn));
+    w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn, w));
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false));
+        combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false, combo));
     if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys) w->setFocusPolicy(Qt::ClickFocus);
     if (std::string(c->name) == UPDOWN_CLASS && (static_cast<DWORD>(cs.style) & UDS_AUTOBUDDY) && parent) {
         // The buddy is the control made just before.

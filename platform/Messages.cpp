@@ -536,3 +536,5 @@ void AfxLeaveHandler(int saved)
     --q.handlerDepth;
     q.pumping = saved != 0;
 }
+
+int AfxHandlerDepth() { return Q().handlerDepth; }

@@ -21,6 +21,7 @@ struct Store {
     std::map<UINT, DialogTemplate> dialogs;
     std::map<UINT, std::vector<ACCEL>> accelerators;
     std::map<UINT, std::string> strings;
+    std::map<UINT, ToolBarTemplate> toolbars;
     std::map<std::string, long> defines;
 };
 
@@ -502,11 +503,24 @@ void ParseInto(std::string_view text)
         } else if (lex.IsWord("ACCELERATORS")) {
             lex.Next();
             s.accelerators[id] = Accelerators(lex);
+        } else if (lex.IsWord("TOOLBAR")) {
+            lex.Next();
+            ToolBarTemplate t;
+            t.cx = static_cast<int>(Expr(lex));
+            lex.SkipComma();
+            t.cy = static_cast<int>(Expr(lex));
+            ExpectBegin(lex);
+            while (!AtEnd(lex)) {
+                if (lex.IsWord("SEPARATOR")) { lex.Next(); t.ids.push_back(0); }
+                else if (lex.IsWord("BUTTON")) { lex.Next(); t.ids.push_back(static_cast<UINT>(Expr(lex))); }
+                else lex.Fail("BUTTON or SEPARATOR expected");
+            }
+            s.toolbars[id] = std::move(t);
         } else if (lex.IsWord("DIALOG") || lex.IsWord("DIALOGEX")) {
             lex.Next();
             s.dialogs[id] = Dialog(lex, id);
         } else {
-            lex.Fail("MENU, ACCELERATORS, DIALOG or STRINGTABLE expected");
+            lex.Fail("MENU, ACCELERATORS, TOOLBAR, DIALOG or STRINGTABLE expected");
         }
     }
 }
@@ -583,6 +597,15 @@ bool CResourceScript::FindString(UINT id, std::string* text)
     if (it == s.strings.end()) return false;
     if (text) *text = it->second;
     return true;
+}
+
+const ToolBarTemplate* CResourceScript::FindToolBar(UINT id)
+{
+    Store& s = S();
+    std::lock_guard guard(s.lock);
+    EnsureEmbedded();
+    auto it = s.toolbars.find(id);
+    return it == s.toolbars.end() ? nullptr : &it->second;
 }
 
 bool CResourceScript::LookupSymbol(const std::string& name, long* value)

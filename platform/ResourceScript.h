@@ -78,6 +78,12 @@ struct DialogTemplate {
     std::vector<DialogControlTemplate> controls;
 };
 
+struct ToolBarTemplate {
+    int cx = 16;           // button picture size
+    int cy = 15;
+    std::vector<UINT> ids; // 0 marks a separator
+};
+
 class CResourceScript {
 public:
     // Parses a script and adds what it defines (later definitions replace earlier ones).
@@ -87,6 +93,7 @@ public:
     static const DialogTemplate* FindDialog(UINT id);
     static const std::vector<ACCEL>* FindAccelerators(UINT id);
     static bool FindString(UINT id, std::string* text);
+    static const ToolBarTemplate* FindToolBar(UINT id);
     // The value of a #define or a known constant (WS_CHILD, IDOK, ...).
     static bool LookupSymbol(const std::string& name, long* value);
 };

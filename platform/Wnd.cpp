@@ -28,6 +28,7 @@
 #include <unordered_map>
 
 int AfxEnterHandler();
+int AfxHandlerDepth();
 void AfxLeaveHandler(int saved);
 void AfxKillWindowTimers(HWND hwnd);
 bool AfxRunInputHooks(const MSG& msg);
@@ -559,7 +560,10 @@ BOOL CWnd::DestroyWindow()
         }
         if (m_impl->ownsWidget) {
             outer->hide();
-            outer->deleteLater();
+            // Inside a handler the widget may be the one whose event is running: it goes once
+            // the handlers have returned. Otherwise it goes now.
+            if (AfxHandlerDepth() > 0) outer->deleteLater();
+            else delete outer;
         }
     }
     ForgetHandle(h);
