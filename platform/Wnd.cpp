@@ -239,7 +239,9 @@ void EnsureQtApplication()
     static bool filtered = false;
     if (!filtered && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         filtered = true;
-        qApp->installEventFilter(new InputFilter);
+        auto* filter = new InputFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
         RegisterBuiltinClasses();
         AfxInstallWindowMessageBox();
     }
