@@ -180,8 +180,12 @@ GdiBitmap::~GdiBitmap()
 
 void CDCImpl::Touched()
 {
-    // Window drawing shows once the painter lets go; the window is told to present.
-    if (wnd) AfxPresentWindow(wnd);
+    // Several DCs may draw on one window (a client DC kept by a tool while the window paints),
+    // so a window DC lets go of the surface after each drawing; the window then shows it.
+    if (wnd) {
+        EndPainter();
+        AfxPresentWindow(wnd);
+    }
 }
 
 // ---- CDC ------------------------------------------------------------------------------------
@@ -543,8 +547,28 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     QRect r = ShapeRect(left, top, right, bottom);
     if (!HasPen(*m_impl)) r.adjust(0, 0, -1, -1);
     return DrawShape(*m_impl, [&](QPainter& p) {
-        if (!HasPen(*m_impl)) p.fillRect(r.adjusted(0, 0, 1, 1), p.brush());
-        else p.drawRect(r);
+        if (!HasPen(*m_impl)) {
+            p.fillRect(r.adjusted(0, 0, 1, 1), p.brush());
+            return;
+        }
+        const QPen pen = p.pen();
+        if (pen.width() > 1) {
+            p.drawRect(r);
+            return;
+        }
+        // A thin frame is drawn side by side, each pixel once, so that an XOR frame drawn
+        // twice leaves nothing behind (Qt's stroker would touch the corners twice).
+        if (p.brush().style() != Qt::NoBrush && r.width() > 1 && r.height() > 1)
+            p.fillRect(r.adjusted(1, 1, 0, 0), p.brush());
+        const QPoint c1 = r.topLeft(), c2(r.right() + 1, r.top()), c3(r.right() + 1, r.bottom() + 1), c4(r.left(), r.bottom() + 1);
+        if (c1 == c3) {
+            p.drawPoint(c1);
+            return;
+        }
+        DrawGdiLine(p, pen, c1, c2);
+        DrawGdiLine(p, pen, c2, c3);
+        DrawGdiLine(p, pen, c3, c4);
+        DrawGdiLine(p, pen, c4, c1);
     });
 }
 

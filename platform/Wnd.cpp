@@ -726,7 +726,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR: {
         if (CWnd* parent = (GetStyle() & WS_CHILD) ? GetParent() : nullptr)
             if (parent->SendMessage(WM_SETCURSOR, wParam, lParam)) return TRUE;
-        if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && m_impl && m_impl->classCursor) {
+        // A window sets its class cursor only over its own client area, not for a child.
+        if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && m_impl &&
+            m_impl->classCursor) {
             ::SetCursor(m_impl->classCursor);
             return TRUE;
         }
