@@ -1,50 +1,63 @@
 #pragma once
 
-// A palette of up to 256 colours with a display order and a selected position: the global
-// palette of the frame list and every frame's own palette.
+// A palette of up to 256 colours: the animation's global palette and every frame's own. Besides
+// the colours it keeps a display order, so that the palette editor can show the entries sorted
+// without moving colours, and the selected display position. It reads and writes RIFF palette
+// files (".PAL") and can force its colours onto the 216-colour web palette.
 
 #include "platform/WinTypes.h"
 
-#include <array>
-#include <cstdint>
+#include <string>
 
 class CArchive;
 
-struct RGBQUAD {
-    BYTE rgbBlue = 0;
-    BYTE rgbGreen = 0;
-    BYTE rgbRed = 0;
-    BYTE rgbReserved = 0;
-};
-
 class CPaletteData {
 public:
-    CPaletteData() { Reset(); }
+    enum { kMaxColors = 256 };
 
-    // Count 256, selected position 0, identity order; the colours stay.
+    // Sort keys of the palette editor; 0 is "Not sort".
+    enum SortMode { NotSorted = 0, ByRed, ByGreen, ByBlue, ByHue, BySaturation, ByValue };
+
+    CPaletteData();
+
     void Reset();
-    // The count and the first count entries.
-    int GetColors(RGBQUAD* out) const;
-    // Count n (0 to 256), the first n entries, identity order.
-    void SetColors(const RGBQUAD* entries, int n);
-    // Takes the source's count and first count entries (order and selection stay) and returns a
-    // copy of the whole record.
+    // Copies the count and the first count entries into out (room for 256).
+    void GetColors(DWORD* out, int& count) const;
+    void SetColors(const DWORD* colors, int n);
     CPaletteData Assign(const CPaletteData& source);
-    // The count, then count colour words (B, G, R, reserved as one little-endian word).
-    // A stored count outside 0 to 256, or beyond the bytes left, fails the read and leaves the
-    // palette as it was.
+    // The count, then count colour words; a stored count outside 0..256 raises
+    // CArchiveException and leaves the palette as it was.
     void Serialize(CArchive& ar);
 
     int GetCount() const { return m_count; }
-    const RGBQUAD& GetEntry(int colorNumber) const { return m_colors[static_cast<std::size_t>(colorNumber)]; }
+    DWORD GetColor(int number) const;
+    int GetOrder(int position) const;
+    DWORD GetColorAt(int position) const;
+    void SetColorAt(int position, DWORD color);
+    void SetSelected(int position) { m_selected = position; }
     int GetSelected() const { return m_selected; }
-    BYTE GetOrder(int position) const { return m_order[static_cast<std::size_t>(position)]; }
+    int GetSelectedIndex() const;
+    int SelectIndex(int number);
+    void Append(DWORD color);
+    void DeleteAt(int position);
+    void Sort(int mode);
+    void MakeGray();
+    // False, with the palette unchanged, when no web palette file can be read.
+    bool ToWeb216();
+
+    // RIFF palette files. Both return false on failure; a failed read changes nothing.
+    bool WriteFile(const std::string& path) const;
+    bool ReadFile(const std::string& path);
+
+    // Where the web palette is looked for: the user's data folder, then the shipped copy.
+    static std::string UserWebPalettePath();
+    static std::string ShippedWebPalettePath();
 
 private:
-    void SetIdentityOrder();
+    void IdentityOrder();
 
-    std::int32_t m_count = 256;
-    std::array<RGBQUAD, 256> m_colors{};
-    std::int32_t m_selected = 0;
-    std::array<BYTE, 256> m_order{};
+    int m_count = 0;
+    DWORD m_colors[kMaxColors] = {};
+    int m_selected = 0;
+    BYTE m_order[kMaxColors] = {};
 };

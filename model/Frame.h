@@ -13,7 +13,8 @@ class CFrameList;
 
 class CFrame {
 public:
-    CFrame() = default;
+    // A frame's own palette starts reset: 256 colours in identity order.
+    CFrame() { m_palette.Reset(); }
     CFrame(const CFrame&) = delete;
     CFrame& operator=(const CFrame&) = delete;
 

@@ -12,6 +12,7 @@
 
 CFrameList::CFrameList(CScene& scene) : m_scene(scene)
 {
+    globalPalette.Reset();
     m_frames.push_back(std::make_unique<CFrame>());
 }
 

@@ -8,7 +8,7 @@
 TEST(PaletteData, RecordIsTheCountAndTheColourWords)
 {
     CPaletteData p;
-    const RGBQUAD colors[3] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    const DWORD colors[3] = {0x04030201, 0x08070605, 0x0C0B0A09};
     p.SetColors(colors, 3);
     CMemFile file;
     {
@@ -24,11 +24,11 @@ TEST(PaletteData, RecordIsTheCountAndTheColourWords)
     CArchive ar(&in, CArchive::load);
     back.Serialize(ar);
     EXPECT_EQ(back.GetCount(), 3);
-    EXPECT_EQ(back.GetEntry(2).rgbRed, 11);
+    EXPECT_EQ(back.GetColor(2), 0x0C0B0A09u);
 
     back.Reset();
     EXPECT_EQ(back.GetCount(), 256);
-    EXPECT_EQ(back.GetEntry(2).rgbRed, 11) << "Reset keeps the colours";
+    EXPECT_EQ(back.GetColor(2), 0x0C0B0A09u) << "Reset keeps the colours";
 }
 
 TEST(PaletteData, DamagedCountsFailAndLeaveThePalette)
@@ -40,12 +40,12 @@ TEST(PaletteData, DamagedCountsFailAndLeaveThePalette)
     };
     for (const auto& bytes : cases) {
         CPaletteData p;
-        const RGBQUAD one[1] = {{9, 9, 9, 0}};
+        const DWORD one[1] = {0x00090909};
         p.SetColors(one, 1);
         CMemFile in(bytes);
         CArchive ar(&in, CArchive::load);
         EXPECT_THROW(p.Serialize(ar), CArchiveException);
         EXPECT_EQ(p.GetCount(), 1);
-        EXPECT_EQ(p.GetEntry(0).rgbBlue, 9);
+        EXPECT_EQ(p.GetColor(0), 0x00090909u);
     }
 }
