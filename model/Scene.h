@@ -7,11 +7,13 @@
 #include "model/ProjectSet.h"
 #include "model/SystemSet.h"
 #include "panels/TimeLineSelection.h"
+#include "platform/VersionInfo.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class CArchive;
 class CFrameList;
 class CGraphObj;
 class CObjectVisitor;
@@ -111,6 +113,20 @@ public:
     void RemoveObserver(CSceneObserver* observer);
     int UpdateAllViews(CSceneObserver* sender, int kind);
 
+    // Project files. Serialize writes the whole project, or reads one into staging and replaces
+    // the project only when the whole file was read; a failure raises the archive's error and
+    // leaves the project as it was.
+    void Serialize(CArchive& ar);
+    // Opens a project (".anb") or imports another file; false, after telling the user, when it
+    // could not. The part rectangle is for image imports (all zero: the whole image).
+    bool OpenFile(const std::string& path, const RECT& part = RECT{});
+    // Writes the project under the path with the ".anb" extension, whole or not at all; false,
+    // after telling the user, when it could not. Returns the path written in savedPath.
+    bool SaveFile(const std::string& path, std::string* savedPath = nullptr);
+    void ResetProject(int createPainter);
+    // The project settings in the project file's own field order, with the build gates on read.
+    static void SerializeProjectSet(CArchive& ar, CProjectSet& set);
+
     // Object ranges that follow frame edits.
     void ShiftObjectsFrom(int frame);
     void RemoveFrameObjects(int frame);
@@ -146,6 +162,15 @@ private:
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
 };
+
+// The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
+// the last path component is replaced by ".anb", any other name gets ".anb" appended.
+std::string ProjectPathForSave(const std::string& path);
+
+// The five header words of a project file: product version high and low, file date high and
+// low, structure version.
+void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& version);
+void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& version);
 
 // The singleton, made on first use.
 CScene& GetScene();
