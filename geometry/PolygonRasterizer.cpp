@@ -72,7 +72,7 @@ void ClampFillArgs(float& bold, float& sweepLength, float& sweepAngle)
 
 int SweepShift(float sweepAngle, float sweepUnits)
 {
-    return TruncHalf(std::sin(sweepAngle * 0.017453292) * sweepUnits);
+    return raster_math::TruncHalfVector(std::sin(sweepAngle * 0.017453292) * sweepUnits);
 }
 
 // Partial-cell intervals of one sub-row: a list per cell, records from a pool that grows.
@@ -361,17 +361,17 @@ RasterEdge* CPolygonRasterizer::MakeEdge(int x0, int y0, int x1, int y1, int val
         e->startRow = y0;
     }
     e->slope = static_cast<float>(static_cast<long double>(x1 - x0) / static_cast<long double>(y1 - y0));
+    e->startX = e->x;
+    e->row = e->startRow;
     table->edges.push_back(e);
     table->sorted = false;
     return e;
 }
 
-RasterEdge* CPolygonRasterizer::MakeEdgeF(float x0, float y0, float x1, float y1, int value, RasterEdgeTable* table,
-                                          bool halfAway)
+RasterEdge* CPolygonRasterizer::MakeEdgeF(float x0, float y0, float x1, float y1, int value, RasterEdgeTable* table)
 {
     // An edge with a non-finite end cannot be placed; it is dropped.
     if (!raster_math::Finite(x0, y0) || !raster_math::Finite(x1, y1)) return nullptr;
-    if (halfAway) return MakeEdge(RoundAway(x0), RoundAway(y0), RoundAway(x1), RoundAway(y1), value, table);
     return MakeEdge(TruncHalf(x0), TruncHalf(y0), TruncHalf(x1), TruncHalf(y1), value, table);
 }
 
@@ -399,7 +399,7 @@ void CPolygonRasterizer::FlattenQuadraticEdges(float p0x, float p0y, float p2x, 
         *maxY = std::max({*maxY, y0, y2});
         *minY = std::min({*minY, y0, y2});
     }
-    MakeEdgeF(p0x, p0y, p2x, p2y, value, table, false);
+    MakeEdgeF(p0x, p0y, p2x, p2y, value, table);
 }
 
 RasterEdgeTable* CPolygonRasterizer::BuildEdges(int contour, int rows)
@@ -418,7 +418,7 @@ RasterEdgeTable* CPolygonRasterizer::BuildEdges(int contour, int rows)
                 int t = TruncHalf(p.y);
                 maxY = std::max(maxY, t);
                 minY = std::min(minY, t);
-                MakeEdgeF(cur.x, cur.y, p.x, p.y, contour, table, false);
+                MakeEdgeF(cur.x, cur.y, p.x, p.y, contour, table);
                 cur = p;
             }
         } else if (r.type == kQSpline && r.count > 0) {
@@ -449,7 +449,8 @@ bool CPolygonRasterizer::ClassifyRow(const std::vector<RasterEdge*>& active)
     if (active.size() % 2) return false;
     std::vector<RasterEdge*> edges(active);
     std::stable_sort(edges.begin(), edges.end(), [](const RasterEdge* a, const RasterEdge* b) {
-        return a->x != b->x ? a->x < b->x : a->slope < b->slope;
+        double ax = a->X(), bx = b->X();
+        return ax != bx ? ax < bx : a->slope < b->slope;
     });
     int winding = 0;
     const size_t n = edges.size();
@@ -465,8 +466,8 @@ bool CPolygonRasterizer::ClassifyRow(const std::vector<RasterEdge*>& active)
                 break;
             }
         if (rightmost->direction == e->direction) return false;
-        if (i > 0 && edges[i - 1]->x == e->x) return false;
-        if (i + 1 < n && edges[i + 1]->x == e->x) return false;
+        if (i > 0 && edges[i - 1]->X() == e->X()) return false;
+        if (i + 1 < n && edges[i + 1]->X() == e->X()) return false;
         int expected = ((winding != 0 && e->direction == 1) || (winding == 0 && e->direction == 0)) ? 1 : 2;
         if (m_orientation == 0)
             m_orientation = expected;
@@ -489,6 +490,9 @@ void CPolygonRasterizer::NormalizeOrientation()
         Offset(-a, -b);
     }
     long long rows = 16LL * (static_cast<long long>(m_bounds.bottom) + 1);
+    // Contours reaching below the bounds (a fill sets them to the mask) are classified too.
+    for (int i = 0; i < m_contours.GetSize(); ++i)
+        rows = std::max<long long>(rows, static_cast<long long>(m_contours[i].maxRow) + 2);
     rows = std::clamp<long long>(rows, 0, 1LL << 30);
     m_classifiedCount = 0;
     {
@@ -608,6 +612,9 @@ void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, flo
     std::vector<int> acc[2] = {std::vector<int>(static_cast<size_t>(width), 0),
                                std::vector<int>(static_cast<size_t>(width), 0)};
     CellRange windowRange[2];
+    // Columns a window touched: only those are written, not the gaps between separated spans.
+    std::vector<char> touched[2] = {std::vector<char>(static_cast<size_t>(width), 0),
+                                    std::vector<char>(static_cast<size_t>(width), 0)};
     CellIntervals cells(width);
     scan.Run(endRow, true, [&](int pos) {
         int window = pos < 8 ? 0 : (pos + 8) / 16;
@@ -629,6 +636,8 @@ void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, flo
                     cells.Insert(c, std::max(base, x1) - base, x2 - base);
             }
             sub.Add(w, v + 1);
+            std::vector<char>& mark = touched[window & 1];
+            for (int c = std::max(w, 0), last = std::min(v + 1, width - 1); c <= last; ++c) mark[c] = 1;
         });
         int from, to;
         if (sub.Clamp(width, &from, &to)) {
@@ -653,12 +662,16 @@ void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, flo
             BYTE* out = mask.bits + static_cast<size_t>(window - 1) * static_cast<size_t>(width);
             int lo, hi;
             if (range.Clamp(width, &lo, &hi)) {
+                const std::vector<char>& a = touched[(window - 1) & 1];
+                const std::vector<char>& b = touched[window & 1];
                 for (int c = lo; c <= hi; ++c) {
+                    if (!a[c] && !b[c]) continue;
                     int v = done[c] >> 1;
                     out[c] = static_cast<BYTE>(v >= 256 ? 255 : (v > 127 ? v - 1 : v));
                 }
             }
             std::fill(done.begin(), done.end(), 0);
+            std::fill(touched[(window - 1) & 1].begin(), touched[(window - 1) & 1].end(), 0);
             windowRange[(window - 1) & 1] = CellRange{};
         }
     });

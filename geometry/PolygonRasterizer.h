@@ -114,7 +114,7 @@ private:
 
     struct FlattenContext;
     RasterEdge* MakeEdge(int x0, int y0, int x1, int y1, int value, RasterEdgeTable* table);
-    RasterEdge* MakeEdgeF(float x0, float y0, float x1, float y1, int value, RasterEdgeTable* table, bool halfAway);
+    RasterEdge* MakeEdgeF(float x0, float y0, float x1, float y1, int value, RasterEdgeTable* table);
     void FlattenQuadraticEdges(float p0x, float p0y, float p2x, float p2y, float dx, float dy, int value,
                                RasterEdgeTable* table, int* maxY, int* minY, int depth);
     bool ClassifyRow(const std::vector<RasterEdge*>& active);

@@ -9,7 +9,6 @@
 #include <vector>
 
 using namespace outline_buffer;
-using raster_math::RoundAway;
 using raster_math::TruncHalf;
 
 namespace {
@@ -81,8 +80,8 @@ public:
 
     void SetSweep(int length, int angle, int* counter)
     {
-        m_dx = static_cast<float>(TruncHalf(length * std::cos(angle * 0.017453292)));
-        m_dy = static_cast<float>(TruncHalf(length * std::sin(angle * 0.017453292)));
+        m_dx = static_cast<float>(raster_math::TruncHalfVector(length * std::cos(angle * 0.017453292)));
+        m_dy = static_cast<float>(raster_math::TruncHalfVector(length * std::sin(angle * 0.017453292)));
         m_counter = counter;
     }
 
@@ -142,17 +141,26 @@ public:
             if (r.type == kLine) {
                 for (int i = 0; i < r.count; ++i) {
                     Pt s = StartAt(k), e = EndAt(k);
-                    Pt sr = {static_cast<float>(RoundAway(s.x)), static_cast<float>(RoundAway(s.y))};
-                    Pt er = {static_cast<float>(RoundAway(e.x)), static_cast<float>(RoundAway(e.y))};
+                    Pt p = r.At(i);
+                    if (!(Dist(cur, p) >= 0.000001f)) {
+                        // A repeated point has no direction of its own: the round join around
+                        // it spans from the previous segment's offset to the next one's.
+                        AddArcEdges(p, m_distance, s, e, -1, 0);
+                        if (sweep) AddSweptArc(p, s, e, 0);
+                        ++k;
+                        continue;
+                    }
+                    cur = p;
+                    Pt sr = {static_cast<float>(TruncHalf(s.x)), static_cast<float>(TruncHalf(s.y))};
+                    Pt er = {static_cast<float>(TruncHalf(e.x)), static_cast<float>(TruncHalf(e.y))};
                     if (sweep) {
                         int id = ++*m_counter;
                         Parallelogram(sr, er, id);
                     }
-                    m_r.MakeEdgeF(sr.x, sr.y, er.x, er.y, -1, m_table, true);
-                    Join(r.At(i), k, sweep);
+                    m_r.MakeEdgeF(sr.x, sr.y, er.x, er.y, -1, m_table);
+                    Join(p, k, sweep);
                     ++k;
                 }
-                if (r.count) cur = r.At(r.count - 1);
             } else if (r.type == kQSpline) {
                 const int m = r.count;
                 if (m == 1) {
@@ -198,7 +206,7 @@ public:
                     Pt q = r.At(i);
                     Pt p = {static_cast<float>(TruncHalf(q.x)), static_cast<float>(TruncHalf(q.y))};
                     Parallelogram(cur, p, ++*m_counter);
-                    m_r.MakeEdgeF(cur.x, cur.y, p.x, p.y, -1, m_table, false);
+                    m_r.MakeEdgeF(cur.x, cur.y, p.x, p.y, -1, m_table);
                     cur = p;
                 }
             } else if (r.type == kQSpline && r.count > 0) {
@@ -227,7 +235,7 @@ public:
                     cur = e;
                 }
                 Pt last = r.At(m - 1);
-                cur = {static_cast<float>(RoundAway(last.x)), static_cast<float>(RoundAway(last.y))};
+                cur = {static_cast<float>(TruncHalf(last.x)), static_cast<float>(TruncHalf(last.y))};
             }
         });
     }
@@ -249,7 +257,7 @@ public:
                 return;
             }
         }
-        m_r.MakeEdgeF(p.x, p.y, q.x, q.y, value, m_table, true);
+        m_r.MakeEdgeF(p.x, p.y, q.x, q.y, value, m_table);
     }
 
 private:
@@ -257,7 +265,7 @@ private:
     Pt EndAt(size_t k) const { return m_end[k % m_end.size()]; }
     Pt D() const { return {m_dx, m_dy}; }
 
-    void Edge(Pt a, Pt b, int value) { m_r.MakeEdgeF(a.x, a.y, b.x, b.y, value, m_table, false); }
+    void Edge(Pt a, Pt b, int value) { m_r.MakeEdgeF(a.x, a.y, b.x, b.y, value, m_table); }
 
     // The region a segment covers while it moves by the sweep vector.
     void Parallelogram(Pt from, Pt to, int id)
@@ -348,8 +356,8 @@ private:
         }
         int id = ++*m_counter;
         Pt d = D();
-        m_r.MakeEdgeF(p.x + d.x, p.y + d.y, p.x, p.y, id, m_table, true);
-        m_r.MakeEdgeF(q.x, q.y, q.x + d.x, q.y + d.y, id, m_table, true);
+        m_r.MakeEdgeF(p.x + d.x, p.y + d.y, p.x, p.y, id, m_table);
+        m_r.MakeEdgeF(q.x, q.y, q.x + d.x, q.y + d.y, id, m_table);
         AddArcEdges(c, m_distance, p, q, id, 0);
         AddArcEdges(Add(c, d), m_distance, Add(p, d), Add(q, d), id, 0);
     }

@@ -13,6 +13,17 @@ struct RasterEdge {
     RasterEdge* next = nullptr;
     int direction = 0;  // 1 when the contour runs toward larger y here
     int startRow = 0;
+    double startX = 0;  // x at startRow; x is kept as startX + slope x rows, exactly
+    int row = 0;        // the sub-row that x belongs to
+
+    // x at the current row, computed exactly rather than summed, so that a fill does not depend
+    // on where the contour lies.
+    double X() const { return startX + static_cast<double>(slope) * (row - startRow); }
+    void MoveTo(int r)
+    {
+        row = r;
+        x = static_cast<float>(X());
+    }
 };
 
 // The edges of one contour, filed by start row. Edges of one start row enter the scan in the

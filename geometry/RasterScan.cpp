@@ -12,7 +12,8 @@ int ClampRow(long long v)
 
 bool ByXThenSlope(const RasterEdge* a, const RasterEdge* b)
 {
-    if (a->x != b->x) return a->x < b->x;
+    double ax = a->X(), bx = b->X();
+    if (ax != bx) return ax < bx;
     return a->slope < b->slope;
 }
 
@@ -191,7 +192,7 @@ void CRasterScan::Advance(int pos)
             pool.Free(e);
             m_resort = true;
         } else {
-            e->x += e->slope;
+            e->MoveTo(pos + 1);
             m_active[w++] = e;
         }
     }
@@ -224,12 +225,5 @@ long long CRasterScan::NextEventRow(int from) const
 
 void CRasterScan::Skip(int n)
 {
-    // Stepping row by row keeps the float sums of a fill that started lower; far above the
-    // mask one multiplication does.
-    if (static_cast<long long>(n) * static_cast<long long>(m_active.size()) <= (1 << 16)) {
-        for (RasterEdge* e : m_active)
-            for (int i = 0; i < n; ++i) e->x += e->slope;
-    } else {
-        for (RasterEdge* e : m_active) e->x = static_cast<float>(e->x + static_cast<double>(e->slope) * n);
-    }
+    for (RasterEdge* e : m_active) e->MoveTo(e->row + n);
 }

@@ -135,8 +135,8 @@ template <class Fn>
 void CRasterScan::ForEachSpan(Fn&& fn) const
 {
     for (size_t i = 0; i + 1 < m_active.size(); i += 2) {
-        int x1 = raster_math::TruncHalf(m_active[i]->x);
-        int x2 = raster_math::TruncHalf(m_active[i + 1]->x);
+        int x1 = raster_math::TruncHalf(m_active[i]->X());
+        int x2 = raster_math::TruncHalf(m_active[i + 1]->X());
         if (x1 > x2) std::swap(x1, x2);
         fn(x1, x2);
     }
