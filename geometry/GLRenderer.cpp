@@ -2,6 +2,8 @@
 
 #include "formfx/GLCamera.h"
 #include "geometry/GLTexture.h"
+#include "geometry/MaskImage.h"
+#include "geometry/Vector3f.h"
 #include "geometry/RendererSettings.h"
 #include "shell/OverlayDraw.h"
 #include "shell/RenderFlags.h"
@@ -49,7 +51,12 @@ void SetClearColor(DWORD argb)
 
 } // namespace
 
-float RendererOutputScale();
+namespace {
+// Stands for the view transform's output scale until the view transform is in.
+float g_outputScale = 1.0f;
+float RendererOutputScale() { return g_outputScale; }
+void SetRendererOutputScale(float scale) { g_outputScale = scale; }
+} // namespace
 
 CGLRenderer::CGLRenderer() = default;
 
@@ -299,4 +306,191 @@ void DrawCheckerboard(const RECT& rect, int cell)
     }
     glEnd();
 }
-float RendererOutputScale() { return 1.0f; }
+
+// ---- Mask operations -------------------------------------------------------------------------
+
+namespace {
+
+// The frame that both mask operations draw in: the off-screen target at output scale 1, a
+// texture made from the mask (green, with the mask as alpha), and a W x H frame.
+class MaskPass {
+public:
+    MaskPass(CGLRenderer& renderer, int width, int height)
+        : m_renderer(renderer), m_width(width), m_height(height), m_savedScale(RendererOutputScale()),
+          m_savedOffscreen(GetRenderFlags()[1])
+    {
+        m_renderer.SelectTarget(1);
+        SetRendererOutputScale(1.0f);
+        // The pass draws into an image: without the off-screen flag the frame would begin as the
+        // canvas (grey with a filled canvas rectangle) and the read-back would be the canvas.
+        SetOffscreenRenderFlag(1);
+    }
+
+    ~MaskPass()
+    {
+        texture.Release();
+        SetRendererOutputScale(m_savedScale);
+        SetOffscreenRenderFlag(m_savedOffscreen);
+        SetRenderClearFlag(1);
+    }
+
+    void UploadMask(const BYTE* mask, int stride, int left, int top, int w, int h)
+    {
+        std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    (static_cast<DWORD>(mask[static_cast<size_t>(top + y) * static_cast<size_t>(stride) +
+                                             static_cast<size_t>(left + x)])
+                     << 24) |
+                    0x0000FF00u;
+        texture.Upload(pixels.data(), 0, 0, w, h, true);
+    }
+
+    void Begin()
+    {
+        m_renderer.SetCanvasRect({0, 0, m_width, m_height});
+        m_renderer.BeginFrame(m_width, m_height, -1, -1, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.GetName()));
+        glEnable(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        const GLint filter = texture.IsSmooth() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        float s1, t1;
+        texture.GetTexCoords(m_s0, s1, m_t0, t1);
+        texture.GetTexScale(m_su, m_sv);
+    }
+
+    // Texture coordinates of a point of the unit square, inside the image part of the texture.
+    void TexCoord(float s, float t) const { glTexCoord2f(m_s0 + s * m_su, m_t0 + t * m_sv); }
+
+    void ReadInto(BYTE* dst)
+    {
+        glFinish();
+        std::vector<DWORD> frame;
+        CGLRenderer::ReadFrame(frame, m_width, m_height);
+        for (size_t i = 0; i < frame.size(); ++i) dst[i] = static_cast<BYTE>((frame[i] >> 8) & 0xFF);
+    }
+
+    CGLTexture texture;
+
+private:
+    CGLRenderer& m_renderer;
+    int m_width, m_height;
+    float m_savedScale;
+    int m_savedOffscreen;
+    float m_s0 = 0, m_t0 = 0, m_su = 1, m_sv = 1;
+};
+
+} // namespace
+
+CFPoint ProjectShadowPoint(float x, float y, float w, float h, float kx, float ky, float kz)
+{
+    float q = (h - y) / (h * (ky + 1.0f));
+    // The top row of a flat shape (ky = 0) would land at infinity; keep it far away instead,
+    // so that no infinite or undefined vertex reaches the driver.
+    if (!(q <= 0.999f)) q = 0.999f;
+    const float x2 = (x - w * kx * q) / (1.0f - q);
+    const float y2 = h + 0.1f * h * kz * q / (1.0f - q);
+    return {x2, y2};
+}
+
+void CGLRenderer::SmearMask(const CMaskImage& src, CMaskImage& dst, float distance, float angle)
+{
+    if (dst.width != src.width || dst.height != src.height || !dst.bits) dst.Create(src.width, src.height, 0);
+    if (!src.bits || !dst.bits) return;
+    SmearMaskBytes(src.bits, dst.bits, src.width, src.height, distance, angle);
+}
+
+void CGLRenderer::ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, const RECT& part, const CVector3f& shape)
+{
+    if (dst.width != src.width || dst.height != src.height || !dst.bits) dst.Create(src.width, src.height, 0);
+    if (!src.bits || !dst.bits) return;
+    ProjectMaskShadowBytes(src.bits, dst.bits, src.width, src.height, part, shape.x, shape.y, shape.z);
+}
+
+void CGLRenderer::SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle)
+{
+    if (width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const int n = static_cast<int>(2.0f * distance);
+    if (n < 1) {
+        // Under half a pixel there is nothing to smear: the mask stays as it is.
+        std::copy(src, src + count, dst);
+        return;
+    }
+    const int dx = static_cast<int>(distance * std::cos(angle));
+    const int dy = static_cast<int>(distance * std::sin(angle));
+    MaskPass pass(*this, width, height);
+    pass.UploadMask(src, width, 0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pass.Begin();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < n; ++k) {
+        // A single copy stays at the mask's own place.
+        const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+        const float x = static_cast<float>(dx) * f, y = static_cast<float>(dy) * f;
+        pass.TexCoord(0, 0);
+        glVertex2f(x, y);
+        pass.TexCoord(1, 0);
+        glVertex2f(x + w, y);
+        pass.TexCoord(1, 1);
+        glVertex2f(x + w, y + h);
+        pass.TexCoord(0, 1);
+        glVertex2f(x, y + h);
+    }
+    glEnd();
+    pass.ReadInto(dst);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CGLRenderer::ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
+                                    float ky, float kz)
+{
+    if (width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The part must lie inside the mask; an empty part casts no shadow.
+    const CRect p(std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, width),
+                  std::min<LONG>(part.bottom, height));
+    if (p.IsRectEmpty()) {
+        std::fill(dst, dst + count, BYTE(0));
+        return;
+    }
+    const int w = p.Width(), h = p.Height();
+    MaskPass pass(*this, width, height);
+    pass.UploadMask(src, width, p.left, p.top, w, h);
+    pass.Begin();
+    // Grid lines: at least two each way, so that parts under 4 pixels still project; the cells
+    // between them cover exactly the part.
+    const int gx = std::max(2, static_cast<int>(static_cast<float>(w) * 0.5f));
+    const int gy = std::max(2, static_cast<int>(static_cast<float>(h) * 0.5f));
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    auto vertex = [&](int c, int r) {
+        const float s = static_cast<float>(c) / static_cast<float>(gx - 1);
+        const float t = static_cast<float>(r) / static_cast<float>(gy - 1);
+        const CFPoint v = ProjectShadowPoint(fw * s, fh * t, fw, fh, kx, ky, kz);
+        pass.TexCoord(s, t);
+        glVertex2f(static_cast<float>(p.left) + v.x, static_cast<float>(p.top) + v.y);
+    };
+    glBegin(GL_QUADS);
+    for (int r = 0; r < gy - 1; ++r)
+        for (int c = 0; c < gx - 1; ++c) {
+            vertex(c, r);
+            vertex(c, r + 1);
+            vertex(c + 1, r + 1);
+            vertex(c + 1, r);
+        }
+    glEnd();
+    pass.ReadInto(dst);
+    glDisable(GL_TEXTURE_2D);
+}

@@ -5,6 +5,7 @@
 // the window, and one off-screen (target 1) for thumbnails, exports and mask work. Each drawing
 // pass starts with BeginFrame.
 
+#include "geometry/FPoint.h"
 #include "geometry/GLContext.h"
 #include "platform/WinTypes.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 class CGLTexture;
+class CMaskImage;
+class CVector3f;
 
 class CGLRenderer {
 public:
@@ -39,11 +42,10 @@ public:
     static void RunWithTemporaryContext();
 
     // Mask operations drawn through the off-screen target.
-    // dst = src smeared over `distance` pixels in direction `angle` (radians).
-    void SmearMask(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
-    // dst = the part of src thrown as a cast shadow shaped by (kx, ky, kz).
-    void ProjectMaskShadow(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx, float ky,
-                           float kz);
+    // dst (made src's size) = src smeared over `distance` pixels in direction `angle` (radians).
+    void SmearMask(const CMaskImage& src, CMaskImage& dst, float distance, float angle);
+    // dst (made src's size) = the part `part` of src thrown as a cast shadow shaped by `shape`.
+    void ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, const RECT& part, const CVector3f& shape);
 
     int GetTarget() const { return target; }
     // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.
@@ -59,6 +61,9 @@ public:
     SIZE clientSize{};
 
 private:
+    void SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
+    void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
+                                float ky, float kz);
     void EnsureSurfaceFor(int width, int height);
     std::thread::id m_thread;
 };
@@ -82,6 +87,11 @@ extern int MaxTextureSize;
 // installs it.
 using CanvasPresenter = std::function<void(void* canvas, const DWORD* pixels, int width, int height)>;
 void SetCanvasPresenter(CanvasPresenter presenter);
+
+// Where a corner (x, y) of a w x h part lands in a cast shadow shaped by (kx, ky, kz), relative
+// to the part's top-left: the bottom edge stays, rows above are thrown towards kx, flattened by
+// ky and stretched below the bottom edge by kz.
+CFPoint ProjectShadowPoint(float x, float y, float w, float h, float kx, float ky, float kz);
 
 // Draws the texture's image over an integer rectangle.
 void DrawTexturedRect(const RECT& rect, const CGLTexture& texture);
