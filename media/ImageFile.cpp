@@ -35,7 +35,16 @@ void CImageFile::Forget()
 int CImageFile::Open(const std::string& path)
 {
     m_strPath = path;
-    if (GetImageCache().Find(path) >= 0) return 1;
+    m_bFromCache = false;
+    if (GetImageCache().Find(path) >= 0) {
+        m_bFromCache = true;
+        return 1;
+    }
+    return OpenFile(path);
+}
+
+int CImageFile::OpenFile(const std::string& path)
+{
     Forget();
     std::string ext = Upper3(path);
     int code = ext == "TGA" ? kTga : ext == "BMP" ? kBmp : ext == "JPG" ? kJpeg : ext == "GIF" ? kGif : ext == "PSD" ? kPsd : kOther;
@@ -90,6 +99,13 @@ int CImageFile::Open(const std::string& path)
 int CImageFile::GetRect(int& left, int& top, int& width, int& height)
 {
     if (GetImageCache().GetRect(m_strPath, left, top, width, height)) return 1;
+    // Another thread may have taken the cache entry since Open: then the file itself is read.
+    if (m_nFormat == kNone && (!m_bFromCache || !OpenFile(m_strPath))) return 0;
+    return FileRect(left, top, width, height);
+}
+
+int CImageFile::FileRect(int& left, int& top, int& width, int& height) const
+{
     if (m_nFormat == kNone) return 0;
     // A negative BMP height marks rows stored top-down; the picture is as tall either way.
     std::int64_t w = m_info.width, h = m_info.height;
@@ -106,7 +122,7 @@ bool CImageFile::Decode(DWORD* buffer, int width, int height)
 {
     int l, t, w, h;
     if (m_nFormat == kNone || !buffer) return false;
-    if (!GetRect(l, t, w, h) || w != width || h != height) return false;
+    if (!FileRect(l, t, w, h) || w != width || h != height) return false;
     switch (m_nFormat) {
     case kTga: {
         CTgaReader reader;
@@ -125,14 +141,8 @@ bool CImageFile::Decode(DWORD* buffer, int width, int height)
 int CImageFile::ReadPixels(DWORD* buffer, int width, int height)
 {
     CImageCache& cache = GetImageCache();
-    if (cache.Find(m_strPath) >= 0) {
-        if (cache.CopyPixels(m_strPath, buffer, width, height)) return 1;
-        // The entry went away since Open (another thread filled the cache): read the file itself.
-        if (m_nFormat == kNone) {
-            std::string path = m_strPath;
-            if (!Open(path) && m_nFormat == kNone) return 0;
-        }
-    }
+    if (cache.Find(m_strPath) >= 0 && cache.CopyPixels(m_strPath, buffer, width, height)) return 1;
+    if (m_nFormat == kNone && (!m_bFromCache || !OpenFile(m_strPath))) return 0;
     if (!Decode(buffer, width, height)) return 0;
     if (IsFileWatchEnabled()) cache.Add(m_strPath, buffer, width, height);
     return 1;

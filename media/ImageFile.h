@@ -38,11 +38,14 @@ public:
     int m_nQuality = 75;
 
 private:
+    int OpenFile(const std::string& path);
+    int FileRect(int& left, int& top, int& width, int& height) const;
     void Forget();
     bool Decode(DWORD* buffer, int width, int height);
 
     // Formats decoded whole to learn their size keep the picture for ReadPixels.
     DecodedImage m_picture;
+    bool m_bFromCache = false;  // Open was answered by the cache
 };
 
 // Classifies a file name: 10 for "wbmp", 0 avi, 1 gif, 2 tga, 3 bmp, 4 jpg, 5 pcx, 6 ico,
