@@ -1,6 +1,8 @@
 #include "media/ImageReaders.h"
 
 #include "media/TgaReader.h"
+#include "gif/GifImage.h"
+#include "gif/MemoryStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +19,35 @@ std::string LowerExtension3(const std::string& path)
 
 namespace {
 
+// The first frame of a GIF through the GIF engine; pixels of the transparent index become
+// 0x00000000, all others take their palette colour with alpha 255.
+bool DecodeGif(const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
+{
+    CMemoryStream stream(d, n);
+    CGifImage gif;
+    if (!gif.DecodeFirst(&stream) || !gif.IsValid()) return false;
+    int w = gif.GetWidth(), h = gif.GetHeight();
+    if (sizeOnly) {
+        out.width = w;
+        out.height = h;
+        out.pixels.clear();
+        return w > 0 && h > 0;
+    }
+    if (!out.Allocate(w, h)) return false;
+    LONG trans = gif.GetTransIndex();
+    for (int y = 0; y < h; ++y) {
+        // The image's rows run from the bottom of the picture up.
+        DWORD* dst = out.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (trans >= 0 && gif.GetPixelIndex(x, y) == trans)
+                dst[x] = 0x00000000;
+            else
+                dst[x] = 0xFF000000u | (gif.GetPixelColor(x, y) & 0x00FFFFFFu);
+        }
+    }
+    return true;
+}
+
 bool DecodeAs(ImageFormat f, const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
 {
     switch (f) {
@@ -27,6 +58,7 @@ bool DecodeAs(ImageFormat f, const BYTE* d, std::size_t n, DecodedImage& out, bo
     case ImageFormat::Pcx: return DecodePcx(d, n, out, sizeOnly);
     case ImageFormat::Ico: return DecodeIco(d, n, out, sizeOnly);
     case ImageFormat::Wbmp: return DecodeWbmp(d, n, out, sizeOnly);
+    case ImageFormat::Gif: return DecodeGif(d, n, out, sizeOnly);
     default: return false;
     }
 }
@@ -97,9 +129,10 @@ bool DecodeJpegFile(const std::string& path, DecodedImage& image, bool sizeOnly)
     return true;
 }
 
-bool DecodeGifFile(const std::string&, DecodedImage&, bool)
+bool DecodeGifFile(const std::string& path, DecodedImage& image, bool sizeOnly)
 {
-    return false;
+    std::vector<BYTE> bytes;
+    return ReadFileBytes(path, bytes) && DecodeWithFallback(ImageFormat::Gif, bytes, image, sizeOnly);
 }
 
 bool ReadKitHeader(const std::string& path, ImageInfo& info)

@@ -1,5 +1,7 @@
 // The readers and writers by format, through CImageFile as callers use it, on byte fixtures.
 
+#include "gif/GifImage.h"
+#include "gif/MemoryStream.h"
 #include "media/ImageCache.h"
 #include "media/ImageFile.h"
 #include "media/ImageFileWatcher.h"
@@ -278,4 +280,26 @@ TEST_F(ImageFormats, MissingAndUnknownFilesFail)
     std::string text = folder.File("a.jpeg");
     WriteFile(text, {0xFF, 0xD8, 0xFF});
     EXPECT_FALSE(ReadPicture(text).open);
+}
+
+TEST_F(ImageFormats, GifFirstFrameWithTransparentIndex)
+{
+    CDibImage frame;
+    frame.Create(3, 2, 8, 0, 8);
+    for (int i = 0; i < 8; ++i) frame.SetPaletteColor(i, BYTE(i * 37 + 5), BYTE(255 - i * 11), BYTE(i * 3 + 1));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) frame.SetPixelIndex(x, 1 - y, BYTE(x + 3 * y));  // rows count from the bottom
+    frame.SetTransIndex(5);
+    CGifImage gif;
+    CMemoryStream stream;
+    CDibImage* frames[] = {&frame};
+    ASSERT_TRUE(gif.EncodeFrames(&stream, frames, 1, false));
+    std::string path = folder.File("t.gif");
+    WriteFile(path, stream.Data());
+
+    std::vector<DWORD> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.push_back(i == 5 ? 0x00000000u
+                                  : 0xFF000000u | (DWORD(i * 37 + 5) << 16) | (DWORD(255 - i * 11) << 8) | DWORD(i * 3 + 1));
+    EXPECT_EQ(ReadPicture(path).pixels, expected);
 }
