@@ -1,0 +1,147 @@
+#include "geometry/TriMesh.h"
+
+#include "formfx/MeshVertex2D.h"
+#include "geometry/PointMath.h"
+#include "geometry/GeometryRoutines.h"
+
+CTriMesh::CTriMesh() = default;
+CTriMesh::~CTriMesh() = default;
+
+int32_t CTriMesh::AddEdge(const Edge& edge)
+{
+    m_edges.push_back(edge);
+    return static_cast<int32_t>(m_edges.size() - 1);
+}
+
+int32_t CTriMesh::AddNode(const CMeshDiagonal& diagonal)
+{
+    m_diagonals.push_back(std::make_unique<CMeshDiagonal>(diagonal));
+    return static_cast<int32_t>(m_diagonals.size() - 1);
+}
+
+CMeshTriangle* CTriMesh::AddFace(const CMeshTriangle& face)
+{
+    m_faces.push_back(std::make_unique<CMeshTriangle>(face));
+    return m_faces.back().get();
+}
+
+void CTriMesh::SideEnds(const CMeshTriangle& face, int slot, int32_t& a, int32_t& b) const
+{
+    const int32_t index = face.edge[slot];
+    if (face.kind[slot] == kSideBoundary) {
+        a = m_edges[static_cast<size_t>(index)].start;
+        b = m_edges[static_cast<size_t>(index)].end;
+    } else {
+        a = m_diagonals[static_cast<size_t>(index)]->start;
+        b = m_diagonals[static_cast<size_t>(index)]->end;
+    }
+}
+
+int32_t CTriMesh::CommonVertex(const CMeshTriangle& face, int slotA, int slotB) const
+{
+    int32_t a0, a1, b0, b1;
+    SideEnds(face, slotA, a0, a1);
+    SideEnds(face, slotB, b0, b1);
+    if (a0 == b0 || a0 == b1)
+        return a0;
+    if (a1 == b0 || a1 == b1)
+        return a1;
+    return -1;
+}
+
+int32_t CTriMesh::OppositeCorner(const CMeshTriangle& face, int32_t diagonal) const
+{
+    const int slot = face.SlotOfDiagonal(diagonal);
+    if (slot < 0)
+        return -1;
+    return CommonVertex(face, (slot + 1) % 3, (slot + 2) % 3);
+}
+
+void CTriMesh::QuadAroundEdge(int32_t diagonal, int32_t quad[4]) const
+{
+    const CMeshDiagonal& d = *m_diagonals[static_cast<size_t>(diagonal)];
+    quad[0] = d.start;
+    quad[1] = d.first ? OppositeCorner(*d.first, diagonal) : -1;
+    quad[2] = d.end;
+    quad[3] = d.second ? OppositeCorner(*d.second, diagonal) : -1;
+}
+
+float CTriMesh::Distance(int32_t a, int32_t b) const
+{
+    return FPointDistance(m_vertices[a].position, m_vertices[b].position);
+}
+
+bool CTriMesh::FlipIfShorter(int32_t diagonal)
+{
+    CMeshDiagonal& d = *m_diagonals[static_cast<size_t>(diagonal)];
+    CMeshTriangle* t1 = d.first;
+    CMeshTriangle* t2 = d.second;
+    if (!t1 || !t2 || !m_vertices)
+        return false;
+    int32_t q[4];
+    QuadAroundEdge(diagonal, q);
+    if (q[1] < 0 || q[3] < 0)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (IsPointInTriangle(m_vertices[q[k]].position, m_vertices[q[(k + 1) % 4]].position,
+                              m_vertices[q[(k + 2) % 4]].position, m_vertices[q[(k + 3) % 4]].position))
+            return false;
+    const int32_t c = q[1];
+    const int32_t a = q[3];
+    if (!(Distance(c, a) < Distance(d.start, d.end)))
+        return false;
+
+    // Each triangle hands over the side before its diagonal slot; the second gives the side
+    // after it instead when that one would share no vertex with what the first gives, so that
+    // both new triangles close.
+    const int s1 = t1->SlotOfDiagonal(diagonal);
+    const int s2 = t2->SlotOfDiagonal(diagonal);
+    const int give1 = (s1 + 2) % 3;
+    int32_t g0, g1;
+    SideEnds(*t1, give1, g0, g1);
+    int give2 = (s2 + 2) % 3;
+    int32_t h0, h1;
+    SideEnds(*t2, give2, h0, h1);
+    if (h0 == g0 || h0 == g1 || h1 == g0 || h1 == g1) {
+        give2 = (s2 + 1) % 3;
+    }
+    const int8_t kind1 = t1->kind[give1];
+    const int32_t edge1 = t1->edge[give1];
+    const int8_t kind2 = t2->kind[give2];
+    const int32_t edge2 = t2->edge[give2];
+    t1->SetSide(give1, kind2, edge2);
+    t2->SetSide(give2, kind1, edge1);
+    if (kind1 == kSideDiagonal) {
+        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge1)];
+        (moved.first == t1 ? moved.first : moved.second) = t2;
+    }
+    if (kind2 == kSideDiagonal) {
+        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge2)];
+        (moved.first == t2 ? moved.first : moved.second) = t1;
+    }
+    d.start = c;
+    d.end = a;
+
+    for (CMeshTriangle* t : {t1, t2})
+        for (int slot = 0; slot < 3; ++slot)
+            if (t->kind[slot] == kSideDiagonal && t->edge[slot] != diagonal)
+                FlipIfShorter(t->edge[slot]);
+    return true;
+}
+
+int CTriMesh::EmitTriangles(uint32_t* out) const
+{
+    for (const auto& face : m_faces) {
+        *out++ = static_cast<uint32_t>(CommonVertex(*face, 0, 1));
+        *out++ = static_cast<uint32_t>(CommonVertex(*face, 1, 2));
+        *out++ = static_cast<uint32_t>(CommonVertex(*face, 2, 0));
+    }
+    return static_cast<int>(m_faces.size());
+}
+
+int CTriMesh::ImproveAndWrite(uint32_t* out)
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(m_diagonals.size()); ++i)
+        FlipIfShorter(i);
+    return EmitTriangles(out);
+}
