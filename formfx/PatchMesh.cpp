@@ -84,7 +84,7 @@ int32_t Fan(CTriMesh& mesh, int32_t fixed, int32_t running, const std::vector<in
 
 } // namespace
 
-void CPatchMesh::TriangulateCell(const Cell& cell, uint32_t*& cursor)
+void CPatchMesh::BuildCellMesh(const Cell& cell, CTriMesh& mesh) const
 {
     const EdgeNode& s1 = m_edges[static_cast<size_t>(cell.top)];
     const EdgeNode& s3 = m_edges[static_cast<size_t>(cell.bottom)];
@@ -95,7 +95,6 @@ void CPatchMesh::TriangulateCell(const Cell& cell, uint32_t*& cursor)
     const int32_t Q = s3.second;
     const int32_t Q4 = s4.second;
 
-    CTriMesh mesh;
     mesh.SetVertices(m_vertices.get());
     std::vector<int32_t> list;
 
@@ -133,6 +132,11 @@ void CPatchMesh::TriangulateCell(const Cell& cell, uint32_t*& cursor)
         face.SetSide(2, kSideDiagonal, previous);
         mesh.Diagonal(previous).first = mesh.AddFace(face);
     }
+}
 
+void CPatchMesh::TriangulateCell(const Cell& cell, uint32_t*& cursor)
+{
+    CTriMesh mesh;
+    BuildCellMesh(cell, mesh);
     cursor += 3 * mesh.ImproveAndWrite(cursor);
 }

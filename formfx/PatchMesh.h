@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class CTriMesh;
+
 class CPatchMesh : public CMesh2D {
 public:
     // One edge of the lattice. A split edge keeps its direction: its first half runs from its
@@ -44,6 +46,9 @@ public:
     // The same vertices from the second vertex to the first.
     void CollectEdgeVerticesBackward(int32_t edge, std::vector<int32_t>& out) const;
 
+    // The initial triangulation of a cell: fans on both sides of its diagonal P-Q (P = TL,
+    // Q = BR) through the split points of the sides, before any flip.
+    void BuildCellMesh(const Cell& cell, CTriMesh& mesh) const;
     // Triangulates the cell through every split point of its sides, improves the triangles by
     // flipping to shorter diagonals, and writes them as index triples at the cursor, which then
     // points past them: split points + 2 triangles.
