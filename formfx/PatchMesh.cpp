@@ -82,6 +82,18 @@ int32_t Fan(CTriMesh& mesh, int32_t fixed, int32_t running, const std::vector<in
     return running;
 }
 
+// The face that closes one half at its far corner: edges from the corner to the two running
+// vertices, and the last diagonal, whose second (first half) or first (second half) face it is.
+void CloseHalf(CTriMesh& mesh, int32_t corner, int32_t first, int32_t second, int32_t previous, bool firstHalf)
+{
+    CMeshTriangle face;
+    face.SetSide(0, kSideBoundary, mesh.AddEdge({corner, first}));
+    face.SetSide(1, kSideBoundary, mesh.AddEdge({corner, second}));
+    face.SetSide(2, kSideDiagonal, previous);
+    CMeshTriangle* added = mesh.AddFace(face);
+    (firstHalf ? mesh.Diagonal(previous).second : mesh.Diagonal(previous).first) = added;
+}
+
 } // namespace
 
 void CPatchMesh::BuildCellMesh(const Cell& cell, CTriMesh& mesh) const
@@ -109,13 +121,7 @@ void CPatchMesh::BuildCellMesh(const Cell& cell, CTriMesh& mesh) const
     list.clear();
     CollectEdgeVertices(cell.top, list);
     const int32_t B = Fan(mesh, A, P, list, previous, false, true);
-    {
-        CMeshTriangle face;
-        face.SetSide(0, kSideBoundary, mesh.AddEdge({X, A}));
-        face.SetSide(1, kSideBoundary, mesh.AddEdge({X, B}));
-        face.SetSide(2, kSideDiagonal, previous);
-        mesh.Diagonal(previous).second = mesh.AddFace(face);
-    }
+    CloseHalf(mesh, X, A, B, previous, true);
 
     // Second half: corners P, Y, Q, again from the diagonal P-Q.
     previous = diagonalPQ;
@@ -125,13 +131,7 @@ void CPatchMesh::BuildCellMesh(const Cell& cell, CTriMesh& mesh) const
     list.clear();
     CollectEdgeVertices(cell.left, list);
     const int32_t D = Fan(mesh, C, P, list, previous, true, false);
-    {
-        CMeshTriangle face;
-        face.SetSide(0, kSideBoundary, mesh.AddEdge({Y, D}));
-        face.SetSide(1, kSideBoundary, mesh.AddEdge({Y, C}));
-        face.SetSide(2, kSideDiagonal, previous);
-        mesh.Diagonal(previous).first = mesh.AddFace(face);
-    }
+    CloseHalf(mesh, Y, D, C, previous, false);
 }
 
 void CPatchMesh::TriangulateCell(const Cell& cell, uint32_t*& cursor)

@@ -1,6 +1,7 @@
 #include "geometry/TriMesh.h"
 
 #include "formfx/MeshVertex2D.h"
+#include "geometry/DiagonalFlip.h"
 #include "geometry/PointMath.h"
 #include "geometry/GeometryRoutines.h"
 
@@ -25,10 +26,9 @@ CMeshTriangle* CTriMesh::AddFace(const CMeshTriangle& face)
     return m_faces.back().get();
 }
 
-void CTriMesh::SideEnds(const CMeshTriangle& face, int slot, int32_t& a, int32_t& b) const
+void CTriMesh::SideEnds(int8_t kind, int32_t index, int32_t& a, int32_t& b) const
 {
-    const int32_t index = face.edge[slot];
-    if (face.kind[slot] == kSideBoundary) {
+    if (kind == kSideBoundary) {
         a = m_edges[static_cast<size_t>(index)].start;
         b = m_edges[static_cast<size_t>(index)].end;
     } else {
@@ -39,14 +39,9 @@ void CTriMesh::SideEnds(const CMeshTriangle& face, int slot, int32_t& a, int32_t
 
 int32_t CTriMesh::CommonVertex(const CMeshTriangle& face, int slotA, int slotB) const
 {
-    int32_t a0, a1, b0, b1;
-    SideEnds(face, slotA, a0, a1);
-    SideEnds(face, slotB, b0, b1);
-    if (a0 == b0 || a0 == b1)
-        return a0;
-    if (a1 == b0 || a1 == b1)
-        return a1;
-    return -1;
+    return CommonSideVertex(face, slotA, slotB, [this](int8_t kind, int32_t index, int32_t& a, int32_t& b) {
+        SideEnds(kind, index, a, b);
+    });
 }
 
 int32_t CTriMesh::OppositeCorner(const CMeshTriangle& face, int32_t diagonal) const
@@ -91,36 +86,11 @@ bool CTriMesh::FlipIfShorter(int32_t diagonal)
     if (!(Distance(c, a) < Distance(d.start, d.end)))
         return false;
 
-    // Each triangle hands over the side before its diagonal slot; the second gives the side
-    // after it instead when that one would share no vertex with what the first gives, so that
-    // both new triangles close.
-    const int s1 = t1->SlotOfDiagonal(diagonal);
-    const int s2 = t2->SlotOfDiagonal(diagonal);
-    const int give1 = (s1 + 2) % 3;
-    int32_t g0, g1;
-    SideEnds(*t1, give1, g0, g1);
-    int give2 = (s2 + 2) % 3;
-    int32_t h0, h1;
-    SideEnds(*t2, give2, h0, h1);
-    if (h0 == g0 || h0 == g1 || h1 == g0 || h1 == g1) {
-        give2 = (s2 + 1) % 3;
-    }
-    const int8_t kind1 = t1->kind[give1];
-    const int32_t edge1 = t1->edge[give1];
-    const int8_t kind2 = t2->kind[give2];
-    const int32_t edge2 = t2->edge[give2];
-    t1->SetSide(give1, kind2, edge2);
-    t2->SetSide(give2, kind1, edge1);
-    if (kind1 == kSideDiagonal) {
-        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge1)];
-        (moved.first == t1 ? moved.first : moved.second) = t2;
-    }
-    if (kind2 == kSideDiagonal) {
-        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge2)];
-        (moved.first == t2 ? moved.first : moved.second) = t1;
-    }
     d.start = c;
     d.end = a;
+    ExchangeFlipSides(*t1, *t2, diagonal, m_diagonals, [this](int8_t kind, int32_t index, int32_t& x, int32_t& y) {
+        SideEnds(kind, index, x, y);
+    });
 
     for (CMeshTriangle* t : {t1, t2})
         for (int slot = 0; slot < 3; ++slot)

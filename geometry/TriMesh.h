@@ -37,8 +37,8 @@ public:
     int GetFaceCount() const { return static_cast<int>(m_faces.size()); }
     const CMeshTriangle& Face(int index) const { return *m_faces[static_cast<size_t>(index)]; }
 
-    // The end points of the side in a triangle slot.
-    void SideEnds(const CMeshTriangle& face, int slot, int32_t& a, int32_t& b) const;
+    // The end points of a side: a boundary edge (kind 1) or a diagonal (kind 0).
+    void SideEnds(int8_t kind, int32_t index, int32_t& a, int32_t& b) const;
     // The vertex shared by the sides in two slots of a triangle (-1 when none).
     int32_t CommonVertex(const CMeshTriangle& face, int slotA, int slotB) const;
     // The corner of the triangle that is not an end of the diagonal.

@@ -1,6 +1,7 @@
 #include "geometry/Triangulator.h"
 
 #include "formfx/Mesh2D.h"
+#include "geometry/DiagonalFlip.h"
 #include "geometry/GeometryRoutines.h"
 
 #include <algorithm>
@@ -67,15 +68,30 @@ void CTriangulator::InsertByY(std::vector<VertexRecord>& list, const VertexRecor
     list.insert(it, record);
 }
 
-void CTriangulator::TakeVertices(const std::vector<VertexRecord>& sorted)
+// Numbers the vertices in list order, keeps their sources (feature lines only), and makes
+// the boundary edges from the record ids of their ends.
+void CTriangulator::TakeVertices(const std::vector<VertexRecord>& sorted,
+                                 const std::vector<std::pair<int32_t, int32_t>>& edgeIds, bool withSources)
 {
+    std::vector<int32_t> vertexOfId(sorted.size());
     m_vertices.resize(sorted.size());
-    m_sources.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
         m_vertices[i] = sorted[i].point;
-        m_sources[i] = CLinePointRef{sorted[i].line, sorted[i].index};
+        vertexOfId[static_cast<size_t>(sorted[i].id)] = static_cast<int32_t>(i);
+        if (withSources)
+            m_sources.push_back(CLinePointRef{sorted[i].line, sorted[i].index});
     }
     m_vertexEdges.assign(sorted.size(), VertexEdges{});
+    for (auto [s, e] : edgeIds) {
+        BoundaryEdge edge;
+        edge.start = vertexOfId[static_cast<size_t>(s)];
+        edge.end = vertexOfId[static_cast<size_t>(e)];
+        edge.lower = m_vertices[static_cast<size_t>(edge.end)].y < m_vertices[static_cast<size_t>(edge.start)].y
+                         ? edge.end
+                         : edge.start;
+        m_edges.push_back(edge);
+    }
+    SortEdges();
 }
 
 void CTriangulator::BuildFromPolygons(const CPolygonNodeList& polygons)
@@ -99,20 +115,7 @@ void CTriangulator::BuildFromPolygons(const CPolygonNodeList& polygons)
             edgeIds.emplace_back(base + k, base + k + 1);
         id += n;
     }
-    std::vector<int32_t> vertexOfId(static_cast<size_t>(id));
-    for (size_t i = 0; i < list.size(); ++i)
-        vertexOfId[static_cast<size_t>(list[i].id)] = static_cast<int32_t>(i);
-    TakeVertices(list);
-    // Polygons carry no line sources.
-    m_sources.clear();
-    for (auto [s, e] : edgeIds) {
-        BoundaryEdge edge;
-        edge.start = vertexOfId[static_cast<size_t>(s)];
-        edge.end = vertexOfId[static_cast<size_t>(e)];
-        edge.lower = m_vertices[edge.end].y < m_vertices[edge.start].y ? edge.end : edge.start;
-        m_edges.push_back(edge);
-    }
-    SortEdges();
+    TakeVertices(list, edgeIds, false);
 }
 
 void CTriangulator::Build(const CFeatureLineArray& lines)
@@ -134,18 +137,7 @@ void CTriangulator::Build(const CFeatureLineArray& lines)
             edgeIds.emplace_back(id + n - 1, id);
         id += n;
     }
-    std::vector<int32_t> vertexOfId(static_cast<size_t>(id));
-    for (size_t i = 0; i < list.size(); ++i)
-        vertexOfId[static_cast<size_t>(list[i].id)] = static_cast<int32_t>(i);
-    TakeVertices(list);
-    for (auto [s, e] : edgeIds) {
-        BoundaryEdge edge;
-        edge.start = vertexOfId[static_cast<size_t>(s)];
-        edge.end = vertexOfId[static_cast<size_t>(e)];
-        edge.lower = m_vertices[edge.end].y < m_vertices[edge.start].y ? edge.end : edge.start;
-        m_edges.push_back(edge);
-    }
-    SortEdges();
+    TakeVertices(list, edgeIds, true);
 }
 
 void CTriangulator::SortEdges()
@@ -179,21 +171,10 @@ void CTriangulator::Ends(int8_t kind, int32_t edge, int32_t& a, int32_t& b) cons
     }
 }
 
-void CTriangulator::SideEnds(const CMeshTriangle& t, int slot, int32_t& a, int32_t& b) const
-{
-    Ends(t.kind[slot], t.edge[slot], a, b);
-}
-
 int32_t CTriangulator::CommonVertex(const CMeshTriangle& t, int slotA, int slotB) const
 {
-    int32_t a0, a1, b0, b1;
-    SideEnds(t, slotA, a0, a1);
-    SideEnds(t, slotB, b0, b1);
-    if (a0 == b0 || a0 == b1)
-        return a0;
-    if (a1 == b0 || a1 == b1)
-        return a1;
-    return -1;
+    return CommonSideVertex(t, slotA, slotB,
+                            [this](int8_t kind, int32_t index, int32_t& a, int32_t& b) { Ends(kind, index, a, b); });
 }
 
 void CTriangulator::TriangleVertices(const CMeshTriangle& t, int32_t out[3]) const
@@ -297,6 +278,22 @@ int32_t CTriangulator::NewDiagonal(int32_t start, int32_t end, CMeshTriangle* fi
     return static_cast<int32_t>(m_diagonals.size() - 1);
 }
 
+void CTriangulator::SetNewSide(CMeshTriangle& t, int slot, int32_t from, int32_t to)
+{
+    const int32_t e = FindBoundaryEdge(from, to);
+    if (e >= 0)
+        t.SetSide(slot, kSideBoundary, e);
+    else
+        t.SetSide(slot, kSideDiagonal, NewDiagonal(from, to, &t));
+}
+
+void CTriangulator::TakeSide(CMeshTriangle& t, int slot, int8_t kind, int32_t edge)
+{
+    t.SetSide(slot, kind, edge);
+    if (kind == kSideDiagonal)
+        m_diagonals[static_cast<size_t>(edge)]->second = &t;
+}
+
 int CTriangulator::Sweep()
 {
     const int32_t count = static_cast<int32_t>(m_vertices.size());
@@ -354,19 +351,9 @@ void CTriangulator::AttachVertex(size_t front, FrontNode* node)
     int32_t a, b;
     Ends(node->kind, node->edge, a, b);
     CMeshTriangle* t = NewTriangle();
-    const int32_t e0 = FindBoundaryEdge(a, v);
-    if (e0 >= 0)
-        t->SetSide(0, kSideBoundary, e0);
-    else
-        t->SetSide(0, kSideDiagonal, NewDiagonal(a, v, t));
-    const int32_t e1 = FindBoundaryEdge(v, b);
-    if (e1 >= 0)
-        t->SetSide(1, kSideBoundary, e1);
-    else
-        t->SetSide(1, kSideDiagonal, NewDiagonal(v, b, t));
-    t->SetSide(2, node->kind, node->edge);
-    if (node->kind == kSideDiagonal)
-        m_diagonals[static_cast<size_t>(node->edge)]->second = t;
+    SetNewSide(*t, 0, a, v);
+    SetNewSide(*t, 1, v, b);
+    TakeSide(*t, 2, node->kind, node->edge);
 
     FrontNode* n0 = NewNode(t->kind[0], t->edge[0]);
     FrontNode* n1 = NewNode(t->kind[1], t->edge[1]);
@@ -460,46 +447,35 @@ bool CTriangulator::MergeWaiting()
     return added;
 }
 
+CTriangulator::FrontNode* CTriangulator::Chain(FrontNode* first, int32_t edge, FrontNode* second)
+{
+    FrontNode* link = NewNode(kSideBoundary, edge);
+    FrontNode* tail = Tail(first);
+    tail->next = link;
+    link->prev = tail;
+    link->next = second;
+    second->prev = link;
+    return first;
+}
+
 void CTriangulator::MergeChains()
 {
     for (size_t i = 0; i < m_fronts.size(); ++i) {
-        bool joined = true;
-        while (joined) {
-            joined = false;
-            for (size_t j = i + 1; j < m_fronts.size(); ++j) {
-                const int32_t e = FindDirectedEdge(TailEnd(j), HeadStart(i));
-                if (e < 0)
-                    continue;
-                // front j, the edge, front i
-                FrontNode* link = NewNode(kSideBoundary, e);
-                FrontNode* tailJ = Tail(m_fronts[j]);
-                tailJ->next = link;
-                link->prev = tailJ;
-                link->next = m_fronts[i];
-                m_fronts[i]->prev = link;
-                m_fronts[i] = m_fronts[j];
-                m_fronts.erase(m_fronts.begin() + static_cast<long>(j));
-                joined = true;
-                break;
-            }
-        }
-        joined = true;
-        while (joined) {
-            joined = false;
-            for (size_t j = i + 1; j < m_fronts.size(); ++j) {
-                const int32_t e = FindDirectedEdge(TailEnd(i), HeadStart(j));
-                if (e < 0)
-                    continue;
-                // front i, the edge, front j
-                FrontNode* link = NewNode(kSideBoundary, e);
-                FrontNode* tailI = Tail(m_fronts[i]);
-                tailI->next = link;
-                link->prev = tailI;
-                link->next = m_fronts[j];
-                m_fronts[j]->prev = link;
-                m_fronts.erase(m_fronts.begin() + static_cast<long>(j));
-                joined = true;
-                break;
+        // First every later front that leads into this one, then every one that follows it.
+        for (bool before : {true, false}) {
+            bool joined = true;
+            while (joined) {
+                joined = false;
+                for (size_t j = i + 1; j < m_fronts.size(); ++j) {
+                    const int32_t e = before ? FindDirectedEdge(TailEnd(j), HeadStart(i))
+                                             : FindDirectedEdge(TailEnd(i), HeadStart(j));
+                    if (e < 0)
+                        continue;
+                    m_fronts[i] = before ? Chain(m_fronts[j], e, m_fronts[i]) : Chain(m_fronts[i], e, m_fronts[j]);
+                    m_fronts.erase(m_fronts.begin() + static_cast<long>(j));
+                    joined = true;
+                    break;
+                }
             }
         }
     }
@@ -544,17 +520,9 @@ bool CTriangulator::CutEar(size_t front, FrontNode* node)
         return false;
 
     CMeshTriangle* t = NewTriangle();
-    const int32_t e = FindBoundaryEdge(B, C);
-    if (e >= 0)
-        t->SetSide(0, kSideBoundary, e);
-    else
-        t->SetSide(0, kSideDiagonal, NewDiagonal(B, C, t));
-    t->SetSide(1, succ->kind, succ->edge);
-    t->SetSide(2, node->kind, node->edge);
-    if (succ->kind == kSideDiagonal)
-        m_diagonals[static_cast<size_t>(succ->edge)]->second = t;
-    if (node->kind == kSideDiagonal)
-        m_diagonals[static_cast<size_t>(node->edge)]->second = t;
+    SetNewSide(*t, 0, B, C);
+    TakeSide(*t, 1, succ->kind, succ->edge);
+    TakeSide(*t, 2, node->kind, node->edge);
 
     node->kind = t->kind[0];
     node->edge = t->edge[0];
@@ -612,31 +580,8 @@ bool CTriangulator::FlipDiagonal(int32_t index)
 
     d.start = V;
     d.end = A;
-    // Each triangle hands over one side: the first the one before its diagonal slot, the
-    // second the one before its own unless that shares a vertex with the first's, else the
-    // one after.
-    const int give1 = (s1 + 2) % 3;
-    int32_t g0, g1;
-    SideEnds(*t1, give1, g0, g1);
-    int give2 = (s2 + 2) % 3;
-    int32_t h0, h1;
-    SideEnds(*t2, give2, h0, h1);
-    if (h0 == g0 || h0 == g1 || h1 == g0 || h1 == g1)
-        give2 = (s2 + 1) % 3;
-    const int8_t kind1 = t1->kind[give1];
-    const int32_t edge1 = t1->edge[give1];
-    const int8_t kind2 = t2->kind[give2];
-    const int32_t edge2 = t2->edge[give2];
-    t1->SetSide(give1, kind2, edge2);
-    t2->SetSide(give2, kind1, edge1);
-    if (kind1 == kSideDiagonal) {
-        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge1)];
-        (moved.first == t1 ? moved.first : moved.second) = t2;
-    }
-    if (kind2 == kSideDiagonal) {
-        CMeshDiagonal& moved = *m_diagonals[static_cast<size_t>(edge2)];
-        (moved.first == t2 ? moved.first : moved.second) = t1;
-    }
+    ExchangeFlipSides(*t1, *t2, index, m_diagonals,
+                      [this](int8_t kind, int32_t edge, int32_t& a, int32_t& b) { Ends(kind, edge, a, b); });
     ++m_counts.flips;
 
     for (int slot = 0; slot < 3; ++slot)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMesh2D;
@@ -87,11 +88,11 @@ private:
 
     void Reset();
     static void InsertByY(std::vector<VertexRecord>& list, const VertexRecord& record);
-    void TakeVertices(const std::vector<VertexRecord>& sorted);
+    void TakeVertices(const std::vector<VertexRecord>& sorted, const std::vector<std::pair<int32_t, int32_t>>& edgeIds,
+                      bool withSources);
     void SortEdges();
 
     void Ends(int8_t kind, int32_t edge, int32_t& a, int32_t& b) const;
-    void SideEnds(const CMeshTriangle& t, int slot, int32_t& a, int32_t& b) const;
     int32_t CommonVertex(const CMeshTriangle& t, int slotA, int slotB) const;
     int32_t FindBoundaryEdge(int32_t va, int32_t vb) const;
     int32_t FindDirectedEdge(int32_t from, int32_t to) const;
@@ -100,6 +101,9 @@ private:
 
     FrontNode* NewNode(int8_t kind, int32_t edge);
     FrontNode* Tail(FrontNode* head) const;
+    // Links the front starting at second after the front starting at first through a boundary
+    // edge; returns first.
+    FrontNode* Chain(FrontNode* first, int32_t edge, FrontNode* second);
     FrontNode* FindVisibleEdge(FrontNode* node) const;
     void AttachVertex(size_t front, FrontNode* node);
     void AddWaiting();
@@ -109,6 +113,10 @@ private:
     bool CutEar(size_t front, FrontNode* node);
     CMeshTriangle* NewTriangle();
     int32_t NewDiagonal(int32_t start, int32_t end, CMeshTriangle* first);
+    // The side from one vertex to another: their boundary edge, else a new diagonal of t.
+    void SetNewSide(CMeshTriangle& t, int slot, int32_t from, int32_t to);
+    // A side taken over from the front; a diagonal gets t as its second triangle.
+    void TakeSide(CMeshTriangle& t, int slot, int8_t kind, int32_t edge);
     void FlipTriangleDiagonals(const CMeshTriangle& t);
     bool FlipDiagonal(int32_t d);
     int32_t HeadStart(size_t front) const;
