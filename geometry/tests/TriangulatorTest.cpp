@@ -295,3 +295,38 @@ TEST(Triangulator, FaceFeatureLinesStayEdgesOfAFullCover)
         }
     }
 }
+
+TEST(Triangulator, ConcaveFeatureLinesInsideTheRectangle)
+{
+    // Star-shaped lines, open and closed, around the middle of the object rectangle.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int round = 0; round < 100; ++round) {
+        CFeatureLineArray lines;
+        lines.push_back(Line({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, true));
+        auto star = std::make_unique<CFeatureLine>();
+        star->closed = round % 2;
+        const int n = 5 + round % 9;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n + unit(rng) * 0.3;
+            const double r = (i % 2 ? 15 : 35) + unit(rng) * 8;
+            star->points.Add({static_cast<float>(50 + r * std::cos(a)), static_cast<float>(50 + r * std::sin(a))});
+        }
+        lines.push_back(std::move(star));
+        CTriangulator tri;
+        tri.Build(lines);
+        tri.Sweep();
+        CMesh2D mesh;
+        const RECT rect = {0, 0, 100, 100};
+        tri.Output(lines, lines, &mesh, &rect, kUnit, kUnit, nullptr);
+        double area = 0;
+        const uint32_t* t = mesh.GetTriangles();
+        for (int i = 0; i < mesh.GetTriangleCount(); ++i, t += 3)
+            area += TriangleArea(mesh.GetVertices()[t[0]].position, mesh.GetVertices()[t[1]].position,
+                                 mesh.GetVertices()[t[2]].position);
+        EXPECT_NEAR(area, 10000.0, 1e-2) << "round " << round;
+        EXPECT_EQ(tri.GetWaitingCount(), 0) << "round " << round;
+        // Every point used: 2 V - h - 2 triangles for V points, h of them on the hull.
+        EXPECT_EQ(mesh.GetTriangleCount(), 2 * (n + 4) - 4 - 2) << "round " << round;
+    }
+}
