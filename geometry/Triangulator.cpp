@@ -561,6 +561,8 @@ bool CTriangulator::FlipDiagonal(int32_t index)
     int32_t q[4];
     TriangleVertices(*t2, q);
     q[3] = V;
+    if (q[0] < 0 || q[1] < 0 || q[2] < 0)
+        return false;
     for (int k = 0; k < 4; ++k)
         if (IsPointInTriangle(m_vertices[static_cast<size_t>(q[k])], m_vertices[static_cast<size_t>(q[(k + 1) % 4])],
                               m_vertices[static_cast<size_t>(q[(k + 2) % 4])],
@@ -618,8 +620,10 @@ void CTriangulator::Output(const CFeatureLineArray& positionLines, const CFeatur
         for (size_t t = 0; t < m_triangles.size(); ++t) {
             int32_t corners[3];
             TriangleVertices(*m_triangles[t], corners);
+            // A corner is always found for the triangles the sweep makes; should one ever be
+            // missing, vertex 0 keeps the index inside the mesh.
             for (int k = 0; k < 3; ++k)
-                triangles[t * 3 + static_cast<size_t>(k)] = static_cast<uint32_t>(corners[k]);
+                triangles[t * 3 + static_cast<size_t>(k)] = static_cast<uint32_t>(std::max(corners[k], 0));
         }
         mesh->SetData(std::move(vertices), static_cast<int>(count), std::move(triangles),
                       static_cast<int>(m_triangles.size()));
