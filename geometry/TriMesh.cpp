@@ -5,6 +5,8 @@
 #include "geometry/PointMath.h"
 #include "geometry/GeometryRoutines.h"
 
+#include <algorithm>
+
 CTriMesh::CTriMesh() = default;
 CTriMesh::~CTriMesh() = default;
 
@@ -22,6 +24,9 @@ int32_t CTriMesh::AddNode(const CMeshDiagonal& diagonal)
 
 CMeshTriangle* CTriMesh::AddFace(const CMeshTriangle& face)
 {
+    // Grow in steps of an eighth, at least 4 and at most 1024 faces.
+    if (m_faces.size() == m_faces.capacity())
+        m_faces.reserve(m_faces.size() + std::clamp<size_t>(m_faces.size() / 8, 4, 1024));
     m_faces.push_back(std::make_unique<CMeshTriangle>(face));
     return m_faces.back().get();
 }
@@ -46,10 +51,10 @@ int32_t CTriMesh::CommonVertex(const CMeshTriangle& face, int slotA, int slotB) 
 
 int32_t CTriMesh::OppositeCorner(const CMeshTriangle& face, int32_t diagonal) const
 {
-    const int slot = face.SlotOfDiagonal(diagonal);
-    if (slot < 0)
+    const int next = face.NextCorner(diagonal);
+    if (next < 0)
         return -1;
-    return CommonVertex(face, (slot + 1) % 3, (slot + 2) % 3);
+    return CommonVertex(face, next, (next + 1) % 3);
 }
 
 void CTriMesh::QuadAroundEdge(int32_t diagonal, int32_t quad[4]) const
