@@ -1,6 +1,6 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
-#include "geometry/FileBuild.h"
+#include "geometry/ScopedFileBuild.h"
 #include "geometry/KeyState.h"
 #include "geometry/tests/ArchiveBytes.h"
 #include "platform/Exceptions.h"
@@ -29,22 +29,6 @@ void ExpectNode(const CPathNode& n, CFPoint p, CFPoint c1, CFPoint c2)
     EXPECT_FLOAT_EQ(n.control2.x, c2.x);
     EXPECT_FLOAT_EQ(n.control2.y, c2.y);
 }
-
-int g_buildForTest = kProgramBuild;
-int BuildForTest()
-{
-    return g_buildForTest;
-}
-
-// Reads records as if from a file of the given build for the life of the object.
-struct ScopedBuild {
-    explicit ScopedBuild(int build)
-    {
-        g_buildForTest = build;
-        SetFileBuildQuery(&BuildForTest);
-    }
-    ~ScopedBuild() { SetFileBuildQuery(nullptr); }
-};
 
 short g_keysDown[256];
 short KeysForTest(int vk)
@@ -397,16 +381,18 @@ TEST(BezierPath, OldRecordsHaveNoSelection)
         for (int i = 0; i < 2; ++i) ar << std::int32_t(1) << 1.0f * i << 2.0f << 3.0f << 4.0f << 5.0f << 6.0f;
         ar << std::int32_t(0) << std::int32_t(0) << std::int32_t(1);
     });
-    CBezierPath path = Polygon({{9, 9}, {9, 9}}, 0);
+    CBezierPath path = Polygon({{9, 9}, {9, 9}, {9, 9}}, 0);
     path.SelectNode(0);
+    path.SetCurrentNode(2);
     {
-        ScopedBuild build(56);
+        const CScopedFileBuild build(56);
         LoadBytes(old, [&](CArchive& ar) { path.Serialize(ar); });
     }
     ASSERT_EQ(path.GetCount(), 2);
     EXPECT_EQ(path.CountSelected(), 0);
     EXPECT_EQ(path.GetNode(1).point, CFPoint(1, 2));
     EXPECT_EQ(path.IsClosed(), 1);
+    EXPECT_EQ(path.GetCurrentNode(), -1);
     // Written back, the record has the flags.
     path.SelectNode(1);
     const std::vector<BYTE> now = StoreBytes([&](CArchive& ar) { path.Serialize(ar); });

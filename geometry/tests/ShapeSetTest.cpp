@@ -1,5 +1,5 @@
 #include "geometry/BezierPath.h"
-#include "geometry/FileBuild.h"
+#include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/tests/ArchiveBytes.h"
 #include "platform/Exceptions.h"
@@ -58,12 +58,6 @@ struct ContourBuffer {
         Put32(v);
     }
 };
-
-int g_build = kProgramBuild;
-int TestBuild()
-{
-    return g_build;
-}
 
 void ExpectRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b)
 {
@@ -163,11 +157,11 @@ TEST(ShapeSet, RecordAcrossBuilds)
         for (int i = 0; i < 2; ++i) ar << std::int32_t(0) << 1.0f << 2.0f << 1.0f << 2.0f << 1.0f << 2.0f;
         set.GetTransform().Serialize(ar);
     });
-    g_build = 56;
-    SetFileBuildQuery(&TestBuild);
     CShapeSet older;
-    LoadBytes(old, [&](CArchive& ar) { older.Serialize(ar); });
-    SetFileBuildQuery(nullptr);
+    {
+        const CScopedFileBuild build(56);
+        LoadBytes(old, [&](CArchive& ar) { older.Serialize(ar); });
+    }
     ASSERT_EQ(older.GetOutlineCount(), 1);
     ASSERT_EQ(older.GetOutline(0).nodes->GetSize(), 2);
     EXPECT_EQ((*older.GetOutline(0).nodes)[1].selected, 0);
