@@ -418,3 +418,40 @@ TEST(BezierPath, DamagedRecordLeavesThePath)
         EXPECT_EQ(path.Equals(original), 1);
     }
 }
+
+TEST(BezierPath, PolylinesAndControlPolygons)
+{
+    CBezierPath path = Polygon({{0, 0}, {30, 0}, {30, 30}}, 1);
+    // Flattening ignores the closing segment: each straight segment gives its start and midpoint.
+    CFPointArray line;
+    path.Flatten(line);
+    const CFPoint expected[5] = {{0, 0}, {15, 0}, {30, 0}, {30, 15}, {30, 30}};
+    ASSERT_EQ(line.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(line[i], expected[i]);
+    CFPointArray none;
+    CBezierPath().Flatten(none);
+    EXPECT_EQ(none.GetSize(), 0);
+
+    int count = 0;
+    const auto closed = CBezierPath::GetControlPolygon(path.GetNodeArray(), 1, count);
+    ASSERT_EQ(count, 10);
+    EXPECT_EQ(closed[9], CFPoint(0, 0));
+    EXPECT_EQ(closed[6], CFPoint(30, 30));
+    const auto open = CBezierPath::GetControlPolygon(path.GetNodeArray(), 0, count);
+    ASSERT_EQ(count, 7);
+    EXPECT_EQ(open[6], CFPoint(30, 30));
+    EXPECT_EQ(CBezierPath::GetControlPolygon(CBezierNodeArray(), 0, count), nullptr);
+    EXPECT_EQ(count, 0);
+
+    // A segment hit strictly inside: the closing segment only counts on a closed path.
+    CFPoint seg[4];
+    int k = -1;
+    float t = 0.0f;
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 1, CFPoint(15, 16), seg, k, t), 1);
+    EXPECT_EQ(k, 2);
+    EXPECT_NEAR(t, 0.5f, 0.05f);
+    EXPECT_EQ(seg[0], CFPoint(30, 30));
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 0, CFPoint(15, 16), seg, k, t), 0);
+    // Near a node the parameter is at an end, which does not count.
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 0, CFPoint(30, 1), seg, k, t), 0);
+}
