@@ -2,12 +2,12 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/CurveSampling.h"
+#include "geometry/FileBuild.h"
 #include "geometry/FloatToInt.h"
 #include "geometry/FRect.h"
 #include "geometry/GeometryRoutines.h"
 #include "geometry/KeyState.h"
 #include "geometry/PathHandles.h"
-#include "model/FileVersion.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

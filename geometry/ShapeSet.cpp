@@ -2,12 +2,12 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
+#include "geometry/FileBuild.h"
 #include "geometry/FloatToInt.h"
 #include "geometry/GeometryRoutines.h"
 #include "geometry/GlyphOutlineArray.h"
 #include "geometry/OutlineBuffer.h"
 #include "geometry/TaperMapper.h"
-#include "model/FileVersion.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
