@@ -38,6 +38,28 @@ double SumOfAreas(const CPolygonNodeList& triangles)
     return sum;
 }
 
+double MeshArea(const CMesh2D& mesh)
+{
+    double area = 0;
+    const uint32_t* t = mesh.GetTriangles();
+    for (int i = 0; i < mesh.GetTriangleCount(); ++i, t += 3)
+        area += TriangleArea(mesh.GetVertices()[t[0]].position, mesh.GetVertices()[t[1]].position,
+                             mesh.GetVertices()[t[2]].position);
+    return area;
+}
+
+// Triangulates the lines into the mesh, texture coordinates over rect; returns how many
+// vertices were left waiting.
+int TriangulateLines(const CFeatureLineArray& lines, const RECT& rect, CMesh2D& mesh)
+{
+    CTriangulator tri;
+    tri.Build(lines);
+    tri.Sweep();
+    const float unit[2] = {0.0f, 1.0f};
+    tri.Output(lines, lines, &mesh, &rect, unit, unit, nullptr);
+    return tri.GetWaitingCount();
+}
+
 // How many triangles of the mesh have the vertices a and b as an edge.
 int TrianglesOnEdge(const CMesh2D& mesh, uint32_t a, uint32_t b)
 {
@@ -98,11 +120,7 @@ TEST(Triangulator, OpenFeatureLineInsideARectangleBecomesMeshEdges)
     CMesh2D mesh;
     tri.Output(lines, lines, &mesh, &kRect, kUnit, kUnit, nullptr);
     ASSERT_EQ(mesh.GetVertexCount(), 7);
-    double area = 0;
-    const uint32_t* t = mesh.GetTriangles();
-    for (int i = 0; i < mesh.GetTriangleCount(); ++i, t += 3)
-        area += TriangleArea(mesh.GetVertices()[t[0]].position, mesh.GetVertices()[t[1]].position,
-                             mesh.GetVertices()[t[2]].position);
+    const double area = MeshArea(mesh);
     EXPECT_NEAR(area, 100.0, 1e-4);
     const uint32_t a = VertexAt(mesh, {3, 3}), b = VertexAt(mesh, {5, 6}), c = VertexAt(mesh, {7, 4});
     EXPECT_EQ(TrianglesOnEdge(mesh, a, b), 2);
@@ -274,19 +292,9 @@ TEST(Triangulator, FaceFeatureLinesStayEdgesOfAFullCover)
         sets.push_back(std::move(lines));
     }
     for (auto& lines : sets) {
-        CTriangulator tri;
-        tri.Build(lines);
-        tri.Sweep();
         CMesh2D mesh;
-        const RECT r = {0, 0, 120, 100};
-        tri.Output(lines, lines, &mesh, &r, kUnit, kUnit, nullptr);
-        double area = 0;
-        const uint32_t* t = mesh.GetTriangles();
-        for (int i = 0; i < mesh.GetTriangleCount(); ++i, t += 3)
-            area += TriangleArea(mesh.GetVertices()[t[0]].position, mesh.GetVertices()[t[1]].position,
-                                 mesh.GetVertices()[t[2]].position);
-        EXPECT_NEAR(area, 12000.0, 1e-2);
-        EXPECT_EQ(tri.GetWaitingCount(), 0);
+        EXPECT_EQ(TriangulateLines(lines, {0, 0, 120, 100}, mesh), 0);
+        EXPECT_NEAR(MeshArea(mesh), 12000.0, 1e-2);
         for (size_t l = 1; l < lines.size(); ++l) {
             const auto& pts = lines[l]->points;
             int n = pts.GetSize();
@@ -313,19 +321,9 @@ TEST(Triangulator, ConcaveFeatureLinesInsideTheRectangle)
             star->points.Add({static_cast<float>(50 + r * std::cos(a)), static_cast<float>(50 + r * std::sin(a))});
         }
         lines.push_back(std::move(star));
-        CTriangulator tri;
-        tri.Build(lines);
-        tri.Sweep();
         CMesh2D mesh;
-        const RECT rect = {0, 0, 100, 100};
-        tri.Output(lines, lines, &mesh, &rect, kUnit, kUnit, nullptr);
-        double area = 0;
-        const uint32_t* t = mesh.GetTriangles();
-        for (int i = 0; i < mesh.GetTriangleCount(); ++i, t += 3)
-            area += TriangleArea(mesh.GetVertices()[t[0]].position, mesh.GetVertices()[t[1]].position,
-                                 mesh.GetVertices()[t[2]].position);
-        EXPECT_NEAR(area, 10000.0, 1e-2) << "round " << round;
-        EXPECT_EQ(tri.GetWaitingCount(), 0) << "round " << round;
+        EXPECT_EQ(TriangulateLines(lines, {0, 0, 100, 100}, mesh), 0) << "round " << round;
+        EXPECT_NEAR(MeshArea(mesh), 10000.0, 1e-2) << "round " << round;
         // Every point used: 2 V - h - 2 triangles for V points, h of them on the hull.
         EXPECT_EQ(mesh.GetTriangleCount(), 2 * (n + 4) - 4 - 2) << "round " << round;
     }
