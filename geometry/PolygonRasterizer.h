@@ -8,8 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "geometry/FPoint.h"
+
 class CMaskImage;
 class CAffineMatrix;
+class CTaperMapper;
+class CQuadMapper;
 
 // A mask as the fills see it: width x height bytes, row stride = width.
 struct RasterTarget {
@@ -22,7 +26,7 @@ struct RasterTarget {
 // p0, control p1, end p2).
 struct SegmentRecord {
     short type = 0;
-    float p0x = 0, p0y = 0, p1x = 0, p1y = 0, p2x = 0, p2y = 0;
+    CFPoint p0, p1, p2;
 };
 
 // An entry of a segment grid cell: which segment of which contour passes near the pixel.
@@ -76,6 +80,10 @@ public:
                                    int classify);
     void FillSolidBytes(const RasterTarget& mask, float bold, float sweepLength, float sweepAngle, int classify);
 
+    // Every point replaced by the mapper's result; bounds and row ranges recomputed.
+    void MapThrough(CTaperMapper& mapper);
+    void WarpThrough(CQuadMapper& mapper);
+
     void Assign(const CPolygonRasterizer& src);
     void Clear();
     void RecomputeBounds();
@@ -98,7 +106,14 @@ public:
     const std::vector<std::vector<SegmentRecord>>& SegmentTables() const { return m_segmentTables; }
     // grid: (right - left) x (bottom - top) heads, row after row; the contours are in grid pixels.
     void BuildSegmentMap(SegmentRef** cells, int gridWidth, int gridHeight, int distance);
-    float DistanceToSegment(int x, int y, const SegmentRef& ref, float* nearestX, float* nearestY) const;
+    // A reference outside the tables gives FLT_MAX and leaves nearest alone.
+    float DistanceToSegment(int x, int y, const SegmentRef& ref, CFPoint* nearest) const;
+    // Adds the pixels within distance of one segment (the piece's only contour) to the grid.
+    void MapSegment(CPolygonRasterizer& piece, SegmentRef** cells, int gridWidth, int gridHeight, int contour,
+                    int segment, int distance);
+    // One-contour rasterizers holding a segment there and back.
+    static CPolygonRasterizer* MakeLineContour(const CFPoint& p0, const CFPoint& p1, int distance);
+    static CPolygonRasterizer* MakeQuadContour(const CFPoint& p0, const CFPoint& p1, const CFPoint& p2, int distance);
 
     // Edges of the circular arc from P to Q around the centre, on the side that the orientation
     // code gives; the chord tolerance is 0.1, or 0.001 x radius above a radius of 500.
@@ -122,6 +137,8 @@ private:
     CEdgePool& Pool();
 
     void FreeSegmentTables();
+    template <class Fn>
+    void MapPoints(Fn&& map);
 
     CGlyphOutlineArray m_contours;
     RECT m_bounds{};
