@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "geometry/FPoint.h"
+#include "geometry/OutlineList.h"
+#include "platform/GlyphOutline.h"
 
 class CMaskImage;
 class CAffineMatrix;
@@ -79,6 +81,21 @@ public:
     void FillWeightedCoverageBytes(const RasterTarget& mask, float bold, float sweepLength, float sweepAngle,
                                    int classify);
     void FillSolidBytes(const RasterTarget& mask, float bold, float sweepLength, float sweepAngle, int classify);
+
+    // Glyph outlines. ReadGlyph replaces the contours by the outline of ch (a Unicode code point)
+    // in pixels, y down, and fills the cell; FALSE when the character has no outline (the
+    // contours stay, bounds become 0 and the cell comes from the character's widths).
+    BOOL ReadGlyph(UINT ch, const GlyphFontSpec& font, RECT* cell, BOOL vertical);
+    // Replaces the contours by the outlines of a native (GGO_NATIVE) buffer, closing contours
+    // that do not end on their start and repairing small twists; returns the contour count.
+    int SetNativeContours(const BYTE* data, DWORD size);
+    // Exchanges the two middle points of crossing line pieces of a contour buffer.
+    static void RepairTwists(BYTE* buffer);
+    void SetContours(const COutlineList& outlines);
+    void GetContours(COutlineList& outlines) const;
+    static int CountCurveRecords(const COutlineArray& points);
+    static std::int32_t MakeFixed(double v);
+    static void MakeMat2(double eM11, double eM12, double eM21, double eM22, MAT2* out);
 
     // Every point replaced by the mapper's result; bounds and row ranges recomputed.
     void MapThrough(CTaperMapper& mapper);
