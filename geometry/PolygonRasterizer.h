@@ -46,7 +46,7 @@ class CEdgePool;
 class CPolygonRasterizer {
 public:
     CPolygonRasterizer();
-    ~CPolygonRasterizer();
+    virtual ~CPolygonRasterizer();
     CPolygonRasterizer(const CPolygonRasterizer&) = delete;
     CPolygonRasterizer& operator=(const CPolygonRasterizer&) = delete;
 
@@ -164,4 +164,5 @@ private:
     std::vector<std::vector<SegmentRecord>> m_segmentTables;
     bool m_segmentTablesBuilt = false;
     std::unique_ptr<CEdgePool> m_pool;
+    std::vector<RasterEdge*> m_classifyScratch;
 };
