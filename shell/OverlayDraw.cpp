@@ -1,5 +1,6 @@
 #include "shell/OverlayDraw.h"
 
+#include "geometry/CurveSampling.h"
 #include "platform/FontFamilies.h"
 
 #include <GL/gl.h>
@@ -139,6 +140,27 @@ void GLDrawArc(float radius, const CFPoint& center, const CFPoint& start, const 
     GLSetColorAndBlend(color, invert);
     glBegin(GL_LINES);
     for (const CFPoint& p : chords) glVertex2f(p.x, p.y);
+    glEnd();
+}
+
+void GLDrawBezier(const POINT* points, unsigned count, DWORD color, int invert)
+{
+    if (!points || count == 0) return;
+    GLSetColorAndBlend(color, invert);
+    if (invert == 1) glEnable(GL_BLEND);
+    glBegin(GL_LINE_STRIP);
+    glVertex2i(points[0].x, points[0].y);
+    // Whole segments only: a count that is not 3k + 1 never reads past the last point.
+    const unsigned segments = count >= 2 ? (count - 1) / 3 : 0;
+    CFPointArray flat;
+    for (unsigned j = 0; j < segments; ++j) {
+        const POINT* p = points + 3 * j;
+        const CFPoint seg[4] = {CFPoint(p[0]), CFPoint(p[1]), CFPoint(p[2]), CFPoint(p[3])};
+        flat.RemoveAll();
+        AppendFlattenedSegment(seg, flat);
+        for (int i = 0; i < flat.GetSize(); ++i) glVertex2f(flat[i].x, flat[i].y);
+        glVertex2i(p[3].x, p[3].y);
+    }
     glEnd();
 }
 

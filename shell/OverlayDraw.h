@@ -21,6 +21,9 @@ void GLDrawCircle(const CFPoint& center, int radius, DWORD color, int invert);
 void GLDrawArc(float radius, const CFPoint& center, float startX, float startY, float endX, float endY, DWORD color,
                int invert);
 void GLDrawArc(float radius, const CFPoint& center, const CFPoint& start, const CFPoint& end, DWORD color, int invert);
+// Joined cubic segments from count = 3k + 1 integer points as one flattened line strip; with one
+// point the strip only starts. Inverting also switches blending on.
+void GLDrawBezier(const POINT* points, unsigned count, DWORD color, int invert);
 void GLDrawDashedPolygon(const CFPoint* points, int count, int marching, int phase);
 void GLDrawDashedPolyline(const CFPoint* points, int count, int marching, int phase);
 void GLDrawInvertPolyline(const POINT* points, int count);

@@ -5,12 +5,21 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/RendererSettings.h"
 #include "shell/RenderFlags.h"
+#include "geometry/FPoint.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+// Mesa's software driver keeps its feedback-mode stage past the context's end; that is the
+// driver's own business, not a leak of ours.
+extern "C" inline __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
 
 class GLFixture : public ::testing::Test {
 protected:
@@ -67,6 +76,40 @@ protected:
         std::vector<DWORD> frame;
         CGLRenderer::ReadFrame(frame, width, height);
         return frame;
+    }
+
+    // What the drawing sends to the frame, caught in feedback mode: each line as its two end
+    // points and each polygon's vertex count, in frame coordinates (y down).
+    struct Captured {
+        std::vector<std::pair<CFPoint, CFPoint>> lines;
+        std::vector<int> polygons;
+    };
+    Captured Capture(const std::function<void()>& draw, int frameHeight = kHeight)
+    {
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const GLint n = glRenderMode(GL_RENDER);
+        Captured out;
+        auto point = [&](GLint i) { return CFPoint(buffer[i], static_cast<float>(frameHeight) - buffer[i + 1]); };
+        for (GLint i = 0; i < n;) {
+            const GLint token = static_cast<GLint>(buffer[i++]);
+            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                out.lines.emplace_back(point(i), point(i + 2));
+                i += 4;
+            } else if (token == GL_POLYGON_TOKEN) {
+                const GLint count = static_cast<GLint>(buffer[i++]);
+                out.polygons.push_back(count);
+                i += 2 * count;
+            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                       token == GL_COPY_PIXEL_TOKEN) {
+                i += 2;
+            } else {
+                i += 1; // pass-through value
+            }
+        }
+        return out;
     }
 
     static constexpr int kWidth = 64;

@@ -145,3 +145,39 @@ TEST(StatusReportTest, EachFileIsReportedOnceFromAnyThread)
     EXPECT_EQ(texts[0], "a failed");
     EXPECT_EQ(texts[1], "b failed");
 }
+
+TEST_F(OverlayDrawTest, BezierStripsFollowTheirSegments)
+{
+    BeginImage(kWidth, kHeight);
+    // Two straight segments: along the top, then down the right side.
+    const POINT seven[7] = {{2, 2}, {4, 2}, {6, 2}, {8, 2}, {8, 4}, {8, 6}, {8, 8}};
+    const Captured two = Capture([&] { GLDrawBezier(seven, 7, 0xFFFFFFFF, 0); });
+    ASSERT_FALSE(two.lines.empty());
+    EXPECT_EQ(two.lines.front().first, CFPoint(2, 2));
+    EXPECT_EQ(two.lines.back().second, CFPoint(8, 8));
+    bool passedCorner = false;
+    for (const auto& line : two.lines) passedCorner = passedCorner || line.second == CFPoint(8, 2);
+    EXPECT_TRUE(passedCorner);
+    // One point only starts the strip: nothing is drawn.
+    EXPECT_TRUE(Capture([&] { GLDrawBezier(seven, 1, 0xFFFFFFFF, 0); }).lines.empty());
+    // A count short of a whole segment never reads past the points.
+    EXPECT_TRUE(Capture([&] { GLDrawBezier(seven, 3, 0xFFFFFFFF, 0); }).lines.empty());
+    // Inverting switches blending on.
+    glDisable(GL_BLEND);
+    GLDrawBezier(seven, 4, 0xFFFFFFFF, 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+}
+
+TEST_F(OverlayDrawTest, ArcsAreDrawnAsSeparateChords)
+{
+    BeginImage(kWidth, kHeight);
+    const Captured arc =
+        Capture([&] { GLDrawArc(10.0f, CFPoint(30, 24), 40.0f, 24.0f, 20.0f, 24.0f, 0xFFFFFFFF, 0); });
+    ASSERT_GE(arc.lines.size(), 2u);
+    EXPECT_EQ(arc.lines.front().first, CFPoint(40, 24));
+    EXPECT_EQ(arc.lines.back().second, CFPoint(20, 24));
+    BeginImage(256, 256);
+    const Captured circle = Capture([&] { GLDrawCircle(CFPoint(128, 128), 100, 0xFFFFFFFF, 0); }, 256);
+    EXPECT_EQ(circle.lines.size(), 32u);
+}
