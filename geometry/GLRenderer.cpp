@@ -7,6 +7,7 @@
 #include "geometry/RendererSettings.h"
 #include "shell/OverlayDraw.h"
 #include "shell/RenderFlags.h"
+#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 
@@ -52,10 +53,8 @@ void SetClearColor(DWORD argb)
 } // namespace
 
 namespace {
-// Stands for the view transform's output scale until the view transform is in.
-float g_outputScale = 1.0f;
-float RendererOutputScale() { return g_outputScale; }
-void SetRendererOutputScale(float scale) { g_outputScale = scale; }
+float RendererOutputScale() { return GetViewTransform().GetOutputScale(); }
+void SetRendererOutputScale(float scale) { GetViewTransform().SetOutputScale(scale); }
 } // namespace
 
 CGLRenderer::CGLRenderer() = default;
