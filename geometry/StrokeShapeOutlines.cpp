@@ -1,6 +1,7 @@
 #include "geometry/StrokeShapeOutlines.h"
 
 #include "geometry/CurveSampling.h"
+#include "geometry/ShapeSet.h"
 #include "geometry/StampBrush.h"
 
 #include <cmath>
@@ -47,4 +48,15 @@ void StrokeOutline(const CPathNode* nodes, int count, bool closed, CStampBrush& 
         direction = brush.StrokeSegment(image, mode, polyline[i - 1] + shift, polyline[i] + shift, i == 1, carried,
                                         direction, pressure);
     brush.SetStampSpacing(spacing);
+}
+
+void StrokeShapeOutlines(const CShapeSet& shapes, CStampBrush& brush, CArgbImage& image, int mode, POINT offset)
+{
+    brush.PrepareStamps();
+    for (int k = 0; k < shapes.GetOutlineCount(); ++k) {
+        const CShapeOutline& outline = shapes.GetOutline(k);
+        if (!outline.nodes || outline.nodes->GetSize() == 0) continue;
+        StrokeOutline(outline.nodes->GetData(), outline.nodes->GetSize(), outline.closed != 0, brush, image, mode,
+                      offset);
+    }
 }

@@ -19,3 +19,7 @@ void FlattenOutline(const CPathNode* nodes, int count, bool closed, CFPointArray
 // the outline and restored.
 void StrokeOutline(const CPathNode* nodes, int count, bool closed, CStampBrush& brush, CArgbImage& image, int mode,
                    POINT offset);
+
+// Strokes every outline of the set with the brush into the image, moved by offset; `mode` goes
+// to the brush unchanged. The brush prepares its stamps once, first.
+void StrokeShapeOutlines(const CShapeSet& shapes, CStampBrush& brush, CArgbImage& image, int mode, POINT offset);

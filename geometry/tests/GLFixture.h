@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,6 +84,45 @@ protected:
     struct Captured {
         std::vector<std::pair<CFPoint, CFPoint>> lines;
         std::vector<int> polygons;
+        int strips = 0; // lines that start a new strip (or stand alone)
+
+        int Count(const CFPoint& a, const CFPoint& b) const
+        {
+            // Window coordinates come back as floats a hair off the integers.
+            auto same = [](const CFPoint& p, const CFPoint& q) {
+                return std::fabs(p.x - q.x) < 0.01f && std::fabs(p.y - q.y) < 0.01f;
+            };
+            int n = 0;
+            for (const auto& l : lines)
+                n += (same(l.first, a) && same(l.second, b)) || (same(l.first, b) && same(l.second, a));
+            return n;
+        }
+        // The summed length of the lines that lie on the segment a-b.
+        float LengthAlong(const CFPoint& a, const CFPoint& b) const
+        {
+            auto on = [&](const CFPoint& p) {
+                const CFPoint ab = b - a, ap = p - a;
+                const float cross = ab.x * ap.y - ab.y * ap.x;
+                const float dot = ab.x * ap.x + ab.y * ap.y;
+                return std::fabs(cross) < 0.01f * ab.Length() && dot >= -0.01f && dot <= Dot2(ab, ab) + 0.01f;
+            };
+            float total = 0;
+            for (const auto& l : lines)
+                if (on(l.first) && on(l.second)) total += (l.second - l.first).Length();
+            return total;
+        }
+        float TotalLength() const
+        {
+            float total = 0;
+            for (const auto& l : lines) total += (l.second - l.first).Length();
+            return total;
+        }
+        // How often the square outline of +-d around p was drawn (its top edge counted).
+        int Squares(const POINT& p, int d) const
+        {
+            const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), f = static_cast<float>(d);
+            return Count(CFPoint(x - f, y - f), CFPoint(x + f, y - f));
+        }
     };
     Captured Capture(const std::function<void()>& draw, int frameHeight = kHeight)
     {
@@ -96,6 +136,7 @@ protected:
         for (GLint i = 0; i < n;) {
             const GLint token = static_cast<GLint>(buffer[i++]);
             if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                out.strips += token == GL_LINE_RESET_TOKEN;
                 out.lines.emplace_back(point(i), point(i + 2));
                 i += 4;
             } else if (token == GL_POLYGON_TOKEN) {

@@ -1,6 +1,8 @@
 #include "geometry/StrokeShapeOutlines.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/ShapeSet.h"
 #include "geometry/CurveSampling.h"
 #include "geometry/StampBrush.h"
 
@@ -103,4 +105,31 @@ TEST(StrokeOutlineTest, ClosedOutlinesIncludeTheClosingSegment)
     EXPECT_FLOAT_EQ(brush.pieces[0].spacing, 10.0f);
     // The fine flatness is only for the outline: the global one is back afterwards.
     EXPECT_FLOAT_EQ(SegmentFlatness, 0.1f);
+}
+
+TEST(StrokeOutlineTest, ShapeSetsPrepareStampsOnceAndStrokeEveryOutline)
+{
+    CShapeSet shapes;
+    CBezierPath a, b;
+    CBezierNodeArray nodes;
+    nodes.Add(Corner(0, 0));
+    nodes.Add(Corner(20, 0));
+    a.SetNodes(nodes);
+    nodes[1] = Corner(0, 30);
+    b.SetNodes(nodes);
+    shapes.AddPath(a, 0);
+    shapes.AddPath(b, 0);
+    RecordingBrush brush;
+    CArgbImage image;
+    StrokeShapeOutlines(shapes, brush, image, 1, POINT{});
+    EXPECT_EQ(brush.prepared, 1);
+    int firsts = 0;
+    float total = 0;
+    for (const auto& p : brush.pieces) {
+        firsts += p.first;
+        total += (p.to - p.from).Length();
+    }
+    EXPECT_EQ(firsts, 2);
+    EXPECT_NEAR(total, 50.0f, 1e-3f);
+    EXPECT_EQ(brush.spacing, 10.0f);
 }
