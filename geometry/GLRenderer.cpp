@@ -1,6 +1,7 @@
 #include "geometry/GLRenderer.h"
 
 #include "formfx/GLCamera.h"
+#include "geometry/ArgbImage.h"
 #include "geometry/GLTexture.h"
 #include "geometry/MaskImage.h"
 #include "geometry/Vector3f.h"
@@ -224,19 +225,33 @@ void CGLRenderer::RunWithTemporaryContext()
     if (previousContext) GLMakeCurrent(previousSurface, previousContext);
 }
 
+namespace {
+
+void ReadFrameInto(DWORD* pixels, int width, int height)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; rows arrive bottom-up.
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    const size_t row = static_cast<size_t>(width);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<size_t>(top) * row, pixels + static_cast<size_t>(top + 1) * row,
+                         pixels + static_cast<size_t>(bottom) * row);
+}
+
+} // namespace
+
 void CGLRenderer::ReadFrame(std::vector<DWORD>& pixels, int width, int height)
 {
     pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
     if (width <= 0 || height <= 0) return;
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; rows arrive bottom-up.
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    const size_t row = static_cast<size_t>(width);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
-                         pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
-                         pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+    ReadFrameInto(pixels.data(), width, height);
+}
+
+void CGLRenderer::ReadFrame(CArgbImage& image)
+{
+    if (!image.pixels || image.Width() <= 0 || image.Height() <= 0) return;
+    ReadFrameInto(image.pixels, image.Width(), image.Height());
 }
 
 void SetGLRenderer(CGLRenderer* renderer)

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+class CArgbImage;
 class CGLTexture;
 class CMaskImage;
 class CVector3f;
@@ -50,6 +51,8 @@ public:
     int GetTarget() const { return target; }
     // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.
     static void ReadFrame(std::vector<DWORD>& pixels, int width, int height);
+    // Reads the image's width x height pixels from the frame's top-left into it.
+    static void ReadFrame(CArgbImage& image);
 
     void* canvas = nullptr;
     RECT canvasRect{};
