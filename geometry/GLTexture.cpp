@@ -159,10 +159,16 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
             size = {w, h};
             name = CreateGLTexture(buffer.data(), scaled, smooth != 0);
         } else if (IsEmpty(dirty)) {
-            SIZE textureSize{};
-            const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
-            size = textureSize;
-            name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+            if (padded.cx == w && padded.cy == h) {
+                // No margins to fill: the image is the texture.
+                size = padded;
+                name = CreateGLTexture(pixels, padded, smooth != 0);
+            } else {
+                SIZE textureSize{};
+                const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
+                size = textureSize;
+                name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+            }
         } else {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
