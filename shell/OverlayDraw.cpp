@@ -1,6 +1,7 @@
 #include "shell/OverlayDraw.h"
 
 #include "geometry/CurveSampling.h"
+#include "geometry/ShapeSet.h"
 #include "platform/FontFamilies.h"
 
 #include <GL/gl.h>
@@ -193,6 +194,36 @@ void GLDrawPolyline(const POINT* points, int count, DWORD color)
     if (!points || count <= 0) return;
     GLSetColorAndBlend(color, 0);
     DrawIntStrip(points, count);
+}
+
+namespace {
+
+bool SameStructure(const CShapeSet& a, const CShapeSet& b)
+{
+    if (a.GetOutlineCount() != b.GetOutlineCount()) return false;
+    for (int k = 0; k < a.GetOutlineCount(); ++k)
+        if (a.GetOutline(k).GetCount() != b.GetOutline(k).GetCount()) return false;
+    return true;
+}
+
+} // namespace
+
+void TweenOutlinePoints(const CShapeSet& from, const CShapeSet& to, CShapeSet& result, float t)
+{
+    if (&result != &from) result.Assign(from);
+    if (!SameStructure(from, to)) return;
+    for (int k = 0; k < result.GetOutlineCount(); ++k) {
+        CShapeOutline& outline = result.GetOutline(k);
+        if (!outline.nodes) continue;
+        const CBezierNodeArray& a = *from.GetOutline(k).nodes;
+        const CBezierNodeArray& b = *to.GetOutline(k).nodes;
+        for (int i = 0; i < outline.nodes->GetSize(); ++i) {
+            CPathNode& n = (*outline.nodes)[i];
+            n.point = a[i].point + (b[i].point - a[i].point) * t;
+            n.control1 = a[i].control1 + (b[i].control1 - a[i].control1) * t;
+            n.control2 = a[i].control2 + (b[i].control2 - a[i].control2) * t;
+        }
+    }
 }
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue)

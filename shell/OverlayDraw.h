@@ -11,6 +11,8 @@
 #include "geometry/FPoint.h"
 #include "platform/WinTypes.h"
 
+class CShapeSet;
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ WORD DashPattern(int phase);
 // Cuts the arc from p0 to p1 around `center` into chords; appends each chord's two end points.
 void FlattenArc(const CFPoint& p0, const CFPoint& p1, const CFPoint& center, float radius,
                 std::vector<CFPoint>& out);
+
+// result = from + (to - from) t, point by point (node points and both handles), with from's
+// outline structure. Shapes whose structures differ (outline or node counts) cannot be paired
+// point by point: result becomes a copy of from.
+void TweenOutlinePoints(const CShapeSet& from, const CShapeSet& to, CShapeSet& result, float t);
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
 void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value);

@@ -1,5 +1,8 @@
 #include "shell/OverlayDraw.h"
 
+#include "geometry/BezierPath.h"
+#include "geometry/ShapeSet.h"
+
 #include "geometry/tests/GLFixture.h"
 #include "shell/RenderFlags.h"
 #include "shell/StatusReport.h"
@@ -180,4 +183,49 @@ TEST_F(OverlayDrawTest, ArcsAreDrawnAsSeparateChords)
     BeginImage(256, 256);
     const Captured circle = Capture([&] { GLDrawCircle(CFPoint(128, 128), 100, 0xFFFFFFFF, 0); }, 256);
     EXPECT_EQ(circle.lines.size(), 32u);
+}
+
+namespace {
+
+void AddLine(CShapeSet& set, std::initializer_list<CFPoint> points)
+{
+    CBezierNodeArray nodes;
+    for (const CFPoint& p : points) {
+        CPathNode n;
+        n.point = p;
+        n.control1 = p + CFPoint(-1, 0);
+        n.control2 = p + CFPoint(1, 0);
+        nodes.Add(n);
+    }
+    CBezierPath path;
+    path.SetNodes(nodes);
+    set.AddPath(path, 0);
+}
+
+} // namespace
+
+TEST(OverlayHelpersTest, TweenOutlinePointsPairsPointsOfTheSameStructure)
+{
+    CShapeSet from, to, result;
+    AddLine(from, {CFPoint(0, 0), CFPoint(10, 0)});
+    AddLine(to, {CFPoint(20, 10), CFPoint(30, 30)});
+    TweenOutlinePoints(from, to, result, 0.25f);
+    ASSERT_EQ(result.GetOutlineCount(), 1);
+    const CBezierNodeArray& nodes = *result.GetOutline(0).nodes;
+    EXPECT_EQ(nodes[0].point, CFPoint(5, 2.5f));
+    EXPECT_EQ(nodes[1].point, CFPoint(15, 7.5f));
+    EXPECT_EQ(nodes[1].control2, CFPoint(16, 7.5f));
+
+    // Another node count: no pairing, a copy of from, and nothing read past the end of to.
+    CShapeSet shorter;
+    AddLine(shorter, {CFPoint(5, 5)});
+    TweenOutlinePoints(from, shorter, result, 0.5f);
+    ASSERT_EQ(result.GetOutline(0).GetCount(), 2);
+    EXPECT_EQ((*result.GetOutline(0).nodes)[1].point, CFPoint(10, 0));
+    CShapeSet two;
+    AddLine(two, {CFPoint(0, 0), CFPoint(1, 1)});
+    AddLine(two, {CFPoint(0, 0), CFPoint(1, 1)});
+    TweenOutlinePoints(from, two, result, 0.5f);
+    EXPECT_EQ(result.GetOutlineCount(), 1);
+    EXPECT_EQ((*result.GetOutline(0).nodes)[0].point, CFPoint(0, 0));
 }
