@@ -61,6 +61,8 @@ public:
     int target = -1;
     DWORD background = 0;
     int gridCell = 10;
+    // Set by painting while it draws through the renderer, so that nothing else starts a pass.
+    int busy = 0;
     SIZE clientSize{};
 
 private:

@@ -135,6 +135,7 @@ int CGLTexture::SetRect(const RECT& r, bool padded)
 int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bottom, bool fit)
 {
     target = CurrentTarget();
+    generation = GetGLContextGeneration();
     ProbeNonPowerOfTwo();
     rect = {left, top, right, bottom};
     const int w = right - left;
@@ -195,6 +196,7 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
 int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha)
 {
     target = CurrentTarget();
+    generation = GetGLContextGeneration();
     if (name >= 0) {
         const GLuint texture = static_cast<GLuint>(name);
         glDeleteTextures(1, &texture);
@@ -212,6 +214,7 @@ int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageS
 int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
 {
     target = CurrentTarget();
+    generation = GetGLContextGeneration();
     MaskPictureReader reader;
     {
         std::lock_guard<std::mutex> guard(ReaderLock());
@@ -253,6 +256,11 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
         name = CreateGLTexture(pixels.data(), size, smooth != 0);
     }
     return 1;
+}
+
+bool CGLTexture::IsCurrentGeneration() const
+{
+    return name >= 0 && generation == GetGLContextGeneration();
 }
 
 void CGLTexture::GetTexCoords(float& s0, float& s1, float& t0, float& t1) const

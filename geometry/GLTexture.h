@@ -39,6 +39,8 @@ public:
     void GetRect(RECT& out) const { out = rect; }
     int GetName() const { return name; }
     SIZE GetSize() const { return size; }
+    // Made in the renderer's current contexts (and not released since).
+    bool IsCurrentGeneration() const;
 
     RECT rect{0, 0, 256, 256};
     RECT dirty{};
@@ -46,6 +48,9 @@ public:
     int name = -1;
     int smooth = 1;
     int target = 0;
+    // The renderer's context generation the GL texture was made in; a texture of an older
+    // generation is gone with its contexts and must be made again.
+    int generation = -1;
 };
 
 // Creates a texture from width x height pixels (0xAARRGGBB words, or blue-green-red bytes for

@@ -240,3 +240,16 @@ TEST_F(GLTextureTest, TheFirstUploadAsksTheDriverAboutAnySize)
     texture.Upload(image.data(), 0, 0, 3, 3, true);
     EXPECT_EQ(texture.GetSize().cx, 3);
 }
+
+TEST_F(GLTextureTest, TexturesRememberTheContextGenerationTheyWereMadeIn)
+{
+    CGLTexture texture;
+    EXPECT_FALSE(texture.IsCurrentGeneration());
+    const DWORD pixel = 0xFFFFFFFF;
+    texture.Upload(&pixel, 0, 0, 1, 1, false);
+    EXPECT_TRUE(texture.IsCurrentGeneration());
+    // Contexts made anew: the texture belongs to a generation that is gone.
+    renderer->ReleaseContexts();
+    renderer->Init(nullptr, 0);
+    EXPECT_FALSE(texture.IsCurrentGeneration());
+}

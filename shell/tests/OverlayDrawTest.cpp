@@ -229,3 +229,27 @@ TEST(OverlayHelpersTest, TweenOutlinePointsPairsPointsOfTheSameStructure)
     EXPECT_EQ(result.GetOutlineCount(), 1);
     EXPECT_EQ((*result.GetOutline(0).nodes)[0].point, CFPoint(0, 0));
 }
+
+TEST_F(OverlayDrawTest, DashedOutlines)
+{
+    BeginImage(kWidth, kHeight);
+    const CFPoint triangle[3] = {CFPoint(10, 10), CFPoint(30, 10), CFPoint(20, 30)};
+    // Marching: a white and a black pass over the closed outline, which starts at the last point.
+    const Captured marching = Capture([&] { GLDrawDashedPolygon(triangle, 3, 1, 4); });
+    EXPECT_EQ(marching.lines.size(), 6u);
+    EXPECT_EQ(marching.Count(CFPoint(20, 30), CFPoint(10, 10)), 2);
+    GLint pattern = 0;
+    glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern);
+    EXPECT_EQ(pattern, 0xFFFF);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+    // Not marching: one inverting pass. Open polylines skip the closing side.
+    EXPECT_EQ(Capture([&] { GLDrawDashedPolygon(triangle, 3, 0, 0); }).lines.size(), 3u);
+    const Captured open = Capture([&] { GLDrawDashedPolyline(triangle, 3, 1, 0); });
+    EXPECT_EQ(open.lines.size(), 4u);
+    EXPECT_EQ(open.Count(CFPoint(20, 30), CFPoint(10, 10)), 0);
+    // Empty lists draw nothing.
+    EXPECT_TRUE(Capture([&] { GLDrawDashedPolygon(triangle, 0, 1, 0); }).lines.empty());
+    EXPECT_TRUE(Capture([&] { GLDrawPolyline(nullptr, 0, 0xFFFFFFFF); }).lines.empty());
+    const POINT zigzag[3] = {{1, 1}, {5, 9}, {9, 1}};
+    EXPECT_EQ(Capture([&] { GLDrawInvertPolyline(zigzag, 3); }).lines.size(), 2u);
+}
