@@ -68,7 +68,6 @@ CGLRenderer::~CGLRenderer()
 
 int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
 {
-    m_thread = std::this_thread::get_id();
     popupContext.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP);
     canvas = canvasWindow;
     // The window context shares the popup's object space, so textures and display lists made
@@ -101,10 +100,9 @@ int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
 void CGLRenderer::SetCanvasClientSize(int width, int height)
 {
     clientSize = {width, height};
-    if (windowContext.IsCreated() && (windowContext.Width() < width || windowContext.Height() < height ||
-                                      windowContext.Width() != std::max(width, 1) ||
-                                      windowContext.Height() != std::max(height, 1)))
-        windowContext.ResizeSurface(std::max(width, 1), std::max(height, 1));
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    if (windowContext.IsCreated() && (windowContext.Width() != w || windowContext.Height() != h))
+        windowContext.ResizeSurface(w, h);
 }
 
 BOOL CGLRenderer::SelectTarget(int t)

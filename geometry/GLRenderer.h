@@ -10,7 +10,6 @@
 #include "platform/WinTypes.h"
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 class CArgbImage;
@@ -70,7 +69,6 @@ private:
     void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
                                 float ky, float kz);
     void EnsureSurfaceFor(int width, int height);
-    std::thread::id m_thread;
 };
 
 void SetGLRenderer(CGLRenderer* renderer);
