@@ -1,24 +1,15 @@
 // Reads a Bezier path record from arbitrary bytes, as a file of build 56 (nodes without the
 // selected flag) and of the current build, then writes it back and hit-tests it.
 #include "geometry/BezierPath.h"
-#include "geometry/FileBuild.h"
+#include "geometry/ScopedFileBuild.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 
-namespace {
-int g_build = kProgramBuild;
-int FuzzBuild()
-{
-    return g_build;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    SetFileBuildQuery(&FuzzBuild);
-    for (int build : {56, kProgramBuild}) {
-        g_build = build;
+    for (int build : {56, kProgramBuildNumber}) {
+        const CScopedFileBuild scope(build);
         CBezierPath path;
         try {
             CMemFile file(data, size);
@@ -34,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PathHitInfo info;
         (void)path.HitTest(POINT{0, 0}, info);
     }
-    SetFileBuildQuery(nullptr);
     return 0;
 }

@@ -815,5 +815,7 @@ void CBezierPath::Serialize(CArchive& ar)
     m_nodes.Swap(nodes);
     m_offset = offset;
     m_closed = closed;
+    // The current node is not part of the record; like SetNodes, keep it only while it is a node.
+    if (m_current >= m_nodes.GetSize()) m_current = -1;
     UpdateBounds();
 }

@@ -1,6 +1,6 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
-#include "geometry/FileBuild.h"
+#include "geometry/ScopedFileBuild.h"
 #include "geometry/KeyState.h"
 #include "geometry/tests/ArchiveBytes.h"
 #include "platform/Exceptions.h"
@@ -29,22 +29,6 @@ void ExpectNode(const CPathNode& n, CFPoint p, CFPoint c1, CFPoint c2)
     EXPECT_FLOAT_EQ(n.control2.x, c2.x);
     EXPECT_FLOAT_EQ(n.control2.y, c2.y);
 }
-
-int g_buildForTest = kProgramBuild;
-int BuildForTest()
-{
-    return g_buildForTest;
-}
-
-// Reads records as if from a file of the given build for the life of the object.
-struct ScopedBuild {
-    explicit ScopedBuild(int build)
-    {
-        g_buildForTest = build;
-        SetFileBuildQuery(&BuildForTest);
-    }
-    ~ScopedBuild() { SetFileBuildQuery(nullptr); }
-};
 
 short g_keysDown[256];
 short KeysForTest(int vk)
@@ -397,16 +381,18 @@ TEST(BezierPath, OldRecordsHaveNoSelection)
         for (int i = 0; i < 2; ++i) ar << std::int32_t(1) << 1.0f * i << 2.0f << 3.0f << 4.0f << 5.0f << 6.0f;
         ar << std::int32_t(0) << std::int32_t(0) << std::int32_t(1);
     });
-    CBezierPath path = Polygon({{9, 9}, {9, 9}}, 0);
+    CBezierPath path = Polygon({{9, 9}, {9, 9}, {9, 9}}, 0);
     path.SelectNode(0);
+    path.SetCurrentNode(2);
     {
-        ScopedBuild build(56);
+        const CScopedFileBuild build(56);
         LoadBytes(old, [&](CArchive& ar) { path.Serialize(ar); });
     }
     ASSERT_EQ(path.GetCount(), 2);
     EXPECT_EQ(path.CountSelected(), 0);
     EXPECT_EQ(path.GetNode(1).point, CFPoint(1, 2));
     EXPECT_EQ(path.IsClosed(), 1);
+    EXPECT_EQ(path.GetCurrentNode(), -1);
     // Written back, the record has the flags.
     path.SelectNode(1);
     const std::vector<BYTE> now = StoreBytes([&](CArchive& ar) { path.Serialize(ar); });
@@ -431,4 +417,41 @@ TEST(BezierPath, DamagedRecordLeavesThePath)
         EXPECT_THROW(LoadBytes(*bytes, [&](CArchive& ar) { path.Serialize(ar); }), CArchiveException);
         EXPECT_EQ(path.Equals(original), 1);
     }
+}
+
+TEST(BezierPath, PolylinesAndControlPolygons)
+{
+    CBezierPath path = Polygon({{0, 0}, {30, 0}, {30, 30}}, 1);
+    // Flattening ignores the closing segment: each straight segment gives its start and midpoint.
+    CFPointArray line;
+    path.Flatten(line);
+    const CFPoint expected[5] = {{0, 0}, {15, 0}, {30, 0}, {30, 15}, {30, 30}};
+    ASSERT_EQ(line.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(line[i], expected[i]);
+    CFPointArray none;
+    CBezierPath().Flatten(none);
+    EXPECT_EQ(none.GetSize(), 0);
+
+    int count = 0;
+    const auto closed = CBezierPath::GetControlPolygon(path.GetNodeArray(), 1, count);
+    ASSERT_EQ(count, 10);
+    EXPECT_EQ(closed[9], CFPoint(0, 0));
+    EXPECT_EQ(closed[6], CFPoint(30, 30));
+    const auto open = CBezierPath::GetControlPolygon(path.GetNodeArray(), 0, count);
+    ASSERT_EQ(count, 7);
+    EXPECT_EQ(open[6], CFPoint(30, 30));
+    EXPECT_EQ(CBezierPath::GetControlPolygon(CBezierNodeArray(), 0, count), nullptr);
+    EXPECT_EQ(count, 0);
+
+    // A segment hit strictly inside: the closing segment only counts on a closed path.
+    CFPoint seg[4];
+    int k = -1;
+    float t = 0.0f;
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 1, CFPoint(15, 16), seg, k, t), 1);
+    EXPECT_EQ(k, 2);
+    EXPECT_NEAR(t, 0.5f, 0.05f);
+    EXPECT_EQ(seg[0], CFPoint(30, 30));
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 0, CFPoint(15, 16), seg, k, t), 0);
+    // Near a node the parameter is at an end, which does not count.
+    EXPECT_EQ(FindSegmentHit(path.GetNodeArray(), 0, CFPoint(30, 1), seg, k, t), 0);
 }

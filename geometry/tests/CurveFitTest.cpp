@@ -114,3 +114,19 @@ TEST(CurveFit, CircleStaysWithinTheTolerance)
     EXPECT_EQ(FitCubicSegments(nullptr, data.data(), 200, 3.0, 10), -1);
     EXPECT_EQ(FitCubicSegments(bezier.data(), data.data(), 200, 3.0, 0x2000000u), -1);
 }
+
+TEST(CurveFit, OneSplitJoinsAlongACommonTangent)
+{
+    // A half circle is too much for one segment at this error: it splits once at its worst point
+    // and both parts meet along the centre tangent.
+    CFPointArray points;
+    for (int i = 0; i < 60; ++i) {
+        const double a = M_PI * i / 59.0;
+        points.Add(CFPoint(float(100.0 * std::cos(a)), float(100.0 * std::sin(a))));
+    }
+    CBezierNodeArray nodes;
+    FitBezierToPoints(points, nodes, 1.0f);
+    ASSERT_EQ(nodes.GetSize(), 3);
+    for (const CPathNode& n : nodes) EXPECT_EQ(n.smooth, 1);
+    for (const CFPoint& p : points) EXPECT_LE(DistanceToPath(nodes, p), 1.0f + 0.5f);
+}

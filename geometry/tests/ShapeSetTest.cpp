@@ -1,5 +1,6 @@
 #include "geometry/BezierPath.h"
-#include "geometry/FileBuild.h"
+#include "geometry/GlyphOutlineArray.h"
+#include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/tests/ArchiveBytes.h"
 #include "platform/Exceptions.h"
@@ -57,13 +58,13 @@ struct ContourBuffer {
         std::memcpy(&v, &f, 4);
         Put32(v);
     }
+    CGlyphOutline Contour()
+    {
+        CGlyphOutline c;
+        c.outline = bytes.data();
+        return c;
+    }
 };
-
-int g_build = kProgramBuild;
-int TestBuild()
-{
-    return g_build;
-}
 
 void ExpectRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b)
 {
@@ -163,11 +164,11 @@ TEST(ShapeSet, RecordAcrossBuilds)
         for (int i = 0; i < 2; ++i) ar << std::int32_t(0) << 1.0f << 2.0f << 1.0f << 2.0f << 1.0f << 2.0f;
         set.GetTransform().Serialize(ar);
     });
-    g_build = 56;
-    SetFileBuildQuery(&TestBuild);
     CShapeSet older;
-    LoadBytes(old, [&](CArchive& ar) { older.Serialize(ar); });
-    SetFileBuildQuery(nullptr);
+    {
+        const CScopedFileBuild build(56);
+        LoadBytes(old, [&](CArchive& ar) { older.Serialize(ar); });
+    }
     ASSERT_EQ(older.GetOutlineCount(), 1);
     ASSERT_EQ(older.GetOutline(0).nodes->GetSize(), 2);
     EXPECT_EQ((*older.GetOutline(0).nodes)[1].selected, 0);
@@ -203,7 +204,7 @@ TEST(ShapeSet, OutlineFromContour)
     ContourBuffer square(0, 0);
     square.Record(1, {{10, 0}, {10, 10}, {0, 10}, {0, 0}});
     CShapeOutline out;
-    CShapeSet::OutlineFromContour(square.bytes.data(), square.bytes.size(), out);
+    CShapeSet::OutlineFromContour(square.Contour(), out);
     ASSERT_EQ(out.GetCount(), 4);
     const CFPoint corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     for (int i = 0; i < 4; ++i) {
@@ -218,7 +219,7 @@ TEST(ShapeSet, OutlineFromContour)
     // A quadratic piece becomes its exact cubic: handles at 2/3 toward the control point.
     ContourBuffer curve(0, 0);
     curve.Record(2, {{30, 0}, {30, 30}}).Record(1, {{0, 0}});
-    CShapeSet::OutlineFromContour(curve.bytes.data(), curve.bytes.size(), out);
+    CShapeSet::OutlineFromContour(curve.Contour(), out);
     ASSERT_EQ(out.GetCount(), 2);
     const CPathNode& start = (*out.nodes)[0];
     const CPathNode& end = (*out.nodes)[1];
@@ -233,15 +234,18 @@ TEST(ShapeSet, OutlineFromContour)
     // Three spline points: two pieces meeting in the middle of the two controls.
     ContourBuffer spline(0, 0);
     spline.Record(2, {{10, 0}, {20, 10}, {20, 20}}).Record(1, {{0, 0}});
-    CShapeSet::OutlineFromContour(spline.bytes.data(), spline.bytes.size(), out);
+    CShapeSet::OutlineFromContour(spline.Contour(), out);
     ASSERT_EQ(out.GetCount(), 3);
     EXPECT_EQ((*out.nodes)[1].point, CFPoint(15, 5));
 
-    // A buffer whose record runs past its end gives what came before.
+    // A record that runs past the buffer's size is not read.
     ContourBuffer broken(1, 1);
     broken.Record(1, {{5, 5}, {1, 1}});
-    broken.bytes.resize(broken.bytes.size() - 4);
-    CShapeSet::OutlineFromContour(broken.bytes.data(), broken.bytes.size(), out);
+    const std::uint32_t shorter = std::uint32_t(broken.bytes.size() - 4);
+    std::memcpy(broken.bytes.data(), &shorter, 4);
+    CShapeSet::OutlineFromContour(broken.Contour(), out);
+    EXPECT_EQ(out.GetCount(), 0);
+    CShapeSet::OutlineFromContour(CGlyphOutline(), out);
     EXPECT_EQ(out.GetCount(), 0);
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+
+// Reads and writes GIF files. Writing turns a list of paletted frames into one GIF89a animation
+// with a loop count and a comment; reading turns a GIF87a or GIF89a stream into one paletted
+// image per frame. The codec is itself an image: while decoding it holds the frame being read.
+
+#include "gif/DibImage.h"
+#include "gif/ImageStream.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CGifImage : public CDibImage {
+public:
+    CGifImage();
+    ~CGifImage() override;
+
+    // The number of plays when encoding: 0 forever, 1 writes no loop block, n writes n - 1.
+    // After decoding: the raw value of the loop block (0 when there was none).
+    void SetLoops(int loops) { m_loops = loops; }
+    int GetLoops() const { return m_loops; }
+    // Whether the decoded stream had a loop block at all; a raw value of 0 means "forever" only
+    // then.
+    bool HasLoopBlock() const { return m_hasLoopBlock; }
+
+    // At most 255 characters; null or empty text leaves the comment as it is.
+    void SetComment(const char* text);
+    // Copies the comment (at most 255 characters and a terminator) into buffer.
+    void GetComment(char* buffer) const;
+    const std::string& GetCommentText() const { return m_comment; }
+
+    void SetInterlace(bool interlace) { m_interlace = interlace ? 1 : 0; }
+    bool GetInterlace() const { return m_interlace != 0; }
+
+    // Encoding. Frames are paletted images with a colour-count limit, transparent index, delay,
+    // disposal and offsets; they are not changed. On failure the last-error text says why.
+    bool EncodeFrames(CImageStream* stream, CDibImage* const* frames, int count, bool localTables);
+    bool EncodeToFile(std::FILE* file, CDibImage* const* frames, int count, bool localTables);
+
+    // Block writers, working on this image as the frame to write.
+    void WriteHeader(CImageStream* stream);
+    void WriteLoopBlock(CImageStream* stream);
+    void WriteGraphicControl(CImageStream* stream);
+    void WriteImage(CImageStream* stream, bool localTable);
+    void WriteComment(CImageStream* stream);
+
+    // Decoding. Without allFrames the image itself receives the frame its current-frame field
+    // names and frames (when given) is emptied; with it, frames receives one image per frame.
+    // globalOnly (when given) tells whether no image of the stream had a local colour table.
+    bool Decode(CImageStream* stream, std::vector<CDibImage>* frames, bool allFrames,
+                bool* globalOnly);
+    bool DecodeFirst(CImageStream* stream);
+    // Counts the image descriptors from the stream's current position, after the screen
+    // descriptor and global table; -1 when a frame is larger than a picture may be.
+    int CountFrames(CImageStream* stream, bool* globalOnly);
+
+    // The largest side of a frame or logical screen that the decoder accepts.
+    static constexpr int kMaxSide = 4096;
+    // The most pixel bytes an all-frames decode keeps at once.
+    static constexpr std::uint64_t kAllFramesBudget = 512ull * 1024 * 1024;
+
+    struct GraphicControl {
+        BYTE flags = 0;
+        WORD delay = 0;
+        BYTE transIndex = 0;
+    };
+
+private:
+    class Reader;
+    struct FrameControl {
+        LONG transIndex = -1;
+        DWORD delay = 0;
+        int disposal = 0;
+    };
+
+    int TableBits() const;
+    void PutByte(CImageStream* stream, BYTE b);
+    void PutWord(CImageStream* stream, WORD w);
+    void PutBytes(CImageStream* stream, const void* bytes, std::size_t n);
+    void WriteTable(CImageStream* stream, int bits);
+    void CompressPixels(CImageStream* stream, int initBits);
+
+    bool ReadExtension(Reader& reader, FrameControl& control);
+    int CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* pixelBytes);
+    void DecodePixels(const std::vector<BYTE>& data, bool terminated, int minCodeSize);
+
+    GraphicControl m_gce;
+    int m_interlace = 0;
+    int m_loops = 0;
+    bool m_hasLoopBlock = false;
+    std::string m_comment;
+    bool m_writeFailed = false;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    bool m_lastTransSeen = false;  // the last graphic control block had its transparency bit
+    BYTE m_lastTransByte = 0;
+};

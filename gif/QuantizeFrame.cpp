@@ -1,0 +1,93 @@
+#include "gif/QuantizeFrame.h"
+
+#include "gif/ColorBoxList.h"
+#include "gif/PalettedImage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+int BitsForColorCount(int count)
+{
+    if (count > 16) return 8;
+    if (count < 3) return 1;
+    return 4;
+}
+
+int NearestPaletteEntry(const DWORD* entries, int count, DWORD color)
+{
+    const int r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
+    int best = 0x7FFFFFFF;
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const DWORD e = entries[i];
+        const int d = std::abs(static_cast<int>((e >> 16) & 0xFF) - r) +
+                      std::abs(static_cast<int>((e >> 8) & 0xFF) - g) + std::abs(static_cast<int>(e & 0xFF) - b);
+        if (d < best) {
+            best = d;
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
+                                               const FrameQuantizeSettings& settings,
+                                               const DWORD* pixels, LONG width, LONG height,
+                                               int colorCount, DWORD background,
+                                               CPaletteData* palette)
+{
+    width = std::max<LONG>(width, 0);
+    height = std::max<LONG>(height, 0);
+    if (!pixels) width = height = 0;
+
+    // Crop to the frame's rectangle; an empty rectangle or one outside the picture keeps all.
+    LONG left = 0, top = 0, cw = width, ch = height;
+    const RECT& fr = info.frameRect;
+    if (fr.left != fr.right && fr.top != fr.bottom) {
+        const LONG l = std::max<LONG>(std::min(fr.left, fr.right), 0);
+        const LONG t = std::max<LONG>(std::min(fr.top, fr.bottom), 0);
+        const LONG r = std::min<LONG>(std::max(fr.left, fr.right), width);
+        const LONG b = std::min<LONG>(std::max(fr.top, fr.bottom), height);
+        if (l < r && t < b) {
+            left = l;
+            top = t;
+            cw = r - l;
+            ch = b - t;
+        }
+    }
+    std::vector<DWORD> cropped(static_cast<std::size_t>(cw) * ch);
+    for (LONG y = 0; y < ch; ++y)
+        std::copy(pixels + static_cast<std::size_t>(top + y) * width + left,
+                  pixels + static_cast<std::size_t>(top + y) * width + left + cw,
+                  cropped.begin() + static_cast<std::ptrdiff_t>(y) * cw);
+
+    // The working table is zero-filled, so entries past the palette's count are black.
+    DWORD table[256] = {};
+    int count = 0;
+    if (settings.userPalette || !settings.perFramePalettes) {
+        if (palette) palette->GetColors(table, count);
+    } else {
+        CColorBoxList boxes(std::clamp(colorCount, 2, 256));
+        boxes.Build(cropped.data(), cw, ch);
+        count = boxes.GetPalette(table);
+        if (info.transparent && count > 0) {
+            const int near = NearestPaletteEntry(table, count, background);
+            if ((table[near] & 0x00FFFFFF) != (background & 0x00FFFFFF))
+                table[near] = background & 0x00FFFFFF;
+        }
+        if (palette) palette->SetColors(table, count);
+    }
+    count = std::clamp(count, 2, 256);
+
+    // The depth follows the final count, so a user palette never holds more entries than the
+    // image can index.
+    const int bits = BitsForColorCount(count);
+    auto image = CreatePalettedImage(cropped.data(), cw, ch, bits, count, table,
+                                     settings.ditherDegree * 0.01f);
+    image->SetTransIndex(info.transparent ? NearestPaletteEntry(table, count, background) : -1);
+    image->SetFrameDelay(info.delay);
+    image->SetDisposal(info.disposal);
+    image->SetOffset(left, top);
+    return image;
+}

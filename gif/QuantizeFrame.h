@@ -1,0 +1,41 @@
+#pragma once
+
+// Reducing one rendered frame to the paletted image that the GIF export writes: cropped to the
+// frame's rectangle, reduced to the global, user or frame's own palette, dithered, with the
+// transparent index on the entry nearest the background colour and the frame's delay, disposal
+// and position.
+
+#include "gif/DibImage.h"
+#include "gif/PaletteData.h"
+
+#include <memory>
+
+// What the reduction reads of the frame's information.
+struct FrameQuantizeInfo {
+    bool transparent = false;
+    DWORD delay = 0;
+    int disposal = 0;
+    RECT frameRect{};  // empty: the whole picture
+};
+
+// What it reads of the frame list and the project settings.
+struct FrameQuantizeSettings {
+    bool perFramePalettes = false;
+    bool userPalette = false;
+    float ditherDegree = 100.0f;  // percent
+};
+
+// pixels: width x height 32-bit pixels 0xAARRGGBB, row 0 at the top; background: 0xAARRGGBB,
+// alpha ignored. With per-frame palettes and no user palette the frame's own palette is built
+// here and stored into palette.
+std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
+                                               const FrameQuantizeSettings& settings,
+                                               const DWORD* pixels, LONG width, LONG height,
+                                               int colorCount, DWORD background,
+                                               CPaletteData* palette);
+
+// Bits per pixel for a number of palette entries: 1 up to 2, 4 up to 16, else 8.
+int BitsForColorCount(int count);
+
+// The first of the entries nearest to colour by the sum of absolute channel differences.
+int NearestPaletteEntry(const DWORD* entries, int count, DWORD color);

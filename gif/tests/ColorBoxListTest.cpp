@@ -1,0 +1,137 @@
+#include "gif/ColorBoxList.h"
+#include "gif/PalettedImage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ColorBoxList, FewColoursComeBackExactlyInFirstSeenOrder)
+{
+    const std::vector<DWORD> px = {0xFF0C1516, 0xFF0A1414, 0xFF0C1516, 0xFF0B1414, 0xFF0A1414, 0xFF0B1414};
+    CColorBoxList list(256);
+    EXPECT_EQ(list.Build(px.data(), 3, 2), 3);
+    DWORD pal[256];
+    ASSERT_EQ(list.GetPalette(pal), 3);
+    EXPECT_EQ(pal[0], 0x0C1516u);
+    EXPECT_EQ(pal[1], 0x0A1414u);
+    EXPECT_EQ(pal[2], 0x0B1414u);
+
+    const std::vector<DWORD> one(9, 0xFF336699);
+    CColorBoxList single(256);
+    EXPECT_EQ(single.Build(one.data(), 3, 3), 1);
+    ASSERT_EQ(single.GetPalette(pal), 1);
+    EXPECT_EQ(pal[0], 0x336699u);
+
+    CColorBoxList none(16);
+    EXPECT_EQ(none.Build(one.data(), 0, 3), 0);
+    EXPECT_EQ(none.GetPalette(pal), 0);
+}
+
+TEST(ColorBoxList, BlackAndWhiteHalvesAtTwoColours)
+{
+    std::vector<DWORD> px(64, 0xFF000000);
+    for (std::size_t i = 32; i < 64; ++i) px[i] = 0xFFFFFFFF;
+    CColorBoxList list(2);
+    EXPECT_EQ(list.Build(px.data(), 8, 8), 2);
+    DWORD pal[256];
+    ASSERT_EQ(list.GetPalette(pal), 2);
+    EXPECT_EQ(pal[0] | pal[1], 0xFFFFFFu);
+    EXPECT_EQ(pal[0] & pal[1], 0u);
+}
+
+TEST(ColorBoxList, SplitsTheWidestChannelRedFirstThenGreen)
+{
+    struct Case {
+        int redRange, greenRange, blueRange;
+        int shift;  // the channel the first split cuts
+    };
+    for (const Case c : {Case{10, 10, 10, 16}, Case{5, 10, 10, 8}, Case{5, 9, 10, 0}}) {
+        // Two pixels spanning the ranges; a maximum of 2 splits once.
+        const DWORD lo = 0xFF000000 | 100u << 16 | 100u << 8 | 100u;
+        const DWORD hi = 0xFF000000 | static_cast<DWORD>(100 + c.redRange) << 16 |
+                         static_cast<DWORD>(100 + c.greenRange) << 8 | static_cast<DWORD>(100 + c.blueRange);
+        const std::vector<DWORD> px = {lo, hi};
+        CColorBoxList list(2);
+        ASSERT_EQ(list.Build(px.data(), 2, 1), 2);
+        for (int i = 0; i < 2; ++i) {
+            const CColorBox* b = list.GetBox(i);
+            const int range = c.shift == 16 ? b->maxRed - b->minRed : c.shift == 8 ? b->maxGreen - b->minGreen : b->maxBlue - b->minBlue;
+            EXPECT_EQ(range, 0) << c.redRange << "/" << c.greenRange << "/" << c.blueRange;
+        }
+    }
+}
+
+TEST(ColorBoxList, ManyColoursGiveTheMaximumInAscendingVolume)
+{
+    std::vector<DWORD> px;
+    for (DWORD r = 0; r < 64; ++r)
+        for (DWORD g = 0; g < 64; ++g) px.push_back(0xFF000000 | r * 4 << 16 | g * 4 << 8 | ((r ^ g) * 4));
+    CColorBoxList list(256);
+    EXPECT_EQ(list.Build(px.data(), 64, 64), 256);
+    for (int i = 1; i < list.GetCount(); ++i) EXPECT_LE(list.GetBox(i - 1)->GetVolume(), list.GetBox(i)->GetVolume());
+    DWORD pal[256];
+    EXPECT_EQ(list.GetPalette(pal), 256);
+}
+
+TEST(Dither, StrengthZeroMapsToTheNearestEntry)
+{
+    const DWORD pal[3] = {0x000000, 0x808080, 0xFFFFFF};
+    std::vector<DWORD> px;
+    for (int i = 0; i < 40; ++i) px.push_back(0xFF000000 | static_cast<DWORD>(i * 6) * 0x010101u);
+    const std::vector<DWORD> source = px;
+    auto img = CreatePalettedImage(px.data(), 8, 5, 8, 3, pal, 0.0f);
+    ASSERT_TRUE(img->IsValid());
+    EXPECT_EQ(img->GetColorLimit(), 3);
+    EXPECT_EQ(px, source) << "nothing spread";
+    for (LONG y = 0; y < 5; ++y)
+        for (LONG x = 0; x < 8; ++x) {
+            const int v = static_cast<int>(source[static_cast<std::size_t>(y) * 8 + x] & 0xFF);
+            const int want = v < 64 ? 0 : v <= 191 ? 1 : 2;  // nearest of 0, 128, 255 (first of equals)
+            EXPECT_EQ(img->GetPixelIndex(x, 4 - y), want) << v;
+        }
+}
+
+TEST(Dither, FullStrengthKeepsTheMeanAndTheCountLimit)
+{
+    // A mid grey between black and white dithers to about half white pixels.
+    std::vector<DWORD> px(32 * 32, 0xFF808080);
+    const DWORD bw[2] = {0x000000, 0xFFFFFF};
+    auto img = CreatePalettedImage(px.data(), 32, 32, 1, 2, bw, 1.0f);
+    int white = 0;
+    for (LONG y = 0; y < 32; ++y)
+        for (LONG x = 0; x < 32; ++x) white += img->GetPixelIndex(x, y);
+    EXPECT_NEAR(white, 512, 40);
+
+    // 1 x 1: converted, nothing spread.
+    DWORD single = 0xFF404040;
+    auto tiny = CreatePalettedImage(&single, 1, 1, 1, 2, bw, 1.0f);
+    EXPECT_EQ(single, 0xFF404040u);
+    EXPECT_EQ(tiny->GetPixelIndex(0, 0), 0);
+
+    // Colour count 5 at 8 bits never writes an index above 4.
+    DWORD pal[256] = {};
+    for (int i = 0; i < 256; ++i) pal[i] = static_cast<DWORD>(i) * 0x010101u;
+    std::vector<DWORD> ramp;
+    for (int i = 0; i < 64 * 16; ++i) ramp.push_back(0xFF000000 | static_cast<DWORD>((i * 7) & 0xFF) * 0x010101u);
+    auto five = CreatePalettedImage(ramp.data(), 64, 16, 8, 5, pal, 1.0f);
+    for (LONG y = 0; y < 16; ++y)
+        for (LONG x = 0; x < 64; ++x) ASSERT_LE(five->GetPixelIndex(x, y), 4);
+    EXPECT_EQ(five->GetPaletteColor(5), 0u) << "entries past the count stay 0";
+}
+
+TEST(Dither, TheBottomRowIsProcessedFirstLeftToRight)
+{
+    // With strength 1, the error of the bottom-left pixel reaches its right neighbour.
+    std::vector<DWORD> px = {0xFF000000, 0xFF000000,   // top row
+                             0xFF606060, 0xFF606060};  // bottom row
+    const DWORD bw[2] = {0x000000, 0xFFFFFF};
+    CreatePalettedImage(px.data(), 2, 2, 1, 2, bw, 1.0f);
+    EXPECT_EQ(px[3] & 0xFF, 0x60u + static_cast<DWORD>(0x60 * 0.4375));
+    // The right pixel (138) becomes white and sends -117: -21 back up-left, -36 straight up.
+    EXPECT_EQ(px[0] & 0xFF, static_cast<DWORD>(0x60 * 0.3125) - static_cast<DWORD>(117 * 0.1875));
+    EXPECT_EQ(px[1] & 0xFF, 0u);
+}
+
+}  // namespace

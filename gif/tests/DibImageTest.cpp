@@ -1,0 +1,198 @@
+#include "gif/DibImage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(DibImage, CreateNormalisesBitsAndPadsRows)
+{
+    struct Case {
+        LONG width;
+        int bits;
+        int bpp;
+        DWORD colours;
+        DWORD rowBytes;
+    };
+    const Case cases[] = {
+        {3, 1, 1, 2, 4}, {3, 2, 4, 16, 4}, {9, 4, 4, 16, 8}, {5, 8, 8, 256, 8},
+        {5, 9, 24, 0, 16}, {5, 24, 24, 0, 16}, {33, 1, 1, 2, 8},
+    };
+    for (const Case& c : cases) {
+        CDibImage img;
+        ASSERT_NE(img.Create(c.width, 2, c.bits, 0), nullptr);
+        EXPECT_EQ(img.GetBpp(), c.bpp) << c.bits;
+        EXPECT_EQ(img.GetNumColors(), c.colours) << c.bits;
+        EXPECT_EQ(img.GetEffWidth(), c.rowBytes) << c.width << "x" << c.bits;
+        EXPECT_EQ(img.GetSize(), 40 + c.colours * 4 + c.rowBytes * 2);
+        EXPECT_EQ(img.GetPalette() != nullptr, c.colours != 0);
+    }
+}
+
+TEST(DibImage, OutsideReadsGiveTransparentIndexOrZero)
+{
+    CDibImage img(4, 4, 8, 0);
+    img.SetPixelIndex(0, 0, 7);
+    EXPECT_EQ(img.GetPixelIndex(0, 0), 7);
+    EXPECT_EQ(img.GetPixelIndex(-1, 0), 0);
+    EXPECT_EQ(img.GetPixelIndex(4, 0), 0);
+    img.SetTransIndex(9);
+    EXPECT_EQ(img.GetPixelIndex(0, 4), 9);
+    img.SetPixelIndex(4, 4, 3);  // outside: ignored
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x) EXPECT_EQ(img.GetPixelIndex(x, y), x == 0 && y == 0 ? 7 : 0);
+}
+
+TEST(DibImage, PackedPixelsKeepTheirBits)
+{
+    for (int bits : {1, 4, 8}) {
+        CDibImage img(11, 3, bits, 0);
+        const int mask = (1 << bits) - 1;
+        for (LONG y = 0; y < 3; ++y)
+            for (LONG x = 0; x < 11; ++x) img.SetPixelIndex(x, y, static_cast<BYTE>((x * 7 + y) & mask));
+        for (LONG y = 0; y < 3; ++y)
+            for (LONG x = 0; x < 11; ++x) EXPECT_EQ(img.GetPixelIndex(x, y), (x * 7 + y) & mask) << bits;
+    }
+    // Even x is the high nibble, bit 7 is the first 1-bit pixel.
+    CDibImage four(2, 1, 4, 0);
+    four.SetPixelIndex(0, 0, 0xA);
+    four.SetPixelIndex(1, 0, 0x5);
+    EXPECT_EQ(four.GetBits()[0], 0xA5);
+    CDibImage one(8, 1, 1, 0);
+    one.SetPixelIndex(0, 0, 1);
+    EXPECT_EQ(one.GetBits()[0], 0x80);
+}
+
+TEST(DibImage, NearestSearchesTakeTheFirstOfEqualEntries)
+{
+    CDibImage img(1, 1, 4, 0);
+    // Entries 1 and 2 are equally near to (10, 10, 10); entry 3 is an exact match for white.
+    img.SetPaletteColor(0, 200, 0, 0);
+    img.SetPaletteColor(1, 0, 0, 20);
+    img.SetPaletteColor(2, 20, 0, 0);
+    img.SetPaletteColor(3, 255, 255, 255);
+    img.SetPaletteColor(4, 255, 255, 255);
+    for (int i = 5; i < 16; ++i) img.SetPaletteColor(i, 200, 200, 0);
+    EXPECT_EQ(img.GetNearestIndex(0x0A0A0A), 1);
+    EXPECT_EQ(img.GetNearestIndex(0xFFFFFF), 3);
+    const DWORD grey = 0xFF0A0A0A;
+    EXPECT_EQ(img.GetNearestIndexCached(&grey), 1);
+    EXPECT_EQ(img.GetNearestIndexCached(&grey), 1);  // from the cache
+    const DWORD white = 0xFFFFFFFF;
+    EXPECT_EQ(img.GetNearestIndexCached(&white), 3);
+}
+
+TEST(DibImage, ColourLimitBoundsTheCachedSearch)
+{
+    CDibImage img;
+    ASSERT_NE(img.Create(1, 1, 8, 0, 5), nullptr);
+    for (int i = 0; i < 256; ++i) img.SetPaletteColor(i, static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i));
+    for (DWORD v = 0; v < 0x1000000; v += 0x010305) {
+        const DWORD px = v | 0xFF000000;
+        EXPECT_LE(img.GetNearestIndexCached(&px), 4);
+    }
+    // A limit beyond the palette never reads past it.
+    CDibImage small;
+    ASSERT_NE(small.Create(1, 1, 1, 0, 40), nullptr);
+    small.SetPaletteColor(1, 255, 255, 255);
+    const DWORD white = 0xFFFFFFFF;
+    EXPECT_EQ(small.GetNearestIndexCached(&white), 1);
+}
+
+TEST(DibImage, PaletteSettersStopAtTheColourCount)
+{
+    CDibImage img(1, 1, 1, 0);
+    const DWORD entries[4] = {0x010203, 0x040506, 0x070809, 0x0A0B0C};
+    img.SetPalette(entries, 4);
+    EXPECT_EQ(img.GetPaletteColor(0), 0x010203u);
+    EXPECT_EQ(img.GetPaletteColor(1), 0x040506u);
+    EXPECT_EQ(img.GetPaletteColor(2), 0u);
+    img.SetPaletteColor(258, 9, 9, 9);  // 258 mod 256 = 2: not below 2 colours, ignored
+    EXPECT_EQ(img.GetPaletteColor(2), 0u);
+    img.SetPaletteColor(257, 0x112233);  // 257 mod 256 = 1
+    EXPECT_EQ(img.GetPaletteColor(1), 0x112233u);
+
+    CDibImage grey(1, 1, 4, 0);
+    grey.SetGrayPalette();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(grey.GetPaletteColor(i), 0x010101u * (17 * i));
+    CDibImage g8(1, 1, 8, 0);
+    g8.SetGrayPalette();
+    EXPECT_TRUE(g8.IsGrayPalette());
+    EXPECT_FALSE(grey.IsGrayPalette());
+}
+
+TEST(DibImage, SwapIndexSwapsEntriesAndPixels)
+{
+    CDibImage img(3, 1, 4, 0);
+    img.SetPaletteColor(1, 0x111111);
+    img.SetPaletteColor(2, 0x222222);
+    img.SetPixelIndex(0, 0, 1);
+    img.SetPixelIndex(1, 0, 2);
+    img.SetPixelIndex(2, 0, 3);
+    img.SwapIndex(1, 2);
+    EXPECT_EQ(img.GetPaletteColor(1), 0x222222u);
+    EXPECT_EQ(img.GetPaletteColor(2), 0x111111u);
+    EXPECT_EQ(img.GetPixelIndex(0, 0), 2);
+    EXPECT_EQ(img.GetPixelIndex(1, 0), 1);
+    EXPECT_EQ(img.GetPixelIndex(2, 0), 3);
+    EXPECT_EQ(img.GetPixelColor(0, 0), 0x111111u);
+}
+
+TEST(DibImage, CreateFromArgbFlipsRowsAndFillsAlpha)
+{
+    const std::vector<DWORD> px = {0x80112233, 0x40445566,   // top row
+                                   0xFF778899, 0x00AABBCC};  // bottom row
+    CDibImage img;
+    ASSERT_TRUE(img.CreateFromArgb(px.data(), 2, 2));
+    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetPixelColor(0, 1), 0x80112233u);
+    EXPECT_EQ(img.GetPixelColor(1, 1), 0x40445566u);
+    EXPECT_EQ(img.GetPixelColor(0, 0), 0xFF778899u);
+    EXPECT_EQ(img.GetPixelColor(1, 0), 0x00AABBCCu);
+    EXPECT_EQ(img.AlphaGetPointer()[0], 0xFF);  // row 0 is the bottom
+    EXPECT_FALSE(img.CreateFromArgb(nullptr, 2, 2));
+    // Outside a 24-bit image: the transparent colour.
+    CDibImage back;
+    ASSERT_TRUE(back.CreateFromArgb(px.data(), 2, 2));
+    back.SetTransColor(0x123456);
+    EXPECT_EQ(back.GetPixelColor(5, 5), 0x123456u);
+}
+
+TEST(DibImage, CopyTransferAndGhostShareOrMoveBuffers)
+{
+    CDibImage src(4, 3, 8, 0);
+    src.SetPixelIndex(1, 1, 42);
+    src.SetPaletteColor(42, 0xABCDEF);
+    src.SetDisposal(1);
+    src.SetColorLimit(50);
+    src.SetFrameDelay(7);
+
+    CDibImage copy(src, true, true, true);
+    EXPECT_EQ(copy.GetPixelIndex(1, 1), 42);
+    EXPECT_EQ(copy.GetDisposal(), 1);
+    EXPECT_EQ(copy.GetColorLimit(), 50);
+    EXPECT_EQ(copy.GetFrameDelay(), 7u);
+    CDibImage paletteOnly(src, false, false, false);
+    EXPECT_EQ(paletteOnly.GetPaletteColor(42), 0xABCDEFu);
+
+    {
+        CDibImage view;
+        view.Ghost(&src);
+        EXPECT_EQ(view.GetBits(), src.GetBits());
+        EXPECT_EQ(view.GetColorLimit(), 50);
+    }  // the view frees nothing
+    EXPECT_EQ(src.GetPixelIndex(1, 1), 42);
+
+    CDibImage taker;
+    taker.Transfer(copy);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(taker.GetPixelIndex(1, 1), 42);
+
+    CDibImage empty;
+    EXPECT_EQ(empty.Create(0, 5, 8, 0) != nullptr, true);
+    EXPECT_EQ(empty.GetPixelIndex(0, 0), 0);
+    EXPECT_EQ(empty.Create(-1, 5, 8, 0), nullptr);
+}
+
+}  // namespace

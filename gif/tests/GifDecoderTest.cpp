@@ -1,0 +1,429 @@
+#include "gif/GifImage.h"
+#include "gif/MemoryStream.h"
+#include "gif/tests/GifTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace giftest;
+
+namespace {
+
+std::vector<CDibImage> DecodeAll(const std::vector<BYTE>& bytes, bool* ok = nullptr, CGifImage* into = nullptr)
+{
+    CGifImage local;
+    CGifImage& gif = into ? *into : local;
+    CMemoryStream in(bytes.data(), bytes.size());
+    std::vector<CDibImage> frames;
+    const bool r = gif.Decode(&in, &frames, true, nullptr);
+    if (ok) *ok = r;
+    return frames;
+}
+
+// Indices of an image, top row first.
+std::vector<BYTE> TopDown(const CDibImage& img)
+{
+    std::vector<BYTE> out;
+    for (LONG y = img.GetHeight() - 1; y >= 0; --y)
+        for (LONG x = 0; x < img.GetWidth(); ++x) out.push_back(img.GetPixelIndex(x, y));
+    return out;
+}
+
+// giflib's frames, composed the way our decoder composes a frame whose disposal is 1: drawn
+// over the frame before it, at its offset, keeping that frame's size.
+// giflib reads reference when given (it cannot read a few valid streams itself).
+void ExpectSameAsGiflib(const std::vector<BYTE>& bytes, const std::string& what,
+                        const std::vector<BYTE>* reference = nullptr)
+{
+    GiflibFile g(reference ? *reference : bytes);
+    ASSERT_NE(g.gif, nullptr) << what << ": giflib cannot read it (" << g.error << ")";
+    bool ok = false;
+    const auto ours = DecodeAll(bytes, &ok);
+    ASSERT_TRUE(ok) << what;
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(g.gif->ImageCount)) << what;
+
+    std::vector<BYTE> prev;
+    int prevW = 0, prevH = 0, firstTrans = -1;
+    for (int k = 0; k < g.gif->ImageCount; ++k) {
+        const SavedImage& s = g.gif->SavedImages[k];
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(g.gif, k, &gcb);
+        const int w = s.ImageDesc.Width, h = s.ImageDesc.Height;
+        std::vector<BYTE> expected(s.RasterBits, s.RasterBits + w * h);
+        int ew = w, eh = h;
+        int trans = gcb.TransparentColor;
+        if (k == 0) firstTrans = trans;
+        if (k > 0 && gcb.DisposalMode == 1) {
+            std::vector<BYTE> base = prev;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int bx = s.ImageDesc.Left + x, by = s.ImageDesc.Top + y;
+                    if (bx < prevW && by < prevH) base[static_cast<std::size_t>(by) * prevW + bx] = expected[static_cast<std::size_t>(y) * w + x];
+                }
+            expected = base;
+            ew = prevW;
+            eh = prevH;
+            trans = firstTrans;
+        }
+        const CDibImage& f = ours[static_cast<std::size_t>(k)];
+        ASSERT_EQ(f.GetWidth(), ew) << what << " frame " << k;
+        ASSERT_EQ(f.GetHeight(), eh) << what << " frame " << k;
+        EXPECT_EQ(TopDown(f), expected) << what << " frame " << k;
+        EXPECT_EQ(f.GetTransIndex(), trans) << what << " frame " << k;
+        EXPECT_EQ(f.GetFrameDelay(), static_cast<DWORD>(gcb.DelayTime)) << what << " frame " << k;
+        EXPECT_EQ(f.GetDisposal(), gcb.DisposalMode) << what << " frame " << k;
+        const auto table = g.Table(k);
+        for (std::size_t i = 0; i < std::min<std::size_t>(table.size(), f.GetNumColors()); ++i)
+            EXPECT_EQ(f.GetPaletteColor(static_cast<int>(i)), table[i]) << what << " frame " << k << " entry " << i;
+        prev = expected;
+        prevW = ew;
+        prevH = eh;
+    }
+}
+
+// A GIF written by giflib: frame k is w x h at (k, k) with its own table when local[k].
+std::vector<BYTE> WriteWithGiflib(int frames, const std::vector<bool>& local, int disposal, int trans)
+{
+    std::vector<BYTE> out;
+    auto writeFn = [](GifFileType* g, const GifByteType* buf, int n) -> int {
+        auto* v = static_cast<std::vector<BYTE>*>(g->UserData);
+        v->insert(v->end(), buf, buf + n);
+        return n;
+    };
+    int err = 0;
+    GifFileType* g = EGifOpen(&out, writeFn, &err);
+    EXPECT_NE(g, nullptr);
+    if (!g) return out;
+    EGifSetGifVersion(g, true);
+    GifColorType colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = {static_cast<GifByteType>(i * 16), static_cast<GifByteType>(200 - i), static_cast<GifByteType>(i)};
+    ColorMapObject* global = GifMakeMapObject(16, colours);
+    EGifPutScreenDesc(g, 12, 10, 8, 0, global);
+    for (int k = 0; k < frames; ++k) {
+        GraphicsControlBlock gcb{k == 0 ? 0 : disposal, false, 5 + k, k == 0 ? NO_TRANSPARENT_COLOR : trans};
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+        const int w = k == 0 ? 12 : 6, h = k == 0 ? 10 : 5;
+        GifColorType lc[4] = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}, {250, 251, 252}};
+        ColorMapObject* map = local[static_cast<std::size_t>(k)] ? GifMakeMapObject(4, lc) : nullptr;
+        // giflib 5.2 drops its copy of an earlier local table without freeing it.
+        if (!map && g->Image.ColorMap) {
+            GifFreeMapObject(g->Image.ColorMap);
+            g->Image.ColorMap = nullptr;
+        }
+        EGifPutImageDesc(g, k == 0 ? 0 : k, k == 0 ? 0 : k, w, h, false, map);
+        std::vector<GifPixelType> row(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((x + y * 3 + k) % (map ? 4 : 16));
+            EGifPutLine(g, row.data(), w);
+        }
+        if (map) GifFreeMapObject(map);
+    }
+    GifFreeMapObject(global);
+    EGifCloseFile(g, &err);
+    return out;
+}
+
+// Puts raw blocks in front of the first byte of the k-th image descriptor (or its graphic
+// control block).
+std::vector<BYTE> InsertBefore(std::vector<BYTE> bytes, int k, const std::vector<BYTE>& blocks)
+{
+    long at = 13 + ((bytes[10] & 0x80) ? 3 * (2 << (bytes[10] & 7)) : 0);
+    for (int i = 0; i < k; ++i) at = Find(bytes, {0x21, 0xF9, 0x04}, static_cast<std::size_t>(at) + 1);
+    bytes.insert(bytes.begin() + at, blocks.begin(), blocks.end());
+    return bytes;
+}
+
+TEST(GifDecoder, ReadsWhatGiflibWrites)
+{
+    ExpectSameAsGiflib(WriteWithGiflib(3, {false, false, false}, 0, -1), "plain");
+    ExpectSameAsGiflib(WriteWithGiflib(3, {false, true, false}, 2, 3), "local table on frame 2 only");
+    ExpectSameAsGiflib(WriteWithGiflib(3, {false, false, false}, 1, 2), "disposal 1 with transparency");
+    // An XMP application block and a comment whose first sub-block is empty are skipped.
+    // giflib's slurp misreads the empty comment (it reads one length byte too many), so it
+    // judges the same stream without it.
+    const std::vector<BYTE> xmp = {0x21, 0xFF, 0x0B, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P', 5, '<', 'x', '/', '>', ' ', 2, 1, 0, 0};
+    const auto withXmp = InsertBefore(WriteWithGiflib(3, {false, false, false}, 0, -1), 1, xmp);
+    ExpectSameAsGiflib(withXmp, "XMP");
+    const auto both = InsertBefore(withXmp, 2, {0x21, 0xFE, 0x00});
+    ExpectSameAsGiflib(both, "XMP and empty comment", &withXmp);
+}
+
+TEST(GifDecoder, ReadsWhatImageMagickAndGifsicleWrite)
+{
+    ASSERT_TRUE(HaveTool(Magick("convert"))) << "ImageMagick is installed by the README's install step";
+    ASSERT_TRUE(HaveTool("gifsicle")) << "gifsicle is installed by the README's install step";
+    const std::string dir = TempDir();
+    int status = 0;
+    Shell(Magick("convert") + " -size 48x32 gradient:red-blue -colors 64 " + dir + "/im.gif", &status);
+    ASSERT_EQ(status, 0);
+    ExpectSameAsGiflib(ReadAll(dir + "/im.gif"), "ImageMagick still");
+
+    Shell(Magick("convert") + " -delay 7 -size 40x30 xc:white"
+        " \\( -size 40x30 xc:white -fill red -draw 'rectangle 4,4,14,12' \\)"
+        " \\( -size 40x30 xc:white -fill red -draw 'rectangle 4,4,14,12' -fill blue -draw 'circle 28,18 33,20' \\)"
+        " \\( -size 40x30 xc:white -fill blue -draw 'circle 28,18 33,20' \\)"
+        " -loop 0 " + dir + "/anim.gif", &status);
+    ASSERT_EQ(status, 0);
+    ExpectSameAsGiflib(ReadAll(dir + "/anim.gif"), "ImageMagick animation");
+    Shell("gifsicle -O3 " + dir + "/anim.gif > " + dir + "/opt.gif", &status);
+    ASSERT_EQ(status, 0);
+    const auto opt = ReadAll(dir + "/opt.gif");
+    ExpectSameAsGiflib(opt, "gifsicle -O3");
+}
+
+// A minimal stream: screen, global table of 2 entries, then body.
+std::vector<BYTE> Stream(const char* version, int w, int h, const std::vector<BYTE>& body, BYTE packed = 0x80)
+{
+    std::vector<BYTE> b(version, version + 6);
+    b.insert(b.end(), {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8), static_cast<BYTE>(h), static_cast<BYTE>(h >> 8), packed, 0, 0});
+    if (packed & 0x80) {
+        const int n = 2 << (packed & 7);
+        for (int i = 0; i < n; ++i) b.insert(b.end(), {static_cast<BYTE>(i * 60), static_cast<BYTE>(i * 60), static_cast<BYTE>(i * 60)});
+    }
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A 1 x 1 image at (0, 0) whose single pixel is index 1 (clear, 1, end with code size 2).
+const std::vector<BYTE> kOnePixel = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00};
+
+TEST(GifDecoder, SmallStreamsAndTheirFailures)
+{
+    std::vector<BYTE> one = kOnePixel;
+    one.push_back(0x3B);
+    bool ok = false;
+    auto frames = DecodeAll(Stream("GIF87a", 1, 1, one), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].GetPixelIndex(0, 0), 1);
+    EXPECT_EQ(frames[0].GetBpp(), 1);
+
+    DecodeAll(Stream("GIF89a", 1, 1, {0x3B}), &ok);
+    EXPECT_FALSE(ok) << "a screen without any image";
+    DecodeAll({'P', 'N', 'G'}, &ok);
+    EXPECT_FALSE(ok);
+    auto bad = Stream("GIF89a", 1, 1, one);
+    bad[2] = 'X';
+    DecodeAll(bad, &ok);
+    EXPECT_FALSE(ok) << "no GIF8 signature";
+
+    CGifImage gif;
+    EXPECT_FALSE(gif.Decode(nullptr, nullptr, false, nullptr));
+    CMemoryStream in(Stream("GIF89a", 1, 1, one).data(), Stream("GIF89a", 1, 1, one).size());
+    gif.SetCurrentFrame(1);
+    EXPECT_FALSE(gif.Decode(&in, nullptr, false, nullptr)) << "frame 1 of a one-frame stream";
+
+    // Screens and frames above 4096 pixels a side are refused before anything is allocated.
+    DecodeAll(Stream("GIF89a", 5000, 1, one), &ok);
+    EXPECT_FALSE(ok);
+    std::vector<BYTE> wide = kOnePixel;
+    wide[5] = 0x88;
+    wide[6] = 0x13;  // 5000 wide
+    DecodeAll(Stream("GIF89a", 1, 1, wide), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(GifDecoder, TableSizeGivesTheBits)
+{
+    struct Case {
+        BYTE packed;
+        int bits;
+    };
+    for (const Case c : {Case{0x80, 1}, Case{0x81, 4}, Case{0x83, 4}, Case{0x84, 8}, Case{0x87, 8}}) {
+        std::vector<BYTE> body = kOnePixel;
+        body.push_back(0x3B);
+        CGifImage gif;
+        const auto bytes = Stream("GIF89a", 1, 1, body, c.packed);
+        CMemoryStream in(bytes.data(), bytes.size());
+        ASSERT_TRUE(gif.DecodeFirst(&in));
+        EXPECT_EQ(gif.GetBpp(), c.bits) << int(c.packed);
+    }
+}
+
+TEST(GifDecoder, InterlacedRowsLandInPlace)
+{
+    for (LONG h : {1, 2, 3, 4, 9}) {
+        auto f = MakeFrame(3, h, 16, [](LONG x, LONG y) { return y * 3 + x; });
+        CGifImage enc;
+        enc.SetInterlace(true);
+        CDibImage* frames[] = {f.get()};
+        CMemoryStream out;
+        ASSERT_TRUE(enc.EncodeFrames(&out, frames, 1, false));
+        EXPECT_EQ(out.Data()[13 + 48 + 19 + 8 + 9] & 0x40, 0x40);
+        ExpectSameAsGiflib(out.Data(), "interlaced height " + std::to_string(h));
+        CGifImage dec;
+        CMemoryStream in(out.Data().data(), out.Data().size());
+        ASSERT_TRUE(dec.DecodeFirst(&in));
+        EXPECT_EQ(TopDown(dec), TopDown(*f)) << h;
+        EXPECT_TRUE(dec.GetInterlace());
+    }
+}
+
+std::vector<BYTE> ThreeFrames(bool local2 = false)
+{
+    return WriteWithGiflib(3, {false, local2, false}, 0, -1);
+}
+
+TEST(GifDecoder, ControlBlocksAndLocalTablesApplyToOneImageOnly)
+{
+    // Frame 1 has a local table and a transparent index; frame 2 has neither and goes back to
+    // the global table and opaque pixels.
+    auto bytes = WriteWithGiflib(3, {false, true, false}, 2, 3);
+    long gce2 = 60;
+    for (int i = 0; i < 3; ++i) gce2 = Find(bytes, {0x21, 0xF9, 0x04}, static_cast<std::size_t>(gce2) + 1);
+    ASSERT_GT(gce2, 0);
+    bytes.erase(bytes.begin() + gce2, bytes.begin() + gce2 + 8);  // frame 2 loses its block
+    bool ok = false;
+    const auto frames = DecodeAll(bytes, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].GetTransIndex(), 3);
+    EXPECT_EQ(frames[1].GetPaletteColor(1), 0x28323Cu);  // (40, 50, 60)
+    EXPECT_EQ(frames[2].GetTransIndex(), -1);
+    EXPECT_EQ(frames[2].GetFrameDelay(), 0u);
+    EXPECT_EQ(frames[2].GetDisposal(), 0);
+    EXPECT_EQ(frames[2].GetBpp(), 4);
+    EXPECT_EQ(frames[2].GetPaletteColor(1), 0x10C701u);  // global entry 1: (16, 199, 1)
+
+    // Only the last frame is transparent: the first frame stays opaque.
+    auto lastOnly = WriteWithGiflib(2, {false, false}, 0, 5);
+    const auto f2 = DecodeAll(lastOnly, &ok);
+    EXPECT_EQ(f2[0].GetTransIndex(), -1);
+    EXPECT_EQ(f2[1].GetTransIndex(), 5);
+}
+
+TEST(GifDecoder, MalformedOrForeignExtensionsAreSkipped)
+{
+    struct Case {
+        const char* what;
+        std::vector<BYTE> blocks;
+    };
+    const Case cases[] = {
+        {"graphic control of size 5", {0x21, 0xF9, 0x05, 1, 2, 3, 4, 5, 0}},
+        {"empty comment", {0x21, 0xFE, 0x00}},
+        {"application block of 10 bytes", {0x21, 0xFF, 0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x00}},
+        {"unknown label", {0x21, 0x01, 0x02, 9, 9, 0x01, 7, 0x00}},
+        {"NETSCAPE with 4-byte sub-block", {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 4, 1, 5, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CGifImage gif;
+        bool ok = false;
+        const auto frames = DecodeAll(InsertBefore(ThreeFrames(), 1, c.blocks), &ok, &gif);
+        ASSERT_TRUE(ok) << c.what;
+        ASSERT_EQ(frames.size(), 3u) << c.what;
+        for (const CDibImage& f : frames) EXPECT_TRUE(f.IsValid()) << c.what;
+        EXPECT_FALSE(gif.HasLoopBlock()) << c.what;
+    }
+
+    struct LoopCase {
+        std::vector<BYTE> block;
+        bool found;
+        int loops;
+    };
+    const LoopCase loops[] = {
+        {{0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 7, 0, 0}, true, 7},
+        {{0x21, 0xFF, 0x0B, 'A', 'N', 'I', 'M', 'E', 'X', 'T', 'S', '1', '.', '0', 3, 1, 0, 0, 0}, true, 0},
+        {{0x21, 0xFF, 0x0B, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P', 3, 1, 7, 0, 0}, false, 0},
+        {{0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 2, 7, 0, 0}, false, 0},
+    };
+    for (const LoopCase& c : loops) {
+        CGifImage gif;
+        bool ok = false;
+        DecodeAll(InsertBefore(ThreeFrames(), 0, c.block), &ok, &gif);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(gif.HasLoopBlock(), c.found);
+        EXPECT_EQ(gif.GetLoops(), c.loops);
+    }
+}
+
+TEST(GifDecoder, ComposesDisposalOneOverTheFrameBefore)
+{
+    // 4 x 3 frame of index 1, then a 2 x 1 frame of index 2 at (1, 1) with disposal 1.
+    auto a = MakeFrame(4, 3, 4, [](LONG, LONG) { return 1; });
+    auto b = MakeFrame(2, 1, 4, [](LONG, LONG) { return 2; });
+    b->SetOffset(1, 1);
+    b->SetDisposal(1);
+    b->SetFrameDelay(9);
+    CDibImage* frames[] = {a.get(), b.get()};
+    CGifImage enc;
+    CMemoryStream out;
+    ASSERT_TRUE(enc.EncodeFrames(&out, frames, 2, true));
+    bool ok = false;
+    const auto dec = DecodeAll(out.Data(), &ok);
+    ASSERT_EQ(dec.size(), 2u);
+    EXPECT_EQ(dec[1].GetWidth(), 4);
+    EXPECT_EQ(dec[1].GetHeight(), 3);
+    EXPECT_EQ(TopDown(dec[1]), (std::vector<BYTE>{1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(dec[1].GetFrameDelay(), 9u);
+    EXPECT_EQ(dec[1].GetDisposal(), 1);
+
+    // A composed frame whose table needs more bits widens the base and keeps its indices.
+    auto wide = MakeFrame(2, 1, 32, [](LONG, LONG) { return 20; });
+    wide->SetOffset(0, 2);
+    wide->SetDisposal(1);
+    CDibImage* frames2[] = {a.get(), wide.get()};
+    CGifImage enc2;
+    CMemoryStream out2;
+    ASSERT_TRUE(enc2.EncodeFrames(&out2, frames2, 2, true));
+    const auto dec2 = DecodeAll(out2.Data(), &ok);
+    ASSERT_EQ(dec2.size(), 2u);
+    EXPECT_EQ(dec2[1].GetBpp(), 8);
+    EXPECT_EQ(TopDown(dec2[1]), (std::vector<BYTE>{1, 1, 1, 1, 1, 1, 1, 1, 20, 20, 1, 1}));
+}
+
+TEST(GifDecoder, BadCodeSizeLeavesTheFrameAndGoesOn)
+{
+    auto bytes = ThreeFrames();
+    const long desc = Find(bytes, {0x2C}, 13 + 48);
+    ASSERT_GT(desc, 0);
+    bytes[static_cast<std::size_t>(desc) + 10] = 10;
+    bool ok = false;
+    const auto frames = DecodeAll(bytes, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].GetWidth(), 12);
+    EXPECT_EQ(TopDown(frames[0]), std::vector<BYTE>(120, 0));
+    EXPECT_EQ(TopDown(frames[2]), TopDown(DecodeAll(ThreeFrames())[2]));
+}
+
+TEST(GifDecoder, DamagedStreamsNeverCrash)
+{
+    auto f0 = MakeFrame(30, 20, 256, [](LONG x, LONG y) { return x * y + x; });
+    auto f1 = MakeFrame(10, 7, 16, [](LONG x, LONG y) { return x ^ y; });
+    f1->SetOffset(3, 4);
+    f1->SetDisposal(1);
+    f1->SetTransIndex(2);
+    CDibImage* frames[] = {f0.get(), f1.get()};
+    CGifImage enc;
+    enc.SetComment("damage");
+    CMemoryStream out;
+    ASSERT_TRUE(enc.EncodeFrames(&out, frames, 2, true));
+    const auto good = out.Data();
+    for (std::size_t n = 0; n < good.size(); n += 3) {
+        std::vector<BYTE> cut(good.begin(), good.begin() + static_cast<long>(n));
+        DecodeAll(cut);
+        CGifImage single;
+        CMemoryStream in(cut.data(), cut.size());
+        single.DecodeFirst(&in);
+    }
+    std::mt19937 rng(1234);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<BYTE> flipped = good;
+        for (int k = 0; k < 4; ++k) flipped[rng() % flipped.size()] ^= static_cast<BYTE>(1u << (rng() % 8));
+        DecodeAll(flipped);
+    }
+}
+
+TEST(GifDecoder, EscapeStopsTheDecode)
+{
+    const auto bytes = ThreeFrames();
+    CGifImage gif;
+    gif.SetEscape(1);
+    CMemoryStream in(bytes.data(), bytes.size());
+    EXPECT_FALSE(gif.DecodeFirst(&in));
+}
+
+}  // namespace

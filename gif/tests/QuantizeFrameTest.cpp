@@ -1,0 +1,126 @@
+#include "gif/QuantizeFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<DWORD> Picture(LONG w, LONG h)
+{
+    std::vector<DWORD> px;
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+            px.push_back(0xFF000000 | static_cast<DWORD>(x * 40) << 16 | static_cast<DWORD>(y * 50) << 8 | 0x20);
+    return px;
+}
+
+CPaletteData Ramp(int n)
+{
+    std::vector<DWORD> c;
+    for (int i = 0; i < n; ++i) c.push_back(static_cast<DWORD>(i * 255 / std::max(1, n - 1)) * 0x010101u);
+    CPaletteData p;
+    p.SetColors(c.data(), n);
+    return p;
+}
+
+TEST(QuantizeFrame, BitsFollowTheFinalColourCount)
+{
+    struct Case {
+        int count;
+        int bits;
+    };
+    const auto px = Picture(6, 5);
+    for (const Case c : {Case{2, 1}, Case{3, 4}, Case{16, 4}, Case{17, 8}}) {
+        CPaletteData pal = Ramp(c.count);
+        auto img = QuantizeFramePixels({}, {}, px.data(), 6, 5, c.count, 0, &pal);
+        EXPECT_EQ(img->GetBpp(), c.bits) << c.count;
+        EXPECT_EQ(img->GetColorLimit(), c.count);
+        EXPECT_EQ(BitsForColorCount(c.count), c.bits);
+    }
+    // A user palette of 40 colours for a frame asking for 16 still gets all 40 indices.
+    CPaletteData user = Ramp(40);
+    FrameQuantizeSettings s;
+    s.perFramePalettes = true;
+    s.userPalette = true;
+    auto img = QuantizeFramePixels({}, s, px.data(), 6, 5, 16, 0, &user);
+    EXPECT_EQ(img->GetBpp(), 8);
+    EXPECT_EQ(img->GetColorLimit(), 40);
+}
+
+TEST(QuantizeFrame, CropsToTheFrameRectangle)
+{
+    const auto px = Picture(8, 6);
+    CPaletteData pal = Ramp(16);
+    struct Case {
+        RECT rect;
+        LONG x, y, w, h;
+    };
+    const Case cases[] = {
+        {{2, 1, 5, 4}, 2, 1, 3, 3},
+        {{0, 0, 0, 0}, 0, 0, 8, 6},        // empty: the whole picture
+        {{20, 20, 30, 30}, 0, 0, 8, 6},    // outside: the whole picture
+        {{6, 4, 12, 9}, 6, 4, 2, 2},       // cut at the picture's edge
+    };
+    for (const Case& c : cases) {
+        FrameQuantizeInfo info;
+        info.frameRect = c.rect;
+        info.delay = 12;
+        info.disposal = 2;
+        auto img = QuantizeFramePixels(info, {}, px.data(), 8, 6, 16, 0, &pal);
+        EXPECT_EQ(img->GetXOffset(), c.x);
+        EXPECT_EQ(img->GetYOffset(), c.y);
+        EXPECT_EQ(img->GetWidth(), c.w);
+        EXPECT_EQ(img->GetHeight(), c.h);
+        EXPECT_EQ(img->GetFrameDelay(), 12u);
+        EXPECT_EQ(img->GetDisposal(), 2);
+    }
+}
+
+TEST(QuantizeFrame, TransparentIndexIsTheEntryNearestTheBackground)
+{
+    const auto px = Picture(6, 5);
+    const DWORD background = 0xFF123456;  // alpha ignored
+    FrameQuantizeInfo info;
+    info.transparent = true;
+    FrameQuantizeSettings own;
+    own.perFramePalettes = true;
+    CPaletteData pal;
+    auto img = QuantizeFramePixels(info, own, px.data(), 6, 5, 8, background, &pal);
+    ASSERT_GE(img->GetTransIndex(), 0);
+    EXPECT_EQ(img->GetPaletteColor(img->GetTransIndex()), 0x123456u);
+    EXPECT_EQ(pal.GetColor(img->GetTransIndex()), 0x123456u) << "the frame's palette receives it";
+
+    // A global palette without the colour: the nearest entry, unchanged.
+    CPaletteData global = Ramp(4);  // 0, 85, 170, 255 greys
+    auto g = QuantizeFramePixels(info, {}, px.data(), 6, 5, 4, background, &global);
+    EXPECT_EQ(g->GetTransIndex(), 1);
+    EXPECT_EQ(g->GetPaletteColor(1), 0x555555u);
+
+    info.transparent = false;
+    auto none = QuantizeFramePixels(info, own, px.data(), 6, 5, 8, background, &pal);
+    EXPECT_EQ(none->GetTransIndex(), -1);
+}
+
+TEST(QuantizeFrame, OneColourFrameGetsTwoEntries)
+{
+    const std::vector<DWORD> px(12, 0xFF4080C0);
+    FrameQuantizeSettings own;
+    own.perFramePalettes = true;
+    own.ditherDegree = 100.0f;
+    CPaletteData pal;
+    auto img = QuantizeFramePixels({}, own, px.data(), 4, 3, 256, 0, &pal);
+    EXPECT_EQ(img->GetBpp(), 1);
+    EXPECT_EQ(img->GetColorLimit(), 2);
+    EXPECT_EQ(img->GetPaletteColor(0), 0x4080C0u);
+    EXPECT_EQ(img->GetPaletteColor(1), 0u);
+    for (LONG y = 0; y < 3; ++y)
+        for (LONG x = 0; x < 4; ++x) EXPECT_EQ(img->GetPixelIndex(x, y), 0);
+    EXPECT_EQ(pal.GetCount(), 1);
+
+    // A picture of no pixels gives an empty image and reads nothing.
+    auto empty = QuantizeFramePixels({}, own, nullptr, 0, 0, 16, 0, &pal);
+    EXPECT_EQ(empty->GetWidth(), 0);
+}
+
+}  // namespace
