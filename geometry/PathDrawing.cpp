@@ -10,9 +10,6 @@
 
 #include <vector>
 
-DWORD PathLineColor = 0xff0000ff;
-DWORD SelectedPointColor = 0xffff0000;
-
 namespace {
 
 POINT Trunc(const CFPoint& p)

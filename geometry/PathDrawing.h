@@ -13,7 +13,8 @@ class CPathHandles;
 class CShapeSet;
 
 // The two colours all paths are drawn in (0xAARRGGBB): segments and node squares, and the
-// handles with the current or selected node. The scene sets them from its system settings.
+// handles with the current or selected node. The scene owns them and sets them from its system
+// settings.
 extern DWORD PathLineColor;
 extern DWORD SelectedPointColor;
 
