@@ -1,6 +1,7 @@
 #include "geometry/GLTexture.h"
 
 #include "geometry/GLRenderer.h"
+#include "media/ImageFile.h"
 #include "paint/TextureImage.h"
 #include "shell/StatusReport.h"
 
@@ -8,24 +9,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 int g_nonPowerOfTwo = -1;
-
-std::mutex& ReaderLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-MaskPictureReader& Reader()
-{
-    static MaskPictureReader reader;
-    return reader;
-}
 
 int CurrentTarget()
 {
@@ -89,14 +76,6 @@ int GetNonPowerOfTwoFlag()
 void SetNonPowerOfTwoFlag(int flag)
 {
     g_nonPowerOfTwo = flag;
-}
-
-MaskPictureReader SetMaskPictureReader(MaskPictureReader reader)
-{
-    std::lock_guard<std::mutex> guard(ReaderLock());
-    MaskPictureReader previous = std::move(Reader());
-    Reader() = std::move(reader);
-    return previous;
 }
 
 CGLTexture::~CGLTexture()
@@ -215,18 +194,16 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
 {
     target = CurrentTarget();
     generation = GetGLContextGeneration();
-    MaskPictureReader reader;
-    {
-        std::lock_guard<std::mutex> guard(ReaderLock());
-        reader = Reader();
+    // Reached from drawing: failures go to the status bar, once per file, never to a box.
+    CImageFile file;
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0) {
+        ReportFileErrorOnce(path, path + "cound not read!");
+        return 0;
     }
-    int width = 0, height = 0, stage = 0;
-    std::vector<DWORD> pixels;
-    const bool read = reader && reader(path, width, height, pixels, stage);
-    if (!read || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        // Reached from drawing: no box here, one status report per file.
-        ReportFileErrorOnce(path, read || stage == 1 ? path + " cound not load!" : path + "cound not read!");
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!file.ReadPixels(pixels.data(), width, height)) {
+        ReportFileErrorOnce(path, path + " cound not load!");
         return 0;
     }
     for (DWORD& p : pixels) {

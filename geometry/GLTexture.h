@@ -6,7 +6,6 @@
 
 #include "platform/WinTypes.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,9 +62,3 @@ int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps);
 int GetNonPowerOfTwoFlag();
 // Tests pin the answer (or set -1 to ask the driver again).
 void SetNonPowerOfTwoFlag(int flag);
-
-// Reads a picture file into 0xAARRGGBB pixels for LoadMaskFile. `stage` says what failed: 0 the
-// file could not be opened, 1 it could not be decoded. The image-file layer installs it.
-using MaskPictureReader =
-    std::function<bool(const std::string& path, int& width, int& height, std::vector<DWORD>& pixels, int& stage)>;
-MaskPictureReader SetMaskPictureReader(MaskPictureReader reader);
