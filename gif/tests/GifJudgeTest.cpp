@@ -161,8 +161,12 @@ TEST(GifJudges, GiflibImageMagickAndGifsicleReadWhatWeWrite)
         const bool count = info.find("loop count " + std::to_string(c.loops - 1)) != std::string::npos;
         EXPECT_EQ(forever, c.loops == 0) << info;
         EXPECT_EQ(info.find("loop") == std::string::npos, c.loops == 1) << info;
-        if (c.loops > 1) EXPECT_TRUE(count) << info;
-        if (!c.comment.empty()) EXPECT_NE(info.find("comment " + c.comment), std::string::npos) << info;
+        if (c.loops > 1) {
+            EXPECT_TRUE(count) << info;
+        }
+        if (!c.comment.empty()) {
+            EXPECT_NE(info.find("comment " + c.comment), std::string::npos) << info;
+        }
         // One block of lines per image, from its "+ image #" line to the next.
         std::vector<std::string> blocks;
         for (std::size_t at = info.find("+ image #"); at != std::string::npos;) {
