@@ -1,0 +1,12 @@
+#pragma once
+
+// The status bar's text as the rest of the program reaches it. The main frame installs the sink
+// that shows the text; until then (and in tests) the last text is only kept.
+
+#include <functional>
+#include <string>
+
+void SetStatusText(const std::string& text);
+// The text most recently set.
+std::string GetStatusText();
+void SetStatusTextSink(std::function<void(const std::string&)> sink);
