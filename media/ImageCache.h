@@ -1,0 +1,50 @@
+#pragma once
+
+// The five pictures read most recently, so that a file that several objects or renderings use is
+// decoded once while it is unchanged. An entry is valid for a path while the file keeps the
+// last-write time (to the nanosecond) and size it had when the entry was stored. One lock
+// guards the entries: the painter previews read pictures on their own threads.
+
+#include "media/ImageFileWatcher.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct CImageCacheEntry {
+    FileStamp stamp;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::string name;  // empty: the entry is free
+    std::unique_ptr<DWORD[]> pixels;
+};
+
+class CImageCache {
+public:
+    static constexpr int kEntries = 5;
+
+    // Index of the valid entry for the path, or -1.
+    int Find(const std::string& path);
+    int GetRect(const std::string& path, int& left, int& top, int& width, int& height);
+    // Registers the file with the watcher, then copies the entry's pixels; 0 when there is no valid
+    // entry or its size is not width x height.
+    int CopyPixels(const std::string& path, DWORD* buffer, int width, int height);
+    void Add(const std::string& path, const DWORD* pixels, int width, int height);
+
+    // Tests: the number of reads served from the cache, the name held by an entry, and a reset.
+    int GetHitCount();
+    std::string GetEntryName(int index);
+    void ResetForTests();
+
+private:
+    int FindLocked(const std::string& path);
+
+    std::mutex m_lock;
+    CImageCacheEntry m_entries[kEntries];
+    int m_hits = 0;
+};
+
+CImageCache& GetImageCache();

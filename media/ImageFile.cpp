@@ -1,0 +1,178 @@
+#include "media/ImageFile.h"
+
+#include "media/ImageCache.h"
+#include "media/ImageFileWatcher.h"
+#include "media/PsdReader.h"
+#include "media/TgaReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+std::string Upper3(const std::string& path)
+{
+    std::string ext = LowerExtension3(path);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+}  // namespace
+
+void CImageFile::SetQuality(int quality)
+{
+    m_nQuality = std::clamp(quality, 0, 100);
+}
+
+void CImageFile::Forget()
+{
+    m_nFormat = kNone;
+    m_info = ImageInfo{};
+    m_picture = DecodedImage{};
+}
+
+int CImageFile::Open(const std::string& path)
+{
+    m_strPath = path;
+    m_bFromCache = false;
+    if (GetImageCache().Find(path) >= 0) {
+        m_bFromCache = true;
+        return 1;
+    }
+    return OpenFile(path);
+}
+
+int CImageFile::OpenFile(const std::string& path)
+{
+    Forget();
+    std::string ext = Upper3(path);
+    int code = ext == "TGA" ? kTga : ext == "BMP" ? kBmp : ext == "JPG" ? kJpeg : ext == "GIF" ? kGif : ext == "PSD" ? kPsd : kOther;
+
+    ImageInfo info;
+    bool ok = false;
+    switch (code) {
+    case kTga: ok = ReadTgaHeader(path, info); break;
+    case kBmp:
+        // A ".wbmp" file also ends in "BMP"; what the BMP header reader refuses goes to the kit.
+        ok = ReadBmpHeader(path, info);
+        if (!ok && DecodeKitFile(path, m_picture, true)) {
+            info.width = m_picture.width;
+            info.height = m_picture.height;
+            info.bitsPerPixel = 32;
+            ok = true;
+        }
+        break;
+    case kPsd: {
+        CPsdReader psd;
+        if (psd.Load(path) == CPsdReader::kOk) {
+            info.width = psd.GetWidth();
+            info.height = psd.GetHeight();
+            info.bitsPerPixel = 32;
+            m_picture.width = info.width;
+            m_picture.height = info.height;
+            m_picture.pixels = std::move(psd.m_picture);
+            m_picture.MakeOpaque();
+            ok = true;
+        }
+        break;
+    }
+    default:
+        ok = code == kJpeg ? DecodeJpegFile(path, m_picture, false)
+           : code == kGif  ? DecodeGifFile(path, m_picture, false)
+                           : DecodeKitFile(path, m_picture, false);
+        if (ok) {
+            info.width = m_picture.width;
+            info.height = m_picture.height;
+            info.bitsPerPixel = 32;
+        }
+    }
+    if (!ok) {
+        Forget();
+        return 0;
+    }
+    m_nFormat = code;
+    m_info = info;
+    return 1;
+}
+
+int CImageFile::GetRect(int& left, int& top, int& width, int& height)
+{
+    if (GetImageCache().GetRect(m_strPath, left, top, width, height)) return 1;
+    // Another thread may have taken the cache entry since Open: then the file itself is read.
+    if (m_nFormat == kNone && (!m_bFromCache || !OpenFile(m_strPath))) return 0;
+    return FileRect(left, top, width, height);
+}
+
+int CImageFile::FileRect(int& left, int& top, int& width, int& height) const
+{
+    if (m_nFormat == kNone) return 0;
+    // A negative BMP height marks rows stored top-down; the picture is as tall either way.
+    std::int64_t w = m_info.width, h = m_info.height;
+    if (m_nFormat == kBmp && h < 0) h = -h;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return 0;
+    left = m_info.left;
+    top = m_info.top;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return 1;
+}
+
+bool CImageFile::Decode(DWORD* buffer, int width, int height)
+{
+    int l, t, w, h;
+    if (m_nFormat == kNone || !buffer) return false;
+    if (!FileRect(l, t, w, h) || w != width || h != height) return false;
+    switch (m_nFormat) {
+    case kTga: {
+        CTgaReader reader;
+        return reader.ReadPixels(m_strPath, buffer, width, height) || ReadJpegPixels(m_strPath, buffer, width, height);
+    }
+    case kBmp:
+        if (m_picture.pixels.empty()) return ReadKitPixels(m_strPath, buffer, width, height);
+        [[fallthrough]];
+    default:
+        if (m_picture.width != width || m_picture.height != height || m_picture.pixels.empty()) return false;
+        std::copy(m_picture.pixels.begin(), m_picture.pixels.end(), buffer);
+        return true;
+    }
+}
+
+int CImageFile::ReadPixels(DWORD* buffer, int width, int height)
+{
+    CImageCache& cache = GetImageCache();
+    if (cache.Find(m_strPath) >= 0 && cache.CopyPixels(m_strPath, buffer, width, height)) return 1;
+    if (m_nFormat == kNone && (!m_bFromCache || !OpenFile(m_strPath))) return 0;
+    if (!Decode(buffer, width, height)) return 0;
+    if (IsFileWatchEnabled()) cache.Add(m_strPath, buffer, width, height);
+    return 1;
+}
+
+bool CImageFile::Save(const std::string& path, int left, int top, int width, int height, const DWORD* pixels)
+{
+    std::string ext = Upper3(path);
+    if (ext == "TGA") return WriteTgaFile(path, left, top, width, height, pixels);
+    if (ext == "BMP") return WriteBmpFile(path, left, top, width, height, pixels);
+    if (ext == "JPG") return WriteJpegFile(path, left, top, width, height, pixels, m_nQuality);
+    if (ext == "PNG") return WriteKitImage(path, left, top, width, height, pixels);
+    return false;
+}
+
+int GetImageTypeFromExt(const std::string& name)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (name.size() >= 4 && lower(name.substr(name.size() - 4)) == "wbmp") return 10;
+    if (name.size() < 4 || name[name.size() - 4] != '.') return -1;
+    static const struct {
+        const char* ext;
+        int code;
+    } table[] = {{"avi", 0}, {"gif", 1}, {"tga", 2}, {"bmp", 3}, {"jpg", 4}, {"pcx", 5}, {"ico", 6},
+                 {"emf", 7}, {"wmf", 7}, {"png", 8}, {"tif", 9}, {"psd", 11}};
+    std::string ext = lower(name.substr(name.size() - 3));
+    for (const auto& row : table)
+        if (ext == row.ext) return row.code;
+    return -1;
+}

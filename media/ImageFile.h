@@ -1,0 +1,53 @@
+#pragma once
+
+// One picture file in any supported format, read or written by a short-lived object on the
+// caller's stack: Open, GetRect, allocate width x height pixels, ReadPixels, Close; or Save.
+// Pixels are 0xAARRGGBB, rows top to bottom. Reads go through the image cache once the file
+// watcher is on.
+
+#include "media/ImageCodecs.h"
+#include "media/ImageReaders.h"
+#include "platform/WinTypes.h"
+
+#include <string>
+
+class CImageFile {
+public:
+    enum Format { kTga = 0, kBmp = 1, kOther = 2, kJpeg = 3, kGif = 4, kPsd = 10, kNone = 12 };
+
+    CImageFile() = default;
+    ~CImageFile() = default;
+    CImageFile(const CImageFile&) = delete;
+    CImageFile& operator=(const CImageFile&) = delete;
+
+    void SetQuality(int quality);
+    // 1 when the file can be read (or the cache holds it), 0 when not.
+    int Open(const std::string& path);
+    // 1 with the picture's rectangle; 0 when nothing is open or a side is above 4096.
+    int GetRect(int& left, int& top, int& width, int& height);
+    // Fills width x height pixels; the size must be the one GetRect gave. 1 on success.
+    int ReadPixels(DWORD* buffer, int width, int height);
+    int Close() { return 1; }
+    // Writes by the path's extension: TGA (32-bit), BMP (24-bit), JPG (at the quality), PNG (with
+    // alpha); any other extension writes nothing and returns false.
+    bool Save(const std::string& path, int left, int top, int width, int height, const DWORD* pixels);
+
+    int m_nFormat = kNone;
+    std::string m_strPath;
+    ImageInfo m_info;
+    int m_nQuality = 75;
+
+private:
+    int OpenFile(const std::string& path);
+    int FileRect(int& left, int& top, int& width, int& height) const;
+    void Forget();
+    bool Decode(DWORD* buffer, int width, int height);
+
+    // Formats decoded whole to learn their size keep the picture for ReadPixels.
+    DecodedImage m_picture;
+    bool m_bFromCache = false;  // Open was answered by the cache
+};
+
+// Classifies a file name: 10 for "wbmp", 0 avi, 1 gif, 2 tga, 3 bmp, 4 jpg, 5 pcx, 6 ico,
+// 7 emf and wmf, 8 png, 9 tif, 11 psd; -1 for anything else.
+int GetImageTypeFromExt(const std::string& name);

@@ -1,0 +1,259 @@
+#include "media/ImageFileWatcher.h"
+
+#include "platform/FolderChange.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WatchEntry {
+    std::string path;
+    FileStamp stamp;
+    void* window = nullptr;
+};
+
+// All of the watcher's state, under one lock. The thread waits outside the lock.
+struct Watcher {
+    std::mutex lock;
+    std::map<DWORD, WatchEntry> table;
+    std::vector<std::string> watchedPaths;  // never emptied: a path is registered once per run
+    std::vector<std::string> folders;
+    std::vector<HCHANGE> handles;  // parallel to folders; null where the folder could not be watched
+    CNotifyEvent wake;
+    DWORD nextId = 1;
+    bool enabled = false;
+    bool quit = false;
+    bool running = false;
+    std::thread thread;
+    UINT message = 0;
+    FileWatchPoster poster;
+
+    ~Watcher();
+};
+
+Watcher& GetWatcher()
+{
+    static Watcher watcher;
+    return watcher;
+}
+
+void Post(Watcher& w, const WatchEntry& entry)
+{
+    if (!w.poster.postMessage || !w.message) return;
+    auto copy = std::make_unique<char[]>(entry.path.size() + 1);
+    std::memcpy(copy.get(), entry.path.c_str(), entry.path.size() + 1);
+    LPARAM lParam = reinterpret_cast<LPARAM>(copy.get());
+    if (w.poster.postMessage(entry.window, w.message, 0, lParam)) copy.release();  // the message owns it now
+}
+
+void FileWatchThread()
+{
+    Watcher& w = GetWatcher();
+    std::vector<HCHANGE> waitList;
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        waitList = w.handles;
+    }
+    for (;;) {
+        DWORD which = WaitForEventOrChanges(w.wake, waitList.data(), static_cast<DWORD>(waitList.size()), INFINITE);
+        std::lock_guard<std::mutex> guard(w.lock);
+        if (w.quit) break;
+        if (which == WAIT_OBJECT_0) {
+            waitList = w.handles;
+        } else if (which != WAIT_FAILED && which != WAIT_TIMEOUT && which - WAIT_OBJECT_0 <= waitList.size()) {
+            std::size_t k = which - WAIT_OBJECT_0 - 1;
+            HCHANGE handle = waitList[k];
+            std::size_t folder = 0;
+            while (folder < w.handles.size() && w.handles[folder] != handle) ++folder;
+            if (folder < w.folders.size()) {
+                for (auto& [id, entry] : w.table) {
+                    if (GetPathFolder(entry.path) != w.folders[folder]) continue;
+                    if (!IsFolderPath(entry.path)) {
+                        FileStamp now;
+                        if (!GetFileWriteTime(entry.path, now) || now == entry.stamp) continue;
+                        entry.stamp = now;
+                    }
+                    Post(w, entry);
+                }
+            }
+            FindNextChangeNotification(handle);
+        } else {
+            // A failed wait would spin: drop to the wake event alone until the next registration.
+            waitList.clear();
+        }
+    }
+}
+
+void CloseAllLocked(Watcher& w)
+{
+    for (HCHANGE h : w.handles)
+        if (h) FindCloseChangeNotification(h);
+    w.handles.clear();
+    w.folders.clear();
+    w.table.clear();
+}
+
+Watcher::~Watcher()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        quit = true;
+        wake.SetEvent();
+    }
+    if (thread.joinable()) thread.join();
+    for (HCHANGE h : handles)
+        if (h) FindCloseChangeNotification(h);
+}
+
+void RunThread()
+{
+    FileWatchThread();
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    CloseAllLocked(w);
+    w.running = false;
+}
+
+}  // namespace
+
+void SetFileWatchPoster(const FileWatchPoster& poster)
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    w.poster = poster;
+}
+
+void* GetFileWatchMainWindow()
+{
+    Watcher& w = GetWatcher();
+    void* (*mainWindow)() = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        mainWindow = w.poster.mainWindow;
+    }
+    return mainWindow ? mainWindow() : nullptr;
+}
+
+void EnableFileWatch()
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    w.enabled = true;
+}
+
+bool IsFileWatchEnabled()
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return w.enabled;
+}
+
+DWORD WatchFile(const std::string& path, void* window)
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (!w.enabled || path.empty()) return 0;
+    for (const std::string& p : w.watchedPaths)
+        if (p == path) return 0;
+    std::string folder = GetPathFolder(path);
+    FileStamp stamp;
+    if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp)) return 0;
+    if (!w.message && w.poster.registerMessage) w.message = w.poster.registerMessage("FileWatchNotify");
+
+    DWORD id = w.nextId++;
+    w.table[id] = WatchEntry{path, stamp, window};
+    w.watchedPaths.push_back(path);
+
+    bool known = false;
+    for (const std::string& f : w.folders) known = known || f == folder;
+    if (!known) {
+        w.wake.SetEvent();
+        w.folders.push_back(folder);
+        w.handles.push_back(FindFirstChangeNotificationA(folder.empty() ? "." : folder.c_str(), FALSE,
+                                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    }
+    if (!w.running) {
+        if (w.thread.joinable()) w.thread.join();  // a thread that ended by itself after a stop
+        w.quit = false;
+        w.wake.SetEvent();
+        w.running = true;
+        w.thread = std::thread(RunThread);
+    }
+    return id;
+}
+
+void StopFileWatch()
+{
+    Watcher& w = GetWatcher();
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        if (!w.running && !w.thread.joinable()) return;
+        w.quit = true;
+        w.wake.SetEvent();
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(w.lock);
+            if (!w.running) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (w.thread.joinable()) w.thread.join();
+}
+
+std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam)
+{
+    return std::unique_ptr<char[]>(reinterpret_cast<char*>(lParam));
+}
+
+bool GetFileWriteTime(const std::string& path, FileStamp& stamp)
+{
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status)) return false;
+    auto time = fs::last_write_time(path, ec);
+    if (ec) return false;
+    auto size = fs::file_size(path, ec);
+    if (ec) return false;
+    stamp.writeTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    stamp.size = size;
+    return true;
+}
+
+std::string GetPathFolder(const std::string& path)
+{
+    std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+bool IsFolderPath(const std::string& path)
+{
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+bool IsFileWatchThreadRunning()
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return w.running;
+}
+
+void ResetFileWatchForTests()
+{
+    StopFileWatch();
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    CloseAllLocked(w);
+    w.watchedPaths.clear();
+    w.enabled = false;
+    w.message = 0;
+    w.wake.ResetEvent();
+}

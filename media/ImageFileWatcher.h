@@ -1,0 +1,53 @@
+#pragma once
+
+// Notices when a linked picture changes on disk. WatchFile registers a file (or, with a path
+// ending in a separator, a whole folder); one background thread waits on folder change
+// notifications and posts the registered message "FileWatchNotify" to the file's window. Each
+// posted message carries its own copy of the path in lParam (a NUL-terminated char array): the
+// receiver takes it with TakeFileWatchPath, and a message that is never delivered must be freed
+// the same way.
+
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// What identifies one state of a file on disk: its last-write time in nanoseconds and its size.
+struct FileStamp {
+    std::int64_t writeTimeNs = 0;
+    std::uint64_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// How the watcher reaches windows. Until the window layer is wired in, the application (and the
+// tests) install these; without them nothing is posted.
+struct FileWatchPoster {
+    UINT (*registerMessage)(const char* name) = nullptr;
+    BOOL (*postMessage)(void* window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+    void* (*mainWindow)() = nullptr;
+};
+void SetFileWatchPoster(const FileWatchPoster& poster);
+// The main window, as the poster reports it (null without one).
+void* GetFileWatchMainWindow();
+
+void EnableFileWatch();
+bool IsFileWatchEnabled();
+// The new watch id, or 0 when the watcher is off, the path is already watched, or the file's
+// time cannot be read.
+DWORD WatchFile(const std::string& path, void* window);
+// Ends the thread and waits for it; returns at once when no thread runs.
+void StopFileWatch();
+
+// Takes ownership of the path carried by a "FileWatchNotify" message.
+std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam);
+
+bool GetFileWriteTime(const std::string& path, FileStamp& stamp);
+// The folder part of a path with its trailing separator ('/' or '\').
+std::string GetPathFolder(const std::string& path);
+bool IsFolderPath(const std::string& path);
+
+// Tests: whether the watcher thread runs, and a reset to the state before EnableFileWatch
+// (stops the thread, forgets every registration).
+bool IsFileWatchThreadRunning();
+void ResetFileWatchForTests();

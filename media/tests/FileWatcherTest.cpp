@@ -1,0 +1,145 @@
+// The image file watcher: registration rules, what a change in a watched folder posts, and the
+// ownership of the path a message carries.
+
+#include "media/ImageFileWatcher.h"
+#include "media/tests/MediaTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Posted {
+    void* window;
+    UINT message;
+    LPARAM lParam;
+};
+
+std::mutex g_lock;
+std::condition_variable g_arrived;
+std::vector<Posted> g_queue;
+constexpr UINT kRegistered = 0xC123;
+
+UINT RegisterForTest(const char* name)
+{
+    return std::string(name) == "FileWatchNotify" ? kRegistered : 0;
+}
+
+BOOL PostForTest(void* window, UINT message, WPARAM, LPARAM lParam)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_queue.push_back({window, message, lParam});
+    g_arrived.notify_all();
+    return TRUE;
+}
+
+// Waits up to `wait` for the queue to hold n messages and takes their paths.
+std::vector<std::string> TakePaths(std::size_t n, std::chrono::milliseconds wait, void** window = nullptr)
+{
+    std::unique_lock<std::mutex> guard(g_lock);
+    g_arrived.wait_for(guard, wait, [&] { return g_queue.size() >= n; });
+    std::vector<std::string> paths;
+    for (const Posted& p : g_queue) {
+        EXPECT_EQ(p.message, kRegistered);
+        if (window) *window = p.window;
+        paths.emplace_back(TakeFileWatchPath(p.lParam).get());
+    }
+    g_queue.clear();
+    return paths;
+}
+
+class FileWatcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFileWatchForTests();
+        SetFileWatchPoster({RegisterForTest, PostForTest, nullptr});
+        TakePaths(0, std::chrono::milliseconds(0));
+    }
+    void TearDown() override
+    {
+        ResetFileWatchForTests();
+        TakePaths(0, std::chrono::milliseconds(0));
+        SetFileWatchPoster({});
+    }
+    CTestFolder folder;
+};
+
+int g_window;
+
+}  // namespace
+
+TEST_F(FileWatcher, OffUntilEnabledAndEachPathOnce)
+{
+    std::string a = folder.File("a.png");
+    WriteFile(a, {1});
+    EXPECT_EQ(WatchFile(a, &g_window), 0u);
+    EXPECT_FALSE(IsFileWatchThreadRunning());
+
+    EnableFileWatch();
+    EXPECT_EQ(WatchFile(folder.File("missing.png"), &g_window), 0u);
+    DWORD id = WatchFile(a, &g_window);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(IsFileWatchThreadRunning());
+    WriteFile(a, {1, 2});
+    EXPECT_EQ(WatchFile(a, &g_window), 0u);
+}
+
+TEST_F(FileWatcher, RewritingOneOfTwoWatchedFilesPostsOnceForIt)
+{
+    EnableFileWatch();
+    std::string a = folder.File("a.png"), b = folder.File("b.png"), other = folder.File("other.png");
+    WriteFile(a, {1});
+    WriteFile(b, {1});
+    ASSERT_NE(WatchFile(a, &g_window), 0u);
+    ASSERT_NE(WatchFile(b, &g_window), 0u);
+
+    WriteFile(other, {1, 2, 3});
+    EXPECT_TRUE(TakePaths(1, std::chrono::milliseconds(300)).empty()) << "an unwatched file posts nothing";
+
+    WriteFile(b, {4, 5});
+    void* window = nullptr;
+    auto first = TakePaths(1, std::chrono::seconds(5), &window);
+    EXPECT_EQ(first, std::vector<std::string>{b});
+    EXPECT_EQ(window, &g_window);
+    EXPECT_TRUE(TakePaths(1, std::chrono::milliseconds(300)).empty()) << "one change, one message";
+}
+
+TEST_F(FileWatcher, FolderPathReportsEveryChange)
+{
+    EnableFileWatch();
+    std::string dir = folder.Path() + "/";
+    ASSERT_NE(WatchFile(dir, &g_window), 0u);
+    WriteFile(folder.File("new.png"), {1});
+    auto paths = TakePaths(1, std::chrono::seconds(5));
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths[0], dir);
+}
+
+TEST_F(FileWatcher, StopWithoutThreadReturnsAtOnce)
+{
+    auto start = std::chrono::steady_clock::now();
+    StopFileWatch();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST_F(FileWatcher, MessageQueuedAfterStopOwnsItsPath)
+{
+    EnableFileWatch();
+    std::string a = folder.File("a.png");
+    WriteFile(a, {1});
+    ASSERT_NE(WatchFile(a, &g_window), 0u);
+    WriteFile(a, {1, 2, 3});
+    {
+        std::unique_lock<std::mutex> guard(g_lock);
+        ASSERT_TRUE(g_arrived.wait_for(guard, std::chrono::seconds(5), [] { return !g_queue.empty(); }));
+    }
+    StopFileWatch();
+    EXPECT_FALSE(IsFileWatchThreadRunning());
+    // The watch table is gone; the queued message still holds its own copy.
+    EXPECT_EQ(TakePaths(1, std::chrono::milliseconds(0)), std::vector<std::string>{a});
+}

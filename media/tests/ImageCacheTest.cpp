@@ -1,0 +1,136 @@
+// The image cache: what it keeps, when an entry is valid, which entry a new picture takes, and
+// reads from two threads at once.
+
+#include "media/ImageCache.h"
+#include "media/ImageFileWatcher.h"
+#include "media/TgaReader.h"
+#include "media/tests/MediaTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFileWatchForTests();
+        GetImageCache().ResetForTests();
+    }
+    void TearDown() override
+    {
+        ResetFileWatchForTests();
+        GetImageCache().ResetForTests();
+    }
+
+    std::string Picture(const std::string& name, DWORD colour, int w = 4, int h = 3)
+    {
+        std::string path = folder.File(name);
+        std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h, colour);
+        CImageFile file;
+        EXPECT_TRUE(file.Save(path, 0, 0, w, h, pixels.data()));
+        return path;
+    }
+
+    CTestFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ImageCacheTest, NothingIsKeptBeforeTheWatcherIsOn)
+{
+    std::string path = Picture("a.tga", 0xFF102030);
+    EXPECT_TRUE(ReadPicture(path).read);
+    EXPECT_TRUE(ReadPicture(path).read);
+    EXPECT_EQ(GetImageCache().GetHitCount(), 0);
+    EXPECT_EQ(GetImageCache().Find(path), -1);
+    EXPECT_EQ(GetImageCache().GetEntryName(0), "");
+}
+
+TEST_F(ImageCacheTest, SecondReadCopiesFromTheCacheAndWatchesTheFile)
+{
+    EnableFileWatch();
+    std::string path = Picture("a.png", 0x80102030);
+    auto first = ReadPicture(path);
+    ASSERT_TRUE(first.read);
+    EXPECT_EQ(GetImageCache().GetHitCount(), 0);
+    auto second = ReadPicture(path);
+    EXPECT_EQ(second.pixels, first.pixels);
+    EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+    EXPECT_EQ(WatchFile(path, nullptr), 0u) << "the cache hit registered the file already";
+    EXPECT_TRUE(IsFileWatchThreadRunning());
+}
+
+TEST_F(ImageCacheTest, FileRewrittenWithinTheSameSecondIsDecodedAgain)
+{
+    EnableFileWatch();
+    std::string path = Picture("a.tga", 0xFF111111);
+    auto base = fs::last_write_time(path);
+    auto second = std::chrono::time_point_cast<std::chrono::seconds>(base);
+    fs::last_write_time(path, second + std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadPicture(path).pixels[0], 0xFF111111u);
+
+    Picture("a.tga", 0xFF222222);  // same size, same second
+    fs::last_write_time(path, second + std::chrono::milliseconds(600));
+    auto again = ReadPicture(path);
+    EXPECT_EQ(again.pixels[0], 0xFF222222u);
+    EXPECT_EQ(GetImageCache().GetHitCount(), 0);
+}
+
+TEST_F(ImageCacheTest, SixthPictureTakesEntryZero)
+{
+    EnableFileWatch();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(Picture("p" + std::to_string(i) + ".tga", 0xFF000000u + i));
+        ASSERT_TRUE(ReadPicture(paths.back()).read);
+    }
+    EXPECT_EQ(GetImageCache().GetEntryName(0), paths[5]);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(GetImageCache().GetEntryName(i), paths[i]);
+    EXPECT_EQ(GetImageCache().Find(paths[0]), -1);
+}
+
+TEST_F(ImageCacheTest, OpenOfACachedFileIgnoresTheExtension)
+{
+    std::string path = folder.File("picture.xyz");
+    WriteFile(path, {1, 2, 3});
+    std::vector<DWORD> pixels = Gradient(2, 3);
+    GetImageCache().Add(path, pixels.data(), 2, 3);
+    auto r = ReadPicture(path);
+    EXPECT_EQ(r.open, 1);
+    EXPECT_EQ(r.width, 2);
+    EXPECT_EQ(r.height, 3);
+    EXPECT_EQ(r.pixels, pixels);
+
+    // A caller's size other than the entry's is refused rather than over-read.
+    CImageFile file;
+    ASSERT_TRUE(file.Open(path));
+    std::vector<DWORD> big(100);
+    EXPECT_FALSE(file.ReadPixels(big.data(), 10, 10));
+}
+
+TEST_F(ImageCacheTest, TwoThreadsReadThroughTheCacheAtOnce)
+{
+    EnableFileWatch();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 7; ++i) paths.push_back(Picture("t" + std::to_string(i) + ".png", 0xFF000000u + i * 0x010203u, 8 + i, 5));
+    std::atomic<int> wrong{0};
+    auto reader = [&](int offset) {
+        for (int n = 0; n < 60; ++n) {
+            int i = (n + offset) % 7;
+            auto r = ReadPicture(paths[i]);
+            if (!r.read || r.width != 8 + i || r.pixels[0] != 0xFF000000u + i * 0x010203u) ++wrong;
+        }
+    };
+    std::thread a(reader, 0), b(reader, 3);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(GetImageCache().GetHitCount(), 0);
+}
