@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/RgbToHsv.h"
+
 // The OpenGL primitives that tools, edit handles and effects draw their overlays with, in view
 // coordinates after the scene: frames, fills, circles, arcs, curves, dashed outlines. Colours
 // are 0xAARRGGBB words. A blend flag of 0 draws with alpha blending; 1 inverts what lies below
@@ -35,7 +37,6 @@ void FlattenArc(const CFPoint& p0, const CFPoint& p1, const CFPoint& center, flo
                 std::vector<CFPoint>& out);
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
-void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value);
 
 // Appends the names of the installed TrueType font families.
 void GetTrueTypeFontNames(std::vector<std::string>& names);

@@ -3,6 +3,7 @@
 #include "geometry/GLTexture.h"
 #include "paint/TextureImage.h"
 #include "shell/StatusReport.h"
+#include "shell/StatusText.h"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "geometry/tests/GLFixture.h"
 #include "shell/RenderFlags.h"
 #include "shell/StatusReport.h"
+#include "shell/StatusText.h"
 
 #include <algorithm>
 #include <cmath>
