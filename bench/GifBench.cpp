@@ -253,10 +253,9 @@ std::vector<Frame> GiflibFrames(const std::vector<BYTE>& bytes)
     return out;
 }
 
-void Record(benchmark::State& state, const std::string& name, double seconds)
+void Record(benchmark::State&, const std::string& name, double seconds)
 {
     g_results.seconds[name] = seconds;
-    state.SetIterationTime(seconds);
 }
 
 void BM_OurMedianCutDither256(benchmark::State& state)
@@ -269,6 +268,7 @@ void BM_OurMedianCutDither256(benchmark::State& state)
         for (const Frame& f : src) images.push_back(Reduce(f, 256));
         const auto t1 = std::chrono::steady_clock::now();
         Record(state, "ours median cut 256", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours median cut 256"]);
         for (auto& i : images) reduced.push_back(ToArgb(*i));
         g_results.mse["ours median cut 256"] = Mse(reduced, src);
     }
@@ -314,6 +314,7 @@ void BM_OurEncode(benchmark::State& state)
         gif.EncodeFrames(&out, frames.data(), kFrames, true);
         const auto t1 = std::chrono::steady_clock::now();
         Record(state, "ours encode", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours encode"]);
         g_results.bytes["ours encode"] = out.Data().size();
     }
 }
@@ -351,6 +352,7 @@ void BM_OurDecode(benchmark::State& state)
         gif.Decode(&in, &frames, true, nullptr);
         const auto t1 = std::chrono::steady_clock::now();
         Record(state, "ours decode", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours decode"]);
         benchmark::DoNotOptimize(frames.data());
     }
 }
@@ -377,6 +379,7 @@ void BM_GiflibDecode(benchmark::State& state)
         const auto t1 = std::chrono::steady_clock::now();
         if (g) DGifCloseFile(g, &err);
         Record(state, "giflib DGifSlurp", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["giflib DGifSlurp"]);
     }
 }
 
@@ -395,6 +398,7 @@ void BM_OurReduce16(benchmark::State& state)
         for (const Frame& f : argb) images.push_back(Reduce(f, 16));
         const auto t1 = std::chrono::steady_clock::now();
         Record(state, "ours 256 -> 16 colours", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours 256 -> 16 colours"]);
         std::vector<Frame> reduced;
         for (auto& i : images) reduced.push_back(ToArgb(*i));
         g_results.mse["ours 256 -> 16 colours"] = Mse(reduced, p.reduced);

@@ -512,7 +512,12 @@ BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
         int best = 16646400;
         for (int i = 0; i < n; ++i) {
             const BYTE* e = pal + i * 4;
-            const int d = rowB[e[0] * 256] + rowG[e[1] * 256] + rowR[e[2] * 256];
+            // Partial sums that already reach the best cannot win: skip the rest of the entry.
+            int d = rowB[e[0] * 256];
+            if (d >= best) continue;
+            d += rowG[e[1] * 256];
+            if (d >= best) continue;
+            d += rowR[e[2] * 256];
             if (d == 0) {
                 index = static_cast<BYTE>(i);
                 break;

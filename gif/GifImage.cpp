@@ -271,8 +271,11 @@ void CGifImage::CompressPixels(CImageStream* stream, int initBits)
     const std::vector<LONG> rows = RowOrder(h, m_interlace != 0);
     std::size_t rowIndex = 0;
     LONG x = 0;
+    const bool bytes = GetBpp() == 8 && GetBits() != nullptr;
+    const BYTE* row = nullptr;
     auto next = [&]() -> int {
-        const int v = GetPixelIndex(x, h - 1 - rows[rowIndex]);
+        if (x == 0 && bytes) row = GetBits() + static_cast<std::size_t>(h - 1 - rows[rowIndex]) * GetEffWidth();
+        const int v = bytes ? row[x] : GetPixelIndex(x, h - 1 - rows[rowIndex]);
         if (++x == w) {
             x = 0;
             ++rowIndex;
@@ -621,7 +624,11 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
 
     auto storeRow = [&](LONG count) {
         const LONG y = height - 1 - rows[rowsDone];
-        for (LONG i = 0; i < count; ++i) SetPixelIndex(i, y, row[i] & mask);
+        if (bpp == 8) {
+            std::memcpy(GetBits() + static_cast<std::size_t>(y) * GetEffWidth(), row.data(), static_cast<std::size_t>(count));
+        } else {
+            for (LONG i = 0; i < count; ++i) SetPixelIndex(i, y, row[static_cast<std::size_t>(i)] & mask);
+        }
         ++rowsDone;
     };
 
@@ -657,9 +664,13 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
             if (terminated && x > 0 && rowsDone < rows.size()) storeRow(x);
             return;
         }
-        int code = 0;
-        for (int i = 0; i < codeWidth; ++i, ++bitPos)
-            code |= ((data[bitPos >> 3] >> (bitPos & 7)) & 1) << i;
+        // Codes are packed least significant bit first; three bytes always hold one.
+        const std::size_t at = bitPos >> 3;
+        std::uint32_t window = data[at];
+        if (at + 1 < data.size()) window |= static_cast<std::uint32_t>(data[at + 1]) << 8;
+        if (at + 2 < data.size()) window |= static_cast<std::uint32_t>(data[at + 2]) << 16;
+        int code = static_cast<int>((window >> (bitPos & 7)) & ((1u << codeWidth) - 1));
+        bitPos += static_cast<std::size_t>(codeWidth);
 
         if (code == clear) {
             codeWidth = minCodeSize + 1;
