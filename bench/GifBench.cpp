@@ -209,22 +209,28 @@ const Prepared& Prep()
     return p;
 }
 
+// giflib reading from memory.
+struct GiflibSource {
+    const std::vector<BYTE>* bytes;
+    std::size_t pos = 0;
+
+    GifFileType* Open(int* err) { return DGifOpen(this, &Read, err); }
+    static int Read(GifFileType* g, GifByteType* buf, int n)
+    {
+        auto* s = static_cast<GiflibSource*>(g->UserData);
+        const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), s->bytes->size() - s->pos);
+        std::memcpy(buf, s->bytes->data() + s->pos, k);
+        s->pos += k;
+        return static_cast<int>(k);
+    }
+};
+
 // giflib's frames as 32-bit pixels (each frame's own rectangle, colours of its table).
 std::vector<Frame> GiflibFrames(const std::vector<BYTE>& bytes)
 {
-    struct Src {
-        const std::vector<BYTE>* b;
-        std::size_t pos = 0;
-    } src{&bytes};
-    auto read = [](GifFileType* g, GifByteType* buf, int n) -> int {
-        auto* s = static_cast<Src*>(g->UserData);
-        const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), s->b->size() - s->pos);
-        std::memcpy(buf, s->b->data() + s->pos, k);
-        s->pos += k;
-        return static_cast<int>(k);
-    };
+    GiflibSource src{&bytes};
     int err = 0;
-    GifFileType* g = DGifOpen(&src, read, &err);
+    GifFileType* g = src.Open(&err);
     std::vector<Frame> out;
     if (!g || DGifSlurp(g) != GIF_OK) {
         if (g) DGifCloseFile(g, &err);
@@ -361,20 +367,10 @@ void BM_GiflibDecode(benchmark::State& state)
 {
     const Prepared& p = Prep();
     for (auto _ : state) {
-        struct Src {
-            const std::vector<BYTE>* b;
-            std::size_t pos = 0;
-        } src{&p.gif};
-        auto read = [](GifFileType* g, GifByteType* buf, int n) -> int {
-            auto* s = static_cast<Src*>(g->UserData);
-            const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), s->b->size() - s->pos);
-            std::memcpy(buf, s->b->data() + s->pos, k);
-            s->pos += k;
-            return static_cast<int>(k);
-        };
+        GiflibSource src{&p.gif};
         const auto t0 = std::chrono::steady_clock::now();
         int err = 0;
-        GifFileType* g = DGifOpen(&src, read, &err);
+        GifFileType* g = src.Open(&err);
         if (g) DGifSlurp(g);
         const auto t1 = std::chrono::steady_clock::now();
         if (g) DGifCloseFile(g, &err);

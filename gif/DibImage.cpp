@@ -509,24 +509,30 @@ BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
         const int* rowB = &kSquare[static_cast<std::size_t>(b)];
         const int* rowG = &kSquare[static_cast<std::size_t>(g)];
         const int* rowR = &kSquare[static_cast<std::size_t>(r)];
-        int best = 16646400;
+        auto distance = [&](int i) {
+            const BYTE* e = pal + i * 4;
+            return rowB[e[0] * 256] + rowG[e[1] * 256] + rowR[e[2] * 256];
+        };
+        // Neighbouring pixels mostly want the same entry: starting from the last answer gives a
+        // tight bound at once. Ties still go to the lowest entry, as a plain scan from 0 gives.
+        int found = m_lastNearest < n ? m_lastNearest : 0;
+        int best = distance(found);
         for (int i = 0; i < n; ++i) {
             const BYTE* e = pal + i * 4;
-            // Partial sums that already reach the best cannot win: skip the rest of the entry.
+            // A partial sum above the best cannot win or tie: skip the rest of the entry.
             int d = rowB[e[0] * 256];
-            if (d >= best) continue;
+            if (d > best) continue;
             d += rowG[e[1] * 256];
-            if (d >= best) continue;
+            if (d > best) continue;
             d += rowR[e[2] * 256];
-            if (d == 0) {
-                index = static_cast<BYTE>(i);
-                break;
-            }
-            if (d < best) {
+            if (d < best || (d == best && i < found)) {
                 best = d;
-                index = static_cast<BYTE>(i);
+                found = i;
             }
+            if (d == 0) break;  // the first exact match, since lower entries were all seen
         }
+        index = static_cast<BYTE>(found);
+        m_lastNearest = found;
     }
 
     if ((m_cacheUsed + 1) * 2 > m_cache.size()) {

@@ -185,6 +185,7 @@ private:
     };
     std::vector<CacheSlot> m_cache;
     std::size_t m_cacheUsed = 0;
+    int m_lastNearest = 0;  // the last uncached answer, the next search's starting bound
     int m_colorLimit = 0;
 };
 
