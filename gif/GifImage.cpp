@@ -562,8 +562,10 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
     if (globalOnly) *globalOnly = true;
     int count = 0;
     std::uint64_t bytes = 0;
-    std::uint64_t largest = static_cast<std::uint64_t>(m_screenWidth) * m_screenHeight;
-    FrameControl ignored;  // graphic control values belong to the decoding pass alone
+    std::uint64_t previous = 0;  // pixels of the frame before, as the decoder will hold it
+    // Graphic control values belong to the decoding pass; here they only tell which frames
+    // will be composed over the one before (and so take its size).
+    FrameControl control;
     const GraphicControl gce = m_gce;
     const bool lastSeen = m_lastTransSeen;
     const BYTE lastByte = m_lastTransByte;
@@ -571,7 +573,7 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
         BYTE b;
         if (!reader.Byte(b) || b == 0x3B) break;
         if (b == 0x21) {
-            if (!ReadExtension(reader, ignored)) break;
+            if (!ReadExtension(reader, control)) break;
         } else if (b == 0x2C) {
             BYTE d[9];
             if (!reader.Bytes(d, 9)) break;
@@ -584,10 +586,11 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
                 if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) break;
                 if (globalOnly) *globalOnly = false;
             }
-            ++count;
             const std::uint64_t area = static_cast<std::uint64_t>(desc.width) * desc.height;
-            largest = std::max(largest, area);
-            bytes += largest;
+            previous = count > 0 && control.disposal == 1 ? std::max(previous, area) : area;
+            bytes += previous;
+            ++count;
+            control = FrameControl{};
             BYTE codeSize;
             if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) break;
         }
