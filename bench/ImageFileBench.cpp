@@ -78,20 +78,31 @@ void Record(benchmark::State& state, const std::string& name, std::chrono::stead
         g_seconds[name] = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
 }
 
-void ReadThroughImageFile(benchmark::State& state, const char* ext)
+bool ReadOnce(const std::string& path, std::vector<DWORD>& buffer)
 {
-    std::string path = File(ext);
+    CImageFile file;
+    int l, t, w, h;
+    return file.Open(path) && file.GetRect(l, t, w, h) && file.ReadPixels(buffer.data(), w, h);
+}
+
+// Times reads of the file through CImageFile, as callers make them.
+std::chrono::steady_clock::duration TimeReads(benchmark::State& state, const std::string& path)
+{
     std::vector<DWORD> buffer(static_cast<std::size_t>(kSide) * kSide);
     std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        CImageFile file;
-        int l, t, w, h;
-        bool ok = file.Open(path) && file.GetRect(l, t, w, h) && file.ReadPixels(buffer.data(), w, h);
+        bool ok = ReadOnce(path, buffer);
         total += std::chrono::steady_clock::now() - start;
         if (!ok) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(buffer.data());
     }
+    return total;
+}
+
+void ReadThroughImageFile(benchmark::State& state, const char* ext)
+{
+    auto total = TimeReads(state, File(ext));
     if (!state.error_occurred()) Record(state, std::string("ours ") + ext, total);
 }
 
@@ -115,22 +126,9 @@ void CacheHit(benchmark::State& state)
     EnableFileWatch();
     std::string path = File("tga");
     std::vector<DWORD> buffer(static_cast<std::size_t>(kSide) * kSide);
-    {
-        CImageFile file;
-        int l, t, w, h;
-        file.Open(path) && file.GetRect(l, t, w, h) && file.ReadPixels(buffer.data(), w, h);
-    }
+    ReadOnce(path, buffer);  // fills the cache
     int hits = GetImageCache().GetHitCount();
-    std::chrono::steady_clock::duration total{};
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        CImageFile file;
-        int l, t, w, h;
-        bool ok = file.Open(path) && file.GetRect(l, t, w, h) && file.ReadPixels(buffer.data(), w, h);
-        total += std::chrono::steady_clock::now() - start;
-        if (!ok) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(buffer.data());
-    }
+    auto total = TimeReads(state, path);
     if (GetImageCache().GetHitCount() - hits != static_cast<int>(state.iterations())) state.SkipWithError("not served by the cache");
     Record(state, "cache hit", total);
     StopFileWatch();
