@@ -8,7 +8,7 @@ function(vexaloom_add_tests folder)
   endif()
   set(target test_${folder})
   add_executable(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE vexaloom_core GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   include(GoogleTest)
   gtest_discover_tests(${target}

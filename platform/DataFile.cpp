@@ -1,5 +1,7 @@
 #include "platform/DataFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -29,36 +31,17 @@ std::string FindExisting(const std::string& folder, const std::string& fileName)
     return {};
 }
 
-// Writes through a temporary file in the same folder and renames it over the target.
+// Writes through a temporary file in the same folder, renamed over the target.
 // Returns 0 (errno set) when the file cannot be created or written.
 int WriteAtomically(const std::string& path, const std::function<void(CFile&)>& write)
 {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        CFile file;
-        int err = 0;
-        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite, &err)) {
-            errno = err;
-            return 0;
-        }
-        try {
-            write(file);
-            file.Close();
-        } catch (const CFileException& e) {
-            file.Abort();
-            ::unlink(temp.c_str());
-            errno = e.m_lOsError ? e.m_lOsError : EIO;
-            return 0;
-        } catch (...) {
-            file.Abort();
-            ::unlink(temp.c_str());
-            throw;
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
+    CAtomicFile file;
+    if (!file.Create(path)) return 0;
+    try {
+        write(file);
+        file.Commit();
+    } catch (const CFileException& e) {
+        errno = e.m_lOsError ? e.m_lOsError : EIO;
         return 0;
     }
     return 1;

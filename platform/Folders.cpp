@@ -9,8 +9,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_folderMutex;
-std::string g_override;
+// Leaked on purpose: objects destroyed at exit (the scene saving its records) still ask for
+// the folders after static destructors have run.
+std::mutex& FolderMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+std::string& OverrideSlot()
+{
+    static auto* s = new std::string;
+    return *s;
+}
 
 bool IsWritableFolder(const std::string& folder)
 {
@@ -21,8 +32,8 @@ bool IsWritableFolder(const std::string& folder)
 
 std::string Override()
 {
-    std::lock_guard lock(g_folderMutex);
-    return g_override;
+    std::lock_guard lock(FolderMutex());
+    return OverrideSlot();
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ std::string GetModuleFolder()
 std::string GetUserFolder()
 {
     if (auto o = Override(); !o.empty()) return o;
-    static const std::string folder = [] {
+    static const std::string* folder = new std::string([] {
         std::string base;
         if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/')
             base = xdg;
@@ -68,8 +79,8 @@ std::string GetUserFolder()
         const std::string exeFolder = GetExecutableFolder();
         if (!exeFolder.empty() && ::access(exeFolder.c_str(), W_OK) == 0) return exeFolder;
         return base.empty() ? std::string("/tmp/vexaloom") : base + "/vexaloom";
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 std::string GetDataFolder()
@@ -79,6 +90,6 @@ std::string GetDataFolder()
 
 void SetFolderOverride(const std::string& folder)
 {
-    std::lock_guard lock(g_folderMutex);
-    g_override = folder;
+    std::lock_guard lock(FolderMutex());
+    OverrideSlot() = folder;
 }

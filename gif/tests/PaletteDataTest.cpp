@@ -200,3 +200,29 @@ TEST(PaletteData, GrayAndWebPalette)
 }
 
 }  // namespace
+
+TEST(PaletteData, RecordIsTheCountAndTheColourWords)
+{
+    CPaletteData p;
+    const DWORD colors[3] = {0x04030201, 0x08070605, 0x0C0B0A09};
+    p.SetColors(colors, 3);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        p.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> expect = {3, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(file.Data(), expect);
+
+    CPaletteData back;
+    CMemFile in(expect);
+    CArchive ar(&in, CArchive::load);
+    back.Serialize(ar);
+    EXPECT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetColor(2), 0x0C0B0A09u);
+
+    back.Reset();
+    EXPECT_EQ(back.GetCount(), 256);
+    EXPECT_EQ(back.GetColor(2), 0x0C0B0A09u) << "Reset keeps the colours";
+}

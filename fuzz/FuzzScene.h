@@ -1,0 +1,41 @@
+#pragma once
+
+// A scratch scene for fuzz targets: its settings records live in a temporary folder of the run's
+// own, removed at exit after the scene has saved them.
+
+#include "model/Scene.h"
+#include "platform/Folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+inline std::string& FuzzSceneFolder()
+{
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+inline void RemoveFuzzSceneFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(FuzzSceneFolder(), ec);
+}
+
+inline CScene& FuzzScene()
+{
+    static CScene& scene = []() -> CScene& {
+        std::string folder = (std::filesystem::temp_directory_path() / "vexaloom-fuzz-XXXXXX").string();
+        if (::mkdtemp(folder.data())) {
+            FuzzSceneFolder() = folder;
+            SetFolderOverride(folder);
+            std::atexit(RemoveFuzzSceneFolder);  // runs after the scene has saved its records
+        }
+        CScene& s = GetScene();
+        static int canvasStandIn = 0;
+        s.Initialize(reinterpret_cast<CWnd*>(&canvasStandIn));
+        std::atexit(DestroyScene);
+        return s;
+    }();
+    return scene;
+}

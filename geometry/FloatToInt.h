@@ -1,0 +1,24 @@
+#pragma once
+
+// Float to integer conversions for coordinates that may come from a damaged file: values beyond
+// the integer range saturate and NaN becomes 0, where a plain cast would be undefined.
+
+#include "platform/WinTypes.h"
+
+#include <cmath>
+#include <limits>
+
+inline LONG SaturatingTrunc(float v)
+{
+    if (std::isnan(v)) return 0;
+    constexpr float hi = 2147483520.0f;  // the largest float below 2^31
+    if (v >= hi) return std::numeric_limits<LONG>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(v);
+}
+
+// Rounds half away from zero: v + 0.5 when positive, v - 0.5 otherwise, then truncates.
+inline LONG SaturatingRoundAway(float v)
+{
+    return SaturatingTrunc(v > 0.0f ? v + 0.5f : v - 0.5f);
+}

@@ -1,0 +1,496 @@
+#include "geometry/GLRenderer.h"
+
+#include "formfx/GLCamera.h"
+#include "geometry/GLTexture.h"
+#include "geometry/MaskImage.h"
+#include "geometry/Vector3f.h"
+#include "geometry/RendererSettings.h"
+#include "shell/OverlayDraw.h"
+#include "shell/RenderFlags.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+thread_local void (*WorkerGLCallback)(void*) = nullptr;
+thread_local void* WorkerGLArgument = nullptr;
+int MaxTextureSize = 1024;
+
+namespace {
+
+CGLRenderer* g_renderer = nullptr;
+std::atomic<int> g_contextGeneration{0};
+
+std::mutex& PresenterLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+CanvasPresenter& Presenter()
+{
+    static CanvasPresenter presenter;
+    return presenter;
+}
+
+constexpr float kByteScale = 0.003921569f; // 1 / 255
+
+// The size of the hidden surfaces: the recorded display, or 1024 x 768 when none is recorded.
+int HiddenWidth() { return DisplayWidth > 0 ? DisplayWidth : 1024; }
+int HiddenHeight() { return DisplayHeight > 0 ? DisplayHeight : 768; }
+
+void SetClearColor(DWORD argb)
+{
+    glClearColor(static_cast<float>((argb >> 16) & 0xFF) * kByteScale,
+                 static_cast<float>((argb >> 8) & 0xFF) * kByteScale, static_cast<float>(argb & 0xFF) * kByteScale,
+                 static_cast<float>((argb >> 24) & 0xFF) * kByteScale);
+}
+
+} // namespace
+
+namespace {
+// Stands for the view transform's output scale until the view transform is in.
+float g_outputScale = 1.0f;
+float RendererOutputScale() { return g_outputScale; }
+void SetRendererOutputScale(float scale) { g_outputScale = scale; }
+} // namespace
+
+CGLRenderer::CGLRenderer() = default;
+
+CGLRenderer::~CGLRenderer()
+{
+    ReleaseContexts();
+    DestroyGLCamera();
+}
+
+int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
+{
+    m_thread = std::this_thread::get_id();
+    popupContext.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP);
+    canvas = canvasWindow;
+    // The window context shares the popup's object space, so textures and display lists made
+    // under either target stay valid under the other.
+    windowContext.Create(std::max<LONG>(clientSize.cx, 1), std::max<LONG>(clientSize.cy, 1), GLFORMAT_WINDOW,
+                         popupContext.IsCreated() ? &popupContext : nullptr);
+    ++g_contextGeneration;
+    windowContext.MakeCurrent();
+    target = 0;
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0) MaxTextureSize = maxSize;
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+
+    background = backgroundColor;
+    SetClearColor(background);
+    glClearDepth(1.0);
+    glDisable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DITHER);
+
+    BeginFrame(clientSize.cx, clientSize.cy, -1, -1, 0);
+    return 0;
+}
+
+void CGLRenderer::SetCanvasClientSize(int width, int height)
+{
+    clientSize = {width, height};
+    if (windowContext.IsCreated() && (windowContext.Width() < width || windowContext.Height() < height ||
+                                      windowContext.Width() != std::max(width, 1) ||
+                                      windowContext.Height() != std::max(height, 1)))
+        windowContext.ResizeSurface(std::max(width, 1), std::max(height, 1));
+}
+
+BOOL CGLRenderer::SelectTarget(int t)
+{
+    if (t == target) return FALSE;
+    BOOL result = FALSE;
+    if (t == 0)
+        result = windowContext.MakeCurrent();
+    else if (t == 1)
+        result = (GetIndependentRenderDevice() ? popupContext : windowContext).MakeCurrent();
+    target = t;
+    return result;
+}
+
+void CGLRenderer::EnsureSurfaceFor(int width, int height)
+{
+    CGLContext* current = popupContext.IsCurrent() ? &popupContext
+                          : windowContext.IsCurrent() ? &windowContext
+                                                      : nullptr;
+    if (!current || (current->Width() >= width && current->Height() >= height)) return;
+    const int limit = std::max(GLMaxSurfaceSide(), 1);
+    const int w = std::min(std::max(current->Width(), width), limit);
+    const int h = std::min(std::max(current->Height(), height), limit);
+    current->ResizeSurface(w, h);
+}
+
+void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBackground)
+{
+    CGLCamera* camera = GetGLCamera();
+    camera->SetViewSize(static_cast<float>(width), static_cast<float>(height));
+    const LONG rectHeight = canvasRect.bottom - canvasRect.top;
+    CGLLens lens;
+    // A canvas rectangle of no height has no aspect; take a square one.
+    lens.aspect = rectHeight != 0 ? static_cast<float>(canvasRect.right - canvasRect.left) / static_cast<float>(rectHeight)
+                                  : 1.0f;
+    camera->SetProjection(lens);
+    camera->SetViewport(canvasRect, height);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+
+    const int* flags = GetRenderFlags();
+    if (x > 0) {
+        glOrtho(x, x + width, y + height, y, -10.0, 10000.0);
+        EnsureSurfaceFor(x + width, y + height);
+        glViewport(x, y, width, height);
+    } else {
+        glOrtho(0.0, width, height, 0.0, -10.0, 10000.0);
+        int w = width, h = height;
+        if (flags[1]) {
+            const float s = RendererOutputScale();
+            const float add = s < 1.0f ? 1.0f : s > 1.0f ? 2.0f : 0.0f;
+            w = static_cast<int>(static_cast<float>(width) * s + add);
+            h = static_cast<int>(static_cast<float>(height) * s + add);
+        }
+        EnsureSurfaceFor(w, h);
+        glViewport(0, 0, w, h);
+    }
+
+    if (!flags[0]) return;
+    if (flags[1]) {
+        if (clearToBackground)
+            SetClearColor(background);
+        else
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glClearColor(0.65882355f, 0.65882355f, 0.65882355f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLFillRect({canvasRect.left, canvasRect.top + 1, canvasRect.right - 1, canvasRect.bottom}, background, 0);
+    glScissor(canvasRect.left, height - canvasRect.bottom, canvasRect.right - canvasRect.left, rectHeight);
+    if (GetDisplayGridPattern()) DrawCheckerboard(canvasRect, gridCell);
+}
+
+BOOL CGLRenderer::SwapBuffers()
+{
+    glFinish();
+    if (!windowContext.IsCurrent()) return GLGetCurrentContext() != nullptr;
+    CanvasPresenter presenter;
+    {
+        std::lock_guard<std::mutex> guard(PresenterLock());
+        presenter = Presenter();
+    }
+    if (presenter && clientSize.cx > 0 && clientSize.cy > 0) {
+        std::vector<DWORD> frame;
+        ReadFrame(frame, clientSize.cx, clientSize.cy);
+        presenter(canvas, frame.data(), clientSize.cx, clientSize.cy);
+    }
+    return TRUE;
+}
+
+void CGLRenderer::ReleaseContexts()
+{
+    GLMakeCurrent(nullptr, nullptr);
+    windowContext.Delete();
+    popupContext.Delete();
+}
+
+void CGLRenderer::RunWithTemporaryContext()
+{
+    HGLSURFACE previousSurface = GLGetCurrentSurface();
+    HGLRC previousContext = GLGetCurrentContext();
+    {
+        CGLContext temporary;
+        if (temporary.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP) && temporary.MakeCurrent()) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glShadeModel(GL_SMOOTH);
+            glDisable(GL_LIGHTING);
+        }
+        // As designed, the routine runs even when no context could be made.
+        if (WorkerGLCallback) WorkerGLCallback(WorkerGLArgument);
+        GLMakeCurrent(nullptr, nullptr);
+    }
+    // A thread that had a context of its own gets it back.
+    if (previousContext) GLMakeCurrent(previousSurface, previousContext);
+}
+
+void CGLRenderer::ReadFrame(std::vector<DWORD>& pixels, int width, int height)
+{
+    pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
+    if (width <= 0 || height <= 0) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; rows arrive bottom-up.
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    const size_t row = static_cast<size_t>(width);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
+                         pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
+                         pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+}
+
+void SetGLRenderer(CGLRenderer* renderer)
+{
+    g_renderer = renderer;
+}
+
+CGLRenderer* GetGLRenderer()
+{
+    return g_renderer;
+}
+
+int GetGLContextGeneration()
+{
+    return g_contextGeneration.load();
+}
+
+void SetCanvasPresenter(CanvasPresenter presenter)
+{
+    std::lock_guard<std::mutex> guard(PresenterLock());
+    Presenter() = std::move(presenter);
+}
+
+void DrawTexturedRect(const RECT& rect, const CGLTexture& texture)
+{
+    float s0, s1, t0, t1;
+    texture.GetTexCoords(s0, s1, t0, t1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.GetName()));
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex2i(rect.left, rect.top);
+    glTexCoord2f(s0, t1);
+    glVertex2i(rect.left, rect.bottom);
+    glTexCoord2f(s1, t1);
+    glVertex2i(rect.right, rect.bottom);
+    glTexCoord2f(s1, t0);
+    glVertex2i(rect.right, rect.top);
+    glEnd();
+}
+
+void DrawCheckerboard(const RECT& rect, int cell)
+{
+    // A cell below one pixel would make the number of cells meaningless; count it as one.
+    if (cell < 1) cell = 1;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int columns = std::max(1, width / cell);
+    const int rows = std::max(1, height / cell);
+    glBegin(GL_QUADS);
+    for (int j = 0; j < rows; ++j) {
+        const float y0 = static_cast<float>(rect.top) + static_cast<float>(height) * static_cast<float>(j) / static_cast<float>(rows);
+        const float y1 = static_cast<float>(rect.top) + static_cast<float>(height) * static_cast<float>(j + 1) / static_cast<float>(rows);
+        for (int i = 0; i < columns; ++i) {
+            const float x0 = static_cast<float>(rect.left) + static_cast<float>(width) * static_cast<float>(i) / static_cast<float>(columns);
+            const float x1 = static_cast<float>(rect.left) + static_cast<float>(width) * static_cast<float>(i + 1) / static_cast<float>(columns);
+            if ((i + j) % 2 == 0)
+                glColor4f(0.83137256f, 0.83137256f, 0.83137256f, 1.0f);
+            else
+                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glVertex2f(x0, y0);
+            glVertex2f(x1, y0);
+            glVertex2f(x1, y1);
+            glVertex2f(x0, y1);
+        }
+    }
+    glEnd();
+}
+
+// ---- Mask operations -------------------------------------------------------------------------
+
+namespace {
+
+// The frame that both mask operations draw in: the off-screen target at output scale 1, a
+// texture made from the mask (green, with the mask as alpha), and a W x H frame.
+class MaskPass {
+public:
+    MaskPass(CGLRenderer& renderer, int width, int height)
+        : m_renderer(renderer), m_width(width), m_height(height), m_savedScale(RendererOutputScale()),
+          m_savedOffscreen(GetRenderFlags()[1])
+    {
+        m_renderer.SelectTarget(1);
+        SetRendererOutputScale(1.0f);
+        // The pass draws into an image: without the off-screen flag the frame would begin as the
+        // canvas (grey with a filled canvas rectangle) and the read-back would be the canvas.
+        SetOffscreenRenderFlag(1);
+    }
+
+    ~MaskPass()
+    {
+        texture.Release();
+        SetRendererOutputScale(m_savedScale);
+        SetOffscreenRenderFlag(m_savedOffscreen);
+        SetRenderClearFlag(1);
+    }
+
+    void UploadMask(const BYTE* mask, int stride, int left, int top, int w, int h)
+    {
+        std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    (static_cast<DWORD>(mask[static_cast<size_t>(top + y) * static_cast<size_t>(stride) +
+                                             static_cast<size_t>(left + x)])
+                     << 24) |
+                    0x0000FF00u;
+        texture.Upload(pixels.data(), 0, 0, w, h, true);
+    }
+
+    void Begin()
+    {
+        m_renderer.SetCanvasRect({0, 0, m_width, m_height});
+        m_renderer.BeginFrame(m_width, m_height, -1, -1, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.GetName()));
+        glEnable(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        const GLint filter = texture.IsSmooth() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        float s1, t1;
+        texture.GetTexCoords(m_s0, s1, m_t0, t1);
+        texture.GetTexScale(m_su, m_sv);
+    }
+
+    // Texture coordinates of a point of the unit square, inside the image part of the texture.
+    void TexCoord(float s, float t) const { glTexCoord2f(m_s0 + s * m_su, m_t0 + t * m_sv); }
+
+    void ReadInto(BYTE* dst)
+    {
+        glFinish();
+        std::vector<DWORD> frame;
+        CGLRenderer::ReadFrame(frame, m_width, m_height);
+        for (size_t i = 0; i < frame.size(); ++i) dst[i] = static_cast<BYTE>((frame[i] >> 8) & 0xFF);
+    }
+
+    CGLTexture texture;
+
+private:
+    CGLRenderer& m_renderer;
+    int m_width, m_height;
+    float m_savedScale;
+    int m_savedOffscreen;
+    float m_s0 = 0, m_t0 = 0, m_su = 1, m_sv = 1;
+};
+
+} // namespace
+
+CFPoint ProjectShadowPoint(float x, float y, float w, float h, float kx, float ky, float kz)
+{
+    float q = (h - y) / (h * (ky + 1.0f));
+    // The top row of a flat shape (ky = 0) would land at infinity; keep it far away instead,
+    // so that no infinite or undefined vertex reaches the driver.
+    if (!(q <= 0.999f)) q = 0.999f;
+    const float x2 = (x - w * kx * q) / (1.0f - q);
+    const float y2 = h + 0.1f * h * kz * q / (1.0f - q);
+    return {x2, y2};
+}
+
+void CGLRenderer::SmearMask(const CMaskImage& src, CMaskImage& dst, float distance, float angle)
+{
+    if (dst.width != src.width || dst.height != src.height || !dst.bits) dst.Create(src.width, src.height, 0);
+    if (!src.bits || !dst.bits) return;
+    SmearMaskBytes(src.bits, dst.bits, src.width, src.height, distance, angle);
+}
+
+void CGLRenderer::ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, const RECT& part, const CVector3f& shape)
+{
+    if (dst.width != src.width || dst.height != src.height || !dst.bits) dst.Create(src.width, src.height, 0);
+    if (!src.bits || !dst.bits) return;
+    ProjectMaskShadowBytes(src.bits, dst.bits, src.width, src.height, part, shape.x, shape.y, shape.z);
+}
+
+void CGLRenderer::SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle)
+{
+    if (width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const int n = static_cast<int>(2.0f * distance);
+    if (n < 1) {
+        // Under half a pixel there is nothing to smear: the mask stays as it is.
+        std::copy(src, src + count, dst);
+        return;
+    }
+    const int dx = static_cast<int>(distance * std::cos(angle));
+    const int dy = static_cast<int>(distance * std::sin(angle));
+    MaskPass pass(*this, width, height);
+    pass.UploadMask(src, width, 0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pass.Begin();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < n; ++k) {
+        // A single copy stays at the mask's own place.
+        const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+        const float x = static_cast<float>(dx) * f, y = static_cast<float>(dy) * f;
+        pass.TexCoord(0, 0);
+        glVertex2f(x, y);
+        pass.TexCoord(1, 0);
+        glVertex2f(x + w, y);
+        pass.TexCoord(1, 1);
+        glVertex2f(x + w, y + h);
+        pass.TexCoord(0, 1);
+        glVertex2f(x, y + h);
+    }
+    glEnd();
+    pass.ReadInto(dst);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CGLRenderer::ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
+                                    float ky, float kz)
+{
+    if (width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The part must lie inside the mask; an empty part casts no shadow.
+    const CRect p(std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, width),
+                  std::min<LONG>(part.bottom, height));
+    if (p.IsRectEmpty()) {
+        std::fill(dst, dst + count, BYTE(0));
+        return;
+    }
+    const int w = p.Width(), h = p.Height();
+    MaskPass pass(*this, width, height);
+    pass.UploadMask(src, width, p.left, p.top, w, h);
+    pass.Begin();
+    // Grid lines: at least two each way, so that parts under 4 pixels still project; the cells
+    // between them cover exactly the part.
+    const int gx = std::max(2, static_cast<int>(static_cast<float>(w) * 0.5f));
+    const int gy = std::max(2, static_cast<int>(static_cast<float>(h) * 0.5f));
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    auto vertex = [&](int c, int r) {
+        const float s = static_cast<float>(c) / static_cast<float>(gx - 1);
+        const float t = static_cast<float>(r) / static_cast<float>(gy - 1);
+        const CFPoint v = ProjectShadowPoint(fw * s, fh * t, fw, fh, kx, ky, kz);
+        pass.TexCoord(s, t);
+        glVertex2f(static_cast<float>(p.left) + v.x, static_cast<float>(p.top) + v.y);
+    };
+    glBegin(GL_QUADS);
+    for (int r = 0; r < gy - 1; ++r)
+        for (int c = 0; c < gx - 1; ++c) {
+            vertex(c, r);
+            vertex(c, r + 1);
+            vertex(c + 1, r + 1);
+            vertex(c + 1, r);
+        }
+    glEnd();
+    pass.ReadInto(dst);
+    glDisable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The one drawing surface of the process. It owns two contexts that share their textures and
+// display lists: one for the canvas window (target 0), whose frames are read back and handed to
+// the window, and one off-screen (target 1) for thumbnails, exports and mask work. Each drawing
+// pass starts with BeginFrame.
+
+#include "geometry/FPoint.h"
+#include "geometry/GLContext.h"
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+class CGLTexture;
+class CMaskImage;
+class CVector3f;
+
+class CGLRenderer {
+public:
+    CGLRenderer();
+    ~CGLRenderer();
+    CGLRenderer(const CGLRenderer&) = delete;
+    CGLRenderer& operator=(const CGLRenderer&) = delete;
+
+    // Creates both contexts and sets the drawing defaults; returns 0. Context failures are
+    // reported by their message boxes and the renderer goes on with what exists.
+    int Init(void* canvasWindow, DWORD backgroundColor);
+    // The canvas window's client size; the window context's surface follows it.
+    void SetCanvasClientSize(int width, int height);
+    void SetCanvasRect(const RECT& rect) { canvasRect = rect; }
+
+    void BeginFrame(int width, int height, int x, int y, int clearToBackground);
+    BOOL SelectTarget(int t);
+    // Finishes the frame and, when the window context is current, reads the canvas's client
+    // area back and hands it to the canvas presenter.
+    BOOL SwapBuffers();
+    void ReleaseContexts();
+
+    // Runs WorkerGLCallback(WorkerGLArgument) inside a context of its own on the calling thread.
+    static void RunWithTemporaryContext();
+
+    // Mask operations drawn through the off-screen target.
+    // dst (made src's size) = src smeared over `distance` pixels in direction `angle` (radians).
+    void SmearMask(const CMaskImage& src, CMaskImage& dst, float distance, float angle);
+    // dst (made src's size) = the part `part` of src thrown as a cast shadow shaped by `shape`.
+    void ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, const RECT& part, const CVector3f& shape);
+
+    int GetTarget() const { return target; }
+    // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.
+    static void ReadFrame(std::vector<DWORD>& pixels, int width, int height);
+
+    void* canvas = nullptr;
+    RECT canvasRect{};
+    CGLContext windowContext;
+    CGLContext popupContext;
+    int target = -1;
+    DWORD background = 0;
+    int gridCell = 10;
+    SIZE clientSize{};
+
+private:
+    void SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
+    void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
+                                float ky, float kz);
+    void EnsureSurfaceFor(int width, int height);
+    std::thread::id m_thread;
+};
+
+void SetGLRenderer(CGLRenderer* renderer);
+CGLRenderer* GetGLRenderer();
+
+// Raised whenever the renderer's contexts are made anew: display lists and textures made
+// before then are gone. Sprite presets compare it with the value they built under.
+int GetGLContextGeneration();
+
+// A worker sets these just before it calls RunWithTemporaryContext. They are per thread, so two
+// workers never run each other's routine.
+extern thread_local void (*WorkerGLCallback)(void*);
+extern thread_local void* WorkerGLArgument;
+
+// The largest texture side the driver takes; 1024 until Init asks the driver. Tests lower it.
+extern int MaxTextureSize;
+
+// Where SwapBuffers hands the canvas frame: 0xAARRGGBB rows, top row first. The canvas window
+// installs it.
+using CanvasPresenter = std::function<void(void* canvas, const DWORD* pixels, int width, int height)>;
+void SetCanvasPresenter(CanvasPresenter presenter);
+
+// Where a corner (x, y) of a w x h part lands in a cast shadow shaped by (kx, ky, kz), relative
+// to the part's top-left: the bottom edge stays, rows above are thrown towards kx, flattened by
+// ky and stretched below the bottom edge by kz.
+CFPoint ProjectShadowPoint(float x, float y, float w, float h, float kx, float ky, float kz);
+
+// Draws the texture's image over an integer rectangle.
+void DrawTexturedRect(const RECT& rect, const CGLTexture& texture);
+// The transparency checkerboard over a rectangle; `cell` is the side of one cell in pixels.
+void DrawCheckerboard(const RECT& rect, int cell);

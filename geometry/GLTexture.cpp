@@ -1,0 +1,268 @@
+#include "geometry/GLTexture.h"
+
+#include "geometry/GLRenderer.h"
+#include "paint/TextureImage.h"
+#include "shell/StatusReport.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+int g_nonPowerOfTwo = -1;
+
+std::mutex& ReaderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+MaskPictureReader& Reader()
+{
+    static MaskPictureReader reader;
+    return reader;
+}
+
+int CurrentTarget()
+{
+    CGLRenderer* renderer = GetGLRenderer();
+    return renderer ? renderer->target : 0;
+}
+
+void ProbeNonPowerOfTwo()
+{
+    if (g_nonPowerOfTwo >= 0) return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    std::vector<DWORD> probe(33 * 33, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 33, 33, 0, GL_BGRA, GL_UNSIGNED_BYTE, probe.data());
+    g_nonPowerOfTwo = glGetError() == GL_NO_ERROR ? 1 : 0;
+}
+
+bool IsEmpty(const RECT& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+// The exact-size rule of centred copies: the image keeps its size only where the driver takes
+// any size and no mipmaps are wanted.
+bool ExactSize(int smooth)
+{
+    return g_nonPowerOfTwo != 0 && g_nonPowerOfTwo != -1 && smooth == 0;
+}
+
+int CreateTexture(const void* pixels, SIZE size, bool mipmaps, GLint components, GLenum format)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, components == 4 ? 4 : 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (mipmaps)
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, size.cx, size.cy, format, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, components, size.cx, size.cy, 0, format, GL_UNSIGNED_BYTE, pixels);
+    return static_cast<int>(texture);
+}
+
+} // namespace
+
+int CreateGLTexture(const void* pixels, SIZE size, bool mipmaps)
+{
+    return CreateTexture(pixels, size, mipmaps, 4, GL_BGRA);
+}
+
+int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps)
+{
+    return CreateTexture(pixels, size, mipmaps, 3, GL_BGR);
+}
+
+int GetNonPowerOfTwoFlag()
+{
+    return g_nonPowerOfTwo;
+}
+
+void SetNonPowerOfTwoFlag(int flag)
+{
+    g_nonPowerOfTwo = flag;
+}
+
+MaskPictureReader SetMaskPictureReader(MaskPictureReader reader)
+{
+    std::lock_guard<std::mutex> guard(ReaderLock());
+    MaskPictureReader previous = std::move(Reader());
+    Reader() = std::move(reader);
+    return previous;
+}
+
+CGLTexture::~CGLTexture()
+{
+    Release();
+}
+
+void CGLTexture::Release()
+{
+    if (name < 0) return;
+    const GLuint texture = static_cast<GLuint>(name);
+    CGLRenderer* renderer = GetGLRenderer();
+    if (renderer && GLGetCurrentContext() != nullptr &&
+        (renderer->windowContext.IsCurrent() || renderer->popupContext.IsCurrent())) {
+        // Delete it where it was made, then go back to where we were.
+        const int previous = renderer->target;
+        renderer->SelectTarget(target);
+        glDeleteTextures(1, &texture);
+        renderer->SelectTarget(previous);
+    } else if (GLGetCurrentContext() != nullptr) {
+        glDeleteTextures(1, &texture);
+    }
+    name = -1;
+}
+
+int CGLTexture::SetRect(const RECT& r, bool padded)
+{
+    rect = r;
+    const SIZE image{r.right - r.left, r.bottom - r.top};
+    // Before the driver was asked, the flag counts as set.
+    size = padded ? GetTextureSize(image, g_nonPowerOfTwo != 0) : image;
+    if (padded && (size.cx > 512 || size.cy > 512)) smooth = 0;
+    return 1;
+}
+
+int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bottom, bool fit)
+{
+    target = CurrentTarget();
+    ProbeNonPowerOfTwo();
+    rect = {left, top, right, bottom};
+    const int w = right - left;
+    const int h = bottom - top;
+    if (!fit || w > MaxTextureSize || h > MaxTextureSize) dirty = {};
+    // A dirty block can only refresh a texture that exists; otherwise build it whole.
+    if (name < 0) dirty = {};
+    if (name >= 0 && IsEmpty(dirty)) Release();
+
+    if (fit) {
+        const bool exact = ExactSize(smooth);
+        const SIZE padded = GetTextureSize({w, h}, exact);
+        if (w > MaxTextureSize || h > MaxTextureSize || padded.cx > MaxTextureSize || padded.cy > MaxTextureSize) {
+            // Too large for the driver, or padded past its limit: scale the image into the
+            // largest texture it takes and let the texture coordinates cover all of it.
+            const SIZE scaled{std::min<LONG>(padded.cx, MaxTextureSize), std::min<LONG>(padded.cy, MaxTextureSize)};
+            std::vector<DWORD> buffer(static_cast<size_t>(scaled.cx) * static_cast<size_t>(scaled.cy));
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, pixels, scaled.cx, scaled.cy, GL_UNSIGNED_BYTE,
+                          buffer.data());
+            size = {w, h};
+            name = CreateGLTexture(buffer.data(), scaled, smooth != 0);
+        } else if (IsEmpty(dirty)) {
+            SIZE textureSize{};
+            const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
+            size = textureSize;
+            name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+        } else {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+            RECT block = dirty;
+            const std::vector<DWORD> buffer = CopyTextureSubRect(pixels, {w, h}, exact, block);
+            dirty = block;
+            const int bw = block.right - block.left, bh = block.bottom - block.top;
+            if (bw > 0 && bh > 0) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, block.left, block.top, bw, bh, GL_BGRA, GL_UNSIGNED_BYTE,
+                                buffer.data());
+            }
+        }
+        if (size.cx > 512 || size.cy > 512) smooth = 0;
+    } else {
+        size = {w, h};
+        name = CreateGLTexture(pixels, size, smooth != 0);
+    }
+    dirty = {};
+    return 1;
+}
+
+int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha)
+{
+    target = CurrentTarget();
+    if (name >= 0) {
+        const GLuint texture = static_cast<GLuint>(name);
+        glDeleteTextures(1, &texture);
+        name = -1;
+    }
+    rect = {-(imageSize.cx / 2), -(imageSize.cy / 2), 0, 0};
+    rect.right = rect.left + imageSize.cx;
+    rect.bottom = rect.top + imageSize.cy;
+    size = textureSize;
+    name = withAlpha ? CreateGLTexture(pixels, textureSize, smooth != 0)
+                     : CreateGLTexture24(pixels, textureSize, smooth != 0);
+    return 1;
+}
+
+int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
+{
+    target = CurrentTarget();
+    MaskPictureReader reader;
+    {
+        std::lock_guard<std::mutex> guard(ReaderLock());
+        reader = Reader();
+    }
+    int width = 0, height = 0, stage = 0;
+    std::vector<DWORD> pixels;
+    const bool read = reader && reader(path, width, height, pixels, stage);
+    if (!read || width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        // Reached from drawing: no box here, one status report per file.
+        ReportFileErrorOnce(path, read || stage == 1 ? path + " cound not load!" : path + "cound not read!");
+        return 0;
+    }
+    for (DWORD& p : pixels) {
+        const DWORD red = (p >> 16) & 0xFF;
+        if (red < 2)
+            p &= 0x00FFFFFF;
+        else
+            p = (red << 24) | 0x00FFFFFF;
+    }
+    rect = {0, 0, width, height};
+    Release();
+    if (padded) {
+        const bool exact = ExactSize(smooth);
+        const SIZE paddedSize = GetTextureSize({width, height}, exact);
+        if (width > MaxTextureSize || height > MaxTextureSize || paddedSize.cx > MaxTextureSize ||
+            paddedSize.cy > MaxTextureSize) {
+            // Larger than the driver takes: the scaled path of uploads.
+            Upload(pixels.data(), 0, 0, width, height, true);
+            return 1;
+        }
+        SIZE textureSize{};
+        const std::vector<DWORD> buffer = MakeTextureImage(pixels.data(), {width, height}, textureSize, exact);
+        size = textureSize;
+        name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+    } else {
+        size = {width, height};
+        name = CreateGLTexture(pixels.data(), size, smooth != 0);
+    }
+    return 1;
+}
+
+void CGLTexture::GetTexCoords(float& s0, float& s1, float& t0, float& t1) const
+{
+    const int iw = rect.right - rect.left;
+    const int ih = rect.bottom - rect.top;
+    const int ms = (size.cx - iw) / 2;
+    const int mt = (size.cy - ih) / 2;
+    s0 = static_cast<float>(ms) / static_cast<float>(size.cx);
+    s1 = static_cast<float>(iw + ms) / static_cast<float>(size.cx);
+    t0 = static_cast<float>(mt) / static_cast<float>(size.cy);
+    t1 = static_cast<float>(ih + mt) / static_cast<float>(size.cy);
+}
+
+void CGLTexture::GetTexScale(float& su, float& sv) const
+{
+    su = static_cast<float>(rect.right - rect.left) / static_cast<float>(size.cx);
+    sv = static_cast<float>(rect.bottom - rect.top) / static_cast<float>(size.cy);
+}

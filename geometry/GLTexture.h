@@ -1,0 +1,66 @@
+#pragma once
+
+// One GL texture holding an object's current image. The image is centred in a texture padded
+// to powers of two when the driver wants them, scaled down when it is larger than the driver's
+// limit, and refreshed either whole or by a dirty rectangle.
+
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CGLTexture {
+public:
+    CGLTexture() = default;
+    ~CGLTexture();
+    CGLTexture(const CGLTexture&) = delete;
+    CGLTexture& operator=(const CGLTexture&) = delete;
+
+    void Release();
+    void SetMipmaps(int flag) { smooth = flag; }
+    int IsSmooth() const { return smooth; }
+    void SetDirtyRect(int left, int top, int right, int bottom) { dirty = {left, top, right, bottom}; }
+    int SetRect(const RECT& r, bool padded);
+    // Uploads a (right - left) x (bottom - top) image of 0xAARRGGBB pixels. With `fit` it is
+    // centred in a padded texture (or scaled down when too large) and a set dirty rectangle
+    // refreshes only that block; without, the pixels are taken as the texture itself.
+    int Upload(const DWORD* pixels, int left, int top, int right, int bottom, bool fit);
+    // Creates the texture from pixels that already have the texture's size (32-bit, or 24-bit
+    // blue-green-red without alpha); the image rectangle is centred on the origin.
+    int CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha);
+    // Loads a grey picture as a white texture whose alpha is the picture's red channel. A file
+    // that cannot be read or decoded is reported once in the status bar; returns 0 then and
+    // leaves the texture as it was.
+    int LoadMaskFile(const std::string& path, bool padded);
+
+    void GetTexCoords(float& s0, float& s1, float& t0, float& t1) const;
+    void GetTexScale(float& su, float& sv) const;
+    void GetRect(RECT& out) const { out = rect; }
+    int GetName() const { return name; }
+    SIZE GetSize() const { return size; }
+
+    RECT rect{0, 0, 256, 256};
+    RECT dirty{};
+    SIZE size{256, 256};
+    int name = -1;
+    int smooth = 1;
+    int target = 0;
+};
+
+// Creates a texture from width x height pixels (0xAARRGGBB words, or blue-green-red bytes for
+// the 24-bit form) and leaves it bound; with `mipmaps` through the mipmap builder. Sets no
+// filter or wrap parameters: the drawing code does before it draws.
+int CreateGLTexture(const void* pixels, SIZE size, bool mipmaps);
+int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps);
+
+// Whether the driver takes textures of any size: -1 until the first upload asks it, then 1 or 0.
+int GetNonPowerOfTwoFlag();
+// Tests pin the answer (or set -1 to ask the driver again).
+void SetNonPowerOfTwoFlag(int flag);
+
+// Reads a picture file into 0xAARRGGBB pixels for LoadMaskFile. `stage` says what failed: 0 the
+// file could not be opened, 1 it could not be decoded. The image-file layer installs it.
+using MaskPictureReader =
+    std::function<bool(const std::string& path, int& width, int& height, std::vector<DWORD>& pixels, int& stage)>;
+MaskPictureReader SetMaskPictureReader(MaskPictureReader reader);

@@ -1,0 +1,127 @@
+#include "geometry/PathLength.h"
+
+#include "geometry/CurveSampling.h"
+#include "geometry/FPointArray.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+float Distance(const CFPoint& a, const CFPoint& b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void SplitHalves(const CFPoint* s, CFPoint left[4], CFPoint right[4])
+{
+    const CFPoint p01 = LerpPoint(s[0], s[1], 0.5f), p12 = LerpPoint(s[1], s[2], 0.5f),
+                  p23 = LerpPoint(s[2], s[3], 0.5f);
+    const CFPoint p012 = LerpPoint(p01, p12, 0.5f), p123 = LerpPoint(p12, p23, 0.5f);
+    const CFPoint p0123 = LerpPoint(p012, p123, 0.5f);
+    left[0] = s[0]; left[1] = p01; left[2] = p012; left[3] = p0123;
+    right[0] = p0123; right[1] = p123; right[2] = p23; right[3] = s[3];
+}
+
+float FindParam(float a, float b, const CFPoint* S, float c, float t0, float t1, int depth)
+{
+    const float mid = (t0 + t1) / 2.0f;
+    CFRect box;
+    GetPointsBoundRect(box, S, 4);
+    if ((box.Width() < 2.0f * c && box.Height() < 2.0f * c) || depth >= kMaxDepth) return mid;
+    CFPoint s1[4], s2[4];
+    SplitHalves(S, s1, s2);
+    const float l1 = SegmentLength(s1);
+    const float l2 = SegmentLength(s2);
+    float r = a * b;
+    if (r < l1) {
+        if (l1 == 0.0f) return mid;
+        return FindParam(r / l1, l1, s1, c, t0, mid, depth + 1);
+    }
+    if (l2 == 0.0f) return mid;
+    r = (r - l1) / l2;
+    if (r > 1.0f) return t1;
+    return FindParam(r, l2, s2, c, mid, t1, depth + 1);
+}
+
+} // namespace
+
+CFPoint LerpPoint(const CFPoint& a, const CFPoint& b, float t)
+{
+    return CFPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+}
+
+float SegmentLength(const CFPoint* segment)
+{
+    CFPointArray inner;
+    AppendFlattenedSegment(segment, inner);
+    float length = 0.0f;
+    CFPoint prev = segment[0];
+    for (const CFPoint& p : inner) {
+        length += Distance(prev, p);
+        prev = p;
+    }
+    return length + Distance(prev, segment[3]);
+}
+
+float PathLength(const CFPoint* points, int n)
+{
+    const int m = n > 0 ? (n - 1) / 3 : 0;
+    float length = 0.0f;
+    for (int i = 0; i < m; ++i) length += SegmentLength(points + 3 * i);
+    return length;
+}
+
+float ParamAtLengthFraction(const CFPoint* segment, float fraction)
+{
+    return FindParamAtLength(fraction, SegmentLength(segment), segment, 1.0f, 0.0f, 1.0f);
+}
+
+float FindParamAtLength(float a, float b, const CFPoint* S, float tolerance, float t0, float t1)
+{
+    return FindParam(a, b, S, tolerance, t0, t1, 0);
+}
+
+void MapPointOntoPath(CFPoint& out, int m, const float* lengths, const CFPoint* points, const CFPoint& point,
+                      const CFRect& rect)
+{
+    if (m <= 0 || !lengths || !points) return;
+    const float e = (point.x - rect.left) / rect.Width();
+    const float total = lengths[m];
+    int f = 0;
+    float share = 0.0f;
+    // A path without length maps everything onto the start of its first segment.
+    if (total != 0.0f) {
+        f = e <= 0.0f ? 0 : m - 1;
+        share = e;
+        for (int i = 0; i < m; ++i) {
+            const float c0 = lengths[i] / total, c1 = lengths[i + 1] / total;
+            if (e < c0) continue;
+            if (e <= c1) {
+                f = i;
+                share = c1 - c0 < 0.001f ? 0.0f : (e - c0) / (c1 - c0);
+                break;
+            }
+        }
+    }
+    const CFPoint* segment = points + 3 * f;
+    const float t = ParamAtLengthFraction(segment, share);
+    const float v = (point.y - rect.top) / rect.Height() - 0.5f;
+    MapToSegmentOffset(out, segment, CFPoint(t, v), rect.Height());
+}
+
+void MapToSegmentOffset(CFPoint& out, const CFPoint* segment, const CFPoint& tv, float height)
+{
+    CFPoint p;
+    CubicPointAt(p, segment, tv.x);
+    CFPoint dir;
+    BezierTangent(dir, segment, tv.x);
+    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (len > 0.0f && std::isfinite(len)) {
+        const float d = height * tv.y;
+        p = CFPoint(p.x - dir.y / len * d, p.y + dir.x / len * d);
+    }
+    out = p;
+}

@@ -1,0 +1,727 @@
+#include "geometry/PolygonRasterizer.h"
+
+#include "geometry/OutlineBuffer.h"
+#include "geometry/RasterMath.h"
+#include "geometry/RasterScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace outline_buffer;
+using raster_math::FloorDiv;
+using raster_math::RoundAway;
+using raster_math::Trunc;
+using raster_math::TruncHalf;
+
+namespace {
+
+// Quadratic flattening halves the second difference twice per level; 16 levels flatten any
+// curve within the coordinate limit, and stop curves of non-finite points early.
+constexpr int kMaxDepth = 16;
+
+// Disc-shaped weights of the weighted fill: 16 x 16 sub-samples of one pixel totalling 512.
+constexpr int kKernelRows[16][16] = {
+    {0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0}, {0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0},
+    {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0}, {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0},
+    {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},
+    {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},
+    {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},
+    {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},
+    {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0}, {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0},
+    {0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0}, {0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0},
+};
+
+int Kernel(int a, int b) { return (a < 16 && b < 16) ? kKernelRows[a][b] : 0; }
+
+struct CoverageTables {
+    int range[32][32][32];
+    int total[32];
+    CoverageTables()
+    {
+        for (int a = 0; a < 32; ++a) {
+            for (int b = 0; b < 32; ++b) {
+                int sum = 0;
+                for (int c = 0; c < 32; ++c) {
+                    if (c >= b) sum += Kernel(a, c);
+                    range[a][b][c] = c >= b ? sum : 0;
+                }
+            }
+            total[a] = range[a][0][31];
+        }
+    }
+};
+
+const CoverageTables& Tables()
+{
+    static const CoverageTables tables;
+    return tables;
+}
+
+void ClampFillArgs(float& bold, float& sweepLength, float& sweepAngle)
+{
+    auto clean = [](float& v, float limit) {
+        if (!std::isfinite(v)) v = 0;
+        v = std::clamp(v, -limit, limit);
+    };
+    clean(bold, 1 << 16);
+    clean(sweepLength, 1 << 16);
+    clean(sweepAngle, 1 << 20);
+}
+
+int SweepShift(float sweepAngle, float sweepUnits)
+{
+    return raster_math::TruncHalfVector(std::sin(sweepAngle * 0.017453292) * sweepUnits);
+}
+
+// Partial-cell intervals of one sub-row: a list per cell, records from a pool that grows.
+class CellIntervals {
+public:
+    static constexpr int kNone = -1;
+    static constexpr int kFull = -2;
+
+    explicit CellIntervals(int width) : m_head(static_cast<size_t>(width), kNone) { m_pool.reserve(10238); }
+
+    bool IsFull(int c) const { return m_head[c] == kFull; }
+    void SetFull(int from, int to)
+    {
+        for (int c = from; c <= to; ++c) m_head[c] = kFull;
+    }
+    // Merges [s, e] with every interval it touches; the merged interval goes to the front.
+    void Insert(int c, int s, int e)
+    {
+        int reuse = kNone;
+        for (;;) {
+            int prev = kNone;
+            int idx = m_head[c];
+            bool merged = false;
+            while (idx >= 0) {
+                Interval& it = m_pool[idx];
+                if (s <= it.end && it.start <= e) {
+                    s = std::min(s, it.start);
+                    e = std::max(e, it.end);
+                    if (prev == kNone)
+                        m_head[c] = it.next;
+                    else
+                        m_pool[prev].next = it.next;
+                    reuse = idx;
+                    merged = true;
+                    break;
+                }
+                prev = idx;
+                idx = it.next;
+            }
+            if (!merged) break;
+        }
+        if (reuse == kNone) {
+            reuse = static_cast<int>(m_pool.size());
+            m_pool.push_back({});
+        }
+        m_pool[reuse] = {s, e, m_head[c] < 0 ? kNone : m_head[c]};
+        m_head[c] = reuse;
+    }
+    template <class Fn>
+    void ForEach(int c, Fn&& fn) const
+    {
+        for (int idx = m_head[c]; idx >= 0; idx = m_pool[idx].next) fn(m_pool[idx].start, m_pool[idx].end);
+    }
+    void ResetCells(int from, int to)
+    {
+        for (int c = from; c <= to; ++c) m_head[c] = kNone;
+        m_pool.clear();
+    }
+
+private:
+    struct Interval {
+        int start;
+        int end;
+        int next;
+    };
+    std::vector<int> m_head;
+    std::vector<Interval> m_pool;
+};
+
+// A range of cells or columns; empty while lo > hi.
+struct CellRange {
+    int lo = INT_MAX;
+    int hi = INT_MIN;
+    void Add(int a, int b)
+    {
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    }
+    void Add(const CellRange& r)
+    {
+        if (r.lo <= r.hi) Add(r.lo, r.hi);
+    }
+    bool Clamp(int width, int* from, int* to) const
+    {
+        *from = std::max(lo, 0);
+        *to = std::min(hi, width - 1);
+        return lo <= hi && *from <= *to;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and contour list
+
+CPolygonRasterizer::CPolygonRasterizer() { (void)Tables(); }
+
+CPolygonRasterizer::~CPolygonRasterizer() { Clear(); }
+
+CEdgePool& CPolygonRasterizer::Pool()
+{
+    if (!m_pool) m_pool = std::make_unique<CEdgePool>();
+    return *m_pool;
+}
+
+CPolygonRasterizer* CPolygonRasterizer::Clone() const
+{
+    auto* r = new CPolygonRasterizer;
+    r->Assign(*this);
+    return r;
+}
+
+void CPolygonRasterizer::Assign(const CPolygonRasterizer& src)
+{
+    if (&src == this) return;
+    Clear();
+    m_orientation = src.m_orientation;
+    m_bounds = src.m_bounds;
+    m_classifiedCount = src.m_classifiedCount;
+    m_contours.SetSize(src.m_contours.GetSize());
+    for (int i = 0; i < src.m_contours.GetSize(); ++i) {
+        CGlyphOutline c = src.m_contours[i];
+        DWORD size = BufferSize(c.outline);
+        if (c.outline) {
+            BYTE* copy = new BYTE[std::max<DWORD>(size, kHeaderSize)];
+            std::memcpy(copy, c.outline, std::max<DWORD>(size, kHeaderSize));
+            c.outline = copy;
+        }
+        m_contours[i] = c;
+    }
+}
+
+void CPolygonRasterizer::Clear()
+{
+    FreeSegmentTables();
+    for (int i = 0; i < m_contours.GetSize(); ++i) delete[] m_contours[i].outline;
+    m_contours.RemoveAll();
+}
+
+void CPolygonRasterizer::FreeSegmentTables()
+{
+    m_segmentTables.clear();
+    m_segmentTablesBuilt = false;
+}
+
+void CPolygonRasterizer::ComputeRowRange(CGlyphOutline& c) const
+{
+    c.maxRow = kEmptyHigh;
+    c.minRow = kEmptyLow;
+    if (!BufferSize(c.outline)) return;
+    auto widen = [&](Pt p) {
+        int y = RoundAway(p.y);
+        c.maxRow = std::max(c.maxRow, y);
+        c.minRow = std::min(c.minRow, y);
+    };
+    widen(StartPoint(c.outline));
+    ForEachRecord(c.outline, [&](const Record& r) {
+        for (int k = 0; k < r.count; ++k) widen(r.At(k));
+    });
+}
+
+int CPolygonRasterizer::AddContour(BYTE* buffer)
+{
+    CGlyphOutline c;
+    c.outline = buffer;
+    ComputeRowRange(c);
+    c.midRow = (c.maxRow + c.minRow) / 2;
+    return m_contours.Add(c);
+}
+
+void CPolygonRasterizer::RecomputeBounds()
+{
+    m_bounds = {kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};
+    auto widen = [&](Pt p) {
+        int x = RoundAway(p.x), y = RoundAway(p.y);
+        m_bounds.left = std::min(m_bounds.left, x);
+        m_bounds.right = std::max(m_bounds.right, x);
+        m_bounds.top = std::min(m_bounds.top, y);
+        m_bounds.bottom = std::max(m_bounds.bottom, y);
+    };
+    for (int i = 0; i < m_contours.GetSize(); ++i) {
+        CGlyphOutline& c = m_contours[i];
+        ComputeRowRange(c);
+        if (!BufferSize(c.outline)) continue;
+        widen(StartPoint(c.outline));
+        ForEachRecord(c.outline, [&](const Record& r) {
+            for (int k = 0; k < r.count; ++k) widen(r.At(k));
+        });
+    }
+}
+
+void CPolygonRasterizer::GetBounds(RECT* out) const
+{
+    if (m_bounds.left == kEmptyLow || m_bounds.top == kEmptyLow || m_bounds.right == kEmptyHigh ||
+        m_bounds.bottom == kEmptyHigh)
+        *out = RECT{};
+    else
+        *out = m_bounds;
+}
+
+void CPolygonRasterizer::SetBounds(int left, int top, int right, int bottom) { m_bounds = {left, top, right, bottom}; }
+
+void CPolygonRasterizer::SetOrientation(int code)
+{
+    m_orientation = code;
+    for (int i = 0; i < m_contours.GetSize(); ++i) m_contours[i].orientation = code;
+}
+
+void CPolygonRasterizer::Offset(float dx, float dy)
+{
+    if (dx == 0 && dy == 0) return;
+    for (int i = 0; i < m_contours.GetSize(); ++i) {
+        CGlyphOutline& c = m_contours[i];
+        if (!BufferSize(c.outline)) continue;
+        Pt s = StartPoint(c.outline);
+        WritePt(c.outline + 4, {s.x + dx, s.y + dy});
+        ForEachRecord(c.outline, [&](const Record& r) {
+            for (int k = 0; k < r.count; ++k) {
+                Pt p = r.At(k);
+                r.Set(k, {p.x + dx, p.y + dy});
+            }
+        });
+        int ty = Trunc(dy);
+        c.maxRow = raster_math::ClampToInt(static_cast<double>(c.maxRow) + ty + 1);
+        c.minRow = raster_math::ClampToInt(static_cast<double>(c.minRow) + ty - 1);
+        c.midRow = raster_math::ClampToInt(static_cast<double>(c.midRow) + ty);
+    }
+    int tx = Trunc(dx), ty = Trunc(dy);
+    m_bounds.left = raster_math::ClampToInt(static_cast<double>(m_bounds.left) + tx);
+    m_bounds.right = raster_math::ClampToInt(static_cast<double>(m_bounds.right) + tx);
+    m_bounds.top = raster_math::ClampToInt(static_cast<double>(m_bounds.top) + ty);
+    m_bounds.bottom = raster_math::ClampToInt(static_cast<double>(m_bounds.bottom) + ty);
+}
+
+void CPolygonRasterizer::ReverseContour(int i)
+{
+    if (i < 0 || i >= m_contours.GetSize()) return;
+    BYTE* buf = m_contours[i].outline;
+    if (!BufferSize(buf)) return;
+    std::vector<std::pair<WORD, int>> records;
+    std::vector<Pt> points;
+    ForEachRecord(buf, [&](const Record& r) {
+        records.emplace_back(r.type, r.count);
+        for (int k = 0; k < r.count; ++k) points.push_back(r.At(k));
+    });
+    if (points.empty()) return;
+    // The points run back from the last but one to the first, then to the start point.
+    std::vector<Pt> order;
+    order.reserve(points.size());
+    for (size_t k = points.size() - 1; k-- > 0;) order.push_back(points[k]);
+    order.push_back(StartPoint(buf));
+    size_t pos = kHeaderSize, next = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const auto& rec = records[records.size() - 1 - k];
+        WriteU16(buf + pos, rec.first);
+        WriteU16(buf + pos + 2, static_cast<WORD>(rec.second));
+        pos += 4;
+        for (int j = 0; j < rec.second; ++j, pos += 8) WritePt(buf + pos, order[next++]);
+    }
+}
+
+void CPolygonRasterizer::ReverseAll()
+{
+    for (int i = 0; i < m_contours.GetSize(); ++i) ReverseContour(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges
+
+RasterEdge* CPolygonRasterizer::MakeEdge(int x0, int y0, int x1, int y1, int value, RasterEdgeTable* table)
+{
+    if (y0 == y1) return nullptr;
+    RasterEdge* e = Pool().Alloc();
+    e->value = value;
+    if (y1 < y0) {
+        e->endRow = y0;
+        e->endX = x0;
+        e->direction = 0;
+        e->x = static_cast<float>(x1);
+        e->startRow = y1;
+    } else {
+        e->endRow = y1;
+        e->endX = x1;
+        e->direction = 1;
+        e->x = static_cast<float>(x0);
+        e->startRow = y0;
+    }
+    e->slope = static_cast<float>(static_cast<long double>(x1 - x0) / static_cast<long double>(y1 - y0));
+    e->startX = e->x;
+    e->row = e->startRow;
+    table->edges.push_back(e);
+    table->sorted = false;
+    return e;
+}
+
+RasterEdge* CPolygonRasterizer::MakeEdgeF(float x0, float y0, float x1, float y1, int value, RasterEdgeTable* table)
+{
+    // An edge with a non-finite end cannot be placed; it is dropped.
+    if (!raster_math::Finite(x0, y0) || !raster_math::Finite(x1, y1)) return nullptr;
+    return MakeEdge(TruncHalf(x0), TruncHalf(y0), TruncHalf(x1), TruncHalf(y1), value, table);
+}
+
+void CPolygonRasterizer::FreeEdgeTable(RasterEdgeTable* table)
+{
+    if (!table) return;
+    if (m_pool)
+        for (size_t i = table->cursor; i < table->edges.size(); ++i)
+            if (table->edges[i]) m_pool->Free(table->edges[i]);
+    delete table;
+}
+
+void CPolygonRasterizer::FlattenQuadraticEdges(float p0x, float p0y, float p2x, float p2y, float dx, float dy,
+                                               int value, RasterEdgeTable* table, int* maxY, int* minY, int depth)
+{
+    float ax = dx / 4, ay = dy / 4;
+    if ((std::fabs(ax) > 0.2f || std::fabs(ay) > 0.2f) && depth < kMaxDepth) {
+        float mx = (p0x + p2x) / 2 - ax, my = (p0y + p2y) / 2 - ay;
+        FlattenQuadraticEdges(p0x, p0y, mx, my, ax, ay, value, table, maxY, minY, depth + 1);
+        FlattenQuadraticEdges(mx, my, p2x, p2y, ax, ay, value, table, maxY, minY, depth + 1);
+        return;
+    }
+    int y0 = TruncHalf(p0y), y2 = TruncHalf(p2y);
+    if (maxY) {
+        *maxY = std::max({*maxY, y0, y2});
+        *minY = std::min({*minY, y0, y2});
+    }
+    MakeEdgeF(p0x, p0y, p2x, p2y, value, table);
+}
+
+RasterEdgeTable* CPolygonRasterizer::BuildEdges(int contour, int rows)
+{
+    (void)rows;
+    auto* table = new RasterEdgeTable;
+    if (contour < 0 || contour >= m_contours.GetSize()) return table;
+    CGlyphOutline& c = m_contours[contour];
+    if (!BufferSize(c.outline)) return table;
+    Pt cur = StartPoint(c.outline);
+    int maxY = TruncHalf(cur.y), minY = maxY;
+    ForEachRecord(c.outline, [&](const Record& r) {
+        if (r.type == kLine) {
+            for (int k = 0; k < r.count; ++k) {
+                Pt p = r.At(k);
+                int t = TruncHalf(p.y);
+                maxY = std::max(maxY, t);
+                minY = std::min(minY, t);
+                MakeEdgeF(cur.x, cur.y, p.x, p.y, contour, table);
+                cur = p;
+            }
+        } else if (r.type == kQSpline && r.count > 0) {
+            int m = r.count;
+            for (int k = 0; k + 1 < m; ++k) {
+                Pt ctl = r.At(k);
+                Pt end = k < m - 2 ? Pt{(ctl.x + r.At(k + 1).x) / 2, (ctl.y + r.At(k + 1).y) / 2} : r.At(m - 1);
+                int pieceMax = 0, pieceMin = 65536;
+                FlattenQuadraticEdges(cur.x, cur.y, end.x, end.y, end.x + cur.x - 2 * ctl.x, end.y + cur.y - 2 * ctl.y,
+                                      contour, table, &pieceMax, &pieceMin, 0);
+                maxY = std::max(maxY, pieceMax);
+                minY = std::min(minY, pieceMin);
+                cur = end;
+            }
+            cur = r.At(m - 1);
+        }
+    });
+    c.midRow = (maxY + minY) / 2;
+    return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orientation
+
+bool CPolygonRasterizer::ClassifyRow(const std::vector<RasterEdge*>& active)
+{
+    if (active.empty()) return true;
+    if (active.size() % 2) return false;
+    std::vector<RasterEdge*> edges(active);
+    std::stable_sort(edges.begin(), edges.end(), [](const RasterEdge* a, const RasterEdge* b) {
+        double ax = a->X(), bx = b->X();
+        return ax != bx ? ax < bx : a->slope < b->slope;
+    });
+    int winding = 0;
+    const size_t n = edges.size();
+    for (size_t i = 0; i < n; ++i) {
+        const RasterEdge* e = edges[i];
+        winding += e->direction == 0 ? 1 : -1;
+        int c = e->value;
+        if (c < 0 || c >= m_contours.GetSize() || m_contours[c].orientation != 0) continue;
+        const RasterEdge* rightmost = nullptr;
+        for (size_t j = n; j-- > 0;)
+            if (edges[j]->value == c) {
+                rightmost = edges[j];
+                break;
+            }
+        if (rightmost->direction == e->direction) return false;
+        if (i > 0 && edges[i - 1]->X() == e->X()) return false;
+        if (i + 1 < n && edges[i + 1]->X() == e->X()) return false;
+        int expected = ((winding != 0 && e->direction == 1) || (winding == 0 && e->direction == 0)) ? 1 : 2;
+        if (m_orientation == 0)
+            m_orientation = expected;
+        else if (m_orientation != expected)
+            ReverseContour(c);
+        m_contours[c].orientation = m_orientation;
+        ++m_classifiedCount;
+    }
+    return true;
+}
+
+void CPolygonRasterizer::NormalizeOrientation()
+{
+    if (m_orientation != 0) return;
+    if (m_bounds.left > m_bounds.right || m_bounds.top > m_bounds.bottom) return;
+    float a = 0, b = 0;
+    if (m_bounds.left <= 0 || m_bounds.top <= 0) {
+        a = static_cast<float>(m_bounds.left - 1);
+        b = static_cast<float>(m_bounds.top - 1);
+        Offset(-a, -b);
+    }
+    long long rows = 16LL * (static_cast<long long>(m_bounds.bottom) + 1);
+    // Contours reaching below the bounds (a fill sets them to the mask) are classified too.
+    for (int i = 0; i < m_contours.GetSize(); ++i)
+        rows = std::max<long long>(rows, static_cast<long long>(m_contours[i].maxRow) + 2);
+    rows = std::clamp<long long>(rows, 0, 1LL << 30);
+    m_classifiedCount = 0;
+    {
+        CRasterScan scan(*this, static_cast<int>(rows));
+        scan.Bucket(0, 0);
+        scan.EnableFlags();
+        // Only classification matters here: no spans, no pairing.
+        const int count = m_contours.GetSize();
+        scan.RunClassification(static_cast<int>(rows), [&] { return m_classifiedCount >= count; });
+    }
+    if (a != 0 || b != 0) Offset(a, b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+void CPolygonRasterizer::FillCoverageBytes(const RasterTarget& mask, int mode, float bold, float sweepLength,
+                                           float sweepAngle, int classify)
+{
+    ClampFillArgs(bold, sweepLength, sweepAngle);
+    if (mode == 0) bold += 0.3f;
+    m_bounds = {0, 0, mask.width, mask.height};
+    if (bold > 0) NormalizeOrientation();
+    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
+    const int width = mask.width;
+    const long long rows64 = 16LL * mask.height;
+    if (rows64 - 16 <= 0 || rows64 > (1LL << 30)) return;
+    const int rows = static_cast<int>(rows64);
+    const float boldSub = 16 * bold;
+    const int boldUnits = Trunc(boldSub);
+    const float sweepUnits = 16 * sweepLength;
+    const int shift = SweepShift(sweepAngle, sweepUnits);
+
+    CRasterScan scan(*this, rows);
+    scan.Bucket(boldUnits, shift);
+    if (classify && m_classifiedCount == 0) scan.EnableFlags();
+    scan.SetBuilder(boldSub > 0 ? (sweepUnits > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
+                                : (sweepUnits > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
+                    boldUnits, Trunc(sweepUnits), Trunc(sweepAngle));
+    scan.SetSweepPairing(sweepUnits > 0);
+
+    std::vector<uint16_t> acc(static_cast<size_t>(width), 0);
+    CellIntervals cells(width);
+    CellRange rowRange;
+    const int lastRowEnd = rows - 16;  // pixel rows 0 .. height - 2; the last row keeps its bytes
+    scan.Run(lastRowEnd, true, [&](int pos) {
+        CellRange sub;
+        scan.ForEachSpan([&](int x1, int x2) {
+            int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
+            int from = std::max(c + 1, 0), to = std::min(e - 1, width - 1);
+            if (from <= to) cells.SetFull(from, to);
+            if (c >= 0 && c < width && !cells.IsFull(c)) cells.Insert(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
+            if (e >= 0 && e < width && !cells.IsFull(e)) cells.Insert(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+            sub.Add(c, e);
+        });
+        int from, to;
+        if (sub.Clamp(width, &from, &to)) {
+            for (int c = from; c <= to; ++c) {
+                if (cells.IsFull(c)) {
+                    acc[c] += 16;
+                } else {
+                    int sum = 0;
+                    cells.ForEach(c, [&](int s, int e) { sum += e - s; });
+                    acc[c] += static_cast<uint16_t>(sum);
+                }
+            }
+            cells.ResetCells(from, to);
+        }
+        rowRange.Add(sub);
+        if ((pos & 15) == 15) {
+            BYTE* out = mask.bits + static_cast<size_t>(pos >> 4) * static_cast<size_t>(width);
+            if (rowRange.Clamp(width, &from, &to)) {
+                for (int c = from; c <= to; ++c) {
+                    int v = acc[c];
+                    if (v > 127) v -= 1;
+                    out[c] = static_cast<BYTE>(v >= 256 ? 255 : v);
+                    acc[c] = 0;
+                }
+            }
+            rowRange = CellRange{};
+        }
+    });
+
+    if (mode == 2) SharpenMask(mask.bits, width, mask.height);
+}
+
+void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, float bold, float sweepLength,
+                                                   float sweepAngle, int classify)
+{
+    ClampFillArgs(bold, sweepLength, sweepAngle);
+    m_bounds = {0, 0, mask.width, mask.height};
+    if (bold > 0) NormalizeOrientation();
+    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
+    const int width = mask.width;
+    const long long rows64 = 16LL * mask.height;
+    if (rows64 - 16 <= 0 || rows64 > (1LL << 30)) return;
+    const int rows = static_cast<int>(rows64);
+    const float boldSub = 16 * bold;
+    const int boldUnits = Trunc(boldSub);
+    const float sweepUnits = 16 * sweepLength;
+    const int shift = SweepShift(sweepAngle, sweepUnits);
+
+    CRasterScan scan(*this, rows);
+    scan.Bucket(boldUnits, shift);
+    if (classify && m_classifiedCount == 0) scan.EnableFlags();
+    scan.SetBuilder(boldSub > 0 ? (sweepUnits > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
+                                : (sweepUnits > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
+                    boldUnits, Trunc(sweepUnits), Trunc(sweepAngle));
+    scan.SetSweepPairing(sweepUnits > 0);
+
+    const CoverageTables& tables = Tables();
+    // Window 0 is sub-rows 0-7; window j >= 1 is 16j - 8 .. 16j + 7 and feeds mask row j, which
+    // is written when window j + 1 ends. Windows start while their first sub-row < rows - 16.
+    int lastWindow = 0;
+    while (16 * (lastWindow + 1) - 8 < rows - 16) ++lastWindow;
+    const int endRow = 16 * lastWindow + 8;
+    std::vector<int> acc[2] = {std::vector<int>(static_cast<size_t>(width), 0),
+                               std::vector<int>(static_cast<size_t>(width), 0)};
+    CellRange windowRange[2];
+    // Columns a window touched: only those are written, not the gaps between separated spans.
+    std::vector<char> touched[2] = {std::vector<char>(static_cast<size_t>(width), 0),
+                                    std::vector<char>(static_cast<size_t>(width), 0)};
+    CellIntervals cells(width);
+    scan.Run(endRow, true, [&](int pos) {
+        int window = pos < 8 ? 0 : (pos + 8) / 16;
+        int k = pos < 8 ? pos : (pos + 8) % 16;
+        std::vector<int>& cur = acc[window & 1];
+        CellRange sub;
+        scan.ForEachSpan([&](int x1, int x2) {
+            int w = FloorDiv(x1 - 8, 16), v = FloorDiv(x2 - 8, 16);
+            int from = std::max(w + 2, 0), to = std::min(v - 1, width - 1);
+            if (from <= to) cells.SetFull(from, to);
+            for (int c = w; c <= w + 1; ++c) {
+                int base = 16 * c - 8;
+                if (c >= 0 && c < width && !cells.IsFull(c))
+                    cells.Insert(c, x1 - base, std::min(base + 31, x2) - base);
+            }
+            for (int c = v; c <= v + 1; ++c) {
+                int base = 16 * c - 8;
+                if (c >= 0 && c < width && !cells.IsFull(c))
+                    cells.Insert(c, std::max(base, x1) - base, x2 - base);
+            }
+            sub.Add(w, v + 1);
+            std::vector<char>& mark = touched[window & 1];
+            for (int c = std::max(w, 0), last = std::min(v + 1, width - 1); c <= last; ++c) mark[c] = 1;
+        });
+        int from, to;
+        if (sub.Clamp(width, &from, &to)) {
+            for (int c = from; c <= to; ++c) {
+                if (cells.IsFull(c)) {
+                    cur[c] += tables.total[k];
+                } else {
+                    cells.ForEach(c, [&](int s, int e) {
+                        if (s >= 0 && e <= 31 && s <= e) cur[c] += tables.range[k][s][e];
+                    });
+                }
+            }
+            cells.ResetCells(from, to);
+        }
+        windowRange[window & 1].Add(sub);
+        bool windowEnds = window == 0 ? pos == 7 : (pos + 8) % 16 == 15;
+        if (!windowEnds) return;
+        if (window >= 1) {
+            std::vector<int>& done = acc[(window - 1) & 1];
+            CellRange range = windowRange[(window - 1) & 1];
+            range.Add(windowRange[window & 1]);
+            BYTE* out = mask.bits + static_cast<size_t>(window - 1) * static_cast<size_t>(width);
+            int lo, hi;
+            if (range.Clamp(width, &lo, &hi)) {
+                const std::vector<char>& a = touched[(window - 1) & 1];
+                const std::vector<char>& b = touched[window & 1];
+                for (int c = lo; c <= hi; ++c) {
+                    if (!a[c] && !b[c]) continue;
+                    int v = done[c] >> 1;
+                    out[c] = static_cast<BYTE>(v >= 256 ? 255 : (v > 127 ? v - 1 : v));
+                }
+            }
+            std::fill(done.begin(), done.end(), 0);
+            std::fill(touched[(window - 1) & 1].begin(), touched[(window - 1) & 1].end(), 0);
+            windowRange[(window - 1) & 1] = CellRange{};
+        }
+    });
+}
+
+void CPolygonRasterizer::FillSolidBytes(const RasterTarget& mask, float bold, float sweepLength, float sweepAngle,
+                                        int classify)
+{
+    ClampFillArgs(bold, sweepLength, sweepAngle);
+    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
+    const int width = mask.width;
+    const int rows = mask.height;
+    const int boldInt = Trunc(bold);
+    const int shift = SweepShift(sweepAngle, sweepLength);
+    CRasterScan scan(*this, rows);
+    scan.Bucket(boldInt, shift);
+    if (classify && m_classifiedCount == 0) scan.EnableFlags();
+    scan.SetBuilder(bold > 0 ? (sweepLength > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
+                             : (sweepLength > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
+                    boldInt, Trunc(sweepLength), Trunc(sweepAngle));
+    scan.SetSweepPairing(sweepLength > 0);
+    scan.Run(rows, false, [&](int pos) {
+        BYTE* out = mask.bits + static_cast<size_t>(pos) * static_cast<size_t>(width);
+        scan.ForEachSpan([&](int x1, int x2) {
+            int from = std::max(x1, 0), to = std::min(x2, width - 1);
+            if (from <= to) std::memset(out + from, 255, static_cast<size_t>(to - from + 1));
+        });
+    });
+}
+
+void CPolygonRasterizer::SharpenMask(BYTE* bytes, int width, int height)
+{
+    if (!bytes || width <= 0 || height <= 0) return;
+    auto at = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return bytes[static_cast<size_t>(y) * width + x];
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int s = 15 * at(x, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx || dy) s -= at(x + dx, y + dy);
+            bytes[static_cast<size_t>(y) * width + x] = static_cast<BYTE>(std::clamp(s / 7, 0, 255));
+        }
+    }
+}
+
+int CPolygonRasterizer::SumKernelRow(int a, int b, int c)
+{
+    if (a < 0 || a > 31 || b < 0 || c > 31 || b > c) return 0;
+    return Tables().range[a][b][c];
+}

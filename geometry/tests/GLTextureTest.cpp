@@ -1,0 +1,243 @@
+#include "geometry/tests/GLFixture.h"
+
+#include "geometry/GLTexture.h"
+#include "paint/TextureImage.h"
+#include "shell/StatusReport.h"
+#include "shell/StatusText.h"
+
+#include <string>
+
+namespace {
+
+class GLTextureTest : public GLFixture {
+protected:
+    void SetUp() override
+    {
+        GLFixture::SetUp();
+        savedMax = MaxTextureSize;
+        SetNonPowerOfTwoFlag(0); // the power-of-two world of older drivers
+    }
+    void TearDown() override
+    {
+        MaxTextureSize = savedMax;
+        SetNonPowerOfTwoFlag(-1);
+        SetMaskPictureReader(nullptr);
+        SetStatusTextSink(nullptr);
+        GLFixture::TearDown();
+    }
+
+    static SIZE GLSizeOf(const CGLTexture& texture)
+    {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.GetName()));
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        return {w, h};
+    }
+
+    static std::vector<DWORD> Contents(const CGLTexture& texture)
+    {
+        const SIZE s = GLSizeOf(texture);
+        std::vector<DWORD> pixels(static_cast<size_t>(s.cx * s.cy));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    static std::vector<DWORD> Solid(int w, int h, DWORD color)
+    {
+        return std::vector<DWORD>(static_cast<size_t>(w * h), color);
+    }
+
+    int savedMax = 1024;
+};
+
+} // namespace
+
+TEST_F(GLTextureTest, PaddedSizesAndTextureCoordinates)
+{
+    struct Case {
+        int w, h;
+        SIZE expected;
+        int smoothAfter;
+    };
+    const Case cases[] = {
+        {100, 50, {128, 64}, 1},
+        {256, 256, {512, 512}, 1},  // strictly greater: 256 pads to 512, which keeps smoothing
+        {512, 100, {1024, 128}, 0}, // a side above 512 turns smoothing off
+    };
+    for (const Case& c : cases) {
+        CGLTexture texture;
+        const std::vector<DWORD> image = Solid(c.w, c.h, 0xFF336699);
+        texture.Upload(image.data(), 0, 0, c.w, c.h, true);
+        EXPECT_EQ(texture.GetSize().cx, c.expected.cx) << c.w;
+        EXPECT_EQ(texture.GetSize().cy, c.expected.cy) << c.h;
+        EXPECT_EQ(GLSizeOf(texture).cx, c.expected.cx);
+        EXPECT_EQ(texture.IsSmooth(), c.smoothAfter);
+    }
+    CGLTexture texture;
+    const std::vector<DWORD> image = Solid(100, 50, 0xFF336699);
+    texture.Upload(image.data(), 0, 0, 100, 50, true);
+    float s0, s1, t0, t1;
+    texture.GetTexCoords(s0, s1, t0, t1);
+    EXPECT_FLOAT_EQ(s0, 0.109375f);
+    EXPECT_FLOAT_EQ(s1, 0.890625f);
+    EXPECT_FLOAT_EQ(t0, 0.109375f);
+    EXPECT_FLOAT_EQ(t1, 0.890625f);
+    // The image sits at column 14, row 7 of the texture.
+    const std::vector<DWORD> contents = Contents(texture);
+    EXPECT_EQ(contents[7 * 128 + 14], 0xFF336699u);
+    EXPECT_EQ(contents[57 * 128 + 14], 0u);
+}
+
+TEST_F(GLTextureTest, ImagesLargerThanTheMaximumAreScaled)
+{
+    MaxTextureSize = 1024;
+    CGLTexture texture;
+    const std::vector<DWORD> image = Solid(1500, 200, 0xFF00FF00);
+    texture.Upload(image.data(), 0, 0, 1500, 200, true);
+    EXPECT_EQ(GLSizeOf(texture).cx, 1024);
+    EXPECT_EQ(GLSizeOf(texture).cy, 256);
+    EXPECT_EQ(texture.GetSize().cx, 1500);
+    EXPECT_EQ(texture.GetSize().cy, 200);
+    float s0, s1, t0, t1;
+    texture.GetTexCoords(s0, s1, t0, t1);
+    EXPECT_EQ(s0, 0.0f);
+    EXPECT_EQ(s1, 1.0f);
+    EXPECT_EQ(t0, 0.0f);
+    EXPECT_EQ(t1, 1.0f);
+}
+
+TEST_F(GLTextureTest, AnImageSideAtTheMaximumStillDraws)
+{
+    MaxTextureSize = 64;
+    CGLTexture texture;
+    texture.SetMipmaps(0);
+    const std::vector<DWORD> image = Solid(64, 10, 0xFFFF0000);
+    texture.Upload(image.data(), 0, 0, 64, 10, true);
+    EXPECT_EQ(GLSizeOf(texture).cx, 64);
+    BeginImage(32, 32);
+    glEnable(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    DrawTexturedRect({0, 0, 16, 16}, texture);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_EQ(Pixel(8, 8, 32, 32), 0xFFFF0000u);
+}
+
+TEST_F(GLTextureTest, DirtyUploadsRefreshOnlyTheirBlock)
+{
+    CGLTexture texture;
+    texture.SetMipmaps(0);
+    std::vector<DWORD> image = Solid(10, 6, 0xFF000080);
+    texture.Upload(image.data(), 0, 0, 10, 6, true); // 16 x 8, image at column 3, row 1
+    const int name = texture.GetName();
+    image[2 * 10 + 4] = 0xFFFFFFFF;
+    image[0] = 0xFF00FF00; // outside the dirty block: must not reach the texture
+    texture.SetDirtyRect(4, 2, 5, 3);
+    texture.Upload(image.data(), 0, 0, 10, 6, true);
+    EXPECT_EQ(texture.GetName(), name);
+    EXPECT_EQ(texture.dirty.right, 0);
+    std::vector<DWORD> contents = Contents(texture);
+    EXPECT_EQ(contents[3 * 16 + 7], 0xFFFFFFFFu);
+    EXPECT_EQ(contents[1 * 16 + 3], 0xFF000080u);
+    // The next upload, with no dirty rectangle, rebuilds the whole texture.
+    texture.Upload(image.data(), 0, 0, 10, 6, true);
+    contents = Contents(texture);
+    EXPECT_EQ(contents[1 * 16 + 3], 0xFF00FF00u);
+}
+
+TEST_F(GLTextureTest, ADirtyUploadWithoutATextureUploadsEverything)
+{
+    CGLTexture texture;
+    const std::vector<DWORD> image = Solid(4, 4, 0xFF123456);
+    texture.SetDirtyRect(1, 1, 2, 2);
+    texture.Upload(image.data(), 0, 0, 4, 4, true);
+    ASSERT_GE(texture.GetName(), 0);
+    EXPECT_EQ(Contents(texture)[2 * 8 + 2], 0xFF123456u);
+}
+
+TEST_F(GLTextureTest, CreateCenteredAndSetRect)
+{
+    CGLTexture texture;
+    const std::vector<DWORD> pixels = Solid(8, 4, 0xFF000000);
+    texture.CreateCentered(pixels.data(), {8, 4}, {5, 3}, true);
+    EXPECT_EQ(texture.rect.left, -2);
+    EXPECT_EQ(texture.rect.top, -1);
+    EXPECT_EQ(texture.rect.right, 3);
+    EXPECT_EQ(texture.rect.bottom, 2);
+    EXPECT_EQ(GLSizeOf(texture).cx, 8);
+
+    CGLTexture padded;
+    padded.SetRect({0, 0, 600, 20}, true);
+    EXPECT_EQ(padded.GetSize().cx, 1024);
+    EXPECT_EQ(padded.GetSize().cy, 32);
+    EXPECT_EQ(padded.IsSmooth(), 0);
+}
+
+TEST_F(GLTextureTest, LoadMaskFileTurnsRedIntoAlpha)
+{
+    SetMaskPictureReader([](const std::string&, int& w, int& h, std::vector<DWORD>& pixels, int&) {
+        w = 3;
+        h = 1;
+        pixels = {0xFF010203, 0xFF020000, 0xFFFF0000};
+        return true;
+    });
+    CGLTexture texture;
+    texture.SetMipmaps(0);
+    ASSERT_EQ(texture.LoadMaskFile("sprite.png", false), 1);
+    const std::vector<DWORD> contents = Contents(texture);
+    ASSERT_EQ(contents.size(), 3u);
+    EXPECT_EQ(contents[0], 0x00010203u); // red 1: transparent, colour bytes as read
+    EXPECT_EQ(contents[1], 0x02FFFFFFu); // red 2: white with alpha 2
+    EXPECT_EQ(contents[2], 0xFFFFFFFFu);
+}
+
+TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)
+{
+    std::vector<std::string> reports;
+    SetStatusTextSink([&](const std::string& text) { reports.push_back(text); });
+    ResetFileErrorReports();
+    SetMaskPictureReader([](const std::string& path, int&, int&, std::vector<DWORD>&, int& stage) {
+        stage = path == "broken.png" ? 1 : 0;
+        return false;
+    });
+    CGLTexture texture;
+    EXPECT_EQ(texture.LoadMaskFile("/missing.png", true), 0);
+    EXPECT_EQ(texture.LoadMaskFile("/missing.png", true), 0);
+    EXPECT_EQ(texture.LoadMaskFile("broken.png", true), 0);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], "/missing.pngcound not read!");
+    EXPECT_EQ(reports[1], "broken.png cound not load!");
+    EXPECT_EQ(texture.GetName(), -1);
+}
+
+TEST_F(GLTextureTest, LargeMaskFilesTakeTheScaledPath)
+{
+    MaxTextureSize = 64;
+    SetMaskPictureReader([](const std::string&, int& w, int& h, std::vector<DWORD>& pixels, int&) {
+        w = 100;
+        h = 20;
+        pixels.assign(2000, 0xFF808080);
+        return true;
+    });
+    CGLTexture texture;
+    ASSERT_EQ(texture.LoadMaskFile("big.png", true), 1);
+    EXPECT_EQ(GLSizeOf(texture).cx, 64);
+    EXPECT_EQ(GLSizeOf(texture).cy, 32);
+    EXPECT_EQ(texture.GetSize().cx, 100);
+}
+
+TEST_F(GLTextureTest, TheFirstUploadAsksTheDriverAboutAnySize)
+{
+    SetNonPowerOfTwoFlag(-1);
+    CGLTexture texture;
+    const std::vector<DWORD> image = Solid(3, 3, 0xFF000000);
+    texture.Upload(image.data(), 0, 0, 3, 3, false);
+    EXPECT_EQ(GetNonPowerOfTwoFlag(), 1); // Mesa takes any size
+    // Even then a smooth texture is padded (its mipmaps want powers of two); a sharp one is not.
+    texture.Upload(image.data(), 0, 0, 3, 3, true);
+    EXPECT_EQ(texture.GetSize().cx, 4);
+    texture.SetMipmaps(0);
+    texture.Upload(image.data(), 0, 0, 3, 3, true);
+    EXPECT_EQ(texture.GetSize().cx, 3);
+}

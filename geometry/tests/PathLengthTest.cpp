@@ -1,0 +1,85 @@
+#include "geometry/PathLength.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const CFPoint kLine[4] = {{0.0f, 0.0f}, {100.0f / 3.0f, 0.0f}, {200.0f / 3.0f, 0.0f}, {100.0f, 0.0f}};
+
+} // namespace
+
+TEST(PathLength, StraightSegmentMeasuresItsChord)
+{
+    EXPECT_NEAR(SegmentLength(kLine), 100.0f, 1e-3f);
+    // The bisection stops at sub-curves inside a 2 x 2 box: 2 units of 100 either way.
+    EXPECT_NEAR(ParamAtLengthFraction(kLine, 0.5f), 0.5f, 0.02f);
+    EXPECT_NEAR(ParamAtLengthFraction(kLine, 0.25f), 0.25f, 0.02f);
+
+    const CFPoint polygon[7] = {kLine[0], kLine[1], kLine[2], kLine[3],
+                                {100.0f, 100.0f / 3.0f}, {100.0f, 200.0f / 3.0f}, {100.0f, 100.0f}};
+    EXPECT_NEAR(PathLength(polygon, 7), 200.0f, 1e-3f);
+    EXPECT_EQ(PathLength(polygon, 1), 0.0f);
+    EXPECT_EQ(PathLength(polygon, 3), 0.0f);
+}
+
+TEST(PathLength, RectangleMapsAcrossThePath)
+{
+    // Two straight segments along the x axis, 200 long; a rectangle 50 wide and 20 high.
+    const CFPoint path[7] = {{0, 0}, {100.0f / 3.0f, 0}, {200.0f / 3.0f, 0}, {100, 0},
+                             {400.0f / 3.0f, 0}, {500.0f / 3.0f, 0}, {200, 0}};
+    const float lengths[3] = {0.0f, 100.0f, 200.0f};
+    CFRect r;
+    r.Set(0.0f, 0.0f, 50.0f, 20.0f);
+    struct Case {
+        CFPoint in, out;
+    };
+    const Case cases[] = {
+        {{0, 10}, {0, 0}},       // left edge, middle line: the start of the path
+        {{50, 10}, {200, 0}},    // right edge: the end
+        {{25, 10}, {100, 0}},    // the middle
+        {{25, 0}, {100, -10}},   // top edge: half a height to the left of travel
+        {{25, 20}, {100, 10}},   // bottom edge: half a height to the right
+        {{37.5f, 15}, {150, 5}},
+    };
+    for (const Case& c : cases) {
+        CFPoint out;
+        MapPointOntoPath(out, 2, lengths, path, c.in, r);
+        EXPECT_NEAR(out.x, c.out.x, 2.5f) << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(out.y, c.out.y, 1e-3f) << c.in.x << "," << c.in.y;
+    }
+
+    // A path going down the screen puts the lower half on its right, which is -x.
+    const CFPoint down[4] = {{0, 0}, {0, 10}, {0, 20}, {0, 30}};
+    CFPoint out;
+    MapToSegmentOffset(out, down, CFPoint(0.5f, 0.5f), 20.0f);
+    EXPECT_NEAR(out.x, -10.0f, 1e-4f);
+    EXPECT_NEAR(out.y, 15.0f, 1e-4f);
+}
+
+TEST(PathLength, DegenerateInputStaysFinite)
+{
+    // A path without length maps onto the start of its first segment.
+    const CFPoint dot[4] = {{3, 4}, {3, 4}, {3, 4}, {3, 4}};
+    const float zero[2] = {0.0f, 0.0f};
+    CFRect r;
+    r.Set(0.0f, 0.0f, 10.0f, 10.0f);
+    CFPoint out;
+    MapPointOntoPath(out, 1, zero, dot, CFPoint(5.0f, 5.0f), r);
+    EXPECT_EQ(out, CFPoint(3.0f, 4.0f));
+
+    // A half without length ends the bisection in its middle.
+    EXPECT_EQ(FindParamAtLength(0.5f, 0.0f, dot, 0.0f, 0.0f, 1.0f), 0.5f);
+
+    // Non-finite control points end the recursion.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CFPoint broken[4] = {{0, 0}, {nan, 0}, {1e30f, -1e30f}, {5, 5}};
+    (void)FindParamAtLength(0.5f, 10.0f, broken, 1.0f, 0.0f, 1.0f);
+
+    // No direction, no offset.
+    const CFPoint still[4] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    MapToSegmentOffset(out, still, CFPoint(0.5f, 0.0f), 10.0f);
+    EXPECT_EQ(out, CFPoint(1.0f, 1.0f));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// One frame of the animation: its GIF frame information, its own palette, its selection and the
+// marks that say what must be done again before it is shown or exported.
+
+#include "gif/PaletteData.h"
+#include "model/FrameInfo.h"
+
+#include <cstdint>
+
+class CArchive;
+class CFrameList;
+
+class CFrame {
+public:
+    // A frame's own palette starts reset: 256 colours in identity order.
+    CFrame() { m_palette.Reset(); }
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+
+    // The current frame always counts as selected.
+    bool IsSelected(int ownIndex) const;
+    void SetSelected(int flag) { m_selected = flag; }
+    int GetSelectedFlag() const { return m_selected; }
+
+    const CFrameInfo& GetInfo() const { return m_info; }
+    // Replaces the info; a change marks the frame render stale.
+    void SetInfo(const CFrameInfo& info);
+    CPaletteData& GetPalette() { return m_palette; }
+
+    // Marks render, thumbnail and optimise stale.
+    void InvalidateAll();
+
+    // The frame record of the project file; the list's palette mode and style decide whether
+    // the frame's own palette is in it.
+    void Serialize(CArchive& ar, int paletteMode, int paletteStyle);
+
+    std::int32_t renderStale = 1;
+    std::int32_t optimizeStale = 0;
+    std::int32_t thumbnailStale = 1;
+
+private:
+    CFrameInfo m_info;
+    CPaletteData m_palette;
+    std::int32_t m_selected = 0;
+};

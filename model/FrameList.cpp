@@ -1,0 +1,263 @@
+#include "model/FrameList.h"
+
+#include "model/FileVersion.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/SystemMemory.h"
+#include "shell/StatusText.h"
+
+#include <algorithm>
+
+CFrameList::CFrameList(CScene& scene) : m_scene(scene)
+{
+    globalPalette.Reset();
+    m_frames.push_back(std::make_unique<CFrame>());
+}
+
+CFrameList::~CFrameList() = default;
+
+void CFrameList::Reset(int /*createPainter*/)
+{
+    m_frames.clear();
+    m_frames.push_back(std::make_unique<CFrame>());
+    paletteStyle = 0;
+    paletteMode = 1;
+}
+
+int CFrameList::GetCurrentIndex() const
+{
+    return m_scene.GetCurFrame();
+}
+
+void CFrameList::SetCurrent(int index)
+{
+    m_scene.SetCurrentFrame(index, 1);
+}
+
+void CFrameList::SetAllSelected(int flag)
+{
+    for (auto& f : m_frames) f->SetSelected(flag);
+}
+
+void CFrameList::SelectRange(int a, int b)
+{
+    for (int i = std::max(0, std::min(a, b)); i <= std::max(a, b) && i < GetCount(); ++i) GetAt(i)->SetSelected(1);
+}
+
+void CFrameList::GetSelectedIndices(std::vector<int>& indices) const
+{
+    indices.clear();
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetAt(i)->IsSelected(i)) indices.push_back(i);
+}
+
+int CFrameList::GetAverageRate() const
+{
+    long long sum = 0;
+    for (const auto& f : m_frames) sum += f->GetInfo().delay;
+    if (sum == 0) {
+        const int delay = std::max(1, m_scene.GetSystemSet().defaultFrameDelay);
+        return 100 / delay;
+    }
+    return static_cast<int>(static_cast<long long>(GetCount()) * 100 / sum);
+}
+
+CPaletteData& CFrameList::GetPalette()
+{
+    if (paletteMode == 0) return globalPalette;
+    const int current = std::clamp(GetCurrentIndex(), 0, GetCount() - 1);
+    return GetAt(current)->GetPalette();
+}
+
+void CFrameList::WarnWhenMemoryRunsShort() const
+{
+    int w = 0, h = 0;
+    m_scene.GetOutputSize(w, h);
+    const unsigned long long need = static_cast<unsigned long long>(GetCount()) * static_cast<unsigned>(std::max(w, 0)) *
+                                    static_cast<unsigned>(std::max(h, 0)) * 4ull;
+    if (need > GetAvailablePhysicalMemory()) SetStatusText("Too many frames,system will run too slow!");
+}
+
+void CFrameList::RenderStaleFrames()
+{
+    // Frames are rendered once the scene can render; until then they stay marked stale.
+}
+
+void CFrameList::InsertBlankFrame(int index)
+{
+    WarnWhenMemoryRunsShort();
+    auto frame = std::make_unique<CFrame>();
+    CFrame* raw = frame.get();
+    if (index < 0 || index >= GetCount())
+        m_frames.push_back(std::move(frame));
+    else
+        m_frames.insert(m_frames.begin() + index, std::move(frame));
+    const int current = GetCurrentIndex();
+    if (current >= 0 && current < GetCount()) raw->SetInfo(GetAt(current)->GetInfo());
+}
+
+void CFrameList::InsertFrame(int index, std::unique_ptr<CFrame> frame, int render)
+{
+    WarnWhenMemoryRunsShort();
+    if (index < 0 || index >= GetCount())
+        m_frames.push_back(std::move(frame));
+    else
+        m_frames.insert(m_frames.begin() + index, std::move(frame));
+    m_scene.ShiftObjectsFrom(index);
+    const int current = GetCurrentIndex();
+    if (current >= index) SetCurrent(current + 1);
+    m_scene.SetFrameRange(0, GetCount());
+    if (render) RenderStaleFrames();
+}
+
+void CFrameList::SetFrameCount(int n, int render, int /*recordUndo*/)
+{
+    WarnWhenMemoryRunsShort();
+    while (GetCount() < n) m_frames.push_back(std::make_unique<CFrame>());
+    m_scene.SetFrameRange(0, GetCount());
+    if (render) RenderStaleFrames();
+}
+
+void CFrameList::DeleteFrame(int index)
+{
+    if (GetCount() < 2) return;
+    if (index >= GetCount()) index = GetCount() - 1;
+    if (index < 0) return;
+    m_frames.erase(m_frames.begin() + index);
+    m_scene.RemoveFrameObjects(index);
+    if (GetCurrentIndex() == GetCount()) SetCurrent(GetCount() - 1);
+    m_scene.SetFrameRange(0, GetCount());
+    RenderStaleFrames();
+}
+
+void CFrameList::RemoveFrameAt(int index)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_frames.erase(m_frames.begin() + index);
+}
+
+bool CFrameList::IsObjectInSelectedFrames(const CGraphObj* object) const
+{
+    int s = object->GetStartFrame();
+    int e = object->GetEndFrame();
+    for (int i = 0; i < GetCount(); ++i) {
+        if (!GetAt(i)->IsSelected(i)) continue;
+        if (i == s)
+            ++s;
+        else if (s < i && i < e)
+            --e;
+        if (s >= e) return true;
+    }
+    return false;
+}
+
+void CFrameList::DeleteSelectedFrames()
+{
+    if (GetCount() < 2) return;
+    std::vector<int> selected;
+    GetSelectedIndices(selected);
+    std::vector<int> after;
+    for (int a : selected) m_scene.CollectObjectsAfterFrame(a, after);
+    std::vector<int> vanishing;
+    m_scene.CollectVanishingObjects(vanishing);
+
+    for (int i : after) {
+        CGraphObj* o = m_scene.GetObjectAt(i);
+        o->ShiftFrames(-1);
+        InvalidateObjectFrames(o);
+    }
+    std::vector<CGraphObj*> doomed;
+    for (int i : vanishing) doomed.push_back(m_scene.GetObjectAt(i));
+    for (CGraphObj* o : doomed) m_scene.DeleteObjectAt(m_scene.IndexOfObject(o));
+
+    int first = 0, count = 0;
+    m_scene.GetFrameRange(first, count);
+    m_scene.SetFrameRange(first, count - static_cast<int>(selected.size()));
+    for (std::size_t j = 0; j < selected.size(); ++j) RemoveFrameAt(selected[j] - static_cast<int>(j));
+    if (GetCurrentIndex() >= GetCount()) SetCurrent(GetCount() - 1);
+    RenderStaleFrames();
+}
+
+void CFrameList::MoveFrame(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= GetCount() || to >= GetCount()) return;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) GetAt(i)->thumbnailStale = 1;
+    std::unique_ptr<CFrame> frame = std::move(m_frames[static_cast<std::size_t>(from)]);
+    m_frames.erase(m_frames.begin() + from);
+    m_frames.insert(m_frames.begin() + to, std::move(frame));
+    m_scene.MoveFrameObjects(from, to);
+    int current = GetCurrentIndex();
+    if (current == from)
+        current = to;
+    else if (from < to && from < current && current <= to)
+        --current;
+    else if (to < from && to <= current && current < from)
+        ++current;
+    SetCurrent(current);
+    RenderStaleFrames();
+}
+
+void CFrameList::MoveSelectedFrames(int offset)
+{
+    std::vector<int> selected;
+    GetSelectedIndices(selected);
+    if (offset >= 0) {
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it) MoveFrame(*it, *it + offset);
+    } else {
+        for (int i : selected) MoveFrame(i, i + offset);
+    }
+}
+
+void CFrameList::InvalidateObjectFrames(const CGraphObj* object)
+{
+    if (!object) return;
+    for (int i = std::max(0, object->GetStartFrame()); i < object->GetEndFrame() && i < GetCount(); ++i)
+        GetAt(i)->InvalidateAll();
+}
+
+void CFrameList::InvalidateRange(int first, int last)
+{
+    for (int i = std::max(0, first); i < last && i < GetCount(); ++i) GetAt(i)->InvalidateAll();
+}
+
+void CFrameList::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(GetCount()) << paletteMode << paletteStyle;
+        if (paletteMode == 0) globalPalette.Serialize(ar);
+        for (auto& f : m_frames) f->Serialize(ar, paletteMode, paletteStyle);
+        ar << loopCount;
+        return;
+    }
+    // Read into new values, so that a damaged record leaves the list as it was.
+    const int build = GetFileBuild();
+    std::int32_t n;
+    ar >> n;
+    // Every frame record holds at least its four values, a reserved word and (from build 9) the
+    // rectangle.
+    const std::uint64_t minFrameBytes = build >= 9 ? 36 : 20;
+    if (n < 1 || static_cast<std::uint64_t>(n) * minFrameBytes > ar.BytesLeft())
+        throw CArchiveException(CArchiveException::badIndex, "frame count");
+    std::int32_t mode = paletteMode, style = paletteStyle;
+    CPaletteData global = globalPalette;
+    if (build >= 3) {
+        ar >> mode >> style;
+        if (mode == 0) global.Serialize(ar);
+    }
+    std::vector<std::unique_ptr<CFrame>> frames;
+    frames.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto f = std::make_unique<CFrame>();
+        f->Serialize(ar, mode, style);
+        frames.push_back(std::move(f));
+    }
+    std::int32_t loops = loopCount;
+    if (build >= 5) ar >> loops;
+    m_frames = std::move(frames);
+    paletteMode = mode;
+    paletteStyle = style;
+    globalPalette = global;
+    loopCount = loops;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The frames of the animation. The list never holds fewer than one frame. Frames hold no
+// objects: every object has its own frame range, which the scene moves along when frames are
+// inserted, deleted or moved.
+
+#include "gif/PaletteData.h"
+#include "model/Frame.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CArchive;
+class CGraphObj;
+class CScene;
+
+class CFrameList {
+public:
+    explicit CFrameList(CScene& scene);
+    ~CFrameList();
+    CFrameList(const CFrameList&) = delete;
+    CFrameList& operator=(const CFrameList&) = delete;
+
+    int GetCount() const { return static_cast<int>(m_frames.size()); }
+    CFrame* GetAt(int index) const { return m_frames[static_cast<std::size_t>(index)].get(); }
+
+    // One new frame; palette style 0 and palette mode 1. Loop count, comment and global palette
+    // stay. With createPainter the empty canvas-sized painter is put on frame 0.
+    void Reset(int createPainter);
+    int GetCurrentIndex() const;
+    void SetCurrent(int index);
+    void SetAllSelected(int flag);
+    void SelectRange(int a, int b);
+    void GetSelectedIndices(std::vector<int>& indices) const;
+    // Frames per second the delays give, 100 per 1/100 s; all-zero delays give the rate of the
+    // default delay.
+    int GetAverageRate() const;
+    CPaletteData& GetPalette();
+
+    void InsertBlankFrame(int index);
+    void InsertFrame(int index, std::unique_ptr<CFrame> frame, int render);
+    void SetFrameCount(int n, int render, int recordUndo);
+    void DeleteFrame(int index);
+    // Deletes the frame and closes the gap; nothing else is updated.
+    void RemoveFrameAt(int index);
+    void DeleteSelectedFrames();
+    bool IsObjectInSelectedFrames(const CGraphObj* object) const;
+    void MoveFrame(int from, int to);
+    void MoveSelectedFrames(int offset);
+    void InvalidateObjectFrames(const CGraphObj* object);
+    void InvalidateRange(int first, int last);
+
+    // The project file's frame-list record. A damaged record (frame count below 1, counts beyond
+    // the data, a palette count outside 0 to 256) fails the read and leaves the list as it was.
+    void Serialize(CArchive& ar);
+
+    std::int32_t loopCount = 1;
+    std::string comment;
+    std::int32_t paletteMode = 1;   // 0 global palette, 1 a palette per frame
+    std::int32_t paletteStyle = 0;  // 0 optimised, 1 user-defined
+    CPaletteData globalPalette;
+    std::int32_t forceThumbnails = 0;
+
+private:
+    void WarnWhenMemoryRunsShort() const;
+    void RenderStaleFrames();
+
+    CScene& m_scene;
+    std::vector<std::unique_ptr<CFrame>> m_frames;
+};

@@ -1,0 +1,190 @@
+#pragma once
+
+// The one project object of the process: the graphic objects in z-order (index 0 at the bottom),
+// the frame list, the timeline rows, the observers, the current frame and frame range, and the
+// system and project settings. Everything reaches it through GetScene.
+
+#include "model/ProjectSet.h"
+#include "model/SystemSet.h"
+#include "panels/TimeLineSelection.h"
+#include "platform/VersionInfo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CArchive;
+class CFrameList;
+class CGraphObj;
+class CObjectVisitor;
+class CSceneObserver;
+class CTCItem;
+class CWnd;
+
+// Told whenever the current frame is set with update.
+class CFrameListener {
+public:
+    virtual ~CFrameListener() = default;
+    virtual void OnFrameChanged() = 0;
+};
+
+using FrameChangedCallback = int (*)(void* argument, int frame);
+
+class CScene {
+public:
+    CScene();
+    ~CScene();
+    CScene(const CScene&) = delete;
+    CScene& operator=(const CScene&) = delete;
+
+    // Once the canvas exists: the project object and the frame list. A second call does nothing.
+    void Initialize(CWnd* canvas);
+    static void InitSystemSet(CSystemSet& set);
+    static void InitProjectSet(CProjectSet& set);
+
+    CSystemSet& GetSystemSet() { return m_systemSet; }
+    CProjectSet& GetProjectSet() { return m_projectSet; }
+    CFrameList* GetFrameList() const { return m_frameList.get(); }
+    CWnd* GetCanvas() const { return m_canvas; }
+    CGraphObj* GetProjectObject() const { return m_projectObject.get(); }
+    CTimeLineSelection& GetKeySelection() { return m_keySelection; }
+    CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
+
+    void GetCanvasSize(int& width, int& height) const;
+    void SetCanvasSize(int width, int height);
+    float GetOutputScale() const;
+    void GetOutputSize(int& width, int& height) const;
+    void GetFrameRange(int& first, int& count) const;
+    void SetFrameRange(int first, int count);
+    int GetCurFrame() const { return m_currentFrame; }
+    // Clamps into [first frame, frame count); with update, brings the objects to the frame and
+    // tells the frame listeners and the frame callback, whose result is returned.
+    int SetCurrentFrame(int frame, int update);
+    void UpdateObjectsAtFrame();
+    void UpdateObjectsAtFrameWithHandles();
+    void AddFrameListener(CFrameListener* listener);
+    void RemoveFrameListener(CFrameListener* listener);
+    void SetFrameCallback(FrameChangedCallback callback, void* argument);
+    void SetModifiedFlag(int flag);
+    int GetModifiedFlag() const { return m_modified; }
+    void SetRenderQuality(int quality) { m_projectSet.quality = quality; }
+    int GetRenderQuality() const { return m_projectSet.quality; }
+    const std::string& GetAudioFile() const { return m_audioFile; }
+    void SetAudioFile(const std::string& path) { m_audioFile = path; }
+    int IsPlaying() const { return m_playing; }
+    int IsOffscreen() const { return m_offscreen; }
+    void SetOffscreen(int flag) { m_offscreen = flag; }
+
+    // Objects and z-order.
+    int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+    CGraphObj* GetObjectAt(int index) const { return m_objects[static_cast<std::size_t>(index)].get(); }
+    int IndexOfObject(const CGraphObj* object) const;
+    void AddObject(std::unique_ptr<CGraphObj> object);
+    void InsertObject(std::unique_ptr<CGraphObj> object, int index);
+    void DeleteObjectAt(int index);
+    // Takes the object out of the array without deleting it.
+    std::unique_ptr<CGraphObj> DetachObjectAt(int index);
+    void DeleteAllObjects();
+    void MoveObjectTo(CGraphObj* object, int index);
+    void SendBackward(CGraphObj* object);
+    void BringForward(CGraphObj* object);
+    void SendToBack(CGraphObj* object);
+    void BringToFront(CGraphObj* object);
+
+    // Selection.
+    bool IsObjectInFrame(const CGraphObj* object) const;
+    CGraphObj* GetCurrentObject() const;
+    int CountSelectedInFrame() const;
+    void GetSelectedPainters(std::vector<CGraphObj*>& painters) const;
+    void SelectNone();
+    void SelectAll();
+    void SelectRangeTo(CGraphObj* object);
+    void DeleteSelectedInFrame();
+    void DeleteSelectedObjects();
+
+    // Timeline.
+    int ClearTimeLineSelection();
+    CTCItem* FindSelectedTimeLineRow() const;
+    void RunVisitor(CObjectVisitor* visitor);
+    void SetTimeLineViewport(int x, int y);
+
+    // Observers.
+    void AddObserver(CSceneObserver* observer);
+    void RemoveObserver(CSceneObserver* observer);
+    int UpdateAllViews(CSceneObserver* sender, int kind);
+
+    // Project files. Serialize writes the whole project, or reads one into staging and replaces
+    // the project only when the whole file was read; a failure raises the archive's error and
+    // leaves the project as it was.
+    void Serialize(CArchive& ar);
+    // Opens a project (".anb") or imports another file; false, after telling the user, when it
+    // could not. The part rectangle is for image imports (all zero: the whole image).
+    bool OpenFile(const std::string& path, const RECT& part = RECT{});
+    // Writes the project under the path with the ".anb" extension, whole or not at all; false,
+    // after telling the user, when it could not. Returns the path written in savedPath.
+    bool SaveFile(const std::string& path, std::string* savedPath = nullptr);
+    void ResetProject(int createPainter);
+    // The project settings in the project file's own field order, with the build gates on read.
+    static void SerializeProjectSet(CArchive& ar, CProjectSet& set);
+
+    // Object ranges that follow frame edits.
+    void ShiftObjectsFrom(int frame);
+    void RemoveFrameObjects(int frame);
+    void MoveFrameObjects(int from, int to);
+    void CollectVanishingObjects(std::vector<int>& indices) const;
+    void CollectObjectsAfterFrame(int frame, std::vector<int>& indices) const;
+
+private:
+    void CreateTimeLineRoot();
+    void InvalidateAllObjectFrames();
+    void InvalidateObject(const CGraphObj* object);
+
+    std::vector<std::unique_ptr<CGraphObj>> m_objects;
+    CTCItem* m_timelineRoot = nullptr;  // owned; deleted as a tree
+    std::unique_ptr<CFrameList> m_frameList;
+    std::vector<CSceneObserver*> m_observers;
+    std::vector<CFrameListener*> m_frameListeners;
+    int m_currentFrame = 0;
+    CWnd* m_canvas = nullptr;
+    FrameChangedCallback m_frameCallback = nullptr;
+    void* m_callbackArgument = nullptr;
+    CSystemSet m_systemSet;
+    CProjectSet m_projectSet;
+    CTimeLineSelection m_keySelection;
+    int m_modified = 0;
+    int m_firstFrame = 0;
+    int m_frameCount = 1;
+    std::string m_audioFile;
+    int m_playing = 0;
+    int m_offscreen = 0;
+    std::unique_ptr<CGraphObj> m_projectObject;
+    int m_brushOutlineDrawn = 0;
+    int m_brushOutlineX = 0;
+    int m_brushOutlineY = 0;
+};
+
+// The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
+// the last path component is replaced by ".anb", any other name gets ".anb" appended.
+std::string ProjectPathForSave(const std::string& path);
+
+// The five header words of a project file: product version high and low, file date high and
+// low, structure version.
+void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& version);
+void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& version);
+
+// The singleton, made on first use.
+CScene& GetScene();
+// The singleton when it exists, else null; never makes one.
+CScene* FindScene();
+// Runs the destructor (which saves both settings records) and clears the singleton.
+void DestroyScene();
+
+// Sets the root row's caption to "Project [n]" with the current frame counted from 1.
+int UpdateProjectRowCaption(void* argument, int frame);
+
+// The colours in which paths are drawn (0xAARRGGBB), taken from the system settings.
+extern std::uint32_t PathLineColor;
+extern std::uint32_t SelectedPointColor;
+// The scene's "display grid" and "independent render device" fields, for the renderer.
+const std::int32_t* GetDisplayGridFlag();
+const std::int32_t* GetIndependentRenderDeviceFlag();

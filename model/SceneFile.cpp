@@ -1,0 +1,258 @@
+// The project file: writing and reading ".anb" projects, opening files by their extension,
+// saving and resetting the project.
+
+#include "model/FileVersion.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/LegacyProjectSet.h"
+#include "model/ObjectFactory.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Sets the project-file flag for the time of one read or write and puts both process-wide
+// values back however it ends.
+class ProjectFileScope {
+public:
+    ProjectFileScope() { g_SerializingProject = 1; }
+    ~ProjectFileScope()
+    {
+        g_SerializingProject = 0;
+        ResetFileVersion();
+    }
+    ProjectFileScope(const ProjectFileScope&) = delete;
+    ProjectFileScope& operator=(const ProjectFileScope&) = delete;
+};
+
+std::string LowerExtension(const std::string& path)
+{
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail;
+}
+
+std::string Format(const char* pattern, const std::string& path)
+{
+    std::string out = pattern;
+    const auto at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, path);
+    return out;
+}
+
+void ReadLegacyProjectSet(CArchive& ar, CLegacyProjectSet& set, int build)
+{
+    const int size = CLegacyProjectSet::RecordSize(build);
+    ar >> set.canvasWidth >> set.canvasHeight >> set.fillColor >> set.quality >> set.antiAlias;
+    for (auto& w : set.words20) ar >> w;
+    ar >> set.ditherDegree;
+    if (size >= 48) ar >> set.outputWidth >> set.outputHeight;
+    if (size >= 60) for (auto& w : set.words48) ar >> w;
+    if (size >= 64) ar >> set.word60;
+    if (size >= 68) ar >> set.word64;
+    if (size >= 76) for (auto& w : set.words68) ar >> w;
+    if (size >= 80) ar >> set.word76;
+}
+
+}  // namespace
+
+int CLegacyProjectSet::RecordSize(int build)
+{
+    if (build < 3) return 40;
+    if (build < 4) return 48;
+    if (build < 11) return 60;
+    if (build < 23) return 64;
+    if (build < 34) return 68;
+    if (build < 37) return 76;
+    return 80;
+}
+
+void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& v)
+{
+    ar << v.dwProductVersionMS << v.dwProductVersionLS << v.dwFileDateMS << v.dwFileDateLS << v.dwStrucVersion;
+}
+
+void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& v)
+{
+    v = VS_FIXEDFILEINFO{};
+    ar >> v.dwProductVersionMS >> v.dwProductVersionLS >> v.dwFileDateMS >> v.dwFileDateLS >> v.dwStrucVersion;
+}
+
+void CScene::SerializeProjectSet(CArchive& ar, CProjectSet& set)
+{
+    if (ar.IsStoring()) {
+        ar << set.canvasWidth << set.canvasHeight << set.fillColor << set.quality << set.antiAlias << set.ditherDegree
+           << set.outputWidth << set.outputHeight << set.interlaceGif;
+        return;
+    }
+    const int build = GetFileBuild();
+    ar >> set.canvasWidth >> set.canvasHeight >> set.fillColor >> set.quality >> set.antiAlias >> set.ditherDegree;
+    if (build >= 41) ar >> set.outputWidth >> set.outputHeight;
+    if (build >= 63) ar >> set.interlaceGif;
+}
+
+void CScene::Serialize(CArchive& ar)
+{
+    ProjectFileScope scope;
+    if (ar.IsStoring()) {
+        VS_FIXEDFILEINFO version;
+        GetProgramVersion(version);
+        WriteFileHeader(ar, version);
+        SerializeProjectSet(ar, m_projectSet);
+        ar << m_audioFile;
+        const int listCount = m_frameList ? m_frameList->GetCount() : m_frameCount;
+        ar << static_cast<std::int32_t>(m_currentFrame) << static_cast<std::int32_t>(m_firstFrame)
+           << static_cast<std::int32_t>(m_frameCount);
+        ar << static_cast<std::int32_t>(m_objects.size());
+        for (const auto& o : m_objects) {
+            ar << o->GetTypeName();
+            o->Serialize(ar);
+        }
+        if (m_frameList) {
+            m_frameList->Serialize(ar);
+        } else {
+            CFrameList empty(*this);
+            empty.Serialize(ar);
+        }
+        if (listCount != m_frameCount) m_frameCount = listCount;
+        return;
+    }
+
+    // Read everything into staging first; the project is replaced only once the file was read
+    // whole.
+    VS_FIXEDFILEINFO header;
+    ReadFileHeader(ar, header);
+    g_FileVersion = header;
+    const int build = GetFileBuild();
+
+    CProjectSet set = m_projectSet;
+    if (build < 39) {
+        CLegacyProjectSet legacy;
+        ReadLegacyProjectSet(ar, legacy, build);
+        set.canvasWidth = legacy.canvasWidth;
+        set.canvasHeight = legacy.canvasHeight;
+        set.fillColor = legacy.fillColor;
+        set.quality = legacy.quality;
+        set.antiAlias = legacy.antiAlias;
+        set.ditherDegree = legacy.ditherDegree;
+    } else {
+        SerializeProjectSet(ar, set);
+    }
+    if (build < 41) {
+        set.outputWidth = set.canvasWidth;
+        set.outputHeight = set.canvasHeight;
+    }
+    set.Clamp();
+
+    std::string audio;
+    if (build >= 13) {
+        audio = ar.ReadString();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(audio, ec)) audio.clear();
+    }
+
+    std::int32_t current, first, count;
+    ar >> current >> first >> count;
+
+    // Every object record begins with its type name, at least its length byte.
+    const std::size_t n = ar.ReadInt32Count(1);
+    std::vector<std::unique_ptr<CGraphObj>> objects;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string typeName = ar.ReadString();
+        std::unique_ptr<CGraphObj> object = CreateObjectByTypeName(typeName);
+        if (!object) throw CArchiveException(CArchiveException::badClass, typeName);
+        object->Serialize(ar);
+        object->OnAfterLoad();
+        objects.push_back(std::move(object));
+    }
+    auto frames = std::make_unique<CFrameList>(*this);
+    frames->Serialize(ar);
+
+    // The whole file was read: replace the project.
+    DeleteAllObjects();
+    m_projectSet = set;
+    m_audioFile = audio;
+    m_frameList = std::move(frames);
+    m_frameCount = m_frameList->GetCount();
+    m_firstFrame = std::clamp<int>(first, 0, m_frameCount - 1);
+    m_currentFrame = std::clamp<int>(current, m_firstFrame, m_frameCount - 1);
+    (void)count;  // the frame list's own count holds
+    for (auto& o : objects) AddObject(std::move(o));
+    if (m_projectObject) m_projectObject->SetFrameRange(m_firstFrame, m_frameCount);
+}
+
+std::string ProjectPathForSave(const std::string& path)
+{
+    const std::filesystem::path p(path);
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".anb") return path;
+    if (!ext.empty()) return path.substr(0, path.size() - p.extension().string().size()) + ".anb";
+    return path + ".anb";
+}
+
+bool CScene::OpenFile(const std::string& path, const RECT&)
+{
+    const std::string ext = LowerExtension(path);
+    if (ext != ".anb") {
+        // GIF, movie and image imports come with the media import; until then nothing opens.
+        AfxMessageBox("Open File error!");
+        return false;
+    }
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        AfxMessageBox("Open File error!");
+        return false;
+    }
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        file.Abort();
+        AfxMessageBox(Format("Load File %s Error!", path));
+        return false;
+    }
+    file.Close();
+    UpdateAllViews(nullptr, 4);
+    SetModifiedFlag(FALSE);
+    return true;
+}
+
+bool CScene::SaveFile(const std::string& path, std::string* savedPath)
+{
+    const std::string target = ProjectPathForSave(path);
+    if (savedPath) *savedPath = target;
+    CAtomicFile file;
+    try {
+        if (!file.Create(target)) throw CFileException(CFileException::CauseFromErrno(errno), errno, target);
+        CArchive ar(&file, CArchive::store, 4096);
+        Serialize(ar);
+        ar.Close();
+        file.Commit();
+    } catch (const CException&) {
+        file.Discard();
+        AfxMessageBox(Format("Save File %s Error!", target));
+        return false;
+    }
+    return true;
+}
+
+void CScene::ResetProject(int createPainter)
+{
+    DeleteAllObjects();
+    m_firstFrame = 0;
+    m_frameCount = 1;
+    m_projectSet.outputWidth = m_projectSet.canvasWidth;
+    m_projectSet.outputHeight = m_projectSet.canvasHeight;
+    if (m_frameList) m_frameList->Reset(createPainter);
+    UpdateAllViews(nullptr, 4);
+}

@@ -1,0 +1,317 @@
+#include "SceneFixture.h"
+
+#include "model/SceneObserver.h"
+#include "panels/TCItem.h"
+#include "platform/DataFile.h"
+
+#include <filesystem>
+
+namespace {
+
+std::vector<BYTE> RecordBytes(const char* name)
+{
+    std::vector<BYTE> data;
+    LoadDataFile(name, data);
+    return data;
+}
+
+std::vector<CGraphObj*> Order(CScene& s)
+{
+    std::vector<CGraphObj*> v;
+    for (int i = 0; i < s.GetObjectCount(); ++i) v.push_back(s.GetObjectAt(i));
+    return v;
+}
+
+std::vector<CGraphObj*> RowOrder(CScene& s)
+{
+    std::vector<CGraphObj*> v;
+    for (CTCItem* r = s.GetTimeLineRoot()->firstChild; r; r = r->nextSibling) v.push_back(r->object);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, SettingsRecordsOfTheWrongSizeAreIgnoredAndRewritten)
+{
+    for (int size : {67, 69}) {
+        SCOPED_TRACE(size);
+        std::vector<BYTE> junk(static_cast<std::size_t>(size), 0x7F);
+        SaveDataFile("System_Set", junk.data(), size);
+        SaveDataFile("Project_Set", junk.data(), size);
+        EXPECT_EQ(GetScene().GetSystemSet().undoSteps, 5);
+        EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 256);
+        DestroyScene();
+        EXPECT_EQ(RecordBytes("System_Set").size(), 68u);
+        EXPECT_EQ(RecordBytes("Project_Set").size(), 36u);
+    }
+}
+
+TEST_F(SceneTest, StoredRecordsAreClampedAndDriveThePathColours)
+{
+    CSystemSet sys;
+    sys.undoSteps = 0;
+    sys.gridSize = 0;
+    sys.thumbnailSize = 3;
+    sys.pathLineColor = 0xff112233;
+    sys.selectedPointColor = 0xff445566;
+    const auto bytes = sys.ToBytes();
+    SaveDataFile("System_Set", bytes.data(), 68);
+    CProjectSet proj;
+    proj.quality = 7;
+    proj.ditherDegree = std::numeric_limits<float>::quiet_NaN();
+    const auto pbytes = proj.ToBytes();
+    SaveDataFile("Project_Set", pbytes.data(), 36);
+
+    CScene& s = GetScene();
+    EXPECT_EQ(s.GetSystemSet().undoSteps, 1);
+    EXPECT_EQ(s.GetSystemSet().gridSize, 2);
+    EXPECT_EQ(s.GetSystemSet().thumbnailSize, 64);
+    EXPECT_EQ(s.GetProjectSet().quality, 2);
+    EXPECT_EQ(s.GetProjectSet().ditherDegree, 100.0f);
+    EXPECT_EQ(PathLineColor, 0xff112233u);
+    EXPECT_EQ(SelectedPointColor, 0xff445566u);
+    PathLineColor = 0xff000001;
+    DestroyScene();
+    CSystemSet back;
+    const auto stored = RecordBytes("System_Set");
+    ASSERT_TRUE(back.FromBytes(stored.data(), stored.size()));
+    EXPECT_EQ(back.pathLineColor, 0xff000001u) << "the colour word is copied back before saving";
+}
+
+TEST_F(SceneTest, DefaultsWithoutStoredRecords)
+{
+    CScene& s = GetScene();
+    EXPECT_EQ(s.GetSystemSet().displayGrid, 0);
+    EXPECT_EQ(s.GetSystemSet().independentRenderDevice, 1);
+    int w, h;
+    s.GetOutputSize(w, h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+}
+
+TEST_F(SceneTest, CurrentFrameClampsAndOutputSizeFollowsTheWidthRatio)
+{
+    CScene& s = InitializedScene();
+    s.SetFrameRange(0, 10);
+    s.SetCurrentFrame(-5, 0);
+    EXPECT_EQ(s.GetCurFrame(), 0);
+    s.SetCurrentFrame(10, 0);
+    EXPECT_EQ(s.GetCurFrame(), 9);
+
+    s.GetProjectSet().canvasWidth = 200;
+    s.GetProjectSet().canvasHeight = 100;
+    s.GetProjectSet().outputWidth = 400;
+    s.GetProjectSet().outputHeight = 7;
+    int w, h;
+    s.GetOutputSize(w, h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 200);
+}
+
+TEST_F(SceneTest, CanvasSizeMarksEveryFrameStaleAndInitializeRunsOnce)
+{
+    CScene& s = InitializedScene();
+    CFrameList* list = s.GetFrameList();
+    list->SetFrameCount(3, 0, 0);
+    for (int i = 0; i < 3; ++i) list->GetAt(i)->renderStale = list->GetAt(i)->optimizeStale = 0;
+    s.SetCanvasSize(120, 80);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list->GetAt(i)->renderStale, 1);
+    int other = 0;
+    s.Initialize(reinterpret_cast<CWnd*>(&other));
+    EXPECT_EQ(s.GetFrameList(), list) << "a second Initialize changes nothing";
+}
+
+TEST_F(SceneTest, FrameCallbackWaitsForTheTimelineRoot)
+{
+    CScene& s = InitializedScene();
+    s.SetFrameRange(0, 10);
+    int calls = 0;
+    s.SetFrameCallback([](void* arg, int) { ++*static_cast<int*>(arg); return 0; }, &calls);
+    s.SetCurrentFrame(3, 1);
+    EXPECT_EQ(calls, 0);
+    Add(s, 0, 10);  // creates the root, which installs the caption callback
+    s.SetCurrentFrame(7, 1);
+    EXPECT_EQ(s.GetTimeLineRoot()->caption, "Project [8]");
+}
+
+TEST_F(SceneTest, InsertDeleteAndMoveKeepRowsInZOrder)
+{
+    CScene& s = InitializedScene();
+    CGraphObj* a = Add(s, 0, 1);
+    CGraphObj* b = Add(s, 0, 1);
+    auto x = std::make_unique<CGraphObj>();
+    CGraphObj* px = x.get();
+    s.InsertObject(std::move(x), 0);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{px, a, b}));
+    EXPECT_EQ(RowOrder(s), Order(s));
+    for (int index : {3, -1}) {
+        auto y = std::make_unique<CGraphObj>();
+        CGraphObj* py = y.get();
+        s.InsertObject(std::move(y), index);
+        EXPECT_EQ(Order(s).back(), py);
+        EXPECT_EQ(RowOrder(s), Order(s));
+    }
+    s.MoveObjectTo(a, 99);
+    EXPECT_EQ(Order(s).back(), a);
+    EXPECT_EQ(RowOrder(s), Order(s));
+    s.DeleteObjectAt(0);
+    EXPECT_EQ(s.GetObjectCount(), 4);
+    EXPECT_EQ(RowOrder(s), Order(s));
+    EXPECT_EQ(s.GetTimeLineRoot()->GetChildCount(), 4);
+}
+
+TEST_F(SceneTest, ZOrderMovesAtTheEndsChangeNothing)
+{
+    CScene& s = InitializedScene();
+    CGraphObj* a = Add(s, 0, 1);
+    CGraphObj* b = Add(s, 0, 1);
+    CGraphObj* c = Add(s, 0, 1);
+    s.SetModifiedFlag(0);
+    s.SendBackward(a);
+    s.BringForward(c);
+    s.SendToBack(a);
+    s.BringToFront(c);
+    EXPECT_EQ(s.GetModifiedFlag(), 0);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{a, b, c}));
+
+    s.SendToBack(c);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{c, a, b}));
+    EXPECT_EQ(s.GetTimeLineRoot()->firstChild->object, c);
+    s.BringToFront(c);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{a, b, c}));
+    s.SendBackward(c);
+    s.BringForward(a);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{c, a, b}));
+    EXPECT_EQ(RowOrder(s), Order(s));
+    EXPECT_EQ(s.GetModifiedFlag(), 1);
+}
+
+TEST_F(SceneTest, CurrentObjectPrefersTheOneInFrame)
+{
+    CScene& s = InitializedScene();
+    s.SetFrameRange(0, 20);
+    CGraphObj* a = Add(s, 0, 5, 1);
+    CGraphObj* b = Add(s, 5, 10, 1);
+    s.SetCurrentFrame(7, 0);
+    EXPECT_EQ(s.GetCurrentObject(), b);
+    s.SetCurrentFrame(12, 0);
+    EXPECT_EQ(s.GetCurrentObject(), a);
+}
+
+TEST_F(SceneTest, SelectRangeToExtendsFromTheAnchor)
+{
+    struct Case {
+        int target;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {{6, {2, 3, 4, 5, 6}}, {1, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        DestroyScene();
+        CScene& s = InitializedScene();
+        for (int i = 0; i < 8; ++i) Add(s, 0, 1, i == 2 || i == 3);
+        s.SelectRangeTo(s.GetObjectAt(c.target));
+        std::vector<int> got;
+        for (int i = 0; i < 8; ++i)
+            if (s.GetObjectAt(i)->IsSelected()) got.push_back(i);
+        EXPECT_EQ(got, c.selected);
+    }
+}
+
+TEST_F(SceneTest, DeletingSelectionAndEverything)
+{
+    CScene& s = InitializedScene();
+    s.SetFrameRange(0, 10);
+    Add(s, 5, 6, 1);  // selected, but not in frame 0
+    Add(s, 0, 1, 0);
+    s.DeleteSelectedInFrame();
+    EXPECT_EQ(s.GetObjectCount(), 2);
+    s.SetCurrentFrame(5, 0);
+    s.DeleteAllObjects();
+    EXPECT_EQ(s.GetObjectCount(), 0);
+    EXPECT_EQ(s.GetTimeLineRoot(), nullptr);
+    EXPECT_EQ(s.GetCurFrame(), 0);
+}
+
+namespace {
+
+class CountingObserver : public CSceneObserver {
+public:
+    void OnUpdate() override
+    {
+        ++calls;
+        if (onUpdate) onUpdate();
+    }
+    int calls = 0;
+    std::function<void()> onUpdate;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, ObserversFilterByKindAndSkipTheSender)
+{
+    CScene& s = GetScene();
+    CountingObserver only4, all, both, sender;
+    only4.hints = {4};
+    both.hints = {4, 3};
+    for (CountingObserver* o : {&only4, &all, &both, &sender}) o->Attach(&s);
+
+    s.UpdateAllViews(nullptr, 3);
+    EXPECT_EQ(only4.calls, 0);
+    EXPECT_EQ(all.calls, 1);
+    sender.UpdateOthers(4);
+    EXPECT_EQ(only4.calls, 1);
+    EXPECT_EQ(both.calls, 2) << "called once per broadcast";
+    EXPECT_EQ(sender.calls, 1) << "the sender is skipped";
+
+    // Registered twice: called twice, and gone after one removal.
+    all.Attach(&s);
+    all.calls = 0;
+    s.UpdateAllViews(nullptr, 6);
+    EXPECT_EQ(all.calls, 2);
+    s.RemoveObserver(&all);
+    s.UpdateAllViews(nullptr, 6);
+    EXPECT_EQ(all.calls, 2);
+
+    // One registered during a broadcast is reached in the same walk.
+    CountingObserver late;
+    only4.onUpdate = [&] { if (!late.calls) late.Attach(&s); only4.onUpdate = nullptr; };
+    s.UpdateAllViews(nullptr, 4);
+    EXPECT_EQ(late.calls, 1);
+}
+
+TEST_F(SceneTest, PlacementsRoundTripTheirTwentyBytes)
+{
+    {
+        CWindowPlacement p;
+        p.name = "Palette_Rect";
+        p.SetRect({10, 20, 110, 220});
+        p.visible = 1;
+        p.Save();
+    }
+    EXPECT_EQ(RecordBytes("Palette_Rect").size(), 20u);
+    CWindowPlacement q;
+    q.name = "palette_rect";
+    ASSERT_TRUE(q.Load());
+    EXPECT_EQ(q.rect.right, 110);
+    EXPECT_EQ(q.visible, 1);
+
+    std::vector<BYTE> odd(19, 1);
+    SaveDataFile("Odd", odd.data(), 19);
+    CWindowPlacement r;
+    r.name = "Odd";
+    EXPECT_FALSE(r.Load()) << "a record of the wrong size is ignored";
+
+    CWindowPlacement never;
+    never.name = "Scene";
+    never.Save();
+    EXPECT_TRUE(RecordBytes("Scene").empty()) << "a never-captured placement writes nothing";
+    CWindowPlacement nameless;
+    nameless.SetRect({1, 2, 3, 4});
+    nameless.Save();
+    CWindowPlacement bad;
+    bad.name = "../x";
+    bad.SetRect({1, 2, 3, 4});
+    bad.Save();
+    EXPECT_FALSE(std::filesystem::exists(GetDataFolder() + "../x.dat"));
+}

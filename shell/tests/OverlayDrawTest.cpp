@@ -1,0 +1,148 @@
+#include "shell/OverlayDraw.h"
+
+#include "geometry/tests/GLFixture.h"
+#include "shell/RenderFlags.h"
+#include "shell/StatusReport.h"
+#include "shell/StatusText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using OverlayDrawTest = GLFixture;
+
+TEST(RenderFlagsTest, StartClearOnAndOffscreenOff)
+{
+    EXPECT_EQ(GetRenderFlags()[0], 1);
+    EXPECT_EQ(GetRenderFlags()[1], 0);
+    SetOffscreenRenderFlag(1);
+    SetRenderClearFlag(0);
+    EXPECT_EQ(GetRenderFlags()[1], 1);
+    EXPECT_EQ(GetRenderFlags()[0], 0);
+    SetOffscreenRenderFlag(0);
+    SetRenderClearFlag(1);
+}
+
+TEST_F(OverlayDrawTest, FillRectCoversOneRowAboveAndOneColumnRight)
+{
+    BeginImage(32, 32);
+    GLFillRect({10, 10, 20, 20}, 0xFFFF0000, 0);
+    const std::vector<DWORD> frame = Frame(32, 32);
+    int minX = 99, maxX = -1, minY = 99, maxY = -1;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (frame[static_cast<size_t>(y * 32 + x)] == 0xFFFF0000u) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    EXPECT_EQ(minX, 10);
+    EXPECT_EQ(maxX, 20);
+    EXPECT_EQ(minY, 9);
+    EXPECT_EQ(maxY, 19);
+}
+
+TEST_F(OverlayDrawTest, InvertModeInvertsWhatLiesBelow)
+{
+    BeginCanvas({0, 0, kWidth, kHeight}, 0xFF204060);
+    glEnable(GL_BLEND);
+    GLFillRect({4, 4, 8, 8}, 0xFFFFFFFF, 1);
+    EXPECT_EQ(Pixel(5, 5) & 0x00FFFFFF, 0x00DFBF9Fu);
+    GLFillRect({4, 4, 8, 8}, 0xFFFFFFFF, 1);
+    EXPECT_EQ(Pixel(5, 5) & 0x00FFFFFF, 0x00204060u);
+    glDisable(GL_BLEND);
+}
+
+TEST_F(OverlayDrawTest, CirclesBelowOnePixelDrawNothing)
+{
+    BeginImage(16, 16);
+    GLDrawCircle(CFPoint(8, 8), 0, 0xFFFFFFFF, 0);
+    GLDrawCircle(CFPoint(8, 8), -2, 0xFFFFFFFF, 0);
+    const std::vector<DWORD> frame = Frame(16, 16);
+    EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](DWORD p) { return p == 0; }));
+    GLDrawCircle(CFPoint(8.5f, 8.5f), 5, 0xFFFFFFFF, 0);
+    EXPECT_EQ(Pixel(8, 3, 16, 16), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(8, 8, 16, 16), 0u);
+}
+
+TEST(OverlayHelpersTest, CircleSegmentsAndDashPatterns)
+{
+    EXPECT_EQ(CircleSegmentCount(100), 32);
+    EXPECT_EQ(DashPattern(0), 0x0F0F);
+    EXPECT_EQ(DashPattern(4), 0xF0F0);
+    EXPECT_EQ(DashPattern(20), 0xF0F0);
+    EXPECT_EQ(DashPattern(1), 0x8787);
+}
+
+TEST(OverlayHelpersTest, ArcChordsStayOnTheCircleAndTakeThePositiveSide)
+{
+    std::vector<CFPoint> chords;
+    const CFPoint c(0, 0);
+    // From (10, 0) to (-10, 0): the positive side of that chord is y < 0 in these coordinates.
+    FlattenArc(CFPoint(10, 0), CFPoint(-10, 0), c, 10.0f, chords);
+    ASSERT_GE(chords.size(), 4u);
+    ASSERT_EQ(chords.size() % 2, 0u);
+    EXPECT_EQ(chords.front(), CFPoint(10, 0));
+    EXPECT_EQ(chords.back(), CFPoint(-10, 0));
+    for (const CFPoint& p : chords) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), 10.0f, 1e-3f);
+        EXPECT_LE(p.y, 1e-3f);
+    }
+    // Points off the circle (a radius of 0) still end.
+    chords.clear();
+    FlattenArc(CFPoint(10, 0), CFPoint(-10, 0), c, 0.0f, chords);
+    EXPECT_FALSE(chords.empty());
+}
+
+TEST(OverlayHelpersTest, HsvConversions)
+{
+    float r = -1, g = -1, b = -1;
+    HsvToRgb(0, 1, 1, r, g, b);
+    EXPECT_FLOAT_EQ(r, 1);
+    EXPECT_FLOAT_EQ(g, 0);
+    EXPECT_FLOAT_EQ(b, 0);
+    HsvToRgb(360, 1, 1, r, g, b); // 360 is 0
+    EXPECT_FLOAT_EQ(r, 1);
+    r = g = b = -1;
+    HsvToRgb(400, 1, 1, r, g, b); // beyond 360 the outputs are left alone
+    EXPECT_EQ(r, -1);
+    HsvToRgb(90, 0, 0.5f, r, g, b);
+    EXPECT_FLOAT_EQ(g, 0.5f);
+    float h, s, v;
+    RgbToHsv(0, 0, 1, h, s, v);
+    EXPECT_FLOAT_EQ(h, 240);
+    EXPECT_FLOAT_EQ(s, 1);
+    EXPECT_FLOAT_EQ(v, 1);
+    RgbToHsv(1, 0, 0.5f, h, s, v); // negative hue wraps
+    EXPECT_FLOAT_EQ(h, 330);
+    RgbToHsv(0, 0, 0, h, s, v);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(OverlayHelpersTest, DejaVuSansIsATrueTypeFamily)
+{
+    std::vector<std::string> names{"kept"};
+    GetTrueTypeFontNames(names);
+    EXPECT_EQ(names.front(), "kept");
+    EXPECT_NE(std::find(names.begin(), names.end(), "DejaVu Sans"), names.end());
+}
+
+TEST(StatusReportTest, EachFileIsReportedOnceFromAnyThread)
+{
+    std::vector<std::string> texts;
+    std::mutex lock;
+    SetStatusTextSink([&](const std::string& t) {
+        std::lock_guard<std::mutex> g(lock);
+        texts.push_back(t);
+    });
+    ResetFileErrorReports();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back([] { ReportFileErrorOnce("a.png", "a failed"); });
+    for (auto& t : threads) t.join();
+    ReportFileErrorOnce("b.png", "b failed");
+    SetStatusTextSink(nullptr);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "a failed");
+    EXPECT_EQ(texts[1], "b failed");
+}
