@@ -1,8 +1,10 @@
 #include "platform/Metafile.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -175,6 +177,19 @@ bool EmfToSvg(const BYTE* d, std::size_t n, int width, int height, QByteArray& s
     return ok && !svg.isEmpty();
 }
 
+// Without a GUI application (command-line tools, test programs) Qt has no fonts and aborts on the
+// first text it is asked to draw, so the text is left out there.
+void DropTextWithoutFonts(QByteArray& svg)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    static const QRegularExpression element(
+        QStringLiteral("<(svg:)?text\\b[^>]*/>|<(svg:)?text\\b.*?</(svg:)?text\\s*>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString text = QString::fromUtf8(svg);
+    text.remove(element);
+    svg = text.toUtf8();
+}
+
 }  // namespace
 
 bool GetMetafileSize(const BYTE* data, std::size_t size, bool enhanced, int& width, int& height)
@@ -191,6 +206,7 @@ bool RenderMetafile(const BYTE* data, std::size_t size, bool enhanced, int width
     if (!GetMetafileSize(data, size, enhanced, w, h) || w != width || h != height) return false;
     QByteArray svg;
     if (enhanced ? !EmfToSvg(data, size, w, h, svg) : !WmfToSvg(data, size, &svg, w, h)) return false;
+    DropTextWithoutFonts(svg);
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) return false;
     QImage image(w, h, QImage::Format_ARGB32);
