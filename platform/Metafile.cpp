@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ constexpr int kLargest = 1 << 15;
 bool CheckEmf(const BYTE* d, std::size_t n)
 {
     if (n < 88 || Le32(d) != 1 || std::memcmp(d + 40, " EMF", 4) != 0) return false;
+    // The header's own size and the description it points to lie inside the file.
+    std::uint32_t headerSize = Le32(d + 4), descriptionChars = Le32(d + 60), descriptionAt = Le32(d + 64);
+    if (headerSize < 88 || headerSize > n || Le32(d + 48) > n) return false;
+    if (descriptionChars && (descriptionAt > headerSize || descriptionChars > (headerSize - descriptionAt) / 2)) return false;
     std::size_t pos = 0;
     while (pos + 8 <= n) {
         std::uint32_t type = Le32(d + pos), length = Le32(d + pos + 4);
@@ -83,13 +88,17 @@ bool CheckWmf(const BYTE* d, std::size_t n, std::size_t& start)
     if (n < start + 18) return false;
     const BYTE* h = d + start;
     if ((Le16(h) != 1 && Le16(h) != 2) || Le16(h + 2) != 9) return false;
+    // libwmf sizes its record buffer by the header's largest record: it must be the truth.
+    std::uint32_t maxRecord = Le32(h + 12);
+    std::uint64_t largest = 0;
     std::size_t pos = start + 18;
     while (pos + 6 <= n) {
         std::uint64_t words = Le32(d + pos);
         std::uint16_t function = Le16(d + pos + 4);
         if (words < 3 || words * 2 > n - pos) return false;
+        largest = std::max(largest, words);
         pos += static_cast<std::size_t>(words * 2);
-        if (function == 0) return true;  // META_EOF
+        if (function == 0) return maxRecord >= largest && maxRecord <= n / 2;  // META_EOF
     }
     return false;
 }
