@@ -11,6 +11,11 @@ namespace {
 // Far deeper than float coordinates can need; it only stops damaged input (huge or non-finite
 // coordinates) from recursing without end.
 constexpr int kMaxDepth = 64;
+// Samples of one segment. Each level doubles the samples and quarters the second differences, so
+// a segment reaching this needs control points some 10^8 units apart; past it the remaining spans
+// are taken as flat. Without it a damaged file with huge finite coordinates would have every
+// flattening build a tree of up to 2^64 nodes.
+constexpr int kMaxSamples = 1 << 18;
 
 struct Span {
     float x, y;
@@ -21,23 +26,24 @@ struct Span {
 // subtree, node, right subtree) gives the samples in increasing t; recursing does the walk
 // without building the tree.
 void Subdivide(const Span& s, const Span& e, const Span& a, const Span& b, float t0, float t1, int depth,
-               CPathSampleArray& out)
+               int& budget, CPathSampleArray& out)
 {
     const Span m{(a.x + b.x) / 8.0f, (a.y + b.y) / 8.0f};
     const Span p{(s.x + e.x) / 2.0f - m.x, (s.y + e.y) / 2.0f - m.y};
     const float t = (t0 + t1) / 2.0f;
     const bool finite = std::isfinite(m.x) && std::isfinite(m.y);
-    const bool leaf = !finite || depth >= kMaxDepth ||
+    const bool leaf = !finite || depth >= kMaxDepth || budget <= 0 ||
                       (std::fabs(m.x) <= SegmentFlatness && std::fabs(m.y) <= SegmentFlatness);
     if (!leaf)
-        Subdivide(s, p, Span{a.x / 4.0f, a.y / 4.0f}, m, t0, t, depth + 1, out);
+        Subdivide(s, p, Span{a.x / 4.0f, a.y / 4.0f}, m, t0, t, depth + 1, budget, out);
     CPathSample sample;
     sample.point = CFPoint(p.x, p.y);
     sample.segment = -1;
     sample.t = t;
     out.Add(sample);
+    --budget;
     if (!leaf)
-        Subdivide(p, e, m, Span{b.x / 4.0f, b.y / 4.0f}, t, t1, depth + 1, out);
+        Subdivide(p, e, m, Span{b.x / 4.0f, b.y / 4.0f}, t, t1, depth + 1, budget, out);
 }
 
 } // namespace
@@ -62,7 +68,8 @@ void SubdivideSegment(const CFPoint seg[4], CPathSampleArray& out)
 {
     const Span a{3.0f * (seg[0].x - 2.0f * seg[1].x + seg[2].x), 3.0f * (seg[0].y - 2.0f * seg[1].y + seg[2].y)};
     const Span b{3.0f * (seg[1].x - 2.0f * seg[2].x + seg[3].x), 3.0f * (seg[1].y - 2.0f * seg[2].y + seg[3].y)};
-    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, out);
+    int budget = kMaxSamples;
+    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, budget, out);
 }
 
 void AppendFlattenedSegment(const CFPoint seg[4], CFPointArray& out)

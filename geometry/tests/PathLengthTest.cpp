@@ -1,4 +1,5 @@
 #include "geometry/PathLength.h"
+#include "geometry/PathMapper.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,24 @@ TEST(PathLength, DegenerateInputStaysFinite)
     const CFPoint still[4] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
     MapToSegmentOffset(out, still, CFPoint(0.5f, 0.0f), 10.0f);
     EXPECT_EQ(out, CFPoint(1.0f, 1.0f));
+}
+
+TEST(PathLength, PathMapperOwnsItsArraysAndMapsOntoThePath)
+{
+    CPathMapper mapper;
+    std::unique_ptr<float[]> lengths(new float[2]{0.0f, 100.0f});
+    std::unique_ptr<CFPoint[]> points(new CFPoint[4]{{0, 50}, {0, 50 + 100.0f / 3.0f}, {0, 50 + 200.0f / 3.0f}, {0, 150}});
+    const float* keptLengths = lengths.get();
+    mapper.SetPath(1, std::move(lengths), std::move(points), RECT{0, 0, 10, 4});
+    EXPECT_EQ(mapper.GetLengths(), keptLengths);
+    CFPoint out;
+    mapper.Map(out, CFPoint(5.0f, 2.0f));
+    EXPECT_NEAR(out.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(out.y, 100.0f, 2.5f);
+    // Setting a new path frees the old arrays (the sanitizer build checks the frees).
+    mapper.SetPath(1, std::unique_ptr<float[]>(new float[2]{0.0f, 1.0f}),
+                   std::unique_ptr<CFPoint[]>(new CFPoint[4]{{0, 0}, {0, 0}, {1, 0}, {1, 0}}), RECT{0, 0, 1, 1});
+    EXPECT_NE(mapper.GetLengths(), nullptr);
+    std::unique_ptr<CQuadMapper> owned = std::make_unique<CPathMapper>();
+    owned.reset();  // deleted through its base
 }

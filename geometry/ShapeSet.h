@@ -1,0 +1,85 @@
+#pragma once
+
+// The vector outline of a graphic object: a list of outlines, each a node array with a closed flag
+// and a stroke width, with an object transform and a stored bounding rectangle. Several outlines
+// together describe a shape with holes; the fill decides inside and outside.
+//
+// The set carries its transform and stores it with the outlines but never applies it: its owners
+// do.
+
+#include "geometry/FPoint.h"
+#include "geometry/FRect.h"
+#include "geometry/ObjectTransform.h"
+#include "geometry/ShapeOutline.h"
+#include "platform/WinTypes.h"
+
+class CArchive;
+class CAffineMatrix;
+class CBezierPath;
+struct CGlyphOutline;
+
+class CShapeSet {
+public:
+    CShapeSet();
+    CShapeSet(const CShapeSet&) = delete;
+    CShapeSet& operator=(const CShapeSet&) = delete;
+    virtual ~CShapeSet();
+
+    // Rebuilds the outlines from the owner's source; the plain set has nothing to rebuild.
+    virtual int Rebuild();
+    // The integer bounds of every point and handle, grown by 2, also stored.
+    virtual RECT GetBounds();
+    // The float bounds of every point and handle; only meaningful with at least one node.
+    virtual CFRect GetFloatBounds() const;
+    virtual RECT GetStoredBounds() const;
+    virtual void Offset(float dx, float dy);
+
+    void Clear();
+    // Appends an outline with the path's nodes (offset subtracted).
+    void AddPath(const CBezierPath& path, int closed);
+    // Appends copies of every outline; the list owns them.
+    void AppendCopiesTo(CShapeOutlineArray& list) const;
+    // Copies outlines and stored bounds; the transform stays this set's own.
+    void Assign(const CShapeSet& src);
+    void Transform(const CAffineMatrix& m);
+    // Tapers every point over the stored bounds.
+    void MapThrough(const CFPoint& factors);
+    // Interpolates between a and b into this set, which holds a copy of a. Only outlines whose
+    // node counts agree in all three sets change, and nothing when the outline counts differ.
+    void Tween(const CShapeSet& a, const CShapeSet& b, float t);
+    // The shape-set record. A damaged record fails through the archive's error and leaves the
+    // set as it was.
+    void Serialize(CArchive& ar);
+
+    // Turns a contour's glyph outline buffer (start point, then line and quadratic-spline records)
+    // into cubic nodes; quadratic pieces become their exact cubic form. Records that do not fit in
+    // the buffer's size are not read.
+    static void OutlineFromContour(const CGlyphOutline& contour, CShapeOutline& out);
+
+    int GetOutlineCount() const { return m_outlines.GetSize(); }
+    CShapeOutline& GetOutline(int i) { return *m_outlines[i]; }
+    const CShapeOutline& GetOutline(int i) const { return *m_outlines[i]; }
+    CShapeOutlineArray& GetOutlines() { return m_outlines; }
+    const CShapeOutlineArray& GetOutlines() const { return m_outlines; }
+    CObjectTransform& GetTransform() { return m_transform; }
+    const CObjectTransform& GetTransform() const { return m_transform; }
+
+protected:
+    // Calls f on the point and both handles of every node of every outline.
+    template <class F>
+    void ForEachPoint(F f)
+    {
+        for (auto& outline : m_outlines) {
+            if (!outline || !outline->nodes) continue;
+            for (CPathNode& n : *outline->nodes) {
+                f(n.point);
+                f(n.control1);
+                f(n.control2);
+            }
+        }
+    }
+
+    CShapeOutlineArray m_outlines;
+    CObjectTransform m_transform;
+    RECT m_bounds{0, 0, 1, 1};
+};
