@@ -6,12 +6,6 @@
 
 #include <gtest/gtest.h>
 
-// libemf2svg leaves a few bytes of its own behind on every conversion; that is not ours to fix.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libemf2svg.so\n";
-}
-
 namespace {
 
 // A placeable WMF of 100 x 50 units at 96 units an inch: a red rectangle from (10, 10) to (60, 40).
