@@ -243,3 +243,33 @@ TEST_F(NoFormEffectDrawTest, TheSceneInstallsTheRenderersSwapAsThePresenter)
     DestroyScene();
     SetCanvasPresenter(nullptr);
 }
+
+namespace {
+// Counts the data exchanges of each direction.
+class CCountingSettingsDlg : public CEffectSettingsDlg {
+public:
+    CCountingSettingsDlg() : CEffectSettingsDlg(CNoFormEffect::kTemplateId) {}
+    void DoDataExchange(CDataExchange* dx) override { ++(dx->m_bSaveAndValidate ? saves : loads); }
+    int saves = 0;
+    int loads = 0;
+};
+} // namespace
+
+TEST(NoFormEffectTest, TheDialogReloadsOnRequestAndEnterOrEscapeKeepItOpen)
+{
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+    CCountingSettingsDlg dialog;
+    ASSERT_TRUE(dialog.CreatePage(&page));
+    dialog.saves = dialog.loads = 0;
+    NMHDR reload;
+    reload.hwndFrom = page.m_hWnd;
+    reload.code = EFFECTNOTIFY_RELOAD;
+    ::SendMessage(dialog.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reload));
+    EXPECT_EQ(dialog.loads, 1);
+    ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dialog.saves, 1);
+    ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(dialog.loads, 2);
+    EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
+}
