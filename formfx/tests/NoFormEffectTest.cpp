@@ -238,6 +238,9 @@ TEST_F(NoFormEffectDrawTest, TheSceneInstallsTheRenderersSwapAsThePresenter)
     DestroyScene();
     int canvasStandIn = 0;
     GetScene().Initialize(reinterpret_cast<CWnd*>(&canvasStandIn));
+    // The scene brings its own renderer; draw into its canvas target as the canvas would.
+    GetGLRenderer()->SetCanvasClientSize(8, 8);
+    GetGLRenderer()->SelectTarget(0);
     PresentFormEffectCanvas();
     EXPECT_EQ(presented, 1);
     DestroyScene();
