@@ -1,4 +1,5 @@
 #include "gif/GifImage.h"
+#include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
 #include "gif/tests/GifTestUtil.h"
 
@@ -433,6 +434,32 @@ TEST(GifDecoder, AllFramesStayWithinTheMemoryBudget)
     ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
     EXPECT_EQ(first.GetWidth(), 4096);
     EXPECT_EQ(first.GetFrameCount(), 40);
+}
+
+TEST(GifDecoder, FileStreamIsLeftRightAfterTheDecodedImage)
+{
+    const auto bytes = ThreeFrames();
+    const std::string path = WriteTemp("three.gif", bytes);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    {
+        CImageFileStream stream(f);
+        CGifImage gif;
+        bool globalOnly = false;
+        ASSERT_TRUE(gif.Decode(&stream, nullptr, false, &globalOnly));
+        EXPECT_TRUE(globalOnly);
+        EXPECT_EQ(gif.GetFrameCount(), 3);
+        // Frame 0 ends with its data terminator; the next byte starts frame 1's control block.
+        const std::int64_t at = stream.Tell();
+        ASSERT_GT(at, 0);
+        ASSERT_LT(static_cast<std::size_t>(at) + 2, bytes.size());
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at) - 1], 0x00);
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at)], 0x21);
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at) + 1], 0xF9);
+        EXPECT_EQ(gif.CountFrames(&stream, nullptr), 2);
+        EXPECT_EQ(stream.Tell(), at) << "counting puts the stream back";
+    }
+    std::fclose(f);  // the stream does not close a file it did not open
 }
 
 TEST(GifDecoder, EscapeStopsTheDecode)
