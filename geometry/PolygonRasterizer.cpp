@@ -65,8 +65,9 @@ void ClampFillArgs(float& bold, float& sweepLength, float& sweepAngle)
         if (!std::isfinite(v)) v = 0;
         v = std::clamp(v, -limit, limit);
     };
-    clean(bold, 1 << 16);
-    clean(sweepLength, 1 << 16);
+    // Far beyond any mask: a bold or sweep of thousands of pixels already covers everything.
+    clean(bold, 4096);
+    clean(sweepLength, 4096);
     clean(sweepAngle, 1 << 20);
 }
 

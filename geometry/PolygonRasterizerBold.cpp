@@ -14,8 +14,11 @@ using raster_math::TruncHalf;
 namespace {
 
 // Arc and offset subdivisions stop here, so that non-finite or absurd points cannot recurse
-// without end.
-constexpr int kMaxDepth = 18;
+// without end: 4,096 pieces follow a full circle of the largest bold distance (4,096 pixels)
+// closer than the 0.2 units asked for.
+constexpr int kMaxDepth = 12;
+// An arc has at most four points where its tangent runs along one of the two directions tried.
+constexpr int kMaxTangentSplits = 8;
 
 Pt Mid(Pt a, Pt b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 Pt Add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
@@ -348,7 +351,7 @@ private:
     void AddSweptArc(Pt c, Pt p, Pt q, int depth)
     {
         Pt t;
-        if (depth < kMaxDepth &&
+        if (depth < kMaxTangentSplits &&
             (FindArcTangentPoint(c, p, q, m_dx, m_dy, &t) || FindArcTangentPoint(c, p, q, 1000, 0, &t))) {
             AddSweptArc(c, p, t, depth + 1);
             AddSweptArc(c, t, q, depth + 1);
