@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    for (int build : {56, kProgramBuild}) {
+    for (int build : {56, kProgramBuildNumber}) {
         const CScopedFileBuild scope(build);
         CShapeSet set;
         try {

@@ -38,32 +38,53 @@ DWORD* PixelAt(const CArgbImage& img, LONG x, LONG y)
     return img.pixels + static_cast<std::size_t>(y - img.rect.top) * img.Width() + (x - img.rect.left);
 }
 
-inline int Channel(DWORD p, int shift)
+} // namespace
+
+namespace {
+
+// Reciprocals ceil(2^24 / ra): (sa x 256 x recip) >> 24 is exactly (sa x 256) / ra for every
+// numerator below 2^16 and divisor up to 256, so composition needs no division per pixel.
+struct BlendTable {
+    std::uint32_t recip[256];
+    BlendTable()
+    {
+        recip[0] = 0;
+        for (std::uint32_t d = 1; d < 256; ++d) recip[d] = ((1u << 24) + d - 1) / d;
+    }
+};
+
+const BlendTable& GetBlendTable()
 {
-    return static_cast<int>((p >> shift) & 0xFF);
+    static const BlendTable table;
+    return table;
+}
+
+inline DWORD BlendWithTable(DWORD s, DWORD d, const BlendTable& table)
+{
+    const DWORD sa = s >> 24;
+    if (sa == 0) return d;
+    const DWORD da = d >> 24;
+    if (sa == 255 || da == 0) return s;
+    DWORD ra = 255;
+    int k = static_cast<int>(sa);
+    if (da != 255) {
+        ra = 255 - (((255 - da) * (255 - sa)) >> 8);
+        k = static_cast<int>((static_cast<std::uint64_t>(sa << 8) * table.recip[ra]) >> 24);
+    }
+    const int db = static_cast<int>(d & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
+              dr = static_cast<int>((d >> 16) & 0xFF);
+    const int b = db + (((static_cast<int>(s & 0xFF) - db) * k) >> 8);
+    const int g = dg + (((static_cast<int>((s >> 8) & 0xFF) - dg) * k) >> 8);
+    const int r = dr + (((static_cast<int>((s >> 16) & 0xFF) - dr) * k) >> 8);
+    return ra << 24 | static_cast<DWORD>(r & 0xFF) << 16 | static_cast<DWORD>(g & 0xFF) << 8 |
+           static_cast<DWORD>(b & 0xFF);
 }
 
 } // namespace
 
 DWORD BlendPixelOver(DWORD s, DWORD d)
 {
-    const int sa = static_cast<int>(s >> 24);
-    if (sa == 0) return d;
-    const int da = static_cast<int>(d >> 24);
-    if (sa == 255 || da == 0) return s;
-    int k = sa;
-    int ra = 255;
-    if (da != 255) {
-        ra = 255 - (((255 - da) * (255 - sa)) >> 8);
-        k = (sa * 256) / ra;
-    }
-    DWORD out = static_cast<DWORD>(ra) << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int dc = Channel(d, shift);
-        const int c = dc + (((Channel(s, shift) - dc) * k) >> 8);
-        out |= static_cast<DWORD>(c & 0xFF) << shift;
-    }
-    return out;
+    return BlendWithTable(s, d, GetBlendTable());
 }
 
 CArgbImage::CArgbImage(const CArgbImage& other)
@@ -188,17 +209,11 @@ void CArgbImage::DrawOver(const CArgbImage& src)
     RECT o;
     if (!pixels || !src.pixels || !Overlap(rect, src.rect, o)) return;
     const int w = o.right - o.left;
+    const BlendTable& table = GetBlendTable();
     for (LONG y = o.top; y < o.bottom; ++y) {
         DWORD* d = PixelAt(*this, o.left, y);
         const DWORD* s = PixelAt(src, o.left, y);
-        for (int i = 0; i < w; ++i) {
-            const DWORD sp = s[i];
-            const DWORD sa = sp >> 24;
-            // The two common cases stay out of the blend.
-            if (sa == 0) continue;
-            if (sa == 255) d[i] = sp;
-            else d[i] = BlendPixelOver(sp, d[i]);
-        }
+        for (int i = 0; i < w; ++i) d[i] = BlendWithTable(s[i], d[i], table);
     }
 }
 
@@ -206,7 +221,8 @@ void CArgbImage::FlattenOnto(DWORD colour)
 {
     if (!pixels) return;
     const std::size_t n = PixelCount();
-    for (std::size_t i = 0; i < n; ++i) pixels[i] = BlendPixelOver(pixels[i], colour);
+    const BlendTable& table = GetBlendTable();
+    for (std::size_t i = 0; i < n; ++i) pixels[i] = BlendWithTable(pixels[i], colour, table);
 }
 
 void CArgbImage::ScaleInto(CArgbImage& dst, std::optional<DWORD> colour) const
@@ -288,38 +304,32 @@ RECT CArgbImage::GetChangedRect(const CArgbImage& previous) const
     // Without two comparable buffers everything counts as changed.
     if (!pixels || !previous.pixels || previous.Width() != w || previous.Height() != h) return RECT{0, 0, w, h};
 
+    // One pass, reading memory in order: top and bottom are the first and one past the last
+    // differing row, left and last the first and the last differing column of any row (rows
+    // without differences have none, so this is the same as looking only within top..bottom).
     const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(DWORD);
-    const auto rowDiffers = [&](int y) {
-        return std::memcmp(pixels + static_cast<std::size_t>(y) * w, previous.pixels + static_cast<std::size_t>(y) * w,
-                           rowBytes) != 0;
-    };
-    int top = 0;
-    while (top < h && !rowDiffers(top)) ++top;
-    int bottom = std::min(top + 1, h);
-    for (int y = h - 1; y > top; --y)
-        if (rowDiffers(y)) {
-            bottom = y + 1;
-            break;
-        }
-    const auto columnDiffers = [&](int x) {
-        for (int y = top; y < bottom; ++y) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (pixels[i] != previous.pixels[i]) return true;
-        }
-        return false;
-    };
-    int left = w - 1;
-    for (int x = 0; x < w; ++x)
-        if (columnDiffers(x)) {
-            left = x;
-            break;
-        }
-    int right = left;
-    for (int x = w - 1; x > left; --x)
-        if (columnDiffers(x)) {
-            right = x + 1;
-            break;
-        }
+    int top = h, bottom = h;
+    int left = w;
+    int last = -1;
+    for (int y = 0; y < h; ++y) {
+        const DWORD* a = pixels + static_cast<std::size_t>(y) * w;
+        const DWORD* b = previous.pixels + static_cast<std::size_t>(y) * w;
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        if (top == h) top = y;
+        bottom = y + 1;
+        for (int x = 0; x < left; ++x)
+            if (a[x] != b[x]) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > last; --x)
+            if (a[x] != b[x]) {
+                last = x;
+                break;
+            }
+    }
+    if (left == w) left = w - 1;
+    const int right = last > left ? last + 1 : left;
     RECT r{left, top, right, bottom};
     if (left == right || top == h) {
         r.left -= 1;

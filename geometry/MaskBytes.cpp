@@ -75,23 +75,20 @@ int GaussianMaskWeights(int radius, int weights[33])
 }
 
 namespace {
-// One pass of the Gaussian along lines of `length` values, `count` lines, elements `step`
-// apart within a line and lines `lineStep` apart. Left taps use k(1)..k(last), right taps
-// k(0)..k(last - 1), as the kernel has always been applied.
-template <class In>
-void GaussianPass(const In* in, std::int32_t* out, int length, int count, std::size_t step, std::size_t lineStep,
-                  const int* k, int last)
+// The horizontal pass of the Gaussian: every non-zero byte spreads into the row. Left taps use
+// k(1)..k(last), right taps k(0)..k(last - 1), as the kernel has always been applied.
+void GaussianRows(const BYTE* in, std::int32_t* out, int w, int h, const int* k, int last)
 {
-    for (int line = 0; line < count; ++line) {
-        const In* src = in + line * lineStep;
-        std::int32_t* dst = out + line * lineStep;
-        for (int j = 0; j < length; ++j) {
-            const std::int32_t b = static_cast<std::int32_t>(src[j * step]);
+    for (int line = 0; line < h; ++line) {
+        const BYTE* src = in + static_cast<std::size_t>(line) * w;
+        std::int32_t* dst = out + static_cast<std::size_t>(line) * w;
+        for (int j = 0; j < w; ++j) {
+            const std::int32_t b = src[j];
             if (b == 0) continue;
             const int left = std::min(j, last);
-            for (int m = 1; m <= left; ++m) dst[(j - m) * step] += b * k[m];
-            const int right = j > length - last ? length - j : last;
-            for (int l = 0; l < right; ++l) dst[(j + l) * step] += b * k[l];
+            for (int m = 1; m <= left; ++m) dst[j - m] += b * k[m];
+            const int right = j > w - last ? w - j : last;
+            for (int l = 0; l < right; ++l) dst[j + l] += b * k[l];
         }
     }
 }
@@ -112,8 +109,20 @@ void GaussianBlurMask(BYTE* bytes, SIZE size, int radius)
     const int last = n - 1;
 
     std::vector<std::int32_t> hbuf(area, 0), vbuf(area, 0);
-    GaussianPass(bytes, hbuf.data(), w, h, 1, static_cast<std::size_t>(w), k, last);
-    GaussianPass(hbuf.data(), vbuf.data(), h, w, static_cast<std::size_t>(w), 1, k, last);
+    GaussianRows(bytes, hbuf.data(), w, h, k, last);
+    // The vertical pass adds whole rows at a time: the same integer sums as going down each
+    // column, in an order that reads memory forward.
+    for (int j = 0; j < h; ++j) {
+        const std::int32_t* src = hbuf.data() + static_cast<std::size_t>(j) * w;
+        const auto addRow = [&](int row, int weight) {
+            std::int32_t* dst = vbuf.data() + static_cast<std::size_t>(row) * w;
+            for (int x = 0; x < w; ++x) dst[x] += src[x] * weight;
+        };
+        const int up = std::min(j, last);
+        for (int m = 1; m <= up; ++m) addRow(j - m, k[m]);
+        const int down = j > h - last ? h - j : last;
+        for (int l = 0; l < down; ++l) addRow(j + l, k[l]);
+    }
 
     std::uint64_t s1 = 0;
     for (std::size_t i = 0; i < area; ++i) {

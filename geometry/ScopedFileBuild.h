@@ -1,26 +1,21 @@
 #pragma once
 
 // Reads nested records as if they came from a file of the given build for as long as it lives,
-// then restores the program's own build. For readers of lone records: tests and fuzzing.
+// then puts the version record back as it was. For readers of lone records: tests and fuzzing.
 
-#include "geometry/FileBuild.h"
+#include "model/FileVersion.h"
 
 class CScopedFileBuild {
 public:
-    explicit CScopedFileBuild(int build)
+    explicit CScopedFileBuild(int build) : m_saved(g_FileVersion)
     {
-        Build() = build;
-        SetFileBuildQuery(&Current);
+        // The build number is the high word of the product version's low word.
+        g_FileVersion.dwProductVersionLS = static_cast<DWORD>(build) << 16;
     }
-    ~CScopedFileBuild() { SetFileBuildQuery(nullptr); }
+    ~CScopedFileBuild() { g_FileVersion = m_saved; }
     CScopedFileBuild(const CScopedFileBuild&) = delete;
     CScopedFileBuild& operator=(const CScopedFileBuild&) = delete;
 
 private:
-    static int& Build()
-    {
-        static int build = kProgramBuild;
-        return build;
-    }
-    static int Current() { return Build(); }
+    VS_FIXEDFILEINFO m_saved;
 };

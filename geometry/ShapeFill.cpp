@@ -260,7 +260,7 @@ RECT CShapeFill::BuildFromContours(const COutlineList& contours)
     for (int i = 0; i < list.GetSize(); ++i) {
         CGlyphOutline c = list.GetAt(i);
         auto outline = std::make_unique<CShapeOutline>();
-        CShapeSet::OutlineFromContour(c.outline, BufferSize(c.outline), *outline);
+        CShapeSet::OutlineFromContour(c, *outline);
         m_set.GetOutlines().Add(std::move(outline));
     }
     m_rasterizer->GetBounds(&m_bounds);

@@ -5,35 +5,18 @@
 #include "geometry/FileBuild.h"
 #include "geometry/FloatToInt.h"
 #include "geometry/GeometryRoutines.h"
+#include "geometry/GlyphOutlineArray.h"
+#include "geometry/OutlineBuffer.h"
 #include "geometry/TaperMapper.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
 // Each outline record holds at least its closed flag, width and node count.
 constexpr std::size_t kOutlineHeaderSize = 12;
-
-std::uint32_t ReadU32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::uint16_t ReadU16(const unsigned char* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-
-float ReadF32(const unsigned char* p)
-{
-    const std::uint32_t bits = ReadU32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 CPathNode CornerNode(const CFPoint& p)
 {
@@ -239,37 +222,31 @@ void CShapeSet::Serialize(CArchive& ar)
     m_transform = transform;
 }
 
-void CShapeSet::OutlineFromContour(const void* buffer, std::size_t size, CShapeOutline& out)
+void CShapeSet::OutlineFromContour(const CGlyphOutline& contour, CShapeOutline& out)
 {
+    namespace ob = outline_buffer;
     out.nodes = std::make_unique<CBezierNodeArray>();
     CBezierNodeArray& nodes = *out.nodes;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    if (!bytes || size < 12) return;
-    size = std::min<std::size_t>(size, ReadU32(bytes));
-    if (size < 12) return;
+    if (ob::BufferSize(contour.outline) == 0) return;
 
-    CFPoint cur(ReadF32(bytes + 4), ReadF32(bytes + 8));
+    const ob::Pt start = ob::StartPoint(contour.outline);
+    CFPoint cur(start.x, start.y);
     nodes.Add(CornerNode(cur));
-    std::size_t pos = 12;
-    while (pos + 4 <= size) {
-        const std::uint16_t type = ReadU16(bytes + pos);
-        const std::size_t count = ReadU16(bytes + pos + 2);
-        pos += 4;
-        if (count * 8 > size - pos) break;
-        auto pointAt = [&](std::size_t i) {
-            const unsigned char* p = bytes + pos + 8 * i;
-            return CFPoint(ReadF32(p), ReadF32(p + 4));
+    ob::ForEachRecord(contour.outline, [&](const ob::Record& record) {
+        auto pointAt = [&record](int i) {
+            const ob::Pt p = record.At(i);
+            return CFPoint(p.x, p.y);
         };
-        if (type == 1) {
-            for (std::size_t i = 0; i < count; ++i) nodes.Add(CornerNode(pointAt(i)));
-            if (count > 0) cur = pointAt(count - 1);
-        } else if (type == 2) {
+        if (record.type == ob::kLine) {
+            for (int i = 0; i < record.count; ++i) nodes.Add(CornerNode(pointAt(i)));
+            if (record.count > 0) cur = pointAt(record.count - 1);
+        } else if (record.type == ob::kQSpline) {
             // Piece j runs from the current point with control c[j] to the middle of c[j] and
             // c[j + 1], the last piece to c[count - 1]; each is raised exactly to a cubic.
-            for (std::size_t j = 0; j + 1 < count; ++j) {
+            for (int j = 0; j + 1 < record.count; ++j) {
                 const CFPoint q = pointAt(j);
                 const CFPoint next = pointAt(j + 1);
-                const CFPoint e = j + 2 == count ? next : CFPoint((q.x + next.x) / 2.0f, (q.y + next.y) / 2.0f);
+                const CFPoint e = j + 2 == record.count ? next : CFPoint((q.x + next.x) / 2.0f, (q.y + next.y) / 2.0f);
                 CPathNode& last = nodes[nodes.GetUpperBound()];
                 last.control2 = CFPoint(cur.x * 0.33333334f + q.x * 0.6666667f, cur.y * 0.33333334f + q.y * 0.6666667f);
                 CPathNode node;
@@ -283,8 +260,7 @@ void CShapeSet::OutlineFromContour(const void* buffer, std::size_t size, CShapeO
                 cur = e;
             }
         }
-        pos += count * 8;
-    }
+    });
     // The contour ends on its start point: the last node stands for node 0.
     const int last = nodes.GetUpperBound();
     nodes[0].control1 = nodes[last].control1;

@@ -13,11 +13,10 @@
 #include "geometry/ShapeOutline.h"
 #include "platform/WinTypes.h"
 
-#include <cstddef>
-
 class CArchive;
 class CAffineMatrix;
 class CBezierPath;
+struct CGlyphOutline;
 
 class CShapeSet {
 public:
@@ -52,10 +51,10 @@ public:
     // set as it was.
     void Serialize(CArchive& ar);
 
-    // Turns a glyph outline buffer (start point, then line and quadratic-spline records) into
-    // cubic nodes; quadratic pieces become their exact cubic form. A malformed buffer gives what
-    // could be read before the fault.
-    static void OutlineFromContour(const void* buffer, std::size_t size, CShapeOutline& out);
+    // Turns a contour's glyph outline buffer (start point, then line and quadratic-spline records)
+    // into cubic nodes; quadratic pieces become their exact cubic form. Records that do not fit in
+    // the buffer's size are not read.
+    static void OutlineFromContour(const CGlyphOutline& contour, CShapeOutline& out);
 
     int GetOutlineCount() const { return m_outlines.GetSize(); }
     CShapeOutline& GetOutline(int i) { return *m_outlines[i]; }

@@ -95,35 +95,137 @@ void SplineResample(const float* x, const float* y, int n, const float* xq, floa
 
 namespace {
 
-// Knots 0..n-1 and the m query positions i x step, step = (n - 1) / (m - 1) rounded to float.
-struct Axis {
-    std::vector<float> knots, queries;
-    Axis(int n, int m) : knots(n), queries(m)
+// Resampling one axis: knots 0..n-1 and the m query positions i x step, step = (n - 1) / (m - 1)
+// rounded to float. The spline system depends only on the knots, so its elimination and the
+// interval of every query are worked out once per axis; each line then only sweeps its values
+// through them, with the same float operations as SplineSlopes and SplineEvaluate.
+class AxisResampler {
+public:
+    AxisResampler(int n, int m) : m_n(n), m_m(m), m_x(n), m_q(m)
     {
-        for (int i = 0; i < n; ++i) knots[i] = static_cast<float>(i);
+        for (int i = 0; i < n; ++i) m_x[i] = static_cast<float>(i);
         const float step = m > 1 ? static_cast<float>(static_cast<double>(n - 1) / (m - 1)) : 0.0f;
-        for (int i = 0; i < m; ++i) queries[i] = static_cast<float>(i) * step;
-    }
-};
-
-// Resamples `count` lines of n values (elements `step` apart, lines `lineStep` apart, four
-// channels each) into m values per line.
-void ResampleLines(const float* in, float* out, int n, int m, int count, std::size_t inStep, std::size_t inLine,
-                   std::size_t outStep, std::size_t outLine)
-{
-    const Axis axis(n, m);
-    std::vector<float> y(n), slopes(n), r(m);
-    for (int line = 0; line < count; ++line) {
-        for (int ch = 0; ch < 4; ++ch) {
-            const float* src = in + line * inLine + ch;
-            for (int i = 0; i < n; ++i) y[i] = src[i * inStep];
-            SplineSlopes(axis.knots.data(), y.data(), slopes.data(), n);
-            SplineEvaluate(axis.knots.data(), y.data(), slopes.data(), n, axis.queries.data(), r.data(), m);
-            float* dst = out + line * outLine + ch;
-            for (int i = 0; i < m; ++i) dst[i * outStep] = r[i];
+        for (int i = 0; i < m; ++i) m_q[i] = static_cast<float>(i) * step;
+        if (n < 4) return;  // small sides go through the general routines
+        m_dx.resize(n - 1);
+        for (int i = 0; i < n - 1; ++i) m_dx[i] = m_x[i + 1] - m_x[i];
+        std::vector<float> sub(n, 0.0f);
+        m_diag.resize(n);
+        m_super.assign(n, 0.0f);
+        const float x20 = m_x[2] - m_x[0];
+        m_diag[0] = m_dx[1] * x20;
+        m_super[0] = x20 * x20;
+        for (int i = 1; i < n - 1; ++i) {
+            sub[i] = m_dx[i];
+            m_diag[i] = 2.0f * (m_dx[i - 1] + m_dx[i]);
+            m_super[i] = m_dx[i - 1];
+        }
+        const float xl = m_x[n - 1] - m_x[n - 3];
+        sub[n - 1] = xl * xl;
+        m_diag[n - 1] = m_dx[n - 3] * xl;
+        m_w.assign(n, 0.0f);
+        for (int i = 1; i < n; ++i) {
+            m_w[i] = sub[i] / m_diag[i - 1];
+            m_diag[i] -= m_w[i] * m_super[i - 1];
+        }
+        // The interval of every query, found as SplineEvaluate finds it.
+        m_interval.resize(m);
+        int a = 0;
+        for (int j = 0; j < m; ++j) {
+            const float q = m_q[j];
+            if (j == 0 || (q > m_x[a + 1] && a < n - 2))
+                while (a < n - 2 && q >= m_x[a + 1]) ++a;
+            m_interval[j] = a;
         }
     }
-}
+
+    // Resamples `lanes` independent sequences at once: y holds n knots of `lanes` values each,
+    // out receives m rows of `lanes` values. Each lane sees exactly the operations of
+    // SplineSlopes and SplineEvaluate, so the result does not depend on how lanes are grouped.
+    void Resample(const float* y, float* out, int lanes) const
+    {
+        const int n = m_n;
+        const std::size_t L = static_cast<std::size_t>(lanes);
+        if (n < 4) {
+            std::vector<float> line(n), slopes(n), r(m_m);
+            for (std::size_t l = 0; l < L; ++l) {
+                for (int i = 0; i < n; ++i) line[i] = y[i * L + l];
+                SplineSlopes(m_x.data(), line.data(), slopes.data(), n);
+                SplineEvaluate(m_x.data(), line.data(), slopes.data(), n, m_q.data(), r.data(), m_m);
+                for (int j = 0; j < m_m; ++j) out[j * L + l] = r[j];
+            }
+            return;
+        }
+        std::vector<float> slopeRows(static_cast<std::size_t>(n) * L), c2(L), c3(L);
+        float* s = slopeRows.data();
+        const float* dx = m_dx.data();
+        const auto row = [L](auto* base, int i) { return base + static_cast<std::size_t>(i) * L; };
+        {
+            const float *y0 = row(y, 0), *y1 = row(y, 1), *y2 = row(y, 2);
+            float* r0 = row(s, 0);
+            for (std::size_t l = 0; l < L; ++l) {
+                const float m0 = (y1[l] - y0[l]) / dx[0], m1 = (y2[l] - y1[l]) / dx[1];
+                r0[l] = m0 * dx[1] * (2.0f * dx[1] + 3.0f * dx[0]) + dx[0] * dx[0] * m1;
+            }
+        }
+        for (int i = 1; i < n - 1; ++i) {
+            const float *ya = row(y, i - 1), *yb = row(y, i), *yc = row(y, i + 1);
+            float* ri = row(s, i);
+            for (std::size_t l = 0; l < L; ++l) {
+                const float mPrev = (yb[l] - ya[l]) / dx[i - 1], mi = (yc[l] - yb[l]) / dx[i];
+                ri[l] = 3.0f * (dx[i] * mPrev + dx[i - 1] * mi);
+            }
+        }
+        {
+            const float *ya = row(y, n - 3), *yb = row(y, n - 2), *yc = row(y, n - 1);
+            float* rl = row(s, n - 1);
+            for (std::size_t l = 0; l < L; ++l) {
+                const float mBefore = (yb[l] - ya[l]) / dx[n - 3], mLast = (yc[l] - yb[l]) / dx[n - 2];
+                rl[l] = dx[n - 3] * (3.0f * dx[n - 2] + 2.0f * dx[n - 3]) * mLast + dx[n - 2] * dx[n - 2] * mBefore;
+            }
+        }
+        for (int i = 1; i < n; ++i) {
+            float* ri = row(s, i);
+            const float* rp = row(s, i - 1);
+            const float w = m_w[i];
+            for (std::size_t l = 0; l < L; ++l) ri[l] -= w * rp[l];
+        }
+        {
+            float* rl = row(s, n - 1);
+            for (std::size_t l = 0; l < L; ++l) rl[l] /= m_diag[n - 1];
+        }
+        for (int i = n - 2; i >= 0; --i) {
+            float* ri = row(s, i);
+            const float* rn = row(s, i + 1);
+            const float sup = m_super[i], dg = m_diag[i];
+            for (std::size_t l = 0; l < L; ++l) ri[l] = (ri[l] - sup * rn[l]) / dg;
+        }
+
+        int current = -1;
+        for (int j = 0; j < m_m; ++j) {
+            const int a = m_interval[j];
+            const float *ya = row(y, a), *sa = row(s, a);
+            if (a != current) {
+                const float *yb = row(y, a + 1), *sb = row(s, a + 1);
+                const float h = m_x[a + 1] - m_x[a];
+                for (std::size_t l = 0; l < L; ++l) {
+                    const float d = (yb[l] - ya[l]) / h;
+                    c2[l] = (3.0f * d - 2.0f * sa[l] - sb[l]) / h;
+                    c3[l] = (sa[l] + sb[l] - 2.0f * d) / (h * h);
+                }
+                current = a;
+            }
+            const float t = m_q[j] - m_x[a];
+            float* o = out + static_cast<std::size_t>(j) * L;
+            for (std::size_t l = 0; l < L; ++l) o[l] = ya[l] + t * (sa[l] + t * (c2[l] + t * c3[l]));
+        }
+    }
+
+private:
+    int m_n, m_m;
+    std::vector<float> m_x, m_q, m_dx, m_diag, m_super, m_w;
+    std::vector<int> m_interval;
+};
 
 DWORD ClampChannel(float v, int shift)
 {
@@ -145,15 +247,17 @@ void ResampleArgbSpline(const DWORD* src, DWORD* dst, SIZE srcSize, SIZE dstSize
     std::vector<float> source(static_cast<std::size_t>(sw) * sh * 4);
     for (std::size_t i = 0, n = static_cast<std::size_t>(sw) * sh; i < n; ++i)
         for (int ch = 0; ch < 4; ++ch) source[i * 4 + ch] = static_cast<float>((src[i] >> (8 * ch)) & 0xFF);
-    // Rows first: sh rows of dw pixels.
+    // Rows first: each source row is sw knots of four channels, resampled into dw pixels.
     std::vector<float> rows(static_cast<std::size_t>(dw) * sh * 4);
-    ResampleLines(source.data(), rows.data(), sw, dw, sh, 4, static_cast<std::size_t>(sw) * 4, 4,
-                  static_cast<std::size_t>(dw) * 4);
+    const AxisResampler across(sw, dw);
+    for (int y = 0; y < sh; ++y)
+        across.Resample(source.data() + static_cast<std::size_t>(y) * sw * 4,
+                        rows.data() + static_cast<std::size_t>(y) * dw * 4, 4);
     source = {};
-    // Then every column: dw columns of dh pixels.
+    // Then every column at once: sh knots of dw x 4 values each.
     std::vector<float> result(static_cast<std::size_t>(dw) * dh * 4);
-    ResampleLines(rows.data(), result.data(), sh, dh, dw, static_cast<std::size_t>(dw) * 4, 4,
-                  static_cast<std::size_t>(dw) * 4, 4);
+    const AxisResampler down(sh, dh);
+    down.Resample(rows.data(), result.data(), dw * 4);
     for (std::size_t i = 0, n = static_cast<std::size_t>(dw) * dh; i < n; ++i) {
         DWORD p = 0;
         for (int ch = 0; ch < 4; ++ch) p |= ClampChannel(result[i * 4 + ch], 8 * ch);

@@ -1,6 +1,7 @@
 #include "shell/StatusReport.h"
 
-#include <cstdio>
+#include "shell/StatusText.h"
+
 #include <mutex>
 #include <set>
 
@@ -18,34 +19,15 @@ std::set<std::string>& Reported()
     return paths;
 }
 
-StatusTextSink& Sink()
-{
-    static StatusTextSink sink;
-    return sink;
-}
-
 } // namespace
 
 void ReportFileErrorOnce(const std::string& path, const std::string& text)
 {
-    StatusTextSink sink;
     {
         std::lock_guard<std::mutex> guard(ReportLock());
         if (!Reported().insert(path).second) return;
-        sink = Sink();
     }
-    if (sink)
-        sink(text);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-StatusTextSink SetStatusTextSink(StatusTextSink sink)
-{
-    std::lock_guard<std::mutex> guard(ReportLock());
-    StatusTextSink previous = std::move(Sink());
-    Sink() = std::move(sink);
-    return previous;
+    SetStatusText(text);
 }
 
 void ResetFileErrorReports()

@@ -3,30 +3,48 @@
 #include <mutex>
 
 namespace {
-std::mutex g_statusMutex;
-std::string g_lastText;
-std::function<void(const std::string&)> g_sink;
+
+std::mutex& StatusLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::string& LastText()
+{
+    static auto* text = new std::string;
+    return *text;
+}
+
+StatusTextSink& Sink()
+{
+    static auto* sink = new StatusTextSink;
+    return *sink;
+}
+
 }  // namespace
 
 void SetStatusText(const std::string& text)
 {
-    std::function<void(const std::string&)> sink;
+    StatusTextSink sink;
     {
-        std::lock_guard lock(g_statusMutex);
-        g_lastText = text;
-        sink = g_sink;
+        std::lock_guard lock(StatusLock());
+        LastText() = text;
+        sink = Sink();
     }
     if (sink) sink(text);
 }
 
 std::string GetStatusText()
 {
-    std::lock_guard lock(g_statusMutex);
-    return g_lastText;
+    std::lock_guard lock(StatusLock());
+    return LastText();
 }
 
-void SetStatusTextSink(std::function<void(const std::string&)> sink)
+StatusTextSink SetStatusTextSink(StatusTextSink sink)
 {
-    std::lock_guard lock(g_statusMutex);
-    g_sink = std::move(sink);
+    std::lock_guard lock(StatusLock());
+    StatusTextSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
 }

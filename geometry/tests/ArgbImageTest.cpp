@@ -51,6 +51,25 @@ TEST(ArgbImage, SourceOverComposition)
         EXPECT_EQ(d.pixels[0], c.dst);
         EXPECT_EQ(d.pixels[1], c.out);
     }
+    // Every pair of alphas against the integer formula, division included.
+    for (int sa = 0; sa < 256; ++sa)
+        for (int da = 0; da < 256; ++da) {
+            const DWORD s = static_cast<DWORD>(sa) << 24 | 0x00F01008u, d = static_cast<DWORD>(da) << 24 | 0x000FE0F7u;
+            DWORD expect;
+            if (sa == 0) expect = d;
+            else if (sa == 255 || da == 0) expect = s;
+            else {
+                const int ra = da == 255 ? 255 : 255 - (((255 - da) * (255 - sa)) >> 8);
+                const int k = da == 255 ? sa : (sa * 256) / ra;
+                expect = static_cast<DWORD>(ra) << 24;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const int sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                    expect |= static_cast<DWORD>((dc + (((sc - dc) * k) >> 8)) & 0xFF) << shift;
+                }
+            }
+            ASSERT_EQ(BlendPixelOver(s, d), expect) << sa << " over " << da;
+        }
+
     // Images that do not overlap change nothing.
     CArgbImage d = Solid({0, 0, 2, 2}, 0xFF010203);
     d.DrawOver(Solid({2, 0, 4, 2}, 0xFFFFFFFF));
@@ -218,6 +237,41 @@ TEST(ArgbImage, SplineResampling)
         for (int x = 0; x < 5; ++x) ramp[y * 5 + x] = 0xFF000000u | static_cast<DWORD>(x * 40 + 10);
     ResampleArgbSpline(ramp.data(), out.data(), {5, 3}, {9, 3});
     for (int x = 0; x < 9; ++x) EXPECT_NEAR(static_cast<int>(out[9 + x] & 0xFF), x * 20 + 10, 1) << x;
+
+    // Rows then columns, each channel through SplineResample, clamped and truncated.
+    const int sw = 7, sh = 5, dw = 11, dh = 9;
+    std::vector<DWORD> noisy(sw * sh), fast(dw * dh);
+    std::uint32_t seed = 12345;
+    for (DWORD& p : noisy) p = seed = seed * 214013u + 2531011u;
+    ResampleArgbSpline(noisy.data(), fast.data(), {sw, sh}, {dw, dh});
+    const auto axis = [](int n, int m, std::vector<float>& knots, std::vector<float>& queries) {
+        knots.resize(n);
+        queries.resize(m);
+        for (int i = 0; i < n; ++i) knots[i] = static_cast<float>(i);
+        const float step = static_cast<float>(static_cast<double>(n - 1) / (m - 1));
+        for (int i = 0; i < m; ++i) queries[i] = static_cast<float>(i) * step;
+    };
+    std::vector<float> kx, qx, ky, qy;
+    axis(sw, dw, kx, qx);
+    axis(sh, dh, ky, qy);
+    for (int ch = 0; ch < 4; ++ch) {
+        std::vector<float> rows(dw * sh);
+        for (int y = 0; y < sh; ++y) {
+            std::vector<float> line(sw);
+            for (int x = 0; x < sw; ++x) line[x] = static_cast<float>((noisy[y * sw + x] >> (8 * ch)) & 0xFF);
+            SplineResample(kx.data(), line.data(), sw, qx.data(), rows.data() + y * dw, dw);
+        }
+        for (int x = 0; x < dw; ++x) {
+            std::vector<float> column(sh), result(dh);
+            for (int y = 0; y < sh; ++y) column[y] = rows[y * dw + x];
+            SplineResample(ky.data(), column.data(), sh, qy.data(), result.data(), dh);
+            for (int y = 0; y < dh; ++y) {
+                const float v = result[y];
+                const DWORD expect = v <= 0 ? 0 : v >= 255 ? 255 : static_cast<DWORD>(v);
+                EXPECT_EQ((fast[y * dw + x] >> (8 * ch)) & 0xFF, expect) << x << "," << y << " channel " << ch;
+            }
+        }
+    }
 
     // The not-a-knot spline through four points of a cubic is that cubic.
     const float xs[] = {0, 1, 2, 3, 4}, ys[] = {0, 1, 8, 27, 64};

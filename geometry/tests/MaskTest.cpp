@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -19,6 +21,39 @@ std::vector<int> Weights(int radius)
 int Total(const std::vector<BYTE>& v)
 {
     return std::accumulate(v.begin(), v.end(), 0);
+}
+
+// The blur as written down: scatter along rows, then down columns, 16.16 to bytes, then the
+// table that restores the total.
+std::vector<BYTE> ReferenceBlur(std::vector<BYTE> bytes, int w, int h, int radius)
+{
+    int k[33];
+    int n = GaussianMaskWeights(std::min(radius, 32), k);
+    if (n > 2 * w) n = w / 2;
+    if (n == 0) return bytes;
+    const int last = n - 1;
+    long long s0 = 0;
+    for (BYTE b : bytes) s0 += b;
+    const auto pass = [&](const std::vector<long long>& in, int length, int count, int step, int lineStep) {
+        std::vector<long long> out(in.size(), 0);
+        for (int line = 0; line < count; ++line)
+            for (int j = 0; j < length; ++j) {
+                const long long b = in[line * lineStep + j * step];
+                for (int m = 1; m <= std::min(j, last); ++m) out[line * lineStep + (j - m) * step] += b * k[m];
+                const int r = j > length - last ? length - j : last;
+                for (int l = 0; l < r; ++l) out[line * lineStep + (j + l) * step] += b * k[l];
+            }
+        return out;
+    };
+    const std::vector<long long> src(bytes.begin(), bytes.end());
+    const auto v = pass(pass(src, w, h, 1, w), h, w, w, 1);
+    long long s1 = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        bytes[i] = static_cast<BYTE>(v[i] > 255 * 65536 ? 255 : v[i] >> 16);
+        s1 += bytes[i];
+    }
+    for (BYTE& b : bytes) b = static_cast<BYTE>(s1 ? std::min<long long>(255, b * s0 / s1) : b);
+    return bytes;
 }
 } // namespace
 
@@ -53,6 +88,18 @@ TEST(Mask, GaussianBlurKeepsCoverage)
     GaussianBlurMask(a.data(), size, 32);
     GaussianBlurMask(b.data(), size, 1000);
     EXPECT_EQ(a, b);
+
+    // Non-square masks, including ones shorter than the kernel, against the written-down blur.
+    for (SIZE sz : {SIZE{23, 9}, SIZE{5, 31}, SIZE{3, 2}}) {
+        for (int radius : {0, 3, 32}) {
+            std::vector<BYTE> m(sz.cx * sz.cy);
+            std::uint32_t seed = static_cast<std::uint32_t>(sz.cx * 100 + radius);
+            for (BYTE& b : m) b = static_cast<BYTE>((seed = seed * 214013u + 2531011u) >> 24);
+            const auto expect = ReferenceBlur(m, sz.cx, sz.cy, radius);
+            GaussianBlurMask(m.data(), sz, radius);
+            EXPECT_EQ(m, expect) << sz.cx << "x" << sz.cy << " radius " << radius;
+        }
+    }
 
     // A mask one byte wide cannot hold a kernel: it stays as it was.
     std::vector<BYTE> thin = {0, 255, 0, 9};

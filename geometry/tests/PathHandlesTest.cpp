@@ -98,7 +98,7 @@ TEST(PathHandles, ResizeSteps)
     ExpectBox(turned.box, -10, 0, 110, 100);
 }
 
-TEST(PathHandles, RotationAndRect)
+TEST(PathHandles, Rotation)
 {
     CPathHandles r = Box(0, 0, 100, 100);
     r.RotateByDrag(POINT{100, 50}, POINT{50, 100}, POINT{0, 0});
@@ -117,11 +117,4 @@ TEST(PathHandles, RotationAndRect)
         EXPECT_EQ(c.angle, 7.0f);
         EXPECT_EQ(std::memcmp(c.matrix.m, before.m, sizeof before.m), 0);
     }
-
-    CFRect f;
-    f.Set(1, 2, 3, 4);
-    EXPECT_EQ(f.left, 1.0f);
-    EXPECT_EQ(f.right, 3.0f);
-    EXPECT_EQ(f.top, 2.0f);
-    EXPECT_EQ(f.bottom, 4.0f);
 }

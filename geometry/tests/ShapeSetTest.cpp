@@ -1,4 +1,5 @@
 #include "geometry/BezierPath.h"
+#include "geometry/GlyphOutlineArray.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/tests/ArchiveBytes.h"
@@ -56,6 +57,12 @@ struct ContourBuffer {
         std::uint32_t v;
         std::memcpy(&v, &f, 4);
         Put32(v);
+    }
+    CGlyphOutline Contour()
+    {
+        CGlyphOutline c;
+        c.outline = bytes.data();
+        return c;
     }
 };
 
@@ -197,7 +204,7 @@ TEST(ShapeSet, OutlineFromContour)
     ContourBuffer square(0, 0);
     square.Record(1, {{10, 0}, {10, 10}, {0, 10}, {0, 0}});
     CShapeOutline out;
-    CShapeSet::OutlineFromContour(square.bytes.data(), square.bytes.size(), out);
+    CShapeSet::OutlineFromContour(square.Contour(), out);
     ASSERT_EQ(out.GetCount(), 4);
     const CFPoint corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     for (int i = 0; i < 4; ++i) {
@@ -212,7 +219,7 @@ TEST(ShapeSet, OutlineFromContour)
     // A quadratic piece becomes its exact cubic: handles at 2/3 toward the control point.
     ContourBuffer curve(0, 0);
     curve.Record(2, {{30, 0}, {30, 30}}).Record(1, {{0, 0}});
-    CShapeSet::OutlineFromContour(curve.bytes.data(), curve.bytes.size(), out);
+    CShapeSet::OutlineFromContour(curve.Contour(), out);
     ASSERT_EQ(out.GetCount(), 2);
     const CPathNode& start = (*out.nodes)[0];
     const CPathNode& end = (*out.nodes)[1];
@@ -227,15 +234,18 @@ TEST(ShapeSet, OutlineFromContour)
     // Three spline points: two pieces meeting in the middle of the two controls.
     ContourBuffer spline(0, 0);
     spline.Record(2, {{10, 0}, {20, 10}, {20, 20}}).Record(1, {{0, 0}});
-    CShapeSet::OutlineFromContour(spline.bytes.data(), spline.bytes.size(), out);
+    CShapeSet::OutlineFromContour(spline.Contour(), out);
     ASSERT_EQ(out.GetCount(), 3);
     EXPECT_EQ((*out.nodes)[1].point, CFPoint(15, 5));
 
-    // A buffer whose record runs past its end gives what came before.
+    // A record that runs past the buffer's size is not read.
     ContourBuffer broken(1, 1);
     broken.Record(1, {{5, 5}, {1, 1}});
-    broken.bytes.resize(broken.bytes.size() - 4);
-    CShapeSet::OutlineFromContour(broken.bytes.data(), broken.bytes.size(), out);
+    const std::uint32_t shorter = std::uint32_t(broken.bytes.size() - 4);
+    std::memcpy(broken.bytes.data(), &shorter, 4);
+    CShapeSet::OutlineFromContour(broken.Contour(), out);
+    EXPECT_EQ(out.GetCount(), 0);
+    CShapeSet::OutlineFromContour(CGlyphOutline(), out);
     EXPECT_EQ(out.GetCount(), 0);
 }
 
