@@ -201,6 +201,7 @@ CPolygonRasterizer::CPolygonRasterizer() { (void)Tables(); }
 
 CPolygonRasterizer::~CPolygonRasterizer() { Clear(); }
 
+
 CEdgePool& CPolygonRasterizer::Pool()
 {
     if (!m_pool) m_pool = std::make_unique<CEdgePool>();
@@ -515,8 +516,8 @@ void CPolygonRasterizer::NormalizeOrientation()
     if (m_bounds.left > m_bounds.right || m_bounds.top > m_bounds.bottom) return;
     float a = 0, b = 0;
     if (m_bounds.left <= 0 || m_bounds.top <= 0) {
-        a = static_cast<float>(m_bounds.left - 1);
-        b = static_cast<float>(m_bounds.top - 1);
+        a = static_cast<float>(static_cast<double>(m_bounds.left) - 1);
+        b = static_cast<float>(static_cast<double>(m_bounds.top) - 1);
         Offset(-a, -b);
     }
     long long rows = 16LL * (static_cast<long long>(m_bounds.bottom) + 1);

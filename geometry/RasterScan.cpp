@@ -223,7 +223,7 @@ void CRasterScan::Advance(int pos)
             m_contours[k++] = c;
     }
     m_contours.resize(k);
-    m_flags.erase(m_flags.begin(), m_flags.upper_bound(pos));
+    if (!m_flags.empty()) m_flags.erase(m_flags.begin(), m_flags.upper_bound(pos));
 }
 
 long long CRasterScan::NextEventRow(int from) const
