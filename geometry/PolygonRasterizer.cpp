@@ -5,6 +5,7 @@
 #include "geometry/RasterScan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -569,16 +570,38 @@ void CPolygonRasterizer::FillCoverageBytes(const RasterTarget& mask, int mode, f
     SubRowCells cells(width);
     CellRange rowRange;
     const int lastRowEnd = rows - 16;  // pixel rows 0 .. height - 2; the last row keeps its bytes
+    std::vector<std::pair<int, int>> spans;
     scan.Run(lastRowEnd, true, [&](int pos) {
         CellRange sub;
+        spans.clear();
+        // Spans that follow each other without sharing a cell (the usual case) add their
+        // coverage directly; others go through the merging of cell intervals.
+        bool disjoint = true;
+        int lastCell = INT_MIN;
         scan.ForEachSpan([&](int x1, int x2) {
             int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
-            cells.Full(c + 1, e - 1);
-            cells.Partial(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
-            if (e != c) cells.Partial(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+            if (c <= lastCell) disjoint = false;
+            lastCell = e;
+            spans.emplace_back(x1, x2);
             sub.Add(c, e);
         });
-        cells.End(16, [](int s, int e) { return e - s; }, acc, diff);
+        for (auto [x1, x2] : spans) {
+            int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
+            if (!disjoint) {
+                cells.Full(c + 1, e - 1);
+                cells.Partial(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
+                if (e != c) cells.Partial(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+                continue;
+            }
+            int from = std::max(c + 1, 0), to = std::min(e - 1, width - 1);
+            if (from <= to) {
+                diff[from] += 16;
+                diff[to + 1] -= 16;
+            }
+            if (c >= 0 && c < width) acc[c] += std::min(16 * c + 15, x2) - x1;
+            if (e != c && e >= 0 && e < width) acc[e] += x2 - 16 * e;
+        }
+        if (!disjoint) cells.End(16, [](int s, int e) { return e - s; }, acc, diff);
         rowRange.Add(sub);
         if ((pos & 15) == 15) {
             BYTE* out = mask.bits + static_cast<size_t>(pos >> 4) * static_cast<size_t>(width);
