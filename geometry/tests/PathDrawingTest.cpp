@@ -202,24 +202,24 @@ TEST_F(PathDrawingTest, HandlesBoxInvertsWhatLiesBeneath)
 
 namespace {
 
-// A white memory bitmap to draw on, read back pixel by pixel.
+// A memory bitmap in one colour to draw on, read back pixel by pixel.
 struct MemoryDC {
     CDC dc;
     CBitmap bitmap;
-    MemoryDC(int w, int h)
+    int width, height;
+    MemoryDC(int w, int h) : width(w), height(h)
     {
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateCompatibleBitmap(&dc, w, h);
         dc.SelectObject(&bitmap);
         dc.FillSolidRect(0, 0, w, h, RGB(200, 150, 100));
     }
-    std::vector<BYTE> Bits()
+    std::vector<COLORREF> Pixels()
     {
-        BITMAP bm;
-        bitmap.GetBitmap(&bm);
-        std::vector<BYTE> bits(static_cast<size_t>(bm.bmWidth * bm.bmHeight * 4));
-        bitmap.GetBitmapBits(static_cast<DWORD>(bits.size()), bits.data());
-        return bits;
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(dc.GetPixel(x, y));
+        return pixels;
     }
 };
 
@@ -234,17 +234,17 @@ TEST(PathDrawingDCTest, DrawingTwiceOnADeviceContextRestoresIt)
     path.SetNodes(nodes);
     path.SetCurrentNode(1);
     MemoryDC m(80, 60);
-    const std::vector<BYTE> before = m.Bits();
+    const std::vector<COLORREF> before = m.Pixels();
     const RECT rect{5, 5, 75, 55};
     DrawPathOnDC(path, &m.dc, &rect);
-    const std::vector<BYTE> once = m.Bits();
+    const std::vector<COLORREF> once = m.Pixels();
     EXPECT_NE(once, before);
     // A node square's corner is inverted: the white drawing XORed over the background.
     EXPECT_EQ(m.dc.GetPixel(16, 16), RGB(55, 105, 155));
     // Outside the rectangle nothing changes.
     EXPECT_EQ(m.dc.GetPixel(2, 2), RGB(200, 150, 100));
     DrawPathOnDC(path, &m.dc, &rect);
-    EXPECT_EQ(m.Bits(), before);
+    EXPECT_EQ(m.Pixels(), before);
     // The path was not moved.
     EXPECT_EQ(path.GetNode(0).point, CFPoint(20, 20));
 }
@@ -265,9 +265,9 @@ TEST(PathDrawingDCTest, HandlesBoxOnADeviceContext)
     box.Set(10, 10, 10, 30);
     handles.SetBox(box);
     MemoryDC empty(60, 50);
-    const std::vector<BYTE> before = empty.Bits();
+    const std::vector<COLORREF> before = empty.Pixels();
     DrawPathHandlesDC(handles, &empty.dc, POINT{});
-    EXPECT_EQ(empty.Bits(), before);
+    EXPECT_EQ(empty.Pixels(), before);
     m.dc.SelectObject(original);
 }
 
