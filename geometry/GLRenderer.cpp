@@ -68,13 +68,8 @@ CGLRenderer::~CGLRenderer()
     DestroyGLCamera();
 }
 
-int CGLRenderer::Init(HWND canvasWindow, DWORD backgroundColor)
+int CGLRenderer::Init(CWnd* canvasWindow, DWORD backgroundColor)
 {
-    if (CWnd* window = canvasWindow ? CWnd::FromHandle(canvasWindow) : nullptr) {
-        RECT client{};
-        window->GetClientRect(&client);
-        clientSize = {client.right - client.left, client.bottom - client.top};
-    }
     popupContext.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP);
     canvas = canvasWindow;
     // The window context shares the popup's object space, so textures and display lists made
@@ -203,9 +198,7 @@ BOOL CGLRenderer::SwapBuffers()
         presenter(canvas, frame.data(), clientSize.cx, clientSize.cy);
         return TRUE;
     }
-    CWnd* window = CWnd::FromHandle(canvas);
-    if (!window) return FALSE;
-    CClientDC dc(window);
+    CClientDC dc(canvas);
     BITMAPINFO info;
     info.bmiHeader.biWidth = clientSize.cx;
     info.bmiHeader.biHeight = -clientSize.cy; // rows top-down

@@ -8,12 +8,12 @@
 #include "geometry/FPoint.h"
 #include "geometry/GLContext.h"
 #include "platform/WinTypes.h"
-#include "platform/WinUser.h"
 
 #include <functional>
 #include <vector>
 
 class CArgbImage;
+class CWnd;
 class CGLTexture;
 class CMaskImage;
 class CVector3f;
@@ -26,10 +26,12 @@ public:
     CGLRenderer& operator=(const CGLRenderer&) = delete;
 
     // Creates both contexts and sets the drawing defaults; returns 0. Context failures are
-    // reported by their message boxes and the renderer goes on with what exists. The window
-    // context's surface takes the canvas window's client size.
-    int Init(HWND canvasWindow, DWORD backgroundColor);
-    // The canvas window's client size, after a resize; the window context's surface follows it.
+    // reported by their message boxes and the renderer goes on with what exists. The renderer
+    // never asks the window itself: the window context's surface takes the client size the
+    // canvas reports.
+    int Init(CWnd* canvasWindow, DWORD backgroundColor);
+    // The canvas window's client size, reported by the canvas when it is made and on every
+    // resize; the window context's surface follows it and SwapBuffers shows that much.
     void SetCanvasClientSize(int width, int height);
     void SetCanvasRect(const RECT& rect) { canvasRect = rect; }
 
@@ -56,7 +58,7 @@ public:
     // Reads the image's width x height pixels from the frame's top-left into it.
     static void ReadFrame(CArgbImage& image);
 
-    HWND canvas = nullptr;
+    CWnd* canvas = nullptr;
     RECT canvasRect{};
     CGLContext windowContext;
     CGLContext popupContext;
@@ -91,7 +93,7 @@ extern int MaxTextureSize;
 
 // Where SwapBuffers hands the canvas frame instead of the canvas window: 0xAARRGGBB rows, top
 // row first. A canvas that presents its frames itself installs it.
-using CanvasPresenter = std::function<void(HWND canvas, const DWORD* pixels, int width, int height)>;
+using CanvasPresenter = std::function<void(CWnd* canvas, const DWORD* pixels, int width, int height)>;
 void SetCanvasPresenter(CanvasPresenter presenter);
 
 // Where a corner (x, y) of a w x h part lands in a cast shadow shaped by (kx, ky, kz), relative

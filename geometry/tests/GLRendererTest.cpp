@@ -198,7 +198,7 @@ TEST_F(GLRendererTest, SwapBuffersHandsTheCanvasFrameToThePresenter)
 {
     std::vector<DWORD> shown;
     int shownWidth = 0;
-    SetCanvasPresenter([&](HWND, const DWORD* pixels, int width, int height) {
+    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
         shown.assign(pixels, pixels + width * height);
         shownWidth = width;
     });
@@ -279,8 +279,8 @@ TEST(GLCanvasWindowTest, SwapBuffersShowsTheFrameInTheCanvasWindow)
     CGLRenderer renderer;
     SetRenderClearFlag(1);
     SetOffscreenRenderFlag(0);
-    renderer.Init(canvas.GetSafeHwnd(), 0xFF0000FF);
-    EXPECT_EQ(renderer.clientSize.cx, client.right);
+    renderer.SetCanvasClientSize(client.right, client.bottom);
+    renderer.Init(&canvas, 0xFF0000FF);
     EXPECT_EQ(renderer.windowContext.Width(), client.right);
     renderer.SetCanvasRect({0, 0, 10, 10});
     renderer.BeginFrame(client.right, client.bottom, -1, -1, 0);
