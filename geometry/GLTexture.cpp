@@ -37,9 +37,10 @@ bool IsEmpty(const RECT& r)
 
 // The exact-size rule of centred copies: the image keeps its size only where the driver takes
 // any size and no mipmaps are wanted.
-bool ExactSize(int smooth)
+bool ExactSize(int smooth, bool unknownCountsAsSet = false)
 {
-    return g_nonPowerOfTwo != 0 && g_nonPowerOfTwo != -1 && smooth == 0;
+    const bool anySize = g_nonPowerOfTwo == 1 || (unknownCountsAsSet && g_nonPowerOfTwo == -1);
+    return anySize && smooth == 0;
 }
 
 int CreateTexture(const void* pixels, SIZE size, bool mipmaps, GLint components, GLenum format)
@@ -216,7 +217,8 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
     rect = {0, 0, width, height};
     Release();
     if (padded) {
-        const bool exact = ExactSize(smooth);
+        // Loading does not ask the driver: before the first upload has, any size counts as taken.
+        const bool exact = ExactSize(smooth, true);
         const SIZE paddedSize = GetTextureSize({width, height}, exact);
         if (width > MaxTextureSize || height > MaxTextureSize || paddedSize.cx > MaxTextureSize ||
             paddedSize.cy > MaxTextureSize) {
