@@ -131,7 +131,8 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
         if (w > MaxTextureSize || h > MaxTextureSize || padded.cx > MaxTextureSize || padded.cy > MaxTextureSize) {
             // Too large for the driver, or padded past its limit: scale the image into the
             // largest texture it takes and let the texture coordinates cover all of it.
-            const SIZE scaled{std::min<LONG>(padded.cx, MaxTextureSize), std::min<LONG>(padded.cy, MaxTextureSize)};
+            const SIZE fitted = GetTextureSize({w, h}, g_nonPowerOfTwo == 1);
+            const SIZE scaled{std::min<LONG>(fitted.cx, MaxTextureSize), std::min<LONG>(fitted.cy, MaxTextureSize)};
             std::vector<DWORD> buffer(static_cast<size_t>(scaled.cx) * static_cast<size_t>(scaled.cy));
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
