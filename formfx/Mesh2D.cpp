@@ -1,5 +1,11 @@
 #include "formfx/Mesh2D.h"
 
+#include "geometry/AffineMatrix.h"
+#include "geometry/FloatToInt.h"
+#include "geometry/ObjectTransform.h"
+
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -43,4 +49,91 @@ void CMesh2D::SetData(std::unique_ptr<CMeshVertex2D[]> vertices, int vertexCount
     m_vertexCapacity = m_vertexCount;
     m_triangles = std::move(triangles);
     m_triangleCount = m_triangles ? std::max(triangleCount, 0) : 0;
+}
+
+void CMesh2D::Transform(const CAffineMatrix& matrix)
+{
+    for (int i = 0; i < m_vertexCount; ++i) {
+        CFPoint& p = m_vertices[i].position;
+        p = matrix.MapPointValue(p);
+    }
+}
+
+void CMesh2D::Draw(const DWORD* colour)
+{
+    const DWORD c = colour ? *colour : 0xFFFFFFFFu;
+    glColor4ub(static_cast<GLubyte>((c >> 16) & 0xFF), static_cast<GLubyte>((c >> 8) & 0xFF),
+               static_cast<GLubyte>(c & 0xFF), static_cast<GLubyte>((c >> 24) & 0xFF));
+    glBegin(GL_TRIANGLES);
+    const uint32_t count = static_cast<uint32_t>(m_vertexCount);
+    for (int t = 0; t < m_triangleCount; ++t) {
+        const uint32_t* tri = &m_triangles[static_cast<size_t>(t) * 3];
+        // A triangle naming a vertex the mesh does not have is left out, not read past the array.
+        if (tri[0] >= count || tri[1] >= count || tri[2] >= count) continue;
+        for (int k = 0; k < 3; ++k) {
+            const CMeshVertex2D& v = m_vertices[tri[k]];
+            glTexCoord2f(v.uv.x, v.uv.y);
+            glVertex2f(v.position.x, v.position.y);
+        }
+    }
+    glEnd();
+}
+
+RECT& CMesh2D::GetBounds(RECT& out, const CObjectTransform& transform) const
+{
+    out = RECT{};
+    if (m_vertexCount <= 0) return out;
+    CAffineMatrix m;
+    transform.GetLocalMatrix(m);
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const CFPoint p = m.MapPointValue(m_vertices[i].position);
+        const LONG x = SaturatingTrunc(p.x), y = SaturatingTrunc(p.y);
+        if (i == 0) {
+            out = RECT{x, y, x, y};
+            continue;
+        }
+        out.left = std::min(out.left, x);
+        out.top = std::min(out.top, y);
+        out.right = std::max(out.right, x);
+        out.bottom = std::max(out.bottom, y);
+    }
+    return out;
+}
+
+RECT CMesh2D::GetBounds() const
+{
+    RECT out{};
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const LONG x = SaturatingRoundAway(m_vertices[i].position.x);
+        const LONG y = SaturatingRoundAway(m_vertices[i].position.y);
+        if (i == 0) {
+            out = RECT{x, y, x, y};
+            continue;
+        }
+        out.left = std::min(out.left, x);
+        out.top = std::min(out.top, y);
+        out.right = std::max(out.right, x);
+        out.bottom = std::max(out.bottom, y);
+    }
+    return out;
+}
+
+void CMesh2D::DrawWireframe(const CObjectTransform& transform, DWORD colour) const
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4ub(static_cast<GLubyte>((colour >> 16) & 0xFF), static_cast<GLubyte>((colour >> 8) & 0xFF),
+               static_cast<GLubyte>(colour & 0xFF), static_cast<GLubyte>((colour >> 24) & 0xFF));
+    CAffineMatrix m;
+    transform.GetMatrix(m);
+    const uint32_t count = static_cast<uint32_t>(m_vertexCount);
+    for (int t = 0; t < m_triangleCount; ++t) {
+        const uint32_t* tri = &m_triangles[static_cast<size_t>(t) * 3];
+        if (tri[0] >= count || tri[1] >= count || tri[2] >= count) continue;
+        glBegin(GL_LINE_STRIP);
+        for (int k = 0; k <= 3; ++k) {
+            const CFPoint p = m.MapPointValue(m_vertices[tri[k % 3]].position);
+            glVertex2f(p.x, p.y);
+        }
+        glEnd();
+    }
 }

@@ -3,17 +3,31 @@
 // The flat textured triangle mesh of the 2D form effects. Triangles are three 32-bit vertex
 // indices each, so meshes of more than 65,536 vertices work.
 
+#include "formfx/Mesh.h"
 #include "formfx/MeshVertex2D.h"
 
 #include <cstdint>
 #include <memory>
 
-class CMesh2D {
+class CMesh2D : public CMesh {
 public:
     CMesh2D();
-    virtual ~CMesh2D();
+    ~CMesh2D() override;
     CMesh2D(const CMesh2D&) = delete;
     CMesh2D& operator=(const CMesh2D&) = delete;
+
+    // Positions through the matrix; texture coordinates stay.
+    void Transform(const CAffineMatrix& matrix) override;
+    // All triangles in one batch with the bound texture, in the colour given (bytes B, G, R, A;
+    // null: opaque white).
+    void Draw(const DWORD* colour) override;
+    // Positions through the transform's local matrix (no view), truncated toward zero.
+    RECT& GetBounds(RECT& out, const CObjectTransform& transform) const override;
+    // The raw positions' bounds, each coordinate rounded half away from zero.
+    RECT GetBounds() const;
+    // Every triangle as a closed line strip under the transform's full matrix (view included),
+    // in a 0xAARRGGBB colour. Sets the blend function but leaves blending as it is.
+    void DrawWireframe(const CObjectTransform& transform, DWORD colour) const;
 
     // Fills the arrays from the subclass's own members; 1 on success. The base builds nothing.
     virtual int Build() { return 1; }
