@@ -1,0 +1,43 @@
+#pragma once
+
+// The per-pixel gradient renderers behind RenderGradient. The base builds the colour ramp of the
+// stops, one entry per pixel of ramp length, repeated `repeat` times; the kinds map each pixel to
+// a position on it.
+
+#include "paint/Gradient.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CGradientRenderer {
+public:
+    CGradientRenderer() = default;
+    virtual ~CGradientRenderer() = default;
+    CGradientRenderer(const CGradientRenderer&) = delete;
+    CGradientRenderer& operator=(const CGradientRenderer&) = delete;
+
+    virtual DWORD GetColor(int x, int y) const = 0;
+    // Builds the ramp for the gradient at that size; false when there is nothing to render.
+    virtual bool Build(const CGradient& gradient, int width, int height);
+    // The number of ramp entries one run of the stops needs at that size.
+    virtual int GetRampLength(const CGradient& gradient, int width, int height) const;
+
+    const std::vector<DWORD>& GetRamp() const { return m_ramp; }
+    int GetSegmentLength() const { return m_segment; }
+    int GetTotalLength() const { return m_total; }
+
+protected:
+    // The colour at float position p of the ramp.
+    DWORD RampColor(float p) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    CGradient m_gradient;
+    std::vector<DWORD> m_ramp;
+    int m_segment = 0;  // entries per repeat
+    int m_total = 0;    // segment x repeat count
+};
+
+// The stop count and repeat count a renderer may rely on: 1..256 and at least 1.
+int UsedStopCount(const CGradient& g);
+int UsedRepeatCount(const CGradient& g);
