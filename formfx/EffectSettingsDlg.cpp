@@ -1,6 +1,7 @@
 #include "formfx/EffectSettingsDlg.h"
 
 #include "formfx/FormEffect.h"
+#include "formfx/SettingsDialogLink.h"
 
 CEffectSettingsDlg::CEffectSettingsDlg(int templateId) : m_templateId(templateId)
 {
@@ -8,18 +9,12 @@ CEffectSettingsDlg::CEffectSettingsDlg(int templateId) : m_templateId(templateId
 
 CEffectSettingsDlg::~CEffectSettingsDlg()
 {
-    if (m_effect && m_effect->GetSettingsDialog() == this) m_effect->SetSettingsDialog(nullptr);
+    UnlinkSettingsDialog(this, m_effect);
 }
 
 void CEffectSettingsDlg::AttachEffect(CFormEffect* effect)
 {
-    if (m_effect && m_effect != effect && m_effect->GetSettingsDialog() == this) m_effect->SetSettingsDialog(nullptr);
-    m_effect = effect;
-    if (!effect) return;
-    // An effect moves to this dialog; a dialog it had before no longer shows it.
-    CEffectSettingsDlg* previous = effect->GetSettingsDialog();
-    if (previous && previous != this) previous->m_effect = nullptr;
-    effect->SetSettingsDialog(this);
+    if (!LinkSettingsDialog(this, m_effect, effect, [](CEffectSettingsDlg* d) { d->AttachEffect(nullptr); })) return;
     m_effectType = effect->GetType();
     UpdateFromEffect();
 }

@@ -70,12 +70,10 @@ void CFormEffect::LoadObjectMatrix() const
     const CFPoint origin = view.GetOrigin();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // In identity mode the view contributes nothing, whatever its zoom centre.
-    if (!view.GetIdentity()) {
-        glTranslatef(offset.x, offset.y, 0.0f);
-        glTranslatef(origin.x * (1.0f - zoom), origin.y * (1.0f - zoom), 0.0f);
-        glScalef(zoom, zoom, 1.0f);
-    }
+    // In identity mode the view reports zoom 1 and no offset, so it contributes nothing.
+    glTranslatef(offset.x, offset.y, 0.0f);
+    glTranslatef(origin.x * (1.0f - zoom), origin.y * (1.0f - zoom), 0.0f);
+    glScalef(zoom, zoom, 1.0f);
     glTranslatef(m_transform.position.x, m_transform.position.y, 0.0f);
     glTranslatef(m_transform.anchor.x, m_transform.anchor.y, 0.0f);
     glRotatef(m_transform.angle, 0.0f, 0.0f, 1.0f);

@@ -79,43 +79,44 @@ void CMesh2D::Draw(const DWORD* colour)
     glEnd();
 }
 
-RECT& CMesh2D::GetBounds(RECT& out, const CObjectTransform& transform) const
+namespace {
+// The bounds of the vertices' positions, each turned into integers by `toPoint`. A mesh without
+// vertices has the empty rectangle at the origin.
+template <class ToPoint>
+RECT VertexBounds(const CMeshVertex2D* vertices, int count, ToPoint toPoint)
 {
-    out = RECT{};
-    if (m_vertexCount <= 0) return out;
-    CAffineMatrix m;
-    transform.GetLocalMatrix(m);
-    for (int i = 0; i < m_vertexCount; ++i) {
-        const CFPoint p = m.MapPointValue(m_vertices[i].position);
-        const LONG x = SaturatingTrunc(p.x), y = SaturatingTrunc(p.y);
+    RECT out{};
+    for (int i = 0; i < count; ++i) {
+        const POINT p = toPoint(vertices[i].position);
         if (i == 0) {
-            out = RECT{x, y, x, y};
+            out = RECT{p.x, p.y, p.x, p.y};
             continue;
         }
-        out.left = std::min(out.left, x);
-        out.top = std::min(out.top, y);
-        out.right = std::max(out.right, x);
-        out.bottom = std::max(out.bottom, y);
+        out.left = std::min(out.left, p.x);
+        out.top = std::min(out.top, p.y);
+        out.right = std::max(out.right, p.x);
+        out.bottom = std::max(out.bottom, p.y);
     }
+    return out;
+}
+} // namespace
+
+RECT& CMesh2D::GetBounds(RECT& out, const CObjectTransform& transform) const
+{
+    CAffineMatrix m;
+    transform.GetLocalMatrix(m);
+    out = VertexBounds(m_vertices.get(), m_vertexCount, [&](const CFPoint& position) {
+        const CFPoint p = m.MapPointValue(position);
+        return POINT{SaturatingTrunc(p.x), SaturatingTrunc(p.y)};
+    });
     return out;
 }
 
 RECT CMesh2D::GetBounds() const
 {
-    RECT out{};
-    for (int i = 0; i < m_vertexCount; ++i) {
-        const LONG x = SaturatingRoundAway(m_vertices[i].position.x);
-        const LONG y = SaturatingRoundAway(m_vertices[i].position.y);
-        if (i == 0) {
-            out = RECT{x, y, x, y};
-            continue;
-        }
-        out.left = std::min(out.left, x);
-        out.top = std::min(out.top, y);
-        out.right = std::max(out.right, x);
-        out.bottom = std::max(out.bottom, y);
-    }
-    return out;
+    return VertexBounds(m_vertices.get(), m_vertexCount, [](const CFPoint& p) {
+        return POINT{SaturatingRoundAway(p.x), SaturatingRoundAway(p.y)};
+    });
 }
 
 void CMesh2D::DrawWireframe(const CObjectTransform& transform, DWORD colour) const

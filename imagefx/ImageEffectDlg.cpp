@@ -1,5 +1,6 @@
 #include "imagefx/ImageEffectDlg.h"
 
+#include "formfx/SettingsDialogLink.h"
 #include "imagefx/ImageEffect.h"
 
 CImageEffectDlg::CImageEffectDlg(int templateId) : m_templateId(templateId)
@@ -8,18 +9,12 @@ CImageEffectDlg::CImageEffectDlg(int templateId) : m_templateId(templateId)
 
 CImageEffectDlg::~CImageEffectDlg()
 {
-    if (m_effect && m_effect->GetSettingsDialog() == this) m_effect->SetSettingsDialog(nullptr);
+    UnlinkSettingsDialog(this, m_effect);
 }
 
 void CImageEffectDlg::SetEffect(CImageEffect* effect)
 {
-    if (m_effect && m_effect != effect && m_effect->GetSettingsDialog() == this) m_effect->SetSettingsDialog(nullptr);
-    m_effect = effect;
-    if (!effect) return;
-    // An effect moves to this dialog; a dialog it had before no longer shows it.
-    CImageEffectDlg* previous = effect->GetSettingsDialog();
-    if (previous && previous != this) previous->m_effect = nullptr;
-    effect->SetSettingsDialog(this);
+    if (!LinkSettingsDialog(this, m_effect, effect, [](CImageEffectDlg* d) { d->SetEffect(nullptr); })) return;
     m_effectType = effect->GetType();
     LoadFromEffect();
 }

@@ -128,3 +128,16 @@ TEST(EffectRegistryTest, ImageKeysWinOverFormKeysOfTheSameId)
     EXPECT_EQ(static_cast<CScalarEffectParams&>(*params).GetValue(), 42.0f);
     EXPECT_EQ(CreateEffectParams(987654), nullptr);
 }
+
+TEST(EffectRegistryTest, PassThroughKeysComeFromTheImageRegistry)
+{
+    // Both registries hold -1 without any test registering it.
+    ASSERT_NE(CFormEffectRegistry::Instance().Lookup(-1), nullptr);
+    const auto* none = CImageEffectRegistry::Instance().Lookup(-1);
+    ASSERT_NE(none, nullptr);
+    CScopedRegistration image(CImageEffectRegistry::Instance(), -1,
+                              {none->create, &MakeMarkerParams, none->name, none->category});
+    auto params = CreateEffectParams(-1);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(static_cast<CScalarEffectParams&>(*params).GetValue(), 42.0f);
+}
