@@ -4,6 +4,7 @@
 #include "geometry/MaskImage.h"
 #include "model/FileVersion.h"
 #include "model/TweenValues.h"
+#include "paint/PixelOps.h"
 #include "paint/StampMask.h"
 #include "panels/CurveModel.h"
 #include "platform/Archive.h"
@@ -11,6 +12,7 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -207,8 +209,8 @@ void CPaintBrush::RenderStampMask(CMaskImage& mask) const
 
 float CPaintBrush::GetDabSpacing(float pressure)
 {
-    float d = spacing * GetStrokeWidth() * 0.01f;
-    if (pressure != 1.0f) d *= sizeCurve.Evaluate(pressure * 100.0f) * 0.01f;
+    if (pressure == 1.0f) return GetStampSpacing();
+    const float d = spacing * GetStrokeWidth() * 0.01f * sizeCurve.Evaluate(pressure * 100.0f) * 0.01f;
     return d >= 1.0f ? d : 1.0f;
 }
 
@@ -229,6 +231,37 @@ CFRect CPaintBrush::GetStampBounds() const
         if (i == 0 || p.y > bounds.bottom) bounds.bottom = p.y;
     }
     return bounds;
+}
+
+void CPaintBrush::PrepareStamps()
+{
+    alphaCurve.Prepare();
+    sizeCurve.Prepare();
+}
+
+float CPaintBrush::GetStampSpacing() const
+{
+    const float d = spacing * GetStrokeWidth() * 0.01f;
+    return d >= 1.0f ? d : 1.0f;
+}
+
+void CPaintBrush::SetStampSpacing(float distance)
+{
+    spacing = distance * 100.0f / GetStrokeWidth();
+}
+
+float CPaintBrush::StrokeSegment(CArgbImage&, int, const CFPoint& from, const CFPoint& to, bool, float& carriedDistance,
+                                 float previousDirection, const float*)
+{
+    CFPointArray positions;
+    PlaceDabsAlongSegment(from, to, GetStampSpacing(), positions, carriedDistance);
+    const CFPoint v = to - from;
+    const float length = v.Length();
+    if (length < 0.001f) return previousDirection;
+    // 0..360 degrees, turning from +x towards +y.
+    const float a = std::acos(std::clamp(v.x / length, -1.0f, 1.0f));
+    const float radians = v.y >= 0.0f ? a : 2.0f * 3.14159265f - a;
+    return radians * 57.295784f;
 }
 
 int LoadDataSettings(std::string_view name, CPaintBrush& brush)

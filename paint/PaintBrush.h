@@ -7,6 +7,7 @@
 
 #include "geometry/FPoint.h"
 #include "geometry/FRect.h"
+#include "geometry/StampBrush.h"
 #include "model/TextureRef.h"
 #include "paint/FillStyle.h"
 #include "paint/PaintBrushCurve.h"
@@ -19,7 +20,7 @@ class CArchive;
 class CCurveModel;
 class CMaskImage;
 
-class CPaintBrush {
+class CPaintBrush : public CStampBrush {
 public:
     static constexpr int kMaxTransparencyPoints = 256;
     enum Shape { kElliptical = 0, kRectangular = 1 };
@@ -62,6 +63,18 @@ public:
     // The bounding box of the dab quad (half side width / 2 + 3, scaled by the aspect, turned by
     // the angle) centred on the origin: only its size is meaningful.
     CFRect GetStampBounds() const;
+
+    // What outline stroking asks of a brush. The spacing is the distance between dabs in pixels
+    // (GetDabSpacing at full pressure); setting it changes the spacing percent so that the dabs
+    // come at that distance, which lets a whole number of them fit an outline.
+    void PrepareStamps() override;
+    float GetStampSpacing() const override;
+    void SetStampSpacing(float distance) override;
+    // Places the dabs of one straight piece (carrying the distance on to the next piece) and
+    // returns its direction in degrees. Drawing a dab needs the brush engine's dab images, which
+    // this brush does not build yet: the image is left as it is.
+    float StrokeSegment(CArgbImage& image, int mode, const CFPoint& from, const CFPoint& to, bool first,
+                        float& carriedDistance, float previousDirection, const float pressure[2]) override;
 
     std::int32_t shape = kElliptical;
     float width = 16.0f;            // stamp size in pixels

@@ -1,3 +1,4 @@
+#include "geometry/ArgbImage.h"
 #include "geometry/MaskImage.h"
 #include "geometry/ScopedFileBuild.h"
 #include "paint/PaintBrush.h"
@@ -301,6 +302,21 @@ TEST(PaintBrush, PressureCurvePreparedInPercent)
     b.sizeCurve.points[1].y = 127.5f;
     b.sizeCurve.Prepare();
     EXPECT_NEAR(b.sizeCurve.Evaluate(100.0f), 50.0f, 1e-3f);
+}
+
+TEST(PaintBrush, StampSpacingForOutlineStroking)
+{
+    CPaintBrush b;
+    EXPECT_FLOAT_EQ(b.GetStampSpacing(), 4.8f);
+    b.SetStampSpacing(6.0f);
+    EXPECT_FLOAT_EQ(b.spacing, 37.5f);
+    EXPECT_FLOAT_EQ(b.GetStampSpacing(), 6.0f);
+    CArgbImage image;
+    float carried = 0.0f;
+    const float full[2] = {1.0f, 1.0f};
+    EXPECT_FLOAT_EQ(b.StrokeSegment(image, 0, {0, 0}, {0, 10}, true, carried, 0.0f, full), 90.0f);
+    EXPECT_NEAR(b.StrokeSegment(image, 0, {10, 10}, {0, 10}, false, carried, 90.0f, full), 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(b.StrokeSegment(image, 0, {3, 3}, {3, 3}, false, carried, 42.0f, full), 42.0f);
 }
 
 TEST(PaintBrush, StampBounds)
