@@ -8,7 +8,6 @@
 #include "paint/PaintBrush.h"
 #include "platform/Exceptions.h"
 
-#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,8 +3,7 @@
 // For fuzz entry points of records: stores an object's record and reads it into a fresh object
 // at the program's own build; a record that was accepted once must come back the same.
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "geometry/tests/ArchiveBytes.h"
 
 #include <cstdlib>
 #include <vector>
@@ -12,13 +11,7 @@
 template <class T>
 std::vector<BYTE> StoreRecord(T& object)
 {
-    CMemFile out;
-    {
-        CArchive ar(&out, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return out.Detach();
+    return StoreBytes([&](CArchive& ar) { object.Serialize(ar); });
 }
 
 template <class T>
@@ -26,10 +19,6 @@ void CheckRoundTrip(T& object)
 {
     const std::vector<BYTE> first = StoreRecord(object);
     T again;
-    {
-        CMemFile in(first.data(), first.size());
-        CArchive ar(&in, CArchive::load);
-        again.Serialize(ar);
-    }
+    LoadBytes(first, [&](CArchive& ar) { again.Serialize(ar); });
     if (StoreRecord(again) != first) std::abort();
 }

@@ -1,4 +1,5 @@
 #include "geometry/ScopedFileBuild.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "model/BrushDecoration.h"
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
@@ -25,27 +26,9 @@
 
 namespace {
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.Detach();
-}
-
-void Load(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
 std::vector<BYTE> StoreSet(CDecorationSet& set)
 {
-    return Store([&](CArchive& ar) { set.Serialize(ar); });
+    return StoreBytes([&](CArchive& ar) { set.Serialize(ar); });
 }
 
 template <class T>
@@ -137,7 +120,7 @@ TEST(DecorationSet, RoundTripOfEveryKind)
     set.GetMaskRef().degree = 0.75f;
     const auto bytes = StoreSet(set);
     CDecorationSet back;
-    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     ASSERT_EQ(back.GetCount(), 6);
     EXPECT_EQ(StoreSet(back), bytes);
     EXPECT_EQ(At<CShadowDecoration>(back, 2).style->kind, CSurfaceStyle::kDrill);
@@ -153,7 +136,7 @@ TEST(DecorationSet, BrushRecordStartsWithItsType)
 {
     CBrushDecoration brush;
     brush.type = CBrushDecoration::kOuter;
-    const auto bytes = Store([&](CArchive& ar) { brush.Serialize(ar); });
+    const auto bytes = StoreBytes([&](CArchive& ar) { brush.Serialize(ar); });
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes[0], 1);  // type
     EXPECT_EQ(bytes[4], 4);  // then the base record's kind
@@ -163,7 +146,7 @@ TEST(DecorationSet, OldBuildsKeepDefaults)
 {
     // One Shadow, no mode word, texture references of degree and path; the eye from build 31.
     auto bytes = [](int build) {
-        return Store([build](CArchive& ar) {
+        return StoreBytes([build](CArchive& ar) {
             ar << std::int32_t(1) << std::int32_t(2);                    // one Shadow
             ar << std::int32_t(2) << std::int32_t(5) << std::int32_t(1);  // kind, softness, show
             ar << std::int32_t(0) << std::int32_t(0);                    // style kind, style record
@@ -177,7 +160,7 @@ TEST(DecorationSet, OldBuildsKeepDefaults)
     for (int build : {30, 43}) {
         const CScopedFileBuild scope(build);
         CDecorationSet set;
-        Load(bytes(build), [&](CArchive& ar) { set.Serialize(ar); });
+        LoadBytes(bytes(build), [&](CArchive& ar) { set.Serialize(ar); });
         ASSERT_EQ(set.GetCount(), 1);
         const auto& shadow = At<CShadowDecoration>(set, 0);
         EXPECT_FLOAT_EQ(shadow.eye.z, build >= 31 ? 3.0f : 10.0f);
@@ -211,14 +194,14 @@ TEST(DecorationSet, DamagedRecordsFailAndKeepTheSet)
         CDecorationSet set;
         set.Add(std::make_unique<CEdgeDecoration>());
         set.mode = 1;
-        EXPECT_THROW(Load(damaged, [&](CArchive& ar) { set.Serialize(ar); }), CArchiveException) << c.what;
+        EXPECT_THROW(LoadBytes(damaged, [&](CArchive& ar) { set.Serialize(ar); }), CArchiveException) << c.what;
         ASSERT_EQ(set.GetCount(), 1) << c.what;
         EXPECT_EQ(set.GetAt(0)->kind, CDecoration::kEdge);
         EXPECT_EQ(set.mode, 1);
     }
     bytes.pop_back();
     CDecorationSet cut;
-    EXPECT_THROW(Load(bytes, [&](CArchive& ar) { cut.Serialize(ar); }), CArchiveException);
+    EXPECT_THROW(LoadBytes(bytes, [&](CArchive& ar) { cut.Serialize(ar); }), CArchiveException);
     EXPECT_EQ(cut.GetCount(), 0);
 }
 
@@ -232,7 +215,7 @@ TEST(DecorationSet, TexturePathsResolveInTheirFolders)
     set.GetMaterialRef().path = "../../etc/passwd";
     const auto bytes = StoreSet(set);
     CDecorationSet back;
-    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(std::filesystem::path(back.GetMaskRef().path), std::filesystem::path(folder.File("Mask/soft.png")));
     EXPECT_EQ(back.GetMaterialRef().path, "");
 }

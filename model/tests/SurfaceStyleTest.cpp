@@ -1,4 +1,5 @@
 #include "geometry/ScopedFileBuild.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "model/EmbossStyle.h"
 #include "model/GradientStyle.h"
 #include "model/LightingStyle.h"
@@ -13,28 +14,6 @@
 #include <functional>
 #include <typeinfo>
 #include <vector>
-
-namespace {
-
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.Detach();
-}
-
-void Load(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
-}  // namespace
 
 TEST(SurfaceStyle, ReaderCreatesTheClassOfEachKind)
 {
@@ -71,10 +50,10 @@ TEST(SurfaceStyle, EmbossRecordAndBuildGate)
     style.softness = 2;
     style.colour = 0x80112233;
     style.bright = 1;
-    const auto bytes = Store([&](CArchive& ar) { style.Serialize(ar); });
+    const auto bytes = StoreBytes([&](CArchive& ar) { style.Serialize(ar); });
     ASSERT_EQ(bytes.size(), 24u);
     CEmbossStyle back;
-    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(back.height, 9);
     EXPECT_EQ(back.direction, 120);
     EXPECT_EQ(back.softness, 2);
@@ -82,12 +61,12 @@ TEST(SurfaceStyle, EmbossRecordAndBuildGate)
     EXPECT_EQ(back.bright, 1);
 
     // Build 45 files have no bright word between height and direction.
-    const auto old = Store([](CArchive& ar) {
+    const auto old = StoreBytes([](CArchive& ar) {
         ar << std::int32_t(1) << std::int32_t(7) << std::int32_t(90) << std::int32_t(4) << std::uint32_t(0xff00ff00);
     });
     const CScopedFileBuild build(45);
     CEmbossStyle read;
-    Load(old, [&](CArchive& ar) { read.Serialize(ar); });
+    LoadBytes(old, [&](CArchive& ar) { read.Serialize(ar); });
     EXPECT_EQ(read.bright, 0);
     EXPECT_EQ(read.height, 7);
     EXPECT_EQ(read.direction, 90);
@@ -155,9 +134,9 @@ TEST(SurfaceStyle, LightingRoundTrip)
     style.lights[2].enabled = 1;
     style.lights[2].blue = 0.25f;
     style.lights[1].type = 1;
-    const auto bytes = Store([&](CArchive& ar) { style.Serialize(ar); });
+    const auto bytes = StoreBytes([&](CArchive& ar) { style.Serialize(ar); });
     auto back = CreateSurfaceStyle(CSurfaceStyle::kLightingEmboss);
-    Load(bytes, [&](CArchive& ar) { back->Serialize(ar); });
+    LoadBytes(bytes, [&](CArchive& ar) { back->Serialize(ar); });
     const auto& l = static_cast<const CLightingStyle&>(*back);
     EXPECT_EQ(l.kind, 4);
     EXPECT_EQ(l.reserved, 7);
@@ -174,9 +153,9 @@ TEST(SurfaceStyle, GradientAndShineRecords)
     gradient.profile = 2;
     gradient.factor = 12.0f;
     gradient.ramp.count = 2;
-    const auto g = Store([&](CArchive& ar) { gradient.Serialize(ar); });
+    const auto g = StoreBytes([&](CArchive& ar) { gradient.Serialize(ar); });
     auto gradientBack = CreateSurfaceStyle(CSurfaceStyle::kGradient);
-    Load(g, [&](CArchive& ar) { gradientBack->Serialize(ar); });
+    LoadBytes(g, [&](CArchive& ar) { gradientBack->Serialize(ar); });
     const auto& gb = static_cast<const CGradientStyle&>(*gradientBack);
     EXPECT_EQ(gb.kind, 5);  // the record holds no kind
     EXPECT_EQ(gb.profile, 2);
@@ -188,10 +167,10 @@ TEST(SurfaceStyle, GradientAndShineRecords)
     shine.light.red = 0.1f;
     shine.values[1] = 4;
     shine.radius = 3.0f;
-    const auto s = Store([&](CArchive& ar) { shine.Serialize(ar); });
+    const auto s = StoreBytes([&](CArchive& ar) { shine.Serialize(ar); });
     EXPECT_EQ(s.size(), 20u);
     CShineStyle shineBack;
-    Load(s, [&](CArchive& ar) { shineBack.Serialize(ar); });
+    LoadBytes(s, [&](CArchive& ar) { shineBack.Serialize(ar); });
     const CLight defaults;
     EXPECT_EQ(shineBack.light.enabled, defaults.enabled);
     EXPECT_FLOAT_EQ(shineBack.light.red, defaults.red);
@@ -202,12 +181,12 @@ TEST(SurfaceStyle, GradientAndShineRecords)
 TEST(SurfaceStyle, KindWordMustNameTheClass)
 {
     // An emboss record claiming "3D Style" would send the renderer to the wrong fields.
-    const auto bytes = Store([](CArchive& ar) {
+    const auto bytes = StoreBytes([](CArchive& ar) {
         for (std::int32_t v : {3, 1, 0, 2, 3, 0}) ar << v;
     });
     CEmbossStyle style;
     style.height = 42;
-    EXPECT_THROW(Load(bytes, [&](CArchive& ar) { style.Serialize(ar); }), CArchiveException);
+    EXPECT_THROW(LoadBytes(bytes, [&](CArchive& ar) { style.Serialize(ar); }), CArchiveException);
     EXPECT_EQ(style.height, 42);
     EXPECT_EQ(style.kind, 1);
 }
@@ -219,7 +198,7 @@ TEST(TextureRef, BuildGates)
     ref.degree = 0.25f;
     ref.size = 50.0f;
     ref.path = "a.png";
-    const auto bytes = Store([&](CArchive& ar) { ref.Serialize(ar); });
+    const auto bytes = StoreBytes([&](CArchive& ar) { ref.Serialize(ar); });
     struct Case {
         int build;
         float degree;
@@ -233,7 +212,7 @@ TEST(TextureRef, BuildGates)
     for (const Case& c : cases) {
         const CScopedFileBuild build(c.build);
         CTextureRef back;
-        Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
         EXPECT_FLOAT_EQ(back.degree, c.degree) << c.build;
         EXPECT_FLOAT_EQ(back.size, c.size) << c.build;
         EXPECT_EQ(back.scale, c.scale) << c.build;

@@ -1,6 +1,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskImage.h"
 #include "geometry/ScopedFileBuild.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "paint/PaintBrush.h"
 #include "panels/CurveModel.h"
 #include "platform/Archive.h"
@@ -17,27 +18,9 @@
 
 namespace {
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.Detach();
-}
-
-void Load(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
 std::vector<BYTE> StoreBrush(CPaintBrush& brush)
 {
-    return Store([&](CArchive& ar) { brush.Serialize(ar); });
+    return StoreBytes([&](CArchive& ar) { brush.Serialize(ar); });
 }
 
 // A brush whose every stored setting differs from the defaults.
@@ -103,7 +86,7 @@ TEST(PaintBrush, RoundTripKeepsEverySetting)
     original.pressureActive = 1;
     const auto bytes = StoreBrush(original);
     CPaintBrush back;
-    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(StoreBrush(back), bytes);
     EXPECT_EQ(back.name, "Chalky");
     EXPECT_EQ(back.alphaCurve.count, 3);
@@ -136,7 +119,7 @@ TEST(PaintBrush, OlderBuildsKeepCurrentValues)
                           {51, true, true, true}};
     for (const Case& c : cases) {
         // The record as a file of that build holds it.
-        const auto bytes = Store([&](CArchive& ar) {
+        const auto bytes = StoreBytes([&](CArchive& ar) {
             ar << stored.shape << stored.width << stored.aspect << stored.spacing << stored.angle;
             if (c.transitions) ar << stored.endTransition << stored.startTransition;
             ar << stored.transparencyCount << stored.stampBitmapId;
@@ -163,7 +146,7 @@ TEST(PaintBrush, OlderBuildsKeepCurrentValues)
         });
         const CScopedFileBuild build(c.build);
         CPaintBrush read;
-        Load(bytes, [&](CArchive& ar) { read.Serialize(ar); });
+        LoadBytes(bytes, [&](CArchive& ar) { read.Serialize(ar); });
         EXPECT_FLOAT_EQ(read.endTransition, c.transitions ? 20.0f : 10.0f) << c.build;
         EXPECT_EQ(read.trackDirection, c.direction ? 1 : 0) << c.build;
         EXPECT_EQ(read.texture.path, c.direction ? "grain.png" : "") << c.build;
@@ -186,19 +169,19 @@ TEST(PaintBrush, DamagedCountsFailAndKeepTheBrush)
         for (int k = 0; k < 4; ++k) damaged[countAt + k] = static_cast<BYTE>(static_cast<std::uint32_t>(bad) >> (8 * k));
         CPaintBrush brush;
         brush.width = 3.0f;
-        EXPECT_THROW(Load(damaged, [&](CArchive& ar) { brush.Serialize(ar); }), CArchiveException) << bad;
+        EXPECT_THROW(LoadBytes(damaged, [&](CArchive& ar) { brush.Serialize(ar); }), CArchiveException) << bad;
         EXPECT_FLOAT_EQ(brush.width, 3.0f);
         EXPECT_EQ(brush.transparencyCount, 2);
     }
     // A pressure curve of 300 points.
     CPaintBrushCurve curve;
-    const auto curveBytes = Store([](CArchive& ar) { ar << std::int32_t(300); });
-    EXPECT_THROW(Load(curveBytes, [&](CArchive& ar) { curve.Serialize(ar); }), CArchiveException);
+    const auto curveBytes = StoreBytes([](CArchive& ar) { ar << std::int32_t(300); });
+    EXPECT_THROW(LoadBytes(curveBytes, [&](CArchive& ar) { curve.Serialize(ar); }), CArchiveException);
     EXPECT_EQ(curve.count, 2);
     // A cut record.
     bytes.resize(bytes.size() - 3);
     CPaintBrush cut;
-    EXPECT_THROW(Load(bytes, [&](CArchive& ar) { cut.Serialize(ar); }), CArchiveException);
+    EXPECT_THROW(LoadBytes(bytes, [&](CArchive& ar) { cut.Serialize(ar); }), CArchiveException);
     EXPECT_EQ(cut.name, "");
 }
 
