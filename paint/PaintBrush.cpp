@@ -214,21 +214,28 @@ float CPaintBrush::GetDabSpacing(float pressure)
     return d >= 1.0f ? d : 1.0f;
 }
 
-CFRect CPaintBrush::GetStampBounds() const
+void CPaintBrush::GetStampQuad(CFPoint corners[4]) const
 {
     const float h = GetStrokeWidth() * 0.5f + 3.0f;
     CAffineMatrix m, rotate;
     m.SetScale({1.0f, aspect});
     rotate.SetRotate(angle);
     m.Multiply(rotate);
-    const CFPoint corners[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    const CFPoint square[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int i = 0; i < 4; ++i) corners[i] = m.MapPointValue(square[i]);
+}
+
+CFRect CPaintBrush::GetStampBounds() const
+{
+    CFPoint corners[4];
+    GetStampQuad(corners);
     CFRect bounds;
-    for (int i = 0; i < 4; ++i) {
-        const CFPoint p = m.MapPointValue(corners[i]);
-        if (i == 0 || p.x < bounds.left) bounds.left = p.x;
-        if (i == 0 || p.x > bounds.right) bounds.right = p.x;
-        if (i == 0 || p.y < bounds.top) bounds.top = p.y;
-        if (i == 0 || p.y > bounds.bottom) bounds.bottom = p.y;
+    bounds.Set(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const CFPoint& p : corners) {
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.bottom = std::max(bounds.bottom, p.y);
     }
     return bounds;
 }

@@ -60,8 +60,10 @@ public:
     // The distance between dabs at a pen pressure 0..1: spacing percent of the width, scaled by
     // the "Size Sensitivity" curve unless the pressure is 1; at least 1 pixel.
     float GetDabSpacing(float pressure);
-    // The bounding box of the dab quad (half side width / 2 + 3, scaled by the aspect, turned by
-    // the angle) centred on the origin: only its size is meaningful.
+    // The corners of the dab quad around the origin: a square of half side stroke width / 2 + 3
+    // (room for the stamp texture's margin), scaled by the aspect, then turned by the angle.
+    void GetStampQuad(CFPoint corners[4]) const;
+    // The bounding box of the dab quad, centred on the origin: only its size is meaningful.
     CFRect GetStampBounds() const;
 
     // What outline stroking asks of a brush. The spacing is the distance between dabs in pixels

@@ -2,6 +2,7 @@
 #include "geometry/MaskImage.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/tests/ArchiveBytes.h"
+#include "paint/BrushMesh.h"
 #include "paint/PaintBrush.h"
 #include "panels/CurveModel.h"
 #include "platform/Archive.h"
@@ -312,6 +313,35 @@ TEST(PaintBrush, StampBounds)
     b.aspect = 1.0f;
     b.angle = 45.0f;
     EXPECT_NEAR(b.GetStampBounds().Width(), 22.0f * 1.41421356f, 1e-3f);
+}
+
+TEST(BrushMesh, DabQuadWithFlippedTextureRange)
+{
+    CPaintBrush b;
+    b.aspect = 0.5f;
+    b.angle = 90.0f;
+    CBrushMesh mesh(b);
+    mesh.SetTexRange(0.1f, 0.9f, 0.2f, 0.8f);
+    ASSERT_EQ(mesh.Build(), 1);
+    ASSERT_EQ(mesh.GetVertexCount(), 4);
+    ASSERT_EQ(mesh.GetTriangleCount(), 2);
+    const CMeshVertex2D* v = mesh.GetVertices();
+    EXPECT_NEAR(v[0].position.x, 5.5f, 1e-4f);  // (-11, -5.5) turned a quarter
+    EXPECT_NEAR(v[0].position.y, -11.0f, 1e-4f);
+    EXPECT_NEAR(v[0].uv.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(v[0].uv.y, 0.8f, 1e-6f);
+    EXPECT_NEAR(v[2].uv.x, 0.9f, 1e-6f);
+    EXPECT_NEAR(v[2].uv.y, 0.2f, 1e-6f);
+    EXPECT_EQ(v[3].tag, -1);
+    const CFRect bounds = b.GetStampBounds();
+    EXPECT_NEAR(bounds.Width(), 11.0f, 1e-4f);
+    EXPECT_NEAR(bounds.Height(), 22.0f, 1e-4f);
+    mesh.MoveTo({100.0f, 50.0f});
+    mesh.MoveTo({100.0f, 50.0f});  // from the built quad, not from the last place
+    EXPECT_NEAR(v[0].position.x, 105.5f, 1e-4f);
+    EXPECT_NEAR(v[0].position.y, 39.0f, 1e-4f);
+    const uint32_t* t = mesh.GetTriangles();
+    EXPECT_EQ(std::vector<uint32_t>(t, t + 6), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
 }
 
 TEST(StampMask, ByShapeAndCurve)
