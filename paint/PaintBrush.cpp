@@ -182,9 +182,7 @@ void CPaintBrush::SetTransparencyCurve(const CCurveModel& model)
 
 void CPaintBrush::LoadTransparencyCurve(CCurveModel& model) const
 {
-    model.SetLineMode(transparencyLineMode);
-    model.SetRangeValues(0.0f, 255.0f, 0.0f, 255.0f);
-    model.SetPoints(transparencyPoints, UsedCurvePoints(transparencyCount));
+    LoadCurvePoints(model, transparencyLineMode, transparencyPoints, transparencyCount);
 }
 
 float CPaintBrush::GetStrokeWidth() const

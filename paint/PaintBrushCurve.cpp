@@ -18,6 +18,14 @@ int UsedCurvePoints(int count)
     return std::clamp(count, 0, CPaintBrushCurve::kMaxPoints);
 }
 
+void LoadCurvePoints(CCurveModel& model, int lineMode, const CFPoint* points, int count)
+{
+    model.SetLineMode(lineMode);
+    model.SetRangeValues(0.0f, 255.0f, 0.0f, 255.0f);
+    model.CSplineCurve::SetPoints(points, UsedCurvePoints(count));
+    model.ClearSegments();
+}
+
 std::int32_t ReadCurvePointCount(CArchive& ar)
 {
     std::int32_t n = 0;
@@ -74,9 +82,7 @@ void CPaintBrushCurve::SetFrom(const CCurveModel& model)
 
 void CPaintBrushCurve::LoadInto(CCurveModel& model) const
 {
-    model.SetLineMode(lineMode);
-    model.SetRangeValues(0.0f, 255.0f, 0.0f, 255.0f);
-    model.SetPoints(points, UsedCurvePoints(count));
+    LoadCurvePoints(model, lineMode, points, count);
 }
 
 void CPaintBrushCurve::Prepare()

@@ -51,6 +51,10 @@ private:
 // Fills the point slots of a brush curve: the given two points, the rest (i / 255, 1), which
 // take no part until a count grows over them.
 void ResetCurveSlots(CFPoint* points, const CFPoint& first, const CFPoint& second);
+// Gives a curve model the line mode, the points and the range 0..255 on both axes. The model
+// rebuilds when it is next evaluated, so a caller that rescales it first never fits the raw points
+// (a damaged record may hold huge values there).
+void LoadCurvePoints(CCurveModel& model, int lineMode, const CFPoint* points, int count);
 // The point slots a count may address: 0..256.
 int UsedCurvePoints(int count);
 // Reads a stored point count of a brush curve: 2..256 and within the bytes left, else the read fails.
