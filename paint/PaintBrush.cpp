@@ -205,10 +205,15 @@ void CPaintBrush::RenderStampMask(CMaskImage& mask) const
         RenderRoundStampMask(mask, curve);
 }
 
+float CPaintBrush::SettingsDabDistance() const
+{
+    return spacing * GetStrokeWidth() * 0.01f;
+}
+
 float CPaintBrush::GetDabSpacing(float pressure)
 {
-    if (pressure == 1.0f) return GetStampSpacing();
-    const float d = spacing * GetStrokeWidth() * 0.01f * sizeCurve.Evaluate(pressure * 100.0f) * 0.01f;
+    float d = m_strokeDabDistance > 0.0f ? m_strokeDabDistance : SettingsDabDistance();
+    if (pressure != 1.0f) d *= sizeCurve.Evaluate(pressure * 100.0f) * 0.01f;
     return d >= 1.0f ? d : 1.0f;
 }
 
@@ -246,13 +251,15 @@ void CPaintBrush::PrepareStamps()
 
 float CPaintBrush::GetStampSpacing() const
 {
-    const float d = spacing * GetStrokeWidth() * 0.01f;
+    const float d = m_strokeDabDistance > 0.0f ? m_strokeDabDistance : SettingsDabDistance();
     return d >= 1.0f ? d : 1.0f;
 }
 
 void CPaintBrush::SetStampSpacing(float distance)
 {
-    spacing = distance * 100.0f / GetStrokeWidth();
+    const float own = SettingsDabDistance();
+    const bool settings = distance == own || (own < 1.0f && distance == 1.0f);
+    m_strokeDabDistance = settings || !(distance > 0.0f) ? 0.0f : distance;
 }
 
 float CPaintBrush::StrokeSegment(CArgbImage&, int, const CFPoint& from, const CFPoint& to, bool, float& carriedDistance,

@@ -67,8 +67,9 @@ public:
     CFRect GetStampBounds() const;
 
     // What outline stroking asks of a brush. The spacing is the distance between dabs in pixels
-    // (GetDabSpacing at full pressure); setting it changes the spacing percent so that the dabs
-    // come at that distance, which lets a whole number of them fit an outline.
+    // (GetDabSpacing at full pressure). Setting it replaces that distance for a stroke, which lets a
+    // whole number of dabs fit an outline; setting the distance the settings give ends the
+    // replacement, so the stored spacing percent never drifts through a stroke.
     void PrepareStamps() override;
     float GetStampSpacing() const override;
     void SetStampSpacing(float distance) override;
@@ -105,7 +106,12 @@ public:
     std::string name;
 
 private:
+    // The dab distance a stroke put in place of the settings' one; 0 when none.
+    float m_strokeDabDistance = 0.0f;
+
     void CopySettings(const CPaintBrush& other, bool withColour);
+    // Spacing percent x stroke width, before the 1-pixel floor.
+    float SettingsDabDistance() const;
     // Drops what the engine built from the settings; the cursor outline survives an assignment.
     void FreeProducts(bool cursorToo);
 };

@@ -1,5 +1,8 @@
 #include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
 #include "geometry/MaskImage.h"
+#include "geometry/ShapeSet.h"
+#include "geometry/StrokeShapeOutlines.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/tests/ArchiveBytes.h"
 #include "paint/BrushMesh.h"
@@ -293,8 +296,28 @@ TEST(PaintBrush, StampSpacingForOutlineStroking)
     CPaintBrush b;
     EXPECT_FLOAT_EQ(b.GetStampSpacing(), 4.8f);
     b.SetStampSpacing(6.0f);
-    EXPECT_FLOAT_EQ(b.spacing, 37.5f);
     EXPECT_FLOAT_EQ(b.GetStampSpacing(), 6.0f);
+    EXPECT_FLOAT_EQ(b.GetDabSpacing(1.0f), 6.0f);
+    EXPECT_FLOAT_EQ(b.spacing, 30.0f);
+
+    // Stroking outlines replaces the distance per outline and gives the settings back unchanged,
+    // also where the 1-pixel floor applies.
+    CBezierPath square;
+    for (const CFPoint& p : {CFPoint(10, 10), CFPoint(110, 10), CFPoint(110, 110), CFPoint(10, 110)})
+        square.AddNode(p.x, p.y);
+    CShapeSet shapes;
+    shapes.AddPath(square, 1);
+    for (float width : {7.0f, 2.0f}) {
+        CPaintBrush brush;
+        brush.width = width;
+        brush.spacing = 33.0f;
+        const float before = brush.GetStampSpacing();
+        CArgbImage target;
+        StrokeShapeOutlines(shapes, brush, target, 0, POINT{0, 0});
+        EXPECT_EQ(brush.spacing, 33.0f) << width;
+        EXPECT_EQ(brush.GetStampSpacing(), before) << width;
+    }
+
     CArgbImage image;
     float carried = 0.0f;
     const float full[2] = {1.0f, 1.0f};
