@@ -336,3 +336,27 @@ void DrawPathHandlesGL(const CPathHandles& handles, const CAffineMatrix& viewMat
                     0xffffffff, 1);
     }
 }
+
+// The drawing members of the path, the shape set and the transform box.
+
+int CBezierPath::DrawOverlay(int drawHandles) const { return DrawPathOverlay(*this, drawHandles); }
+void CBezierPath::DrawSelectedNodeHandles() const { ::DrawSelectedNodeHandles(*this); }
+void CBezierPath::DrawCurrentNodeGL(int i) const { ::DrawCurrentNodeGL(*this, i); }
+void CBezierPath::DrawOnDC(CDC* dc, const RECT* rect) const { DrawPathOnDC(*this, dc, rect); }
+void CBezierPath::DrawCurrentNodeDC(CDC* dc, int i) const { ::DrawCurrentNodeDC(*this, dc, i); }
+void CShapeSet::DrawOutlines() const { DrawShapeOutlines(*this); }
+
+void CPathHandles::DrawGL(const CAffineMatrix& viewMatrix, const CFPoint& offset, int sceneUnits) const
+{
+    DrawPathHandlesGL(*this, viewMatrix, offset, sceneUnits);
+}
+
+void CPathHandles::DrawDC(CDC* dc, const POINT& offset) const
+{
+    DrawPathHandlesDC(*this, dc, offset);
+}
+
+int CPathHandles::SetCursorFor(int mode, const PathHandleHit& hit) const
+{
+    return SetPathHandlesCursor(*this, mode, hit);
+}

@@ -83,6 +83,8 @@ public:
     // Replaces the outlines by the point lists; the rasterizer stays. Returns the bounds.
     RECT BuildFromContours(const COutlineList& contours);
     CPolygonRasterizer* GetRasterizer() const { return m_rasterizer.get(); }
+    // Every outline as a path overlay without handles, closing segments included.
+    void DrawOutlines() const;
 
     int GetOutlineCount() const { return m_outlines.GetSize(); }
     CShapeOutline& GetOutline(int i) { return *m_outlines[i]; }
