@@ -1,5 +1,11 @@
 #include "platform/GlyphOutline.h"
 
+#include "platform/DC.h"
+#include "platform/Font.h"
+#include "platform/GdiObject.h"
+
+#include <cstring>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -343,4 +349,47 @@ BOOL GetCharABCWidthsFloatA(const GlyphFontSpec& font, UINT first, UINT last, AB
         if (ch == last) break;  // last may be UINT_MAX
     }
     return TRUE;
+}
+
+GlyphFontSpec GlyphFontFromLogFont(const LOGFONT& lf)
+{
+    GlyphFontSpec spec;
+    spec.faceName = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    spec.height = lf.lfHeight;
+    spec.weight = lf.lfWeight;
+    spec.italic = lf.lfItalic ? TRUE : FALSE;
+    return spec;
+}
+
+namespace {
+
+bool SelectedFont(CDC* dc, GlyphFontSpec& spec)
+{
+    CFont* font = dc ? dc->GetCurrentFont() : nullptr;
+    LOGFONT lf;
+    if (!font || !font->GetLogFont(&lf)) return false;
+    spec = GlyphFontFromLogFont(lf);
+    return true;
+}
+
+}  // namespace
+
+DWORD GetGlyphOutlineA(CDC* dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                       const MAT2* mat)
+{
+    GlyphFontSpec spec;
+    if (!SelectedFont(dc, spec)) return GDI_ERROR;
+    return GetGlyphOutlineA(spec, ch, format, metrics, bufferSize, buffer, mat);
+}
+
+BOOL GetTextMetricsA(CDC* dc, TEXTMETRICA* metrics)
+{
+    GlyphFontSpec spec;
+    return SelectedFont(dc, spec) ? GetTextMetricsA(spec, metrics) : FALSE;
+}
+
+BOOL GetCharABCWidthsFloatA(CDC* dc, UINT first, UINT last, ABCFLOAT* widths)
+{
+    GlyphFontSpec spec;
+    return SelectedFont(dc, spec) ? GetCharABCWidthsFloatA(spec, first, last, widths) : FALSE;
 }

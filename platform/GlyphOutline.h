@@ -83,3 +83,12 @@ DWORD GetGlyphOutlineA(const GlyphFontSpec& font, UINT ch, UINT format, GLYPHMET
 BOOL GetTextMetricsA(const GlyphFontSpec& font, TEXTMETRICA* metrics);
 // A = left bearing, B = ink width, C = advance - A - B, for first .. last.
 BOOL GetCharABCWidthsFloatA(const GlyphFontSpec& font, UINT first, UINT last, ABCFLOAT* widths);
+
+// The same calls on a device context: the font selected into it is the one asked.
+class CDC;
+struct LOGFONT;
+GlyphFontSpec GlyphFontFromLogFont(const LOGFONT& logFont);
+DWORD GetGlyphOutlineA(CDC* dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                       const MAT2* mat);
+BOOL GetTextMetricsA(CDC* dc, TEXTMETRICA* metrics);
+BOOL GetCharABCWidthsFloatA(CDC* dc, UINT first, UINT last, ABCFLOAT* widths);

@@ -1,3 +1,5 @@
+#include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/GlyphOutline.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +132,23 @@ TEST(GlyphOutline, QuarterTurnForVerticalText)
     EXPECT_EQ(turned.gmCellIncX, 0);
     EXPECT_EQ(turned.gmCellIncY, flat.gmCellIncX);
     EXPECT_EQ(turned.gmBlackBoxX, flat.gmBlackBoxY);
+}
+
+TEST(GlyphOutline, TheFontSelectedIntoADeviceContextIsTheOneAsked)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    GLYPHMETRICS gm{};
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-40, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
+    CFont* old = dc.SelectObject(&font);
+    const GlyphFontSpec spec{"DejaVu Sans", -40, 700, FALSE};
+    const DWORD viaDc = GetGlyphOutlineA(&dc, 'O', GGO_NATIVE, &gm, 0, nullptr, nullptr);
+    EXPECT_NE(viaDc, GDI_ERROR);
+    EXPECT_EQ(viaDc, GetGlyphOutlineA(spec, 'O', GGO_NATIVE, &gm, 0, nullptr, nullptr));
+    TEXTMETRICA a{}, b{};
+    ASSERT_TRUE(GetTextMetricsA(&dc, &a));
+    ASSERT_TRUE(GetTextMetricsA(spec, &b));
+    EXPECT_EQ(a.tmAscent, b.tmAscent);
+    dc.SelectObject(old);
 }
