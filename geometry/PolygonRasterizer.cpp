@@ -3,6 +3,7 @@
 #include "geometry/OutlineBuffer.h"
 #include "geometry/RasterMath.h"
 #include "geometry/RasterScan.h"
+#include "platform/DC.h"
 
 #include <algorithm>
 #include <climits>
@@ -767,4 +768,62 @@ int CPolygonRasterizer::SumKernelRow(int a, int b, int c)
 {
     if (a < 0 || a > 31 || b < 0 || c > 31 || b > c) return 0;
     return Tables().range[a][b][c];
+}
+
+namespace {
+
+// Draws the quadratic (a, c, b), already in device pixels, as straight pieces: halved until a
+// quarter of its second difference is at most 0.2 in both coordinates. The depth is bounded so
+// that points from a damaged file cannot recurse without end.
+void DrawQuadraticPieces(CDC* dc, outline_buffer::Pt a, outline_buffer::Pt c, outline_buffer::Pt b, int depth)
+{
+    const float ddx = (a.x - 2 * c.x + b.x) * 0.25f;
+    const float ddy = (a.y - 2 * c.y + b.y) * 0.25f;
+    if (depth >= 16 || !(std::fabs(ddx) > 0.2f || std::fabs(ddy) > 0.2f)) {
+        dc->LineTo(static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
+        return;
+    }
+    const outline_buffer::Pt ac{(a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f};
+    const outline_buffer::Pt cb{(c.x + b.x) * 0.5f, (c.y + b.y) * 0.5f};
+    const outline_buffer::Pt mid{(ac.x + cb.x) * 0.5f, (ac.y + cb.y) * 0.5f};
+    DrawQuadraticPieces(dc, a, ac, mid, depth + 1);
+    DrawQuadraticPieces(dc, mid, cb, b, depth + 1);
+}
+
+}  // namespace
+
+void CPolygonRasterizer::DrawToDC(CDC* dc, POINT origin, float zoom) const
+{
+    if (!dc) return;
+    using outline_buffer::Pt;
+    const float k = zoom / 16.0f;
+    auto toDevice = [&](Pt p) { return Pt{p.x * k + origin.x, p.y * k + origin.y}; };
+    auto truncated = [&](Pt p) {
+        return POINT{static_cast<LONG>(std::trunc(p.x * k)) + origin.x, static_cast<LONG>(std::trunc(p.y * k)) + origin.y};
+    };
+    for (int i = 0; i < m_contours.GetSize(); ++i) {
+        const BYTE* buf = m_contours.GetAt(i).outline;
+        if (outline_buffer::BufferSize(buf) == 0) continue;
+        Pt current = outline_buffer::StartPoint(buf);
+        const POINT start = truncated(current);
+        dc->MoveTo(start.x, start.y);
+        outline_buffer::ForEachRecord(buf, [&](const outline_buffer::Record& r) {
+            if (r.type == outline_buffer::kQSpline) {
+                // Control points with implied on-curve midpoints; the last point is on the curve.
+                for (int j = 0; j + 1 < r.count; ++j) {
+                    const Pt c = r.At(j);
+                    const Pt next = j + 2 < r.count ? Pt{(c.x + r.At(j + 1).x) * 0.5f, (c.y + r.At(j + 1).y) * 0.5f}
+                                                    : r.At(j + 1);
+                    DrawQuadraticPieces(dc, toDevice(current), toDevice(c), toDevice(next), 0);
+                    current = next;
+                }
+            } else {
+                for (int j = 0; j < r.count; ++j) {
+                    current = r.At(j);
+                    const POINT p = truncated(current);
+                    dc->LineTo(p.x, p.y);
+                }
+            }
+        });
+    }
 }

@@ -12,6 +12,7 @@
 #include "geometry/OutlineList.h"
 #include "platform/GlyphOutline.h"
 
+class CDC;
 class CMaskImage;
 class CAffineMatrix;
 class CTaperMapper;
@@ -59,6 +60,9 @@ public:
     virtual void FillWeightedCoverage(CMaskImage* mask, float bold, float sweepLength, float sweepAngle,
                                       int classify);
     virtual void FillSolid(CMaskImage* mask, float bold, float sweepLength, float sweepAngle, int classify);
+    // Every contour as connected straight lines with the DC's current pen: points in 1/16 pixel
+    // scaled by zoom / 16 and moved by origin; quadratic splines split until flat to 0.2 pixel.
+    virtual void DrawToDC(CDC* dc, POINT origin, float zoom) const;
     virtual int GetOrientation() const { return m_orientation; }
     virtual void GetBounds(RECT* out) const;
     virtual void SetBounds(int left, int top, int right, int bottom);

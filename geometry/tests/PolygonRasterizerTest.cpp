@@ -1,5 +1,8 @@
 #include "geometry/PolygonRasterizer.h"
 #include "geometry/tests/RasterTestUtil.h"
+#include "platform/Bitmap.h"
+#include "platform/DC.h"
+#include "platform/Pen.h"
 
 #include <gtest/gtest.h>
 
@@ -357,4 +360,31 @@ TEST(PolygonRasterizer, ManyPartialCellsOnOneSubRow)
     int wrong = 0;
     for (int i = 0; i < squares; ++i) wrong += bytes[2 * i] != 112 || bytes[2 * i + 1] != 127;
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(PolygonRasterizer, DrawToDCTracesContoursWithThePen)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 40, 40));
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* oldPen = dc.SelectObject(&pen);
+
+    CPolygonRasterizer r;
+    r.AddContour(Square(16, 16, 160, 160));  // 1..10 pixels at zoom 1 (16 units a pixel)
+    // A quadratic from (0, 320) through the control (160, 480) to (320, 320): an arc from
+    // (0, 20) to (20, 20) bulging to y 25.
+    r.AddContour(Contour({0, 320}, {{outline_buffer::kQSpline, {{160, 480}, {320, 320}}}}));
+    r.DrawToDC(&dc, POINT{5, 3}, 1.0f);
+
+    EXPECT_EQ(dc.GetPixel(5 + 5, 3 + 1), RGB(255, 255, 255)) << "top edge of the square";
+    EXPECT_EQ(dc.GetPixel(5 + 10, 3 + 6), RGB(255, 255, 255)) << "right edge";
+    EXPECT_EQ(dc.GetPixel(5 + 5, 3 + 5), RGB(0, 0, 0)) << "inside stays unpainted";
+    EXPECT_EQ(dc.GetPixel(5 + 10, 3 + 25), RGB(255, 255, 255)) << "the arc's lowest point";
+    EXPECT_EQ(dc.GetPixel(5 + 10, 3 + 21), RGB(0, 0, 0)) << "the arc is no chord";
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBitmap);
 }
