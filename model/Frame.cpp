@@ -1,8 +1,39 @@
 #include "model/Frame.h"
 
+#include "gif/FrameCache.h"
+#include "platform/GdiObject.h"
+
 #include "model/FileVersion.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
+
+CFrame::CFrame()
+{
+    m_palette.Reset();
+}
+
+CFrame::~CFrame()
+{
+    if (m_cache) m_cache->Release();
+    SetThumbnail(nullptr);
+}
+
+void CFrame::SetCache(std::unique_ptr<CFrameCache> cache)
+{
+    if (m_cache) m_cache->Release();
+    m_cache = std::move(cache);
+}
+
+CArgbImage* CFrame::GetArgbImage() const
+{
+    return m_cache ? m_cache->GetArgbImage() : nullptr;
+}
+
+void CFrame::SetThumbnail(HBITMAP bitmap)
+{
+    if (m_thumbnail && m_thumbnail != bitmap) DeleteObject(m_thumbnail);
+    m_thumbnail = bitmap;
+}
 
 bool CFrame::IsSelected(int ownIndex) const
 {

@@ -5,16 +5,22 @@
 
 #include "gif/PaletteData.h"
 #include "model/FrameInfo.h"
+#include "platform/WinUser.h"
 
 #include <cstdint>
+#include <memory>
 
 class CArchive;
+class CArgbImage;
+class CFrameCache;
 class CFrameList;
 
 class CFrame {
 public:
     // A frame's own palette starts reset: 256 colours in identity order.
-    CFrame() { m_palette.Reset(); }
+    CFrame();
+    // Releases the cache's images and the thumbnail.
+    ~CFrame();
     CFrame(const CFrame&) = delete;
     CFrame& operator=(const CFrame&) = delete;
 
@@ -31,6 +37,15 @@ public:
     // Marks render, thumbnail and optimise stale.
     void InvalidateAll();
 
+    // What the frame keeps of its last rendering; null before the first.
+    CFrameCache* GetCache() const { return m_cache.get(); }
+    void SetCache(std::unique_ptr<CFrameCache> cache);
+    // The 32-bit image of the last rendering, or null.
+    CArgbImage* GetArgbImage() const;
+    HBITMAP GetThumbnail() const { return m_thumbnail; }
+    // Takes ownership of the bitmap, deleting the previous one.
+    void SetThumbnail(HBITMAP bitmap);
+
     // The frame record of the project file; the list's palette mode and style decide whether
     // the frame's own palette is in it.
     void Serialize(CArchive& ar, int paletteMode, int paletteStyle);
@@ -40,6 +55,8 @@ public:
     std::int32_t thumbnailStale = 1;
 
 private:
+    std::unique_ptr<CFrameCache> m_cache;
+    HBITMAP m_thumbnail = nullptr;
     CFrameInfo m_info;
     CPaletteData m_palette;
     std::int32_t m_selected = 0;

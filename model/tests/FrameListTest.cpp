@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 
+#include "gif/FrameCache.h"
 #include "model/FileVersion.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -334,4 +335,19 @@ TEST_F(SceneTest, DamagedFrameListRecordsLeaveTheListUnchanged)
         EXPECT_EQ(list->GetCount(), 2);
         EXPECT_EQ(list->loopCount, 9);
     }
+}
+
+TEST_F(SceneTest, FramesOwnTheirCacheAndThumbnail)
+{
+    CFrame frame;
+    EXPECT_EQ(frame.GetArgbImage(), nullptr) << "not rendered yet";
+    auto cache = std::make_unique<CFrameCache>();
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, 4, 3});
+    CArgbImage* raw = image.get();
+    cache->SetArgbImage(std::move(image));
+    frame.SetCache(std::move(cache));
+    EXPECT_EQ(frame.GetArgbImage(), raw);
+    frame.SetCache(nullptr);
+    EXPECT_EQ(frame.GetArgbImage(), nullptr);
 }
