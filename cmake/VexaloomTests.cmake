@@ -7,7 +7,7 @@ function(vexaloom_add_tests folder)
     return()
   endif()
   set(target test_${folder})
-  add_executable(${target} ${ARGN})
+  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/TestRuntime.cpp)
   target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   include(GoogleTest)
@@ -16,6 +16,5 @@ function(vexaloom_add_tests folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;VEXALOOM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 300)
 endfunction()

@@ -3,7 +3,10 @@
 // The perspective camera that 3D form effects draw through. The renderer feeds it at the start
 // of every drawing pass: the canvas size, the lens and the view rectangle.
 
+#include "geometry/FPoint.h"
 #include "platform/WinTypes.h"
+
+class CVector3f;
 
 struct CGLLens {
     float fieldOfView = 45.0f; // vertical, degrees
@@ -19,6 +22,20 @@ public:
     void SetProjection(const CGLLens& lens);
     void SetViewSize(float width, float height);
     void SetViewport(const RECT& viewport, int windowHeight);
+
+    // The canvas projection: y grows downwards over the view size. Off-screen the viewport is
+    // scaled by the output scale. Leaves the model-view matrix selected.
+    void SetOrtho() const;
+    // The perspective of the lens over the viewport rectangle, for 3D effects.
+    void SetPerspective() const;
+    // A view point (window client coordinates) to eye space on the plane z = -depth, where
+    // depth is io.z on input.
+    void Unproject(const CFPoint& viewPoint, CVector3f& io) const;
+    // An eye-space point (z < 0) to window client coordinates.
+    void Project(CFPoint& out, const CVector3f& eye) const;
+    // The eye-space length that `length` view pixels span at `depth`.
+    float ScreenToWorldLength(float length, float depth) const;
+    CFPoint GetViewSize() const { return {m_viewWidth, m_viewHeight}; }
 
     float GetFieldOfView() const { return m_fieldOfView; }
     float GetNear() const { return m_near; }

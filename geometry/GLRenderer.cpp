@@ -1,12 +1,14 @@
 #include "geometry/GLRenderer.h"
 
 #include "formfx/GLCamera.h"
+#include "geometry/ArgbImage.h"
 #include "geometry/GLTexture.h"
 #include "geometry/MaskImage.h"
 #include "geometry/Vector3f.h"
 #include "geometry/RendererSettings.h"
 #include "shell/OverlayDraw.h"
 #include "shell/RenderFlags.h"
+#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 
@@ -52,10 +54,8 @@ void SetClearColor(DWORD argb)
 } // namespace
 
 namespace {
-// Stands for the view transform's output scale until the view transform is in.
-float g_outputScale = 1.0f;
-float RendererOutputScale() { return g_outputScale; }
-void SetRendererOutputScale(float scale) { g_outputScale = scale; }
+float RendererOutputScale() { return GetViewTransform().GetOutputScale(); }
+void SetRendererOutputScale(float scale) { GetViewTransform().SetOutputScale(scale); }
 } // namespace
 
 CGLRenderer::CGLRenderer() = default;
@@ -68,7 +68,6 @@ CGLRenderer::~CGLRenderer()
 
 int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
 {
-    m_thread = std::this_thread::get_id();
     popupContext.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP);
     canvas = canvasWindow;
     // The window context shares the popup's object space, so textures and display lists made
@@ -101,10 +100,9 @@ int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
 void CGLRenderer::SetCanvasClientSize(int width, int height)
 {
     clientSize = {width, height};
-    if (windowContext.IsCreated() && (windowContext.Width() < width || windowContext.Height() < height ||
-                                      windowContext.Width() != std::max(width, 1) ||
-                                      windowContext.Height() != std::max(height, 1)))
-        windowContext.ResizeSurface(std::max(width, 1), std::max(height, 1));
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    if (windowContext.IsCreated() && (windowContext.Width() != w || windowContext.Height() != h))
+        windowContext.ResizeSurface(w, h);
 }
 
 BOOL CGLRenderer::SelectTarget(int t)
@@ -225,19 +223,33 @@ void CGLRenderer::RunWithTemporaryContext()
     if (previousContext) GLMakeCurrent(previousSurface, previousContext);
 }
 
+namespace {
+
+void ReadFrameInto(DWORD* pixels, int width, int height)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; rows arrive bottom-up.
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    const size_t row = static_cast<size_t>(width);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<size_t>(top) * row, pixels + static_cast<size_t>(top + 1) * row,
+                         pixels + static_cast<size_t>(bottom) * row);
+}
+
+} // namespace
+
 void CGLRenderer::ReadFrame(std::vector<DWORD>& pixels, int width, int height)
 {
     pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
     if (width <= 0 || height <= 0) return;
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; rows arrive bottom-up.
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    const size_t row = static_cast<size_t>(width);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
-                         pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
-                         pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+    ReadFrameInto(pixels.data(), width, height);
+}
+
+void CGLRenderer::ReadFrame(CArgbImage& image)
+{
+    if (!image.pixels || image.Width() <= 0 || image.Height() <= 0) return;
+    ReadFrameInto(image.pixels, image.Width(), image.Height());
 }
 
 void SetGLRenderer(CGLRenderer* renderer)

@@ -10,9 +10,9 @@
 #include "platform/WinTypes.h"
 
 #include <functional>
-#include <thread>
 #include <vector>
 
+class CArgbImage;
 class CGLTexture;
 class CMaskImage;
 class CVector3f;
@@ -50,6 +50,8 @@ public:
     int GetTarget() const { return target; }
     // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.
     static void ReadFrame(std::vector<DWORD>& pixels, int width, int height);
+    // Reads the image's width x height pixels from the frame's top-left into it.
+    static void ReadFrame(CArgbImage& image);
 
     void* canvas = nullptr;
     RECT canvasRect{};
@@ -58,6 +60,8 @@ public:
     int target = -1;
     DWORD background = 0;
     int gridCell = 10;
+    // Set by painting while it draws through the renderer, so that nothing else starts a pass.
+    int busy = 0;
     SIZE clientSize{};
 
 private:
@@ -65,7 +69,6 @@ private:
     void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
                                 float ky, float kz);
     void EnsureSurfaceFor(int width, int height);
-    std::thread::id m_thread;
 };
 
 void SetGLRenderer(CGLRenderer* renderer);

@@ -1,6 +1,7 @@
 #include "geometry/GLTexture.h"
 
 #include "geometry/GLRenderer.h"
+#include "media/ImageFile.h"
 #include "paint/TextureImage.h"
 #include "shell/StatusReport.h"
 
@@ -8,24 +9,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 int g_nonPowerOfTwo = -1;
-
-std::mutex& ReaderLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-MaskPictureReader& Reader()
-{
-    static MaskPictureReader reader;
-    return reader;
-}
 
 int CurrentTarget()
 {
@@ -91,14 +78,6 @@ void SetNonPowerOfTwoFlag(int flag)
     g_nonPowerOfTwo = flag;
 }
 
-MaskPictureReader SetMaskPictureReader(MaskPictureReader reader)
-{
-    std::lock_guard<std::mutex> guard(ReaderLock());
-    MaskPictureReader previous = std::move(Reader());
-    Reader() = std::move(reader);
-    return previous;
-}
-
 CGLTexture::~CGLTexture()
 {
     Release();
@@ -135,6 +114,7 @@ int CGLTexture::SetRect(const RECT& r, bool padded)
 int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bottom, bool fit)
 {
     target = CurrentTarget();
+    generation = GetGLContextGeneration();
     ProbeNonPowerOfTwo();
     rect = {left, top, right, bottom};
     const int w = right - left;
@@ -159,10 +139,16 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
             size = {w, h};
             name = CreateGLTexture(buffer.data(), scaled, smooth != 0);
         } else if (IsEmpty(dirty)) {
-            SIZE textureSize{};
-            const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
-            size = textureSize;
-            name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+            if (padded.cx == w && padded.cy == h) {
+                // No margins to fill: the image is the texture.
+                size = padded;
+                name = CreateGLTexture(pixels, padded, smooth != 0);
+            } else {
+                SIZE textureSize{};
+                const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
+                size = textureSize;
+                name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+            }
         } else {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
@@ -189,6 +175,7 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
 int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha)
 {
     target = CurrentTarget();
+    generation = GetGLContextGeneration();
     if (name >= 0) {
         const GLuint texture = static_cast<GLuint>(name);
         glDeleteTextures(1, &texture);
@@ -206,18 +193,17 @@ int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageS
 int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
 {
     target = CurrentTarget();
-    MaskPictureReader reader;
-    {
-        std::lock_guard<std::mutex> guard(ReaderLock());
-        reader = Reader();
+    generation = GetGLContextGeneration();
+    // Reached from drawing: failures go to the status bar, once per file, never to a box.
+    CImageFile file;
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0) {
+        ReportFileErrorOnce(path, path + "cound not read!");
+        return 0;
     }
-    int width = 0, height = 0, stage = 0;
-    std::vector<DWORD> pixels;
-    const bool read = reader && reader(path, width, height, pixels, stage);
-    if (!read || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        // Reached from drawing: no box here, one status report per file.
-        ReportFileErrorOnce(path, read || stage == 1 ? path + " cound not load!" : path + "cound not read!");
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!file.ReadPixels(pixels.data(), width, height)) {
+        ReportFileErrorOnce(path, path + " cound not load!");
         return 0;
     }
     for (DWORD& p : pixels) {
@@ -247,6 +233,11 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
         name = CreateGLTexture(pixels.data(), size, smooth != 0);
     }
     return 1;
+}
+
+bool CGLTexture::IsCurrentGeneration() const
+{
+    return name >= 0 && generation == GetGLContextGeneration();
 }
 
 void CGLTexture::GetTexCoords(float& s0, float& s1, float& t0, float& t1) const

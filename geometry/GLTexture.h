@@ -6,7 +6,6 @@
 
 #include "platform/WinTypes.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,8 @@ public:
     void GetRect(RECT& out) const { out = rect; }
     int GetName() const { return name; }
     SIZE GetSize() const { return size; }
+    // Made in the renderer's current contexts (and not released since).
+    bool IsCurrentGeneration() const;
 
     RECT rect{0, 0, 256, 256};
     RECT dirty{};
@@ -46,6 +47,9 @@ public:
     int name = -1;
     int smooth = 1;
     int target = 0;
+    // The renderer's context generation the GL texture was made in; a texture of an older
+    // generation is gone with its contexts and must be made again.
+    int generation = -1;
 };
 
 // Creates a texture from width x height pixels (0xAARRGGBB words, or blue-green-red bytes for
@@ -58,9 +62,3 @@ int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps);
 int GetNonPowerOfTwoFlag();
 // Tests pin the answer (or set -1 to ask the driver again).
 void SetNonPowerOfTwoFlag(int flag);
-
-// Reads a picture file into 0xAARRGGBB pixels for LoadMaskFile. `stage` says what failed: 0 the
-// file could not be opened, 1 it could not be decoded. The image-file layer installs it.
-using MaskPictureReader =
-    std::function<bool(const std::string& path, int& width, int& height, std::vector<DWORD>& pixels, int& stage)>;
-MaskPictureReader SetMaskPictureReader(MaskPictureReader reader);

@@ -79,18 +79,18 @@ public:
     void BeginRecord(WORD type)
     {
         m_recordAt = m_bytes.size();
-        m_bytes.resize(m_bytes.size() + 4);
-        WriteU16(m_bytes.data() + m_recordAt, type);
-        WriteU16(m_bytes.data() + m_recordAt + 2, 0);
+        BYTE raw[4] = {};
+        WriteU16(raw, type);
+        m_bytes.insert(m_bytes.end(), raw, raw + 4);
     }
     bool InRecord() const { return m_recordAt != 0; }
     WORD RecordType() const { return ReadU16(m_bytes.data() + m_recordAt); }
     int RecordCount() const { return m_recordAt ? ReadU16(m_bytes.data() + m_recordAt + 2) : 0; }
     void AddPoint(Pt p)
     {
-        size_t at = m_bytes.size();
-        m_bytes.resize(at + 8);
-        WritePt(m_bytes.data() + at, p);
+        BYTE raw[8];
+        WritePt(raw, p);
+        m_bytes.insert(m_bytes.end(), raw, raw + 8);
         WORD n = ReadU16(m_bytes.data() + m_recordAt + 2);
         WriteU16(m_bytes.data() + m_recordAt + 2, static_cast<WORD>(n + 1));
     }

@@ -17,9 +17,9 @@ using raster_math::TruncHalf;
 
 namespace {
 
-// Quadratic flattening halves the second difference twice per level; 16 levels flatten any
+// Quadratic flattening quarters the second difference per level; 12 levels flatten any
 // curve within the coordinate limit, and stop curves of non-finite points early.
-constexpr int kMaxDepth = 16;
+constexpr int kMaxDepth = 12;
 
 // Disc-shaped weights of the weighted fill: 16 x 16 sub-samples of one pixel totalling 512.
 constexpr int kKernelRows[16][16] = {
@@ -75,71 +75,99 @@ int SweepShift(float sweepAngle, float sweepUnits)
     return raster_math::TruncHalfVector(std::sin(sweepAngle * 0.017453292) * sweepUnits);
 }
 
-// Partial-cell intervals of one sub-row: a list per cell, records from a pool that grows.
-class CellIntervals {
+// The cells one sub-row touches: runs of FULL cells and the covered intervals of partial cells
+// (relative to the cell's first sub-column). A FULL cell ignores its intervals; intervals of one
+// cell that intersect, touching ends included, merge into one. At the end of the sub-row a FULL
+// run adds its weight to a difference array (summed once per output row) and every partial cell
+// adds the weight of its merged intervals, so the work follows the edges, not the area.
+class SubRowCells {
 public:
-    static constexpr int kNone = -1;
-    static constexpr int kFull = -2;
+    explicit SubRowCells(int width) : m_width(width) {}
 
-    explicit CellIntervals(int width) : m_head(static_cast<size_t>(width), kNone) { m_pool.reserve(10238); }
-
-    bool IsFull(int c) const { return m_head[c] == kFull; }
-    void SetFull(int from, int to)
+    void Full(int from, int to)
     {
-        for (int c = from; c <= to; ++c) m_head[c] = kFull;
+        from = std::max(from, 0);
+        to = std::min(to, m_width - 1);
+        if (from <= to) m_full.push_back({from, to});
     }
-    // Merges [s, e] with every interval it touches; the merged interval goes to the front.
-    void Insert(int c, int s, int e)
+    void Partial(int cell, int s, int e)
     {
-        int reuse = kNone;
-        for (;;) {
-            int prev = kNone;
-            int idx = m_head[c];
-            bool merged = false;
-            while (idx >= 0) {
-                Interval& it = m_pool[idx];
-                if (s <= it.end && it.start <= e) {
-                    s = std::min(s, it.start);
-                    e = std::max(e, it.end);
-                    if (prev == kNone)
-                        m_head[c] = it.next;
-                    else
-                        m_pool[prev].next = it.next;
-                    reuse = idx;
-                    merged = true;
-                    break;
+        if (cell >= 0 && cell < m_width) m_partial.push_back({cell, s, e});
+    }
+    // weight(s, e) of one merged interval; full = the weight of a FULL cell.
+    template <class Weight>
+    void End(int full, Weight&& weight, std::vector<int>& acc, std::vector<int>& diff)
+    {
+        if (!m_full.empty()) {
+            InsertionSort(m_full);
+            size_t w = 0;
+            for (const Run& r : m_full) {
+                if (w > 0 && r.from <= m_full[w - 1].to + 1) {
+                    m_full[w - 1].to = std::max(m_full[w - 1].to, r.to);
+                } else {
+                    m_full[w++] = r;
                 }
-                prev = idx;
-                idx = it.next;
             }
-            if (!merged) break;
+            m_full.resize(w);
+            for (const Run& r : m_full) {
+                diff[r.from] += full;
+                diff[r.to + 1] -= full;
+            }
         }
-        if (reuse == kNone) {
-            reuse = static_cast<int>(m_pool.size());
-            m_pool.push_back({});
+        if (!m_partial.empty()) {
+            InsertionSort(m_partial);
+            for (auto it = m_partial.begin(); it != m_partial.end();) {
+                const int cell = it->cell;
+                auto next = it;
+                while (next != m_partial.end() && next->cell == cell) ++next;
+                if (!IsFull(cell)) {
+                    int s = it->s, e = it->e, sum = 0;
+                    for (auto k = it + 1; k != next; ++k) {
+                        if (k->s <= e) {
+                            e = std::max(e, k->e);
+                        } else {
+                            sum += weight(s, e);
+                            s = k->s;
+                            e = k->e;
+                        }
+                    }
+                    acc[cell] += sum + weight(s, e);
+                }
+                it = next;
+            }
         }
-        m_pool[reuse] = {s, e, m_head[c] < 0 ? kNone : m_head[c]};
-        m_head[c] = reuse;
-    }
-    template <class Fn>
-    void ForEach(int c, Fn&& fn) const
-    {
-        for (int idx = m_head[c]; idx >= 0; idx = m_pool[idx].next) fn(m_pool[idx].start, m_pool[idx].end);
-    }
-    void ResetCells(int from, int to)
-    {
-        for (int c = from; c <= to; ++c) m_head[c] = kNone;
-        m_pool.clear();
+        m_full.clear();
+        m_partial.clear();
     }
 
 private:
-    struct Interval {
-        int start;
-        int end;
-        int next;
+    struct Run {
+        int from, to;
+        bool operator<(const Run& o) const { return from < o.from; }
     };
-    std::vector<int> m_head;
-    std::vector<Interval> m_pool;
+    struct Piece {
+        int cell, s, e;
+        bool operator<(const Piece& o) const { return cell != o.cell ? cell < o.cell : s < o.s; }
+    };
+    // A sub-row holds a handful of spans: insertion sort beats the general one here.
+    template <class T>
+    static void InsertionSort(std::vector<T>& v)
+    {
+        for (size_t i = 1; i < v.size(); ++i) {
+            T x = v[i];
+            size_t j = i;
+            for (; j > 0 && x < v[j - 1]; --j) v[j] = v[j - 1];
+            v[j] = x;
+        }
+    }
+    bool IsFull(int cell) const
+    {
+        auto it = std::upper_bound(m_full.begin(), m_full.end(), Run{cell, cell});
+        return it != m_full.begin() && (it - 1)->to >= cell;
+    }
+    int m_width;
+    std::vector<Run> m_full;
+    std::vector<Piece> m_partial;
 };
 
 // A range of cells or columns; empty while lo > hi.
@@ -447,7 +475,8 @@ bool CPolygonRasterizer::ClassifyRow(const std::vector<RasterEdge*>& active)
 {
     if (active.empty()) return true;
     if (active.size() % 2) return false;
-    std::vector<RasterEdge*> edges(active);
+    std::vector<RasterEdge*>& edges = m_classifyScratch;
+    edges.assign(active.begin(), active.end());
     std::stable_sort(edges.begin(), edges.end(), [](const RasterEdge* a, const RasterEdge* b) {
         double ax = a->X(), bx = b->X();
         return ax != bx ? ax < bx : a->slope < b->slope;
@@ -534,43 +563,35 @@ void CPolygonRasterizer::FillCoverageBytes(const RasterTarget& mask, int mode, f
                     boldUnits, Trunc(sweepUnits), Trunc(sweepAngle));
     scan.SetSweepPairing(sweepUnits > 0);
 
-    std::vector<uint16_t> acc(static_cast<size_t>(width), 0);
-    CellIntervals cells(width);
+    std::vector<int> acc(static_cast<size_t>(width) + 1, 0), diff(static_cast<size_t>(width) + 1, 0);
+    SubRowCells cells(width);
     CellRange rowRange;
     const int lastRowEnd = rows - 16;  // pixel rows 0 .. height - 2; the last row keeps its bytes
     scan.Run(lastRowEnd, true, [&](int pos) {
         CellRange sub;
         scan.ForEachSpan([&](int x1, int x2) {
             int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
-            int from = std::max(c + 1, 0), to = std::min(e - 1, width - 1);
-            if (from <= to) cells.SetFull(from, to);
-            if (c >= 0 && c < width && !cells.IsFull(c)) cells.Insert(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
-            if (e >= 0 && e < width && !cells.IsFull(e)) cells.Insert(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+            cells.Full(c + 1, e - 1);
+            cells.Partial(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
+            if (e != c) cells.Partial(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
             sub.Add(c, e);
         });
-        int from, to;
-        if (sub.Clamp(width, &from, &to)) {
-            for (int c = from; c <= to; ++c) {
-                if (cells.IsFull(c)) {
-                    acc[c] += 16;
-                } else {
-                    int sum = 0;
-                    cells.ForEach(c, [&](int s, int e) { sum += e - s; });
-                    acc[c] += static_cast<uint16_t>(sum);
-                }
-            }
-            cells.ResetCells(from, to);
-        }
+        cells.End(16, [](int s, int e) { return e - s; }, acc, diff);
         rowRange.Add(sub);
         if ((pos & 15) == 15) {
             BYTE* out = mask.bits + static_cast<size_t>(pos >> 4) * static_cast<size_t>(width);
+            int from, to;
             if (rowRange.Clamp(width, &from, &to)) {
+                int full = 0;
                 for (int c = from; c <= to; ++c) {
-                    int v = acc[c];
+                    full += diff[c];
+                    int v = acc[c] + full;
                     if (v > 127) v -= 1;
                     out[c] = static_cast<BYTE>(v >= 256 ? 255 : v);
                     acc[c] = 0;
+                    diff[c] = 0;
                 }
+                diff[to + 1] = 0;
             }
             rowRange = CellRange{};
         }
@@ -609,71 +630,68 @@ void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, flo
     int lastWindow = 0;
     while (16 * (lastWindow + 1) - 8 < rows - 16) ++lastWindow;
     const int endRow = 16 * lastWindow + 8;
-    std::vector<int> acc[2] = {std::vector<int>(static_cast<size_t>(width), 0),
-                               std::vector<int>(static_cast<size_t>(width), 0)};
+    std::vector<int> acc[2], diff[2];
+    for (int i = 0; i < 2; ++i) {
+        acc[i].assign(static_cast<size_t>(width) + 1, 0);
+        diff[i].assign(static_cast<size_t>(width) + 1, 0);
+    }
     CellRange windowRange[2];
-    // Columns a window touched: only those are written, not the gaps between separated spans.
-    std::vector<char> touched[2] = {std::vector<char>(static_cast<size_t>(width), 0),
-                                    std::vector<char>(static_cast<size_t>(width), 0)};
-    CellIntervals cells(width);
+    // The column runs each window touched: only those are written, not the gaps between
+    // separated spans.
+    std::vector<std::pair<int, int>> touched[2];
+    SubRowCells cells(width);
+    std::vector<int> marks(static_cast<size_t>(width) + 1, 0);
     scan.Run(endRow, true, [&](int pos) {
-        int window = pos < 8 ? 0 : (pos + 8) / 16;
-        int k = pos < 8 ? pos : (pos + 8) % 16;
-        std::vector<int>& cur = acc[window & 1];
+        const int window = pos < 8 ? 0 : (pos + 8) / 16;
+        const int k = pos < 8 ? pos : (pos + 8) % 16;
+        const int slot = window & 1;
         CellRange sub;
         scan.ForEachSpan([&](int x1, int x2) {
             int w = FloorDiv(x1 - 8, 16), v = FloorDiv(x2 - 8, 16);
-            int from = std::max(w + 2, 0), to = std::min(v - 1, width - 1);
-            if (from <= to) cells.SetFull(from, to);
+            cells.Full(w + 2, v - 1);
             for (int c = w; c <= w + 1; ++c) {
                 int base = 16 * c - 8;
-                if (c >= 0 && c < width && !cells.IsFull(c))
-                    cells.Insert(c, x1 - base, std::min(base + 31, x2) - base);
+                cells.Partial(c, x1 - base, std::min(base + 31, x2) - base);
             }
             for (int c = v; c <= v + 1; ++c) {
                 int base = 16 * c - 8;
-                if (c >= 0 && c < width && !cells.IsFull(c))
-                    cells.Insert(c, std::max(base, x1) - base, x2 - base);
+                cells.Partial(c, std::max(base, x1) - base, x2 - base);
             }
             sub.Add(w, v + 1);
-            std::vector<char>& mark = touched[window & 1];
-            for (int c = std::max(w, 0), last = std::min(v + 1, width - 1); c <= last; ++c) mark[c] = 1;
+            int lo = std::max(w, 0), hi = std::min(v + 1, width - 1);
+            if (lo <= hi) touched[slot].push_back({lo, hi});
         });
-        int from, to;
-        if (sub.Clamp(width, &from, &to)) {
-            for (int c = from; c <= to; ++c) {
-                if (cells.IsFull(c)) {
-                    cur[c] += tables.total[k];
-                } else {
-                    cells.ForEach(c, [&](int s, int e) {
-                        if (s >= 0 && e <= 31 && s <= e) cur[c] += tables.range[k][s][e];
-                    });
+        cells.End(tables.total[k],
+                  [&](int s, int e) { return (s >= 0 && e <= 31 && s <= e) ? tables.range[k][s][e] : 0; }, acc[slot],
+                  diff[slot]);
+        windowRange[slot].Add(sub);
+        const bool windowEnds = window == 0 ? pos == 7 : (pos + 8) % 16 == 15;
+        if (!windowEnds || window == 0) return;
+        const int done = (window - 1) & 1;
+        CellRange range = windowRange[done];
+        range.Add(windowRange[slot]);
+        BYTE* out = mask.bits + static_cast<size_t>(window - 1) * static_cast<size_t>(width);
+        int lo, hi;
+        if (range.Clamp(width, &lo, &hi)) {
+            for (int i = 0; i < 2; ++i)
+                for (auto [a, b] : touched[i]) {
+                    ++marks[a];
+                    --marks[b + 1];
                 }
+            int full = 0, mark = 0;
+            for (int c = 0; c <= hi; ++c) {
+                full += diff[done][c];
+                mark += marks[c];
+                if (c < lo || mark <= 0) continue;
+                int v = (acc[done][c] + full) >> 1;
+                out[c] = static_cast<BYTE>(v >= 256 ? 255 : (v > 127 ? v - 1 : v));
             }
-            cells.ResetCells(from, to);
+            std::fill(marks.begin(), marks.end(), 0);
         }
-        windowRange[window & 1].Add(sub);
-        bool windowEnds = window == 0 ? pos == 7 : (pos + 8) % 16 == 15;
-        if (!windowEnds) return;
-        if (window >= 1) {
-            std::vector<int>& done = acc[(window - 1) & 1];
-            CellRange range = windowRange[(window - 1) & 1];
-            range.Add(windowRange[window & 1]);
-            BYTE* out = mask.bits + static_cast<size_t>(window - 1) * static_cast<size_t>(width);
-            int lo, hi;
-            if (range.Clamp(width, &lo, &hi)) {
-                const std::vector<char>& a = touched[(window - 1) & 1];
-                const std::vector<char>& b = touched[window & 1];
-                for (int c = lo; c <= hi; ++c) {
-                    if (!a[c] && !b[c]) continue;
-                    int v = done[c] >> 1;
-                    out[c] = static_cast<BYTE>(v >= 256 ? 255 : (v > 127 ? v - 1 : v));
-                }
-            }
-            std::fill(done.begin(), done.end(), 0);
-            std::fill(touched[(window - 1) & 1].begin(), touched[(window - 1) & 1].end(), 0);
-            windowRange[(window - 1) & 1] = CellRange{};
-        }
+        std::fill(acc[done].begin(), acc[done].end(), 0);
+        std::fill(diff[done].begin(), diff[done].end(), 0);
+        windowRange[done] = CellRange{};
+        touched[done].clear();
     });
 }
 

@@ -8,8 +8,14 @@
 #include <set>
 #include <vector>
 
+#include "geometry/FPoint.h"
+#include "geometry/OutlineList.h"
+#include "platform/GlyphOutline.h"
+
 class CMaskImage;
 class CAffineMatrix;
+class CTaperMapper;
+class CQuadMapper;
 
 // A mask as the fills see it: width x height bytes, row stride = width.
 struct RasterTarget {
@@ -22,7 +28,7 @@ struct RasterTarget {
 // p0, control p1, end p2).
 struct SegmentRecord {
     short type = 0;
-    float p0x = 0, p0y = 0, p1x = 0, p1y = 0, p2x = 0, p2y = 0;
+    CFPoint p0, p1, p2;
 };
 
 // An entry of a segment grid cell: which segment of which contour passes near the pixel.
@@ -40,7 +46,7 @@ class CEdgePool;
 class CPolygonRasterizer {
 public:
     CPolygonRasterizer();
-    ~CPolygonRasterizer();
+    virtual ~CPolygonRasterizer();
     CPolygonRasterizer(const CPolygonRasterizer&) = delete;
     CPolygonRasterizer& operator=(const CPolygonRasterizer&) = delete;
 
@@ -76,6 +82,25 @@ public:
                                    int classify);
     void FillSolidBytes(const RasterTarget& mask, float bold, float sweepLength, float sweepAngle, int classify);
 
+    // Glyph outlines. ReadGlyph replaces the contours by the outline of ch (a Unicode code point)
+    // in pixels, y down, and fills the cell; FALSE when the character has no outline (the
+    // contours stay, bounds become 0 and the cell comes from the character's widths).
+    BOOL ReadGlyph(UINT ch, const GlyphFontSpec& font, RECT* cell, BOOL vertical);
+    // Replaces the contours by the outlines of a native (GGO_NATIVE) buffer, closing contours
+    // that do not end on their start and repairing small twists; returns the contour count.
+    int SetNativeContours(const BYTE* data, DWORD size);
+    // Exchanges the two middle points of crossing line pieces of a contour buffer.
+    static void RepairTwists(BYTE* buffer);
+    void SetContours(const COutlineList& outlines);
+    void GetContours(COutlineList& outlines) const;
+    static int CountCurveRecords(const COutlineArray& points);
+    static std::int32_t MakeFixed(double v);
+    static void MakeMat2(double eM11, double eM12, double eM21, double eM22, MAT2* out);
+
+    // Every point replaced by the mapper's result; bounds and row ranges recomputed.
+    void MapThrough(CTaperMapper& mapper);
+    void WarpThrough(CQuadMapper& mapper);
+
     void Assign(const CPolygonRasterizer& src);
     void Clear();
     void RecomputeBounds();
@@ -98,7 +123,14 @@ public:
     const std::vector<std::vector<SegmentRecord>>& SegmentTables() const { return m_segmentTables; }
     // grid: (right - left) x (bottom - top) heads, row after row; the contours are in grid pixels.
     void BuildSegmentMap(SegmentRef** cells, int gridWidth, int gridHeight, int distance);
-    float DistanceToSegment(int x, int y, const SegmentRef& ref, float* nearestX, float* nearestY) const;
+    // A reference outside the tables gives FLT_MAX and leaves nearest alone.
+    float DistanceToSegment(int x, int y, const SegmentRef& ref, CFPoint* nearest) const;
+    // Adds the pixels within distance of one segment (the piece's only contour) to the grid.
+    void MapSegment(CPolygonRasterizer& piece, SegmentRef** cells, int gridWidth, int gridHeight, int contour,
+                    int segment, int distance);
+    // One-contour rasterizers holding a segment there and back.
+    static CPolygonRasterizer* MakeLineContour(const CFPoint& p0, const CFPoint& p1, int distance);
+    static CPolygonRasterizer* MakeQuadContour(const CFPoint& p0, const CFPoint& p1, const CFPoint& p2, int distance);
 
     // Edges of the circular arc from P to Q around the centre, on the side that the orientation
     // code gives; the chord tolerance is 0.1, or 0.001 x radius above a radius of 500.
@@ -122,6 +154,8 @@ private:
     CEdgePool& Pool();
 
     void FreeSegmentTables();
+    template <class Fn>
+    void MapPoints(Fn&& map);
 
     CGlyphOutlineArray m_contours;
     RECT m_bounds{};
@@ -130,4 +164,5 @@ private:
     std::vector<std::vector<SegmentRecord>> m_segmentTables;
     bool m_segmentTablesBuilt = false;
     std::unique_ptr<CEdgePool> m_pool;
+    std::vector<RasterEdge*> m_classifyScratch;
 };

@@ -9,7 +9,7 @@ struct RasterEdge {
     int endRow = 0;     // the larger end y; the edge takes part in sub-rows startRow .. endRow - 1
     int endX = 0;
     float slope = 0;    // dx / dy
-    float x = 0;        // x at the current sub-row
+    float x = 0;        // x at the start row (X() gives it at the current row)
     RasterEdge* next = nullptr;
     int direction = 0;  // 1 when the contour runs toward larger y here
     int startRow = 0;
@@ -19,11 +19,7 @@ struct RasterEdge {
     // x at the current row, computed exactly rather than summed, so that a fill does not depend
     // on where the contour lies.
     double X() const { return startX + static_cast<double>(slope) * (row - startRow); }
-    void MoveTo(int r)
-    {
-        row = r;
-        x = static_cast<float>(X());
-    }
+    void MoveTo(int r) { row = r; }
 };
 
 // The edges of one contour, filed by start row. Edges of one start row enter the scan in the

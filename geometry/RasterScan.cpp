@@ -141,8 +141,8 @@ void CRasterScan::Order(bool changed)
 {
     if (!changed && !m_resort) return;
     m_resort = false;
-    std::vector<RasterEdge*> out;
-    out.reserve(m_active.size());
+    std::vector<RasterEdge*>& out = m_ordered;
+    out.clear();
     if (!m_sweepPairing) {
         SortAndPair(m_active, out);
         m_active.swap(out);
@@ -153,7 +153,8 @@ void CRasterScan::Order(bool changed)
     for (RasterEdge* e : m_active) (e->value < 0 ? m_scratch : m_scratch2).push_back(e);
     SortAndPair(m_scratch, out);
     // Swept pieces pair by identity; each pair goes in front of the pairs found before it.
-    std::vector<RasterEdge*> identity;
+    std::vector<RasterEdge*>& identity = m_identity;
+    identity.clear();
     m_taken.assign(m_scratch2.size(), 0);
     CEdgePool& pool = m_r.Pool();
     for (size_t i = 0; i < m_scratch2.size(); ++i) {
@@ -180,7 +181,14 @@ void CRasterScan::Order(bool changed)
 void CRasterScan::Classify(int pos)
 {
     if (!FlagSet(pos)) return;
-    if (!m_r.ClassifyRow(m_active) && pos < m_rows - 1) SetFlag(pos + 1);
+    if (m_r.ClassifyRow(m_active)) {
+        m_failedRows = 0;
+        return;
+    }
+    // An ambiguous row hands its flag to the next one. A contour that stays ambiguous this long
+    // (every row of a glyph-sized contour has been tried many times over) stays unclassified,
+    // so that a damaged contour of millions of rows cannot keep the scan busy.
+    if (pos < m_rows - 1 && ++m_failedRows < kMaxFailedRows) SetFlag(pos + 1);
 }
 
 void CRasterScan::Advance(int pos)

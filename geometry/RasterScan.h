@@ -122,12 +122,14 @@ private:
     bool m_sweepPairing = false;
     bool m_flagsOn = false;
     bool m_resort = true;
+    static constexpr int kMaxFailedRows = 1 << 14;
+    int m_failedRows = 0;
     std::set<int> m_flags;
     std::vector<Start> m_buckets;
     size_t m_nextBucket = 0;
     std::vector<ActiveContour> m_contours;  // front = most recently activated
     std::vector<RasterEdge*> m_active;
-    std::vector<RasterEdge*> m_scratch, m_scratch2;
+    std::vector<RasterEdge*> m_scratch, m_scratch2, m_ordered, m_identity;
     std::vector<char> m_taken;
 };
 

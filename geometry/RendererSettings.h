@@ -2,8 +2,9 @@
 
 // The two system settings the renderer reads on every pass: "Create Independent Render
 // Device" (off-screen renders get a surface of their own instead of the canvas's back buffer)
-// and "Display Grid  Pattern on the Canvas ". Both are off by default, as in a fresh settings
-// record; the scene sets them whenever it loads or edits its system settings.
+// and "Display Grid  Pattern on the Canvas ". They come from the scene's system settings; before
+// a scene exists (and in tests) from values of their own, which start at the settings record's
+// defaults and which the setters change.
 int GetIndependentRenderDevice();
 void SetIndependentRenderDevice(int on);
 int GetDisplayGridPattern();

@@ -1,6 +1,7 @@
 #include "gif/ColorBoxList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -63,6 +64,7 @@ int CColorBoxList::Build(const DWORD* pixels, LONG width, LONG height)
     Clear();
     m_pixels = pixels;
     if (!pixels || width <= 0 || height <= 0) return 0;
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > 0x7FFFFFFF) return 0;
     const LONG n = width * height;
 
     auto* buffer = new CColorBoxIndices;

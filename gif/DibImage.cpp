@@ -62,6 +62,18 @@ int PopCount(DWORD v)
 }
 
 constexpr std::size_t kCacheMinSlots = 32;
+constexpr std::size_t kCacheMaxSlots = 1 << 16;
+
+// Neighbouring colours differ in their low bits: mix every bit into the slot number.
+inline std::size_t CacheHash(DWORD key)
+{
+    key ^= key >> 16;
+    key *= 0x7FEB352Du;
+    key ^= key >> 15;
+    key *= 0x846CA68Bu;
+    key ^= key >> 16;
+    return key;
+}
 
 }  // namespace
 
@@ -482,22 +494,37 @@ BYTE CDibImage::GetNearestIndex(DWORD packed) const
 
 void CDibImage::ResetColorCache(int buckets)
 {
+    // A direct-mapped table: a colour that meets another in its slot replaces it. Answers never
+    // change, only how often they are recomputed, and the table stays small enough for the
+    // processor's caches however many colours a picture has.
+    const std::size_t pixels = static_cast<std::size_t>(std::max<LONG>(m_head.width, 0)) *
+                               static_cast<std::size_t>(std::max<LONG>(m_head.height, 0));
     std::size_t slots = kCacheMinSlots;
-    while (slots < static_cast<std::size_t>(std::max(buckets, 1)) * 2) slots <<= 1;
+    while (slots < std::max<std::size_t>(static_cast<std::size_t>(std::max(buckets, 1)) * 2, pixels) &&
+           slots < kCacheMaxSlots)
+        slots <<= 1;
     m_cache.assign(slots, CacheSlot{0, 0, false});
-    m_cacheUsed = 0;
+    m_searchCount = -1;  // the palette may have changed since the last reset
+}
+
+void CDibImage::BuildSearchOrder(int n)
+{
+    const BYTE* pal = GetPalette();
+    m_searchOrder.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m_searchOrder[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
+    std::stable_sort(m_searchOrder.begin(), m_searchOrder.end(),
+                     [pal](BYTE a, BYTE b) { return pal[a * 4 + 1] < pal[b * 4 + 1]; });
+    m_searchGreen.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) m_searchGreen[static_cast<std::size_t>(j)] = pal[m_searchOrder[static_cast<std::size_t>(j)] * 4 + 1];
+    m_searchCount = n;
 }
 
 BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
 {
     const DWORD key = *pixel;
     if (m_cache.empty()) ResetColorCache(17);
-    std::size_t mask = m_cache.size() - 1;
-    std::size_t slot = (key >> 4) * 2654435761u & mask;
-    while (m_cache[slot].used) {
-        if (m_cache[slot].key == key) return m_cache[slot].index;
-        slot = (slot + 1) & mask;
-    }
+    CacheSlot& slot = m_cache[CacheHash(key) & (m_cache.size() - 1)];
+    if (slot.used && slot.key == key) return slot.index;
 
     const BYTE* pal = GetPalette();
     int n = m_colorLimit > 0 ? m_colorLimit : static_cast<int>(m_head.clrUsed);
@@ -509,37 +536,41 @@ BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
         const int* rowB = &kSquare[static_cast<std::size_t>(b)];
         const int* rowG = &kSquare[static_cast<std::size_t>(g)];
         const int* rowR = &kSquare[static_cast<std::size_t>(r)];
-        int best = 16646400;
-        for (int i = 0; i < n; ++i) {
+        auto distance = [&](int i) {
             const BYTE* e = pal + i * 4;
-            const int d = rowB[e[0] * 256] + rowG[e[1] * 256] + rowR[e[2] * 256];
-            if (d == 0) {
-                index = static_cast<BYTE>(i);
-                break;
-            }
-            if (d < best) {
+            return rowB[e[0] * 256] + rowG[e[1] * 256] + rowR[e[2] * 256];
+        };
+        // Neighbouring pixels mostly want the same entry: starting from the last answer gives a
+        // tight bound at once. Entries are then visited outward from the pixel's green value;
+        // once the green difference alone exceeds the best distance, no further entry on that
+        // side can win or tie. Ties go to the lowest entry, as a plain scan from 0 gives.
+        if (m_searchCount != n) BuildSearchOrder(n);
+        int found = m_lastNearest < n ? m_lastNearest : 0;
+        int best = distance(found);
+        auto consider = [&](int i) {
+            const int d = distance(i);
+            if (d < best || (d == best && i < found)) {
                 best = d;
-                index = static_cast<BYTE>(i);
+                found = i;
             }
+        };
+        const BYTE* greens = m_searchGreen.data();
+        const int start = static_cast<int>(std::lower_bound(greens, greens + n, static_cast<BYTE>(g)) - greens);
+        for (int j = start; j < n; ++j) {
+            const int dg = greens[j] - g;
+            if (dg * dg > best) break;
+            consider(m_searchOrder[static_cast<std::size_t>(j)]);
         }
+        for (int j = start - 1; j >= 0; --j) {
+            const int dg = g - greens[j];
+            if (dg * dg > best) break;
+            consider(m_searchOrder[static_cast<std::size_t>(j)]);
+        }
+        index = static_cast<BYTE>(found);
+        m_lastNearest = found;
     }
 
-    if ((m_cacheUsed + 1) * 2 > m_cache.size()) {
-        std::vector<CacheSlot> old;
-        old.swap(m_cache);
-        m_cache.assign(old.size() * 2, CacheSlot{0, 0, false});
-        mask = m_cache.size() - 1;
-        for (const CacheSlot& s : old) {
-            if (!s.used) continue;
-            std::size_t j = (s.key >> 4) * 2654435761u & mask;
-            while (m_cache[j].used) j = (j + 1) & mask;
-            m_cache[j] = s;
-        }
-        slot = (key >> 4) * 2654435761u & mask;
-        while (m_cache[slot].used) slot = (slot + 1) & mask;
-    }
-    m_cache[slot] = CacheSlot{key, index, true};
-    ++m_cacheUsed;
+    slot = CacheSlot{key, index, true};
     return index;
 }
 

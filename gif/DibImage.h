@@ -167,6 +167,7 @@ private:
     void FreeBuffers();
     BYTE* PaletteEntry(int index) const;
     void WriteHeaderToBlock();
+    void BuildSearchOrder(int n);
 
     BYTE* m_block = nullptr;            // header, palette and rows in one block
     Header m_head;
@@ -177,14 +178,18 @@ private:
     BYTE* m_alpha = nullptr;
     int m_disposal = 0;
 
-    // Colour cache: packed pixel value -> palette index, open addressing with linear probing.
+    // Colour cache: packed pixel value -> palette index, direct-mapped.
     struct CacheSlot {
         DWORD key;
         BYTE index;
         bool used;
     };
     std::vector<CacheSlot> m_cache;
-    std::size_t m_cacheUsed = 0;
+    // The searched entries ordered by green, rebuilt with the cache.
+    std::vector<BYTE> m_searchOrder;
+    std::vector<BYTE> m_searchGreen;
+    int m_searchCount = -1;
+    int m_lastNearest = 0;  // the last uncached answer, the next search's starting bound
     int m_colorLimit = 0;
 };
 

@@ -271,8 +271,11 @@ void CGifImage::CompressPixels(CImageStream* stream, int initBits)
     const std::vector<LONG> rows = RowOrder(h, m_interlace != 0);
     std::size_t rowIndex = 0;
     LONG x = 0;
+    const bool bytes = GetBpp() == 8 && GetBits() != nullptr;
+    const BYTE* row = nullptr;
     auto next = [&]() -> int {
-        const int v = GetPixelIndex(x, h - 1 - rows[rowIndex]);
+        if (x == 0 && bytes) row = GetBits() + static_cast<std::size_t>(h - 1 - rows[rowIndex]) * GetEffWidth();
+        const int v = bytes ? row[x] : GetPixelIndex(x, h - 1 - rows[rowIndex]);
         if (++x == w) {
             x = 0;
             ++rowIndex;
@@ -559,8 +562,10 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
     if (globalOnly) *globalOnly = true;
     int count = 0;
     std::uint64_t bytes = 0;
-    std::uint64_t largest = static_cast<std::uint64_t>(m_screenWidth) * m_screenHeight;
-    FrameControl ignored;  // graphic control values belong to the decoding pass alone
+    std::uint64_t previous = 0;  // pixels of the frame before, as the decoder will hold it
+    // Graphic control values belong to the decoding pass; here they only tell which frames
+    // will be composed over the one before (and so take its size).
+    FrameControl control;
     const GraphicControl gce = m_gce;
     const bool lastSeen = m_lastTransSeen;
     const BYTE lastByte = m_lastTransByte;
@@ -568,7 +573,7 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
         BYTE b;
         if (!reader.Byte(b) || b == 0x3B) break;
         if (b == 0x21) {
-            if (!ReadExtension(reader, ignored)) break;
+            if (!ReadExtension(reader, control)) break;
         } else if (b == 0x2C) {
             BYTE d[9];
             if (!reader.Bytes(d, 9)) break;
@@ -581,10 +586,11 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
                 if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) break;
                 if (globalOnly) *globalOnly = false;
             }
-            ++count;
             const std::uint64_t area = static_cast<std::uint64_t>(desc.width) * desc.height;
-            largest = std::max(largest, area);
-            bytes += largest;
+            previous = count > 0 && control.disposal == 1 ? std::max(previous, area) : area;
+            bytes += previous;
+            ++count;
+            control = FrameControl{};
             BYTE codeSize;
             if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) break;
         }
@@ -621,7 +627,11 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
 
     auto storeRow = [&](LONG count) {
         const LONG y = height - 1 - rows[rowsDone];
-        for (LONG i = 0; i < count; ++i) SetPixelIndex(i, y, row[i] & mask);
+        if (bpp == 8) {
+            std::memcpy(GetBits() + static_cast<std::size_t>(y) * GetEffWidth(), row.data(), static_cast<std::size_t>(count));
+        } else {
+            for (LONG i = 0; i < count; ++i) SetPixelIndex(i, y, row[static_cast<std::size_t>(i)] & mask);
+        }
         ++rowsDone;
     };
 
@@ -657,9 +667,13 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
             if (terminated && x > 0 && rowsDone < rows.size()) storeRow(x);
             return;
         }
-        int code = 0;
-        for (int i = 0; i < codeWidth; ++i, ++bitPos)
-            code |= ((data[bitPos >> 3] >> (bitPos & 7)) & 1) << i;
+        // Codes are packed least significant bit first; three bytes always hold one.
+        const std::size_t at = bitPos >> 3;
+        std::uint32_t window = data[at];
+        if (at + 1 < data.size()) window |= static_cast<std::uint32_t>(data[at + 1]) << 8;
+        if (at + 2 < data.size()) window |= static_cast<std::uint32_t>(data[at + 2]) << 16;
+        int code = static_cast<int>((window >> (bitPos & 7)) & ((1u << codeWidth) - 1));
+        bitPos += static_cast<std::size_t>(codeWidth);
 
         if (code == clear) {
             codeWidth = minCodeSize + 1;

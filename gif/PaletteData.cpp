@@ -1,6 +1,7 @@
 #include "gif/PaletteData.h"
 
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
 #include "shell/RgbToHsv.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -234,20 +234,14 @@ bool CPaletteData::WriteFile(const std::string& path) const
         out.insert(out.end(), {Red(c), Green(c), Blue(c), static_cast<BYTE>(c >> 24)});
     }
 
-    // Written beside the target and renamed over it, so that a failed write keeps the old file.
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp~";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(temp, target, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
+    // Written whole or not at all: a failed write keeps the old file.
+    CAtomicFile file;
+    if (!file.Create(path)) return false;
+    try {
+        file.Write(out.data(), static_cast<UINT>(out.size()));
+        file.Commit();
+    } catch (const CException&) {
+        file.Discard();
         return false;
     }
     return true;

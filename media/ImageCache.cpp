@@ -55,14 +55,14 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     return 1;
 }
 
-void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, int height)
+void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* known)
 {
     if (path.empty() || !pixels || width <= 0 || height <= 0) return;
     std::size_t count = static_cast<std::size_t>(width) * height;
     std::unique_ptr<DWORD[]> copy(new DWORD[count]);
     std::copy(pixels, pixels + count, copy.get());
     FileStamp stamp;
-    bool haveStamp = GetFileWriteTime(path, stamp);
+    bool haveStamp = known ? (stamp = *known, true) : GetFileWriteTime(path, stamp);
 
     std::lock_guard<std::mutex> guard(m_lock);
     int slot = 0;

@@ -32,7 +32,9 @@ public:
     // Registers the file with the watcher, then copies the entry's pixels; 0 when there is no valid
     // entry or its size is not width x height.
     int CopyPixels(const std::string& path, DWORD* buffer, int width, int height);
-    void Add(const std::string& path, const DWORD* pixels, int width, int height);
+    // The file's state is read now unless the caller read it before decoding (stamp), which keeps
+    // a file rewritten during the decode from being cached under its new time.
+    void Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* stamp = nullptr);
 
     // Tests: the number of reads served from the cache, the name held by an entry, and a reset.
     int GetHitCount();

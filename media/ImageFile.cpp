@@ -46,6 +46,7 @@ int CImageFile::Open(const std::string& path)
 int CImageFile::OpenFile(const std::string& path)
 {
     Forget();
+    m_bStamp = GetFileWriteTime(path, m_stamp);
     std::string ext = Upper3(path);
     int code = ext == "TGA" ? kTga : ext == "BMP" ? kBmp : ext == "JPG" ? kJpeg : ext == "GIF" ? kGif : ext == "PSD" ? kPsd : kOther;
 
@@ -144,7 +145,7 @@ int CImageFile::ReadPixels(DWORD* buffer, int width, int height)
     if (cache.Find(m_strPath) >= 0 && cache.CopyPixels(m_strPath, buffer, width, height)) return 1;
     if (m_nFormat == kNone && (!m_bFromCache || !OpenFile(m_strPath))) return 0;
     if (!Decode(buffer, width, height)) return 0;
-    if (IsFileWatchEnabled()) cache.Add(m_strPath, buffer, width, height);
+    if (IsFileWatchEnabled()) cache.Add(m_strPath, buffer, width, height, m_bStamp ? &m_stamp : nullptr);
     return 1;
 }
 

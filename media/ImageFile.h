@@ -6,6 +6,7 @@
 // watcher is on.
 
 #include "media/ImageCodecs.h"
+#include "media/ImageFileWatcher.h"
 #include "media/ImageReaders.h"
 #include "platform/WinTypes.h"
 
@@ -46,6 +47,8 @@ private:
     // Formats decoded whole to learn their size keep the picture for ReadPixels.
     DecodedImage m_picture;
     bool m_bFromCache = false;  // Open was answered by the cache
+    FileStamp m_stamp;          // the file's state before it was read
+    bool m_bStamp = false;
 };
 
 // Classifies a file name: 10 for "wbmp", 0 avi, 1 gif, 2 tga, 3 bmp, 4 jpg, 5 pcx, 6 ico,

@@ -1,6 +1,7 @@
 #include "media/ImageFileWatcher.h"
 
 #include "platform/FolderChange.h"
+#include "platform/Sync.h"
 
 #include <chrono>
 #include <cstring>
@@ -32,7 +33,7 @@ struct Watcher {
     bool enabled = false;
     bool quit = false;
     bool running = false;
-    std::thread thread;
+    std::unique_ptr<CThread> thread;  // runs at the lowest priority
     UINT message = 0;
     FileWatchPoster poster;
 
@@ -108,18 +109,19 @@ Watcher::~Watcher()
         quit = true;
         wake.SetEvent();
     }
-    if (thread.joinable()) thread.join();
+    thread.reset();  // waits for the routine to end
     for (HCHANGE h : handles)
         if (h) FindCloseChangeNotification(h);
 }
 
-void RunThread()
+DWORD RunThread()
 {
     FileWatchThread();
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
     CloseAllLocked(w);
     w.running = false;
+    return 0;
 }
 
 }  // namespace
@@ -181,11 +183,11 @@ DWORD WatchFile(const std::string& path, void* window)
                                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
     }
     if (!w.running) {
-        if (w.thread.joinable()) w.thread.join();  // a thread that ended by itself after a stop
+        w.thread.reset();  // a routine that has ended: nothing to wait for
         w.quit = false;
         w.wake.SetEvent();
         w.running = true;
-        w.thread = std::thread(RunThread);
+        w.thread = CThread::Start(RunThread, THREAD_PRIORITY_LOWEST);
     }
     return id;
 }
@@ -195,7 +197,7 @@ void StopFileWatch()
     Watcher& w = GetWatcher();
     {
         std::lock_guard<std::mutex> guard(w.lock);
-        if (!w.running && !w.thread.joinable()) return;
+        if (!w.running && !w.thread) return;
         w.quit = true;
         w.wake.SetEvent();
     }
@@ -206,7 +208,11 @@ void StopFileWatch()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (w.thread.joinable()) w.thread.join();
+    std::unique_ptr<CThread> ended;
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        ended = std::move(w.thread);
+    }
 }
 
 std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam)

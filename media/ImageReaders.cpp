@@ -3,6 +3,7 @@
 #include "media/TgaReader.h"
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
+#include "platform/Metafile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,18 @@ bool DecodeGif(const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
     return true;
 }
 
+bool DecodeMetafile(bool enhanced, const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
+{
+    int w = 0, h = 0;
+    if (!GetMetafileSize(d, n, enhanced, w, h)) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.clear();
+    if (sizeOnly) return true;
+    if (!out.Allocate(w, h)) return false;
+    return RenderMetafile(d, n, enhanced, w, h, out.pixels);
+}
+
 bool DecodeAs(ImageFormat f, const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
 {
     switch (f) {
@@ -59,6 +72,8 @@ bool DecodeAs(ImageFormat f, const BYTE* d, std::size_t n, DecodedImage& out, bo
     case ImageFormat::Ico: return DecodeIco(d, n, out, sizeOnly);
     case ImageFormat::Wbmp: return DecodeWbmp(d, n, out, sizeOnly);
     case ImageFormat::Gif: return DecodeGif(d, n, out, sizeOnly);
+    case ImageFormat::Wmf: return DecodeMetafile(false, d, n, out, sizeOnly);
+    case ImageFormat::Emf: return DecodeMetafile(true, d, n, out, sizeOnly);
     default: return false;
     }
 }

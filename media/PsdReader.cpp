@@ -91,7 +91,9 @@ int CPsdReader::Load(const BYTE* data, std::size_t size)
     if (depth != 8 && depth != 16) return kNoPicture;
 
     DWORD modeLength;
-    if (!r.U32BE(modeLength) || !r.Has(modeLength)) return kBadModeData;
+    if (!r.U32BE(modeLength)) return kBadModeData;
+    if (static_cast<std::int32_t>(modeLength) < 0) modeLength = 0;  // a negative length: nothing follows
+    if (!r.Has(modeLength)) return kBadModeData;
     std::vector<BYTE> modeData(r.Ptr(), r.Ptr() + modeLength);
     r.Skip(modeLength);
 

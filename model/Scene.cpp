@@ -1,5 +1,7 @@
 #include "model/Scene.h"
 
+#include "formfx/FormEffect.h"
+#include "geometry/GLRenderer.h"
 #include "model/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -16,6 +18,12 @@ std::uint32_t PathLineColor = 0xff0000ff;
 std::uint32_t SelectedPointColor = 0xffff0000;
 
 namespace {
+
+// What form effects call to show the canvas: the renderer's buffer swap.
+void PresentRendererFrame()
+{
+    if (CGLRenderer* renderer = GetGLRenderer()) renderer->SwapBuffers();
+}
 
 std::unique_ptr<CScene> g_scene;
 
@@ -126,6 +134,7 @@ void CScene::Initialize(CWnd* canvas)
     if (m_canvas || !canvas) return;
     m_canvas = canvas;
     m_projectObject = std::make_unique<CGraphObj>();
+    SetFormEffectPresentCallback(&PresentRendererFrame);
     m_frameList = std::make_unique<CFrameList>(*this);
     m_brushOutlineDrawn = 0;
 }

@@ -94,6 +94,57 @@ bool BlockedByRing(const IntPoint& s0, const IntPoint& s1, const Path& ring)
     return false;
 }
 
+// Splices the hole in through a level bridge: from its leftmost vertex straight left to the
+// nearest outline edge, which gets a vertex where the bridge meets it. Scan converters see
+// nothing of a level bridge, so a filled ring shows no seam. False when the nearest hit is a
+// vertex or the bridge would be blocked; the caller then bridges to a vertex.
+bool TryLevelBridge(Path& outline, const std::vector<Path>& holes, const std::vector<bool>& done, size_t h, size_t m)
+{
+    const Path& hole = holes[h];
+    const IntPoint M = hole[m];
+    const size_t n = outline.size();
+    size_t hitEdge = n;
+    long double hitX = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = outline[i];
+        const IntPoint& b = outline[(i + 1) % n];
+        if (!((a.Y <= M.Y && b.Y > M.Y) || (b.Y <= M.Y && a.Y > M.Y)))
+            continue;
+        const long double x = static_cast<long double>(a.X) +
+                              static_cast<long double>(M.Y - a.Y) * static_cast<long double>(b.X - a.X) /
+                                  static_cast<long double>(b.Y - a.Y);
+        if (x <= static_cast<long double>(M.X) && (hitEdge == n || x > hitX)) {
+            hitEdge = i;
+            hitX = x;
+        }
+    }
+    if (hitEdge == n)
+        return false;
+    const IntPoint I(static_cast<cInt>(std::llround(hitX)), M.Y);
+    const IntPoint& a = outline[hitEdge];
+    const IntPoint& b = outline[(hitEdge + 1) % n];
+    if (I.X >= M.X || Same(I, a) || Same(I, b))
+        return false;
+
+    Path joined;
+    joined.reserve(n + hole.size() + 3);
+    joined.insert(joined.end(), outline.begin(), outline.begin() + static_cast<long>(hitEdge) + 1);
+    joined.push_back(I);
+    const size_t bridgeAt = joined.size() - 1;
+    joined.insert(joined.end(), outline.begin() + static_cast<long>(hitEdge) + 1, outline.end());
+    if (BlockedByRing(I, M, joined))
+        return false;
+    for (size_t k = 0; k < holes.size(); ++k)
+        if (!done[k] && BlockedByRing(I, M, holes[k]))
+            return false;
+    Path spliced(joined.begin(), joined.begin() + static_cast<long>(bridgeAt) + 1);
+    for (size_t k = 0; k <= hole.size(); ++k)
+        spliced.push_back(hole[(m + k) % hole.size()]);
+    spliced.insert(spliced.end(), joined.begin() + static_cast<long>(bridgeAt), joined.end());
+    outline.swap(spliced);
+    return true;
+}
+
 // Joins the holes into the outer outline. The outer runs with negative shoelace, the holes
 // with positive, so the region lies on the right of every edge; each hole is spliced in at a
 // vertex of the outline that its leftmost vertex can see, out and back along one segment.
@@ -131,6 +182,11 @@ void LinkHoles(Path& outline, std::vector<Path> holes, Paths& unlinked)
         const IntPoint M = hole[m];
         const IntPoint& mPrev = hole[(m + hn - 1) % hn];
         const IntPoint& mNext = hole[(m + 1) % hn];
+
+        if (TryLevelBridge(outline, holes, done, h, m)) {
+            done[h] = true;
+            continue;
+        }
 
         std::vector<size_t> candidates(outline.size());
         std::iota(candidates.begin(), candidates.end(), 0);

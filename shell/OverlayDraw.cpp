@@ -1,5 +1,7 @@
 #include "shell/OverlayDraw.h"
 
+#include "geometry/CurveSampling.h"
+#include "geometry/ShapeSet.h"
 #include "platform/FontFamilies.h"
 
 #include <GL/gl.h>
@@ -142,6 +144,27 @@ void GLDrawArc(float radius, const CFPoint& center, const CFPoint& start, const 
     glEnd();
 }
 
+void GLDrawBezier(const POINT* points, unsigned count, DWORD color, int invert)
+{
+    if (!points || count == 0) return;
+    GLSetColorAndBlend(color, invert);
+    if (invert == 1) glEnable(GL_BLEND);
+    glBegin(GL_LINE_STRIP);
+    glVertex2i(points[0].x, points[0].y);
+    // Whole segments only: a count that is not 3k + 1 never reads past the last point.
+    const unsigned segments = count >= 2 ? (count - 1) / 3 : 0;
+    CFPointArray flat;
+    for (unsigned j = 0; j < segments; ++j) {
+        const POINT* p = points + 3 * j;
+        const CFPoint seg[4] = {CFPoint(p[0]), CFPoint(p[1]), CFPoint(p[2]), CFPoint(p[3])};
+        flat.RemoveAll();
+        AppendFlattenedSegment(seg, flat);
+        for (int i = 0; i < flat.GetSize(); ++i) glVertex2f(flat[i].x, flat[i].y);
+        glVertex2i(p[3].x, p[3].y);
+    }
+    glEnd();
+}
+
 WORD DashPattern(int phase)
 {
     const unsigned shift = static_cast<unsigned>(((phase % 16) + 16) % 16);
@@ -171,6 +194,36 @@ void GLDrawPolyline(const POINT* points, int count, DWORD color)
     if (!points || count <= 0) return;
     GLSetColorAndBlend(color, 0);
     DrawIntStrip(points, count);
+}
+
+namespace {
+
+bool SameStructure(const CShapeSet& a, const CShapeSet& b)
+{
+    if (a.GetOutlineCount() != b.GetOutlineCount()) return false;
+    for (int k = 0; k < a.GetOutlineCount(); ++k)
+        if (a.GetOutline(k).GetCount() != b.GetOutline(k).GetCount()) return false;
+    return true;
+}
+
+} // namespace
+
+void TweenOutlinePoints(const CShapeSet& from, const CShapeSet& to, CShapeSet& result, float t)
+{
+    if (&result != &from) result.Assign(from);
+    if (!SameStructure(from, to)) return;
+    for (int k = 0; k < result.GetOutlineCount(); ++k) {
+        CShapeOutline& outline = result.GetOutline(k);
+        if (!outline.nodes) continue;
+        const CBezierNodeArray& a = *from.GetOutline(k).nodes;
+        const CBezierNodeArray& b = *to.GetOutline(k).nodes;
+        for (int i = 0; i < outline.nodes->GetSize(); ++i) {
+            CPathNode& n = (*outline.nodes)[i];
+            n.point = a[i].point + (b[i].point - a[i].point) * t;
+            n.control1 = a[i].control1 + (b[i].control1 - a[i].control1) * t;
+            n.control2 = a[i].control2 + (b[i].control2 - a[i].control2) * t;
+        }
+    }
 }
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue)

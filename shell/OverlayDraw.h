@@ -13,6 +13,8 @@
 #include "geometry/FPoint.h"
 #include "platform/WinTypes.h"
 
+class CShapeSet;
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ void GLDrawCircle(const CFPoint& center, int radius, DWORD color, int invert);
 void GLDrawArc(float radius, const CFPoint& center, float startX, float startY, float endX, float endY, DWORD color,
                int invert);
 void GLDrawArc(float radius, const CFPoint& center, const CFPoint& start, const CFPoint& end, DWORD color, int invert);
+// Joined cubic segments from count = 3k + 1 integer points as one flattened line strip; with one
+// point the strip only starts. Inverting also switches blending on.
+void GLDrawBezier(const POINT* points, unsigned count, DWORD color, int invert);
 void GLDrawDashedPolygon(const CFPoint* points, int count, int marching, int phase);
 void GLDrawDashedPolyline(const CFPoint* points, int count, int marching, int phase);
 void GLDrawInvertPolyline(const POINT* points, int count);
@@ -35,6 +40,11 @@ WORD DashPattern(int phase);
 // Cuts the arc from p0 to p1 around `center` into chords; appends each chord's two end points.
 void FlattenArc(const CFPoint& p0, const CFPoint& p1, const CFPoint& center, float radius,
                 std::vector<CFPoint>& out);
+
+// result = from + (to - from) t, point by point (node points and both handles), with from's
+// outline structure. Shapes whose structures differ (outline or node counts) cannot be paired
+// point by point: result becomes a copy of from.
+void TweenOutlinePoints(const CShapeSet& from, const CShapeSet& to, CShapeSet& result, float t);
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
 

@@ -2,6 +2,7 @@
 
 #include "geometry/MaskImage.h"
 #include "geometry/Vector3f.h"
+#include "shell/ViewTransform.h"
 
 #include <cmath>
 #include <numeric>
@@ -43,6 +44,20 @@ TEST_F(GLMaskOpsTest, SmearSpreadsCoverageOnlyAlongTheVector)
     }
     EXPECT_EQ(renderer->GetTarget(), 1);
     EXPECT_EQ(GetRenderFlags()[0], 1);
+}
+
+TEST_F(GLMaskOpsTest, MaskPassesDrawAtUnitScaleAndRestoreTheCallersScale)
+{
+    GetViewTransform().SetOutputScale(2.0f);
+    SetRenderClearFlag(0);
+    CMaskImage src(10, 10), dst;
+    src.bits[55] = 200;
+    renderer->SmearMask(src, dst, 1.0f, 0.0f);
+    EXPECT_NEAR(dst.bits[55], 200, 1);
+    EXPECT_FLOAT_EQ(GetViewTransform().GetOutputScale(), 2.0f);
+    EXPECT_EQ(GetRenderFlags()[0], 1);
+    EXPECT_EQ(GetRenderFlags()[1], 0);
+    GetViewTransform().SetOutputScale(1.0f);
 }
 
 TEST_F(GLMaskOpsTest, ShortSmearsKeepTheMask)

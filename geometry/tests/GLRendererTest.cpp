@@ -2,6 +2,7 @@
 
 #include "formfx/GLCamera.h"
 #include "geometry/GLTexture.h"
+#include "shell/ViewTransform.h"
 
 #include <atomic>
 #include <thread>
@@ -43,16 +44,33 @@ TEST_F(GLRendererTest, TexturesAreSharedBetweenTheTwoContexts)
     EXPECT_EQ(glIsTexture(static_cast<GLuint>(texture.GetName())), GL_TRUE);
 }
 
-TEST_F(GLRendererTest, OffscreenViewportAtUnitScaleIsTheFrameSize)
+TEST_F(GLRendererTest, OffscreenViewportFollowsTheOutputScale)
 {
     SetOffscreenRenderFlag(1);
+    struct Case {
+        float scale;
+        int w, h;
+    };
+    const Case cases[] = {{0.5f, 101, 51}, {2.0f, 402, 202}, {1.0f, 200, 100}};
+    for (const Case& c : cases) {
+        GetViewTransform().SetOutputScale(c.scale);
+        renderer->BeginFrame(200, 100, -1, -1, 0);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.w) << c.scale;
+        EXPECT_EQ(viewport[3], c.h) << c.scale;
+        // The surface grew to hold the frame.
+        EXPECT_GE(renderer->windowContext.Width(), c.w);
+        EXPECT_GE(renderer->windowContext.Height(), c.h);
+    }
+    // On screen the scale does not count.
+    GetViewTransform().SetOutputScale(2.0f);
+    SetOffscreenRenderFlag(0);
     renderer->BeginFrame(200, 100, -1, -1, 0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 200);
-    EXPECT_EQ(viewport[3], 100);
-    // The surface grew to hold the frame.
-    EXPECT_GE(renderer->windowContext.Width(), 200);
+    GetViewTransform().SetOutputScale(1.0f);
 }
 
 TEST_F(GLRendererTest, SubRectangleFramesUseTheirOwnViewport)

@@ -1,9 +1,14 @@
 #include "geometry/tests/GLFixture.h"
 
 #include "geometry/GLTexture.h"
+#include "media/ImageFile.h"
 #include "paint/TextureImage.h"
+#include "platform/MessageBox.h"
+#include "platform/TestFolder.h"
 #include "shell/StatusReport.h"
 #include "shell/StatusText.h"
+
+#include <cstdio>
 
 #include <string>
 
@@ -21,7 +26,6 @@ protected:
     {
         MaxTextureSize = savedMax;
         SetNonPowerOfTwoFlag(-1);
-        SetMaskPictureReader(nullptr);
         SetStatusTextSink(nullptr);
         GLFixture::TearDown();
     }
@@ -176,15 +180,14 @@ TEST_F(GLTextureTest, CreateCenteredAndSetRect)
 
 TEST_F(GLTextureTest, LoadMaskFileTurnsRedIntoAlpha)
 {
-    SetMaskPictureReader([](const std::string&, int& w, int& h, std::vector<DWORD>& pixels, int&) {
-        w = 3;
-        h = 1;
-        pixels = {0xFF010203, 0xFF020000, 0xFFFF0000};
-        return true;
-    });
+    CTestFolder folder;
+    const std::string path = folder.File("sprite.png");
+    const DWORD picture[3] = {0xFF010203, 0xFF020000, 0xFFFF0000};
+    ASSERT_TRUE(CImageFile().Save(path, 0, 0, 3, 1, picture));
     CGLTexture texture;
     texture.SetMipmaps(0);
-    ASSERT_EQ(texture.LoadMaskFile("sprite.png", false), 1);
+    ASSERT_EQ(texture.LoadMaskFile(path, false), 1);
+    EXPECT_EQ(texture.rect.right, 3);
     const std::vector<DWORD> contents = Contents(texture);
     ASSERT_EQ(contents.size(), 3u);
     EXPECT_EQ(contents[0], 0x00010203u); // red 1: transparent, colour bytes as read
@@ -194,34 +197,43 @@ TEST_F(GLTextureTest, LoadMaskFileTurnsRedIntoAlpha)
 
 TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)
 {
+    CTestFolder folder;
     std::vector<std::string> reports;
     SetStatusTextSink([&](const std::string& text) { reports.push_back(text); });
+    int boxes = 0;
+    SetMessageBoxHandler([&](void*, const std::string&, const std::string&, UINT) { return ++boxes, IDOK; });
     ResetFileErrorReports();
-    SetMaskPictureReader([](const std::string& path, int&, int&, std::vector<DWORD>&, int& stage) {
-        stage = path == "broken.png" ? 1 : 0;
-        return false;
-    });
+    // A TGA header that promises 2 x 2 pixels the file does not hold: it opens but will not load.
+    const std::string truncated = folder.File("short.tga");
+    {
+        const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
+        std::FILE* f = std::fopen(truncated.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(header, 1, sizeof header, f);
+        std::fclose(f);
+    }
+    const std::string missing = folder.File("missing.png");
     CGLTexture texture;
-    EXPECT_EQ(texture.LoadMaskFile("/missing.png", true), 0);
-    EXPECT_EQ(texture.LoadMaskFile("/missing.png", true), 0);
-    EXPECT_EQ(texture.LoadMaskFile("broken.png", true), 0);
+    EXPECT_EQ(texture.LoadMaskFile(missing, true), 0);
+    EXPECT_EQ(texture.LoadMaskFile(missing, true), 0);
+    EXPECT_EQ(texture.LoadMaskFile(truncated, true), 0);
+    SetMessageBoxHandler(nullptr);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], "/missing.pngcound not read!");
-    EXPECT_EQ(reports[1], "broken.png cound not load!");
+    EXPECT_EQ(reports[0], missing + "cound not read!");
+    EXPECT_EQ(reports[1], truncated + " cound not load!");
+    EXPECT_EQ(boxes, 0);
     EXPECT_EQ(texture.GetName(), -1);
 }
 
 TEST_F(GLTextureTest, LargeMaskFilesTakeTheScaledPath)
 {
     MaxTextureSize = 64;
-    SetMaskPictureReader([](const std::string&, int& w, int& h, std::vector<DWORD>& pixels, int&) {
-        w = 100;
-        h = 20;
-        pixels.assign(2000, 0xFF808080);
-        return true;
-    });
+    CTestFolder folder;
+    const std::string path = folder.File("big.png");
+    const std::vector<DWORD> picture = Solid(100, 20, 0xFF808080);
+    ASSERT_TRUE(CImageFile().Save(path, 0, 0, 100, 20, picture.data()));
     CGLTexture texture;
-    ASSERT_EQ(texture.LoadMaskFile("big.png", true), 1);
+    ASSERT_EQ(texture.LoadMaskFile(path, true), 1);
     EXPECT_EQ(GLSizeOf(texture).cx, 64);
     EXPECT_EQ(GLSizeOf(texture).cy, 32);
     EXPECT_EQ(texture.GetSize().cx, 100);
@@ -240,4 +252,17 @@ TEST_F(GLTextureTest, TheFirstUploadAsksTheDriverAboutAnySize)
     texture.SetMipmaps(0);
     texture.Upload(image.data(), 0, 0, 3, 3, true);
     EXPECT_EQ(texture.GetSize().cx, 3);
+}
+
+TEST_F(GLTextureTest, TexturesRememberTheContextGenerationTheyWereMadeIn)
+{
+    CGLTexture texture;
+    EXPECT_FALSE(texture.IsCurrentGeneration());
+    const DWORD pixel = 0xFFFFFFFF;
+    texture.Upload(&pixel, 0, 0, 1, 1, false);
+    EXPECT_TRUE(texture.IsCurrentGeneration());
+    // Contexts made anew: the texture belongs to a generation that is gone.
+    renderer->ReleaseContexts();
+    renderer->Init(nullptr, 0);
+    EXPECT_FALSE(texture.IsCurrentGeneration());
 }

@@ -331,3 +331,30 @@ TEST(SweptEdges, QuadraticsSplitAtTheSweepTangentAndSweptSquareFillsTheBand)
     EXPECT_EQ(md.At(2, 10), S);
     EXPECT_EQ(md.At(10, 2), S);
 }
+
+TEST(PolygonRasterizer, OddEdgeCountsDropTheActiveEdgesForTheRestOfTheFill)
+{
+    // A square over pixel rows 1 to 4 and a stray edge over sub-rows 40 to 56: on sub-row 40
+    // three edges are active, so all of them leave the fill and the square stops there.
+    CPolygonRasterizer r;
+    r.AddContour(Square(16, 16, 48, 80));
+    r.AddContour(Contour({64, 40}, {{outline_buffer::kLine, {{64, 56}}}}));
+    GuardedMask m = Fill(r, 6, 7);
+    EXPECT_EQ(m.Row(1), (std::vector<BYTE>{S, 239, 255, 0, S, S}));
+    EXPECT_EQ(m.Row(2), (std::vector<BYTE>{S, 120, 127, 0, S, S}));  // sub-rows 32 to 39 only
+    for (int y = 3; y < 7; ++y) EXPECT_EQ(m.Row(y), std::vector<BYTE>(6, S)) << y;
+}
+
+TEST(PolygonRasterizer, ManyPartialCellsOnOneSubRow)
+{
+    // 6,000 narrow squares, each across a cell boundary: 12,000 partial-cell intervals on every
+    // sub-row, beyond a pool of 10,238.
+    const int squares = 6000, width = 2 * squares + 1;
+    CPolygonRasterizer r;
+    for (int i = 0; i < squares; ++i) r.AddContour(Square(32.0f * i + 8, 0, 32.0f * i + 24, 48));
+    std::vector<BYTE> bytes(static_cast<size_t>(width) * 3, S);
+    r.FillCoverageBytes({bytes.data(), width, 3}, 1, 0, 0, 0, 0);
+    int wrong = 0;
+    for (int i = 0; i < squares; ++i) wrong += bytes[2 * i] != 112 || bytes[2 * i + 1] != 127;
+    EXPECT_EQ(wrong, 0);
+}

@@ -417,6 +417,24 @@ TEST(GifDecoder, DamagedStreamsNeverCrash)
     }
 }
 
+TEST(GifDecoder, AllFramesStayWithinTheMemoryBudget)
+{
+    // 40 frames of 4096 x 4096 whose data is just a clear and an end code: 640 MB of pixels.
+    std::vector<BYTE> body;
+    for (int k = 0; k < 40; ++k)
+        body.insert(body.end(), {0x2C, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 0x00, 0x02, 0x01, 0x2C, 0x00});
+    body.push_back(0x3B);
+    const auto bytes = Stream("GIF89a", 4096, 4096, body);
+    bool ok = true;
+    EXPECT_TRUE(DecodeAll(bytes, &ok).empty());
+    EXPECT_FALSE(ok);
+    CGifImage first;
+    CMemoryStream in(bytes.data(), bytes.size());
+    ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
+    EXPECT_EQ(first.GetWidth(), 4096);
+    EXPECT_EQ(first.GetFrameCount(), 40);
+}
+
 TEST(GifDecoder, EscapeStopsTheDecode)
 {
     const auto bytes = ThreeFrames();

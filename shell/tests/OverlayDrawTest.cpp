@@ -1,5 +1,8 @@
 #include "shell/OverlayDraw.h"
 
+#include "geometry/BezierPath.h"
+#include "geometry/ShapeSet.h"
+
 #include "geometry/tests/GLFixture.h"
 #include "shell/RenderFlags.h"
 #include "shell/StatusReport.h"
@@ -145,4 +148,109 @@ TEST(StatusReportTest, EachFileIsReportedOnceFromAnyThread)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "a failed");
     EXPECT_EQ(texts[1], "b failed");
+}
+
+TEST_F(OverlayDrawTest, BezierStripsFollowTheirSegments)
+{
+    BeginImage(kWidth, kHeight);
+    // Two straight segments: along the top, then down the right side.
+    const POINT seven[7] = {{2, 2}, {4, 2}, {6, 2}, {8, 2}, {8, 4}, {8, 6}, {8, 8}};
+    const Captured two = Capture([&] { GLDrawBezier(seven, 7, 0xFFFFFFFF, 0); });
+    ASSERT_FALSE(two.lines.empty());
+    EXPECT_EQ(two.lines.front().first, CFPoint(2, 2));
+    EXPECT_EQ(two.lines.back().second, CFPoint(8, 8));
+    bool passedCorner = false;
+    for (const auto& line : two.lines) passedCorner = passedCorner || line.second == CFPoint(8, 2);
+    EXPECT_TRUE(passedCorner);
+    // One point only starts the strip: nothing is drawn.
+    EXPECT_TRUE(Capture([&] { GLDrawBezier(seven, 1, 0xFFFFFFFF, 0); }).lines.empty());
+    // A count short of a whole segment never reads past the points.
+    EXPECT_TRUE(Capture([&] { GLDrawBezier(seven, 3, 0xFFFFFFFF, 0); }).lines.empty());
+    // Inverting switches blending on.
+    glDisable(GL_BLEND);
+    GLDrawBezier(seven, 4, 0xFFFFFFFF, 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+}
+
+TEST_F(OverlayDrawTest, ArcsAreDrawnAsSeparateChords)
+{
+    BeginImage(kWidth, kHeight);
+    const Captured arc =
+        Capture([&] { GLDrawArc(10.0f, CFPoint(30, 24), 40.0f, 24.0f, 20.0f, 24.0f, 0xFFFFFFFF, 0); });
+    ASSERT_GE(arc.lines.size(), 2u);
+    EXPECT_EQ(arc.lines.front().first, CFPoint(40, 24));
+    EXPECT_EQ(arc.lines.back().second, CFPoint(20, 24));
+    BeginImage(256, 256);
+    const Captured circle = Capture([&] { GLDrawCircle(CFPoint(128, 128), 100, 0xFFFFFFFF, 0); }, 256);
+    EXPECT_EQ(circle.lines.size(), 32u);
+}
+
+namespace {
+
+void AddLine(CShapeSet& set, std::initializer_list<CFPoint> points)
+{
+    CBezierNodeArray nodes;
+    for (const CFPoint& p : points) {
+        CPathNode n;
+        n.point = p;
+        n.control1 = p + CFPoint(-1, 0);
+        n.control2 = p + CFPoint(1, 0);
+        nodes.Add(n);
+    }
+    CBezierPath path;
+    path.SetNodes(nodes);
+    set.AddPath(path, 0);
+}
+
+} // namespace
+
+TEST(OverlayHelpersTest, TweenOutlinePointsPairsPointsOfTheSameStructure)
+{
+    CShapeSet from, to, result;
+    AddLine(from, {CFPoint(0, 0), CFPoint(10, 0)});
+    AddLine(to, {CFPoint(20, 10), CFPoint(30, 30)});
+    TweenOutlinePoints(from, to, result, 0.25f);
+    ASSERT_EQ(result.GetOutlineCount(), 1);
+    const CBezierNodeArray& nodes = *result.GetOutline(0).nodes;
+    EXPECT_EQ(nodes[0].point, CFPoint(5, 2.5f));
+    EXPECT_EQ(nodes[1].point, CFPoint(15, 7.5f));
+    EXPECT_EQ(nodes[1].control2, CFPoint(16, 7.5f));
+
+    // Another node count: no pairing, a copy of from, and nothing read past the end of to.
+    CShapeSet shorter;
+    AddLine(shorter, {CFPoint(5, 5)});
+    TweenOutlinePoints(from, shorter, result, 0.5f);
+    ASSERT_EQ(result.GetOutline(0).GetCount(), 2);
+    EXPECT_EQ((*result.GetOutline(0).nodes)[1].point, CFPoint(10, 0));
+    CShapeSet two;
+    AddLine(two, {CFPoint(0, 0), CFPoint(1, 1)});
+    AddLine(two, {CFPoint(0, 0), CFPoint(1, 1)});
+    TweenOutlinePoints(from, two, result, 0.5f);
+    EXPECT_EQ(result.GetOutlineCount(), 1);
+    EXPECT_EQ((*result.GetOutline(0).nodes)[0].point, CFPoint(0, 0));
+}
+
+TEST_F(OverlayDrawTest, DashedOutlines)
+{
+    BeginImage(kWidth, kHeight);
+    const CFPoint triangle[3] = {CFPoint(10, 10), CFPoint(30, 10), CFPoint(20, 30)};
+    // Marching: a white and a black pass over the closed outline, which starts at the last point.
+    const Captured marching = Capture([&] { GLDrawDashedPolygon(triangle, 3, 1, 4); });
+    EXPECT_EQ(marching.lines.size(), 6u);
+    EXPECT_EQ(marching.Count(CFPoint(20, 30), CFPoint(10, 10)), 2);
+    GLint pattern = 0;
+    glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern);
+    EXPECT_EQ(pattern, 0xFFFF);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+    // Not marching: one inverting pass. Open polylines skip the closing side.
+    EXPECT_EQ(Capture([&] { GLDrawDashedPolygon(triangle, 3, 0, 0); }).lines.size(), 3u);
+    const Captured open = Capture([&] { GLDrawDashedPolyline(triangle, 3, 1, 0); });
+    EXPECT_EQ(open.lines.size(), 4u);
+    EXPECT_EQ(open.Count(CFPoint(20, 30), CFPoint(10, 10)), 0);
+    // Empty lists draw nothing.
+    EXPECT_TRUE(Capture([&] { GLDrawDashedPolygon(triangle, 0, 1, 0); }).lines.empty());
+    EXPECT_TRUE(Capture([&] { GLDrawPolyline(nullptr, 0, 0xFFFFFFFF); }).lines.empty());
+    const POINT zigzag[3] = {{1, 1}, {5, 9}, {9, 1}};
+    EXPECT_EQ(Capture([&] { GLDrawInvertPolyline(zigzag, 3); }).lines.size(), 2u);
 }

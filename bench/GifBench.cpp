@@ -1,0 +1,457 @@
+// The GIF engine against outside tools, on the same frames: 100 frames of 640 x 480 from a fixed
+// synthetic animation (gradients, noise, moving shapes).
+//
+//   encoder:     EncodeFrames of the 100 paletted frames, against gifsicle -O1 (which decodes
+//                our GIF first and recompresses it) and ImageMagick writing them as GIF (also
+//                reading our GIF first);
+//   median cut:  CColorBoxList at 256 colours plus CreatePalettedImage at strength 1.0 on the
+//                32-bit frames, against ImageMagick -dither FloydSteinberg -colors 256 (which
+//                also reads and writes PPM files); our reduction of the decoded 256-colour frames
+//                to 16 colours, against gifsicle --colors 16 --dither on our GIF;
+//   decoder:     Decode of all frames, against giflib's DGifSlurp in-process.
+//
+// Every outside run also times a 1 x 1 input, so that process start-up shows apart. The last
+// benchmark prints the ratios, the output sizes and the mean squared error of each reduced
+// result against its source.
+
+#include "gif/ColorBoxList.h"
+#include "gif/GifImage.h"
+#include "gif/MemoryStream.h"
+#include "gif/PalettedImage.h"
+
+#include <benchmark/benchmark.h>
+#include <gif_lib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+constexpr int kFrames = 100;
+
+using Frame = std::vector<DWORD>;
+
+struct Results {
+    std::map<std::string, double> seconds;  // one full run
+    std::map<std::string, std::size_t> bytes;
+    std::map<std::string, double> mse;
+};
+Results g_results;
+
+std::string Dir()
+{
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/vexaloom-gifbench-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    return dir;
+}
+
+std::string Magick(const std::string& tool)
+{
+    const std::string direct = "/usr/bin/" + tool;
+    return std::filesystem::exists(direct) ? direct : tool;
+}
+
+double RunCommand(const std::string& command)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+    const auto t1 = std::chrono::steady_clock::now();
+    if (rc != 0) std::fprintf(stderr, "command failed (%d): %s\n", rc, command.c_str());
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+std::vector<BYTE> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const void* data, std::size_t n)
+{
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+}
+
+// The fixed animation: a drifting two-way gradient, noise, and three shapes moving across.
+const std::vector<Frame>& SourceFrames()
+{
+    static const std::vector<Frame> frames = [] {
+        std::vector<Frame> out(kFrames, Frame(static_cast<std::size_t>(kW) * kH));
+        std::mt19937 rng(20261212);
+        std::uniform_int_distribution<int> noise(-12, 12);
+        for (int f = 0; f < kFrames; ++f) {
+            Frame& px = out[static_cast<std::size_t>(f)];
+            const double cx = 100 + 4.0 * f, cy = 240 + 120 * std::sin(f * 0.1);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    int r = (x * 255) / kW, g = (y * 255) / kH, b = ((x + y + f * 5) / 4) & 0xFF;
+                    const double dx = x - cx, dy = y - cy;
+                    if (dx * dx + dy * dy < 60 * 60) {
+                        r = 240;
+                        g = 200 - static_cast<int>(std::sqrt(dx * dx + dy * dy));
+                        b = 30;
+                    }
+                    if (x > 500 - f * 3 && x < 580 - f * 3 && y > 60 && y < 160) r = g = b = 20 + f;
+                    if (std::abs((x - 2 * f) - (y - 300)) < 8) g = 255;
+                    const int n = noise(rng);
+                    auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+                    px[static_cast<std::size_t>(y) * kW + x] = 0xFF000000 | static_cast<DWORD>(clamp(r + n)) << 16 |
+                                                              static_cast<DWORD>(clamp(g + n)) << 8 | static_cast<DWORD>(clamp(b + n));
+                }
+        }
+        return out;
+    }();
+    return frames;
+}
+
+std::unique_ptr<CDibImage> Reduce(const Frame& source, int colours)
+{
+    CColorBoxList boxes(colours);
+    boxes.Build(source.data(), kW, kH);
+    DWORD pal[256] = {};
+    const int n = boxes.GetPalette(pal);
+    Frame work = source;
+    return CreatePalettedImage(work.data(), kW, kH, colours > 16 ? 8 : colours > 2 ? 4 : 1, n, pal, 1.0f);
+}
+
+Frame ToArgb(const CDibImage& img)
+{
+    Frame out(static_cast<std::size_t>(img.GetWidth()) * img.GetHeight());
+    for (LONG y = 0; y < img.GetHeight(); ++y)
+        for (LONG x = 0; x < img.GetWidth(); ++x)
+            out[static_cast<std::size_t>(y) * img.GetWidth() + x] = 0xFF000000 | img.GetPixelColor(x, img.GetHeight() - 1 - y);
+    return out;
+}
+
+double Mse(const std::vector<Frame>& a, const std::vector<Frame>& b)
+{
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t f = 0; f < a.size() && f < b.size(); ++f)
+        for (std::size_t i = 0; i < a[f].size() && i < b[f].size(); ++i)
+            for (int s : {0, 8, 16}) {
+                const double d = static_cast<double>((a[f][i] >> s) & 0xFF) - static_cast<double>((b[f][i] >> s) & 0xFF);
+                sum += d * d;
+                ++n;
+            }
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
+// Our 256-colour frames and the GIF made of them, built once.
+struct Prepared {
+    std::vector<std::unique_ptr<CDibImage>> paletted;
+    std::vector<Frame> reduced;  // their colours, for the 16-colour comparisons
+    std::vector<BYTE> gif;
+    std::string gifPath, onePixelGif, onePixelPpm;
+};
+
+const Prepared& Prep()
+{
+    static const Prepared p = [] {
+        Prepared r;
+        for (const Frame& f : SourceFrames()) {
+            r.paletted.push_back(Reduce(f, 256));
+            r.reduced.push_back(ToArgb(*r.paletted.back()));
+        }
+        std::vector<CDibImage*> frames;
+        for (auto& f : r.paletted) {
+            f->SetFrameDelay(4);
+            frames.push_back(f.get());
+        }
+        CGifImage gif;
+        CMemoryStream out;
+        gif.EncodeFrames(&out, frames.data(), kFrames, true);
+        r.gif = out.Data();
+        r.gifPath = Dir() + "/ours.gif";
+        WriteAll(r.gifPath, r.gif.data(), r.gif.size());
+
+        auto one = std::make_unique<CDibImage>(1, 1, 1, 0);
+        one->SetColorLimit(2);
+        CDibImage* single[] = {one.get()};
+        CGifImage g1;
+        g1.SetLoops(1);
+        CMemoryStream o1;
+        g1.EncodeFrames(&o1, single, 1, false);
+        r.onePixelGif = Dir() + "/one.gif";
+        WriteAll(r.onePixelGif, o1.Data().data(), o1.Data().size());
+        r.onePixelPpm = Dir() + "/one.ppm";
+        const char ppm[] = "P6\n1 1\n255\n\x10\x20\x30";
+        WriteAll(r.onePixelPpm, ppm, sizeof ppm - 1);
+
+        for (int f = 0; f < kFrames; ++f) {
+            std::string data = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+            for (DWORD px : SourceFrames()[static_cast<std::size_t>(f)]) {
+                data.push_back(static_cast<char>((px >> 16) & 0xFF));
+                data.push_back(static_cast<char>((px >> 8) & 0xFF));
+                data.push_back(static_cast<char>(px & 0xFF));
+            }
+            char name[64];
+            std::snprintf(name, sizeof name, "/src-%03d.ppm", f);
+            WriteAll(Dir() + name, data.data(), data.size());
+        }
+        return r;
+    }();
+    return p;
+}
+
+// giflib reading from memory.
+struct GiflibSource {
+    const std::vector<BYTE>* bytes;
+    std::size_t pos = 0;
+
+    GifFileType* Open(int* err) { return DGifOpen(this, &Read, err); }
+    static int Read(GifFileType* g, GifByteType* buf, int n)
+    {
+        auto* s = static_cast<GiflibSource*>(g->UserData);
+        const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), s->bytes->size() - s->pos);
+        std::memcpy(buf, s->bytes->data() + s->pos, k);
+        s->pos += k;
+        return static_cast<int>(k);
+    }
+};
+
+// giflib's frames as 32-bit pixels (each frame's own rectangle, colours of its table).
+std::vector<Frame> GiflibFrames(const std::vector<BYTE>& bytes)
+{
+    GiflibSource src{&bytes};
+    int err = 0;
+    GifFileType* g = src.Open(&err);
+    std::vector<Frame> out;
+    if (!g || DGifSlurp(g) != GIF_OK) {
+        if (g) DGifCloseFile(g, &err);
+        return out;
+    }
+    // Composed onto the screen, so that optimised frames compare whole.
+    Frame screen(static_cast<std::size_t>(g->SWidth) * g->SHeight, 0xFF000000);
+    for (int i = 0; i < g->ImageCount; ++i) {
+        const SavedImage& s = g->SavedImages[i];
+        const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : g->SColorMap;
+        GraphicsControlBlock gcb{0, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(g, i, &gcb);
+        for (int y = 0; y < s.ImageDesc.Height; ++y)
+            for (int x = 0; x < s.ImageDesc.Width; ++x) {
+                const int idx = s.RasterBits[y * s.ImageDesc.Width + x];
+                if (idx == gcb.TransparentColor || !map || idx >= map->ColorCount) continue;
+                const GifColorType c = map->Colors[idx];
+                const int sx = s.ImageDesc.Left + x, sy = s.ImageDesc.Top + y;
+                if (sx < g->SWidth && sy < g->SHeight)
+                    screen[static_cast<std::size_t>(sy) * g->SWidth + sx] = 0xFF000000 | static_cast<DWORD>(c.Red) << 16 |
+                                                                          static_cast<DWORD>(c.Green) << 8 | c.Blue;
+            }
+        out.push_back(screen);
+    }
+    DGifCloseFile(g, &err);
+    return out;
+}
+
+void Record(benchmark::State&, const std::string& name, double seconds)
+{
+    g_results.seconds[name] = seconds;
+}
+
+void BM_OurMedianCutDither256(benchmark::State& state)
+{
+    const auto& src = SourceFrames();
+    for (auto _ : state) {
+        std::vector<Frame> reduced;
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<CDibImage>> images;
+        for (const Frame& f : src) images.push_back(Reduce(f, 256));
+        const auto t1 = std::chrono::steady_clock::now();
+        Record(state, "ours median cut 256", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours median cut 256"]);
+        for (auto& i : images) reduced.push_back(ToArgb(*i));
+        g_results.mse["ours median cut 256"] = Mse(reduced, src);
+    }
+}
+
+void BM_ImageMagickDither256(benchmark::State& state)
+{
+    Prep();
+    for (auto _ : state) {
+        const double t = RunCommand(Magick("convert") + " " + Dir() + "/src-*.ppm -dither FloydSteinberg -colors 256 +adjoin " +
+                                    Dir() + "/im256-%03d.ppm");
+        Record(state, "ImageMagick -colors 256", t);
+        std::vector<Frame> reduced;
+        for (int f = 0; f < kFrames; ++f) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/im256-%03d.ppm", f);
+            const auto bytes = ReadAll(Dir() + name);
+            Frame px;
+            if (bytes.size() >= static_cast<std::size_t>(kW) * kH * 3) {
+                const std::size_t at = bytes.size() - static_cast<std::size_t>(kW) * kH * 3;
+                for (std::size_t i = 0; i < static_cast<std::size_t>(kW) * kH; ++i)
+                    px.push_back(0xFF000000 | static_cast<DWORD>(bytes[at + i * 3]) << 16 |
+                                 static_cast<DWORD>(bytes[at + i * 3 + 1]) << 8 | bytes[at + i * 3 + 2]);
+            }
+            reduced.push_back(px);
+        }
+        g_results.mse["ImageMagick -colors 256"] = Mse(reduced, SourceFrames());
+        Record(state, "ImageMagick 1x1 (start-up)", RunCommand(Magick("convert") + " " + Prep().onePixelPpm +
+                                                               " -dither FloydSteinberg -colors 256 " + Dir() + "/one-out.ppm"));
+        state.SetIterationTime(g_results.seconds["ImageMagick -colors 256"]);
+    }
+}
+
+void BM_OurEncode(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    std::vector<CDibImage*> frames;
+    for (auto& f : p.paletted) frames.push_back(f.get());
+    for (auto _ : state) {
+        CGifImage gif;
+        CMemoryStream out;
+        const auto t0 = std::chrono::steady_clock::now();
+        gif.EncodeFrames(&out, frames.data(), kFrames, true);
+        const auto t1 = std::chrono::steady_clock::now();
+        Record(state, "ours encode", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours encode"]);
+        g_results.bytes["ours encode"] = out.Data().size();
+    }
+}
+
+void BM_GifsicleEncode(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        Record(state, "gifsicle -O1 (decode + encode)", RunCommand("gifsicle -O1 " + p.gifPath + " -o " + Dir() + "/gifsicle.gif"));
+        g_results.bytes["gifsicle -O1 (decode + encode)"] = ReadAll(Dir() + "/gifsicle.gif").size();
+        Record(state, "gifsicle 1x1 (start-up)", RunCommand("gifsicle -O1 " + p.onePixelGif + " -o " + Dir() + "/one-gs.gif"));
+        state.SetIterationTime(g_results.seconds["gifsicle -O1 (decode + encode)"]);
+    }
+}
+
+void BM_ImageMagickEncode(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        Record(state, "ImageMagick GIF (decode + encode)", RunCommand(Magick("convert") + " " + p.gifPath + " " + Dir() + "/im.gif"));
+        g_results.bytes["ImageMagick GIF (decode + encode)"] = ReadAll(Dir() + "/im.gif").size();
+        Record(state, "ImageMagick GIF 1x1 (start-up)", RunCommand(Magick("convert") + " " + p.onePixelGif + " " + Dir() + "/one-im.gif"));
+        state.SetIterationTime(g_results.seconds["ImageMagick GIF (decode + encode)"]);
+    }
+}
+
+void BM_OurDecode(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        CMemoryStream in(p.gif.data(), p.gif.size());
+        CGifImage gif;
+        std::vector<CDibImage> frames;
+        const auto t0 = std::chrono::steady_clock::now();
+        gif.Decode(&in, &frames, true, nullptr);
+        const auto t1 = std::chrono::steady_clock::now();
+        Record(state, "ours decode", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours decode"]);
+        benchmark::DoNotOptimize(frames.data());
+    }
+}
+
+void BM_GiflibDecode(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        GiflibSource src{&p.gif};
+        const auto t0 = std::chrono::steady_clock::now();
+        int err = 0;
+        GifFileType* g = src.Open(&err);
+        if (g) DGifSlurp(g);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (g) DGifCloseFile(g, &err);
+        Record(state, "giflib DGifSlurp", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["giflib DGifSlurp"]);
+    }
+}
+
+void BM_OurReduce16(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        CMemoryStream in(p.gif.data(), p.gif.size());
+        CGifImage gif;
+        std::vector<CDibImage> decoded;
+        gif.Decode(&in, &decoded, true, nullptr);
+        std::vector<Frame> argb;
+        for (const CDibImage& f : decoded) argb.push_back(ToArgb(f));
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<CDibImage>> images;
+        for (const Frame& f : argb) images.push_back(Reduce(f, 16));
+        const auto t1 = std::chrono::steady_clock::now();
+        Record(state, "ours 256 -> 16 colours", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours 256 -> 16 colours"]);
+        std::vector<Frame> reduced;
+        for (auto& i : images) reduced.push_back(ToArgb(*i));
+        g_results.mse["ours 256 -> 16 colours"] = Mse(reduced, p.reduced);
+    }
+}
+
+void BM_Gifsicle16(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        Record(state, "gifsicle --colors 16 --dither",
+               RunCommand("gifsicle --colors 16 --dither " + p.gifPath + " -o " + Dir() + "/gs16.gif"));
+        const auto bytes = ReadAll(Dir() + "/gs16.gif");
+        g_results.bytes["gifsicle --colors 16 --dither"] = bytes.size();
+        g_results.mse["gifsicle --colors 16 --dither"] = Mse(GiflibFrames(bytes), p.reduced);
+        Record(state, "gifsicle --colors 16 1x1 (start-up)",
+               RunCommand("gifsicle --colors 16 --dither " + p.onePixelGif + " -o " + Dir() + "/one-gs16.gif"));
+        state.SetIterationTime(g_results.seconds["gifsicle --colors 16 --dither"]);
+    }
+}
+
+void Ratio(const char* what, const std::string& ours, const std::string& theirs, const std::string& startup)
+{
+    const double a = g_results.seconds[ours], b = g_results.seconds[theirs];
+    const double s = startup.empty() ? 0 : g_results.seconds[startup];
+    std::printf("  %-34s ours %8.3f s  %-34s %8.3f s  ratio %.2f", what, a, theirs.c_str(), b, a > 0 ? b / a : 0);
+    if (!startup.empty()) std::printf("  (start-up %.3f s; without it %.2f)", s, a > 0 ? (b - s) / a : 0);
+    std::printf("\n");
+}
+
+void BM_Summary(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    std::printf("\nGIF engine against the outside tools (ratio = their time / our time):\n");
+    Ratio("encode 100 frames", "ours encode", "gifsicle -O1 (decode + encode)", "gifsicle 1x1 (start-up)");
+    Ratio("encode 100 frames", "ours encode", "ImageMagick GIF (decode + encode)", "ImageMagick GIF 1x1 (start-up)");
+    Ratio("median cut + dither 256", "ours median cut 256", "ImageMagick -colors 256", "ImageMagick 1x1 (start-up)");
+    Ratio("256 -> 16 colours", "ours 256 -> 16 colours", "gifsicle --colors 16 --dither", "gifsicle --colors 16 1x1 (start-up)");
+    Ratio("decode 100 frames", "ours decode", "giflib DGifSlurp", "");
+    std::printf("Output sizes:\n");
+    for (const auto& [k, v] : g_results.bytes) std::printf("  %-40s %10zu bytes\n", k.c_str(), v);
+    std::printf("Mean squared error against the source (per channel):\n");
+    for (const auto& [k, v] : g_results.mse) std::printf("  %-40s %10.2f\n", k.c_str(), v);
+    std::error_code ec;
+    std::filesystem::remove_all(Dir(), ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OurEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GifsicleEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImageMagickEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OurMedianCutDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImageMagickDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OurReduce16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Gifsicle16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OurDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiflibDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Summary)->Iterations(1);

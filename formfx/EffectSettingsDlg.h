@@ -1,0 +1,37 @@
+#pragma once
+
+// The base of every form effect's modeless settings dialog. It keeps the link with the effect it
+// shows in both directions: the effect knows its open dialog, the dialog its effect. Neither
+// owns the other; whichever goes first clears the other's link.
+
+#include <cstdint>
+
+class CFormEffect;
+
+// WM_NOTIFY codes between a settings dialog and the effect page.
+constexpr int EFFECTNOTIFY_RELOAD = 0xF2000;     // to the dialog: reload the controls
+constexpr int EFFECTNOTIFY_CHANGED = 0xF2001;    // to the page: the parameters changed
+constexpr int EFFECTNOTIFY_RESET_KEYS = 0xF2002; // to the page: reset the effect's keys
+
+class CEffectSettingsDlg {
+public:
+    explicit CEffectSettingsDlg(int templateId);
+    virtual ~CEffectSettingsDlg();
+    CEffectSettingsDlg(const CEffectSettingsDlg&) = delete;
+    CEffectSettingsDlg& operator=(const CEffectSettingsDlg&) = delete;
+
+    // Binds the effect (or none): the previous effect loses its link, the new one links here,
+    // and its type and values are taken.
+    virtual void AttachEffect(CFormEffect* effect);
+    virtual CFormEffect* GetEffect() const { return m_effect; }
+    virtual int32_t GetEffectType() const { return m_effectType; }
+    // Loads the controls from the attached effect's parameters.
+    virtual void UpdateFromEffect() {}
+
+    int GetTemplateId() const { return m_templateId; }
+
+private:
+    int m_templateId;
+    int32_t m_effectType = 0;
+    CFormEffect* m_effect = nullptr;
+};

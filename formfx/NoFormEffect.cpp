@@ -1,0 +1,27 @@
+#include "formfx/NoFormEffect.h"
+
+#include "formfx/EffectSettingsDlg.h"
+#include "formfx/FormEffectRegistrar.h"
+#include "paint/RectMesh.h"
+
+namespace {
+const CFormEffectRegistrar<CNoFormEffect> g_registrar(1, &CPassThroughParams::CreateDefault);
+}
+
+std::unique_ptr<CEffectSettingsDlg> CNoFormEffect::CreateSettingsDialog(CWnd*)
+{
+    auto dialog = std::make_unique<CEffectSettingsDlg>(kTemplateId);
+    dialog->AttachEffect(this);
+    return dialog;
+}
+
+std::unique_ptr<CMesh> CNoFormEffect::CreateMesh()
+{
+    m_mesh.reset();
+    auto mesh = std::make_unique<CRectMesh>();
+    mesh->SetRect(static_cast<float>(m_rect.left), static_cast<float>(m_rect.top), static_cast<float>(m_rect.right),
+                  static_cast<float>(m_rect.bottom));
+    mesh->SetRanges(m_uMin, m_uMax, m_vMin, m_vMax);
+    mesh->Build();
+    return mesh;
+}

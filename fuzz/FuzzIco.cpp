@@ -1,0 +1,7 @@
+// The ICO decoder on arbitrary bytes.
+#include "fuzz/FuzzImageReaders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FuzzDecoder(DecodeIco, data, size);
+}

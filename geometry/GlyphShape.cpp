@@ -1,0 +1,3 @@
+#include "geometry/GlyphShape.h"
+
+CGlyphShape::~CGlyphShape() = default;

@@ -1,0 +1,47 @@
+#include "gif/FrameCache.h"
+
+#include <algorithm>
+
+#include "gif/QuantizeFrame.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+
+void CFrameCache::Release()
+{
+    m_pal.reset();
+    m_argb.reset();
+}
+
+void CFrameCache::CreatePalImage(int colorCount, DWORD background, int blank)
+{
+    m_pal.reset();
+    const LONG w = m_argb ? m_argb->Width() : 0;
+    const LONG h = m_argb ? m_argb->Height() : 0;
+    if (blank) {
+        // A placeholder that the frame list replaces on the next request; it never reaches a
+        // file, since a cancelled reduction aborts the export.
+        auto image = std::make_unique<CDibImage>();
+        image->Create(std::max<LONG>(w, 0), std::max<LONG>(h, 0), BitsForColorCount(colorCount), 0, 2);
+        m_pal = std::move(image);
+        return;
+    }
+    m_pal = QuantizeFrame(m_info, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, m_palette);
+}
+
+std::unique_ptr<CDibImage> QuantizeFrame(const CFrameInfo& info, const DWORD* pixels, LONG width,
+                                         LONG height, int colorCount, DWORD background,
+                                         CPaletteData* palette)
+{
+    CScene& scene = GetScene();
+    const CFrameList* list = scene.GetFrameList();
+    FrameQuantizeSettings settings;
+    settings.perFramePalettes = list ? list->paletteMode == 1 : true;
+    settings.userPalette = list && list->paletteStyle == 1;
+    settings.ditherDegree = scene.GetProjectSet().ditherDegree;
+    FrameQuantizeInfo frame;
+    frame.transparent = info.transparent != 0;
+    frame.delay = static_cast<DWORD>(info.delay);
+    frame.disposal = info.disposal;
+    frame.frameRect = info.rect;
+    return QuantizeFramePixels(frame, settings, pixels, width, height, colorCount, background, palette);
+}

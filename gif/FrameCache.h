@@ -1,0 +1,51 @@
+#pragma once
+
+// What one frame keeps of its last rendering: the 32-bit image at output size and the paletted
+// image that the GIF export writes, made from it by QuantizeFrame.
+
+#include "geometry/ArgbImage.h"
+#include "gif/DibImage.h"
+#include "gif/PaletteData.h"
+#include "model/FrameInfo.h"
+
+#include <memory>
+
+class CFrameCache {
+public:
+    CFrameCache() = default;
+    CFrameCache(const CFrameCache&) = delete;
+    CFrameCache& operator=(const CFrameCache&) = delete;
+
+    // Deletes the paletted image, then the 32-bit image.
+    void Release();
+
+    void SetInfo(const CFrameInfo& info) { m_info = info; }
+    const CFrameInfo& GetInfo() const { return m_info; }
+    CFrameInfo& GetInfo(CFrameInfo& out) const
+    {
+        out = m_info;
+        return out;
+    }
+    void SetArgbImage(std::unique_ptr<CArgbImage> image) { m_argb = std::move(image); }
+    CArgbImage* GetArgbImage() const { return m_argb.get(); }
+    CDibImage* GetPalImage() const { return m_pal.get(); }
+    // The frame's own palette with per-frame palettes, else the frame list's global one.
+    void SetPaletteData(CPaletteData* palette) { m_palette = palette; }
+    CPaletteData* GetPaletteData() const { return m_palette; }
+
+    // Replaces the paletted image. A blank one is a zeroed placeholder of the 32-bit image's
+    // size with a 2-entry zero palette; otherwise the 32-bit image is reduced by QuantizeFrame.
+    void CreatePalImage(int colorCount, DWORD background, int blank);
+
+private:
+    std::unique_ptr<CArgbImage> m_argb;
+    std::unique_ptr<CDibImage> m_pal;
+    CFrameInfo m_info;
+    CPaletteData* m_palette = nullptr;  // not owned
+};
+
+// Reduces one frame with the frame list's palette mode and style and the project's dither
+// degree; see QuantizeFramePixels.
+std::unique_ptr<CDibImage> QuantizeFrame(const CFrameInfo& info, const DWORD* pixels, LONG width,
+                                         LONG height, int colorCount, DWORD background,
+                                         CPaletteData* palette);

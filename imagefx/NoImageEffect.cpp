@@ -1,0 +1,15 @@
+#include "imagefx/NoImageEffect.h"
+
+#include "imagefx/ImageEffectDlg.h"
+#include "imagefx/ImageEffectRegistrar.h"
+
+namespace {
+const CImageEffectRegistrar<CNoImageEffect> g_registrar(&CPassThroughParams::CreateDefault);
+}
+
+std::unique_ptr<CImageEffectDlg> CNoImageEffect::CreateSettingsDialog(CWnd*)
+{
+    auto dialog = std::make_unique<CImageEffectDlg>(kTemplateId);
+    dialog->SetEffect(this);
+    return dialog;
+}

@@ -1,0 +1,1040 @@
+#include "platform/ControlWidgets.h"
+
+#include "platform/Button.h"
+#include "platform/ComboBox.h"
+#include "platform/Edit.h"
+#include "platform/GdiImpl.h"
+#include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
+#include "platform/ProgressCtrl.h"
+#include "platform/QtBridge.h"
+#include "platform/ScrollBar.h"
+#include "platform/SliderCtrl.h"
+#include "platform/SpinButtonCtrl.h"
+#include "platform/Static.h"
+#include "platform/TabCtrl.h"
+#include "platform/TreeCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// ---- notifications ---------------------------------------------------------------------------
+
+CWnd* ParentOf(HWND control)
+{
+    CWnd* c = CWnd::FromHandle(control);
+    return c ? c->GetParent() : nullptr;
+}
+
+void SendScroll(HWND control, bool vertical, int code, int pos)
+{
+    if (CWnd* parent = ParentOf(control))
+        parent->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(control));
+}
+
+DWORD StyleOf(const CWnd* w) { return w && w->Impl() ? w->Impl()->style : 0; }
+
+void SetText(CWnd* wnd, const char* text)
+{
+    if (wnd->Impl()) wnd->Impl()->text = text ? text : "";
+}
+
+// Copies text into a WM_GETTEXT buffer.
+LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
+{
+    if (!buffer || size == 0) return 0;
+    auto* out = reinterpret_cast<char*>(buffer);
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    text.copy(out, n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+// Keys typed into a control go through the queue too, so that a dialog sees Enter and Escape
+// (and a frame its accelerators); single-line controls leave those two to the dialog.
+class ControlKeys : public QObject {
+public:
+    ControlKeys(HWND hwnd, bool wantsReturn, QObject* owner) : QObject(owner), m_hwnd(hwnd), m_wantsReturn(wantsReturn) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            const bool escape = k->key() == Qt::Key_Escape;
+            if ((enter && !m_wantsReturn) || escape) {
+                ::PostMessage(m_hwnd, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn) {
+            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+        }
+        return false;
+    }
+
+private:
+    HWND m_hwnd;
+    bool m_wantsReturn;
+};
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+class PushButton : public QPushButton {
+public:
+    PushButton(HWND hwnd, QWidget* parent) : QPushButton(parent), m_hwnd(hwnd) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        auto* button = dynamic_cast<CButton*>(CWnd::FromHandle(m_hwnd));
+        if (!button || (StyleOf(button) & BS_TYPEMASK) != BS_OWNERDRAW) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        // Owner-drawn: the program draws the button on a DC of its own.
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(palette().color(QPalette::Button));
+        {
+            CDC dc;
+            dc.Impl()->SetSurface(&image);
+            DRAWITEMSTRUCT item;
+            item.CtlType = ODT_BUTTON;
+            item.CtlID = static_cast<UINT>(button->GetDlgCtrlID());
+            item.itemAction = ODA_DRAWENTIRE;
+            item.itemState = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) |
+                             (hasFocus() ? ODS_FOCUS : 0) | (isChecked() ? ODS_CHECKED : 0);
+            item.hwndItem = m_hwnd;
+            item.hDC = dc.m_hDC;
+            item.rcItem = RECT{0, 0, width(), height()};
+            button->DrawItem(&item);
+            dc.Impl()->EndPainter();
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, image);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+QAbstractButton* AsButton(CWnd* w) { return w && w->Impl() ? qobject_cast<QAbstractButton*>(w->Impl()->client.data()) : nullptr; }
+
+int CheckOf(QAbstractButton* b)
+{
+    if (auto* c = qobject_cast<QCheckBox*>(b)) return c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    return b->isChecked() ? 1 : 0;
+}
+
+void SetCheckOf(QAbstractButton* b, int check)
+{
+    const QSignalBlocker block(b);
+    if (auto* c = qobject_cast<QCheckBox*>(b)) c->setCheckState(check == 2 ? Qt::PartiallyChecked : check ? Qt::Checked : Qt::Unchecked);
+    else b->setChecked(check != 0);
+}
+
+// The radio buttons of a group: from the one with WS_GROUP before it to the next group.
+std::vector<CWnd*> RadioGroup(CWnd* button)
+{
+    std::vector<CWnd*> group;
+    CWnd* parent = button->GetParent();
+    if (!parent) return group;
+    const std::vector<CWnd*> siblings = parent->GetChildren();
+    auto it = std::find(siblings.begin(), siblings.end(), button);
+    if (it == siblings.end()) return group;
+    auto start = it;
+    while (start != siblings.begin() && !(StyleOf(*start) & WS_GROUP)) --start;
+    for (auto i = start; i != siblings.end(); ++i) {
+        if (i != start && (StyleOf(*i) & WS_GROUP)) break;
+        const DWORD type = StyleOf(*i) & BS_TYPEMASK;
+        if ((*i)->GetClassName() == WC_BUTTON && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) group.push_back(*i);
+    }
+    return group;
+}
+
+void ButtonClicked(HWND hwnd)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    QAbstractButton* b = AsButton(wnd);
+    if (!b) return;
+    const DWORD type = StyleOf(wnd) & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON) {
+        // Not automatic: the program sets the check itself.
+        SetCheckOf(b, b->isChecked() ? 0 : 1);
+    } else if (type == BS_AUTORADIOBUTTON) {
+        for (CWnd* other : RadioGroup(wnd))
+            if (other != wnd)
+                if (QAbstractButton* ob = AsButton(other)) SetCheckOf(ob, 0);
+        SetCheckOf(b, 1);
+    }
+    AfxNotifyCommand(hwnd, BN_CLICKED);
+}
+
+LRESULT ButtonProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    QAbstractButton* b = AsButton(wnd);
+    auto* group = ControlWidget<QGroupBox>(wnd);
+    *handled = true;
+    switch (message) {
+    case BM_GETCHECK: return b ? CheckOf(b) : 0;
+    case BM_SETCHECK:
+        if (b) SetCheckOf(b, static_cast<int>(wParam));
+        return 0;
+    case BM_GETSTATE: return b ? (CheckOf(b) | (b->isDown() ? BST_PUSHED : 0) | (b->hasFocus() ? BST_FOCUS : 0)) : 0;
+    case BM_SETSTATE:
+        if (b) b->setDown(wParam != 0);
+        return 0;
+    case BM_CLICK:
+        if (b && b->isEnabled()) b->click();
+        return 0;
+    case BM_SETSTYLE:
+        wnd->Impl()->style = (wnd->Impl()->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu);
+        if (b) b->update();
+        return 0;
+    case BM_SETIMAGE: {
+        GdiBitmap* bm = BitmapOf(reinterpret_cast<HGDIOBJ>(lParam));
+        if (b && bm) {
+            b->setIcon(QIcon(QPixmap::fromImage(bm->image)));
+            b->setIconSize(bm->image.size());
+        }
+        return 0;
+    }
+    case WM_SETTEXT:
+        SetText(wnd, reinterpret_cast<const char*>(lParam));
+        if (b) b->setText(ToQ(reinterpret_cast<const char*>(lParam)));
+        if (group) group->setTitle(ToQ(reinterpret_cast<const char*>(lParam)));
+        return TRUE;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeButton(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    const DWORD type = static_cast<DWORD>(cs.style) & BS_TYPEMASK;
+    const QString text = ToQ(cs.lpszName);
+    if (type == BS_GROUPBOX) return new QGroupBox(text, parent);
+    QAbstractButton* b = nullptr;
+    const bool pushLike = static_cast<DWORD>(cs.style) & BS_PUSHLIKE;
+    if (!pushLike && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)) {
+        auto* c = new QCheckBox(text, parent);
+        c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+        b = c;
+    } else if (!pushLike && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) {
+        auto* r = new QRadioButton(text, parent);
+        r->setAutoExclusive(false); // groups follow WS_GROUP, as on Windows
+        b = r;
+    } else {
+        auto* p = new PushButton(h, parent);
+        p->setText(text);
+        if (type == BS_DEFPUSHBUTTON) p->setDefault(true);
+        p->setAutoDefault(false);
+        if (pushLike) p->setCheckable(true);
+        b = p;
+    }
+    QObject::connect(b, &QAbstractButton::clicked, b, [h] { ButtonClicked(h); });
+    return b;
+}
+
+// ---- edits -----------------------------------------------------------------------------------
+
+LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* line = ControlWidget<QLineEdit>(wnd);
+    auto* multi = ControlWidget<QPlainTextEdit>(wnd);
+    *handled = true;
+    switch (message) {
+    case WM_SETTEXT: {
+        const QString text = ToQ(reinterpret_cast<const char*>(lParam));
+        SetText(wnd, reinterpret_cast<const char*>(lParam));
+        if (line) line->setText(text);
+        if (multi) multi->setPlainText(text);
+        return TRUE;
+    }
+    case WM_GETTEXTLENGTH:
+        return line ? line->text().toUtf8().size() : multi ? multi->toPlainText().toUtf8().size() : 0;
+    case WM_GETTEXT:
+        return CopyOut(FromQ(line ? line->text() : multi ? multi->toPlainText() : QString()), wParam, lParam);
+    case EM_SETSEL:
+        if (line) {
+            const int len = static_cast<int>(line->text().size());
+            int start = static_cast<int>(wParam), end = static_cast<int>(lParam);
+            if (start < 0) { line->deselect(); return 0; }
+            if (end < 0 || end > len) end = len;
+            line->setSelection(start, end - start);
+        }
+        return 0;
+    case EM_GETSEL: {
+        int start = 0, end = 0;
+        if (line) {
+            start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+            end = line->hasSelectedText() ? start + static_cast<int>(line->selectedText().size()) : start;
+        }
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
+    }
+    case EM_REPLACESEL:
+        if (line) line->insert(ToQ(reinterpret_cast<const char*>(lParam)));
+        if (multi) multi->insertPlainText(ToQ(reinterpret_cast<const char*>(lParam)));
+        return 0;
+    case EM_SETLIMITTEXT:
+        if (line) line->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+        return 0;
+    case EM_SETREADONLY:
+        if (line) line->setReadOnly(wParam != 0);
+        if (multi) multi->setReadOnly(wParam != 0);
+        if (wParam) wnd->Impl()->style |= ES_READONLY;
+        else wnd->Impl()->style &= ~ES_READONLY;
+        return TRUE;
+    case EM_GETLINECOUNT: return multi ? multi->blockCount() : 1;
+    case WM_SETFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS); return 0;
+    case EM_GETMODIFY: return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
+    case EM_SETMODIFY:
+        if (line) line->setModified(wParam != 0);
+        if (multi) multi->document()->setModified(wParam != 0);
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeEdit(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    const DWORD style = static_cast<DWORD>(cs.style);
+    if (style & ES_MULTILINE) {
+        auto* e = new QPlainTextEdit(ToQ(cs.lpszName), parent);
+        e->setReadOnly(style & ES_READONLY);
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [h] { AfxNotifyCommand(h, EN_UPDATE); AfxNotifyCommand(h, EN_CHANGE); });
+        return e;
+    }
+    auto* e = new QLineEdit(ToQ(cs.lpszName), parent);
+    e->setReadOnly(style & ES_READONLY);
+    if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+    if (style & ES_NUMBER) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    if (style & ES_CENTER) e->setAlignment(Qt::AlignHCenter);
+    else if (style & ES_RIGHT) e->setAlignment(Qt::AlignRight);
+    e->setFrame(style & WS_BORDER || cs.dwExStyle & WS_EX_CLIENTEDGE);
+    QObject::connect(e, &QLineEdit::textChanged, e, [h] { AfxNotifyCommand(h, EN_UPDATE); AfxNotifyCommand(h, EN_CHANGE); });
+    QObject::connect(e, &QLineEdit::editingFinished, e, [] {});
+    return e;
+}
+
+// ---- statics ---------------------------------------------------------------------------------
+
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(HWND hwnd, QWidget* parent) : QLabel(parent), m_hwnd(hwnd) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (StyleOf(CWnd::FromHandle(m_hwnd)) & SS_NOTIFY) AfxNotifyCommand(m_hwnd, STN_CLICKED);
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (StyleOf(CWnd::FromHandle(m_hwnd)) & SS_NOTIFY) AfxNotifyCommand(m_hwnd, STN_DBLCLK);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+LRESULT StaticProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* label = ControlWidget<QLabel>(wnd);
+    *handled = true;
+    switch (message) {
+    case WM_SETTEXT:
+        SetText(wnd, reinterpret_cast<const char*>(lParam));
+        if (label && label->pixmap().isNull()) label->setText(ToQ(reinterpret_cast<const char*>(lParam)));
+        return TRUE;
+    case STM_SETIMAGE: {
+        GdiBitmap* bm = BitmapOf(reinterpret_cast<HGDIOBJ>(lParam));
+        if (label) {
+            if (bm) label->setPixmap(QPixmap::fromImage(bm->image));
+            else label->clear();
+        }
+        (void)wParam;
+        return 0;
+    }
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeStatic(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const DWORD style = static_cast<DWORD>(cs.style);
+    const DWORD type = style & SS_TYPEMASK;
+    if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME || type == SS_BLACKFRAME ||
+        type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT) {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(type == SS_ETCHEDHORZ ? QFrame::HLine : type == SS_ETCHEDVERT ? QFrame::VLine : QFrame::Box);
+        f->setFrameShadow(type <= SS_WHITERECT || type >= SS_ETCHEDHORZ ? QFrame::Sunken : QFrame::Plain);
+        return f;
+    }
+    auto* l = new ClickLabel(wnd->m_hWnd, parent);
+    QString text = ToQ(cs.lpszName);
+    if (style & SS_NOPREFIX) text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    l->setText(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
+    l->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                    (style & SS_CENTERIMAGE ? Qt::AlignVCenter : Qt::AlignTop));
+    if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+// ---- combo boxes -----------------------------------------------------------------------------
+
+int SortedPosition(const QStringList& items, const QString& text)
+{
+    auto it = std::upper_bound(items.begin(), items.end(), text,
+                               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return static_cast<int>(it - items.begin());
+}
+
+int FindPrefix(const QStringList& items, int start, const QString& text, bool exact)
+{
+    const int n = static_cast<int>(items.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + 1 + k) % n;
+        const QString& item = items[i];
+        if (exact ? item.compare(text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+LRESULT ComboProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* c = ControlWidget<QComboBox>(wnd);
+    *handled = true;
+    if (!c) { *handled = false; return 0; }
+    const QSignalBlocker block(c);
+    QStringList items;
+    for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+    const auto text = [&] { return ToQ(reinterpret_cast<const char*>(lParam)); };
+    const int index = static_cast<int>(wParam);
+    switch (message) {
+    case CB_ADDSTRING: {
+        const int at = (StyleOf(wnd) & CBS_SORT) ? SortedPosition(items, text()) : c->count();
+        c->insertItem(at, text());
+        if (c->currentIndex() >= 0 && c->count() == 1) c->setCurrentIndex(-1);
+        return at;
+    }
+    case CB_INSERTSTRING: {
+        const int at = index < 0 || index > c->count() ? c->count() : index;
+        c->insertItem(at, text());
+        if (c->count() == 1) c->setCurrentIndex(-1);
+        return at;
+    }
+    case CB_DELETESTRING:
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        c->removeItem(index);
+        return c->count();
+    case CB_RESETCONTENT: c->clear(); return 0;
+    case CB_GETCOUNT: return c->count();
+    case CB_GETCURSEL: return c->currentIndex();
+    case CB_SETCURSEL:
+        if (index < 0 || index >= c->count()) { c->setCurrentIndex(-1); return CB_ERR; }
+        c->setCurrentIndex(index);
+        return index;
+    case CB_GETLBTEXTLEN: return index >= 0 && index < c->count() ? c->itemText(index).toUtf8().size() : CB_ERR;
+    case CB_GETLBTEXT: {
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        const QByteArray bytes = c->itemText(index).toUtf8();
+        std::memcpy(reinterpret_cast<char*>(lParam), bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+        return bytes.size();
+    }
+    case CB_FINDSTRING: return FindPrefix(items, index, text(), false);
+    case CB_FINDSTRINGEXACT: return FindPrefix(items, index, text(), true);
+    case CB_SELECTSTRING: {
+        const int found = FindPrefix(items, index, text(), false);
+        if (found >= 0) c->setCurrentIndex(found);
+        return found;
+    }
+    case CB_GETITEMDATA: return index >= 0 && index < c->count() ? static_cast<LRESULT>(c->itemData(index).toLongLong()) : CB_ERR;
+    case CB_SETITEMDATA:
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        c->setItemData(index, QVariant::fromValue<qlonglong>(lParam));
+        return 0;
+    case WM_SETTEXT:
+        SetText(wnd, reinterpret_cast<const char*>(lParam));
+        if (c->isEditable()) c->setEditText(text());
+        return TRUE;
+    case WM_GETTEXTLENGTH: return c->currentText().toUtf8().size();
+    case WM_GETTEXT: return CopyOut(FromQ(c->currentText()), wParam, lParam);
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeCombo(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    auto* c = new QComboBox(parent);
+    const DWORD type = static_cast<DWORD>(cs.style) & 0x3;
+    c->setEditable(type != CBS_DROPDOWNLIST);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(c, qOverload<int>(&QComboBox::activated), c, [h](int) { AfxNotifyCommand(h, CBN_SELCHANGE); });
+    if (c->lineEdit())
+        QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [h] { AfxNotifyCommand(h, CBN_EDITCHANGE); });
+    return c;
+}
+
+// ---- list boxes ------------------------------------------------------------------------------
+
+LRESULT ListBoxProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* l = ControlWidget<QListWidget>(wnd);
+    *handled = true;
+    if (!l) { *handled = false; return 0; }
+    const QSignalBlocker block(l);
+    const int index = static_cast<int>(wParam);
+    const auto text = [&] { return ToQ(reinterpret_cast<const char*>(lParam)); };
+    const bool multiple = l->selectionMode() == QAbstractItemView::MultiSelection || l->selectionMode() == QAbstractItemView::ExtendedSelection;
+    switch (message) {
+    case LB_ADDSTRING: {
+        QStringList items;
+        for (int i = 0; i < l->count(); ++i) items << l->item(i)->text();
+        const int at = (StyleOf(wnd) & LBS_SORT) ? SortedPosition(items, text()) : l->count();
+        l->insertItem(at, text());
+        return at;
+    }
+    case LB_INSERTSTRING: {
+        const int at = index < 0 || index > l->count() ? l->count() : index;
+        l->insertItem(at, text());
+        return at;
+    }
+    case LB_DELETESTRING:
+        if (index < 0 || index >= l->count()) return LB_ERR;
+        delete l->takeItem(index);
+        return l->count();
+    case LB_RESETCONTENT: l->clear(); return 0;
+    case LB_GETCOUNT: return l->count();
+    case LB_GETCURSEL:
+        if (multiple) return l->currentRow();
+        return l->selectedItems().isEmpty() ? LB_ERR : l->row(l->selectedItems().front());
+    case LB_SETCURSEL:
+        if (index < 0 || index >= l->count()) { l->clearSelection(); return index == -1 ? 0 : LB_ERR; }
+        l->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        return index;
+    case LB_GETSEL: return index >= 0 && index < l->count() && l->item(index)->isSelected() ? 1 : 0;
+    case LB_SETSEL: {
+        const int at = static_cast<int>(lParam);
+        for (int i = 0; i < l->count(); ++i)
+            if (at == -1 || i == at) l->item(i)->setSelected(wParam != 0);
+        return 0;
+    }
+    case LB_GETSELCOUNT: return multiple ? static_cast<LRESULT>(l->selectedItems().size()) : LB_ERR;
+    case LB_GETTEXTLEN: return index >= 0 && index < l->count() ? l->item(index)->text().toUtf8().size() : LB_ERR;
+    case LB_GETTEXT: {
+        if (index < 0 || index >= l->count()) return LB_ERR;
+        const QByteArray bytes = l->item(index)->text().toUtf8();
+        std::memcpy(reinterpret_cast<char*>(lParam), bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+        return bytes.size();
+    }
+    case LB_GETITEMDATA: return index >= 0 && index < l->count() ? static_cast<LRESULT>(l->item(index)->data(Qt::UserRole).toLongLong()) : LB_ERR;
+    case LB_SETITEMDATA:
+        if (index < 0 || index >= l->count()) return LB_ERR;
+        l->item(index)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(lParam));
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeListBox(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    const DWORD style = static_cast<DWORD>(cs.style);
+    auto* l = new QListWidget(parent);
+    l->setSelectionMode(style & LBS_NOSEL ? QAbstractItemView::NoSelection
+                        : style & LBS_EXTENDEDSEL ? QAbstractItemView::ExtendedSelection
+                        : style & LBS_MULTIPLESEL ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+    QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h] {
+        if (StyleOf(CWnd::FromHandle(h)) & LBS_NOTIFY) AfxNotifyCommand(h, LBN_SELCHANGE);
+    });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, l, [h] {
+        if (StyleOf(CWnd::FromHandle(h)) & LBS_NOTIFY) AfxNotifyCommand(h, LBN_DBLCLK);
+    });
+    return l;
+}
+
+// ---- scroll bars and sliders -----------------------------------------------------------------
+
+int ActionCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return -1;
+    }
+}
+
+// Scroll bars and sliders tell the parent after they moved, so that the parent reads the new
+// position; a drag ends with the thumb's position and the end of the scroll.
+void ConnectSlider(QAbstractSlider* s, HWND h, bool vertical)
+{
+    auto pending = std::make_shared<int>(-1);
+    QObject::connect(s, &QAbstractSlider::actionTriggered, s, [pending](int action) { *pending = ActionCode(action); });
+    QObject::connect(s, &QAbstractSlider::valueChanged, s, [s, h, vertical, pending](int value) {
+        const int code = s->isSliderDown() ? SB_THUMBTRACK : (*pending >= 0 ? *pending : SB_THUMBPOSITION);
+        *pending = -1;
+        SendScroll(h, vertical, code, value);
+        if (!s->isSliderDown()) SendScroll(h, vertical, SB_ENDSCROLL, value);
+    });
+    QObject::connect(s, &QAbstractSlider::sliderReleased, s, [s, h, vertical] {
+        SendScroll(h, vertical, SB_THUMBPOSITION, s->value());
+        SendScroll(h, vertical, SB_ENDSCROLL, s->value());
+    });
+}
+
+LRESULT SliderProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* s = ControlWidget<QAbstractSlider>(wnd);
+    *handled = true;
+    if (!s) { *handled = false; return 0; }
+    const QSignalBlocker block(s);
+    switch (message) {
+    case TBM_GETPOS: return s->value();
+    case TBM_GETRANGEMIN: return s->minimum();
+    case TBM_GETRANGEMAX: return s->maximum();
+    case TBM_SETPOS: s->setValue(static_cast<int>(lParam)); return 0;
+    case TBM_SETRANGE: s->setRange(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))); return 0;
+    case TBM_SETRANGEMIN: s->setMinimum(static_cast<int>(lParam)); return 0;
+    case TBM_SETRANGEMAX: s->setMaximum(static_cast<int>(lParam)); return 0;
+    case TBM_SETTICFREQ:
+        if (auto* q = qobject_cast<QSlider*>(s)) q->setTickInterval(static_cast<int>(wParam));
+        return 0;
+    case TBM_SETPAGESIZE: { const int old = s->pageStep(); s->setPageStep(static_cast<int>(lParam)); return old; }
+    case TBM_SETLINESIZE: { const int old = s->singleStep(); s->setSingleStep(static_cast<int>(lParam)); return old; }
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeSlider(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const bool vertical = static_cast<DWORD>(cs.style) & TBS_VERT;
+    auto* s = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    s->setRange(0, 100);
+    s->setPageStep(20);
+    if (static_cast<DWORD>(cs.style) & TBS_AUTOTICKS) s->setTickPosition(QSlider::TicksBelow);
+    ConnectSlider(s, wnd->m_hWnd, vertical);
+    return s;
+}
+
+QWidget* MakeScrollBar(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const bool vertical = static_cast<DWORD>(cs.style) & SBS_VERT;
+    auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    s->setRange(0, 0);
+    ConnectSlider(s, wnd->m_hWnd, vertical);
+    return s;
+}
+
+// ---- spin buttons ----------------------------------------------------------------------------
+
+class Spin : public QWidget {
+public:
+    Spin(HWND hwnd, bool horizontal, QWidget* parent) : QWidget(parent), m_hwnd(hwnd)
+    {
+        auto* up = new QToolButton(this);
+        auto* down = new QToolButton(this);
+        up->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
+        down->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
+        up->setAutoRepeat(true);
+        down->setAutoRepeat(true);
+        QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        if (horizontal) { layout->addWidget(down); layout->addWidget(up); }
+        else { layout->addWidget(up); layout->addWidget(down); }
+        connect(up, &QToolButton::clicked, this, [this] { Step(true); });
+        connect(down, &QToolButton::clicked, this, [this] { Step(false); });
+    }
+    int lower = 100, upper = 0, pos = 0;
+    HWND buddy = nullptr;
+
+    void ShowInBuddy()
+    {
+        CWnd* b = CWnd::FromHandle(buddy);
+        if (b && (StyleOf(CWnd::FromHandle(m_hwnd)) & UDS_SETBUDDYINT)) b->SetWindowText(std::to_string(pos));
+    }
+    // The buddy's number is the position when it is a valid one.
+    void ReadBuddy()
+    {
+        CWnd* b = CWnd::FromHandle(buddy);
+        if (!b || !(StyleOf(CWnd::FromHandle(m_hwnd)) & UDS_SETBUDDYINT)) return;
+        bool ok = false;
+        const int v = ToQ(b->GetWindowText()).trimmed().toInt(&ok);
+        if (ok && v >= std::min(lower, upper) && v <= std::max(lower, upper)) pos = v;
+    }
+    // The up arrow moves towards the upper end of the range (which may be the smaller number).
+    void Step(bool upArrow)
+    {
+        ReadBuddy();
+        const int direction = upper >= lower ? 1 : -1;
+        const int delta = upArrow ? direction : -direction;
+        NMUPDOWN nm;
+        nm.iPos = pos;
+        nm.iDelta = delta;
+        if (AfxNotifyParent(m_hwnd, &nm.hdr, UDN_DELTAPOS) != 0) return; // the parent refused
+        const int lo = std::min(lower, upper), hi = std::max(lower, upper);
+        int next = pos + nm.iDelta;
+        if (next < lo || next > hi) {
+            if (StyleOf(CWnd::FromHandle(m_hwnd)) & UDS_WRAP) next = next < lo ? hi : lo;
+            else next = std::clamp(next, lo, hi);
+        }
+        pos = next;
+        ShowInBuddy();
+        const bool vertical = !(StyleOf(CWnd::FromHandle(m_hwnd)) & UDS_HORZ);
+        SendScroll(m_hwnd, vertical, SB_THUMBPOSITION, pos);
+        SendScroll(m_hwnd, vertical, SB_ENDSCROLL, pos);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+void AttachBuddy(CWnd* spinWnd, Spin* spin, HWND buddy)
+{
+    spin->buddy = buddy;
+    CWnd* b = CWnd::FromHandle(buddy);
+    if (!b || !b->Impl() || !b->Impl()->outer) return;
+    const DWORD style = StyleOf(spinWnd);
+    if (!(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
+    // The arrows sit inside the buddy's right (or left) edge, which gives up their width.
+    QWidget* bw = b->Impl()->outer;
+    QWidget* sw = spinWnd->Impl()->outer;
+    const int width = std::max(12, sw->width());
+    QRect r = bw->geometry();
+    if (style & UDS_ALIGNRIGHT) {
+        sw->setGeometry(r.right() + 1 - width, r.top(), width, r.height());
+        bw->setGeometry(r.left(), r.top(), r.width() - width, r.height());
+    } else {
+        sw->setGeometry(r.left(), r.top(), width, r.height());
+        bw->setGeometry(r.left() + width, r.top(), r.width() - width, r.height());
+    }
+}
+
+LRESULT SpinProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* s = dynamic_cast<Spin*>(wnd->Impl() ? wnd->Impl()->client.data() : nullptr);
+    *handled = true;
+    if (!s) { *handled = false; return 0; }
+    switch (message) {
+    case UDM_SETRANGE:
+        s->upper = static_cast<short>(LOWORD(static_cast<DWORD>(lParam)));
+        s->lower = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
+        return 0;
+    case UDM_SETRANGE32:
+        s->lower = static_cast<int>(wParam);
+        s->upper = static_cast<int>(lParam);
+        return 0;
+    case UDM_GETRANGE:
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower)));
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+        const int old = s->pos;
+        s->pos = std::clamp(static_cast<int>(message == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<DWORD>(lParam))) : lParam),
+                            std::min(s->lower, s->upper), std::max(s->lower, s->upper));
+        s->ShowInBuddy();
+        return old;
+    }
+    case UDM_GETPOS:
+    case UDM_GETPOS32:
+        s->ReadBuddy();
+        return s->pos;
+    case UDM_SETBUDDY: {
+        const HWND old = s->buddy;
+        AttachBuddy(wnd, s, reinterpret_cast<HWND>(wParam));
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s->buddy);
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeSpin(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    return new Spin(wnd->m_hWnd, static_cast<DWORD>(cs.style) & UDS_HORZ, parent);
+}
+
+// ---- progress bars -----------------------------------------------------------------------------
+
+LRESULT ProgressProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    auto* p = ControlWidget<QProgressBar>(wnd);
+    *handled = true;
+    if (!p) { *handled = false; return 0; }
+    const int old = p->value() < p->minimum() ? p->minimum() : p->value();
+    switch (message) {
+    case PBM_SETRANGE: p->setRange(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case PBM_SETPOS: p->setValue(std::clamp(static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
+    case PBM_DELTAPOS: p->setValue(std::clamp(old + static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
+    case PBM_SETSTEP: { const int prev = p->property("vxStep").isValid() ? p->property("vxStep").toInt() : 10; p->setProperty("vxStep", static_cast<int>(wParam)); return prev; }
+    case PBM_STEPIT: {
+        const int step = p->property("vxStep").isValid() ? p->property("vxStep").toInt() : 10;
+        int next = old + step;
+        if (next > p->maximum()) next = p->minimum() + (next - p->maximum()); // wraps, as on Windows
+        p->setValue(next);
+        return old;
+    }
+    case PBM_GETPOS: return old;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+QWidget* MakeProgress(CWnd*, const CREATESTRUCT& cs, QWidget* parent)
+{
+    auto* p = new QProgressBar(parent);
+    p->setOrientation(static_cast<DWORD>(cs.style) & PBS_VERTICAL ? Qt::Vertical : Qt::Horizontal);
+    p->setRange(0, 100);
+    p->setValue(0);
+    p->setTextVisible(false);
+    return p;
+}
+
+// ---- tabs, trees and list views ----------------------------------------------------------------
+
+QWidget* MakeTab(CWnd* wnd, const CREATESTRUCT&, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    auto* t = new QTabBar(parent);
+    t->setExpanding(false);
+    t->setDrawBase(true);
+    QObject::connect(t, &QTabBar::currentChanged, t, [h](int) {
+        NMHDR nm;
+        AfxNotifyParent(h, &nm, TCN_SELCHANGE);
+    });
+    return t;
+}
+
+TVITEM ItemInfo(QTreeWidgetItem* item)
+{
+    TVITEM info;
+    info.mask = TVIF_PARAM | TVIF_STATE;
+    info.hItem = reinterpret_cast<HTREEITEM>(item);
+    info.lParam = item ? static_cast<LPARAM>(item->data(0, Qt::UserRole).toLongLong()) : 0;
+    info.state = item && item->isSelected() ? TVIS_SELECTED : 0;
+    return info;
+}
+
+QWidget* MakeTree(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    auto* t = new QTreeWidget(parent);
+    t->setHeaderHidden(true);
+    t->setColumnCount(1);
+    t->setRootIsDecorated(static_cast<DWORD>(cs.style) & TVS_LINESATROOT);
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [h](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        NMTREEVIEW nm;
+        nm.action = TVC_UNKNOWN;
+        nm.itemOld = ItemInfo(before);
+        nm.itemNew = ItemInfo(now);
+        AfxNotifyParent(h, &nm.hdr, TVN_SELCHANGED);
+    });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h] {
+        NMHDR nm;
+        AfxNotifyParent(h, &nm, NM_DBLCLK);
+    });
+    QObject::connect(t, &QTreeWidget::itemExpanded, t, [h](QTreeWidgetItem* item) {
+        NMTREEVIEW nm;
+        nm.action = TVE_EXPAND;
+        nm.itemNew = ItemInfo(item);
+        AfxNotifyParent(h, &nm.hdr, TVN_ITEMEXPANDED);
+    });
+    return t;
+}
+
+QWidget* MakeListView(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const HWND h = wnd->m_hWnd;
+    const DWORD style = static_cast<DWORD>(cs.style);
+    QAbstractItemView* view = nullptr;
+    if ((style & LVS_TYPEMASK) == LVS_REPORT) {
+        auto* t = new QTreeWidget(parent);
+        t->setRootIsDecorated(false);
+        t->setColumnCount(0);
+        t->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+        view = t;
+    } else {
+        auto* l = new QListWidget(parent);
+        if ((style & LVS_TYPEMASK) == LVS_ICON) {
+            l->setViewMode(QListView::IconMode);
+            l->setResizeMode(QListView::Adjust);
+            l->setMovement(QListView::Static);
+        }
+        view = l;
+    }
+    view->setSelectionMode(style & LVS_SINGLESEL ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* model = view->model();
+    // A change of selection tells the parent of each item whose state changed.
+    auto lastSelection = std::make_shared<std::vector<int>>();
+    auto notify = [h, view, lastSelection] {
+        std::vector<int> now;
+        for (const QModelIndex& i : view->selectionModel()->selectedRows()) now.push_back(i.row());
+        std::sort(now.begin(), now.end());
+        std::vector<int> changed;
+        std::set_symmetric_difference(now.begin(), now.end(), lastSelection->begin(), lastSelection->end(), std::back_inserter(changed));
+        const std::vector<int> before = *lastSelection;
+        *lastSelection = now;
+        for (int row : changed) {
+            NMLISTVIEW nm;
+            nm.iItem = row;
+            nm.uChanged = LVIF_STATE;
+            const bool selected = std::binary_search(now.begin(), now.end(), row);
+            nm.uNewState = selected ? LVIS_SELECTED : 0;
+            nm.uOldState = selected ? 0 : LVIS_SELECTED;
+            AfxNotifyParent(h, &nm.hdr, LVN_ITEMCHANGED);
+        }
+    };
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, notify);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [lastSelection] { lastSelection->clear(); });
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [h](const QModelIndex& i) {
+        NMLISTVIEW nm;
+        nm.iItem = i.row();
+        AfxNotifyParent(h, &nm.hdr, NM_DBLCLK);
+    });
+    QObject::connect(view, &QAbstractItemView::clicked, view, [h](const QModelIndex& i) {
+        NMLISTVIEW nm;
+        nm.iItem = i.row();
+        AfxNotifyParent(h, &nm.hdr, NM_CLICK);
+    });
+    return view;
+}
+
+// The text of a control's window, kept through WM_SETTEXT for the widget kinds that show none.
+LRESULT GenericTextProc(CWnd* wnd, UINT message, WPARAM, LPARAM lParam, bool* handled)
+{
+    *handled = false;
+    if (message == WM_SETTEXT) SetText(wnd, reinterpret_cast<const char*>(lParam));
+    return 0;
+}
+
+struct ControlClass {
+    const char* name;
+    QWidget* (*make)(CWnd*, const CREATESTRUCT&, QWidget*);
+    ClassProc proc;
+    bool wantsKeys;
+};
+
+const ControlClass* FindClass(const std::string& name)
+{
+    static const ControlClass classes[] = {
+        {WC_BUTTON, MakeButton, ButtonProc, false},
+        {WC_EDIT, MakeEdit, EditProc, true},
+        {WC_STATIC, MakeStatic, StaticProc, false},
+        {WC_COMBOBOX, MakeCombo, ComboProc, true},
+        {WC_LISTBOX, MakeListBox, ListBoxProc, true},
+        {WC_SCROLLBAR, MakeScrollBar, SliderProc, false},
+        {TRACKBAR_CLASS, MakeSlider, SliderProc, false},
+        {UPDOWN_CLASS, MakeSpin, SpinProc, false},
+        {PROGRESS_CLASS, MakeProgress, ProgressProc, false},
+        {WC_TABCONTROL, MakeTab, GenericTextProc, false},
+        {WC_TREEVIEW, MakeTree, GenericTextProc, true},
+        {WC_LISTVIEW, MakeListView, GenericTextProc, true},
+    };
+    for (const ControlClass& c : classes)
+        if (QString::fromLatin1(c.name).compare(ToQ(name), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+} // namespace
+
+void AfxNotifyCommand(HWND control, UINT code)
+{
+    CWnd* c = CWnd::FromHandle(control);
+    CWnd* parent = c ? c->GetParent() : nullptr;
+    if (parent)
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(c->GetDlgCtrlID(), static_cast<int>(code)), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT AfxNotifyParent(HWND control, NMHDR* header, UINT code)
+{
+    CWnd* c = CWnd::FromHandle(control);
+    CWnd* parent = c ? c->GetParent() : nullptr;
+    if (!parent || !header) return 0;
+    header->hwndFrom = control;
+    header->idFrom = static_cast<UINT_PTR>(c->GetDlgCtrlID());
+    header->code = code;
+    return parent->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const ControlClass* c = FindClass(cs.lpszClass ? cs.lpszClass : "");
+    if (!c) return nullptr;
+    QWidget* w = c->make(wnd, cs, parent);
+    wnd->Impl()->classProc = c->proc;
+    wnd->Impl()->className = c->name;
+    const bool wantsReturn = (static_cast<DWORD>(cs.style) & ES_WANTRETURN) && std::string(c->name) == WC_EDIT;
+    w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn, w));
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false, combo));
+    if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys) w->setFocusPolicy(Qt::ClickFocus);
+    if (std::string(c->name) == UPDOWN_CLASS && (static_cast<DWORD>(cs.style) & UDS_AUTOBUDDY) && parent) {
+        // The buddy is the control made just before.
+        CWnd* buddy = nullptr;
+        for (QObject* o : parent->children()) {
+            auto* sibling = qobject_cast<QWidget*>(o);
+            if (!sibling || sibling == w) continue;
+            if (CWnd* cw = AfxWndOfWidget(sibling); cw && cw != wnd && cw->GetParent() && cw->Impl() && cw->Impl()->outer == sibling) buddy = cw;
+        }
+        static_cast<Spin*>(w)->buddy = buddy ? buddy->m_hWnd : nullptr;
+    }
+    return w;
+}
+
+// Aligns an auto-buddy spin once it has its size (called after creation).
+void AfxAlignSpin(CWnd* wnd)
+{
+    auto* s = dynamic_cast<Spin*>(wnd && wnd->Impl() ? wnd->Impl()->client.data() : nullptr);
+    if (s && s->buddy) AttachBuddy(wnd, s, s->buddy);
+}

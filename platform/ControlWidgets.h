@@ -1,0 +1,19 @@
+#pragma once
+
+// Internal to the platform layer: the Qt widgets of the standard controls.
+
+#include "platform/CommCtrl.h"
+#include "platform/WndImpl.h"
+
+#include <QWidget>
+
+template <class W> W* ControlWidget(const CWnd* wnd)
+{
+    return wnd && wnd->Impl() ? qobject_cast<W*>(wnd->Impl()->client.data()) : nullptr;
+}
+
+// Tells the control's parent: WM_COMMAND with the code, or WM_NOTIFY with the header filled.
+void AfxNotifyCommand(HWND control, UINT code);
+LRESULT AfxNotifyParent(HWND control, NMHDR* header, UINT code);
+// Places an up-down control against its buddy once both have their places.
+void AfxAlignSpin(CWnd* wnd);

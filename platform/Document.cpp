@@ -1,0 +1,87 @@
+#include "platform/Document.h"
+
+#include "platform/DocTemplate.h"
+#include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+
+#include <algorithm>
+#include <filesystem>
+
+IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
+
+CDocument::~CDocument()
+{
+    for (CView* view : m_views) view->m_pDocument = nullptr;
+}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(FALSE);
+    std::string title;
+    if (m_pDocTemplate && m_pDocTemplate->GetDocString(title, CDocTemplate::docName) && !title.empty()) SetTitle(title);
+    else SetTitle("Untitled");
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char*)
+{
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char*)
+{
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() { DeleteContents(); }
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified()) return TRUE;
+    const std::string name = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return !m_strPathName.empty() && OnSaveDocument(m_strPathName.c_str());
+    default: return TRUE;
+    }
+}
+
+void CDocument::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    for (CView* view : m_views)
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::SetPathName(const std::string& path, BOOL addToRecent)
+{
+    m_strPathName = path;
+    SetTitle(std::filesystem::path(path).filename().string());
+    if (addToRecent && AfxGetApp()) AfxGetApp()->AddToRecentFileList(path);
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
+    m_views.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    std::erase(m_views, view);
+    if (view && view->m_pDocument == this) view->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CCmdTarget* hintObject)
+{
+    for (CView* view : m_views)
+        if (view != sender) view->OnUpdate(sender, hint, hintObject);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Single and multi-line edits ("Edit" class).
+
+#include "platform/ControlStyles.h"
+#include "platform/Wnd.h"
+
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+    {
+        return CWnd::CreateEx(0, WC_EDIT, "", style | WS_CHILD, rect, parent, id);
+    }
+    void SetSel(int start, int end, BOOL noScroll = FALSE) { (void)noScroll; SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(const std::string& text) { SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str())); }
+    void SetLimitText(UINT max) { SendMessage(EM_SETLIMITTEXT, max); }
+    void LimitText(int max = 0) { SetLimitText(static_cast<UINT>(max)); }
+    BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
+    int GetLineCount() const { return static_cast<int>(const_cast<CEdit*>(this)->SendMessage(EM_GETLINECOUNT)); }
+    BOOL GetModify() const { return static_cast<BOOL>(const_cast<CEdit*>(this)->SendMessage(EM_GETMODIFY)); }
+    void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, modified); }
+};

@@ -1,0 +1,84 @@
+#include "platform/WinUser.h"
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+struct KeyTable {
+    std::mutex lock;
+    std::array<bool, 256> down{};
+    std::array<bool, 256> toggled{};
+    std::array<signed char, 256> forced{}; // 0 none, 1 down, -1 up
+};
+
+KeyTable& Keys()
+{
+    static KeyTable table;
+    return table;
+}
+
+bool ValidKey(int vk) { return vk > 0 && vk < 256; }
+
+// The generic Shift, Control and Alt keys are down when either side is.
+bool IsDownLocked(KeyTable& t, int vk)
+{
+    if (t.forced[vk] != 0) return t.forced[vk] > 0;
+    if (t.down[vk]) return true;
+    auto side = [&](int s) { return t.forced[s] > 0 || (t.forced[s] == 0 && t.down[s]); };
+    switch (vk) {
+    case VK_SHIFT: return side(VK_LSHIFT) || side(VK_RSHIFT);
+    case VK_CONTROL: return side(VK_LCONTROL) || side(VK_RCONTROL);
+    case VK_MENU: return side(VK_LMENU) || side(VK_RMENU);
+    default: return false;
+    }
+}
+
+SHORT StateOf(int vk)
+{
+    if (!ValidKey(vk)) return 0;
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    SHORT state = IsDownLocked(t, vk) ? static_cast<SHORT>(0x8000) : 0;
+    if (t.toggled[vk]) state |= 1;
+    return state;
+}
+
+} // namespace
+
+SHORT GetKeyState(int virtualKey) { return StateOf(virtualKey); }
+
+SHORT GetAsyncKeyState(int virtualKey) { return StateOf(virtualKey); }
+
+void SetKeyStateOverride(int virtualKey, bool down)
+{
+    if (!ValidKey(virtualKey)) return;
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    t.forced[virtualKey] = down ? 1 : -1;
+}
+
+void ClearKeyStateOverrides()
+{
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    t.forced.fill(0);
+}
+
+void RecordKeyTransition(int virtualKey, bool down)
+{
+    if (!ValidKey(virtualKey)) return;
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    if (down && !t.down[virtualKey] &&
+        (virtualKey == VK_CAPITAL || virtualKey == VK_NUMLOCK || virtualKey == VK_SCROLL))
+        t.toggled[virtualKey] = !t.toggled[virtualKey];
+    t.down[virtualKey] = down;
+}
+
+void ResetRecordedKeys()
+{
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    t.down.fill(false);
+}

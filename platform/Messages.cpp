@@ -1,0 +1,540 @@
+#include "platform/Messages.h"
+
+#include "platform/Clock.h"
+#include "platform/QtBridge.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A message sent from another thread, waiting for the UI thread to handle it.
+struct SentRequest {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result = 0;
+    bool done = false;
+};
+
+constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x5A1);
+
+// Receives the wake-ups that PostMessage and cross-thread SendMessage post to Qt. When no
+// GetMessage loop of ours is pumping at that moment (a Qt modal loop runs, or nobody runs a
+// loop at all), it hands the queued messages out itself, so nothing waits forever.
+class Waker : public QObject {
+public:
+    bool event(QEvent* e) override;
+};
+
+struct Hook {
+    int kind;
+    HOOKPROC proc;
+};
+
+struct TimerEntry {
+    HWND hwnd;
+    UINT_PTR id;
+    TIMERPROC proc;
+    std::unique_ptr<QTimer> timer;
+};
+
+struct QueueState {
+    std::mutex lock;
+    std::condition_variable done;
+    std::deque<MSG> posted;
+    std::deque<SentRequest*> sent;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::atomic<bool> wakePosted{false};
+    std::thread::id uiThread;
+    Waker* waker = nullptr;
+
+    // UI thread only below.
+    bool pumping = false;      // inside GetMessage's wait, not inside a handler it led to
+    int handlerDepth = 0;      // nesting of window procedures
+    std::vector<std::unique_ptr<Hook>> hooks;
+    std::vector<TimerEntry> timers;
+    UINT_PTR nextTimerId = 0x7000;
+    HWND capture = nullptr;
+    std::map<std::string, UINT> registered;
+    MSG current{};
+};
+
+QueueState& Q()
+{
+    static QueueState state;
+    return state;
+}
+
+void EnsureUiThread()
+{
+    QueueState& q = Q();
+    EnsureQtApplication();
+    if (q.uiThread == std::thread::id()) q.uiThread = std::this_thread::get_id();
+    if (!q.waker && IsUiThread()) q.waker = new Waker;
+}
+
+void PostWake()
+{
+    QueueState& q = Q();
+    if (!q.waker) return;
+    if (q.wakePosted.exchange(true)) return;
+    QCoreApplication::postEvent(q.waker, new QEvent(kWakeEvent));
+}
+
+bool InRange(UINT m, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); }
+
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+
+// Runs the sent messages of other threads that are waiting. UI thread only.
+void ProcessSentMessages()
+{
+    QueueState& q = Q();
+    for (;;) {
+        SentRequest* r = nullptr;
+        {
+            std::lock_guard guard(q.lock);
+            if (q.sent.empty()) return;
+            r = q.sent.front();
+            q.sent.pop_front();
+        }
+        const LRESULT result = AfxCallWndProc(r->hwnd, r->message, r->wParam, r->lParam);
+        {
+            std::lock_guard guard(q.lock);
+            r->result = result;
+            r->done = true;
+        }
+        q.done.notify_all();
+    }
+}
+
+// Takes the first matching posted message. Returns 1 for a message, 0 for none, -1 for quit.
+int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQuit = true)
+{
+    QueueState& q = Q();
+    for (;;) {
+        MSG msg;
+        {
+            std::lock_guard guard(q.lock);
+            auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) {
+                return (hwnd == nullptr || m.hwnd == hwnd) && InRange(m.message, lo, hi);
+            });
+            if (it == q.posted.end()) {
+                // A quit comes after every message posted before it, as on Windows.
+                if (takeQuit && q.quitPending && q.posted.empty()) {
+                    *out = MSG{};
+                    out->message = WM_QUIT;
+                    out->wParam = static_cast<WPARAM>(q.quitCode);
+                    // Only the outermost loop consumes the quit; a loop inside a handler
+                    // leaves it for the loops around it.
+                    if (remove && q.handlerDepth == 0) q.quitPending = false;
+                    return -1;
+                }
+                return 0;
+            }
+            msg = *it;
+            if (remove) q.posted.erase(it);
+        }
+        if (remove) AfxNoteRetrievedMessage(msg);
+        *out = msg;
+        return 1;
+    }
+}
+
+void ProcessQtEvents(bool wait)
+{
+    QueueState& q = Q();
+    const bool saved = q.pumping;
+    q.pumping = true;
+    if (wait)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Widgets of destroyed windows are deleted later; that is safe only while no handler of
+    // ours is on the stack (handlers may run inside the widget's own event function).
+    if (q.handlerDepth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    q.pumping = saved;
+}
+
+bool Waker::event(QEvent* e)
+{
+    if (e->type() != kWakeEvent) return QObject::event(e);
+    QueueState& q = Q();
+    q.wakePosted = false;
+    ProcessSentMessages();
+    if (!q.pumping) {
+        // Nobody of ours is reading the queue now: hand out what is there.
+        MSG msg;
+        int guard = 10000;
+        while (guard-- > 0 && TakeMessage(&msg, nullptr, 0, 0, true, false) > 0) DispatchMessage(&msg);
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsUiThread()
+{
+    const QueueState& q = Q();
+    return q.uiThread == std::thread::id() || q.uiThread == std::this_thread::get_id();
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QueueState& q = Q();
+    if (IsUiThread()) EnsureUiThread();
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(GetTickCount());
+    POINT pt{};
+    GetCursorPos(&pt);
+    msg.pt = pt;
+    {
+        std::lock_guard guard(q.lock);
+        q.posted.push_back(msg);
+    }
+    PostWake();
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsUiThread()) return AfxCallWndProc(hwnd, message, wParam, lParam);
+    QueueState& q = Q();
+    SentRequest request{hwnd, message, wParam, lParam};
+    std::unique_lock guard(q.lock);
+    q.sent.push_back(&request);
+    guard.unlock();
+    PostWake();
+    guard.lock();
+    q.done.wait(guard, [&] { return request.done; });
+    return request.result;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    EnsureUiThread();
+    for (;;) {
+        ProcessSentMessages();
+        const int got = TakeMessage(msg, hwnd, filterMin, filterMax, true);
+        if (got > 0) return TRUE;
+        if (got < 0) return FALSE;
+        ProcessQtEvents(true);
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    EnsureUiThread();
+    ProcessSentMessages();
+    int got = TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    if (got == 0 && !(removeFlags & PM_NOYIELD)) {
+        ProcessQtEvents(false);
+        ProcessSentMessages();
+        got = TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    }
+    return got != 0 ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (!msg) return 0;
+    QueueState& q = Q();
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(GetTickCount()));
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    const MSG saved = q.current;
+    q.current = *msg;
+    const LRESULT result = AfxCallWndProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    q.current = saved;
+    return result;
+}
+
+BOOL TranslateMessage(const MSG* msg) { return msg && msg->message == WM_KEYDOWN ? TRUE : FALSE; }
+
+void PostQuitMessage(int exitCode)
+{
+    QueueState& q = Q();
+    {
+        std::lock_guard guard(q.lock);
+        q.quitPending = true;
+        q.quitCode = exitCode;
+    }
+    PostWake();
+}
+
+BOOL WaitMessage()
+{
+    EnsureUiThread();
+    if (GetQueuedMessageCount() == 0) ProcessQtEvents(true);
+    return TRUE;
+}
+
+UINT RegisterWindowMessage(const char* name)
+{
+    QueueState& q = Q();
+    std::lock_guard guard(q.lock);
+    std::string key = name ? name : "";
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto it = q.registered.find(key);
+    if (it != q.registered.end()) return it->second;
+    const UINT id = 0xC000 + static_cast<UINT>(q.registered.size());
+    q.registered.emplace(key, id);
+    return id;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
+{
+    EnsureUiThread();
+    QueueState& q = Q();
+    if (!hwnd && idEvent == 0) idEvent = ++q.nextTimerId;
+    if (!hwnd && !proc) idEvent = idEvent ? idEvent : ++q.nextTimerId;
+    // Setting an existing timer again restarts it with the new period.
+    KillTimer(hwnd, idEvent);
+    TimerEntry entry{hwnd, idEvent, proc, std::make_unique<QTimer>()};
+    entry.timer->setInterval(static_cast<int>(std::max<UINT>(elapseMs, 1)));
+    QObject::connect(entry.timer.get(), &QTimer::timeout, [hwnd, idEvent, proc] {
+        QueueState& s = Q();
+        std::lock_guard guard(s.lock);
+        // One WM_TIMER of a timer waits in the queue at most: a slow handler sees fewer ticks,
+        // never a burst of stale ones.
+        for (const MSG& m : s.posted)
+            if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idEvent) return;
+        MSG msg;
+        msg.hwnd = hwnd;
+        msg.message = WM_TIMER;
+        msg.wParam = idEvent;
+        msg.lParam = reinterpret_cast<LPARAM>(proc);
+        msg.time = static_cast<DWORD>(GetTickCount());
+        s.posted.push_back(msg);
+        if (!s.wakePosted.exchange(true)) QCoreApplication::postEvent(s.waker, new QEvent(kWakeEvent));
+    });
+    entry.timer->start();
+    q.timers.push_back(std::move(entry));
+    return idEvent;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR idEvent)
+{
+    QueueState& q = Q();
+    auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                           [&](const TimerEntry& t) { return t.hwnd == hwnd && t.id == idEvent; });
+    if (it == q.timers.end()) return FALSE;
+    it->timer->stop();
+    q.timers.erase(it);
+    std::lock_guard guard(q.lock);
+    std::erase_if(q.posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idEvent; });
+    return TRUE;
+}
+
+// Drops the timers of a window that is going away.
+void AfxKillWindowTimers(HWND hwnd)
+{
+    QueueState& q = Q();
+    std::erase_if(q.timers, [&](const TimerEntry& t) { return t.hwnd == hwnd; });
+    if (q.capture == hwnd) q.capture = nullptr;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    QueueState& q = Q();
+    HWND previous = q.capture;
+    if (previous == hwnd) return previous;
+    if (QWidget* w = AfxClientWidget(previous)) w->releaseMouse();
+    q.capture = hwnd;
+    if (QWidget* w = AfxClientWidget(hwnd); w && w->isVisible()) w->grabMouse();
+    if (previous) SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture()
+{
+    QueueState& q = Q();
+    HWND previous = q.capture;
+    if (!previous) return TRUE;
+    q.capture = nullptr;
+    if (QWidget* w = AfxClientWidget(previous)) w->releaseMouse();
+    SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() { return Q().capture; }
+
+
+// Runs the application's hooks for a Qt input event turned into a message; true when one
+// swallowed it. Called by the application-wide event filter for every widget.
+bool AfxRunInputHooks(const MSG& msg)
+{
+    QueueState& q = Q();
+    if (q.hooks.empty()) return false;
+    // The newest hook of a kind runs first and passes the message on with CallNextHookEx.
+    for (auto it = q.hooks.rbegin(); it != q.hooks.rend(); ++it) {
+        const Hook& h = **it;
+        if (h.kind == WH_KEYBOARD && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                                      msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP)) {
+            // Bit 31: the key is going up; bit 30: it was down before (set for up and repeat).
+            return h.proc(HC_ACTION, msg.wParam, msg.lParam) != 0;
+        }
+        if (h.kind == WH_MOUSE && IsMouseMessage(msg.message)) {
+            MOUSEHOOKSTRUCT data;
+            data.pt = msg.pt;
+            data.hwnd = msg.hwnd;
+            data.wHitTestCode = HTCLIENT;
+            data.mouseData = msg.message == WM_MOUSEWHEEL ? static_cast<DWORD>(msg.wParam) : 0;
+            return h.proc(HC_ACTION, msg.message, reinterpret_cast<LPARAM>(&data)) != 0;
+        }
+    }
+    return false;
+}
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD)
+{
+    if (!proc || (idHook != WH_KEYBOARD && idHook != WH_MOUSE)) return nullptr;
+    auto hook = std::make_unique<Hook>(Hook{idHook, proc});
+    HHOOK handle = reinterpret_cast<HHOOK>(hook.get());
+    Q().hooks.push_back(std::move(hook));
+    return handle;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook)
+{
+    auto& hooks = Q().hooks;
+    const auto before = hooks.size();
+    std::erase_if(hooks, [&](const std::unique_ptr<Hook>& h) { return reinterpret_cast<HHOOK>(h.get()) == hook; });
+    return hooks.size() != before ? TRUE : FALSE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
+{
+    auto& hooks = Q().hooks;
+    // The next hook is the one installed before this one, of the same kind.
+    auto it = std::find_if(hooks.begin(), hooks.end(),
+                           [&](const std::unique_ptr<Hook>& h) { return reinterpret_cast<HHOOK>(h.get()) == hook; });
+    if (it == hooks.end()) return 0;
+    const int kind = (*it)->kind;
+    while (it != hooks.begin()) {
+        --it;
+        if ((*it)->kind == kind) return (*it)->proc(code, wParam, lParam);
+    }
+    return 0;
+}
+
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+const MSG* GetCurrentMessage() { return &Q().current; }
+LONG GetMessageTime() { return static_cast<LONG>(Q().current.time); }
+DWORD GetMessagePos()
+{
+    const POINT pt = Q().current.pt;
+    return MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point) return FALSE;
+    if (!IsUiThread() || !QCoreApplication::instance()) {
+        *point = POINT{};
+        return TRUE;
+    }
+    *point = FromQ(QCursor::pos());
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
+    return TRUE;
+}
+
+int PumpWaitingMessages()
+{
+    EnsureUiThread();
+    int count = 0;
+    MSG msg;
+    for (int round = 0; round < 100000; ++round) {
+        ProcessQtEvents(false);
+        ProcessSentMessages();
+        // Only what is queued now: handlers that post again are served in the next round.
+        int n = GetQueuedMessageCount();
+        if (n == 0) break;
+        while (n-- > 0 && TakeMessage(&msg, nullptr, 0, 0, true, false) > 0) {
+            DispatchMessage(&msg);
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    EnsureUiThread();
+    const auto end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+    for (;;) {
+        PumpWaitingMessages();
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int GetQueuedMessageCount()
+{
+    QueueState& q = Q();
+    std::lock_guard guard(q.lock);
+    return static_cast<int>(q.posted.size());
+}
+
+void ResetMessageQueue()
+{
+    QueueState& q = Q();
+    std::lock_guard guard(q.lock);
+    q.posted.clear();
+    q.quitPending = false;
+    q.quitCode = 0;
+}
+
+// Called by the window layer around every window procedure, so that a wait inside a handler
+// counts as a nested loop and a Qt modal loop inside a handler still gets its messages.
+int AfxEnterHandler()
+{
+    QueueState& q = Q();
+    ++q.handlerDepth;
+    const int saved = q.pumping ? 1 : 0;
+    q.pumping = false;
+    return saved;
+}
+
+void AfxLeaveHandler(int saved)
+{
+    QueueState& q = Q();
+    --q.handlerDepth;
+    q.pumping = saved != 0;
+}
+
+int AfxHandlerDepth() { return Q().handlerDepth; }

@@ -1,0 +1,68 @@
+#pragma once
+
+// The UI thread's message queue. Qt's events are turned into messages and queued here; the
+// program takes them with GetMessage/PeekMessage and hands them to windows with DispatchMessage,
+// so that a tool may capture the mouse and run its own loop inside a button-down handler.
+// Qt is pumped underneath every wait, so windows keep painting while such a loop runs.
+//
+// PostMessage may be called from any thread. SendMessage from another thread blocks until the
+// UI thread has handled the message (whenever it pumps) and returns the handler's result.
+
+#include "platform/WinUser.h"
+
+#include <functional>
+#include <string>
+
+using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Waits for a message for the window (or any when null) in the range (all when both are 0).
+// Returns FALSE for WM_QUIT. A loop nested inside a handler that takes WM_QUIT leaves the quit
+// pending, so the outer loop still ends: a quit is never lost.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+LRESULT DispatchMessage(const MSG* msg);
+// Characters are queued with their key-down already, so there is nothing left to translate.
+BOOL TranslateMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+// Waits until a message (or a Qt event) arrives.
+BOOL WaitMessage();
+// A process-wide message number for the name; the same name always gives the same number.
+UINT RegisterWindowMessage(const char* name);
+
+// Timers deliver WM_TIMER through the queue (one pending per timer at most) or call the proc.
+// Must be called on the UI thread.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc = nullptr);
+BOOL KillTimer(HWND hwnd, UINT_PTR idEvent);
+
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// Keyboard (WH_KEYBOARD) and mouse (WH_MOUSE) hooks of the UI thread, called as messages are
+// taken from the queue; a nonzero answer swallows the message.
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+DWORD GetCurrentThreadId();
+// True on the thread that runs the windows.
+bool IsUiThread();
+// The message being handled: its time and cursor position (screen coordinates).
+const MSG* GetCurrentMessage();
+LONG GetMessageTime();
+DWORD GetMessagePos();
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+
+// Dispatches everything that is queued now (and lets Qt deliver its pending events) without
+// waiting; returns the number of messages dispatched. Tests and waits on the UI thread use it.
+int PumpWaitingMessages();
+// Pumps until the condition holds or the time runs out; true when it held.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs);
+// Number of messages in the queue (tests).
+int GetQueuedMessageCount();
+// Forgets every queued message and a pending quit (tests start from a clean queue).
+void ResetMessageQueue();

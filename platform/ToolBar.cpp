@@ -1,0 +1,239 @@
+#include "platform/ToolBar.h"
+
+#include "platform/CmdUI.h"
+#include "platform/Folders.h"
+#include "platform/QtBridge.h"
+#include "platform/ResourceScript.h"
+#include "platform/WndImpl.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QToolBar>
+
+#include <filesystem>
+
+namespace {
+
+QToolBar* BarOf(const CWnd* w) { return w && w->Impl() ? qobject_cast<QToolBar*>(w->Impl()->outer.data()) : nullptr; }
+
+class ToolCmdUI : public CCmdUI {
+public:
+    CToolBar* bar = nullptr;
+    void Enable(BOOL on) override
+    {
+        m_bEnableChanged = TRUE;
+        const UINT style = bar->GetButtonStyle(static_cast<int>(m_nIndex));
+        bar->SetButtonStyle(static_cast<int>(m_nIndex), on ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED));
+    }
+    void SetCheck(int check) override
+    {
+        UINT style = bar->GetButtonStyle(static_cast<int>(m_nIndex)) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        if (check == 1) style |= TBBS_CHECKED;
+        else if (check == 2) style |= TBBS_INDETERMINATE;
+        bar->SetButtonStyle(static_cast<int>(m_nIndex), style | TBBS_CHECKBOX);
+    }
+    void SetText(const std::string&) override {}
+};
+
+} // namespace
+
+CToolBar::CToolBar() = default;
+
+CToolBar::~CToolBar()
+{
+    for (void* image : m_images) delete static_cast<QImage*>(image);
+}
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, TBSTYLE_FLAT, style, RECT{}, id); }
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, RECT, UINT id)
+{
+    m_widgetKind = WidgetKind::ToolBar;
+    m_dwStyle = style & 0xFFFF00FFu;
+    if (!CWnd::CreateEx(0, "AfxControlBar", "", (style & WS_VISIBLE) | WS_CHILD, 0, 0, 100, m_buttonSize.cy + 4,
+                        parent ? parent->m_hWnd : nullptr, id))
+        return FALSE;
+    QToolBar* bar = BarOf(this);
+    bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
+    bar->setMovable(false);
+    // On a main frame the bar docks along its edge; on any other window it is a plain child
+    // that its owner places.
+    if (auto* main = parent && parent->Impl() ? qobject_cast<QMainWindow*>(parent->Impl()->outer.data()) : nullptr) {
+        const Qt::ToolBarArea area = style & CBRS_ALIGN_BOTTOM ? Qt::BottomToolBarArea
+                                     : style & CBRS_ALIGN_LEFT ? Qt::LeftToolBarArea
+                                     : style & CBRS_ALIGN_RIGHT ? Qt::RightToolBarArea
+                                                                : Qt::TopToolBarArea;
+        main->addToolBar(area, bar);
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->m_listControlBars.push_back(this);
+    }
+    return TRUE;
+}
+
+BOOL CToolBar::LoadBitmap(UINT resourceId)
+{
+    const auto folder = std::filesystem::path(GetModuleFolder()) / "resources" / "bitmaps";
+    QImage strip;
+    for (const char* ext : {".png", ".bmp"}) {
+        const auto path = folder / (std::to_string(resourceId) + ext);
+        if (std::filesystem::exists(path) && strip.load(ToQ(path.string()))) break;
+    }
+    if (strip.isNull()) return FALSE;
+    for (void* image : m_images) delete static_cast<QImage*>(image);
+    m_images.clear();
+    // The strip's colour at the top-left corner shows through (the buttons' background).
+    QImage argb = strip.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = argb.pixel(0, 0);
+    for (int x = 0; x + m_imageSize.cx <= argb.width(); x += m_imageSize.cx) {
+        auto* part = new QImage(argb.copy(x, 0, m_imageSize.cx, std::min<int>(m_imageSize.cy, argb.height())));
+        for (int y = 0; y < part->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part->scanLine(y));
+            for (int i = 0; i < part->width(); ++i)
+                if (line[i] == key) line[i] = 0;
+        }
+        m_images.push_back(part);
+    }
+    Rebuild();
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT resourceId)
+{
+    const ToolBarTemplate* t = CResourceScript::FindToolBar(resourceId);
+    if (!t) return FALSE;
+    m_imageSize = CSize(t->cx, t->cy);
+    m_buttonSize = CSize(t->cx + 7, t->cy + 7);
+    if (!SetButtons(t->ids.data(), static_cast<int>(t->ids.size()))) return FALSE;
+    LoadBitmap(resourceId);
+    return TRUE;
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count)
+{
+    if (!BarOf(this) || (count > 0 && !ids)) return FALSE;
+    m_buttons.clear();
+    for (int i = 0; i < count; ++i) {
+        Button b;
+        b.id = ids[i];
+        b.style = ids[i] == 0 ? TBBS_SEPARATOR : TBBS_BUTTON;
+        m_buttons.push_back(b);
+    }
+    Rebuild();
+    return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image)
+{
+    m_buttonSize = button;
+    m_imageSize = image;
+    if (QToolBar* bar = BarOf(this)) bar->setIconSize(QSize(image.cx, image.cy));
+}
+
+void CToolBar::Rebuild()
+{
+    QToolBar* bar = BarOf(this);
+    if (!bar) return;
+    bar->clear();
+    bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
+    size_t image = 0;
+    const HWND self = m_hWnd;
+    for (Button& b : m_buttons) {
+        if (b.style & TBBS_SEPARATOR) {
+            b.action = bar->addSeparator();
+            continue;
+        }
+        QAction* action = bar->addAction(QString());
+        if (image < m_images.size()) action->setIcon(QIcon(QPixmap::fromImage(*static_cast<QImage*>(m_images[image]))));
+        else action->setText(ToQ(LoadResString(b.id)).section(QLatin1Char('\n'), -1));
+        if (action->text().isEmpty() && action->icon().isNull()) action->setText(QString::number(b.id));
+        ++image;
+        const UINT id = b.id;
+        QObject::connect(action, &QAction::triggered, action, [self, id] {
+            // Commands go to the bar's owner: the frame, or whoever the program named.
+            CWnd* bar = CWnd::FromHandle(self);
+            if (!bar) return;
+            CWnd* owner = bar->GetOwner();
+            while (owner && (owner->GetStyle() & WS_CHILD) && !dynamic_cast<CFrameWnd*>(owner)) owner = owner->GetParent();
+            if (owner) owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0);
+        });
+        b.action = action;
+        ApplyState(b);
+    }
+}
+
+void CToolBar::ApplyState(Button& b)
+{
+    auto* action = static_cast<QAction*>(b.action);
+    if (!action || (b.style & TBBS_SEPARATOR)) return;
+    action->setCheckable((b.style & TBBS_CHECKBOX) != 0);
+    action->setChecked((b.style & TBBS_CHECKED) != 0);
+    action->setEnabled(!(b.style & TBBS_DISABLED));
+}
+
+int CToolBar::CommandToIndex(UINT id) const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].id == id && !(m_buttons[i].style & TBBS_SEPARATOR)) return static_cast<int>(i);
+    return -1;
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].id : 0;
+}
+
+void CToolBar::GetItemRect(int index, RECT* rect) const
+{
+    QToolBar* bar = BarOf(this);
+    if (!bar || !rect || index < 0 || index >= GetCount()) return;
+    if (QWidget* w = bar->widgetForAction(static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)))
+        *rect = FromQ(w->geometry());
+}
+
+UINT CToolBar::GetButtonStyle(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT style)
+{
+    if (index < 0 || index >= GetCount()) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    b.style = style;
+    // Checking one button of a check group (a run of such buttons) unchecks the others.
+    const auto inGroup = [&](size_t i) { return (m_buttons[i].style & TBBS_CHECKGROUP) == TBBS_CHECKGROUP; };
+    if (inGroup(static_cast<size_t>(index)) && (style & TBBS_CHECKED)) {
+        size_t first = static_cast<size_t>(index), last = static_cast<size_t>(index);
+        while (first > 0 && inGroup(first - 1)) --first;
+        while (last + 1 < m_buttons.size() && inGroup(last + 1)) ++last;
+        for (size_t i = first; i <= last; ++i)
+            if (i != static_cast<size_t>(index)) {
+                m_buttons[i].style &= ~TBBS_CHECKED;
+                ApplyState(m_buttons[i]);
+            }
+    }
+    ApplyState(b);
+}
+
+void CToolBar::SetButtonText(int index, const std::string& text)
+{
+    if (index < 0 || index >= GetCount()) return;
+    if (auto* action = static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)) action->setText(ToQ(text));
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+{
+    ToolCmdUI state;
+    state.bar = this;
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR) continue;
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_nID = m_buttons[static_cast<size_t>(i)].id;
+        state.DoUpdate(target, disableIfNoHandler);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Tool bars of picture buttons that carry command ids: push buttons, check boxes and check
+// groups, updated at idle time by the commands' update handlers.
+
+#include "platform/ControlBar.h"
+
+#include <string>
+#include <vector>
+
+constexpr UINT TBBS_BUTTON = 0x0000;
+constexpr UINT TBBS_SEPARATOR = 0x0001;
+constexpr UINT TBBS_CHECKBOX = 0x0002;
+constexpr UINT TBBS_GROUP = 0x0004;
+constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+constexpr UINT TBBS_CHECKED = 0x0100;
+constexpr UINT TBBS_PRESSED = 0x0200;
+constexpr UINT TBBS_DISABLED = 0x0400;
+constexpr UINT TBBS_INDETERMINATE = 0x1000;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+
+class CToolBar : public CControlBar {
+public:
+    CToolBar();
+    ~CToolBar() override;
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    BOOL CreateEx(CWnd* parent, DWORD controlStyle = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                  RECT borders = RECT{}, UINT id = AFX_IDW_TOOLBAR);
+    // The buttons of a TOOLBAR resource and their pictures (resources/bitmaps/<id>.bmp or .png,
+    // one image a button, left to right); without a picture a button shows its command's text.
+    BOOL LoadToolBar(UINT resourceId);
+    BOOL LoadBitmap(UINT resourceId);
+    BOOL SetButtons(const UINT* ids, int count);
+    void SetSizes(SIZE button, SIZE image);
+    CSize GetButtonSize() const { return m_buttonSize; }
+    int GetCount() const { return static_cast<int>(m_buttons.size()); }
+    int CommandToIndex(UINT id) const;
+    UINT GetItemID(int index) const;
+    void GetItemRect(int index, RECT* rect) const;
+    UINT GetButtonStyle(int index) const;
+    void SetButtonStyle(int index, UINT style);
+    void SetButtonText(int index, const std::string& text);
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+private:
+    struct Button {
+        UINT id = 0;
+        UINT style = TBBS_BUTTON;
+        void* action = nullptr; // the button's Qt action
+    };
+    void Rebuild();
+    void ApplyState(Button& button);
+    std::vector<Button> m_buttons;
+    std::vector<void*> m_images; // QImage per picture
+    CSize m_buttonSize{23, 22};
+    CSize m_imageSize{16, 15};
+};

@@ -1,0 +1,68 @@
+// Message boxes of the window layer: answered by the test script when one is queued, recorded,
+// refused in a headless run without an answer, and otherwise shown as a Qt box.
+
+#include "platform/MessageBox.h"
+#include "platform/ModalScript.h"
+#include "platform/QtBridge.h"
+#include "platform/Wnd.h"
+#include "platform/WndImpl.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+int ShowBox(void* hwnd, const std::string& text, const std::string& caption, UINT type)
+{
+    ModalRecord record{ModalKind::MessageBox, text, caption, type, 0};
+    ModalAnswer answer;
+    if (CModalScript::Take(ModalKind::MessageBox, &answer)) {
+        record.result = answer.result;
+        CModalScript::Record(record);
+        return answer.result;
+    }
+    CModalScript::Record(record);
+    CModalScript::FailIfHeadless(ModalKind::MessageBox, text);
+
+    CWnd* owner = CWnd::FromHandle(static_cast<HWND>(hwnd));
+    QMessageBox box(owner && owner->Impl() ? owner->Impl()->outer.data() : nullptr);
+    box.setText(ToQ(text));
+    box.setWindowTitle(ToQ(caption.empty() ? std::string("Vexaloom") : caption));
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Button { int id; const char* text; };
+    std::vector<Button> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}; break;
+    case MB_YESNOCANCEL: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}; break;
+    case MB_YESNO: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}; break;
+    default: buttons = {{IDOK, "OK"}}; break;
+    }
+    std::vector<QPushButton*> made;
+    for (const Button& b : buttons) made.push_back(box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole));
+    const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
+    box.setDefaultButton(made[def]);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i]) return buttons[i].id;
+    // Closed with the window's close box: Cancel when there is one, else the only button.
+    for (const Button& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    return buttons.size() == 1 ? buttons.front().id : IDCANCEL;
+}
+
+} // namespace
+
+void AfxInstallWindowMessageBox()
+{
+    SetMessageBoxHandler([](void* hwnd, const std::string& text, const std::string& caption, UINT type) {
+        return ShowBox(hwnd, text, caption, type);
+    });
+}

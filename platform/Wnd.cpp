@@ -1,0 +1,1677 @@
+#include "platform/Wnd.h"
+
+#include "platform/ControlStyles.h"
+#include "platform/ControlWidgets.h"
+#include "platform/GdiImpl.h"
+#include "platform/MenuImpl.h"
+#include "platform/ModalScript.h"
+#include "platform/QtBridge.h"
+#include "platform/WndImpl.h"
+#include "platform/WndWidget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+int AfxEnterHandler();
+int AfxHandlerDepth();
+void AfxLeaveHandler(int saved);
+void AfxKillWindowTimers(HWND hwnd);
+bool AfxRunInputHooks(const MSG& msg);
+
+struct HCURSOR__ {
+    QCursor cursor;
+};
+
+namespace {
+
+// ---- handles -------------------------------------------------------------------------------
+
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<HWND, CWnd*> windows;
+    std::unordered_map<const QWidget*, CWnd*> widgets;
+    std::uintptr_t next = 0x10000;
+    std::map<std::string, WNDCLASS> classes; // by lower-case name
+    int generatedClasses = 0;
+    HWND focus = nullptr;
+    HCURSOR cursor = nullptr;
+};
+
+Registry& R()
+{
+    static Registry r;
+    return r;
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+HWND NewHandle(CWnd* wnd)
+{
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    r.next += 4;
+    HWND h = reinterpret_cast<HWND>(r.next);
+    r.windows[h] = wnd;
+    return h;
+}
+
+void ForgetHandle(HWND h)
+{
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    r.windows.erase(h);
+    if (r.focus == h) r.focus = nullptr;
+}
+
+void MapWidget(const QWidget* w, CWnd* wnd)
+{
+    if (!w) return;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    if (wnd) r.widgets[w] = wnd;
+    else r.widgets.erase(w);
+}
+
+// The message a window procedure is handling now, for Default().
+struct CurrentCall {
+    CWnd* wnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+thread_local std::vector<CurrentCall> t_calls;
+
+// ---- the application-wide event filter: key state and the input hooks ------------------------
+
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool down = e->type() == QEvent::KeyPress;
+            const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
+            if (!vk) break;
+            // Only the receiving widget's first delivery counts (Qt offers the event to parents too).
+            if (object != QApplication::focusWidget() && object != QApplication::focusObject() && object->isWidgetType()) {
+                if (!static_cast<QWidget*>(object)->isWindow()) break;
+            }
+            if (!k->isAutoRepeat() || down) {
+                const bool wasDown = GetKeyState(vk) < 0;
+                RecordKeyTransition(vk, down);
+                MSG msg;
+                msg.message = (k->modifiers() & Qt::AltModifier) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                                  : (down ? WM_KEYDOWN : WM_KEYUP);
+                msg.wParam = static_cast<WPARAM>(vk);
+                msg.lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : (1L << 31));
+                if (k->isAutoRepeat()) msg.lParam |= (1L << 30);
+                if (object->isWidgetType())
+                    if (CWnd* wnd = AfxWndOfWidget(static_cast<QWidget*>(object))) msg.hwnd = wnd->m_hWnd;
+                if (AfxRunInputHooks(msg)) return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::Wheel: {
+            if (!object->isWidgetType()) break;
+            auto* widget = static_cast<QWidget*>(object);
+            MSG msg;
+            QPoint global;
+            if (e->type() == QEvent::Wheel) {
+                auto* w = static_cast<QWheelEvent*>(e);
+                global = w->globalPosition().toPoint();
+                msg.message = WM_MOUSEWHEEL;
+                msg.wParam = MAKEWPARAM(0, w->angleDelta().y());
+            } else {
+                global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+                msg.message = WM_MOUSEMOVE;
+            }
+            // Qt offers the event to the parents of a widget that ignores it: run hooks once.
+            if (m_lastEvent == e) break;
+            m_lastEvent = e;
+            msg.pt = FromQ(global);
+            if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
+            if (AfxRunInputHooks(msg)) return true;
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            ResetRecordedKeys();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    const QEvent* m_lastEvent = nullptr;
+};
+
+// ---- standard cursors ------------------------------------------------------------------------
+
+HCURSOR StandardCursor(UINT id)
+{
+    // Kept for the life of the process (never destroyed, so never a dangling handle).
+    static auto* cursorsOwner = new std::map<UINT, HCURSOR>;
+    auto& cursors = *cursorsOwner;
+    auto it = cursors.find(id);
+    if (it != cursors.end()) return it->second;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (id) {
+    case IDC_ARROW: shape = Qt::ArrowCursor; break;
+    case IDC_IBEAM: shape = Qt::IBeamCursor; break;
+    case IDC_WAIT: shape = Qt::WaitCursor; break;
+    case IDC_CROSS: shape = Qt::CrossCursor; break;
+    case IDC_UPARROW: shape = Qt::UpArrowCursor; break;
+    case IDC_SIZENWSE: shape = Qt::SizeFDiagCursor; break;
+    case IDC_SIZENESW: shape = Qt::SizeBDiagCursor; break;
+    case IDC_SIZEWE: shape = Qt::SizeHorCursor; break;
+    case IDC_SIZENS: shape = Qt::SizeVerCursor; break;
+    case IDC_SIZEALL: shape = Qt::SizeAllCursor; break;
+    case IDC_NO: shape = Qt::ForbiddenCursor; break;
+    case IDC_HAND: shape = Qt::PointingHandCursor; break;
+    case IDC_APPSTARTING: shape = Qt::BusyCursor; break;
+    case IDC_HELP: shape = Qt::WhatsThisCursor; break;
+    default: return nullptr;
+    }
+    auto* c = new HCURSOR__{QCursor(shape)};
+    cursors[id] = c;
+    return c;
+}
+
+QWidget* ClientOf(const CWnd* wnd)
+{
+    return wnd && wnd->Impl() ? wnd->Impl()->client.data() : nullptr;
+}
+
+QWidget* OuterOf(const CWnd* wnd)
+{
+    return wnd && wnd->Impl() ? wnd->Impl()->outer.data() : nullptr;
+}
+
+// Built-in window classes that are plain windows (the frame's and views' own).
+void RegisterBuiltinClasses()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* name : {"AfxWnd", "AfxFrameOrView", "AfxControlBar", "AfxMDIFrame", "#32770"}) {
+        WNDCLASS wc;
+        wc.lpszClassName = name;
+        wc.hCursor = StandardCursor(IDC_ARROW);
+        AfxRegisterClass(wc);
+    }
+}
+
+} // namespace
+
+// ---- glue used by the rest of the layer ------------------------------------------------------
+
+void EnsureQtApplication()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "vexaloom";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    static bool filtered = false;
+    if (!filtered && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        filtered = true;
+        auto* filter = new InputFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+        RegisterBuiltinClasses();
+        AfxInstallWindowMessageBox();
+    }
+}
+
+CWnd* AfxWndOfWidget(QWidget* widget)
+{
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        auto it = r.widgets.find(w);
+        if (it != r.widgets.end()) return it->second;
+    }
+    return nullptr;
+}
+
+LRESULT AfxCallWndProcObject(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int saved = AfxEnterHandler();
+    t_calls.push_back(CurrentCall{wnd, message, wParam, lParam});
+    LRESULT result = 0;
+    try {
+        result = wnd->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        t_calls.pop_back();
+        AfxLeaveHandler(saved);
+        throw;
+    }
+    t_calls.pop_back();
+    AfxLeaveHandler(saved);
+    return result;
+}
+
+LRESULT AfxCallWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? AfxCallWndProcObject(wnd, message, wParam, lParam) : 0;
+}
+
+void AfxNoteRetrievedMessage(const MSG& msg)
+{
+    // Mouse messages carry the button state: GetKeyState answers as of the message read.
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL) {
+        RecordKeyTransition(VK_LBUTTON, (msg.wParam & MK_LBUTTON) != 0);
+        RecordKeyTransition(VK_RBUTTON, (msg.wParam & MK_RBUTTON) != 0);
+        RecordKeyTransition(VK_MBUTTON, (msg.wParam & MK_MBUTTON) != 0);
+    }
+}
+
+QWidget* AfxClientWidget(HWND hwnd) { return ClientOf(CWnd::FromHandle(hwnd)); }
+
+QImage* CWndImpl::Surface()
+{
+    const QSize size = client ? client->size() : QSize(1, 1);
+    const QSize want(std::max(1, size.width()), std::max(1, size.height()));
+    if (surface.size() != want) {
+        QImage grown(want, QImage::Format_RGB32);
+        grown.fill(client ? client->palette().color(QPalette::Window) : Qt::white);
+        if (!surface.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, surface);
+        }
+        surface = std::move(grown);
+    }
+    return &surface;
+}
+
+void CWndImpl::Invalidate(const QRegion& region, bool erase)
+{
+    invalid += region;
+    if (erase) eraseNeeded = true;
+    if (client && !redrawOff) client->update(region);
+}
+
+QImage* AfxWindowSurface(CWnd* wnd)
+{
+    return wnd && wnd->Impl() ? wnd->Impl()->Surface() : nullptr;
+}
+
+void AfxPresentWindow(CWnd* wnd)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (d && d->client && !d->inPaint) d->client->update();
+}
+
+bool AfxBeginWindowPaint(CWnd* wnd, QRegion* region, bool* erase)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (!d) return false;
+    *region = d->invalid.isEmpty() ? QRegion(QRect(QPoint(0, 0), d->Surface()->size())) : d->invalid;
+    *erase = d->eraseNeeded;
+    // Painting validates.
+    d->invalid = QRegion();
+    d->eraseNeeded = false;
+    return true;
+}
+
+void AfxCheckSize(CWnd* wnd)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (!d || !d->client) return;
+    const QSize size = d->client->size();
+    if (size == d->lastSentSize) return;
+    d->lastSentSize = size;
+    const WPARAM kind = d->outer && d->outer->isMaximized() ? SIZE_MAXIMIZED
+                        : d->outer && d->outer->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+    ::SendMessage(wnd->m_hWnd, WM_SIZE, kind, MAKELPARAM(size.width(), size.height()));
+}
+
+// ---- window classes --------------------------------------------------------------------------
+
+BOOL AfxRegisterClass(const WNDCLASS& wndClass)
+{
+    if (wndClass.lpszClassName.empty()) return FALSE;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    r.classes[Lower(wndClass.lpszClassName)] = wndClass;
+    return TRUE;
+}
+
+std::string AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON)
+{
+    Registry& r = R();
+    WNDCLASS wc;
+    {
+        std::lock_guard guard(r.lock);
+        wc.lpszClassName = "Afx:" + std::to_string(++r.generatedClasses);
+    }
+    wc.style = classStyle;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    AfxRegisterClass(wc);
+    return wc.lpszClassName;
+}
+
+BOOL GetClassInfo(HINSTANCE, const char* className, WNDCLASS* wndClass)
+{
+    if (!className) return FALSE;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    auto it = r.classes.find(Lower(className));
+    if (it == r.classes.end()) return FALSE;
+    if (wndClass) *wndClass = it->second;
+    return TRUE;
+}
+
+// ---- CWnd ----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CWnd::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, entries};
+    return &map;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_hWnd) {
+        // A window object going away takes its window with it; it must not delete itself again.
+        m_autoDeleteChild = false;
+        DestroyWindow();
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    if (!hwnd) return nullptr;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    auto it = r.windows.find(hwnd);
+    return it == r.windows.end() ? nullptr : it->second;
+}
+
+void CWnd::AttachImpl(std::unique_ptr<CWndImpl> impl) { m_impl = std::move(impl); }
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, void* createParam)
+{
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, void* createParam)
+{
+    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, id, createParam);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parentHwnd, UINT idOrMenu, void* createParam)
+{
+    EnsureQtApplication();
+    if (m_hWnd) return FALSE;
+    CREATESTRUCT cs;
+    cs.dwExStyle = exStyle;
+    cs.lpszClass = className;
+    cs.lpszName = windowName;
+    cs.style = static_cast<LONG>(style);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = width;
+    cs.cy = height;
+    cs.hwndParent = parentHwnd;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(idOrMenu));
+    cs.lpCreateParams = createParam;
+    if (!PreCreateWindow(cs)) return FALSE;
+    style = static_cast<DWORD>(cs.style);
+    exStyle = cs.dwExStyle;
+
+    CWnd* parent = FromHandle(cs.hwndParent);
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && !parent) return FALSE;
+
+    auto impl = std::make_unique<CWndImpl>();
+    impl->wnd = this;
+    impl->className = cs.lpszClass ? cs.lpszClass : "AfxWnd";
+    impl->style = style;
+    impl->exStyle = exStyle;
+    impl->id = child ? static_cast<int>(reinterpret_cast<std::uintptr_t>(cs.hMenu)) : 0;
+    impl->text = cs.lpszName ? cs.lpszName : "";
+    impl->owner = child ? nullptr : cs.hwndParent;
+    WNDCLASS wc;
+    if (GetClassInfo(nullptr, impl->className.c_str(), &wc)) {
+        impl->classCursor = wc.hCursor;
+        impl->classBrush = wc.hbrBackground;
+        impl->classStyle = wc.style;
+    } else {
+        impl->classCursor = StandardCursor(IDC_ARROW);
+    }
+    CWndImpl* d = impl.get();
+    m_impl = std::move(impl);
+    m_hWnd = NewHandle(this);
+    d->hwnd = m_hWnd;
+
+    QWidget* parentWidget = child ? ClientOf(parent) : OuterOf(parent);
+    Qt::WindowFlags flags;
+    if (!child) {
+        flags = m_widgetKind == WidgetKind::Dialog ? Qt::Dialog : Qt::Window;
+        if (exStyle & WS_EX_TOOLWINDOW) flags = Qt::Tool;
+        if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+        if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    }
+    QWidget* control = AfxCreateControlWidget(this, cs, parentWidget);
+    if (control) {
+        d->outer = control;
+        d->client = control;
+    } else if (m_widgetKind == WidgetKind::DockBar) {
+        auto* dock = new QDockWidget(ToQ(d->text), parentWidget);
+        dock->setObjectName(QStringLiteral("Bar%1").arg(d->id));
+        auto* inside = new CWndWidget(this, dock, Qt::Widget);
+        dock->setWidget(inside);
+        d->outer = dock;
+        d->client = inside;
+    } else if (m_widgetKind == WidgetKind::StatusBar) {
+        auto* bar = new QStatusBar(parentWidget);
+        d->outer = bar;
+        d->client = bar;
+    } else if (m_widgetKind == WidgetKind::ToolBar) {
+        auto* bar = new QToolBar(ToQ(d->text), parentWidget);
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(d->id));
+        d->outer = bar;
+        d->client = bar;
+    } else if (m_widgetKind == WidgetKind::MainFrame) {
+        auto* main = new QMainWindow(parentWidget, flags);
+        auto* central = new CWndWidget(this, main, Qt::Widget);
+        main->setCentralWidget(central);
+        d->outer = main;
+        d->client = central;
+    } else {
+        auto* w = new CWndWidget(this, parentWidget, flags);
+        d->outer = w;
+        d->client = w;
+    }
+    MapWidget(d->outer, this);
+    if (d->client != d->outer) MapWidget(d->client, this);
+    d->outer->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!child) d->outer->setWindowTitle(ToQ(d->text));
+    if (width != static_cast<int>(0x80000000) && height != static_cast<int>(0x80000000)) {
+        d->outer->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
+                              std::max(0, width), std::max(0, height));
+    }
+    if (style & WS_DISABLED) d->outer->setEnabled(false);
+    if (control) AfxAlignSpin(this);
+
+    // WM_CREATE may refuse: the window goes again.
+    if (::SendMessage(m_hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (!m_hWnd) return FALSE;
+    AfxCheckSize(this);
+    if (style & WS_VISIBLE) ShowWindow(style & WS_MAXIMIZE ? SW_SHOWMAXIMIZED : SW_SHOW);
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd || !m_impl) return FALSE;
+    const HWND h = m_hWnd;
+    ::SendMessage(h, WM_DESTROY, 0, 0);
+    for (CWnd* child : GetChildren()) child->DestroyWindow();
+    if (::GetCapture() == h) ::ReleaseCapture();
+    AfxKillWindowTimers(h);
+    ::SendMessage(h, WM_NCDESTROY, 0, 0);
+    if (QWidget* outer = m_impl->outer) {
+        MapWidget(outer, nullptr);
+        if (auto* plain = dynamic_cast<CWndWidget*>(outer)) plain->Detach();
+        if (QWidget* client = m_impl->client; client && client != outer) {
+            MapWidget(client, nullptr);
+            if (auto* plain = dynamic_cast<CWndWidget*>(client)) plain->Detach();
+        }
+        if (m_impl->ownsWidget) {
+            outer->hide();
+            // Inside a handler the widget may be the one whose event is running: it goes once
+            // the handlers have returned. Otherwise it goes now.
+            if (AfxHandlerDepth() > 0) outer->deleteLater();
+            else delete outer;
+        }
+    }
+    ForgetHandle(h);
+    m_hWnd = nullptr;
+    m_impl.reset();
+    PostNcDestroy();
+    // PostNcDestroy may have deleted this object: nothing of it is touched any more.
+    return TRUE;
+}
+
+void CWnd::OnNcDestroy() { Default(); }
+
+void CWnd::PostNcDestroy()
+{
+    if (m_autoDeleteChild) delete this;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    CWnd* old = FromHandle(hwnd);
+    if (!old || old == this || m_hWnd) return FALSE;
+    // The window moves to this object; the object that held it lets go (and is deleted when
+    // the layer made it).
+    m_impl = std::move(old->m_impl);
+    m_impl->wnd = this;
+    m_hWnd = hwnd;
+    old->m_hWnd = nullptr;
+    {
+        Registry& r = R();
+        std::lock_guard guard(r.lock);
+        r.windows[hwnd] = this;
+        for (auto& [widget, wnd] : r.widgets)
+            if (wnd == old) wnd = this;
+    }
+    if (auto* plain = dynamic_cast<CWndWidget*>(m_impl->client.data())) plain->Reattach(this);
+    if (old->m_autoDeleteChild) delete old;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* item = parent ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    return item ? SubclassWindow(item->m_hWnd) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    // The window stays with a plain object the layer owns.
+    if (!m_hWnd) return nullptr;
+    HWND h = m_hWnd;
+    auto* holder = new CWnd;
+    holder->SetAutoDelete(true);
+    holder->m_impl = std::move(m_impl);
+    holder->m_impl->wnd = holder;
+    holder->m_hWnd = h;
+    m_hWnd = nullptr;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    r.windows[h] = holder;
+    for (auto& [widget, wnd] : r.widgets)
+        if (wnd == this) wnd = holder;
+    return h;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::SendMessage(m_hWnd, message, wParam, lParam); }
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, message, wParam, lParam); }
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
+{
+    for (CWnd* child : GetChildren()) {
+        HWND h = child->m_hWnd;
+        ::SendMessage(h, message, wParam, lParam);
+        if (deep && IsWindow(h)) child->SendMessageToDescendants(message, wParam, lParam, deep);
+    }
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_COMMAND) {
+        if (OnCommand(wParam, lParam)) {
+            *result = 1;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (message == WM_NOTIFY) {
+        LRESULT r = 0;
+        if (OnNotify(wParam, lParam, &r)) {
+            *result = r;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message)) {
+        *result = entry->pfn(this, wParam, lParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(static_cast<DWORD>(wParam));
+    UINT code = HIWORD(static_cast<DWORD>(wParam));
+    if (code == 1 && lParam == 0) code = CN_COMMAND; // accelerators (no control) are commands
+    return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header) return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = FindCommandEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    if (!entry) return FALSE;
+    *result = entry->pfn(this, 0, lParam);
+    return TRUE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::Default()
+{
+    for (auto it = t_calls.rbegin(); it != t_calls.rend(); ++it)
+        if (it->wnd == this) return DefWindowProc(it->message, it->wParam, it->lParam);
+    return 0;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_impl && m_impl->classProc) {
+        bool handled = false;
+        const LRESULT r = m_impl->classProc(this, message, wParam, lParam, &handled);
+        if (handled) return r;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_PAINT: {
+        CPaintDC dc(this); // validates
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        if (!m_impl || !m_impl->classBrush) return 0;
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        CRect rc;
+        GetClientRect(&rc);
+        dc->FillRect(&rc, CBrush::FromHandle(m_impl->classBrush));
+        return 1;
+    }
+    case WM_SETCURSOR: {
+        if (CWnd* parent = (GetStyle() & WS_CHILD) ? GetParent() : nullptr)
+            if (parent->SendMessage(WM_SETCURSOR, wParam, lParam)) return TRUE;
+        // A window sets its class cursor only over its own client area, not for a child.
+        if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && m_impl &&
+            m_impl->classCursor) {
+            ::SetCursor(m_impl->classCursor);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_RBUTTONUP: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(&pt);
+        return SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(pt.x, pt.y));
+    }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        if (CWnd* parent = (GetStyle() & WS_CHILD) ? GetParent() : nullptr) return parent->SendMessage(message, wParam, lParam);
+        return 0;
+    case WM_SETTEXT:
+        if (m_impl) {
+            m_impl->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            if (m_impl->outer && (m_impl->outer->isWindow() || qobject_cast<QDockWidget*>(m_impl->outer.data())))
+                m_impl->outer->setWindowTitle(ToQ(m_impl->text));
+        }
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return m_impl ? static_cast<LRESULT>(m_impl->text.size()) : 0;
+    case WM_GETTEXT: {
+        if (!m_impl || wParam == 0 || !lParam) return 0;
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        const size_t n = std::min<size_t>(m_impl->text.size(), wParam - 1);
+        m_impl->text.copy(buffer, n);
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_SETFONT:
+        if (m_impl) {
+            m_impl->font = reinterpret_cast<HFONT>(wParam);
+            if (GdiFont* f = FontOf(m_impl->font); f && m_impl->outer) m_impl->outer->setFont(f->ToQ());
+        }
+        return 0;
+    case WM_GETFONT:
+        return m_impl ? reinterpret_cast<LRESULT>(m_impl->font) : 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE;
+    case WM_DROPFILES:
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// ---- relations -------------------------------------------------------------------------------
+
+CWnd* CWnd::GetParent() const
+{
+    if (!m_impl) return nullptr;
+    if (m_impl->style & WS_CHILD) {
+        QWidget* outer = m_impl->outer;
+        return outer ? AfxWndOfWidget(outer->parentWidget()) : nullptr;
+    }
+    return FromHandle(m_impl->owner);
+}
+
+CWnd* CWnd::SetParent(CWnd* newParent)
+{
+    CWnd* old = GetParent();
+    if (!m_impl || !m_impl->outer) return old;
+    QWidget* outer = m_impl->outer;
+    const bool visible = !outer->isHidden();
+    const QPoint at = outer->pos();
+    if (m_impl->style & WS_CHILD) outer->setParent(ClientOf(newParent));
+    else {
+        m_impl->owner = newParent ? newParent->m_hWnd : nullptr;
+        outer->setParent(OuterOf(newParent), outer->windowFlags());
+    }
+    outer->move(at);
+    if (visible) outer->show();
+    return old;
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    if (!m_impl) return nullptr;
+    if (m_impl->owner) return FromHandle(m_impl->owner);
+    return GetParent();
+}
+
+void CWnd::SetOwner(CWnd* owner)
+{
+    if (m_impl) m_impl->owner = owner ? owner->m_hWnd : nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    const CWnd* w = this;
+    while (w && (w->GetStyle() & WS_CHILD)) {
+        CWnd* p = w->GetParent();
+        if (!p) break;
+        w = p;
+    }
+    return const_cast<CWnd*>(w);
+}
+
+CWnd* CWnd::GetParentFrame() const
+{
+    // The nearest top-level ancestor that is a main frame.
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (w->m_widgetKind == WidgetKind::MainFrame) return w;
+    return nullptr;
+}
+
+std::vector<CWnd*> CWnd::GetChildren() const
+{
+    std::vector<CWnd*> out;
+    QWidget* client = ClientOf(this);
+    if (!client) return out;
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    std::function<void(QWidget*)> walk = [&](QWidget* parent) {
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || (w->isWindow() && !qobject_cast<QDockWidget*>(w))) continue;
+            auto it = r.widgets.find(w);
+            if (it != r.widgets.end()) {
+                if (it->second != this && std::find(out.begin(), out.end(), it->second) == out.end())
+                    out.push_back(it->second);
+            } else {
+                walk(w); // Qt's own containers (a main window's layout parts) are looked through
+            }
+        }
+    };
+    walk(client);
+    if (QWidget* outer = OuterOf(this); outer && outer != client) walk(outer);
+    return out;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    for (CWnd* child : GetChildren())
+        if (child->GetDlgCtrlID() == id) return child;
+    return nullptr;
+}
+
+CWnd* CWnd::GetWindow(UINT relation) const
+{
+    if (relation == GW_CHILD) {
+        auto children = GetChildren();
+        return children.empty() ? nullptr : children.front();
+    }
+    if (relation == GW_OWNER) return FromHandle(m_impl ? m_impl->owner : nullptr);
+    CWnd* parent = GetParent();
+    if (!parent) return nullptr;
+    auto siblings = parent->GetChildren();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return nullptr;
+    switch (relation) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
+}
+
+int CWnd::GetDlgCtrlID() const { return m_impl ? m_impl->id : 0; }
+int CWnd::SetDlgCtrlID(int id)
+{
+    if (!m_impl) return 0;
+    return std::exchange(m_impl->id, id);
+}
+std::string CWnd::GetClassName() const { return m_impl ? m_impl->className : std::string(); }
+
+BOOL CWnd::IsChild(const CWnd* wnd) const
+{
+    for (const CWnd* w = wnd ? wnd->GetParent() : nullptr; w; w = w->GetParent())
+        if (w == this) return TRUE;
+    return FALSE;
+}
+
+CWnd* CWnd::ChildWindowFromPoint(POINT clientPoint) const
+{
+    for (CWnd* child : GetChildren()) {
+        QWidget* outer = OuterOf(child);
+        if (outer && !outer->isHidden() && outer->geometry().contains(ToQ(clientPoint))) return child;
+    }
+    CRect rc;
+    GetClientRect(&rc);
+    return rc.PtInRect(clientPoint) ? const_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CWnd::WindowFromPoint(POINT screenPoint)
+{
+    QWidget* w = QApplication::widgetAt(ToQ(screenPoint));
+    return w ? AfxWndOfWidget(w) : nullptr;
+}
+
+CWnd* CWnd::GetDesktopWindow()
+{
+    // The desktop: a hidden window that stands for the whole screen.
+    static CWnd* desktop = nullptr;
+    if (!desktop) {
+        EnsureQtApplication();
+        desktop = new CWnd;
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+        desktop->CreateEx(0, "AfxWnd", "", WS_POPUP, screen.x(), screen.y(), screen.width(), screen.height(), nullptr, 0);
+    }
+    return desktop;
+}
+
+CWnd* CWnd::GetForegroundWindow() { return GetActiveWindow(); }
+
+CWnd* CWnd::GetActiveWindow()
+{
+    QWidget* w = QApplication::activeWindow();
+    return w ? AfxWndOfWidget(w) : nullptr;
+}
+
+// ---- styles and placement --------------------------------------------------------------------
+
+DWORD CWnd::GetStyle() const
+{
+    if (!m_impl) return 0;
+    DWORD s = m_impl->style & ~(WS_VISIBLE | WS_DISABLED);
+    if (m_impl->outer && !m_impl->outer->isHidden()) s |= WS_VISIBLE;
+    if (m_impl->outer && !m_impl->outer->isEnabled()) s |= WS_DISABLED;
+    return s;
+}
+
+DWORD CWnd::GetExStyle() const { return m_impl ? m_impl->exStyle : 0; }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    if (!m_impl) return FALSE;
+    const DWORD before = GetStyle();
+    const DWORD after = (before & ~remove) | add;
+    m_impl->style = after;
+    if ((after & WS_VISIBLE) != (before & WS_VISIBLE)) ShowWindow(after & WS_VISIBLE ? SW_SHOWNA : SW_HIDE);
+    if ((after & WS_DISABLED) != (before & WS_DISABLED)) EnableWindow(!(after & WS_DISABLED));
+    return before != after;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
+{
+    if (!m_impl) return FALSE;
+    const DWORD before = m_impl->exStyle;
+    m_impl->exStyle = (before & ~remove) | add;
+    if ((m_impl->exStyle ^ before) & WS_EX_TOPMOST) {
+        if (QWidget* outer = m_impl->outer; outer && outer->isWindow()) {
+            const bool visible = outer->isVisible();
+            outer->setWindowFlag(Qt::WindowStaysOnTopHint, (m_impl->exStyle & WS_EX_TOPMOST) != 0);
+            if (visible) outer->show();
+        }
+    }
+    return before != m_impl->exStyle;
+}
+
+BOOL CWnd::ShowWindow(int cmdShow)
+{
+    if (!m_impl || !m_impl->outer) return FALSE;
+    QWidget* outer = m_impl->outer;
+    const BOOL wasVisible = !outer->isHidden();
+    const bool show = cmdShow != SW_HIDE;
+    if (show != static_cast<bool>(wasVisible)) SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!m_impl || !m_impl->outer) return wasVisible;
+    switch (cmdShow) {
+    case SW_HIDE: outer->hide(); break;
+    case SW_SHOWMAXIMIZED: outer->showMaximized(); break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: outer->showMinimized(); break;
+    case SW_RESTORE: outer->showNormal(); break;
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+        outer->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        outer->show();
+        break;
+    default: outer->show(); break;
+    }
+    AfxCheckSize(this);
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_impl && m_impl->outer && m_impl->outer->isVisible(); }
+BOOL CWnd::IsIconic() const { return m_impl && m_impl->outer && m_impl->outer->isMinimized(); }
+BOOL CWnd::IsZoomed() const { return m_impl && m_impl->outer && m_impl->outer->isMaximized(); }
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+void CWnd::MoveWindow(const RECT& rect, BOOL repaint)
+{
+    MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!m_impl || !m_impl->outer) return FALSE;
+    QWidget* outer = m_impl->outer;
+    if (!(flags & SWP_NOMOVE)) outer->move(x, y);
+    if (!(flags & SWP_NOSIZE)) outer->resize(std::max(0, cx), std::max(0, cy));
+    if (!(flags & SWP_NOZORDER)) {
+        const HWND after = insertAfter ? insertAfter->m_hWnd : HWND_TOP;
+        if (after == HWND_BOTTOM) outer->lower();
+        else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) outer->raise();
+        else if (QWidget* other = OuterOf(insertAfter)) outer->stackUnder(other);
+        if ((after == HWND_TOPMOST || after == HWND_NOTOPMOST) && outer->isWindow())
+            ModifyStyleEx(after == HWND_TOPMOST ? 0u : static_cast<DWORD>(WS_EX_TOPMOST),
+                          after == HWND_TOPMOST ? static_cast<DWORD>(WS_EX_TOPMOST) : 0u);
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow(flags & SWP_NOACTIVATE ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    AfxCheckSize(this);
+    return TRUE;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    if (!rect) return;
+    QWidget* client = ClientOf(this);
+    *rect = client ? RECT{0, 0, client->width(), client->height()} : RECT{};
+}
+
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    if (!rect) return;
+    QWidget* outer = OuterOf(this);
+    if (!outer) {
+        *rect = RECT{};
+        return;
+    }
+    if (outer->isWindow()) {
+        *rect = FromQ(outer->frameGeometry());
+        return;
+    }
+    const QPoint at = outer->mapToGlobal(QPoint(0, 0));
+    *rect = RECT{at.x(), at.y(), at.x() + outer->width(), at.y() + outer->height()};
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    QWidget* client = ClientOf(this);
+    if (point && client) *point = FromQ(client->mapToGlobal(ToQ(*point)));
+}
+
+void CWnd::ClientToScreen(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    QWidget* client = ClientOf(this);
+    if (point && client) *point = FromQ(client->mapFromGlobal(ToQ(*point)));
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::MapWindowPoints(CWnd* to, POINT* points, UINT count) const
+{
+    for (UINT i = 0; i < count; ++i) {
+        ClientToScreen(&points[i]);
+        if (to) to->ScreenToClient(&points[i]);
+    }
+}
+
+void CWnd::MapWindowPoints(CWnd* to, RECT* rect) const { MapWindowPoints(to, reinterpret_cast<POINT*>(rect), 2); }
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    QWidget* outer = OuterOf(this);
+    if (!outer) return;
+    QRect area;
+    CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
+    if (owner && OuterOf(owner) && (GetStyle() & WS_CHILD) == 0) area = OuterOf(owner)->frameGeometry();
+    else if (GetStyle() & WS_CHILD) area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
+    else area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect me = outer->frameGeometry();
+    outer->move(area.center() - QPoint(me.width() / 2, me.height() / 2));
+}
+
+void CWnd::BringWindowToTop()
+{
+    if (QWidget* outer = OuterOf(this)) outer->raise();
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    QWidget* outer = OuterOf(this);
+    if (!outer) return FALSE;
+    outer->raise();
+    outer->activateWindow();
+    return TRUE;
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    CWnd* old = GetActiveWindow();
+    SetForegroundWindow();
+    return old;
+}
+
+int CWnd::SetWindowRgn(HRGN region, BOOL redraw)
+{
+    QWidget* outer = OuterOf(this);
+    if (!outer) return 0;
+    GdiRegion* r = RegionOf(region);
+    if (r) outer->setMask(r->region);
+    else outer->clearMask();
+    // The window owns the region from now on, as on Windows.
+    if (r && !r->owner && !r->stock) delete r;
+    else if (r && r->owner) r->owner->Detach(), delete r;
+    if (redraw) outer->update();
+    return 1;
+}
+
+BOOL CWnd::GetWindowPlacementRect(RECT* normal) const
+{
+    QWidget* outer = OuterOf(this);
+    if (!outer || !normal) return FALSE;
+    *normal = FromQ(outer->isWindow() ? outer->normalGeometry() : outer->geometry());
+    if (normal->right <= normal->left) *normal = FromQ(outer->geometry());
+    return TRUE;
+}
+
+// ---- text, font, state -----------------------------------------------------------------------
+
+void CWnd::SetWindowText(const std::string& text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+
+std::string CWnd::GetWindowText() const
+{
+    if (!m_hWnd) return {};
+    const auto length = static_cast<size_t>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+    std::string text(length + 1, '\0');
+    const auto got = static_cast<size_t>(::SendMessage(m_hWnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(got, length));
+    return text;
+}
+
+int CWnd::GetWindowText(char* buffer, int maxCount) const
+{
+    if (!buffer || maxCount <= 0) return 0;
+    const std::string text = GetWindowText();
+    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(maxCount - 1));
+    text.copy(buffer, n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+int CWnd::GetWindowTextLength() const { return m_hWnd ? static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0)) : 0; }
+
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    HFONT f = m_hWnd ? reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
+    return f ? CFont::FromHandle(f) : nullptr;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    QWidget* outer = OuterOf(this);
+    if (!outer) return FALSE;
+    const BOOL wasDisabled = !outer->isEnabled();
+    if (static_cast<bool>(enable) == !wasDisabled) return wasDisabled;
+    outer->setEnabled(enable != FALSE);
+    SendMessage(WM_ENABLE, enable, 0);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* outer = OuterOf(this);
+    return outer && outer->isEnabled();
+}
+
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    if (!m_impl || !m_impl->client) return;
+    m_impl->acceptFiles = accept != FALSE;
+    m_impl->client->setAcceptDrops(accept != FALSE);
+}
+
+void CWnd::SetRedraw(BOOL redraw)
+{
+    if (!m_impl) return;
+    m_impl->redrawOff = !redraw;
+    if (m_impl->outer) m_impl->outer->setUpdatesEnabled(redraw != FALSE);
+}
+
+// ---- painting --------------------------------------------------------------------------------
+
+void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
+{
+    if (!m_impl || !m_impl->client) return;
+    if (m_impl->client == m_impl->outer && !dynamic_cast<CWndWidget*>(m_impl->client.data())) {
+        // A standard control draws itself.
+        m_impl->client->update();
+        return;
+    }
+    const QRect r = rect ? ToQ(*rect).normalized() : m_impl->client->rect();
+    m_impl->Invalidate(QRegion(r), erase != FALSE);
+}
+
+void CWnd::InvalidateRgn(CRgn* region, BOOL erase)
+{
+    if (!m_impl) return;
+    GdiRegion* r = region ? RegionOf(region->m_hObject) : nullptr;
+    if (!r) {
+        Invalidate(erase);
+        return;
+    }
+    m_impl->Invalidate(r->region, erase != FALSE);
+}
+
+void CWnd::ValidateRect(const RECT* rect)
+{
+    if (!m_impl) return;
+    if (rect) m_impl->invalid -= QRegion(ToQ(*rect));
+    else m_impl->invalid = QRegion();
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_impl && m_impl->client && !m_impl->invalid.isEmpty()) m_impl->client->repaint();
+}
+
+BOOL CWnd::RedrawWindow(const RECT* rect, CRgn* region, UINT flags)
+{
+    if (!m_impl) return FALSE;
+    if (flags & RDW_INVALIDATE) {
+        if (region) InvalidateRgn(region, (flags & RDW_ERASE) != 0);
+        else InvalidateRect(rect, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_ALLCHILDREN)
+            for (CWnd* child : GetChildren()) child->RedrawWindow(nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    }
+    if (flags & RDW_VALIDATE) ValidateRect(rect);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::GetUpdateRect(RECT* rect, BOOL) const
+{
+    if (!m_impl) return FALSE;
+    if (rect) *rect = m_impl->invalid.isEmpty() ? RECT{} : FromQ(m_impl->invalid.boundingRect());
+    return !m_impl->invalid.isEmpty();
+}
+
+CDC* CWnd::GetDC() { return new CClientDC(this); }
+CDC* CWnd::GetWindowDC() { return new CWindowDC(this); }
+int CWnd::ReleaseDC(CDC* dc)
+{
+    delete dc;
+    return 1;
+}
+
+// ---- timers, capture -------------------------------------------------------------------------
+
+UINT_PTR CWnd::SetTimer(UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc) { return ::SetTimer(m_hWnd, idEvent, elapseMs, proc); }
+BOOL CWnd::KillTimer(UINT_PTR idEvent) { return ::KillTimer(m_hWnd, idEvent); }
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+
+// ---- menus -----------------------------------------------------------------------------------
+
+CMenu* CWnd::GetMenu() const { return m_impl ? m_impl->menu : nullptr; }
+
+BOOL CWnd::SetMenu(CMenu* menu)
+{
+    if (!m_impl) return FALSE;
+    m_impl->menu = menu;
+    AfxBuildMenuBar(this, menu ? menu->m_hMenu : nullptr);
+    return TRUE;
+}
+
+void CWnd::DrawMenuBar()
+{
+    if (m_impl) AfxBuildMenuBar(this, m_impl->menu ? m_impl->menu->m_hMenu : nullptr);
+}
+
+// ---- dialog items ----------------------------------------------------------------------------
+
+void CWnd::SetDlgItemText(int id, const std::string& text)
+{
+    if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+std::string CWnd::GetDlgItemText(int id) const
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? item->GetWindowText() : std::string();
+}
+
+int CWnd::GetDlgItemText(int id, char* buffer, int maxCount) const
+{
+    CWnd* item = GetDlgItem(id);
+    if (!item) {
+        if (buffer && maxCount > 0) buffer[0] = 0;
+        return 0;
+    }
+    return item->GetWindowText(buffer, maxCount);
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    SetDlgItemText(id, isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value));
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    const std::string text = GetDlgItemText(id);
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    const bool ok = end && end != text.c_str() && *end == 0 && (isSigned || v >= 0);
+    if (translated) *translated = ok;
+    return ok ? static_cast<UINT>(v) : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, BM_SETCHECK, check); }
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? static_cast<UINT>(item->SendMessage(BM_GETCHECK)) : 0;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? 1 : 0);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id)) return id;
+    return 0;
+}
+
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL CWnd::UpdateData(BOOL) { return TRUE; }
+
+// ---- scroll bars of the window itself ---------------------------------------------------------
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL)
+{
+    if (!m_impl || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+    const int old = m_impl->scrollPos[bar];
+    m_impl->scrollPos[bar] = std::clamp(pos, m_impl->scrollMin[bar], std::max(m_impl->scrollMin[bar], m_impl->scrollMax[bar]));
+    return old;
+}
+
+int CWnd::GetScrollPos(int bar) const { return m_impl && (bar == SB_HORZ || bar == SB_VERT) ? m_impl->scrollPos[bar] : 0; }
+
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL)
+{
+    if (!m_impl || (bar != SB_HORZ && bar != SB_VERT)) return;
+    m_impl->scrollMin[bar] = minPos;
+    m_impl->scrollMax[bar] = maxPos;
+    SetScrollPos(bar, m_impl->scrollPos[bar]);
+}
+
+void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const
+{
+    if (!m_impl || (bar != SB_HORZ && bar != SB_VERT)) return;
+    if (minPos) *minPos = m_impl->scrollMin[bar];
+    if (maxPos) *maxPos = m_impl->scrollMax[bar];
+}
+
+void CWnd::ShowScrollBar(UINT bar, BOOL show)
+{
+    if (!m_impl) return;
+    const DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
+    if (show) m_impl->style |= bits;
+    else m_impl->style &= ~bits;
+}
+
+// ---- free functions --------------------------------------------------------------------------
+
+BOOL IsWindow(HWND hwnd) { return CWnd::FromHandle(hwnd) != nullptr; }
+BOOL IsWindowVisible(HWND hwnd)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    return w && w->IsWindowVisible();
+}
+
+HWND GetFocus()
+{
+    Registry& r = R();
+    std::lock_guard guard(r.lock);
+    return r.focus && r.windows.count(r.focus) ? r.focus : nullptr;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    HWND old = GetFocus();
+    if (old == hwnd) return old;
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (hwnd && !wnd) return nullptr;
+    {
+        Registry& r = R();
+        std::lock_guard guard(r.lock);
+        r.focus = hwnd;
+    }
+    if (old) ::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (wnd) {
+        if (QWidget* client = ClientOf(wnd)) client->setFocus(Qt::OtherFocusReason);
+        ::SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+    return old;
+}
+
+HWND WindowFromPoint(POINT screenPoint)
+{
+    CWnd* w = CWnd::WindowFromPoint(screenPoint);
+    return w ? w->m_hWnd : nullptr;
+}
+
+HWND GetParent(HWND hwnd)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    CWnd* p = w ? w->GetParent() : nullptr;
+    return p ? p->m_hWnd : nullptr;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->InvalidateRect(rect, erase);
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->UpdateWindow();
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->GetClientRect(rect);
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->GetWindowRect(rect);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->ScreenToClient(point);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->ClientToScreen(point);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmdShow)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    return w ? w->ShowWindow(cmdShow) : FALSE;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    return w ? w->DestroyWindow() : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    return w ? w->EnableWindow(enable) : FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w) return FALSE;
+    w->MoveWindow(x, y, width, height, repaint);
+    return TRUE;
+}
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE, void* param)
+{
+    // A window without an object of the program's: the class's object, or a plain window, that
+    // the layer deletes when the window is destroyed.
+    WNDCLASS wc;
+    CWnd* wnd = nullptr;
+    if (className && GetClassInfo(nullptr, className, &wc) && wc.pfnCreateObject) wnd = wc.pfnCreateObject();
+    if (!wnd) wnd = new CWnd;
+    wnd->SetAutoDelete(true);
+    if (!wnd->CreateEx(exStyle, className, windowName, style, x, y, width, height, parent,
+                       static_cast<UINT>(reinterpret_cast<std::uintptr_t>(menu)), param)) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd->m_hWnd;
+}
+
+int GetClassName(HWND hwnd, char* buffer, int maxCount)
+{
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (!w || !buffer || maxCount <= 0) return 0;
+    const std::string name = w->GetClassName();
+    const size_t n = std::min<size_t>(name.size(), static_cast<size_t>(maxCount - 1));
+    name.copy(buffer, n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+// ---- cursors ---------------------------------------------------------------------------------
+
+HCURSOR LoadCursor(HINSTANCE, UINT id)
+{
+    EnsureQtApplication();
+    return StandardCursor(id);
+}
+
+HCURSOR LoadCursorFromFile(const std::string& path)
+{
+    EnsureQtApplication();
+    QImage image(ToQ(path));
+    if (image.isNull()) return nullptr;
+    int hotX = -1, hotY = -1;
+    // A .cur file keeps the hot spot in its first directory entry.
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[6 + 16] = {};
+    if (in.read(reinterpret_cast<char*>(header), sizeof(header)) && header[2] == 2 && header[3] == 0) {
+        hotX = header[6 + 4] | (header[6 + 5] << 8);
+        hotY = header[6 + 6] | (header[6 + 7] << 8);
+        if (hotX >= image.width() || hotY >= image.height()) hotX = hotY = -1;
+    }
+    return new HCURSOR__{QCursor(QPixmap::fromImage(image), hotX, hotY)};
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    Registry& r = R();
+    HCURSOR old = r.cursor;
+    r.cursor = cursor;
+    // The cursor shows over the window that holds the capture, else over the one that is
+    // choosing its cursor now (WM_SETCURSOR), else over every window of the program.
+    CWnd* target = CWnd::FromHandle(::GetCapture());
+    if (!target)
+        for (auto it = t_calls.rbegin(); it != t_calls.rend() && !target; ++it)
+            if (it->message == WM_SETCURSOR) target = it->wnd;
+    if (QWidget* w = target ? ClientOf(target) : nullptr) {
+        if (cursor) w->setCursor(cursor->cursor);
+        else w->setCursor(Qt::BlankCursor);
+    }
+    return old;
+}
+
+HCURSOR GetCursor() { return R().cursor; }
+
+int ShowCursor(BOOL show)
+{
+    static int counter = 0;
+    counter += show ? 1 : -1;
+    if (counter < 0) QApplication::setOverrideCursor(Qt::BlankCursor);
+    else if (!show && counter == -1) QApplication::setOverrideCursor(Qt::BlankCursor);
+    else if (show && counter == 0) QApplication::restoreOverrideCursor();
+    return counter;
+}
+
+// ---- metrics ---------------------------------------------------------------------------------
+
+int GetSystemMetrics(int index)
+{
+    EnsureQtApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect g = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect a = screen ? screen->availableGeometry() : g;
+    switch (index) {
+    case SM_CXSCREEN: return g.width();
+    case SM_CYSCREEN: return g.height();
+    case SM_CXFULLSCREEN: return a.width();
+    case SM_CYFULLSCREEN: return a.height();
+    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 23;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 20;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return QApplication::startDragDistance();
+    default: return 0;
+    }
+}
+
+int GetScreenColorDepth()
+{
+    EnsureQtApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 32;
+}
+
+UINT GetDoubleClickTime()
+{
+    EnsureQtApplication();
+    return static_cast<UINT>(QApplication::doubleClickInterval());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Internal to the platform layer: what a window handle holds.
+
+#include "platform/Wnd.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+using ClassProc = LRESULT (*)(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+
+struct CWndImpl {
+    CWnd* wnd = nullptr;
+    HWND hwnd = nullptr;
+    QPointer<QWidget> outer;   // moved, sized and shown
+    QPointer<QWidget> client;  // holds the children and the drawing
+    bool ownsWidget = true;
+    std::string className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    std::string text;
+    HWND owner = nullptr;
+    HFONT font = nullptr;
+    HCURSOR classCursor = nullptr;
+    HBRUSH classBrush = nullptr;
+    UINT classStyle = CS_DBLCLKS;
+    ClassProc classProc = nullptr;  // the default handling of a standard control
+    CMenu* menu = nullptr;
+
+    // Drawing: the client area's backing image and the part of it that must be painted again.
+    QImage surface;
+    QRegion invalid;
+    bool eraseNeeded = false;
+    bool inPaint = false;
+    QRegion paintRegion;
+    QSize lastSentSize{-1, -1};
+    bool acceptFiles = false;
+    bool redrawOff = false;
+    int scrollPos[2] = {0, 0};
+    int scrollMin[2] = {0, 0};
+    int scrollMax[2] = {0, 100};
+
+    QImage* Surface();
+    void Invalidate(const QRegion& region, bool erase);
+};
+
+// The window of a widget (the nearest one up the parents); null when the widget is not ours.
+CWnd* AfxWndOfWidget(QWidget* widget);
+// Creates the widget for a standard control class (Button, Edit, ...); null for other classes.
+QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent);
+// Sends the size message when the client's size changed since it was last sent.
+void AfxCheckSize(CWnd* wnd);

@@ -1,0 +1,133 @@
+// Runs the layer's demo program on a real X server (Xvfb) and looks at what it drew.
+
+#include "platform/TestFolder.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return {};
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) envStrings.push_back(entry);
+    }
+    for (const std::string& x : extraEnv) envStrings.push_back(x);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+int WaitFor(pid_t pid, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+}
+
+TEST(DemoWindowTest, FrameMenuStatusBarDockedBarAndDialogAppearOnAnXServer)
+{
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: the demo window needs an X server to draw on";
+    CTestFolder folder;
+    // A display number of our own, free of other tests running at the same time.
+    int display = 0;
+    for (display = 70 + static_cast<int>(::getpid() % 50); display < 200; ++display)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            break;
+    const std::string name = ":" + std::to_string(display);
+    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    ASSERT_GT(server, 0);
+    bool up = false;
+    for (int i = 0; i < 250 && !up; ++i) {
+        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!up) {
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+        GTEST_SKIP() << "Xvfb did not start on " << name;
+    }
+    const std::string shot = folder.File("demo.png"), parts = folder.File("parts.txt");
+    const pid_t demo = Spawn({PLATFORM_DEMO_PATH, shot, parts},
+                             {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()});
+    ASSERT_GT(demo, 0);
+    const int code = WaitFor(demo, 30000);
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    ASSERT_EQ(code, 0) << "the demo failed";
+
+    QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1024, 768));
+    std::map<std::string, QRect> rects;
+    std::ifstream in(parts);
+    std::string kind;
+    int l, t, r, b;
+    while (in >> kind >> l >> t >> r >> b) rects[kind] = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    ASSERT_TRUE(rects.count("view") && rects.count("bar") && rects.count("dialog") && rects.count("status"));
+    auto at = [&](QPoint p) { return QColor(image.pixel(p)); };
+    // The view is painted blue where the dialog does not cover it, the docked bar orange.
+    const QRect view = rects["view"];
+    EXPECT_GT(view.width(), 200);
+    EXPECT_EQ(at(view.topLeft() + QPoint(10, 10)), QColor(0, 128, 255));
+    const QRect bar = rects["bar"];
+    EXPECT_GT(bar.width(), 20);
+    EXPECT_LT(bar.right(), view.left());
+    EXPECT_EQ(at(bar.center()), QColor(255, 128, 0));
+    // The dialog sits over the view; the status bar under it.
+    const QRect dialog = rects["dialog"];
+    EXPECT_TRUE(view.intersects(dialog));
+    EXPECT_NE(at(dialog.center()), QColor(0, 128, 255));
+    EXPECT_GT(rects["status"].top(), view.bottom());
+    // The menu bar is above the view: neither blue nor the status bar.
+    EXPECT_NE(at(QPoint(view.left() + 5, view.top() - 5)), QColor(0, 128, 255));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "platform/Button.h"
+#include "platform/ComboBox.h"
+#include "platform/ControlWidgets.h"
+#include "platform/Dialog.h"
+#include "platform/Edit.h"
+#include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
+#include "platform/ModalScript.h"
+#include "platform/SliderCtrl.h"
+#include "platform/SpinButtonCtrl.h"
+#include "platform/TabCtrl.h"
+#include "platform/TreeCtrl.h"
+
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kScript = R"(
+#define IDD_SAMPLE 9001
+#define IDC_NAME 1001
+IDD_SAMPLE DIALOG 0, 0, 220, 200
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Sample Settings"
+FONT 8, "MS Shell Dlg"
+BEGIN
+    LTEXT           "&Name:", IDC_STATIC, 7, 9, 30, 8
+    EDITTEXT        IDC_NAME, 40, 7, 100, 14, ES_AUTOHSCROLL
+    COMBOBOX        1002, 40, 25, 100, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+    LISTBOX         1003, 150, 7, 60, 40, LBS_NOTIFY | WS_VSCROLL
+    AUTOCHECKBOX    "Loop", 1004, 7, 45, 50, 10
+    AUTORADIOBUTTON "Fast", 1005, 7, 58, 40, 10, WS_GROUP
+    AUTORADIOBUTTON "Slow", 1006, 50, 58, 40, 10
+    CONTROL         "", 1007, "msctls_trackbar32", TBS_HORZ | WS_TABSTOP, 7, 72, 100, 15
+    EDITTEXT        1008, 120, 72, 40, 14, ES_NUMBER
+    CONTROL         "", 1009, "msctls_updown32", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, 160, 72, 10, 14
+    CONTROL         "", 1010, "SysTabControl32", 0, 7, 92, 100, 20
+    CONTROL         "", 1011, "SysTreeView32", TVS_HASLINES | WS_BORDER, 7, 115, 100, 40
+    CONTROL         "", 1012, "SysListView32", LVS_REPORT | WS_BORDER, 110, 115, 100, 40
+    DEFPUSHBUTTON   "OK", IDOK, 110, 180, 50, 14
+    PUSHBUTTON      "Cancel", IDCANCEL, 163, 180, 50, 14
+END
+)";
+
+class SampleDialog : public CDialog {
+public:
+    SampleDialog() : CDialog(9001) {}
+    std::vector<std::string> log;
+    std::string name = "first";
+    int loop = 1;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(1002));
+        combo->AddString("GIF");
+        combo->AddString("AVI");
+        auto* list = static_cast<CListBox*>(GetDlgItem(1003));
+        list->AddString("one");
+        list->AddString("two");
+        auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(1009));
+        spin->SetRange32(0, 10);
+        spin->SetPos(3);
+        auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(1010));
+        tabs->InsertItem(0, "General");
+        tabs->InsertItem(1, "Colors");
+        auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(1011));
+        HTREEITEM root = tree->InsertItem("Scene");
+        tree->InsertItem("Layer", root);
+        auto* view = static_cast<CListCtrl*>(GetDlgItem(1012));
+        view->InsertColumn(0, "Frame", LVCFMT_LEFT, 60);
+        view->InsertItem(0, "Frame 1");
+        view->InsertItem(1, "Frame 2");
+        log.clear();
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, 1001, name);
+        DDX_Check(dx, 1004, loop);
+    }
+    afx_msg void OnLoop() { log.push_back("clicked 1004"); }
+    afx_msg void OnNameChange() { log.push_back("change 1001"); }
+    afx_msg void OnFormat() { log.push_back("selchange 1002 " + std::to_string(static_cast<CComboBox*>(GetDlgItem(1002))->GetCurSel())); }
+    afx_msg void OnList() { log.push_back("selchange 1003 " + std::to_string(static_cast<CListBox*>(GetDlgItem(1003))->GetCurSel())); }
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+    {
+        if (code != SB_ENDSCROLL) log.push_back("hscroll " + std::to_string(reinterpret_cast<CWnd*>(bar)->GetDlgCtrlID()) + " " + std::to_string(static_cast<CSliderCtrl*>(GetDlgItem(1007))->GetPos()));
+        (void)pos;
+    }
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+    {
+        if (code == SB_THUMBPOSITION) log.push_back("vscroll " + std::to_string(reinterpret_cast<CWnd*>(bar)->GetDlgCtrlID()) + " " + std::to_string(pos));
+    }
+    afx_msg void OnTab(NMHDR* nm, LRESULT*) { log.push_back("tab " + std::to_string(nm->idFrom) + " " + std::to_string(static_cast<CTabCtrl*>(GetDlgItem(1010))->GetCurSel())); }
+    afx_msg void OnTree(NMHDR* nm, LRESULT*)
+    {
+        auto* tv = reinterpret_cast<NMTREEVIEW*>(nm);
+        log.push_back("tree " + static_cast<CTreeCtrl*>(GetDlgItem(1011))->GetItemText(tv->itemNew.hItem));
+    }
+    afx_msg void OnListView(NMHDR* nm, LRESULT*)
+    {
+        auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+        if (lv->uNewState & LVIS_SELECTED) log.push_back("listview " + std::to_string(lv->iItem));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SampleDialog, CDialog)
+    ON_BN_CLICKED(1004, OnLoop)
+    ON_EN_CHANGE(1001, OnNameChange)
+    ON_CBN_SELCHANGE(1002, OnFormat)
+    ON_LBN_SELCHANGE(1003, OnList)
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_NOTIFY(TCN_SELCHANGE, 1010, OnTab)
+    ON_NOTIFY(TVN_SELCHANGED, 1011, OnTree)
+    ON_NOTIFY(LVN_ITEMCHANGED, 1012, OnListView)
+END_MESSAGE_MAP()
+
+struct DialogTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        ASSERT_TRUE(CResourceScript::Load(kScript, &error)) << error;
+    }
+    void SetUp() override { CModalScript::Reset(); }
+    void TearDown() override { CModalScript::Reset(); }
+};
+
+TEST_F(DialogTest, ControlsSitAtTheTemplatePlacesInDialogUnitsOfItsFont)
+{
+    SampleDialog dlg;
+    ASSERT_TRUE(dlg.Create(9001));
+    const CSize units = CDialog::BaseUnitsFor(8, "MS Shell Dlg");
+    EXPECT_EQ(dlg.GetBaseUnits(), units);
+    EXPECT_GT(units.cx, 3);
+    EXPECT_GT(units.cy, 8);
+    CRect client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), (220 * units.cx + 2) / 4);
+    EXPECT_EQ(dlg.GetWindowText(), "Sample Settings");
+    struct Place { int id; int x, y, cx, cy; };
+    for (Place p : {Place{1001, 40, 7, 100, 14}, Place{1004, 7, 45, 50, 10}, Place{1007, 7, 72, 100, 15}, Place{IDOK, 110, 180, 50, 14}}) {
+        CRect expected(p.x, p.y, p.x + p.cx, p.y + p.cy);
+        dlg.MapDialogRect(&expected);
+        CRect actual;
+        dlg.GetDlgItem(p.id)->GetWindowRect(&actual);
+        dlg.ScreenToClient(&actual);
+        EXPECT_EQ(actual, expected) << p.id;
+    }
+    // The spin sits inside its buddy's right edge.
+    CRect buddy, spin;
+    dlg.GetDlgItem(1008)->GetWindowRect(&buddy);
+    dlg.GetDlgItem(1009)->GetWindowRect(&spin);
+    EXPECT_EQ(spin.left, buddy.right);
+    EXPECT_EQ(static_cast<CSpinButtonCtrl*>(dlg.GetDlgItem(1009))->GetBuddy(), dlg.GetDlgItem(1008));
+    EXPECT_EQ(dlg.GetDlgItemText(1008), "3");
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, EachControlNotifiesItsParentWithTheRightCode)
+{
+    SampleDialog dlg;
+    ASSERT_TRUE(dlg.Create(9001));
+    struct Case { std::function<void()> act; std::string expected; };
+    const std::vector<Case> cases = {
+        {[&] { ControlWidget<QAbstractButton>(dlg.GetDlgItem(1004))->click(); }, "clicked 1004"},
+        {[&] { ControlWidget<QLineEdit>(dlg.GetDlgItem(1001))->setText("abc"); }, "change 1001"},
+        {[&] { auto* c = ControlWidget<QComboBox>(dlg.GetDlgItem(1002)); c->setCurrentIndex(1); emit c->activated(1); }, "selchange 1002 1"},
+        {[&] { ControlWidget<QListWidget>(dlg.GetDlgItem(1003))->setCurrentRow(1); }, "selchange 1003 1"},
+        {[&] { ControlWidget<QAbstractSlider>(dlg.GetDlgItem(1007))->triggerAction(QAbstractSlider::SliderPageStepAdd); }, "hscroll 1007 20"},
+        {[&] { ControlWidget<QWidget>(dlg.GetDlgItem(1009))->findChildren<QToolButton*>().front()->click(); }, "vscroll 1009 4"},
+        {[&] { ControlWidget<QTabBar>(dlg.GetDlgItem(1010))->setCurrentIndex(1); }, "tab 1010 1"},
+        {[&] { auto* t = ControlWidget<QTreeWidget>(dlg.GetDlgItem(1011)); t->setCurrentItem(t->topLevelItem(0)); }, "tree Scene"},
+        {[&] { auto* v = ControlWidget<QAbstractItemView>(dlg.GetDlgItem(1012)); v->selectionModel()->select(v->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows); }, "listview 1"},
+    };
+    for (const Case& c : cases) {
+        dlg.log.clear();
+        c.act();
+        EXPECT_EQ(dlg.log, std::vector<std::string>{c.expected});
+    }
+    EXPECT_EQ(dlg.GetDlgItemText(1008), "4");
+    // Radio buttons of a group exclude each other; changes made by the program do not notify.
+    ControlWidget<QAbstractButton>(dlg.GetDlgItem(1005))->click();
+    ControlWidget<QAbstractButton>(dlg.GetDlgItem(1006))->click();
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1005), 0u);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1006), 1u);
+    dlg.log.clear();
+    static_cast<CComboBox*>(dlg.GetDlgItem(1002))->SetCurSel(0);
+    static_cast<CSliderCtrl*>(dlg.GetDlgItem(1007))->SetPos(50);
+    static_cast<CTabCtrl*>(dlg.GetDlgItem(1010))->SetCurSel(0);
+    EXPECT_TRUE(dlg.log.empty());
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, ModalDialogReturnsTheScriptedButtonAfterItsDataExchange)
+{
+    struct Case { int button; const char* typed; int expected; const char* name; };
+    for (Case c : {Case{IDOK, "second", IDOK, "second"}, Case{IDCANCEL, "ignored", IDCANCEL, "first"}}) {
+        ModalAnswer answer;
+        answer.result = c.button;
+        answer.act = [&](CWnd* dialog) { dialog->SetDlgItemText(1001, c.typed); };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        SampleDialog dlg;
+        EXPECT_EQ(dlg.DoModal(), c.expected);
+        EXPECT_EQ(dlg.name, c.name);
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+    }
+    const auto records = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, "Sample Settings");
+    EXPECT_EQ(records[0].flags, 9001u);
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
+{
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+        SampleDialog dlg;
+        ASSERT_TRUE(dlg.Create(9001));
+        int ended = 0;
+        // Modeless: EndDialog hides the dialog; read the result through the button pressed.
+        MSG msg{};
+        msg.hwnd = dlg.GetDlgItem(1001)->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = static_cast<WPARAM>(key);
+        EXPECT_TRUE(dlg.PreTranslateMessage(&msg));
+        ended = dlg.IsWindowVisible() ? 0 : 1;
+        EXPECT_EQ(ended, 1);
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)
+{
+    SampleDialog dlg;
+    try {
+        dlg.DoModal();
+        FAIL() << "an unanswered dialog must not run headless";
+    } catch (const CModalUnanswered& e) {
+        EXPECT_NE(std::string(e.what()).find("Sample Settings"), std::string::npos);
+    }
+}
+
+} // namespace

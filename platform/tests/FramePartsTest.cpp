@@ -1,0 +1,227 @@
+#include "platform/CmdUI.h"
+#include "platform/ControlBar.h"
+#include "platform/ControlWidgets.h"
+#include "platform/ProgressCtrl.h"
+#include "platform/SplitterWnd.h"
+#include "platform/StatusBar.h"
+#include "platform/TestFolder.h"
+#include "platform/ToolBar.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_commands;
+
+class PartsFrame : public CFrameWnd {
+public:
+    BOOL enable101 = FALSE;
+protected:
+    afx_msg void On101() { g_commands.push_back("101"); }
+    afx_msg void On102() { g_commands.push_back("102"); }
+    afx_msg void OnUpdate101(CCmdUI* ui) { ui->Enable(enable101); }
+    afx_msg void OnUpdate102(CCmdUI* ui) { ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PartsFrame, CFrameWnd)
+    ON_COMMAND(101, On101)
+    ON_COMMAND(102, On102)
+    ON_UPDATE_COMMAND_UI(101, OnUpdate101)
+    ON_UPDATE_COMMAND_UI(102, OnUpdate102)
+END_MESSAGE_MAP()
+
+class PaneView : public CView {
+    DECLARE_DYNCREATE(PaneView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(PaneView, CView)
+
+struct FramePartsTest : ::testing::Test {
+    CTestFolder folder;
+    CWinApp app{"VLM"};
+    PartsFrame* frame = nullptr;
+    void SetUp() override
+    {
+        GetAppProfile().SetPath(folder.File("VLM.ini"));
+        g_commands.clear();
+        frame = MakeFrame();
+    }
+    void TearDown() override
+    {
+        if (frame) frame->DestroyWindow();
+        PumpWaitingMessages();
+        ResetRecordedKeys();
+    }
+    PartsFrame* MakeFrame()
+    {
+        auto* f = new PartsFrame;
+        EXPECT_TRUE(f->Create(nullptr, "Parts", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600}));
+        f->EnableDocking(CBRS_ALIGN_ANY);
+        app.m_pMainWnd = f;
+        return f;
+    }
+    void Show(CWnd* w)
+    {
+        w->ShowWindow(SW_SHOW);
+        PumpUntil([] { return false; }, 30);
+    }
+};
+
+TEST_F(FramePartsTest, StatusBarPanesTextAndProgressInAPane)
+{
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT indicators[] = {ID_SEPARATOR, 0xE701, 0xE702};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 3));
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    EXPECT_EQ(bar.GetPaneText(1), "CAP");
+    bar.SetWindowText("Position:(3,4)");
+    EXPECT_EQ(bar.GetPaneText(0), "Position:(3,4)");
+    EXPECT_EQ(bar.GetWindowText(), "Position:(3,4)");
+    EXPECT_EQ(bar.CommandToIndex(0xE702), 2);
+
+    // The caps indicator shows while Caps Lock is on.
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    Show(frame);
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(bar.GetPaneStyle(1) & SBPS_DISABLED);
+    RecordKeyTransition(VK_CAPITAL, true);
+    RecordKeyTransition(VK_CAPITAL, false);
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(bar.GetPaneStyle(1) & SBPS_DISABLED);
+    RecordKeyTransition(VK_CAPITAL, true);
+    RecordKeyTransition(VK_CAPITAL, false);
+
+    CRect rc;
+    bar.GetClientRect(&rc);
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD, CRect(rc.Width() / 2, 0, rc.Width(), rc.Height()), &bar, 1));
+    progress.SetRange32(0, 100);
+    progress.SetPos(40);
+    EXPECT_EQ(progress.GetPos(), 40);
+    EXPECT_EQ(progress.GetParent(), &bar);
+}
+
+TEST_F(FramePartsTest, ToolBarButtonsSendCommandsAndFollowUpdateHandlers)
+{
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame));
+    const UINT buttons[] = {101, ID_SEPARATOR, 102, 103};
+    ASSERT_TRUE(bar.SetButtons(buttons, 4));
+    EXPECT_EQ(bar.CommandToIndex(102), 2);
+    EXPECT_EQ(bar.GetButtonStyle(1), TBBS_SEPARATOR);
+    Show(frame);
+    app.OnIdle(0);
+    EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_DISABLED);   // the handler says no
+    EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_CHECKED);    // the handler checks it
+    EXPECT_TRUE(bar.GetButtonStyle(3) & TBBS_DISABLED);   // nobody handles 103
+    frame->enable101 = TRUE;
+    app.OnIdle(0);
+    EXPECT_FALSE(bar.GetButtonStyle(0) & TBBS_DISABLED);
+    auto* qbar = ControlWidget<QToolBar>(&bar);
+    ASSERT_NE(qbar, nullptr);
+    qbar->actions().at(2)->trigger();
+    qbar->actions().at(0)->trigger();
+    PumpWaitingMessages();
+    EXPECT_EQ(g_commands, (std::vector<std::string>{"102", "101"}));
+    // A check group keeps one button checked.
+    bar.SetButtonStyle(2, TBBS_CHECKGROUP | TBBS_CHECKED);
+    bar.SetButtonStyle(3, TBBS_CHECKGROUP);
+    bar.SetButtonStyle(3, TBBS_CHECKGROUP | TBBS_CHECKED);
+    EXPECT_FALSE(bar.GetButtonStyle(2) & TBBS_CHECKED);
+}
+
+TEST_F(FramePartsTest, DockingBarLayoutComesBackFromTheProfile)
+{
+    struct Case { UINT side; bool visible; };
+    for (Case c : {Case{AFX_IDW_DOCKBAR_RIGHT, true}, Case{AFX_IDW_DOCKBAR_BOTTOM, false}}) {
+        {
+            CControlBar bar;
+            ASSERT_TRUE(bar.CreateDockingBar("Tool", frame, 2448, WS_CHILD | WS_VISIBLE | CBRS_LEFT));
+            frame->DockControlBar(&bar, c.side);
+            Show(frame);
+            bar.SetBarSize(CSize(230, 170));
+            frame->ShowControlBar(&bar, c.visible, FALSE);
+            PumpUntil([] { return false; }, 30);
+            frame->SaveBarState("VLM");
+            frame->DestroyWindow();
+            frame = nullptr;
+        }
+        EXPECT_EQ(static_cast<UINT>(app.GetProfileInt("VLM-Bar2448", "DockBar", 0)), c.side);
+        EXPECT_EQ(app.GetProfileInt("VLM-Main", "Bars", 0), 1u);
+        // A restart: a new frame and bar, docked left by the program, then the saved layout.
+        frame = MakeFrame();
+        CControlBar bar;
+        ASSERT_TRUE(bar.CreateDockingBar("Tool", frame, 2448, WS_CHILD | WS_VISIBLE | CBRS_LEFT));
+        frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+        Show(frame);
+        frame->LoadBarState("VLM");
+        PumpUntil([] { return false; }, 30);
+        EXPECT_EQ(bar.GetDockBarId(), c.side);
+        EXPECT_EQ(bar.IsWindowVisible() != FALSE, c.visible);
+        if (c.visible) {
+            const CSize size = bar.GetBarSize();
+            EXPECT_NEAR(c.side == AFX_IDW_DOCKBAR_RIGHT ? size.cx : size.cy, c.side == AFX_IDW_DOCKBAR_RIGHT ? 230 : 170, 12);
+        }
+        frame->DestroyWindow();
+        frame = MakeFrame();
+    }
+}
+
+TEST_F(FramePartsTest, SplitterPaneSizesAndHiddenRowComeBackFromTheProfile)
+{
+    CCreateContext context;
+    auto make = [&](CSplitterWnd& splitter) {
+        ASSERT_TRUE(splitter.CreateStatic(frame, 2, 1));
+        ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+        ASSERT_TRUE(splitter.CreateView(1, 0, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+        frame->RecalcLayout(); // the splitter is the frame's pane: it fills the client area
+    };
+    {
+        CSplitterWnd splitter;
+        make(splitter);
+        splitter.SetRowInfo(0, 320, 10);
+        splitter.SetRowInfo(1, 170, 10);
+        splitter.RecalcLayout();
+        Show(frame);
+        int row0 = 0, row1 = 0, minimum = 0;
+        splitter.GetRowInfo(0, row0, minimum);
+        splitter.GetRowInfo(1, row1, minimum);
+        EXPECT_GT(row0, row1);
+        app.WriteProfileString("SplitterWnd6", "Panes_0", "-1 " + std::to_string(row0) + " -1 " + std::to_string(row1));
+        splitter.HideRow(1);
+        splitter.GetRowInfo(1, row1, minimum);
+        EXPECT_EQ(row1, 0);
+        EXPECT_FALSE(splitter.GetPane(1, 0)->IsWindowVisible());
+        app.WriteProfileInt("SplitterWnd6", "m_nHiddenRow", 1);
+        splitter.DestroyWindow();
+    }
+    CSplitterWnd restored;
+    make(restored);
+    int size0 = 0, size1 = 0;
+    std::sscanf(app.GetProfileString("SplitterWnd6", "Panes_0").c_str(), "%*d %d %*d %d", &size0, &size1);
+    restored.SetRowInfo(0, size0, 10);
+    restored.SetRowInfo(1, size1, 10);
+    restored.RecalcLayout();
+    PumpUntil([] { return false; }, 30);
+    int current = 0, minimum = 0;
+    restored.GetRowInfo(0, current, minimum);
+    EXPECT_NEAR(current, size0, 2) << size0 << " " << size1;
+    if (app.GetProfileInt("SplitterWnd6", "m_nHiddenRow", -1) == 1) restored.HideRow(1);
+    EXPECT_TRUE(restored.IsRowHidden(1));
+    restored.ShowRow(1);
+    restored.GetRowInfo(1, current, minimum);
+    EXPECT_NEAR(current, size1, 2);
+    EXPECT_EQ(restored.GetPane(0, 0)->GetParent(), &restored);
+}
+
+} // namespace

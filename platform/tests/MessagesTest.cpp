@@ -1,0 +1,232 @@
+#include "platform/QtBridge.h"
+#include "platform/Wnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+UINT RegisteredPing() { static const UINT id = RegisterWindowMessage("VexaloomTestPing"); return id; }
+UINT g_ping = 0;
+
+// A window that logs what it receives and, when asked, runs a tool's capture loop inside its
+// left-button handler.
+class LogWnd : public CWnd {
+public:
+    std::vector<std::string> log;
+    bool captureLoop = false;
+    bool loopGotQuit = false;
+    std::vector<CPoint> loopMoves;
+    int timerTicks = 0;
+    std::vector<int> userValues;
+
+    static std::string Name(UINT m)
+    {
+        switch (m) {
+        case WM_LBUTTONDOWN: return "down";
+        case WM_MOUSEMOVE: return "move";
+        case WM_LBUTTONUP: return "up";
+        case WM_RBUTTONDOWN: return "rdown";
+        default: return std::to_string(m);
+        }
+    }
+
+protected:
+    afx_msg void OnLButtonDown(UINT, CPoint p)
+    {
+        log.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y));
+        if (!captureLoop) return;
+        SetCapture();
+        MSG msg;
+        for (;;) {
+            if (!::GetMessage(&msg, nullptr, 0, 0)) {
+                loopGotQuit = true;
+                break;
+            }
+            if (msg.message == WM_MOUSEMOVE) loopMoves.emplace_back(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+            else if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) {
+                log.push_back("loop end " + Name(msg.message));
+                break;
+            }
+            // Everything else is taken from the queue and dropped, as the drag helpers do.
+        }
+        ReleaseCapture();
+    }
+    afx_msg void OnMouseMove(UINT, CPoint p) { log.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    afx_msg void OnLButtonUp(UINT flags, CPoint) { log.push_back("up " + std::to_string(flags)); }
+    afx_msg void OnTimer(UINT_PTR id)
+    {
+        if (id == 7) ++timerTicks;
+    }
+    afx_msg LRESULT OnUser(WPARAM w, LPARAM) { userValues.push_back(static_cast<int>(w)); return 0; }
+    afx_msg LRESULT OnAdd(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w) + l; }
+    afx_msg LRESULT OnPing(WPARAM, LPARAM) { log.push_back("ping"); return 42; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LogWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_USER + 1, OnUser)
+    ON_MESSAGE(WM_USER + 2, OnAdd)
+    ON_REGISTERED_MESSAGE(g_ping, OnPing)
+END_MESSAGE_MAP()
+
+struct MessagesTest : ::testing::Test {
+    LogWnd wnd;
+    void SetUp() override
+    {
+        ResetMessageQueue();
+        ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "log", WS_OVERLAPPED, 0, 0, 200, 150, nullptr, 0));
+        PumpWaitingMessages();
+        wnd.log.clear();
+    }
+    void TearDown() override
+    {
+        wnd.DestroyWindow();
+        ResetMessageQueue();
+    }
+    void Post(UINT m, int x, int y, WPARAM flags = 0) { ::PostMessage(wnd.m_hWnd, m, flags, MAKELPARAM(x, y)); }
+};
+
+TEST_F(MessagesTest, PostedMouseMessagesReachTheWindowInOrder)
+{
+    Post(WM_LBUTTONDOWN, 5, 6, MK_LBUTTON);
+    Post(WM_MOUSEMOVE, 7, 8, MK_LBUTTON);
+    Post(WM_MOUSEMOVE, -3, 9, MK_LBUTTON); // left of the window: negative client coordinate
+    Post(WM_LBUTTONUP, 9, 9, MK_SHIFT);
+    PumpWaitingMessages();
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 5,6", "move 7,8", "move -3,9", "up 4"}));
+}
+
+TEST_F(MessagesTest, CaptureLoopInsideTheHandlerGetsEveryMoveAndEndsAsTold)
+{
+    struct Case { UINT end; const char* logged; };
+    for (Case c : {Case{WM_LBUTTONUP, "loop end up"}, Case{WM_RBUTTONDOWN, "loop end rdown"}}) {
+        wnd.log.clear();
+        wnd.loopMoves.clear();
+        wnd.captureLoop = true;
+        Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+        for (int i = 2; i <= 5; ++i) Post(WM_MOUSEMOVE, i, i * 2, MK_LBUTTON);
+        Post(WM_TIMER, 0, 0); // dropped by the loop
+        Post(c.end, 6, 6);
+        Post(WM_MOUSEMOVE, 50, 50); // after the loop: the window's own handler
+        PumpWaitingMessages();
+        EXPECT_EQ(wnd.loopMoves.size(), 4u);
+        ASSERT_FALSE(wnd.loopMoves.empty());
+        EXPECT_EQ(wnd.loopMoves.back(), CPoint(5, 10));
+        EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 1,1", c.logged, "move 50,50"}));
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(MessagesTest, QuitTakenInsideANestedLoopStillEndsTheOuterLoop)
+{
+    wnd.captureLoop = true;
+    Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+    Post(WM_MOUSEMOVE, 2, 2, MK_LBUTTON);
+    PostQuitMessage(3);
+    Post(WM_MOUSEMOVE, 4, 4, MK_LBUTTON); // posted after the quit: still read before it
+    MSG msg;
+    int dispatched = 0;
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+        DispatchMessage(&msg);
+        ASSERT_LT(++dispatched, 100);
+    }
+    EXPECT_TRUE(wnd.loopGotQuit);
+    EXPECT_EQ(wnd.loopMoves.size(), 2u);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+    // The outermost loop consumed it.
+    EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+}
+
+TEST_F(MessagesTest, WorkerThreadsSendAndPost)
+{
+    std::atomic<LRESULT> sent{-1};
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i) ::PostMessage(wnd.m_hWnd, WM_USER + 1, static_cast<WPARAM>(i), 0);
+        sent = ::SendMessage(wnd.m_hWnd, WM_USER + 2, 20, 22);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return sent.load() != -1; }, 5000));
+    worker.join();
+    PumpWaitingMessages();
+    EXPECT_EQ(sent.load(), 42);
+    ASSERT_EQ(wnd.userValues.size(), 500u);
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(wnd.userValues[static_cast<size_t>(i)], i);
+}
+
+TEST_F(MessagesTest, RegisteredMessagesAreStableAndMapped)
+{
+    g_ping = RegisteredPing();
+    EXPECT_GE(g_ping, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessage("vexaloomtestping"), g_ping); // names match regardless of case
+    EXPECT_NE(RegisterWindowMessage("Another"), g_ping);
+    EXPECT_EQ(wnd.SendMessage(g_ping), 42);
+}
+
+TEST_F(MessagesTest, TimerFiresRepeatedlyUntilKilled)
+{
+    wnd.SetTimer(7, 5);
+    EXPECT_TRUE(PumpUntil([&] { return wnd.timerTicks >= 3; }, 5000));
+    wnd.KillTimer(7);
+    const int ticks = wnd.timerTicks;
+    PumpUntil([] { return false; }, 60);
+    EXPECT_EQ(wnd.timerTicks, ticks);
+}
+
+TEST_F(MessagesTest, MessagesToADestroyedWindowAreDropped)
+{
+    auto* other = new LogWnd;
+    ASSERT_TRUE(other->CreateEx(0, "AfxWnd", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    const HWND h = other->m_hWnd;
+    ::PostMessage(h, WM_MOUSEMOVE, 0, 0);
+    delete other;
+    EXPECT_FALSE(IsWindow(h));
+    PumpWaitingMessages();
+    EXPECT_EQ(::SendMessage(h, WM_USER + 2, 1, 1), 0);
+}
+
+std::vector<WPARAM> g_hookKeys;
+HHOOK g_hook = nullptr;
+LRESULT KeyHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    // Only the first press: not a repeat (bit 30) and not a release (bit 31).
+    if (code == HC_ACTION && !(lParam & (1L << 30)) && !(lParam & (1L << 31))) g_hookKeys.push_back(wParam);
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
+{
+    g_hook = SetWindowsHookEx(WH_KEYBOARD, KeyHook, nullptr, GetCurrentThreadId());
+    QWidget* widget = AfxClientWidget(wnd.m_hWnd);
+    QWidget plain; // a widget that is no window of ours still reaches the hook
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0, 0xffe2, 0);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 0, 0xffe2, 0);
+    QCoreApplication::sendEvent(widget, &f5);
+    QCoreApplication::sendEvent(&plain, &shiftDown);
+    EXPECT_LT(GetKeyState(VK_RSHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    QCoreApplication::sendEvent(&plain, &shiftUp);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    UnhookWindowsHookEx(g_hook);
+    QCoreApplication::sendEvent(widget, &f5);
+    EXPECT_EQ(g_hookKeys, (std::vector<WPARAM>{VK_F5, VK_RSHIFT}));
+    // The key still reached the window.
+    PumpWaitingMessages();
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "platform/Dialog.h"
+#include "platform/WndImpl.h"
+
+#include <QCursor>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// A custom control class, registered by name and made by the dialog template.
+class TableCtrl : public CWnd {
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs)
+    {
+        g_events.push_back(std::string("create ") + cs->lpszClass);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TableCtrl, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class PaintWnd : public CWnd {
+public:
+    int paints = 0;
+    COLORREF color = RGB(255, 0, 0);
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++paints;
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, color);
+    }
+    afx_msg void OnSetFocus(CWnd* old) { g_events.push_back("setfocus from " + std::to_string(old ? old->GetDlgCtrlID() : 0) + " to " + std::to_string(GetDlgCtrlID())); }
+    afx_msg void OnKillFocus(CWnd* next) { g_events.push_back("killfocus " + std::to_string(GetDlgCtrlID()) + " for " + std::to_string(next ? next->GetDlgCtrlID() : 0)); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PaintWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+struct WindowTest : ::testing::Test {
+    void SetUp() override { g_events.clear(); }
+};
+
+TEST_F(WindowTest, RegisteredClassesAreMadeByNameFromTemplatesAndCreateWindowEx)
+{
+    WNDCLASS wc;
+    wc.lpszClassName = "GraphTableCtrl";
+    wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
+    wc.pfnCreateObject = [] { return static_cast<CWnd*>(new TableCtrl); };
+    ASSERT_TRUE(AfxRegisterClass(wc));
+    ASSERT_TRUE(CResourceScript::Load(R"(
+9300 DIALOG 0, 0, 100, 60
+STYLE WS_CHILD
+FONT 8, "MS Shell Dlg"
+BEGIN
+    CONTROL "", 1200, "GraphTableCtrl", WS_BORDER, 5, 5, 90, 40
+END)"));
+    CDialog page;
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "AfxWnd", "host", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, 0));
+    ASSERT_TRUE(page.Create(9300, &host));
+    EXPECT_TRUE(page.GetStyle() & WS_CHILD);
+    CWnd* table = page.GetDlgItem(1200);
+    ASSERT_NE(dynamic_cast<TableCtrl*>(table), nullptr);
+    EXPECT_EQ(table->GetClassName(), "GraphTableCtrl");
+    HWND made = CreateWindowEx(0, "graphtablectrl", "", WS_CHILD, 0, 0, 20, 20, host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<TableCtrl*>(CWnd::FromHandle(made)), nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"create GraphTableCtrl", "create graphtablectrl"}));
+    // The class cursor shows when the window is asked for its cursor.
+    ::SendMessage(made, WM_SETCURSOR, reinterpret_cast<WPARAM>(made), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(CWnd::FromHandle(made)->Impl()->client->cursor().shape(), Qt::CrossCursor);
+    ::DestroyWindow(made);
+    EXPECT_FALSE(IsWindow(made));
+    page.DestroyWindow();
+}
+
+TEST_F(WindowTest, PaintingGoesThroughWmPaintAndClientDCsDrawOutsideIt)
+{
+    PaintWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "paint", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 60, 40, nullptr, 0));
+    wnd.UpdateWindow();
+    PumpUntil([&] { return wnd.paints > 0; }, 2000);
+    ASSERT_GT(wnd.paints, 0);
+    CClientDC dc(&wnd);
+    EXPECT_EQ(dc.GetPixel(30, 20), RGB(255, 0, 0));
+    // A rubber band XORed twice through a client DC leaves the painting as it was, with no
+    // WM_PAINT in between.
+    const int paints = wnd.paints;
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SetROP2(R2_XORPEN);
+    dc.Rectangle(5, 5, 50, 30);
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 255, 255));
+    dc.Rectangle(5, 5, 50, 30);
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 0, 0));
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(wnd.paints, paints);
+    wnd.color = RGB(0, 0, 255);
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, paints + 1);
+    EXPECT_EQ(dc.GetPixel(30, 20), RGB(0, 0, 255));
+}
+
+TEST_F(WindowTest, PlacementMappingRegionsAndFocus)
+{
+    PaintWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 100, 100, 300, 200, nullptr, 0));
+    PaintWnd a, b;
+    ASSERT_TRUE(a.Create(nullptr, "", WS_VISIBLE, CRect(10, 20, 60, 50), &parent, 1));
+    ASSERT_TRUE(b.Create(nullptr, "", WS_VISIBLE, CRect(70, 20, 120, 50), &parent, 2));
+    CPoint origin(0, 0);
+    a.ClientToScreen(&origin);
+    CPoint parentOrigin(0, 0);
+    parent.ClientToScreen(&parentOrigin);
+    EXPECT_EQ(origin - parentOrigin, CPoint(10, 20));
+    CRect rc;
+    b.GetWindowRect(&rc);
+    parent.ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(70, 20, 120, 50));
+    EXPECT_EQ(parent.GetDlgItem(2), &b);
+    EXPECT_EQ(a.GetParent(), &parent);
+    EXPECT_EQ(parent.ChildWindowFromPoint(CPoint(80, 30)), &b);
+    b.MoveWindow(0, 0, 25, 15);
+    b.GetClientRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 25, 15));
+
+    // A shaped window: the region becomes its mask.
+    CRgn round;
+    round.CreateEllipticRgn(0, 0, 50, 30);
+    a.SetWindowRgn(static_cast<HRGN>(round.Detach()), TRUE); // the window owns the region now
+    EXPECT_FALSE(a.Impl()->outer->mask().isEmpty());
+    EXPECT_FALSE(a.Impl()->outer->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(a.Impl()->outer->mask().contains(QPoint(25, 15)));
+
+    a.SetFocus();
+    b.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"setfocus from 0 to 1", "killfocus 1 for 2", "setfocus from 1 to 2"}));
+    EXPECT_NE(LoadCursor(nullptr, IDC_SIZEWE), LoadCursor(nullptr, IDC_SIZENS));
+    EXPECT_NE(LoadCursor(nullptr, IDC_SIZENESW), nullptr);
+    EXPECT_NE(LoadCursor(nullptr, IDC_SIZEALL), nullptr);
+}
+
+} // namespace
