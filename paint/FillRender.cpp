@@ -2,7 +2,10 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
+#include "geometry/ShapeFill.h"
+#include "geometry/ShapeSet.h"
 #include "geometry/Spline.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
@@ -256,6 +259,54 @@ std::unique_ptr<CMaskImage> LoadTextureFromFolders(const std::string& path, floa
             else
                 out = v <= 128.0f ? 128.0f - k * (128.0f - v) : 128.0f + k * (v - 128.0f);
             mask->bits[i] = static_cast<BYTE>(std::clamp(static_cast<int>(out), 0, 255));
+        }
+    }
+    return mask;
+}
+
+std::unique_ptr<CMaskImage> CreateShapeMask(CShapeSet& shape, const RECT& rect, int feather, const std::string& maskFile,
+                                            float amount)
+{
+    const bool hasOutline = shape.GetOutlineCount() > 0;
+    if (!hasOutline && maskFile.empty()) return nullptr;
+    auto mask = std::make_unique<CMaskImage>(rect.left, rect.top, rect.right, rect.bottom);
+    if (!hasOutline) {
+        mask->Fill(255);
+    } else {
+        CShapeSet copy;
+        copy.Assign(shape);
+        RECT bounds = copy.GetBounds();
+        const int grow = std::max(feather, 0);
+        CMaskImage shapeMask(bounds.left - grow, bounds.top - grow, bounds.right + grow, bounds.bottom + grow);
+        RECT stored = copy.GetStoredBounds();
+        std::unique_ptr<CPolygonRasterizer> rasterizer;
+        CShapeFill(copy, stored, rasterizer).FillMask(shapeMask, 1, 0.0f, 0.0f, 0.0f);
+        if (feather > 0) {
+            CMaskImage blurred(shapeMask.x, shapeMask.y, shapeMask.x + shapeMask.width, shapeMask.y + shapeMask.height);
+            BoxBlurMask(shapeMask.bits, SIZE{shapeMask.width, shapeMask.height}, feather, feather, blurred.bits);
+            shapeMask = std::move(blurred);
+        }
+        for (int y = 0; y < mask->height; ++y) {
+            const int sy = mask->y + y - shapeMask.y;
+            if (sy < 0 || sy >= shapeMask.height) continue;
+            for (int x = 0; x < mask->width; ++x) {
+                const int sx = mask->x + x - shapeMask.x;
+                if (sx < 0 || sx >= shapeMask.width) continue;
+                mask->bits[static_cast<std::size_t>(y) * mask->width + x] =
+                    shapeMask.bits[static_cast<std::size_t>(sy) * shapeMask.width + sx];
+            }
+        }
+    }
+    if (!maskFile.empty()) {
+        if (std::unique_ptr<CMaskImage> picture = LoadTextureFromFolders(maskFile, amount, 0, 1.0f, false)) {
+            for (int y = 0; y < mask->height; ++y) {
+                const int py = static_cast<int>(static_cast<long long>(y) * picture->height / mask->height);
+                for (int x = 0; x < mask->width; ++x) {
+                    const int px = static_cast<int>(static_cast<long long>(x) * picture->width / mask->width);
+                    BYTE& m = mask->bits[static_cast<std::size_t>(y) * mask->width + x];
+                    m = static_cast<BYTE>((m * picture->bits[static_cast<std::size_t>(py) * picture->width + px]) >> 8);
+                }
+            }
         }
     }
     return mask;

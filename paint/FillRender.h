@@ -20,6 +20,7 @@
 class CArgbImage;
 class CFillStyle;
 class CMaskImage;
+class CShapeSet;
 
 // Fills the target's rectangle from the fill, then runs the fill's texture effect. `cpuResample`
 // scales pictures with the spline resampler instead of OpenGL (callers without a context). The
@@ -28,6 +29,12 @@ class CMaskImage;
 void RenderFill(const CFillStyle& fill, CArgbImage& target, bool cpuResample, const CMaskImage* coverage = nullptr,
                 const CMaskImage* height = nullptr);
 void RenderFillSimple(const CFillStyle& fill, CArgbImage& target);
+
+// The mask over `rect` of the shape's outlines, softened by a box blur of `feather` pixels and
+// multiplied by a mask picture from the "Material" folder; 255 over the rectangle when the set has
+// no outline. Null when there is neither outline nor mask file.
+std::unique_ptr<CMaskImage> CreateShapeMask(CShapeSet& shape, const RECT& rect, int feather, const std::string& maskFile,
+                                            float amount);
 
 // The red channel of a picture as an 8-bit mask: scaled (rows then reversed), inverted for
 // patterns on request, and with `amount` as a gain (a contrast about 128 for materials). Null when

@@ -1,6 +1,8 @@
 #include "paint/FillRender.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/ShapeSet.h"
 #include "geometry/MaskImage.h"
 #include "media/ImageFile.h"
 #include "paint/FillStyle.h"
@@ -225,4 +227,36 @@ TEST(FillRenderTest, UnreadablePictureIsReportedOnceInTheStatusBar)
     SetStatusTextSink(oldSink);
     SetMessageBoxHandler(oldBox);
     ResetFileErrorReports();
+}
+
+TEST(FillRenderTest, ShapeMasks)
+{
+    CTestFolder folder;
+    CShapeSet empty;
+    EXPECT_EQ(CreateShapeMask(empty, RECT{0, 0, 8, 8}, 0, "", 0.0f), nullptr);
+
+    // No outline but a mask picture: 255 times the picture.
+    SavePicture(folder.File("Material/half.png"), 1, 1, {0xFF800000});
+    auto plain = CreateShapeMask(empty, RECT{0, 0, 8, 8}, 0, "C:\\m\\half.png", 0.0f);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->bits[0], (255 * 0x80) >> 8);
+
+    CBezierPath square;
+    for (auto [x, y] : {std::pair{10, 10}, {20, 10}, {20, 20}, {10, 20}}) square.AddNode(float(x), float(y));
+    square.SetClosed(1);
+    CShapeSet shape;
+    shape.AddPath(square, 1);
+    auto hard = CreateShapeMask(shape, RECT{0, 0, 30, 30}, 0, "", 0.0f);
+    ASSERT_NE(hard, nullptr);
+    EXPECT_EQ(hard->bits[15 * 30 + 15], 255);
+    EXPECT_EQ(hard->bits[2 * 30 + 2], 0);
+    EXPECT_EQ(hard->bits[15 * 30 + 25], 0);
+    auto soft = CreateShapeMask(shape, RECT{0, 0, 30, 30}, 3, "", 0.0f);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_GT(soft->bits[15 * 30 + 10], 0);
+    EXPECT_LT(soft->bits[15 * 30 + 10], 255);
+    // The rectangle may cover only part of the shape: bytes outside it stay 0.
+    auto part = CreateShapeMask(shape, RECT{15, 15, 40, 40}, 0, "", 0.0f);
+    EXPECT_EQ(part->bits[0], 255);
+    EXPECT_EQ(part->bits[24 * 25 + 24], 0);
 }
