@@ -13,6 +13,8 @@
 
 class CArgbImage;
 class CGradient;
+class CGradientStyle;
+class CLightingStyle;
 class CMaskImage;
 
 // The adjustment words of an image fill, in their stored order: four percentages -100..100
@@ -121,4 +123,17 @@ void RenderContourGradientStyle(const CGradient& gradient, int curve, CArgbImage
 // As RenderContourGradient with the depth read from a height mask; an all-zero height mask gives
 // every covered pixel height 0.
 void RenderHeightGradient(const CGradient& gradient, int curve, CArgbImage& target, const CMaskImage& coverage,
+                          const CMaskImage& height);
+
+// The same renderers reading a decoration's lighting or gradient surface style.
+SurfaceLighting LightingFromStyle(const CLightingStyle& style);
+void RenderBevelStyle(const CLightingStyle& style, CArgbImage& colour, const CMaskImage& coverage, CArgbImage& dest);
+void RenderEmbossStyle(const CLightingStyle& style, CArgbImage& colour, const CMaskImage& coverage,
+                       const CMaskImage& height, CArgbImage& dest);
+void RenderLuminanceBevel(const CLightingStyle& style, const CArgbImage& colour, const CMaskImage& height,
+                          CArgbImage& output);
+void RenderContourGradientStyle(const CGradientStyle& style, CArgbImage& colour, const CMaskImage& coverage,
+                                CArgbImage& dest);
+void RenderContourGradient(const CGradientStyle& style, CArgbImage& target, const CMaskImage& coverage);
+void RenderHeightGradient(const CGradientStyle& style, CArgbImage& target, const CMaskImage& coverage,
                           const CMaskImage& height);

@@ -1,6 +1,8 @@
 #include "paint/TextureEffectRegistry.h"
 
 #include "imagefx/NoEffectTexture.h"
+#include "platform/ControlStyles.h"
+#include "platform/Messages.h"
 
 CTextureEffectRegistry::CTextureEffectRegistry() { TextureNoEffectRegistrar(*this); }
 
@@ -33,4 +35,10 @@ CTextureEffectRegistry& GetTextureEffectRegistry()
 {
     static CTextureEffectRegistry registry;
     return registry;
+}
+
+void CTextureEffectRegistry::FillComboBox(HWND combo) const
+{
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (const Entry& e : m_entries) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
 }

@@ -5,6 +5,7 @@
 // "NoEffect" is entry 0, added by the registry itself. Entries are only appended.
 
 #include "imagefx/TextureEffect.h"
+#include "platform/WinUser.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     std::unique_ptr<CTextureEffect> CreateAt(int index) const;
     std::string GetName(int index) const;
     int GetCount() const { return static_cast<int>(m_entries.size()); }
+    // Empties the combo box and lists every name in registry order.
+    void FillComboBox(HWND combo) const;
 
 private:
     struct Entry {

@@ -10,26 +10,11 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 
+#include "paint/tests/RoundTrip.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<BYTE> Store(CFillStyle& f)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        f.Serialize(ar);
-    }
-    return file.Detach();
-}
-
-void Load(CFillStyle& f, std::vector<BYTE> bytes)
-{
-    CMemFile file(std::move(bytes));
-    CArchive ar(&file, CArchive::load);
-    f.Serialize(ar);
-}
 
 CImageFill& Image(CFillStyle& f) { return dynamic_cast<CImageFill&>(*f.GetContent()); }
 
@@ -153,21 +138,21 @@ TEST(FillStyleTest, StoreAndLoad)
     Image(image).adjust.contrast = -20.0f;
     Image(image).adjust.flip = 1;
     CFillStyle back;
-    Load(back, Store(image));
+    LoadRecord(back, StoreRecord(image));
     EXPECT_TRUE(back == image);
     EXPECT_EQ(Image(back).crop.right, 0);  // the crop is not stored
 
     CGradient g;
     g.kind = 4;
     CFillStyle ramp = GradientFill(g);
-    Load(back, Store(ramp));
+    LoadRecord(back, StoreRecord(ramp));
     EXPECT_TRUE(back == ramp);
 
     // A damaged record leaves the fill as it was.
-    std::vector<BYTE> cut = Store(ramp);
+    std::vector<BYTE> cut = StoreRecord(ramp);
     cut.resize(cut.size() - 3);
     CFillStyle kept = image;
-    EXPECT_THROW(Load(kept, cut), CArchiveException);
+    EXPECT_THROW(LoadRecord(kept, cut), CArchiveException);
     EXPECT_TRUE(kept == image);
 }
 
@@ -186,7 +171,7 @@ TEST(FillStyleTest, StoredLayersTravelWithTheFill)
     }
     const std::vector<BYTE> bytes = file.Detach();
     CFillStyle f;
-    Load(f, bytes);
+    LoadRecord(f, bytes);
     ASSERT_NE(f.GetLayer(), nullptr);
     ASSERT_NE(f.GetTransformedLayer(), nullptr);
     EXPECT_EQ(f.GetLayer()->value, 2.5f);
@@ -204,13 +189,13 @@ TEST(FillStyleTest, BuildGates)
     image.SetImageFile("/x.png");
     Image(image).adjust.brightness = 10.0f;
     Image(image).adjust.fillStyle = 3;
-    std::vector<BYTE> bytes = Store(image);
+    std::vector<BYTE> bytes = StoreRecord(image);
     {
         // Build 60: no texture effect in the stream; it stays "NoEffect".
         CScopedFileBuild build(60);
         CFillStyle back;
         bytes.resize(bytes.size() - 9);  // the name "NoEffect" after its length byte
-        Load(back, bytes);
+        LoadRecord(back, bytes);
         EXPECT_EQ(back.textureEffect.GetName(), "NoEffect");
         EXPECT_EQ(Image(back).adjust.brightness, 10.0f);
     }
@@ -220,10 +205,10 @@ TEST(FillStyleTest, BuildGates)
         CFillStyle old;
         old.type = CFillStyle::kImage;
         old.SetImageFile("/x.png");
-        std::vector<BYTE> short_ = Store(old);
+        std::vector<BYTE> short_ = StoreRecord(old);
         short_.resize(short_.size() - 28 - 9);  // the seven words and the effect name
         CFillStyle back;
-        Load(back, short_);
+        LoadRecord(back, short_);
         EXPECT_EQ(Image(back).file, "/x.png");
         EXPECT_EQ(Image(back).adjust.brightness, 0.0f);
         EXPECT_EQ(Image(back).adjust.flip, 0);

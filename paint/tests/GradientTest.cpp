@@ -6,29 +6,14 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 
+#include "paint/tests/RoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 namespace {
-
-std::vector<BYTE> Store(CGradient& g)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        g.Serialize(ar);
-    }
-    return file.Detach();
-}
-
-void Load(CGradient& g, const std::vector<BYTE>& bytes)
-{
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    g.Serialize(ar);
-}
 
 // A two-stop ramp black to white with no midpoint shift, so ramp entry i is easy to predict.
 CGradient BlackToWhite()
@@ -71,11 +56,11 @@ TEST(GradientTest, StoreAndLoad)
     g.kind = 2;
     g.controls[3] = CFPoint(1.5f, -2.0f);
     g.reserved = 9;
-    const std::vector<BYTE> bytes = Store(g);
+    const std::vector<BYTE> bytes = StoreRecord(g);
     EXPECT_EQ(bytes.size(), 2u + 3 * 8 + 2 * 4 + 16 + 32 + 4);
 
     CGradient back;
-    Load(back, bytes);
+    LoadRecord(back, bytes);
     EXPECT_EQ(back.count, 3);
     EXPECT_FLOAT_EQ(back.midpoints[1], 0.3f);
     EXPECT_FLOAT_EQ(back.midpoints[2], 0.5f);  // kept from before the read
@@ -88,22 +73,22 @@ TEST(GradientTest, StoreAndLoad)
 TEST(GradientTest, DamagedRecordsAreMended)
 {
     CGradient g;
-    std::vector<BYTE> bytes = Store(g);
+    std::vector<BYTE> bytes = StoreRecord(g);
     // A stop count of 300 is refused and leaves the ramp as it was.
     std::vector<BYTE> bad = bytes;
     bad[0] = 300 & 0xFF;
     bad[1] = 300 >> 8;
     CGradient target;
     target.count = 2;
-    EXPECT_THROW(Load(target, bad), CArchiveException);
+    EXPECT_THROW(LoadRecord(target, bad), CArchiveException);
     EXPECT_EQ(target.count, 2);
     // A record cut short fails the same way.
     bad.assign(bytes.begin(), bytes.begin() + 20);
-    EXPECT_THROW(Load(target, bad), CArchiveException);
+    EXPECT_THROW(LoadRecord(target, bad), CArchiveException);
     EXPECT_EQ(target.count, 2);
     // A repeat count of 0 is read as 1.
     g.repeat = 0;
-    Load(target, Store(g));
+    LoadRecord(target, StoreRecord(g));
     EXPECT_EQ(target.repeat, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskImage.h"
+#include "model/GradientStyle.h"
+#include "model/LightingStyle.h"
 #include "paint/Gradient.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,26 @@ TEST(SurfaceEffectsTest, ContourAndHeightGradients)
     CArgbImage h = Image(41, 41, 0);
     RenderHeightGradient(g, 0, h, mask, flat);
     EXPECT_EQ(h.pixels[20 * 41 + 20], 0xFF000000u);  // an all-zero height mask: height 0
+}
+
+TEST(SurfaceEffectsTest, DecorationStylesReachTheRenderers)
+{
+    CLightingStyle lighting(3);
+    lighting.lights[1].enabled = 1;
+    lighting.lights[1].red = 0.25f;
+    const SurfaceLighting view = LightingFromStyle(lighting);
+    EXPECT_EQ(view.kind, 3);
+    EXPECT_EQ(view.depth, lighting.height);
+    EXPECT_EQ(view.exponent, lighting.focus);
+    EXPECT_EQ(view.lights[1].enabled, 1);
+    EXPECT_EQ(view.lights[1].red, 0.25f);
+
+    CGradientStyle gradient;
+    gradient.profile = 1;
+    CMaskImage mask;
+    mask.Create(20, 20, 255);
+    CArgbImage viaStyle = Image(20, 20, 0), direct = Image(20, 20, 0);
+    RenderContourGradient(gradient, viaStyle, mask);
+    RenderContourGradient(gradient.ramp, 1, direct, mask);
+    EXPECT_TRUE(viaStyle.EqualsBuffer(direct));
 }

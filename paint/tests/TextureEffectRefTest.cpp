@@ -5,6 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 
+#include "paint/tests/RoundTrip.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,23 +41,6 @@ void RegisterTestTexture()
         return true;
     }();
     (void)once;
-}
-
-std::vector<BYTE> Store(CTextureEffectRef& ref)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ref.Serialize(ar);
-    }
-    return file.Detach();
-}
-
-void Load(CTextureEffectRef& ref, std::vector<BYTE> bytes)
-{
-    CMemFile file(std::move(bytes));
-    CArchive ar(&file, CArchive::load);
-    ref.Serialize(ar);
 }
 
 float Strength(const CTextureEffectRef& ref) { return dynamic_cast<CTestTexture&>(*ref.GetEffect()).strength; }
@@ -94,7 +79,7 @@ TEST(TextureEffectRefTest, AssignCompareStoreLoad)
     EXPECT_FALSE(plain == source);
 
     CTextureEffectRef back;
-    Load(back, Store(source));
+    LoadRecord(back, StoreRecord(source));
     EXPECT_TRUE(back == source);
     EXPECT_EQ(Strength(back), 80.0f);
 }
@@ -112,7 +97,7 @@ TEST(TextureEffectRefTest, UnknownNameFailsTheRead)
         }
         bytes = file.Detach();
     }
-    EXPECT_THROW(Load(named, bytes), CArchiveException);
+    EXPECT_THROW(LoadRecord(named, bytes), CArchiveException);
     EXPECT_EQ(named.GetName(), "NoEffect");
     EXPECT_NE(named.GetEffect(), nullptr);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+// The per-pixel work of laying a decoration (face, edge, shadow, frame, brush) under or over an
+// object's image: a relief map from a height mask and a light direction, two ways of shading a
+// fill with it, composition of a masked image under another, and multiplying alpha or mask bytes
+// by a stretched mask, or lightening and darkening by a grey mask. Images and masks of one call
+// have the same size unless stated.
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CArgbImage;
+class CMaskImage;
+
+// The relief part of a decoration's surface style.
+struct ReliefSettings {
+    int enable = 0;
+    int depth = 0;     // pixels; negative gives an all-0 relief
+    int angle = 0;     // light angle in degrees
+    int blur = 0;      // Gaussian radius of the heights
+    int absolute = 0;  // |H - H2| instead of the signed slope
+};
+
+// A relief map of the height mask's size: 127 is flat, above faces the light, below faces away,
+// 255 marks pixels outside `processRect` (or outside the mask) and counts as flat. Rectangles are
+// in one coordinate space; the height mask covers `heightRect`. Null when the relief is off or
+// has no depth.
+std::unique_ptr<CMaskImage> BuildReliefMap(const ReliefSettings& settings, const CMaskImage* mask,
+                                           const CMaskImage& heights, const RECT& heightRect, const RECT& processRect);
+
+// The fill lit by the relief in the colour (a COLORREF), masked, then put under the destination.
+void ShadeWithRelief(const CArgbImage& fill, const CMaskImage& mask, const CMaskImage& relief, COLORREF colour,
+                     CArgbImage& dest);
+// The fill brightened by the relief in the colour, masked, then put under the destination.
+void AddReliefLight(const CArgbImage& fill, const CMaskImage& mask, const CMaskImage& relief, COLORREF colour,
+                    CArgbImage& dest);
+// The image masked, then put under the destination.
+void CompositeUnderWithMask(const CMaskImage& mask, const CArgbImage& image, CArgbImage& dest);
+
+// Each alpha (or byte) becomes m x value >> 8 with m from the source mask stretched over the
+// target by nearest neighbour; `scaled` instead brings the source to the target's size with the
+// spline resampler (always with `resample`, or when the source is smaller) or cuts its centred part.
+void MultiplyAlphaByMask(CArgbImage& image, const CMaskImage& mask, bool scaled, bool resample);
+void MultiplyMaskByMask(CMaskImage& target, const CMaskImage& mask, bool scaled, bool resample);
+// Lightens each colour channel where the stretched grey mask is above 128 and darkens it below.
+void LightenDarkenByMask(CArgbImage& image, const CMaskImage& grey);
+
+// The composition under of the kernels: S goes underneath E.
+DWORD CompositeUnder(DWORD s, DWORD e);
