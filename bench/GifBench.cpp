@@ -51,14 +51,25 @@ struct Results {
 };
 Results g_results;
 
+// One scratch folder per run, removed when the program ends.
 std::string Dir()
 {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/vexaloom-gifbench-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
-    }();
-    return dir;
+    struct Holder {
+        std::string path;
+        Holder()
+        {
+            char tmpl[] = "/tmp/vexaloom-gifbench-XXXXXX";
+            const char* d = mkdtemp(tmpl);
+            path = d ? d : "/tmp";
+        }
+        ~Holder()
+        {
+            std::error_code ec;
+            if (path != "/tmp") std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Holder holder;
+    return holder.path;
 }
 
 std::string Magick(const std::string& tool)
@@ -439,8 +450,6 @@ void BM_Summary(benchmark::State& state)
     for (const auto& [k, v] : g_results.bytes) std::printf("  %-40s %10zu bytes\n", k.c_str(), v);
     std::printf("Mean squared error against the source (per channel):\n");
     for (const auto& [k, v] : g_results.mse) std::printf("  %-40s %10.2f\n", k.c_str(), v);
-    std::error_code ec;
-    std::filesystem::remove_all(Dir(), ec);
 }
 
 }  // namespace

@@ -118,9 +118,7 @@ struct Fixture {
         s.contours->Transform(m);
         s.contours->Offset(16.0f * s.originX + 8, 16.0f * s.originY + 8);
         s.set = std::make_unique<CShapeSet>();
-        RECT bounds{0, 0, 1, 1};
-        std::unique_ptr<CPolygonRasterizer> slot;
-        CShapeFill(*s.set, bounds, slot).BuildFromContours(lists);
+        s.set->BuildFromContours(lists);
         FT_Outline_New(lib, source->n_points, source->n_contours, &s.outline);
         FT_Outline_Copy(source, &s.outline);
         FT_Outline_Translate(&s.outline, static_cast<FT_Pos>((s.originX + 0.5) * 64),
@@ -166,9 +164,7 @@ void FillMaskRun(benchmark::State& state, std::vector<Shape>& shapes, const char
     for (auto _ : state) {
         for (Shape& s : shapes) {
             CMaskImage mask(-s.originX, -s.originY, s.width - s.originX, s.height - s.originY);
-            RECT bounds{0, 0, 1, 1};
-            std::unique_ptr<CPolygonRasterizer> slot;
-            CShapeFill(*s.set, bounds, slot).FillMask(mask, 1, 0, 0, 0);
+            s.set->FillMask(mask, 1, 0, 0, 0);
             benchmark::DoNotOptimize(mask.bits);
         }
         ++t.runs;

@@ -1,8 +1,11 @@
 #pragma once
 
-// The base of every form effect's modeless settings dialog. It keeps the link with the effect it
-// shows in both directions: the effect knows its open dialog, the dialog its effect. Neither
-// owns the other; whichever goes first clears the other's link.
+// The base of every form effect's modeless settings dialog, a child page of the effect page made
+// from the effect's template. It keeps the link with the effect it shows in both directions:
+// the effect knows its open dialog, the dialog its effect. Neither owns the other; whichever
+// goes first clears the other's link.
+
+#include "platform/Dialog.h"
 
 #include <cstdint>
 
@@ -13,10 +16,10 @@ constexpr int EFFECTNOTIFY_RELOAD = 0xF2000;     // to the dialog: reload the co
 constexpr int EFFECTNOTIFY_CHANGED = 0xF2001;    // to the page: the parameters changed
 constexpr int EFFECTNOTIFY_RESET_KEYS = 0xF2002; // to the page: reset the effect's keys
 
-class CEffectSettingsDlg {
+class CEffectSettingsDlg : public CDialog {
 public:
     explicit CEffectSettingsDlg(int templateId);
-    virtual ~CEffectSettingsDlg();
+    ~CEffectSettingsDlg() override;
     CEffectSettingsDlg(const CEffectSettingsDlg&) = delete;
     CEffectSettingsDlg& operator=(const CEffectSettingsDlg&) = delete;
 
@@ -28,7 +31,16 @@ public:
     // Loads the controls from the attached effect's parameters.
     virtual void UpdateFromEffect() {}
 
+    // Makes the window from the dialog's template as a child of parent; FALSE when it could not.
+    BOOL CreatePage(CWnd* parent) { return Create(static_cast<UINT>(m_templateId), parent); }
     int GetTemplateId() const { return m_templateId; }
+
+protected:
+    // A reload request from the page refreshes the controls; other notifications go on.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Enter stores the controls into the effect and Escape reloads them; neither closes the page.
+    void OnOK() override { UpdateData(TRUE); }
+    void OnCancel() override { UpdateData(FALSE); }
 
 private:
     int m_templateId;

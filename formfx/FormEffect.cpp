@@ -1,6 +1,8 @@
 #include "formfx/FormEffect.h"
 
 #include "formfx/EffectSettingsDlg.h"
+#include "platform/Messages.h"
+#include "platform/Wnd.h"
 #include "shell/RenderFlags.h"
 #include "shell/ViewTransform.h"
 
@@ -24,6 +26,40 @@ RECT& CFormEffect::GetBounds(RECT& out, const CObjectTransform& transform)
         return out;
     }
     return m_mesh->GetBounds(out, transform);
+}
+
+int CFormEffect::TrackPreview(UINT, CWnd* canvas, int, int)
+{
+    return RunPreviewLoop(canvas);
+}
+
+int CFormEffect::RunPreviewLoop(CWnd* canvas)
+{
+    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
+    ::SetCapture(window);
+    ::SetTimer(window, 1, static_cast<UINT>(m_timerPeriod));
+    auto step = [this] {
+        Step();
+        if (m_changeCallback) m_changeCallback();
+    };
+    step();
+    MSG msg;
+    while (::GetCapture() == window) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            // The quit belongs to the application's own loop: post it again so that it ends too.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_TIMER || msg.message == WM_MOUSEMOVE) {
+            step();
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        ::DispatchMessage(&msg);
+    }
+    if (::GetCapture() == window) ::ReleaseCapture();
+    ::KillTimer(window, 1);
+    return 1;
 }
 
 void CFormEffect::SetTexCoords(const CFPoint& uRange, const CFPoint& vRange)

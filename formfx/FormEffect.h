@@ -52,6 +52,9 @@ public:
     virtual void SetDirty(int dirty) { m_dirty = dirty; }
     // Nonzero: applying the effect asks only for a stay time.
     virtual int HasStayOnly() const { return 1; }
+    // Called when the left button goes down on the object with the edit tool; the base runs
+    // the preview loop and returns 1. Effects with handles drag them instead.
+    virtual int TrackPreview(UINT flags, CWnd* canvas, int x, int y);
     virtual int OnMouseMove(CWnd*, const POINT&) { return 0; }
     virtual int OnSetCursor(CWnd*, const POINT&) { return 0; }
     virtual void DrawEditOverlay() {}
@@ -74,6 +77,11 @@ public:
     void SetRenderFlags(int flags) { m_renderFlags = flags; }
     void SetChangeCallback(ChangeCallback callback) { m_changeCallback = callback; }
     void BindTexture() const;
+    // The interactive preview: captures the mouse for the canvas and steps the effect (then the
+    // change callback) once at once, on every tick of timer 1 and on every mouse move, until the
+    // left button is released, the right one pressed, the capture is lost or WM_QUIT arrives
+    // (which stays queued for the outer loop). Other messages are dispatched. Returns 1.
+    int RunPreviewLoop(CWnd* canvas);
     // Switches the scissor test, except while the scene renders off-screen: the renderer's
     // scissor box is the canvas rectangle only on screen.
     static void EnableClip(int enable);

@@ -8,9 +8,10 @@ namespace {
 const CFormEffectRegistrar<CNoFormEffect> g_registrar(1, &CPassThroughParams::CreateDefault);
 }
 
-std::unique_ptr<CEffectSettingsDlg> CNoFormEffect::CreateSettingsDialog(CWnd*)
+std::unique_ptr<CEffectSettingsDlg> CNoFormEffect::CreateSettingsDialog(CWnd* parent)
 {
     auto dialog = std::make_unique<CEffectSettingsDlg>(kTemplateId);
+    if (!dialog->CreatePage(parent)) return nullptr;
     dialog->AttachEffect(this);
     return dialog;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class CArchive;
+class CDC;
 class CAffineMatrix;
 class CPathHandles;
 
@@ -50,6 +51,14 @@ public:
     CBezierPath(const CBezierPath& other);
     CBezierPath& operator=(const CBezierPath& other);
     virtual ~CBezierPath();
+
+    // Drawing over the canvas (OpenGL, current context) and on device contexts; see
+    // geometry/PathDrawing.h.
+    int DrawOverlay(int drawHandles) const;
+    void DrawSelectedNodeHandles() const;
+    void DrawCurrentNodeGL(int i) const;
+    void DrawOnDC(CDC* dc, const RECT* rect) const;
+    void DrawCurrentNodeDC(CDC* dc, int i) const;
 
     // The operations an editor may refine.
     virtual void MoveNode(int i, float x, float y);

@@ -9,6 +9,8 @@
 #include "shell/OverlayDraw.h"
 #include "shell/RenderFlags.h"
 #include "shell/ViewTransform.h"
+#include "platform/DC.h"
+#include "platform/Wnd.h"
 
 #include <GL/gl.h>
 
@@ -66,7 +68,7 @@ CGLRenderer::~CGLRenderer()
     DestroyGLCamera();
 }
 
-int CGLRenderer::Init(void* canvasWindow, DWORD backgroundColor)
+int CGLRenderer::Init(CWnd* canvasWindow, DWORD backgroundColor)
 {
     popupContext.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP);
     canvas = canvasWindow;
@@ -189,12 +191,22 @@ BOOL CGLRenderer::SwapBuffers()
         std::lock_guard<std::mutex> guard(PresenterLock());
         presenter = Presenter();
     }
-    if (presenter && clientSize.cx > 0 && clientSize.cy > 0) {
-        std::vector<DWORD> frame;
-        ReadFrame(frame, clientSize.cx, clientSize.cy);
+    if (clientSize.cx <= 0 || clientSize.cy <= 0 || (!presenter && !canvas)) return TRUE;
+    std::vector<DWORD> frame;
+    ReadFrame(frame, clientSize.cx, clientSize.cy);
+    if (presenter) {
         presenter(canvas, frame.data(), clientSize.cx, clientSize.cy);
+        return TRUE;
     }
-    return TRUE;
+    CClientDC dc(canvas);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = clientSize.cx;
+    info.bmiHeader.biHeight = -clientSize.cy; // rows top-down
+    return SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, static_cast<DWORD>(clientSize.cx),
+                             static_cast<DWORD>(clientSize.cy), 0, 0, 0, static_cast<UINT>(clientSize.cy),
+                             frame.data(), &info, DIB_RGB_COLORS) > 0
+               ? TRUE
+               : FALSE;
 }
 
 void CGLRenderer::ReleaseContexts()

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CArgbImage;
+class CWnd;
 class CGLTexture;
 class CMaskImage;
 class CVector3f;
@@ -25,16 +26,20 @@ public:
     CGLRenderer& operator=(const CGLRenderer&) = delete;
 
     // Creates both contexts and sets the drawing defaults; returns 0. Context failures are
-    // reported by their message boxes and the renderer goes on with what exists.
-    int Init(void* canvasWindow, DWORD backgroundColor);
-    // The canvas window's client size; the window context's surface follows it.
+    // reported by their message boxes and the renderer goes on with what exists. The renderer
+    // never asks the window itself: the window context's surface takes the client size the
+    // canvas reports.
+    int Init(CWnd* canvasWindow, DWORD backgroundColor);
+    // The canvas window's client size, reported by the canvas when it is made and on every
+    // resize; the window context's surface follows it and SwapBuffers shows that much.
     void SetCanvasClientSize(int width, int height);
     void SetCanvasRect(const RECT& rect) { canvasRect = rect; }
 
     void BeginFrame(int width, int height, int x, int y, int clearToBackground);
     BOOL SelectTarget(int t);
     // Finishes the frame and, when the window context is current, reads the canvas's client
-    // area back and hands it to the canvas presenter.
+    // area back and hands it to the canvas presenter, or, without one, copies it into the
+    // canvas window.
     BOOL SwapBuffers();
     void ReleaseContexts();
 
@@ -53,7 +58,7 @@ public:
     // Reads the image's width x height pixels from the frame's top-left into it.
     static void ReadFrame(CArgbImage& image);
 
-    void* canvas = nullptr;
+    CWnd* canvas = nullptr;
     RECT canvasRect{};
     CGLContext windowContext;
     CGLContext popupContext;
@@ -86,9 +91,9 @@ extern thread_local void* WorkerGLArgument;
 // The largest texture side the driver takes; 1024 until Init asks the driver. Tests lower it.
 extern int MaxTextureSize;
 
-// Where SwapBuffers hands the canvas frame: 0xAARRGGBB rows, top row first. The canvas window
-// installs it.
-using CanvasPresenter = std::function<void(void* canvas, const DWORD* pixels, int width, int height)>;
+// Where SwapBuffers hands the canvas frame instead of the canvas window: 0xAARRGGBB rows, top
+// row first. A canvas that presents its frames itself installs it.
+using CanvasPresenter = std::function<void(CWnd* canvas, const DWORD* pixels, int width, int height)>;
 void SetCanvasPresenter(CanvasPresenter presenter);
 
 // Where a corner (x, y) of a w x h part lands in a cast shadow shaped by (kx, ky, kz), relative

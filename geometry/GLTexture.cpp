@@ -37,9 +37,10 @@ bool IsEmpty(const RECT& r)
 
 // The exact-size rule of centred copies: the image keeps its size only where the driver takes
 // any size and no mipmaps are wanted.
-bool ExactSize(int smooth)
+bool ExactSize(int smooth, bool unknownCountsAsSet = false)
 {
-    return g_nonPowerOfTwo != 0 && g_nonPowerOfTwo != -1 && smooth == 0;
+    const bool anySize = g_nonPowerOfTwo == 1 || (unknownCountsAsSet && g_nonPowerOfTwo == -1);
+    return anySize && smooth == 0;
 }
 
 int CreateTexture(const void* pixels, SIZE size, bool mipmaps, GLint components, GLenum format)
@@ -130,7 +131,8 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
         if (w > MaxTextureSize || h > MaxTextureSize || padded.cx > MaxTextureSize || padded.cy > MaxTextureSize) {
             // Too large for the driver, or padded past its limit: scale the image into the
             // largest texture it takes and let the texture coordinates cover all of it.
-            const SIZE scaled{std::min<LONG>(padded.cx, MaxTextureSize), std::min<LONG>(padded.cy, MaxTextureSize)};
+            const SIZE fitted = GetTextureSize({w, h}, g_nonPowerOfTwo == 1);
+            const SIZE scaled{std::min<LONG>(fitted.cx, MaxTextureSize), std::min<LONG>(fitted.cy, MaxTextureSize)};
             std::vector<DWORD> buffer(static_cast<size_t>(scaled.cx) * static_cast<size_t>(scaled.cy));
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -216,7 +218,8 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
     rect = {0, 0, width, height};
     Release();
     if (padded) {
-        const bool exact = ExactSize(smooth);
+        // Loading does not ask the driver: before the first upload has, any size counts as taken.
+        const bool exact = ExactSize(smooth, true);
         const SIZE paddedSize = GetTextureSize({width, height}, exact);
         if (width > MaxTextureSize || height > MaxTextureSize || paddedSize.cx > MaxTextureSize ||
             paddedSize.cy > MaxTextureSize) {

@@ -1,19 +1,16 @@
 #include "geometry/KeyState.h"
 
+#include "platform/WinUser.h"
+
 namespace {
 
-short NoKeysDown(int)
-{
-    return 0;
-}
-
-KeyStateQuery g_keyStateQuery = &NoKeysDown;
+KeyStateQuery g_keyStateQuery = &GetKeyState;
 
 } // namespace
 
 void SetPathKeyStateQuery(KeyStateQuery query)
 {
-    g_keyStateQuery = query ? query : &NoKeysDown;
+    g_keyStateQuery = query ? query : &GetKeyState;
 }
 
 bool IsPathKeyDown(int virtualKey)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The modifier-key query of the path editing operations. Selection follows the Shift and Ctrl
-// keys as they are held when an operation runs; the query is a replaceable function so that the
-// window layer's GetKeyState can be plugged in at start-up and tests can hold keys down.
+// keys as they are held when an operation runs: the window layer's GetKeyState, unless a test
+// installs a query of its own.
 
 // A key state in GetKeyState form: the high bit (a negative value) means "held down".
 using KeyStateQuery = short (*)(int virtualKey);
@@ -11,6 +11,6 @@ using KeyStateQuery = short (*)(int virtualKey);
 constexpr int kPathKeyShift = 0x10;
 constexpr int kPathKeyControl = 0x11;
 
-// Installs the query; null restores the default, which reports every key as up.
+// Installs the query; null restores the window layer's key state.
 void SetPathKeyStateQuery(KeyStateQuery query);
 bool IsPathKeyDown(int virtualKey);

@@ -11,6 +11,8 @@
 #include "geometry/FRect.h"
 #include "platform/WinTypes.h"
 
+class CDC;
+
 // The result of a hit test: the handle hit, or -1 for the inside of the box.
 struct PathHandleHit {
     int code = -1;
@@ -18,6 +20,12 @@ struct PathHandleHit {
 
 class CPathHandles {
 public:
+    // The box drawn over the canvas, on a device context, and the cursor for one of its
+    // handles; see geometry/PathDrawing.h.
+    void DrawGL(const CAffineMatrix& viewMatrix, const CFPoint& offset, int sceneUnits) const;
+    void DrawDC(CDC* dc, const POINT& offset) const;
+    int SetCursorFor(int mode, const PathHandleHit& hit) const;
+
     float angle = 0.0f;
     CAffineMatrix matrix;
     CFRect box;

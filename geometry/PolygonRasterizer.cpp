@@ -5,6 +5,7 @@
 #include "geometry/RasterScan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -65,8 +66,9 @@ void ClampFillArgs(float& bold, float& sweepLength, float& sweepAngle)
         if (!std::isfinite(v)) v = 0;
         v = std::clamp(v, -limit, limit);
     };
-    clean(bold, 1 << 16);
-    clean(sweepLength, 1 << 16);
+    // Far beyond any mask: a bold or sweep of thousands of pixels already covers everything.
+    clean(bold, 4096);
+    clean(sweepLength, 4096);
     clean(sweepAngle, 1 << 20);
 }
 
@@ -199,6 +201,7 @@ struct CellRange {
 CPolygonRasterizer::CPolygonRasterizer() { (void)Tables(); }
 
 CPolygonRasterizer::~CPolygonRasterizer() { Clear(); }
+
 
 CEdgePool& CPolygonRasterizer::Pool()
 {
@@ -514,8 +517,8 @@ void CPolygonRasterizer::NormalizeOrientation()
     if (m_bounds.left > m_bounds.right || m_bounds.top > m_bounds.bottom) return;
     float a = 0, b = 0;
     if (m_bounds.left <= 0 || m_bounds.top <= 0) {
-        a = static_cast<float>(m_bounds.left - 1);
-        b = static_cast<float>(m_bounds.top - 1);
+        a = static_cast<float>(static_cast<double>(m_bounds.left) - 1);
+        b = static_cast<float>(static_cast<double>(m_bounds.top) - 1);
         Offset(-a, -b);
     }
     long long rows = 16LL * (static_cast<long long>(m_bounds.bottom) + 1);
@@ -567,16 +570,38 @@ void CPolygonRasterizer::FillCoverageBytes(const RasterTarget& mask, int mode, f
     SubRowCells cells(width);
     CellRange rowRange;
     const int lastRowEnd = rows - 16;  // pixel rows 0 .. height - 2; the last row keeps its bytes
+    std::vector<std::pair<int, int>> spans;
     scan.Run(lastRowEnd, true, [&](int pos) {
         CellRange sub;
+        spans.clear();
+        // Spans that follow each other without sharing a cell (the usual case) add their
+        // coverage directly; others go through the merging of cell intervals.
+        bool disjoint = true;
+        int lastCell = INT_MIN;
         scan.ForEachSpan([&](int x1, int x2) {
             int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
-            cells.Full(c + 1, e - 1);
-            cells.Partial(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
-            if (e != c) cells.Partial(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+            if (c <= lastCell) disjoint = false;
+            lastCell = e;
+            spans.emplace_back(x1, x2);
             sub.Add(c, e);
         });
-        cells.End(16, [](int s, int e) { return e - s; }, acc, diff);
+        for (auto [x1, x2] : spans) {
+            int c = FloorDiv(x1, 16), e = FloorDiv(x2, 16);
+            if (!disjoint) {
+                cells.Full(c + 1, e - 1);
+                cells.Partial(c, x1 - 16 * c, std::min(16 * c + 15, x2) - 16 * c);
+                if (e != c) cells.Partial(e, std::max(16 * e, x1) - 16 * e, x2 - 16 * e);
+                continue;
+            }
+            int from = std::max(c + 1, 0), to = std::min(e - 1, width - 1);
+            if (from <= to) {
+                diff[from] += 16;
+                diff[to + 1] -= 16;
+            }
+            if (c >= 0 && c < width) acc[c] += std::min(16 * c + 15, x2) - x1;
+            if (e != c && e >= 0 && e < width) acc[e] += x2 - 16 * e;
+        }
+        if (!disjoint) cells.End(16, [](int s, int e) { return e - s; }, acc, diff);
         rowRange.Add(sub);
         if ((pos & 15) == 15) {
             BYTE* out = mask.bits + static_cast<size_t>(pos >> 4) * static_cast<size_t>(width);

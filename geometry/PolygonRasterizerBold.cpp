@@ -1,6 +1,7 @@
 // Bold (grown) and swept contours: the edge tables that the fills use instead of the plain
 // ones when a bold distance or a sweep vector is given. The stored contours never change.
 
+#include "geometry/GeometryRoutines.h"
 #include "geometry/OutlineBuffer.h"
 #include "geometry/PolygonRasterizer.h"
 #include "geometry/RasterMath.h"
@@ -14,24 +15,15 @@ using raster_math::TruncHalf;
 namespace {
 
 // Arc and offset subdivisions stop here, so that non-finite or absurd points cannot recurse
-// without end.
-constexpr int kMaxDepth = 18;
+// without end: 4,096 pieces follow a full circle of the largest bold distance (4,096 pixels)
+// closer than the 0.2 units asked for.
+constexpr int kMaxDepth = 12;
+// An arc has at most four points where its tangent runs along one of the two directions tried.
+constexpr int kMaxTangentSplits = 8;
 
 Pt Mid(Pt a, Pt b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 Pt Add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
 float Dist(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-// Whether the segments a0-a1 and b0-b1 cross with both parameters strictly inside.
-bool SegmentsCross(Pt a0, Pt a1, Pt b0, Pt b1)
-{
-    double rx = a1.x - a0.x, ry = a1.y - a0.y, sx = b1.x - b0.x, sy = b1.y - b0.y;
-    double den = rx * sy - ry * sx;
-    if (den == 0) return false;
-    double qx = b0.x - a0.x, qy = b0.y - a0.y;
-    double t = (qx * sy - qy * sx) / den;
-    double u = (qx * ry - qy * rx) / den;
-    return t > 0.000001 && t < 0.999999 && u > 0.000001 && u < 0.999999;
-}
 
 double TangentParameter(Pt p0, Pt p1, Pt p2, double a, double b)
 {
@@ -337,18 +329,21 @@ private:
             cand[0] = {c.x, c.y - r};
             cand[1] = {c.x, c.y + r};
         }
-        for (Pt t : cand)
-            if (SegmentsCross(c, t, p, q)) {
+        const CFPoint chord[2] = {{p.x, p.y}, {q.x, q.y}};
+        for (Pt t : cand) {
+            CFPoint crossing;
+            if (IntersectSegmentsStrict(c.x, c.y, t.x, t.y, chord, crossing)) {
                 *out = t;
                 return true;
             }
+        }
         return false;
     }
 
     void AddSweptArc(Pt c, Pt p, Pt q, int depth)
     {
         Pt t;
-        if (depth < kMaxDepth &&
+        if (depth < kMaxTangentSplits &&
             (FindArcTangentPoint(c, p, q, m_dx, m_dy, &t) || FindArcTangentPoint(c, p, q, 1000, 0, &t))) {
             AddSweptArc(c, p, t, depth + 1);
             AddSweptArc(c, t, q, depth + 1);

@@ -115,22 +115,27 @@ void CRasterScan::SortAndPair(std::vector<RasterEdge*>& edges, std::vector<Raste
         return;
     }
     std::stable_sort(edges.begin(), edges.end(), ByXThenSlope);
-    m_taken.assign(edges.size(), 0);
-    for (size_t i = 0; i < edges.size(); ++i) {
+    // Each edge not yet taken pairs with the nearest later untaken edge of the other direction,
+    // else with the nearest later untaken edge. Everything before the current edge is taken by
+    // then, so both are the first untaken entries of per-direction queues.
+    const size_t n = edges.size();
+    m_taken.assign(n, 0);
+    m_queue[0].clear();
+    m_queue[1].clear();
+    for (size_t i = 0; i < n; ++i) m_queue[edges[i]->direction ? 1 : 0].push_back(i);
+    size_t head[2] = {0, 0};
+    auto first = [&](int d) -> size_t {
+        while (head[d] < m_queue[d].size() && m_taken[m_queue[d][head[d]]]) ++head[d];
+        return head[d] < m_queue[d].size() ? m_queue[d][head[d]] : n;
+    };
+    for (size_t i = 0; i < n; ++i) {
         if (m_taken[i]) continue;
-        size_t partner = edges.size(), any = edges.size();
-        for (size_t j = i + 1; j < edges.size(); ++j) {
-            if (m_taken[j]) continue;
-            if (any == edges.size()) any = j;
-            if (edges[j]->direction != edges[i]->direction) {
-                partner = j;
-                break;
-            }
-        }
-        if (partner == edges.size()) partner = any;
         m_taken[i] = 1;
+        const int d = edges[i]->direction ? 1 : 0;
+        size_t partner = first(1 - d);
+        if (partner == n) partner = first(d);
         out.push_back(edges[i]);
-        if (partner < edges.size()) {
+        if (partner < n) {
             m_taken[partner] = 1;
             out.push_back(edges[partner]);
         }
@@ -152,21 +157,26 @@ void CRasterScan::Order(bool changed)
     m_scratch2.clear();
     for (RasterEdge* e : m_active) (e->value < 0 ? m_scratch : m_scratch2).push_back(e);
     SortAndPair(m_scratch, out);
-    // Swept pieces pair by identity; each pair goes in front of the pairs found before it.
+    // Swept pieces pair by identity: in list order, each edge with the next one of the same
+    // piece. Each pair goes in front of the pairs found before it.
     std::vector<RasterEdge*>& identity = m_identity;
     identity.clear();
-    m_taken.assign(m_scratch2.size(), 0);
+    const size_t n = m_scratch2.size();
+    std::vector<size_t>& order = m_queue[0];
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return m_scratch2[a]->value < m_scratch2[b]->value; });
+    std::vector<std::pair<size_t, size_t>> pairs;
     CEdgePool& pool = m_r.Pool();
-    for (size_t i = 0; i < m_scratch2.size(); ++i) {
-        if (m_taken[i]) continue;
-        m_taken[i] = 1;
-        size_t j = i + 1;
-        while (j < m_scratch2.size() && (m_taken[j] || m_scratch2[j]->value != m_scratch2[i]->value)) ++j;
-        if (j == m_scratch2.size()) {
-            pool.Free(m_scratch2[i]);  // no partner: it cannot bound a span
-            continue;
-        }
-        m_taken[j] = 1;
+    for (size_t k = 0; k < n;) {
+        size_t end = k;
+        while (end < n && m_scratch2[order[end]]->value == m_scratch2[order[k]]->value) ++end;
+        for (; k + 1 < end; k += 2) pairs.emplace_back(order[k], order[k + 1]);
+        if (k < end) pool.Free(m_scratch2[order[k++]]);  // no partner: it cannot bound a span
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (auto [i, j] : pairs) {
         RasterEdge* a = m_scratch2[i];
         RasterEdge* b = m_scratch2[j];
         if (ByXThenSlope(b, a)) std::swap(a, b);
@@ -213,7 +223,7 @@ void CRasterScan::Advance(int pos)
             m_contours[k++] = c;
     }
     m_contours.resize(k);
-    m_flags.erase(m_flags.begin(), m_flags.upper_bound(pos));
+    if (!m_flags.empty()) m_flags.erase(m_flags.begin(), m_flags.upper_bound(pos));
 }
 
 long long CRasterScan::NextEventRow(int from) const
@@ -234,4 +244,56 @@ long long CRasterScan::NextEventRow(int from) const
 void CRasterScan::Skip(int n)
 {
     for (RasterEdge* e : m_active) e->MoveTo(e->row + n);
+}
+
+void CRasterScan::FastForwardTo(int target)
+{
+    CEdgePool& pool = m_r.Pool();
+    while (m_nextBucket < m_buckets.size() && m_buckets[m_nextBucket].row < target) {
+        const Start& start = m_buckets[m_nextBucket++];
+        m_contours.push_back({start.contour, start.endRow, BuildTable(start.contour, start.row)});
+    }
+    struct Entered {
+        int startRow;
+        size_t contour;
+        size_t position;
+        RasterEdge* edge;
+    };
+    std::vector<Entered> entered;
+    for (size_t c = 0; c < m_contours.size(); ++c) {
+        RasterEdgeTable* t = m_contours[c].table;
+        const int until = std::min(target, m_contours[c].endRow);
+        while (t->cursor < t->edges.size() && t->edges[t->cursor]->startRow < until) {
+            RasterEdge* e = t->edges[t->cursor];
+            t->edges[t->cursor] = nullptr;
+            entered.push_back({e->startRow, c, t->cursor++, e});
+        }
+    }
+    // Later rows are pushed in front; within a row, the oldest contour's edges, in the order made.
+    std::sort(entered.begin(), entered.end(), [](const Entered& a, const Entered& b) {
+        if (a.startRow != b.startRow) return a.startRow > b.startRow;
+        if (a.contour != b.contour) return a.contour < b.contour;
+        return a.position < b.position;
+    });
+    m_scratch.clear();
+    for (const Entered& e : entered) m_scratch.push_back(e.edge);
+    m_scratch.insert(m_scratch.end(), m_active.begin(), m_active.end());
+    m_active.clear();
+    for (RasterEdge* e : m_scratch) {
+        if (e->endRow <= target) {
+            pool.Free(e);
+        } else {
+            e->MoveTo(target);
+            m_active.push_back(e);
+        }
+    }
+    size_t k = 0;
+    for (ActiveContour& c : m_contours) {
+        if (c.endRow <= target)
+            m_r.FreeEdgeTable(c.table);
+        else
+            m_contours[k++] = c;
+    }
+    m_contours.resize(k);
+    m_resort = true;
 }

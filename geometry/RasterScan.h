@@ -89,6 +89,10 @@ public:
     long long NextEventRow(int from) const;
     // Advances every active edge by n rows at once.
     void Skip(int n);
+    // Everything that happens on the rows before target, at once: contours filed there are
+    // activated, their edges enter and leave, and what is still running is advanced to target.
+    // The active list is then in the order row-by-row insertion gives, and marked for sorting.
+    void FastForwardTo(int target);
     bool Done() const { return m_nextBucket >= m_buckets.size() && m_contours.empty() && m_active.empty(); }
     bool HasWork() const { return !m_contours.empty() || !m_active.empty(); }
 
@@ -131,6 +135,7 @@ private:
     std::vector<RasterEdge*> m_active;
     std::vector<RasterEdge*> m_scratch, m_scratch2, m_ordered, m_identity;
     std::vector<char> m_taken;
+    std::vector<size_t> m_queue[2];
 };
 
 template <class Fn>
@@ -162,9 +167,15 @@ void CRasterScan::Run(int endRow, bool visitIdleRows, Fn&& perRow)
                 for (pos = std::max(pos, 0); pos < endRow; ++pos) perRow(pos);
             return;
         }
-        // Rows above the mask, and idle rows nobody looks at, pass in one step when nothing
-        // but advancing happens on them.
-        bool canSkip = !m_resort && (pos < 0 || (!HasWork() && !visitIdleRows));
+        // Above the mask edges are only activated, advanced and retired: the scan jumps to the
+        // first row that exists in one step, where they are sorted.
+        if (pos < 0) {
+            pos = std::min(0, endRow);
+            FastForwardTo(pos);
+            continue;
+        }
+        // Idle rows nobody looks at pass in one step.
+        bool canSkip = !m_resort && !HasWork() && !visitIdleRows;
         if (canSkip) {
             long long target = std::min<long long>(NextEventRow(pos), endRow);
             if (pos < 0) target = std::min<long long>(target, 0);
@@ -177,7 +188,7 @@ void CRasterScan::Run(int endRow, bool visitIdleRows, Fn&& perRow)
         bool changed = Activate(pos);
         Order(changed);
         if (m_flagsOn) Classify(pos);
-        if (pos >= 0) perRow(pos);
+        perRow(pos);
         Advance(pos);
         ++pos;
     }

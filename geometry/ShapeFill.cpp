@@ -264,37 +264,6 @@ RECT CShapeFill::BuildFromContours(const COutlineList& contours)
         m_set.GetOutlines().Add(std::move(outline));
     }
     m_rasterizer->GetBounds(&m_bounds);
-    return GetBounds();
+    return m_set.GetBounds();
 }
 
-RECT CShapeFill::GetBounds()
-{
-    RECT r = m_set.GetBounds();
-    if (m_rasterizer) {
-        RECT raster;
-        m_rasterizer->GetBounds(&raster);
-        raster = ScaleRect(raster, 0.0625f);
-        r.left = std::min<LONG>(r.left, raster.left - 2);
-        r.top = std::min<LONG>(r.top, raster.top - 2);
-        r.right = std::max<LONG>(r.right, raster.right + 2);
-        r.bottom = std::max<LONG>(r.bottom, raster.bottom + 2);
-    }
-    m_bounds = r;
-    return r;
-}
-
-void CShapeFill::Transform(const CAffineMatrix& m)
-{
-    m_set.Transform(m);
-    if (m_rasterizer) m_rasterizer->Transform(m);
-}
-
-void CShapeFill::MapThrough(const CFPoint& factors)
-{
-    m_set.MapThrough(factors);
-    if (m_rasterizer) {
-        CTaperMapper mapper;
-        mapper.Init(factors.x, factors.y, m_bounds);
-        m_rasterizer->MapThrough(mapper);
-    }
-}

@@ -4,9 +4,9 @@
 // 1/16 pixel for the polygon rasterizer, which fills them into masks, strokes them, or maps the
 // segments near every pixel for distance-based fills.
 //
-// CShapeFill works on a set together with the set's stored bounds and its rasterizer slot (the
-// set owns both): CShapeFill(set, bounds, rasterizer).FillMask(...). Every operation replaces the
-// rasterizer in the slot.
+// CShapeFill is how CShapeSet's fill operations work on the set's outlines, stored bounds and
+// rasterizer (the set owns them all); users call the set. Every operation replaces the
+// rasterizer.
 
 #include "geometry/FPoint.h"
 #include "geometry/GlyphOutlineArray.h"
@@ -64,11 +64,6 @@ public:
     // Replaces the outlines by the point lists (lines between on-outline points, quadratic
     // splines through the control points); the rasterizer stays in the slot. Returns the bounds.
     RECT BuildFromContours(const COutlineList& contours);
-    // The set's bounds with the rasterizer's (scaled to pixels) united in, stored and returned.
-    RECT GetBounds();
-    // The set's own transform and taper, with the rasterizer's contours following.
-    void Transform(const CAffineMatrix& m);
-    void MapThrough(const CFPoint& factors);
 
 private:
     CShapeSet& m_set;

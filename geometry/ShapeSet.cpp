@@ -7,6 +7,9 @@
 #include "geometry/GeometryRoutines.h"
 #include "geometry/GlyphOutlineArray.h"
 #include "geometry/OutlineBuffer.h"
+#include "geometry/PointMath.h"
+#include "geometry/PolygonRasterizer.h"
+#include "geometry/ShapeFill.h"
 #include "geometry/TaperMapper.h"
 #include "platform/Archive.h"
 
@@ -41,7 +44,7 @@ int CShapeSet::Rebuild()
     return 1;
 }
 
-RECT CShapeSet::GetBounds()
+RECT CShapeSet::OutlineBounds() const
 {
     RECT r{0, 0, 1, 1};
     bool first = true;
@@ -78,7 +81,21 @@ RECT CShapeSet::GetBounds()
         r.top = grow(r.top, -1);
         r.bottom = grow(r.bottom, 1);
     }
-    r = RECT{grow(r.left, -2), grow(r.top, -2), grow(r.right, 2), grow(r.bottom, 2)};
+    return RECT{grow(r.left, -2), grow(r.top, -2), grow(r.right, 2), grow(r.bottom, 2)};
+}
+
+RECT CShapeSet::GetBounds()
+{
+    RECT r = OutlineBounds();
+    if (m_rasterizer) {
+        RECT raster;
+        m_rasterizer->GetBounds(&raster);
+        raster = ScaleRect(raster, 0.0625f);  // the contours are in 1/16 pixel
+        r.left = std::min<LONG>(r.left, raster.left - 2);
+        r.top = std::min<LONG>(r.top, raster.top - 2);
+        r.right = std::max<LONG>(r.right, raster.right + 2);
+        r.bottom = std::max<LONG>(r.bottom, raster.bottom + 2);
+    }
     m_bounds = r;
     return r;
 }
@@ -150,6 +167,7 @@ void CShapeSet::Assign(const CShapeSet& src)
 void CShapeSet::Transform(const CAffineMatrix& m)
 {
     ForEachPoint([&m](CFPoint& p) { p = m.MapPointValue(p); });
+    if (m_rasterizer) m_rasterizer->Transform(m);
 }
 
 void CShapeSet::MapThrough(const CFPoint& factors)
@@ -161,6 +179,54 @@ void CShapeSet::MapThrough(const CFPoint& factors)
         mapper.Map(out, p);
         p = out;
     });
+    if (m_rasterizer) m_rasterizer->MapThrough(mapper);
+}
+
+// The fills live in CShapeFill, which works on the set's outlines, bounds and rasterizer.
+
+int CShapeSet::AppendCubicAsQuadratics(const CFPoint seg[4], CGrowableArray<FlatPoint>& list)
+{
+    return CShapeFill::AppendCubicAsQuadratics(seg, list);
+}
+
+CGlyphOutline CShapeSet::BuildContourRecord(const CShapeOutline& outline)
+{
+    return CShapeFill(*this, m_bounds, m_rasterizer).BuildContourRecord(outline);
+}
+
+CPolygonRasterizer& CShapeSet::BuildRasterizer()
+{
+    return CShapeFill(*this, m_bounds, m_rasterizer).BuildRasterizer();
+}
+
+void CShapeSet::FillMask(CMaskImage& mask, int mode, float bold, float dx, float dy)
+{
+    CShapeFill(*this, m_bounds, m_rasterizer).FillMask(mask, mode, bold, dx, dy);
+}
+
+std::unique_ptr<CShapeSet> CShapeSet::MakeTwoWayCopy()
+{
+    return CShapeFill(*this, m_bounds, m_rasterizer).MakeTwoWayCopy();
+}
+
+void CShapeSet::StrokeIntoMask(CMaskImage& mask, int mode, float bold, float dx, float dy)
+{
+    CShapeFill(*this, m_bounds, m_rasterizer).StrokeIntoMask(mask, mode, bold, dx, dy);
+}
+
+void CShapeSet::SoftStrokeIntoMask(CMaskImage& mask, int mode, int percent, float width, float dx, float dy)
+{
+    CShapeFill(*this, m_bounds, m_rasterizer).SoftStrokeIntoMask(mask, mode, percent, width, dx, dy);
+}
+
+void CShapeSet::BuildSegmentGrid(CSegmentGrid& grid, int radius, float dx, float dy)
+{
+    CShapeFill(*this, m_bounds, m_rasterizer).BuildSegmentGrid(grid, radius, dx, dy);
+}
+
+RECT CShapeSet::BuildFromContours(const COutlineList& contours)
+{
+    return CShapeFill(*this, m_bounds, m_rasterizer).BuildFromContours(contours);
 }
 
 void CShapeSet::Tween(const CShapeSet& a, const CShapeSet& b, float t)

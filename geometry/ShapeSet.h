@@ -9,14 +9,22 @@
 
 #include "geometry/FPoint.h"
 #include "geometry/FRect.h"
+#include "geometry/OutlineList.h"
 #include "geometry/ObjectTransform.h"
 #include "geometry/ShapeOutline.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
+
 class CArchive;
 class CAffineMatrix;
 class CBezierPath;
+class CMaskImage;
+class CPolygonRasterizer;
+class CSegmentGrid;
 struct CGlyphOutline;
+struct FlatPoint;
+template <class T> class CGrowableArray;
 
 class CShapeSet {
 public:
@@ -27,7 +35,8 @@ public:
 
     // Rebuilds the outlines from the owner's source; the plain set has nothing to rebuild.
     virtual int Rebuild();
-    // The integer bounds of every point and handle, grown by 2, also stored.
+    // The integer bounds of every point and handle, grown by 2, united with the rasterizer's
+    // contours when there are any; also stored.
     virtual RECT GetBounds();
     // The float bounds of every point and handle; only meaningful with at least one node.
     virtual CFRect GetFloatBounds() const;
@@ -41,8 +50,9 @@ public:
     void AppendCopiesTo(CShapeOutlineArray& list) const;
     // Copies outlines and stored bounds; the transform stays this set's own.
     void Assign(const CShapeSet& src);
+    // Transforms every point, and the rasterizer's contours with them.
     void Transform(const CAffineMatrix& m);
-    // Tapers every point over the stored bounds.
+    // Tapers every point over the stored bounds, and the rasterizer's contours with them.
     void MapThrough(const CFPoint& factors);
     // Interpolates between a and b into this set, which holds a copy of a. Only outlines whose
     // node counts agree in all three sets change, and nothing when the outline counts differ.
@@ -55,6 +65,26 @@ public:
     // into cubic nodes; quadratic pieces become their exact cubic form. Records that do not fit in
     // the buffer's size are not read.
     static void OutlineFromContour(const CGlyphOutline& contour, CShapeOutline& out);
+
+    // Filling: the cubic outlines become closed contours of lines and quadratic pieces in 1/16
+    // pixel for the polygon rasterizer, which fills them into masks, strokes them, or maps the
+    // segments near every pixel. Each operation leaves a new rasterizer in the set.
+    static int AppendCubicAsQuadratics(const CFPoint seg[4], CGrowableArray<FlatPoint>& list);
+    CGlyphOutline BuildContourRecord(const CShapeOutline& outline);
+    CPolygonRasterizer& BuildRasterizer();
+    // Anti-aliased fill into the mask over the mask's rectangle; an open first outline is filled
+    // as a stroke of its width. Only the integer part of (dx, dy) is used.
+    void FillMask(CMaskImage& mask, int mode, float bold, float dx, float dy);
+    // A closed copy of every outline that runs along it and back. The caller owns the copy.
+    std::unique_ptr<CShapeSet> MakeTwoWayCopy();
+    void StrokeIntoMask(CMaskImage& mask, int mode, float bold, float dx, float dy);
+    void SoftStrokeIntoMask(CMaskImage& mask, int mode, int percent, float width, float dx, float dy);
+    void BuildSegmentGrid(CSegmentGrid& grid, int radius, float dx, float dy);
+    // Replaces the outlines by the point lists; the rasterizer stays. Returns the bounds.
+    RECT BuildFromContours(const COutlineList& contours);
+    CPolygonRasterizer* GetRasterizer() const { return m_rasterizer.get(); }
+    // Every outline as a path overlay without handles, closing segments included.
+    void DrawOutlines() const;
 
     int GetOutlineCount() const { return m_outlines.GetSize(); }
     CShapeOutline& GetOutline(int i) { return *m_outlines[i]; }
@@ -82,4 +112,9 @@ protected:
     CShapeOutlineArray m_outlines;
     CObjectTransform m_transform;
     RECT m_bounds{0, 0, 1, 1};
+    std::unique_ptr<CPolygonRasterizer> m_rasterizer;
+
+private:
+    // The bounds of the outlines alone.
+    RECT OutlineBounds() const;
 };

@@ -853,11 +853,19 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
                     for (LONG x = 0; x < base->GetWidth(); ++x) wide->SetPixelIndex(x, y, base->GetPixelIndex(x, y));
                 base = std::move(wide);
             }
+            // Only the part of the frame that falls inside the base is drawn.
             const LONG bh = base->GetHeight();
-            for (LONG y = 0; y < desc.height; ++y) {
-                const LONG by = bh - 1 - (desc.top + y);
-                for (LONG x = 0; x < desc.width; ++x)
-                    base->SetPixelIndex(desc.left + x, by, GetPixelIndex(x, desc.height - 1 - y));
+            const LONG x0 = desc.left, x1 = std::min<LONG>(desc.left + desc.width, base->GetWidth());
+            const LONG y0 = desc.top, y1 = std::min<LONG>(desc.top + desc.height, bh);
+            const bool bytes = GetBpp() == 8 && base->GetBpp() == 8;
+            for (LONG sy = y0; sy < y1 && x0 < x1; ++sy) {
+                const LONG fy = desc.height - 1 - (sy - desc.top);
+                if (bytes) {
+                    std::memcpy(base->GetBits() + static_cast<std::size_t>(bh - 1 - sy) * base->GetEffWidth() + x0,
+                                GetBits() + static_cast<std::size_t>(fy) * GetEffWidth(), static_cast<std::size_t>(x1 - x0));
+                    continue;
+                }
+                for (LONG sx = x0; sx < x1; ++sx) base->SetPixelIndex(sx, bh - 1 - sy, GetPixelIndex(sx - desc.left, fy));
             }
             base->SetTransIndex(firstTrans);
             base->SetFrameDelay(control.delay);
@@ -872,11 +880,19 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         }
 
         if (trueColour) {
-            for (LONG y = 0; y < desc.height; ++y) {
-                const LONG sy = desc.top + y;
-                for (LONG x = 0; x < desc.width; ++x)
-                    canvas.SetPixelColor(desc.left + x, m_screenHeight - 1 - sy,
-                                         GetPixelColor(x, desc.height - 1 - y), false);
+            DWORD colours[256];
+            for (int i = 0; i < 256; ++i) colours[i] = GetPaletteColor(i);
+            const LONG x1 = std::min<LONG>(desc.left + desc.width, m_screenWidth);
+            const LONG y1 = std::min<LONG>(desc.top + desc.height, m_screenHeight);
+            for (LONG sy = desc.top; sy < y1; ++sy) {
+                BYTE* row = canvas.GetBits() + static_cast<std::size_t>(m_screenHeight - 1 - sy) * canvas.GetEffWidth();
+                const LONG fy = desc.height - 1 - (sy - desc.top);
+                for (LONG sx = desc.left; sx < x1; ++sx) {
+                    const DWORD c = colours[GetPixelIndex(sx - desc.left, fy)];
+                    row[sx * 3 + 0] = static_cast<BYTE>(c);
+                    row[sx * 3 + 1] = static_cast<BYTE>(c >> 8);
+                    row[sx * 3 + 2] = static_cast<BYTE>(c >> 16);
+                }
             }
         }
 

@@ -7,9 +7,10 @@ namespace {
 const CImageEffectRegistrar<CNoImageEffect> g_registrar(&CPassThroughParams::CreateDefault);
 }
 
-std::unique_ptr<CImageEffectDlg> CNoImageEffect::CreateSettingsDialog(CWnd*)
+std::unique_ptr<CImageEffectDlg> CNoImageEffect::CreateSettingsDialog(CWnd* parent)
 {
     auto dialog = std::make_unique<CImageEffectDlg>(kTemplateId);
+    if (!dialog->CreatePage(parent)) return nullptr;
     dialog->SetEffect(this);
     return dialog;
 }

@@ -10,6 +10,8 @@
 #include "panels/TCItem.h"
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
+#include "shell/ViewTransform.h"
+#include "tools/CanvasWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +102,10 @@ CScene::~CScene()
     DeleteAllObjects();
     m_frameList.reset();
     m_projectObject.reset();
+    if (m_renderer) {
+        if (GetGLRenderer() == m_renderer.get()) SetGLRenderer(nullptr);
+        m_renderer.reset();
+    }
     m_systemSet.pathLineColor = PathLineColor;
     m_systemSet.selectedPointColor = SelectedPointColor;
     const auto system = m_systemSet.ToBytes();
@@ -133,7 +139,17 @@ void CScene::Initialize(CWnd* canvas)
 {
     if (m_canvas || !canvas) return;
     m_canvas = canvas;
+    m_renderer = std::make_unique<CGLRenderer>();
+    m_renderer->Init(canvas, m_projectSet.fillColor);
+    SetGLRenderer(m_renderer.get());
+    SetCanvasWnd(canvas);
+    const int w = m_projectSet.canvasWidth;
+    const int h = m_projectSet.canvasHeight;
+    CViewTransform& view = GetViewTransform();
+    const RECT canvasRect = view.SceneToViewRect(RECT{0, 0, w, h});
+    view.SetOrigin(CFPoint(w * 0.5f, h * 0.5f));
     m_projectObject = std::make_unique<CGraphObj>();
+    m_renderer->SetCanvasRect(canvasRect);
     SetFormEffectPresentCallback(&PresentRendererFrame);
     m_frameList = std::make_unique<CFrameList>(*this);
     m_brushOutlineDrawn = 0;

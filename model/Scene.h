@@ -15,6 +15,7 @@
 
 class CArchive;
 class CFrameList;
+class CGLRenderer;
 class CGraphObj;
 class CObjectVisitor;
 class CSceneObserver;
@@ -46,6 +47,7 @@ public:
     CProjectSet& GetProjectSet() { return m_projectSet; }
     CFrameList* GetFrameList() const { return m_frameList.get(); }
     CWnd* GetCanvas() const { return m_canvas; }
+    CGLRenderer* GetRenderer() const { return m_renderer.get(); }
     CGraphObj* GetProjectObject() const { return m_projectObject.get(); }
     CTimeLineSelection& GetKeySelection() { return m_keySelection; }
     CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
@@ -142,6 +144,7 @@ private:
     std::vector<std::unique_ptr<CGraphObj>> m_objects;
     CTCItem* m_timelineRoot = nullptr;  // owned; deleted as a tree
     std::unique_ptr<CFrameList> m_frameList;
+    std::unique_ptr<CGLRenderer> m_renderer;
     std::vector<CSceneObserver*> m_observers;
     std::vector<CFrameListener*> m_frameListeners;
     int m_currentFrame = 0;

@@ -3,6 +3,7 @@
 #include "model/Scene.h"
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Wnd.h"
 
 bool CWindowPlacement::Load()
 {
@@ -34,6 +35,38 @@ void CWindowPlacement::Save() const
     for (int i = 0; i < 5; ++i)
         for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<BYTE>(static_cast<std::uint32_t>(v[i]) >> (8 * b));
     SaveDataFile(name, bytes, 20);
+}
+
+void CWindowPlacement::CaptureRect(CWnd* window)
+{
+    if (!window || !window->GetSafeHwnd()) return;
+    RECT r{};
+    window->GetWindowRect(&r);
+    SetRect(r);
+}
+
+void CWindowPlacement::Restore(CWnd* window, const RECT* defaultRect)
+{
+    if (!window || !window->GetSafeHwnd()) return;
+    if (Load()) {
+        RECT r = rect;
+        if (keepSize) {
+            RECT current{};
+            window->GetWindowRect(&current);
+            r.right = r.left + (current.right - current.left);
+            r.bottom = r.top + (current.bottom - current.top);
+        }
+        if (window->GetStyle() & WS_CHILD) {
+            if (CWnd* parent = window->GetParent()) parent->ScreenToClient(&r);
+            window->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        } else {
+            window->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_HIDEWINDOW);
+        }
+        window->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+    } else if (defaultRect) {
+        const RECT& d = *defaultRect;
+        window->SetWindowPos(nullptr, d.left, d.top, d.right - d.left, d.bottom - d.top, SWP_SHOWWINDOW);
+    }
 }
 
 void CWindowPlacement::SetRect(const RECT& r)
@@ -71,6 +104,25 @@ void CSceneObserver::Notify(int kind)
             return;
         }
     }
+}
+
+void CSceneObserver::RestorePlacement(CWnd* window, const RECT* defaultRect, const std::string& name)
+{
+    std::string text = window ? window->GetWindowText() : std::string();
+    placement.name = text.empty() ? name : text;
+    placement.Restore(window, defaultRect);
+}
+
+void NotifyParent(CWnd* parent, CWnd* child, int value1, int value2)
+{
+    if (!parent || !child) return;
+    NMSCENEACTION record;
+    record.hdr.hwndFrom = child->GetSafeHwnd();
+    record.hdr.idFrom = static_cast<UINT_PTR>(child->GetDlgCtrlID());
+    record.hdr.code = kSceneActionNotify;
+    record.value1 = value1;
+    record.value2 = value2;
+    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(child->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&record));
 }
 
 CTCItem* CSceneObserver::GetTimeLineRoot() const

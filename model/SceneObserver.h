@@ -8,11 +8,14 @@
 // attributes, 5 inside the attribute panel, 6 frame information, 7 selection.
 
 #include "model/WindowPlacement.h"
+#include "platform/WinUser.h"
 
+#include <string>
 #include <vector>
 
 class CScene;
 class CTCItem;
+class CWnd;
 
 class CSceneObserver {
 public:
@@ -30,6 +33,9 @@ public:
     void Notify(int kind);
     CTCItem* GetTimeLineRoot() const;
     void SetPlacementState(int flag) { placement.visible = flag; }
+    void SavePlacementRect(CWnd* window) { placement.CaptureRect(window); }
+    // The placement takes the window's text as its name (else the given name) and restores it.
+    void RestorePlacement(CWnd* window, const RECT* defaultRect, const std::string& name);
 
     std::vector<int> hints;
     CWindowPlacement placement;
@@ -37,3 +43,15 @@ public:
 private:
     CScene* m_scene = nullptr;
 };
+
+// What NotifyParent sends: the header (child window, its id, code 140) and two values.
+constexpr unsigned int kSceneActionNotify = 140;
+struct NMSCENEACTION {
+    NMHDR hdr;
+    int value1 = 0;
+    int value2 = 0;
+};
+
+// A child control tells its parent of an action: WM_NOTIFY with the child's id; nothing when
+// either window is missing.
+void NotifyParent(CWnd* parent, CWnd* child, int value1, int value2);

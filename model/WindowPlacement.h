@@ -7,8 +7,15 @@
 
 #include <string>
 
+class CWnd;
+
 class CWindowPlacement {
 public:
+    // Takes the window's rectangle on the screen.
+    void CaptureRect(CWnd* window);
+    // Places the window where the record says (a child window within its parent's client area),
+    // shown or hidden as stored; without a record, at the default rectangle when one is given.
+    void Restore(CWnd* window, const RECT* defaultRect);
     // Reads the record; true only when it holds exactly 20 bytes.
     bool Load();
     // Writes the record when it has a name and its rectangle was captured, set or loaded.

@@ -31,19 +31,19 @@ struct FaceKey {
 };
 std::map<FaceKey, FT_Face> g_faces;
 
-FT_Face FindFace(const GlyphFontSpec& spec)
+FT_Face FindFace(const GlyphFontSpec& font)
 {
     if (!g_library && FT_Init_FreeType(&g_library) != 0) return nullptr;
-    FaceKey key{spec.faceName, spec.weight, spec.italic != 0};
+    FaceKey key{font.faceName, font.weight, font.italic != 0};
     auto it = g_faces.find(key);
     if (it != g_faces.end()) return it->second;
 
     FT_Face face = nullptr;
     if (FcInit()) {
         FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.faceName.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(spec.weight ? spec.weight : 400, 1, 1000)));
-        FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.faceName.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(font.weight ? font.weight : 400, 1, 1000)));
+        FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -66,18 +66,18 @@ FT_Face FindFace(const GlyphFontSpec& spec)
 }
 
 // The face at the font's size; false when it cannot be had.
-bool SizedFace(const GlyphFontSpec& spec, FT_Face* out, double* emPixels)
+bool SizedFace(const GlyphFontSpec& font, FT_Face* out, double* emPixels)
 {
-    FT_Face face = FindFace(spec);
+    FT_Face face = FindFace(font);
     if (!face || !FT_IS_SCALABLE(face)) return false;
     double em = 16;
-    if (spec.height < 0) {
-        em = -static_cast<double>(spec.height);
-    } else if (spec.height > 0) {
+    if (font.height < 0) {
+        em = -static_cast<double>(font.height);
+    } else if (font.height > 0) {
         double cell = face->ascender - face->descender;
         if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
             if (os2->usWinAscent + os2->usWinDescent > 0) cell = os2->usWinAscent + os2->usWinDescent;
-        em = cell > 0 ? spec.height * static_cast<double>(face->units_per_EM) / cell : spec.height;
+        em = cell > 0 ? font.height * static_cast<double>(face->units_per_EM) / cell : font.height;
     }
     em = std::clamp(em, 1.0, 4096.0);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return false;

@@ -2,7 +2,10 @@
 
 #include "geometry/CurveSampling.h"
 #include "geometry/ShapeSet.h"
+#include "platform/Bitmap.h"
+#include "platform/DC.h"
 #include "platform/FontFamilies.h"
+#include "platform/Wnd.h"
 
 #include <GL/gl.h>
 
@@ -269,6 +272,19 @@ void RgbToHsv(float red, float green, float blue, float& hue, float& saturation,
         hue = 4.0f + (red - green) / delta;
     hue *= 60.0f;
     if (hue < 0.0f) hue += 360.0f;
+}
+
+HBITMAP CreateDib32(const DWORD* pixels, SIZE size)
+{
+    if (!pixels || size.cx <= 0 || size.cy <= 0) return nullptr;
+    CWnd* desktop = CWnd::GetDesktopWindow();
+    CDC* screen = desktop ? desktop->GetDC() : nullptr;
+    CBitmap bitmap;
+    const BOOL made = bitmap.CreateCompatibleBitmap(screen, size.cx, size.cy);
+    if (screen) desktop->ReleaseDC(screen);
+    if (!made) return nullptr;
+    bitmap.SetBitmapBits(static_cast<DWORD>(size.cx) * static_cast<DWORD>(size.cy) * 4, pixels);
+    return static_cast<HBITMAP>(bitmap.Detach());
 }
 
 void GetTrueTypeFontNames(std::vector<std::string>& names)

@@ -11,6 +11,7 @@
 // Also the small helpers kept with them: HSV conversions, the TrueType font list.
 
 #include "geometry/FPoint.h"
+#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
 
 class CShapeSet;
@@ -47,6 +48,10 @@ void FlattenArc(const CFPoint& p0, const CFPoint& p1, const CFPoint& center, flo
 void TweenOutlinePoints(const CShapeSet& from, const CShapeSet& to, CShapeSet& result, float t);
 
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
+
+// A screen-compatible bitmap of size.cx x size.cy made from 32-bit top-down pixels (blue, green,
+// red, reserved bytes); null for an empty size. The caller deletes it.
+HBITMAP CreateDib32(const DWORD* pixels, SIZE size);
 
 // Appends the names of the installed TrueType font families.
 void GetTrueTypeFontNames(std::vector<std::string>& names);

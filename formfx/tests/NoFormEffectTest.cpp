@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/TestFolder.h"
+#include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,24 @@ TEST(NoFormEffectTest, BoundsBuildTheMeshAndLeaveItDirty)
 
 TEST(NoFormEffectTest, DialogAndEffectClearEachOthersLinks)
 {
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
     {
         auto effect = std::make_unique<CNoFormEffect>();
-        std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(nullptr);
+        std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
         ASSERT_NE(dialog, nullptr);
+        // The empty page: a child window of 151 x 236 dialog units without controls.
+        ASSERT_TRUE(::IsWindow(dialog->m_hWnd));
         EXPECT_EQ(dialog->GetTemplateId(), 1347);
+        EXPECT_TRUE(dialog->GetStyle() & WS_CHILD);
+        EXPECT_EQ(dialog->GetParent(), &page);
+        EXPECT_EQ(dialog->GetWindow(GW_CHILD), nullptr);
+        CRect expected(0, 0, 151, 236);
+        dialog->MapDialogRect(&expected);
+        CRect client;
+        dialog->GetClientRect(&client);
+        EXPECT_EQ(client.Width(), expected.Width());
+        EXPECT_EQ(client.Height(), expected.Height());
         EXPECT_EQ(dialog->GetEffect(), effect.get());
         EXPECT_EQ(dialog->GetEffectType(), -1);
         effect.reset();
@@ -115,7 +129,7 @@ TEST(NoFormEffectTest, DialogAndEffectClearEachOthersLinks)
     }
     {
         CNoFormEffect effect;
-        auto dialog = effect.CreateSettingsDialog(nullptr);
+        auto dialog = effect.CreateSettingsDialog(&page);
         EXPECT_EQ(effect.GetSettingsDialog(), dialog.get());
         dialog.reset();
         EXPECT_EQ(effect.GetSettingsDialog(), nullptr);
@@ -224,8 +238,41 @@ TEST_F(NoFormEffectDrawTest, TheSceneInstallsTheRenderersSwapAsThePresenter)
     DestroyScene();
     int canvasStandIn = 0;
     GetScene().Initialize(reinterpret_cast<CWnd*>(&canvasStandIn));
+    // The scene brings its own renderer; draw into its canvas target as the canvas would.
+    GetGLRenderer()->SetCanvasClientSize(8, 8);
+    GetGLRenderer()->SelectTarget(0);
     PresentFormEffectCanvas();
     EXPECT_EQ(presented, 1);
     DestroyScene();
     SetCanvasPresenter(nullptr);
+}
+
+namespace {
+// Counts the data exchanges of each direction.
+class CCountingSettingsDlg : public CEffectSettingsDlg {
+public:
+    CCountingSettingsDlg() : CEffectSettingsDlg(CNoFormEffect::kTemplateId) {}
+    void DoDataExchange(CDataExchange* dx) override { ++(dx->m_bSaveAndValidate ? saves : loads); }
+    int saves = 0;
+    int loads = 0;
+};
+} // namespace
+
+TEST(NoFormEffectTest, TheDialogReloadsOnRequestAndEnterOrEscapeKeepItOpen)
+{
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+    CCountingSettingsDlg dialog;
+    ASSERT_TRUE(dialog.CreatePage(&page));
+    dialog.saves = dialog.loads = 0;
+    NMHDR reload;
+    reload.hwndFrom = page.m_hWnd;
+    reload.code = EFFECTNOTIFY_RELOAD;
+    ::SendMessage(dialog.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reload));
+    EXPECT_EQ(dialog.loads, 1);
+    ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dialog.saves, 1);
+    ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(dialog.loads, 2);
+    EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
 }

@@ -15,13 +15,6 @@
 #include <memory>
 #include <vector>
 
-// Mesa's software driver keeps its feedback-mode stage past the context's end; that is the
-// driver's own business, not a leak of ours.
-extern "C" inline __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:swrast_dri.so\n";
-}
-
 class GLFixture : public ::testing::Test {
 protected:
     void SetUp() override

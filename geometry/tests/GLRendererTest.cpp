@@ -2,6 +2,8 @@
 
 #include "formfx/GLCamera.h"
 #include "geometry/GLTexture.h"
+#include "platform/DC.h"
+#include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 
 #include <atomic>
@@ -196,7 +198,7 @@ TEST_F(GLRendererTest, SwapBuffersHandsTheCanvasFrameToThePresenter)
 {
     std::vector<DWORD> shown;
     int shownWidth = 0;
-    SetCanvasPresenter([&](void*, const DWORD* pixels, int width, int height) {
+    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
         shown.assign(pixels, pixels + width * height);
         shownWidth = width;
     });
@@ -266,4 +268,26 @@ TEST_F(GLRendererTest, InitRaisesTheContextGeneration)
     EXPECT_EQ(GetGLContextGeneration(), before + 1);
     EXPECT_GE(MaxTextureSize, 1024);
     renderer->windowContext.MakeCurrent();
+}
+
+TEST(GLCanvasWindowTest, SwapBuffersShowsTheFrameInTheCanvasWindow)
+{
+    CWnd canvas;
+    ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 60, 40, nullptr, 0));
+    RECT client{};
+    canvas.GetClientRect(&client);
+    CGLRenderer renderer;
+    SetRenderClearFlag(1);
+    SetOffscreenRenderFlag(0);
+    renderer.SetCanvasClientSize(client.right, client.bottom);
+    renderer.Init(&canvas, 0xFF0000FF);
+    EXPECT_EQ(renderer.windowContext.Width(), client.right);
+    renderer.SetCanvasRect({0, 0, 10, 10});
+    renderer.BeginFrame(client.right, client.bottom, -1, -1, 0);
+    EXPECT_TRUE(renderer.SwapBuffers());
+    CClientDC dc(&canvas);
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(20, 20), RGB(168, 168, 168));
+    renderer.ReleaseContexts();
+    canvas.DestroyWindow();
 }

@@ -193,6 +193,16 @@ TEST_F(GLTextureTest, LoadMaskFileTurnsRedIntoAlpha)
     EXPECT_EQ(contents[0], 0x00010203u); // red 1: transparent, colour bytes as read
     EXPECT_EQ(contents[1], 0x02FFFFFFu); // red 2: white with alpha 2
     EXPECT_EQ(contents[2], 0xFFFFFFFFu);
+
+    // Padded loads pad only where the driver wants powers of two; before any upload has asked
+    // it, any size counts as taken.
+    ASSERT_EQ(texture.LoadMaskFile(path, true), 1);
+    EXPECT_EQ(texture.GetSize().cx, 4);
+    EXPECT_EQ(texture.GetSize().cy, 2);
+    SetNonPowerOfTwoFlag(-1);
+    ASSERT_EQ(texture.LoadMaskFile(path, true), 1);
+    EXPECT_EQ(texture.GetSize().cx, 3);
+    EXPECT_EQ(texture.GetSize().cy, 1);
 }
 
 TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)

@@ -155,12 +155,12 @@ TEST(GeometryRoutines, SizingCursorForAngle)
 {
     struct Case {
         float degrees;
-        int cursor;
+        UINT cursor;
     };
     const Case cases[] = {
-        {0, SizingCursorWE},    {30, SizingCursorNESW},  {90, SizingCursorNS},   {135, SizingCursorNWSE},
-        {-45, SizingCursorNWSE}, {315, SizingCursorNWSE}, {180, SizingCursorWE},  {337.5f, SizingCursorWE},
-        {720, SizingCursorWE},  {-90, SizingCursorNS},   {22.4f, SizingCursorWE}, {22.5f, SizingCursorNESW},
+        {0, IDC_SIZEWE},    {30, IDC_SIZENESW},  {90, IDC_SIZENS},   {135, IDC_SIZENWSE},
+        {-45, IDC_SIZENWSE}, {315, IDC_SIZENWSE}, {180, IDC_SIZEWE},  {337.5f, IDC_SIZEWE},
+        {720, IDC_SIZEWE},  {-90, IDC_SIZENS},   {22.4f, IDC_SIZEWE}, {22.5f, IDC_SIZENESW},
     };
     for (const Case& c : cases) EXPECT_EQ(GetSizingCursorForAngle(c.degrees), c.cursor) << c.degrees;
 }

@@ -71,12 +71,9 @@ std::vector<BYTE> OurRender(UINT ch)
     COutlineList contours;
     glyph.GetContours(contours);
     CShapeSet set;
-    RECT bounds{0, 0, 1, 1};
-    std::unique_ptr<CPolygonRasterizer> rasterizer;
-    CShapeFill fill(set, bounds, rasterizer);
-    fill.BuildFromContours(contours);
+    set.BuildFromContours(contours);
     CMaskImage mask(-kOriginX, -kBaseline, kWidth - kOriginX, kHeight - kBaseline);
-    fill.FillMask(mask, 1, 0, 0, 0);
+    set.FillMask(mask, 1, 0, 0, 0);
     return {mask.bits, mask.bits + kWidth * kHeight};
 }
 

@@ -4,7 +4,13 @@
 #include "geometry/BezierPath.h"
 #include "geometry/PathHandles.h"
 #include "geometry/ShapeSet.h"
+#include "geometry/SizingCursor.h"
 #include "geometry/tests/GLFixture.h"
+#include "platform/Bitmap.h"
+#include "platform/Brush.h"
+#include "platform/DC.h"
+#include "platform/Pen.h"
+#include "platform/Wnd.h"
 
 namespace {
 
@@ -192,4 +198,103 @@ TEST_F(PathDrawingTest, HandlesBoxInvertsWhatLiesBeneath)
     box.Set(10, 10, 10, 30); // no width: nothing at all
     handles.SetBox(box);
     EXPECT_TRUE(Draw([&] { DrawPathHandlesGL(handles, identity, CFPoint(0, 0), 0); }).lines.empty());
+}
+
+namespace {
+
+// A memory bitmap in one colour to draw on, read back pixel by pixel.
+struct MemoryDC {
+    CDC dc;
+    CBitmap bitmap;
+    int width, height;
+    MemoryDC(int w, int h) : width(w), height(h)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, w, h);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, w, h, RGB(200, 150, 100));
+    }
+    std::vector<COLORREF> Pixels()
+    {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(dc.GetPixel(x, y));
+        return pixels;
+    }
+};
+
+} // namespace
+
+TEST(PathDrawingDCTest, DrawingTwiceOnADeviceContextRestoresIt)
+{
+    CBezierPath path;
+    CBezierNodeArray nodes;
+    nodes.Add(Node(20, 20, 10, 30, 30, 10, true));
+    nodes.Add(Node(50, 40, 40, 50, 60, 30, true));
+    path.SetNodes(nodes);
+    path.SetCurrentNode(1);
+    MemoryDC m(80, 60);
+    const std::vector<COLORREF> before = m.Pixels();
+    const RECT rect{5, 5, 75, 55};
+    DrawPathOnDC(path, &m.dc, &rect);
+    const std::vector<COLORREF> once = m.Pixels();
+    EXPECT_NE(once, before);
+    // A node square's corner is inverted: the white drawing XORed over the background.
+    EXPECT_EQ(m.dc.GetPixel(16, 16), RGB(55, 105, 155));
+    // Outside the rectangle nothing changes.
+    EXPECT_EQ(m.dc.GetPixel(2, 2), RGB(200, 150, 100));
+    DrawPathOnDC(path, &m.dc, &rect);
+    EXPECT_EQ(m.Pixels(), before);
+    // The path was not moved.
+    EXPECT_EQ(path.GetNode(0).point, CFPoint(20, 20));
+}
+
+TEST(PathDrawingDCTest, HandlesBoxOnADeviceContext)
+{
+    CPathHandles handles;
+    CFRect box;
+    box.Set(10, 10, 40, 30);
+    handles.SetBox(box);
+    MemoryDC m(60, 50);
+    CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+    CPen* original = m.dc.SelectObject(&blue);
+    DrawPathHandlesDC(handles, &m.dc, POINT{2, 3});
+    EXPECT_EQ(m.dc.GetPixel(20, 13), RGB(255, 0, 0)); // the top edge, moved by the offset
+    EXPECT_EQ(m.dc.GetPixel(9, 10), RGB(255, 0, 0));  // a corner square's edge
+    EXPECT_EQ(m.dc.GetCurrentPen(), &blue);
+    box.Set(10, 10, 10, 30);
+    handles.SetBox(box);
+    MemoryDC empty(60, 50);
+    const std::vector<COLORREF> before = empty.Pixels();
+    DrawPathHandlesDC(handles, &empty.dc, POINT{});
+    EXPECT_EQ(empty.Pixels(), before);
+    m.dc.SelectObject(original);
+}
+
+TEST(PathDrawingDCTest, CursorsFollowTheHandlesDirection)
+{
+    CPathHandles handles;
+    handles.angle = 30.0f;
+    struct Case {
+        int code;
+        float direction;
+    };
+    const Case sizing[] = {{0, 105}, {2, 105}, {1, 15}, {3, 15}, {5, 60}, {7, 60}, {6, -30}, {8, -30}};
+    for (const Case& c : sizing)
+        EXPECT_EQ(PathHandlesCursorId(handles, 0, c.code), static_cast<UINT>(GetSizingCursorForAngle(c.direction)))
+            << c.code;
+    EXPECT_EQ(PathHandlesCursorId(handles, 0, 4), kRotationCursorResource);
+    EXPECT_EQ(PathHandlesCursorId(handles, 1, -1), IDC_SIZEALL);
+    EXPECT_EQ(PathHandlesCursorId(handles, 0, -1), 0u);
+
+    handles.angle = 0.0f;
+    PathHandleHit hit;
+    hit.code = 6;
+    EXPECT_EQ(SetPathHandlesCursor(handles, 0, hit), 1);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+    hit.code = -1;
+    EXPECT_EQ(SetPathHandlesCursor(handles, 0, hit), 0);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(SetPathHandlesCursor(handles, 1, hit), 1);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEALL));
 }

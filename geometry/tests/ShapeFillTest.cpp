@@ -195,10 +195,8 @@ TEST(ShapeFill, BuildFromContoursKeepsTheRasterizer)
         lists[0].Add(p);
     }
     CGlyphShape glyph;
-    RECT bounds{0, 0, 1, 1};
-    std::unique_ptr<CPolygonRasterizer> rasterizer;
-    CShapeFill fill(glyph, bounds, rasterizer);
-    RECT b = fill.BuildFromContours(lists);
+    RECT b = glyph.BuildFromContours(lists);
+    CPolygonRasterizer* rasterizer = glyph.GetRasterizer();
     ASSERT_TRUE(rasterizer);
     EXPECT_EQ(glyph.GetOutlineCount(), 1);
     EXPECT_EQ(glyph.GetOutline(0).GetCount(), 4);
@@ -207,7 +205,7 @@ TEST(ShapeFill, BuildFromContoursKeepsTheRasterizer)
 
     CAffineMatrix shift;
     shift.SetTranslate(CFPoint(3, 1));
-    fill.Transform(shift);
+    glyph.Transform(shift);
     RECT moved;
     rasterizer->GetBounds(&moved);
     EXPECT_EQ(moved.left, 5);

@@ -227,3 +227,39 @@ TEST(DibImage, CopyTransferAndGhostShareOrMoveBuffers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DibImage, BitfieldRowsBecome24BitPixels)
+{
+    // 16-bit 5-6-5: pure red, green and blue; a row holds 4 bytes per 2 pixels, so one word pads.
+    CDibImage img(3, 1, 24, 0);
+    const WORD words[4] = {0xF800, 0x07E0, 0x001F, 0x8410};
+    BYTE src[8];
+    for (int i = 0; i < 4; ++i) {
+        src[i * 2] = static_cast<BYTE>(words[i]);
+        src[i * 2 + 1] = static_cast<BYTE>(words[i] >> 8);
+    }
+    img.ConvertBitfields(src, 0xF800, 0x07E0, 0x001F, 16);
+    EXPECT_EQ(img.GetPixelColor(0, 0) & 0xFFFFFF, 0xF80000u);
+    EXPECT_EQ(img.GetPixelColor(1, 0) & 0xFFFFFF, 0x00FC00u);
+    EXPECT_EQ(img.GetPixelColor(2, 0) & 0xFFFFFF, 0x0000F8u);
+
+    // 32-bit: B, G, R taken, the fourth byte dropped; the source may be the image's own rows.
+    CDibImage own(1, 2, 24, 0);
+    const BYTE quads[8] = {1, 2, 3, 99, 4, 5, 6, 99};
+    own.ConvertBitfields(quads, 0xFF0000, 0xFF00, 0xFF, 32);
+    EXPECT_EQ(own.GetPixelColor(0, 0) & 0xFFFFFF, 0x030201u);
+    EXPECT_EQ(own.GetPixelColor(0, 1) & 0xFFFFFF, 0x060504u);
+
+    const BYTE bright[3] = {0, 255, 0}, dark[3] = {255, 0, 0};
+    EXPECT_EQ(CDibImage::CompareLuma(bright, dark), 1);
+    EXPECT_EQ(CDibImage::CompareLuma(dark, bright), -1);
+    EXPECT_EQ(CDibImage::CompareLuma(dark, dark), 0);
+    EXPECT_EQ(img.GetChannelKind(), 2);
+    EXPECT_EQ(CDibImage(1, 1, 8, 0).GetChannelKind(), 1);
+    img.AlphaCreate();
+    EXPECT_EQ(img.GetChannelKind(), 4);
+}
+
+}  // namespace

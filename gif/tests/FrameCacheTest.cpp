@@ -1,8 +1,6 @@
 #include "gif/FrameCache.h"
 #include "gif/tests/GifTestUtil.h"
-#include "model/FrameList.h"
-#include "model/Scene.h"
-#include "platform/Folders.h"
+#include "model/tests/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +8,8 @@ using namespace giftest;
 
 namespace {
 
-class FrameCacheTest : public ::testing::Test {
+class FrameCacheTest : public SceneTest {
 protected:
-    void SetUp() override
-    {
-        SetFolderOverride(TempDir());
-        DestroyScene();
-    }
-    void TearDown() override
-    {
-        DestroyScene();
-        SetFolderOverride("");
-    }
-
     static std::unique_ptr<CArgbImage> Picture(int w, int h)
     {
         auto img = std::make_unique<CArgbImage>();
@@ -77,6 +64,45 @@ TEST_F(FrameCacheTest, ReducesWithTheFrameListsPaletteMode)
     ASSERT_GE(img->GetTransIndex(), 0);
     EXPECT_EQ(img->GetPaletteColor(img->GetTransIndex()), 0x00FF00u);
     EXPECT_EQ(own.GetCount(), 4) << "per-frame palettes fill the frame's palette";
+}
+
+TEST_F(FrameCacheTest, UserAndGlobalPalettesAreUsedAsTheyAre)
+{
+    CScene& scene = InitializedScene();
+    CFrameList* list = scene.GetFrameList();
+    ASSERT_NE(list, nullptr);
+    std::vector<DWORD> colours;
+    for (int i = 0; i < 40; ++i) colours.push_back(static_cast<DWORD>(i * 6) * 0x010101u);
+    CPaletteData user;
+    user.SetColors(colours.data(), 40);
+
+    struct Case {
+        int mode, style;
+    };
+    // A user palette, a global palette, and a user-edited global palette: 40 colours, 8 bits.
+    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{0, 1}}) {
+        list->paletteMode = c.mode;
+        list->paletteStyle = c.style;
+        CFrameCache cache;
+        cache.SetArgbImage(Picture(6, 4));
+        cache.SetPaletteData(&user);
+        cache.CreatePalImage(16, 0, 0);
+        const CDibImage* img = cache.GetPalImage();
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->GetBpp(), 8) << c.mode << "/" << c.style;
+        EXPECT_EQ(img->GetColorLimit(), 40);
+        EXPECT_EQ(img->GetPaletteColor(39), colours[39]);
+        EXPECT_EQ(user.GetCount(), 40) << "the palette passed in is not rebuilt";
+    }
+    // Per-frame palettes in the optimised style build the frame's own.
+    list->paletteMode = 1;
+    list->paletteStyle = 0;
+    CFrameCache cache;
+    cache.SetArgbImage(Picture(6, 4));
+    cache.SetPaletteData(&user);
+    cache.CreatePalImage(16, 0, 0);
+    EXPECT_LE(user.GetCount(), 16);
+    EXPECT_EQ(cache.GetPalImage()->GetBpp(), 4);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "gif/GifImage.h"
+#include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
 #include "gif/tests/GifTestUtil.h"
 
@@ -374,6 +375,54 @@ TEST(GifDecoder, ComposesDisposalOneOverTheFrameBefore)
     EXPECT_EQ(TopDown(dec2[1]), (std::vector<BYTE>{1, 1, 1, 1, 1, 1, 1, 1, 20, 20, 1, 1}));
 }
 
+TEST(GifDecoder, ComposedFramesAreClippedToTheBase)
+{
+    // 3 x 2 frame of index 1, then a 4 x 3 frame of index 2 at (2, 1): only (2, 1) lands.
+    auto a = MakeFrame(3, 2, 256, [](LONG, LONG) { return 1; });
+    auto b = MakeFrame(4, 3, 256, [](LONG, LONG) { return 2; });
+    b->SetOffset(2, 1);
+    b->SetDisposal(1);
+    auto c = MakeFrame(2, 2, 256, [](LONG, LONG) { return 3; });
+    c->SetOffset(9, 9);  // wholly outside: nothing lands
+    c->SetDisposal(1);
+    CDibImage* frames[] = {a.get(), b.get(), c.get()};
+    CGifImage enc;
+    CMemoryStream out;
+    ASSERT_TRUE(enc.EncodeFrames(&out, frames, 3, true));
+    bool ok = false;
+    const auto dec = DecodeAll(out.Data(), &ok);
+    ASSERT_EQ(dec.size(), 3u);
+    EXPECT_EQ(TopDown(dec[1]), (std::vector<BYTE>{1, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(TopDown(dec[2]), (std::vector<BYTE>{1, 1, 1, 1, 1, 2}));
+}
+
+TEST(GifDecoder, TrueColourStreamsBecomeOnePicture)
+{
+    // No global table; two 2 x 1 tiles with their own tables on a 4 x 2 screen.
+    std::vector<BYTE> b = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 2, 0, 0x00, 0, 0};
+    const std::vector<BYTE> tile1 = {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0x80, 10, 20, 30, 40, 50, 60};
+    const std::vector<BYTE> tile2 = {0x2C, 2, 0, 1, 0, 2, 0, 1, 0, 0x80, 70, 80, 90, 100, 110, 120};
+    // Pixels 0, 1 with code size 2: clear (4), 0, 1, end (5) in 3-bit codes.
+    const std::vector<BYTE> data = {0x02, 0x02, 0x44, 0x0A, 0x00};
+    for (const auto* t : {&tile1, &tile2}) {
+        b.insert(b.end(), t->begin(), t->end());
+        b.insert(b.end(), data.begin(), data.end());
+    }
+    b.push_back(0x3B);
+    CGifImage gif;
+    CMemoryStream in(b.data(), b.size());
+    ASSERT_TRUE(gif.DecodeFirst(&in));
+    EXPECT_EQ(gif.GetBpp(), 24);
+    EXPECT_EQ(gif.GetWidth(), 4);
+    EXPECT_EQ(gif.GetHeight(), 2);
+    EXPECT_EQ(gif.GetPixelColor(0, 1) & 0xFFFFFF, 0x0A141Eu);  // (10, 20, 30) top left
+    EXPECT_EQ(gif.GetPixelColor(1, 1) & 0xFFFFFF, 0x28323Cu);
+    EXPECT_EQ(gif.GetPixelColor(2, 0) & 0xFFFFFF, 0x46505Au);  // second tile, bottom row
+    EXPECT_EQ(gif.GetPixelColor(3, 0) & 0xFFFFFF, 0x646E78u);
+    EXPECT_EQ(gif.GetPixelColor(3, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(gif.GetFrameCount(), 2);
+}
+
 TEST(GifDecoder, BadCodeSizeLeavesTheFrameAndGoesOn)
 {
     auto bytes = ThreeFrames();
@@ -433,6 +482,32 @@ TEST(GifDecoder, AllFramesStayWithinTheMemoryBudget)
     ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
     EXPECT_EQ(first.GetWidth(), 4096);
     EXPECT_EQ(first.GetFrameCount(), 40);
+}
+
+TEST(GifDecoder, FileStreamIsLeftRightAfterTheDecodedImage)
+{
+    const auto bytes = ThreeFrames();
+    const std::string path = WriteTemp("three.gif", bytes);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    {
+        CImageFileStream stream(f);
+        CGifImage gif;
+        bool globalOnly = false;
+        ASSERT_TRUE(gif.Decode(&stream, nullptr, false, &globalOnly));
+        EXPECT_TRUE(globalOnly);
+        EXPECT_EQ(gif.GetFrameCount(), 3);
+        // Frame 0 ends with its data terminator; the next byte starts frame 1's control block.
+        const std::int64_t at = stream.Tell();
+        ASSERT_GT(at, 0);
+        ASSERT_LT(static_cast<std::size_t>(at) + 2, bytes.size());
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at) - 1], 0x00);
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at)], 0x21);
+        EXPECT_EQ(bytes[static_cast<std::size_t>(at) + 1], 0xF9);
+        EXPECT_EQ(gif.CountFrames(&stream, nullptr), 2);
+        EXPECT_EQ(stream.Tell(), at) << "counting puts the stream back";
+    }
+    std::fclose(f);  // the stream does not close a file it did not open
 }
 
 TEST(GifDecoder, EscapeStopsTheDecode)

@@ -4,6 +4,7 @@
 #include "imagefx/NoImageEffect.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
+#include "platform/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,15 @@ TEST(ImageEffectTest, NoImageFxLeavesEverythingAlone)
 
 TEST(ImageEffectTest, DialogAndEffectClearEachOthersLinks)
 {
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
     {
         // Deleting the effect leaves the open dialog without one.
         auto effect = std::make_unique<CNoImageEffect>();
-        std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(nullptr);
+        std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
         ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(::IsWindow(dialog->m_hWnd));
+        EXPECT_TRUE(dialog->GetStyle() & WS_CHILD);
         EXPECT_EQ(dialog->GetTemplateId(), 1347);
         EXPECT_EQ(dialog->GetEffect(), effect.get());
         EXPECT_EQ(dialog->GetEffectType(), -1);
@@ -93,7 +98,7 @@ TEST(ImageEffectTest, DialogAndEffectClearEachOthersLinks)
     {
         // Destroying the dialog clears the effect's link.
         CNoImageEffect effect;
-        auto dialog = effect.CreateSettingsDialog(nullptr);
+        auto dialog = effect.CreateSettingsDialog(&page);
         dialog.reset();
         EXPECT_EQ(effect.GetSettingsDialog(), nullptr);
     }

@@ -4,24 +4,29 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/TestFolder.h"
+#include "platform/Wnd.h"
+#include "platform/WinUser.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-class CWnd;
-
 // Every test starts from a fresh scene in a temporary data folder and ends with DestroyScene.
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override { DestroyScene(); }
-    void TearDown() override { DestroyScene(); }
+    void TearDown() override
+    {
+        DestroyScene();
+        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
+    }
 
-    // A scene with its frame list, as after start-up.
+    // A scene with its renderer and frame list on a canvas window, as after start-up.
     CScene& InitializedScene()
     {
+        if (!m_canvas.GetSafeHwnd()) m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
         CScene& s = GetScene();
-        s.Initialize(reinterpret_cast<CWnd*>(&m_canvasStandIn));
+        s.Initialize(&m_canvas);
         return s;
     }
 
@@ -37,7 +42,5 @@ protected:
     }
 
     CTestFolder m_folder;
-
-private:
-    int m_canvasStandIn = 0;  // the canvas is only remembered here, never used
+    CWnd m_canvas;
 };

@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 
+#include "geometry/GLRenderer.h"
 #include "model/SceneObserver.h"
 #include "panels/TCItem.h"
 #include "platform/DataFile.h"
@@ -116,9 +117,16 @@ TEST_F(SceneTest, CanvasSizeMarksEveryFrameStaleAndInitializeRunsOnce)
     for (int i = 0; i < 3; ++i) list->GetAt(i)->renderStale = list->GetAt(i)->optimizeStale = 0;
     s.SetCanvasSize(120, 80);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list->GetAt(i)->renderStale, 1);
-    int other = 0;
-    s.Initialize(reinterpret_cast<CWnd*>(&other));
+    CGLRenderer* renderer = s.GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(GetGLRenderer(), renderer);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "other", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    s.Initialize(&other);
     EXPECT_EQ(s.GetFrameList(), list) << "a second Initialize changes nothing";
+    EXPECT_EQ(s.GetRenderer(), renderer);
+    EXPECT_EQ(s.GetCanvas(), &m_canvas);
+    other.DestroyWindow();
 }
 
 TEST_F(SceneTest, FrameCallbackWaitsForTheTimelineRoot)
@@ -314,4 +322,86 @@ TEST_F(SceneTest, PlacementsRoundTripTheirTwentyBytes)
     bad.SetRect({1, 2, 3, 4});
     bad.Save();
     EXPECT_FALSE(std::filesystem::exists(GetDataFolder() + "../x.dat"));
+}
+
+TEST_F(SceneTest, PlacementsRestoreWindowsAndNameThemAfterTheirText)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "AfxWnd", "host", WS_OVERLAPPED | WS_VISIBLE, 100, 50, 400, 300, nullptr, 0));
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, "AfxWnd", "Palette_Rect", WS_CHILD, 0, 0, 40, 30, parent.GetSafeHwnd(), 7));
+    {
+        CSceneObserver saver;
+        saver.placement.name = "Palette_Rect";
+        RECT screen{0, 0, 0, 0};
+        POINT origin{10, 20};
+        parent.ClientToScreen(&origin);
+        screen = {origin.x, origin.y, origin.x + 60, origin.y + 50};
+        saver.placement.SetRect(screen);
+        saver.placement.visible = 1;
+    }  // saved as it goes away
+
+    CSceneObserver observer;
+    const RECT fallback{1, 2, 3, 4};
+    observer.RestorePlacement(&child, &fallback, "ignored");
+    EXPECT_EQ(observer.placement.name, "Palette_Rect") << "the window's text names the placement";
+    RECT r{};
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    EXPECT_EQ(r.left, 10) << "a child lands in its parent's client coordinates";
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_TRUE(child.IsWindowVisible());
+
+    // No record: the default rectangle.
+    CWnd lone;
+    ASSERT_TRUE(lone.CreateEx(0, "AfxWnd", "", WS_CHILD, 0, 0, 10, 10, parent.GetSafeHwnd(), 8));
+    CSceneObserver fresh;
+    const RECT def{30, 40, 130, 90};
+    fresh.RestorePlacement(&lone, &def, "FreshPanel");
+    EXPECT_EQ(fresh.placement.name, "FreshPanel");
+    lone.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.bottom - r.top, 50);
+    lone.DestroyWindow();
+    child.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+namespace {
+
+class NotifySink : public CWnd {
+public:
+    std::vector<NMSCENEACTION> received;
+
+protected:
+    afx_msg void OnAction(NMHDR* header, LRESULT*)
+    {
+        received.push_back(*reinterpret_cast<NMSCENEACTION*>(header));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(NotifySink, CWnd)
+    ON_NOTIFY(kSceneActionNotify, 12, OnAction)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(SceneTest, NotifyParentSendsTheActionRecord)
+{
+    NotifySink parent;
+    ASSERT_TRUE(parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, 0));
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, "AfxWnd", "", WS_CHILD, 0, 0, 10, 10, parent.GetSafeHwnd(), 12));
+    NotifyParent(&parent, &child, 3, -4);
+    NotifyParent(nullptr, &child, 1, 1);
+    NotifyParent(&parent, nullptr, 1, 1);
+    ASSERT_EQ(parent.received.size(), 1u);
+    EXPECT_EQ(parent.received[0].hdr.hwndFrom, child.GetSafeHwnd());
+    EXPECT_EQ(parent.received[0].hdr.idFrom, 12u);
+    EXPECT_EQ(parent.received[0].hdr.code, 140u);
+    EXPECT_EQ(parent.received[0].value1, 3);
+    EXPECT_EQ(parent.received[0].value2, -4);
+    child.DestroyWindow();
+    parent.DestroyWindow();
 }

@@ -4,6 +4,7 @@
 #include "geometry/ShapeSet.h"
 
 #include "geometry/tests/GLFixture.h"
+#include "platform/Bitmap.h"
 #include "shell/RenderFlags.h"
 #include "shell/StatusReport.h"
 #include "shell/StatusText.h"
@@ -253,4 +254,21 @@ TEST_F(OverlayDrawTest, DashedOutlines)
     EXPECT_TRUE(Capture([&] { GLDrawPolyline(nullptr, 0, 0xFFFFFFFF); }).lines.empty());
     const POINT zigzag[3] = {{1, 1}, {5, 9}, {9, 1}};
     EXPECT_EQ(Capture([&] { GLDrawInvertPolyline(zigzag, 3); }).lines.size(), 2u);
+}
+
+TEST(OverlayHelpersTest, Dib32KeepsThePixels)
+{
+    const DWORD pixels[6] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0xFF010203};
+    HBITMAP handle = CreateDib32(pixels, SIZE{3, 2});
+    ASSERT_NE(handle, nullptr);
+    CBitmap* bitmap = CBitmap::FromHandle(handle);
+    BITMAP info;
+    bitmap->GetBitmap(&info);
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    DWORD back[6] = {};
+    bitmap->GetBitmapBits(sizeof back, back);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(back[i] & 0xFFFFFF, pixels[i] & 0xFFFFFF) << i;
+    DeleteObject(handle);
+    EXPECT_EQ(CreateDib32(pixels, SIZE{0, 2}), nullptr);
 }

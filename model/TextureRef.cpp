@@ -1,0 +1,18 @@
+#include "model/TextureRef.h"
+
+#include "model/FileVersion.h"
+#include "platform/Archive.h"
+
+void CTextureRef::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << degree << path << size << scale;
+        return;
+    }
+    const int build = GetFileBuild();
+    CTextureRef read = *this;
+    if (build >= kTextureRefDegreeBuild) ar >> read.degree >> read.path;
+    if (build >= kTextureRefSizeBuild) ar >> read.size;
+    if (build >= kTextureRefScaleBuild) ar >> read.scale;
+    *this = std::move(read);
+}
