@@ -1,7 +1,9 @@
 #include "media/ImageFileWatcher.h"
 
 #include "platform/FolderChange.h"
-#include "platform/Sync.h"
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
 
 #include <chrono>
 #include <cstring>
@@ -18,7 +20,7 @@ namespace {
 struct WatchEntry {
     std::string path;
     FileStamp stamp;
-    void* window = nullptr;
+    HWND window = nullptr;
 };
 
 // All of the watcher's state, under one lock. The thread waits outside the lock.
@@ -33,7 +35,7 @@ struct Watcher {
     bool enabled = false;
     bool quit = false;
     bool running = false;
-    std::unique_ptr<CThread> thread;  // runs at the lowest priority
+    std::thread thread;
     UINT message = 0;
     FileWatchPoster poster;
 
@@ -48,11 +50,18 @@ Watcher& GetWatcher()
 
 void Post(Watcher& w, const WatchEntry& entry)
 {
-    if (!w.poster.postMessage || !w.message) return;
+    if (!w.message) return;
     auto copy = std::make_unique<char[]>(entry.path.size() + 1);
     std::memcpy(copy.get(), entry.path.c_str(), entry.path.size() + 1);
     LPARAM lParam = reinterpret_cast<LPARAM>(copy.get());
-    if (w.poster.postMessage(entry.window, w.message, 0, lParam)) copy.release();  // the message owns it now
+    auto post = w.poster.postMessage ? w.poster.postMessage : PostMessage;
+    if (post(entry.window, w.message, 0, lParam)) copy.release();  // the message owns it now
+}
+
+HWND MainWindowOfTheApplication()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
 }
 
 void FileWatchThread()
@@ -109,19 +118,18 @@ Watcher::~Watcher()
         quit = true;
         wake.SetEvent();
     }
-    thread.reset();  // waits for the routine to end
+    if (thread.joinable()) thread.join();
     for (HCHANGE h : handles)
         if (h) FindCloseChangeNotification(h);
 }
 
-DWORD RunThread()
+void RunThread()
 {
     FileWatchThread();
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
     CloseAllLocked(w);
     w.running = false;
-    return 0;
 }
 
 }  // namespace
@@ -133,15 +141,15 @@ void SetFileWatchPoster(const FileWatchPoster& poster)
     w.poster = poster;
 }
 
-void* GetFileWatchMainWindow()
+HWND GetFileWatchMainWindow()
 {
     Watcher& w = GetWatcher();
-    void* (*mainWindow)() = nullptr;
+    HWND (*mainWindow)() = nullptr;
     {
         std::lock_guard<std::mutex> guard(w.lock);
         mainWindow = w.poster.mainWindow;
     }
-    return mainWindow ? mainWindow() : nullptr;
+    return mainWindow ? mainWindow() : MainWindowOfTheApplication();
 }
 
 void EnableFileWatch()
@@ -158,7 +166,7 @@ bool IsFileWatchEnabled()
     return w.enabled;
 }
 
-DWORD WatchFile(const std::string& path, void* window)
+DWORD WatchFile(const std::string& path, HWND window)
 {
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
@@ -168,7 +176,7 @@ DWORD WatchFile(const std::string& path, void* window)
     std::string folder = GetPathFolder(path);
     FileStamp stamp;
     if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp)) return 0;
-    if (!w.message && w.poster.registerMessage) w.message = w.poster.registerMessage("FileWatchNotify");
+    if (!w.message) w.message = (w.poster.registerMessage ? w.poster.registerMessage : RegisterWindowMessage)("FileWatchNotify");
 
     DWORD id = w.nextId++;
     w.table[id] = WatchEntry{path, stamp, window};
@@ -183,11 +191,11 @@ DWORD WatchFile(const std::string& path, void* window)
                                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
     }
     if (!w.running) {
-        w.thread.reset();  // a routine that has ended: nothing to wait for
+        if (w.thread.joinable()) w.thread.join();  // a thread that has ended: nothing to wait for
         w.quit = false;
         w.wake.SetEvent();
         w.running = true;
-        w.thread = CThread::Start(RunThread, THREAD_PRIORITY_LOWEST);
+        w.thread = std::thread(RunThread);
     }
     return id;
 }
@@ -197,7 +205,7 @@ void StopFileWatch()
     Watcher& w = GetWatcher();
     {
         std::lock_guard<std::mutex> guard(w.lock);
-        if (!w.running && !w.thread) return;
+        if (!w.running && !w.thread.joinable()) return;
         w.quit = true;
         w.wake.SetEvent();
     }
@@ -208,11 +216,12 @@ void StopFileWatch()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::unique_ptr<CThread> ended;
+    std::thread ended;
     {
         std::lock_guard<std::mutex> guard(w.lock);
         ended = std::move(w.thread);
     }
+    if (ended.joinable()) ended.join();
 }
 
 std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam)

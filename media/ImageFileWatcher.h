@@ -7,7 +7,7 @@
 // receiver takes it with TakeFileWatchPath, and a message that is never delivered must be freed
 // the same way.
 
-#include "platform/WinTypes.h"
+#include "platform/WinUser.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,22 +20,22 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// How the watcher reaches windows. Until the window layer is wired in, the application (and the
-// tests) install these; without them nothing is posted.
+// How the watcher reaches windows: RegisterWindowMessage, PostMessage and the application's main
+// window unless a test puts its own functions here (a null member means the platform's own).
 struct FileWatchPoster {
     UINT (*registerMessage)(const char* name) = nullptr;
-    BOOL (*postMessage)(void* window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
-    void* (*mainWindow)() = nullptr;
+    BOOL (*postMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+    HWND (*mainWindow)() = nullptr;
 };
 void SetFileWatchPoster(const FileWatchPoster& poster);
-// The main window, as the poster reports it (null without one).
-void* GetFileWatchMainWindow();
+// The window that the image cache registers its files for: the application's main window.
+HWND GetFileWatchMainWindow();
 
 void EnableFileWatch();
 bool IsFileWatchEnabled();
 // The new watch id, or 0 when the watcher is off, the path is already watched, or the file's
 // time cannot be read.
-DWORD WatchFile(const std::string& path, void* window);
+DWORD WatchFile(const std::string& path, HWND window);
 // Ends the thread and waits for it; returns at once when no thread runs.
 void StopFileWatch();
 

@@ -3,6 +3,7 @@
 
 #include "media/ImageFileWatcher.h"
 #include "media/tests/MediaTestUtil.h"
+#include "platform/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace {
 
 struct Posted {
-    void* window;
+    HWND window;
     UINT message;
     LPARAM lParam;
 };
@@ -29,7 +30,7 @@ UINT RegisterForTest(const char* name)
     return std::string(name) == "FileWatchNotify" ? kRegistered : 0;
 }
 
-BOOL PostForTest(void* window, UINT message, WPARAM, LPARAM lParam)
+BOOL PostForTest(HWND window, UINT message, WPARAM, LPARAM lParam)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     g_queue.push_back({window, message, lParam});
@@ -38,7 +39,7 @@ BOOL PostForTest(void* window, UINT message, WPARAM, LPARAM lParam)
 }
 
 // Waits up to `wait` for the queue to hold n messages and takes their paths.
-std::vector<std::string> TakePaths(std::size_t n, std::chrono::milliseconds wait, void** window = nullptr)
+std::vector<std::string> TakePaths(std::size_t n, std::chrono::milliseconds wait, HWND* window = nullptr)
 {
     std::unique_lock<std::mutex> guard(g_lock);
     g_arrived.wait_for(guard, wait, [&] { return g_queue.size() >= n; });
@@ -69,7 +70,8 @@ protected:
     CTestFolder folder;
 };
 
-int g_window;
+// A window handle the test poster only compares.
+const HWND kWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
 
 }  // namespace
 
@@ -77,16 +79,16 @@ TEST_F(FileWatcher, OffUntilEnabledAndEachPathOnce)
 {
     std::string a = folder.File("a.png");
     WriteFile(a, {1});
-    EXPECT_EQ(WatchFile(a, &g_window), 0u);
+    EXPECT_EQ(WatchFile(a, kWindow), 0u);
     EXPECT_FALSE(IsFileWatchThreadRunning());
 
     EnableFileWatch();
-    EXPECT_EQ(WatchFile(folder.File("missing.png"), &g_window), 0u);
-    DWORD id = WatchFile(a, &g_window);
+    EXPECT_EQ(WatchFile(folder.File("missing.png"), kWindow), 0u);
+    DWORD id = WatchFile(a, kWindow);
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(IsFileWatchThreadRunning());
     WriteFile(a, {1, 2});
-    EXPECT_EQ(WatchFile(a, &g_window), 0u);
+    EXPECT_EQ(WatchFile(a, kWindow), 0u);
 }
 
 TEST_F(FileWatcher, RewritingOneOfTwoWatchedFilesPostsOnceForIt)
@@ -95,17 +97,17 @@ TEST_F(FileWatcher, RewritingOneOfTwoWatchedFilesPostsOnceForIt)
     std::string a = folder.File("a.png"), b = folder.File("b.png"), other = folder.File("other.png");
     WriteFile(a, {1});
     WriteFile(b, {1});
-    ASSERT_NE(WatchFile(a, &g_window), 0u);
-    ASSERT_NE(WatchFile(b, &g_window), 0u);
+    ASSERT_NE(WatchFile(a, kWindow), 0u);
+    ASSERT_NE(WatchFile(b, kWindow), 0u);
 
     WriteFile(other, {1, 2, 3});
     EXPECT_TRUE(TakePaths(1, std::chrono::milliseconds(300)).empty()) << "an unwatched file posts nothing";
 
     WriteFile(b, {4, 5});
-    void* window = nullptr;
+    HWND window = nullptr;
     auto first = TakePaths(1, std::chrono::seconds(5), &window);
     EXPECT_EQ(first, std::vector<std::string>{b});
-    EXPECT_EQ(window, &g_window);
+    EXPECT_EQ(window, kWindow);
     EXPECT_TRUE(TakePaths(1, std::chrono::milliseconds(300)).empty()) << "one change, one message";
 }
 
@@ -113,7 +115,7 @@ TEST_F(FileWatcher, FolderPathReportsEveryChange)
 {
     EnableFileWatch();
     std::string dir = folder.Path() + "/";
-    ASSERT_NE(WatchFile(dir, &g_window), 0u);
+    ASSERT_NE(WatchFile(dir, kWindow), 0u);
     WriteFile(folder.File("new.png"), {1});
     auto paths = TakePaths(1, std::chrono::seconds(5));
     ASSERT_FALSE(paths.empty());
@@ -132,7 +134,7 @@ TEST_F(FileWatcher, MessageQueuedAfterStopOwnsItsPath)
     EnableFileWatch();
     std::string a = folder.File("a.png");
     WriteFile(a, {1});
-    ASSERT_NE(WatchFile(a, &g_window), 0u);
+    ASSERT_NE(WatchFile(a, kWindow), 0u);
     WriteFile(a, {1, 2, 3});
     {
         std::unique_lock<std::mutex> guard(g_lock);
@@ -142,4 +144,27 @@ TEST_F(FileWatcher, MessageQueuedAfterStopOwnsItsPath)
     EXPECT_FALSE(IsFileWatchThreadRunning());
     // The watch table is gone; the queued message still holds its own copy.
     EXPECT_EQ(TakePaths(1, std::chrono::milliseconds(0)), std::vector<std::string>{a});
+}
+
+TEST_F(FileWatcher, PostsThroughTheWindowQueueByDefault)
+{
+    SetFileWatchPoster({});  // the platform's RegisterWindowMessage, PostMessage and main window
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}  // this thread runs the windows
+    UINT notify = RegisterWindowMessage("FileWatchNotify");
+    EnableFileWatch();
+    std::string a = folder.File("a.png");
+    WriteFile(a, {1});
+    ASSERT_NE(WatchFile(a, nullptr), 0u);
+    WriteFile(a, {1, 2, 3});
+    std::string posted;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         posted.empty() && std::chrono::steady_clock::now() < end;) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (msg.message == notify) posted = TakeFileWatchPath(msg.lParam).get();
+    }
+    EXPECT_EQ(posted, a);
 }
