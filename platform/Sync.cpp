@@ -140,12 +140,14 @@ std::unique_ptr<CThread> CThread::Start(std::function<DWORD()> routine, int prio
     bool ready = false;
     t->m_thread = std::thread([self, routine = std::move(routine), &started, &cv, &ready]() {
         {
+            // Notify under the lock: the starter's condition lives on its stack, and it may
+            // return as soon as it can see `ready`.
             std::lock_guard lock(started);
             self->m_tid = static_cast<int>(::syscall(SYS_gettid));
             ApplyPriority(self->m_tid, self->m_priority);
             ready = true;
+            cv.notify_all();
         }
-        cv.notify_all();
         const DWORD code = routine();
         {
             std::lock_guard lock(KernelMutex());
