@@ -1,0 +1,171 @@
+#include "ControlTestSupport.h"
+
+#include "paint/Gradient.h"
+#include "paint/ImageFill.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorTextureDlg.h"
+
+namespace {
+
+const char* kScript = R"(
+9307 DIALOG 0, 0, 300, 200
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Swatches"
+FONT 8, "Verdana"
+BEGIN
+END
+)";
+
+class ColorIconTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        LoadScript(kScript);
+        ASSERT_TRUE(m_parent.Create(9307));
+        m_parent.ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        ControlTest::TearDown();
+    }
+    static CFillStyle Colour(DWORD c)
+    {
+        CFillStyle f;
+        f.type = CFillStyle::kColor;
+        f.color = c;
+        return f;
+    }
+    static CFillStyle Ramp()
+    {
+        CFillStyle f;
+        f.type = CFillStyle::kGradient;
+        f.SetGradient(CGradient());
+        return f;
+    }
+    std::vector<UINT> Notes(int id) const
+    {
+        std::vector<UINT> out;
+        for (const ControlEvent& e : m_parent.events)
+            if (e.id == id && e.message == WM_NOTIFY) out.push_back(e.code);
+        return out;
+    }
+    CRecorderDialog m_parent{9307};
+};
+
+}  // namespace
+
+TEST_F(ColorIconTest, AColourIsBlendedOverTheCheckerboardByItsAlpha)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 26, 26), &m_parent, 801));
+    swatch.SetFill(Colour(0x00FF0000));
+    const CArgbImage* p = swatch.GetPreview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pixels[0], 0xFFFAFAFAu);
+    EXPECT_EQ(p->pixels[2], 0xFF040404u) << "cells of 2 pixels alternate along the row";
+    EXPECT_EQ(p->pixels[2 * 16], 0xFF040404u) << "and from row to row";
+
+    swatch.SetFill(Colour(0x80FF0000));
+    p = swatch.GetPreview();
+    const auto blend = [](int b, int f) { return static_cast<DWORD>(b + ((128 * (f - b)) >> 8)); };
+    EXPECT_EQ(p->pixels[0], 0xFF000000u | (blend(0xFA, 0xFF) << 16) | (blend(0xFA, 0) << 8) | blend(0xFA, 0));
+    EXPECT_EQ(p->pixels[2], 0xFF000000u | (blend(4, 0xFF) << 16) | (blend(4, 0) << 8) | blend(4, 0));
+}
+
+TEST_F(ColorIconTest, AColourOnlySwatchRefusesRampsFromDropsAndPickers)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_COLORONLY, CRect(10, 10, 42, 42), &m_parent, 802));
+    CRecorderWnd dragger;
+    ASSERT_TRUE(dragger.CreateEx(0, "AfxWnd", "Drag", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    dragger.SetCapture();
+    CFillStyle ramp = Ramp(), colour = Colour(0xFF102030);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&ramp)), 2);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&colour)), 1);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 0, reinterpret_cast<LPARAM>(&ramp)), 0);
+    ReleaseCapture();
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&colour)), 2) << "no drag under way";
+
+    FillNotify note;
+    note.hdr.code = NM_FILLCHANGE;
+    note.type = CFillStyle::kGradient;
+    swatch.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kColor);
+    EXPECT_TRUE(Notes(0).empty());
+
+    note.type = CFillStyle::kColor;
+    note.colour = 0xFF445566;
+    swatch.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    EXPECT_EQ(swatch.GetFill().color, 0xFF445566u);
+    dragger.DestroyWindow();
+}
+
+TEST_F(ColorIconTest, TheClearBoxLeavesATransparentColour)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_CLEARABLE, CRect(10, 10, 42, 42), &m_parent, 803));
+    swatch.SetFill(Ramp());
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kColor);
+    EXPECT_EQ(swatch.GetFill().color, 0u);
+    EXPECT_EQ(Notes(803), (std::vector<UINT>{NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, ADroppedPictureKeepsTheOldPicturesAdjustments)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE, CRect(10, 10, 42, 42), &m_parent, 804));
+    CFillStyle old;
+    old.type = CFillStyle::kImage;
+    old.SetImageFile("old.png");
+    auto* oldImage = dynamic_cast<CImageFill*>(old.GetContent());
+    ASSERT_NE(oldImage, nullptr);
+    oldImage->adjust = ImageAdjust{10, 20, 30, 40, 1, 1, 3};
+    swatch.SetFill(old);
+    CFillStyle dropped;
+    dropped.type = CFillStyle::kImage;
+    dropped.SetImageFile("new.png");
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 0, reinterpret_cast<LPARAM>(&dropped)), 1);
+    auto* now = dynamic_cast<CImageFill*>(swatch.GetFill().GetContent());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->file, "new.png");
+    EXPECT_EQ(now->adjust.brightness, 10);
+    EXPECT_EQ(now->adjust.contrast, 40);
+    EXPECT_EQ(now->adjust.fillStyle, 3);
+    EXPECT_EQ(Notes(804), (std::vector<UINT>{NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, DestroyingTheBoundSwatchUnbindsThePicker)
+{
+    auto swatch = std::make_unique<CColorIconCtrl>();
+    ASSERT_TRUE(swatch->Create(WS_VISIBLE, CRect(10, 10, 42, 42), &m_parent, 805));
+    swatch->SetFill(Colour(0xFF336699));
+    Click(swatch.get(), 10, 20);
+    EXPECT_EQ(GetColorTextureDlg().GetBoundSwatch(), swatch.get());
+    EXPECT_EQ(GetColorTextureDlg().GetFill().color, 0xFF336699u);
+    swatch->DestroyWindow();
+    EXPECT_EQ(GetColorTextureDlg().GetBoundSwatch(), nullptr);
+}
+
+TEST_F(ColorIconTest, DataExchangeCarriesColoursAndRamps)
+{
+    CColorIconCtrl* swatch = new CColorIconCtrl;
+    swatch->SetAutoDelete(true);
+    ASSERT_TRUE(swatch->Create(WS_VISIBLE, CRect(10, 10, 42, 42), &m_parent, 806));
+    CDataExchange load(&m_parent, FALSE), save(&m_parent, TRUE);
+    DWORD colour = 0xFF0A0B0C;
+    DDX_ColorIconColor(&load, 806, colour);
+    colour = 0;
+    DDX_ColorIconColor(&save, 806, colour);
+    EXPECT_EQ(colour, 0xFF0A0B0Cu);
+    CGradient ramp;
+    ramp.direction = 30;
+    DDX_ColorIconGradient(&load, 806, ramp);
+    EXPECT_EQ(swatch->GetFill().type, CFillStyle::kGradient);
+    CGradient back;
+    DDX_ColorIconGradient(&save, 806, back);
+    EXPECT_EQ(back.direction, 30);
+}
