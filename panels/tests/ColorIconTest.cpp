@@ -1,9 +1,12 @@
 #include "ControlTestSupport.h"
 
+#include "media/ImageFile.h"
 #include "paint/Gradient.h"
 #include "paint/ImageFill.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -168,4 +171,46 @@ TEST_F(ColorIconTest, DataExchangeCarriesColoursAndRamps)
     CGradient back;
     DDX_ColorIconGradient(&save, 806, back);
     EXPECT_EQ(back.direction, 30);
+}
+
+TEST_F(ColorIconTest, AFileSwatchRemovesAndRestoresOnlyAFileThatExists)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/Mask");
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE | CIS_MASK, CRect(10, 10, 42, 42), &m_parent, 807));
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kImage);
+    EXPECT_TRUE(swatch.HasCornerBox());
+
+    swatch.SetTextureFile("gone.tga");
+    EXPECT_EQ(swatch.GetFill().color, 0u) << "no such file";
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "gone.tga") << "a missing file has no remove box";
+    EXPECT_TRUE(m_parent.Notes(807).empty());
+
+    const std::vector<DWORD> grey(16, 0xFF808080);
+    CImageFile file;
+    ASSERT_TRUE(file.Save(m_folder.Path() + "/Mask/here.tga", 0, 0, 4, 4, grey.data()));
+    swatch.SetTextureFile("here.tga");
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "");
+    CFillStyle read;
+    swatch.SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(read.type, CFillStyle::kColor) << "a removed file reads as an empty fill";
+    EXPECT_EQ(read.color, 0u);
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "here.tga");
+    EXPECT_EQ(m_parent.Notes(807), (std::vector<UINT>{NM_FILLCHANGE, NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, TheEffectStyleAddsTheClassicEffectButton)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 808));
+    ASSERT_TRUE(swatch.m_effectButton.GetSafeHwnd());
+    EXPECT_EQ(swatch.m_effectButton.GetDlgCtrlID(), static_cast<int>(kTextureEffectButtonId));
+    EXPECT_EQ(swatch.m_effectButton.m_themed, 0);
+    CRect r;
+    swatch.m_effectButton.GetWindowRect(&r);
+    swatch.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(19, 19, 31, 31));
 }

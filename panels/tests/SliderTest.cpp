@@ -231,3 +231,25 @@ TEST_F(SliderTest, TheShadowEyeMapsItsFieldAndOnlyTheMarkerDrags)
     EXPECT_FLOAT_EQ(p.y, 0.5f);
     EXPECT_EQ(Notes(m_parent, 610), (std::vector<UINT>{SEN_CHANGED}));
 }
+
+TEST_F(SliderTest, DataExchangeMovesWholeAndTruncatedValues)
+{
+    CSliderCtrlBar bar;
+    CSliderCtrlEdit row;
+    ASSERT_TRUE(bar.Create(WS_VISIBLE, CRect(10, 10, 122, 26), &m_parent, 501));
+    ASSERT_TRUE(row.Create("", WS_VISIBLE, CRect(10, 40, 222, 80), &m_parent, 502));
+    bar.SetRange(-50, 50);
+    CDataExchange load(&m_parent, FALSE), save(&m_parent, TRUE);
+    int whole = -20;
+    DDX_SliderBar(&load, 501, whole);
+    EXPECT_EQ(bar.GetPos(), -20);
+    whole = 0;
+    DDX_SliderBar(&save, 501, whole);
+    EXPECT_EQ(whole, -20);
+    float f = -37.8f;
+    DDX_SliderEdit(&load, 502, f);
+    EXPECT_FLOAT_EQ(row.GetPos(), -37.8f);
+    int truncated = 0;
+    DDX_SliderEditInt(&save, 502, truncated);
+    EXPECT_EQ(truncated, -37);
+}
