@@ -11,6 +11,9 @@
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/DataFile.h"
+#include "platform/FileDialog.h"
+#include "platform/Folders.h"
 #include "platform/Pen.h"
 
 #include <algorithm>
@@ -399,9 +402,10 @@ void CColorIconCtrl::OnRButtonDown(UINT, CPoint)
 void CColorIconCtrl::OpenEditor(int atCursor)
 {
     const DWORD style = GetStyle();
-    if (style & (CIS_COLORPOPUP | CIS_DISPLAYONLY | CIS_IMAGE)) {
-        // The colour pick popup and the picture chooser open here once they exist; a display
-        // swatch opens nothing.
+    if (style & CIS_COLORPOPUP) return;  // the colour pick popup opens here once it exists
+    if (style & CIS_DISPLAYONLY) return;
+    if (style & CIS_IMAGE) {
+        if (!ChooseImageForSwatch(this, (style & CIS_FILEMODE) ? 1 : 0).empty()) SendFillChange(nullptr);
         return;
     }
     CColorTextureDlg& picker = GetColorTextureDlg();
@@ -542,4 +546,36 @@ void DDX_ColorIconGradient(CDataExchange* dx, int id, CGradient& gradient)
     fill.type = CFillStyle::kGradient;
     fill.SetGradient(gradient);
     DDX_ColorIconFill(dx, id, fill);
+}
+
+std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode)
+{
+    if (!swatch || !swatch->GetSafeHwnd()) return {};
+    const char* record = fileMode ? "MaskFilePath" : "ImageFilePath";
+    std::string folder;
+    std::error_code ec;
+    if (!LoadStringRecord(record, folder) || !std::filesystem::is_directory(folder, ec)) {
+        const DWORD style = swatch->GetStyle();
+        const char* sub = "Image";
+        if (fileMode) {
+            if (style & CIS_BRUSHTEXTURE) sub = "BrushTexture";
+            else if (style & CIS_MASK) sub = "Mask";
+            else if (style & CIS_PATTERN) sub = "Pattern";
+            else if (style & (CIS_MATERIAL | CIS_MATERIALPATTERN)) sub = "Material";
+            else if (style & CIS_WIPE) sub = "Wipe";
+        }
+        folder = GetModuleFolder() + "/" + sub;
+    }
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Image Files|*.jpg;*.jpeg;*.gif;*.tga;*.bmp;*.pcx;*.ico;*.png;*.psd;*.tif;*.tiff;*.emf;*.wmf;*.wbmp|"
+                       "All Files|*.*||",
+                       swatch);
+    dialog.m_ofn.lpstrInitialDir = folder;
+    if (dialog.DoModal() != IDOK) return {};
+    const std::string path = dialog.GetPathName();
+    if (!IsFile(path)) return {};
+    swatch->SetTextureFile(path);
+    swatch->RedrawWindow();
+    SaveStringRecord(record, std::filesystem::path(path).parent_path().string());
+    return path;
 }

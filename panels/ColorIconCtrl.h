@@ -122,6 +122,12 @@ private:
 
 BOOL RegisterColorIconCtrl(HINSTANCE instance);
 
+// The picture chooser of an image swatch: the image open dialog, starting in the folder kept in
+// the data record "MaskFilePath" (file mode) or "ImageFilePath", else in the swatch's texture
+// folder (file mode) or the program's Image folder. A chosen file that exists goes into the
+// swatch and its folder into the record. The chosen path, "" when cancelled.
+std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode);
+
 void DDX_ColorIconFill(CDataExchange* dx, int id, CFillStyle& fill);
 void DDX_ColorIconColor(CDataExchange* dx, int id, DWORD& colour);
 void DDX_ColorIconGradient(CDataExchange* dx, int id, CGradient& gradient);

@@ -5,6 +5,7 @@
 #include "paint/ImageFill.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
+#include "platform/DataFile.h"
 
 #include <filesystem>
 
@@ -131,6 +132,7 @@ TEST_F(ColorIconTest, ADroppedPictureKeepsTheOldPicturesAdjustments)
     CFillStyle dropped;
     dropped.type = CFillStyle::kImage;
     dropped.SetImageFile("new.png");
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);  // the drop opens the swatch's editor
     EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 0, reinterpret_cast<LPARAM>(&dropped)), 1);
     auto* now = dynamic_cast<CImageFill*>(swatch.GetFill().GetContent());
     ASSERT_NE(now, nullptr);
@@ -213,4 +215,29 @@ TEST_F(ColorIconTest, TheEffectStyleAddsTheClassicEffectButton)
     swatch.m_effectButton.GetWindowRect(&r);
     swatch.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(19, 19, 31, 31));
+}
+
+TEST_F(ColorIconTest, AnImageSwatchChoosesItsPictureAndRemembersTheFolder)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/pics");
+    const std::string picture = m_folder.Path() + "/pics/sky.tga";
+    const std::vector<DWORD> blue(16, 0xFF2040C0);
+    CImageFile file;
+    ASSERT_TRUE(file.Save(picture, 0, 0, 4, 4, blue.data()));
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE, CRect(10, 10, 42, 42), &m_parent, 809));
+
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    Click(&swatch, 10, 20);
+    EXPECT_TRUE(m_parent.Notes(809).empty()) << "a cancelled choice changes nothing";
+
+    ModalAnswer chosen;
+    chosen.files = {picture};
+    CModalScript::Push(ModalKind::FileDialog, chosen);
+    Click(&swatch, 10, 20);
+    EXPECT_EQ(swatch.GetTextureFile(), picture);
+    EXPECT_EQ(m_parent.Notes(809), (std::vector<UINT>{NM_FILLCHANGE}));
+    std::string folder;
+    ASSERT_TRUE(LoadStringRecord("ImageFilePath", folder));
+    EXPECT_EQ(folder, m_folder.Path() + "/pics");
 }
