@@ -132,7 +132,7 @@ TEST(ControlsDemoTest, RealInputTypesDragsAndHolds)
         run({"mousemove", at(thumb.cx() + 40), at(thumb.cy()), "mouseup", "1"});
         // Hold the press-and-hold button.
         const Place hold = places["hold"];
-        run({"mousemove", at(hold.left + 3), at(hold.top + 3), "mousedown", "1", "sleep", "0.6", "mouseup", "1"});
+        run({"mousemove", at(hold.left + 3), at(hold.top + 3), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
         run({"mousemove", at(places["dialog"].left + 5), at(places["dialog"].bottom - 5), "click", "1"});
         run({"key", "Escape"});
     }
