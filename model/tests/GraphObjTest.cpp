@@ -29,6 +29,8 @@
 #include "tools/GraphHandles.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -615,4 +617,60 @@ TEST_F(GraphObjTest, FactoryNames)
     EXPECT_NE(dynamic_cast<CStar*>(CreateObjectByTypeName("star").get()), nullptr);
     EXPECT_NE(dynamic_cast<CEllipse*>(CreateObjectByTypeName("Elipse").get()), nullptr);
     for (const char* name : {"Graph", "", "curver", "Text", "Painter"}) EXPECT_EQ(CreateObjectByTypeName(name), nullptr);
+}
+
+// Objects as the project file, the clipboard and undo store them: the type name, then the record.
+// These records also seed the fuzz corpus of the object reader (written to the folder named by
+// VEXALOOM_CORPUS_OUT when it is set).
+TEST_F(GraphObjTest, TypeNameAndRecordThroughTheFactory)
+{
+    std::vector<std::unique_ptr<CGraphObj>> objects;
+    auto curve = std::make_unique<CCurver>(RectPath(0, 0, 30, 20, 0), 4);
+    curve->SetFrameRange(0, 12);
+    curve->SetFrame(0, 1);
+    curve->TransformField().position = CFPoint(40.0f, 10.0f);
+    curve->TransformField().angle = 30.0f;
+    curve->SetFrame(8, 1);
+    curve->GetMask().path = RectPath(2, 2, 8, 8);
+    objects.push_back(std::move(curve));
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 40;
+    ellipse->height = 25;
+    ellipse->startAngle = 20.0f;
+    ellipse->endAngle = 300.0f;
+    ellipse->fan = 1;
+    ellipse->BuildPath();
+    ellipse->SetFillMode(1);
+    objects.push_back(std::move(ellipse));
+    auto star = std::make_unique<CStar>();
+    star->SetRadius(30.0f);
+    star->SetShape(0.6f, 7, 0.3f, 15.0f, 1);
+    star->SetAlpha(0.5f);
+    star->SetFrame(star->GetStartFrame(), 1);
+    objects.push_back(std::move(star));
+
+    const char* out = std::getenv("VEXALOOM_CORPUS_OUT");
+    int n = 0;
+    for (auto& o : objects) {
+        const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) {
+            ar.WriteString(o->GetTypeName());
+            o->Serialize(ar);
+        });
+        std::unique_ptr<CGraphObj> read;
+        LoadBytes(bytes, [&](CArchive& ar) {
+            read = CreateObjectByTypeName(ar.ReadString());
+            ASSERT_NE(read, nullptr);
+            read->Serialize(ar);
+        });
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->OnAfterLoad(), 1);
+        EXPECT_EQ(StoreObject(*read), StoreObject(*o)) << o->GetTypeName();
+        if (out) {
+            const std::string path = std::string(out) + "/" + o->GetTypeName() + "_" + std::to_string(n++);
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
 }
