@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -339,6 +340,52 @@ bool AfxBeginWindowPaint(CWnd* wnd, QRegion* region, bool* erase)
     return true;
 }
 
+// The borders of a top-level window around its client widget: exact once the window shows,
+// else what the platform window says it will have (nothing when it does not exist yet).
+static QMargins FrameMarginsOf(QWidget* outer)
+{
+    if (!outer || !outer->isWindow()) return {};
+    if (outer->isVisible()) {
+        const QRect f = outer->frameGeometry();
+        const QRect g = outer->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    if (QWindow* handle = outer->windowHandle()) return handle->frameMargins();
+    return {};
+}
+
+void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    QWidget* outer = d ? d->outer.data() : nullptr;
+    if (!outer) return;
+    // Qt's move places a window's frame, as on Windows; only the size needs the borders off.
+    if (pos) outer->move(*pos);
+    if (!size) return;
+    const QMargins m = FrameMarginsOf(outer);
+    outer->resize(std::max(0, size->width() - m.left() - m.right()), std::max(0, size->height() - m.top() - m.bottom()));
+    if (outer->isWindow() && !outer->isVisible()) {
+        d->pendingFrameSize = *size;
+        d->pendingMargins = m;
+    } else {
+        d->pendingFrameSize = QSize();
+    }
+}
+
+// After a window shows: its borders are known now, and a size given before is corrected by them.
+static void ApplyPendingFrame(CWnd* wnd)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    QWidget* outer = d ? d->outer.data() : nullptr;
+    if (!outer || !outer->isVisible() || !d->pendingFrameSize.isValid()) return;
+    const QSize want = d->pendingFrameSize;
+    d->pendingFrameSize = QSize();
+    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QMargins m = FrameMarginsOf(outer);
+    if (m == d->pendingMargins) return;
+    outer->resize(std::max(0, want.width() - m.left() - m.right()), std::max(0, want.height() - m.top() - m.bottom()));
+}
+
 void AfxCheckSize(CWnd* wnd)
 {
     CWndImpl* d = wnd ? wnd->Impl() : nullptr;
@@ -527,8 +574,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     d->outer->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!child) d->outer->setWindowTitle(ToQ(d->text));
     if (width != static_cast<int>(0x80000000) && height != static_cast<int>(0x80000000)) {
-        d->outer->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
-                              std::max(0, width), std::max(0, height));
+        const QPoint pos(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y);
+        const QSize size(width, height);
+        AfxPlaceWindow(this, &pos, &size);
     }
     if (style & WS_DISABLED) d->outer->setEnabled(false);
     if (control) AfxAlignSpin(this);
@@ -1007,6 +1055,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
         break;
     default: outer->show(); break;
     }
+    ApplyPendingFrame(this);
     AfxCheckSize(this);
     return wasVisible;
 }
@@ -1029,8 +1078,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 {
     if (!m_impl || !m_impl->outer) return FALSE;
     QWidget* outer = m_impl->outer;
-    if (!(flags & SWP_NOMOVE)) outer->move(x, y);
-    if (!(flags & SWP_NOSIZE)) outer->resize(std::max(0, cx), std::max(0, cy));
+    const QPoint pos(x, y);
+    const QSize size(cx, cy);
+    AfxPlaceWindow(this, flags & SWP_NOMOVE ? nullptr : &pos, flags & SWP_NOSIZE ? nullptr : &size);
     if (!(flags & SWP_NOZORDER)) {
         const HWND after = insertAfter ? insertAfter->m_hWnd : HWND_TOP;
         if (after == HWND_BOTTOM) outer->lower();
@@ -1161,8 +1211,13 @@ BOOL CWnd::GetWindowPlacementRect(RECT* normal) const
 {
     QWidget* outer = OuterOf(this);
     if (!outer || !normal) return FALSE;
-    *normal = FromQ(outer->isWindow() ? outer->normalGeometry() : outer->geometry());
-    if (normal->right <= normal->left) *normal = FromQ(outer->geometry());
+    if (!outer->isWindow()) {
+        GetWindowRect(normal);
+        return TRUE;
+    }
+    QRect g = outer->normalGeometry();
+    if (g.width() <= 0) g = outer->geometry();
+    *normal = FromQ(g.marginsAdded(FrameMarginsOf(outer)));
     return TRUE;
 }
 
