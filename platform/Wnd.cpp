@@ -1725,6 +1725,21 @@ int GetScreenColorDepth()
     return screen ? screen->depth() : 32;
 }
 
+BOOL EnumDisplaySettings(const char*, DWORD modeNum, DEVMODE* mode)
+{
+    if (!mode || modeNum != ENUM_CURRENT_SETTINGS) return FALSE;
+    EnsureQtApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize(1024, 768);
+    *mode = DEVMODE{};
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    mode->dmBitsPerPel = static_cast<DWORD>(GetScreenColorDepth());
+    mode->dmPelsWidth = static_cast<DWORD>(size.width());
+    mode->dmPelsHeight = static_cast<DWORD>(size.height());
+    mode->dmDisplayFrequency = screen ? static_cast<DWORD>(screen->refreshRate() + 0.5) : 60;
+    return TRUE;
+}
+
 UINT GetDoubleClickTime()
 {
     EnsureQtApplication();
