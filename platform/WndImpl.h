@@ -46,6 +46,7 @@ struct CWndImpl {
     QSize pendingFrameSize;
     QMargins pendingMargins;
     bool acceptFiles = false;
+    class COleDropTarget* dropTarget = nullptr;
     bool redrawOff = false;
     int scrollPos[2] = {0, 0};
     int scrollMin[2] = {0, 0};
@@ -63,5 +64,7 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
 // frame, as Windows gives them, while Qt's resize takes the client's size: the borders, as far
 // as they are known, are taken off. Null pos or size: keep that part.
 void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size);
+// Hands a drag event (enter, move, leave, drop) to the window's drop target; false when it has none.
+bool AfxDeliverDragEvent(CWnd* wnd, class QEvent* event);
 // Sends the size message when the client's size changed since it was last sent.
 void AfxCheckSize(CWnd* wnd);

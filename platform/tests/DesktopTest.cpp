@@ -1,8 +1,16 @@
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
+#include "platform/OleDragDrop.h"
+#include "platform/WndImpl.h"
 #include "platform/Shell.h"
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +141,126 @@ TEST(ShellTest, TrayIconReportsClicksToItsWindowAndKeepsItsTip)
     EXPECT_FALSE(GetNotifyIconTip(owner.m_hWnd, 3, &tip));
     EXPECT_FALSE(Shell_NotifyIcon(NIM_MODIFY, &data));
     owner.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+class ObjectTarget : public COleDropTarget {
+public:
+    UINT format = 0;
+    std::vector<BYTE> dropped;
+    CPoint at;
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint) override
+    {
+        if (!data->IsDataAvailable(format)) return DROPEFFECT_NONE;
+        return keyState & MK_SHIFT ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point) override
+    {
+        dropped = data->GetData(format);
+        at = point;
+        return TRUE;
+    }
+};
+
+class FileWnd : public CWnd {
+public:
+    std::vector<std::string> files;
+protected:
+    afx_msg void OnDropFiles(HDROP drop)
+    {
+        const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) files.push_back(DragQueryFile(drop, i));
+        DragFinish(drop);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FileWnd, CWnd)
+    ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+struct DragDropTest : ::testing::Test {
+    void SetUp() override { CModalScript::Reset(); }
+    void TearDown() override { CModalScript::Reset(); }
+};
+
+TEST_F(DragDropTest, OwnDataGoesFromOneWindowToAnotherByRegisteredFormat)
+{
+    const UINT objects = RegisterClipboardFormat("GRAPH2D_FMT");
+    const UINT keys = RegisterClipboardFormat("KEYFAME_FMT");
+    CWnd source, target, plain;
+    ASSERT_TRUE(source.CreateEx(0, "AfxWnd", "source", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0));
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "target", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, 0));
+    ASSERT_TRUE(plain.CreateEx(0, "AfxWnd", "plain", WS_POPUP | WS_VISIBLE, 400, 0, 100, 100, nullptr, 0));
+    PumpUntil([] { return false; }, 20);
+    ObjectTarget drop;
+    drop.format = objects;
+    ASSERT_TRUE(drop.Register(&target));
+    CPoint onTarget(10, 20), onPlain(10, 20);
+    target.ClientToScreen(&onTarget);
+    plain.ClientToScreen(&onPlain);
+
+    struct Case {
+        const char* name;
+        UINT format;
+        POINT point;
+        DWORD keys;
+        DROPEFFECT effect;
+    };
+    const Case cases[] = {
+        {"copied", objects, onTarget, MK_LBUTTON, DROPEFFECT_COPY},
+        {"moved with Shift", objects, onTarget, MK_LBUTTON | MK_SHIFT, DROPEFFECT_MOVE},
+        {"a format the target does not take", keys, onTarget, MK_LBUTTON, DROPEFFECT_NONE},
+        {"a window without a drop target", objects, onPlain, MK_LBUTTON, DROPEFFECT_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop.dropped.clear();
+        COleDataSource data;
+        data.CacheData(c.format, {1, 2, 0, 255});
+        ModalAnswer answer;
+        answer.point = c.point;
+        answer.result = static_cast<int>(c.keys);
+        CModalScript::Push(ModalKind::DragDrop, answer);
+        EXPECT_EQ(data.DoDragDrop(&source), c.effect);
+        if (c.effect != DROPEFFECT_NONE) {
+            EXPECT_EQ(drop.dropped, (std::vector<BYTE>{1, 2, 0, 255}));
+            EXPECT_EQ(drop.at, CPoint(10, 20));
+        } else {
+            EXPECT_TRUE(drop.dropped.empty());
+        }
+    }
+    EXPECT_EQ(CModalScript::Records(ModalKind::DragDrop).size(), 4u);
+    // Nobody to drop it in a headless run: the test hears of it instead of hanging.
+    COleDataSource unanswered;
+    unanswered.CacheData(objects, {1});
+    EXPECT_THROW(unanswered.DoDragDrop(&source), CModalUnanswered);
+    drop.Revoke();
+    EXPECT_FALSE(target.Impl()->client->acceptDrops());
+}
+
+TEST_F(DragDropTest, FilesFromTheDesktopArriveAsDropFilesOnlyWhereAccepted)
+{
+    FileWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "files", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a b.gif"), QUrl::fromLocalFile("/tmp/c.anb"), QUrl("https://example.com/x")});
+    const auto dropOnto = [&](QWidget* widget) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        return drop.isAccepted();
+    };
+    EXPECT_FALSE(dropOnto(wnd.Impl()->client));
+    wnd.DragAcceptFiles(TRUE);
+    EXPECT_TRUE(dropOnto(wnd.Impl()->client));
+    PumpUntil([&] { return !wnd.files.empty(); }, 2000);
+    EXPECT_EQ(wnd.files, (std::vector<std::string>{"/tmp/a b.gif", "/tmp/c.anb"}));
+    wnd.DestroyWindow();
 }
 
 } // namespace
