@@ -2,6 +2,7 @@
 
 #include "platform/ControlStyles.h"
 #include "platform/ControlWidgets.h"
+#include "platform/Folders.h"
 #include "platform/GdiImpl.h"
 #include "platform/MenuImpl.h"
 #include "platform/ModalScript.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -1638,9 +1640,29 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount)
 
 // ---- cursors ---------------------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE, UINT id)
+HCURSOR AfxLoadProgramCursor(UINT resourceId)
+{
+    // The program's own cursors are files named by their resource id in resources/cursors.
+    static auto* loaded = new std::map<std::string, HCURSOR>;
+    const std::string folder = GetModuleFolder() + "/cursors/" + std::to_string(resourceId);
+    for (const char* ext : {".cur", ".png"}) {
+        const std::string path = folder + ext;
+        if (auto it = loaded->find(path); it != loaded->end()) return it->second;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        // Loaded once: cursors are shared and never destroyed, as resource cursors on Windows.
+        if (HCURSOR c = LoadCursorFromFile(path)) return (*loaded)[path] = c;
+    }
+    return nullptr;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, UINT id)
 {
     EnsureQtApplication();
+    // With the program's instance, an id is one of its own cursors first; the standard ids
+    // (from 32512 on) are the system's.
+    if (instance && id < IDC_ARROW)
+        if (HCURSOR own = AfxLoadProgramCursor(id)) return own;
     return StandardCursor(id);
 }
 

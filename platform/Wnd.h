@@ -313,6 +313,8 @@ void DragFinish(HDROP drop);
 // Cursors: the standard ones by IDC_ id, the program's own from resources/ (.cur or .png files).
 HCURSOR LoadCursor(HINSTANCE instance, UINT id);
 HCURSOR LoadCursorFromFile(const std::string& path);
+// The program's cursor of a resource id (resources/cursors/<id>.cur or .png); null when none.
+HCURSOR AfxLoadProgramCursor(UINT resourceId);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);

@@ -1,7 +1,12 @@
 #include "platform/Dialog.h"
+#include "platform/TestFolder.h"
+#include "platform/WinApp.h"
 #include "platform/WndImpl.h"
 
 #include <QCursor>
+#include <QImage>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +209,30 @@ TEST_F(WindowTest, TopLevelWindowRectangleIsTheFrameBeforeAndAfterShowing)
         }
         wnd.DestroyWindow();
     }
+}
+
+TEST_F(WindowTest, ProgramCursorsComeFromTheResourcesFolderByTheirId)
+{
+    CTestFolder folder;
+    std::filesystem::create_directories(folder.File("cursors"));
+    QImage arrow(16, 16, QImage::Format_ARGB32);
+    arrow.fill(Qt::red);
+    ASSERT_TRUE(arrow.save(QString::fromStdString(folder.File("cursors/147.png"))));
+    const HCURSOR own = LoadCursor(AfxGetResourceHandle(), 147);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), 147), own);
+    EXPECT_NE(own, LoadCursor(nullptr, IDC_ARROW));
+    // An id the program has no file for, and the system's own ids, are the standard cursors.
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), 148), LoadCursor(nullptr, 148));
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), IDC_CROSS), LoadCursor(nullptr, IDC_CROSS));
+
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "cursor", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, 0));
+    wnd.SetCapture();
+    SetCursor(own);
+    EXPECT_EQ(wnd.Impl()->client->cursor().shape(), Qt::BitmapCursor);
+    ReleaseCapture();
+    wnd.DestroyWindow();
 }
 
 } // namespace
