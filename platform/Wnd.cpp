@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <QWheelEvent>
@@ -150,9 +151,18 @@ public:
                 global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
                 msg.message = WM_MOUSEMOVE;
             }
-            // Qt offers the event to the parents of a widget that ignores it: run hooks once.
-            if (m_lastEvent == e) break;
-            m_lastEvent = e;
+            // Qt offers a copy of the event to the parents of a widget that ignores it: the
+            // hooks run once, for the first widget. A copy has the type, place and time of the
+            // original and goes to an ancestor of the widget that had it; a new event may well
+            // lie at the same address as the last one, so the address tells nothing.
+            const auto* input = static_cast<QInputEvent*>(e);
+            if (m_lastWidget && m_lastType == e->type() && m_lastGlobal == global &&
+                m_lastTime == input->timestamp() && widget->isAncestorOf(m_lastWidget))
+                break;
+            m_lastWidget = widget;
+            m_lastType = e->type();
+            m_lastGlobal = global;
+            m_lastTime = input->timestamp();
             msg.pt = FromQ(global);
             if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
             if (AfxRunInputHooks(msg)) return true;
@@ -168,7 +178,10 @@ public:
     }
 
 private:
-    const QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastWidget;
+    QEvent::Type m_lastType = QEvent::None;
+    QPoint m_lastGlobal;
+    quint64 m_lastTime = 0;
 };
 
 // ---- standard cursors ------------------------------------------------------------------------
