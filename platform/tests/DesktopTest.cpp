@@ -1,3 +1,5 @@
+#include "platform/CommonDialogs.h"
+#include "platform/FileDialog.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
@@ -261,6 +263,92 @@ TEST_F(DragDropTest, FilesFromTheDesktopArriveAsDropFilesOnlyWhereAccepted)
     PumpUntil([&] { return !wnd.files.empty(); }, 2000);
     EXPECT_EQ(wnd.files, (std::vector<std::string>{"/tmp/a b.gif", "/tmp/c.anb"}));
     wnd.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// The extra fields an export dialog adds to the file dialog.
+class ExportFields : public CDialog {
+public:
+    std::string width = "100";
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1301, width); }
+};
+
+struct CommonDialogTest : ::testing::Test {
+    void SetUp() override { CModalScript::Reset(); }
+    void TearDown() override { CModalScript::Reset(); }
+};
+
+TEST_F(CommonDialogTest, FileDialogsTakeTheFilterStringAndScriptedChoicesWithExtraFields)
+{
+    struct FilterCase {
+        const char* filter;
+        std::vector<std::string> names;
+    };
+    const FilterCase filters[] = {
+        {"GIF Files (*.gif)|*.gif|All Files (*.*)|*.*||", {"GIF Files (*.gif) (*.gif)", "All Files (*.*) (*.*)"}},
+        {"Pictures|*.bmp;*.jpg;*.png|", {"Pictures (*.bmp *.jpg *.png)"}},
+        {"", {}},
+        {"Odd|", {}},
+    };
+    for (const FilterCase& c : filters) EXPECT_EQ(CFileDialog::SplitFilter(c.filter), c.names) << c.filter;
+
+    ASSERT_TRUE(CResourceScript::Load(R"(
+9700 DIALOG 0, 0, 120, 20
+STYLE WS_CHILD
+FONT 8, "MS Shell Dlg"
+BEGIN
+    EDITTEXT 1301, 5, 5, 40, 12
+END)"));
+    // Open with several files, chosen by the script.
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, "Pictures|*.png;*.gif||");
+    ModalAnswer choice;
+    choice.files = {"/pics/a.png", "/pics/b.gif"};
+    CModalScript::Push(ModalKind::FileDialog, choice);
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathNames(), (std::vector<std::string>{"/pics/a.png", "/pics/b.gif"}));
+    EXPECT_EQ(open.GetFileExt(), "png");
+
+    // Save with extra fields: the user types into them, and the data comes back on OK; the
+    // default extension is added to a name without one.
+    ExportFields fields;
+    CFileDialog save(FALSE, "gif", "movie", OFN_OVERWRITEPROMPT, "GIF Files|*.gif||");
+    save.SetExtraPage(&fields, 9700);
+    ModalAnswer typed;
+    typed.files = {"/out/movie"};
+    typed.act = [](CWnd* page) { page->SetDlgItemText(1301, "320"); };
+    CModalScript::Push(ModalKind::FileDialog, typed);
+    EXPECT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), "/out/movie.gif");
+    EXPECT_EQ(fields.width, "320");
+
+    // Cancelled: no path; the folder picker and the font dialog answer by script too.
+    CFileDialog cancelled(TRUE, nullptr, nullptr, 0, "All|*.*||");
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelled.GetPathNames().empty());
+    ModalAnswer folderChoice;
+    folderChoice.files = {"/frames"};
+    CModalScript::Push(ModalKind::FolderDialog, folderChoice);
+    EXPECT_EQ(BrowseForFolder(nullptr, "Output folder"), "/frames");
+    ModalAnswer font;
+    font.text = "DejaVu Serif";
+    font.number = 20;
+    CModalScript::Push(ModalKind::FontDialog, font);
+    CFontDialog fontDialog;
+    EXPECT_EQ(fontDialog.DoModal(), IDOK);
+    EXPECT_EQ(fontDialog.GetFaceName(), "DejaVu Serif");
+    EXPECT_EQ(fontDialog.m_lf.lfHeight, -20);
+
+    const auto records = CModalScript::Records(ModalKind::FileDialog);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].text, "Save As");
+    EXPECT_EQ(records[1].caption, "GIF Files|*.gif||");
+    // Unanswered in a headless run: the test hears the title.
+    CFileDialog unanswered(TRUE);
+    EXPECT_THROW(unanswered.DoModal(), CModalUnanswered);
 }
 
 } // namespace
