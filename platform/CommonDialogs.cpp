@@ -116,6 +116,7 @@ struct CPrintDialogImpl {
     // Pages are painted on an image before they go to the printer: 300 dots per inch keeps an
     // A4 page near 35 MB, where a PDF printer's 1200 would take half a gigabyte.
     CPrintDialogImpl() { printer.setResolution(300); }
+    bool appReady = (EnsureQtApplication(), true); // a printer needs the application first
     QPrinter printer{QPrinter::HighResolution};
 };
 

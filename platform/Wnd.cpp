@@ -387,6 +387,17 @@ void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
     }
 }
 
+void AfxSetClientSize(CWnd* wnd, int width, int height)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (!d || !d->outer) return;
+    d->pendingFrameSize = QSize();
+    // Whatever lies between the outer widget and the client (a frame's bars) stays as it is.
+    const QSize extra = d->client && d->client != d->outer ? d->outer->size() - d->client->size() : QSize(0, 0);
+    d->outer->resize(std::max(0, width + extra.width()), std::max(0, height + extra.height()));
+    AfxCheckSize(wnd);
+}
+
 // After a window shows: its borders are known now, and a size given before is corrected by them.
 static void ApplyPendingFrame(CWnd* wnd)
 {

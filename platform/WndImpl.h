@@ -64,6 +64,9 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
 // frame, as Windows gives them, while Qt's resize takes the client's size: the borders, as far
 // as they are known, are taken off. Null pos or size: keep that part.
 void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size);
+// Gives the window's client area this size, whatever its frame (a dialog template's size is
+// that of its client area).
+void AfxSetClientSize(CWnd* wnd, int width, int height);
 // Hands a drag event (enter, move, leave, drop) to the window's drop target; false when it has none.
 bool AfxDeliverDragEvent(CWnd* wnd, class QEvent* event);
 // Sends the size message when the client's size changed since it was last sent.

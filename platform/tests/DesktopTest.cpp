@@ -7,6 +7,7 @@
 #include "platform/WndImpl.h"
 #include "platform/Shell.h"
 #include "platform/TestFolder.h"
+#include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
@@ -349,6 +350,40 @@ END)"));
     // Unanswered in a headless run: the test hears the title.
     CFileDialog unanswered(TRUE);
     EXPECT_THROW(unanswered.DoModal(), CModalUnanswered);
+}
+
+} // namespace
+
+namespace {
+
+class IdleApp : public CWinApp {
+public:
+    IdleApp() : CWinApp("IdleTest") {}
+    std::vector<LONG> counts;
+    CWnd* target = nullptr;
+    BOOL OnIdle(LONG count) override
+    {
+        CWinApp::OnIdle(count);
+        counts.push_back(count);
+        if (count < 2) return TRUE;
+        // The second round ends the loop; the first is woken by a message.
+        if (counts.size() == 3) target->PostMessage(WM_USER + 5);
+        else PostQuitMessage(7);
+        return FALSE;
+    }
+};
+
+TEST(AppTest, IdleCallsCountUpUntilRefusedAndStartAgainAfterAMessage)
+{
+    ResetMessageQueue();
+    IdleApp app;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "idle", WS_OVERLAPPED, 0, 0, 20, 20, nullptr, 0));
+    app.target = &wnd;
+    EXPECT_EQ(app.Run(), 7);
+    EXPECT_EQ(app.counts, (std::vector<LONG>{0, 1, 2, 0, 1, 2}));
+    wnd.DestroyWindow();
+    ResetMessageQueue();
 }
 
 } // namespace
