@@ -113,6 +113,10 @@ INT_PTR CColorDialog::DoModal()
 // ---- print ---------------------------------------------------------------------------------------
 
 struct CPrintDialogImpl {
+    // Pages are painted on an image before they go to the printer: 300 dots per inch keeps an
+    // A4 page near 35 MB, where a PDF printer's 1200 would take half a gigabyte.
+    CPrintDialogImpl() { printer.setResolution(300); }
+    bool appReady = (EnsureQtApplication(), true); // a printer needs the application first
     QPrinter printer{QPrinter::HighResolution};
 };
 
@@ -123,6 +127,7 @@ struct PrinterDCState {
     QPainter painter;
     QImage page;
     bool started = false;
+    int pagesEnded = 0;
 };
 
 namespace {
@@ -179,6 +184,7 @@ CDC* CPrintDialog::CreatePrinterDC()
     state->printer = &m_impl->printer;
     dc->Impl()->printing = true;
     dc->Impl()->device = nullptr;
+    dc->Impl()->printerDpiX = dc->Impl()->printerDpiY = m_impl->printer.resolution();
     NewPageImage(dc, *state);
     PrinterStates()[dc] = std::move(state);
     return dc;
@@ -198,6 +204,9 @@ int CPrintDialog::StartPage(CDC* dc)
 {
     auto it = PrinterStates().find(dc);
     if (it == PrinterStates().end()) return -1;
+    // The printer starts on its first page; every later one is asked for when it starts, so
+    // that no blank page follows the last.
+    if (it->second->started && it->second->pagesEnded > 0) it->second->printer->newPage();
     NewPageImage(dc, *it->second);
     return 1;
 }
@@ -208,7 +217,7 @@ int CPrintDialog::EndPage(CDC* dc)
     if (it == PrinterStates().end() || !it->second->started) return -1;
     dc->Impl()->EndPainter();
     it->second->painter.drawImage(0, 0, it->second->page);
-    it->second->printer->newPage();
+    ++it->second->pagesEnded;
     return 1;
 }
 
@@ -222,6 +231,22 @@ int CPrintDialog::EndDoc(CDC* dc)
     PrinterStates().erase(it);
     return 1;
 }
+
+BOOL CPrintDialog::GetDefaults()
+{
+    // The default printer as it is set up, with no dialog; pages go to a PDF when there is none.
+    if (m_impl->printer.outputFormat() != QPrinter::PdfFormat && !m_impl->printer.isValid())
+        m_impl->printer.setOutputFormat(QPrinter::PdfFormat);
+    return TRUE;
+}
+
+CSize CPrintDialog::GetPageSizePixels() const
+{
+    const QRect r = m_impl->printer.pageLayout().paintRectPixels(m_impl->printer.resolution());
+    return CSize(std::max(1, r.width()), std::max(1, r.height()));
+}
+
+int CPrintDialog::GetResolution() const { return m_impl->printer.resolution(); }
 
 int CPrintDialog::GetCopies() const { return m_impl->printer.copyCount(); }
 std::string CPrintDialog::GetDeviceName() const { return FromQ(m_impl->printer.printerName()); }

@@ -54,6 +54,11 @@ public:
     static int StartPage(CDC* dc);
     static int EndPage(CDC* dc);
     static int EndDoc(CDC* dc);
+    // The default printer without asking (print preview); always TRUE here.
+    BOOL GetDefaults();
+    // The printable part of the page in printer pixels, and the printer's dots per inch.
+    CSize GetPageSizePixels() const;
+    int GetResolution() const;
     int GetCopies() const;
     std::string GetDeviceName() const;
 

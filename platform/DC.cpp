@@ -91,6 +91,7 @@ QPainter* CDCImpl::P()
     const QRegion clip = EffectiveClip();
     if (hasBaseClip || state.hasClip) p.setClipRegion(clip);
     else p.setClipping(false);
+    if (preview) p.setTransform(previewTransform);
     p.translate(state.viewportOrg - state.windowOrg);
     return &p;
 }
@@ -1018,8 +1019,20 @@ int CDC::GetDeviceCaps(int index) const
 {
     const int w = m_impl->device ? m_impl->device->width() : (m_impl->surface ? m_impl->surface->width() : 0);
     const int h = m_impl->device ? m_impl->device->height() : (m_impl->surface ? m_impl->surface->height() : 0);
-    const int dpiX = m_impl->device ? m_impl->device->logicalDpiX() : 96;
-    const int dpiY = m_impl->device ? m_impl->device->logicalDpiY() : 96;
+    // Printer and preview DCs draw on page images: the printer's resolution is theirs.
+    const int dpiX = m_impl->printerDpiX > 0 ? m_impl->printerDpiX : m_impl->device ? m_impl->device->logicalDpiX() : 96;
+    const int dpiY = m_impl->printerDpiY > 0 ? m_impl->printerDpiY : m_impl->device ? m_impl->device->logicalDpiY() : 96;
+    if (m_impl->preview) {
+        switch (index) {
+        case HORZRES: case PHYSICALWIDTH: return m_impl->printerSize.width();
+        case VERTRES: case PHYSICALHEIGHT: return m_impl->printerSize.height();
+        case LOGPIXELSX: return m_impl->printerDpiX;
+        case LOGPIXELSY: return m_impl->printerDpiY;
+        case HORZSIZE: return m_impl->printerSize.width() * 254 / (std::max(1, m_impl->printerDpiX) * 10);
+        case VERTSIZE: return m_impl->printerSize.height() * 254 / (std::max(1, m_impl->printerDpiY) * 10);
+        default: break;
+        }
+    }
     switch (index) {
     case HORZRES: case PHYSICALWIDTH: return w;
     case VERTRES: case PHYSICALHEIGHT: return h;

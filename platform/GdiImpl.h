@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -114,6 +115,13 @@ struct CDCImpl {
     QRegion baseClip;            // the paint region of a paint DC (device coordinates)
     bool hasBaseClip = false;
     bool printing = false;
+    // A preview DC draws printer pixels scaled onto a page on the screen, and tells the
+    // printer's size and resolution to whoever asks.
+    bool preview = false;
+    QTransform previewTransform;
+    QSize printerSize;
+    int printerDpiX = 0;
+    int printerDpiY = 0;
     CDCState state;
     std::vector<CDCState> saved;
     std::unique_ptr<QPainter> painter;

@@ -144,6 +144,7 @@ COLORREF GetSysColor(int index)
     case COLOR_INFOBK: return ColorFromQ(pal.color(QPalette::ToolTipBase));
     case COLOR_INACTIVECAPTION: return ColorFromQ(pal.color(QPalette::Inactive, QPalette::Highlight));
     case COLOR_BACKGROUND: return RGB(58, 110, 165);
+    case COLOR_APPWORKSPACE: return ColorFromQ(pal.color(QPalette::Mid));
     case COLOR_WINDOWFRAME: return 0;
     default: return ColorFromQ(pal.color(QPalette::Window));
     }

@@ -102,6 +102,7 @@ const char* CModalScript::KindName(ModalKind kind)
     case ModalKind::PrintDialog: return "print dialog";
     case ModalKind::ColorDialog: return "colour dialog";
     case ModalKind::PopupMenu: return "popup menu";
+    case ModalKind::DragDrop: return "drag and drop";
     }
     return "modal";
 }

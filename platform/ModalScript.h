@@ -17,7 +17,7 @@
 
 class CWnd;
 
-enum class ModalKind { MessageBox, Dialog, FileDialog, FolderDialog, FontDialog, PrintDialog, ColorDialog, PopupMenu };
+enum class ModalKind { MessageBox, Dialog, FileDialog, FolderDialog, FontDialog, PrintDialog, ColorDialog, PopupMenu, DragDrop };
 
 struct ModalAnswer {
     int result = 0;                  // the button, IDOK/IDCANCEL, or the chosen command id (0: none)
@@ -27,6 +27,8 @@ struct ModalAnswer {
     // Dialogs: run on the dialog after WM_INITDIALOG, before it ends with the result (set its
     // controls as the user would).
     std::function<void(CWnd* dialog)> act;
+    // Drag and drop: where on the screen the data is dropped (result: the key state, MK_ flags).
+    POINT point{};
 };
 
 struct ModalRecord {

@@ -1,7 +1,11 @@
 #include "platform/View.h"
 
+#include "platform/CommonDialogs.h"
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
+
+#include <algorithm>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -22,7 +26,44 @@ void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
-BOOL CView::OnPreparePrinting(CPrintInfo*) { return TRUE; }
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE)) {}
+CPrintInfo::~CPrintInfo() { delete m_pPD; }
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info)
+{
+    if (!info || !info->m_pPD) return FALSE;
+    if (info->m_bPreview) return info->m_pPD->GetDefaults();
+    return info->m_pPD->DoModal() == IDOK;
+}
+
+void CView::OnFilePrint()
+{
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info)) return;
+    std::unique_ptr<CDC> dc(info.m_pPD->CreatePrinterDC());
+    if (!dc) return;
+    std::string title = GetDocument() ? GetDocument()->GetTitle() : std::string();
+    if (CPrintDialog::StartDoc(dc.get(), title) <= 0) {
+        CPrintDialog::EndDoc(dc.get());
+        return;
+    }
+    OnBeginPrinting(dc.get(), &info);
+    const CSize page = info.m_pPD->GetPageSizePixels();
+    // Every page the view says it has (the dialog here offers no page range).
+    const UINT first = std::max<UINT>(1, info.m_nMinPage);
+    const UINT last = std::max(first, info.m_nMaxPage);
+    for (UINT n = first; n <= last && info.m_bContinuePrinting; ++n) {
+        info.m_nCurPage = n;
+        info.m_rectDraw = RECT{0, 0, page.cx, page.cy};
+        if (CPrintDialog::StartPage(dc.get()) <= 0) break;
+        OnPrint(dc.get(), &info);
+        if (CPrintDialog::EndPage(dc.get()) <= 0) break;
+    }
+    OnEndPrinting(dc.get(), &info);
+    CPrintDialog::EndDoc(dc.get());
+}
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}

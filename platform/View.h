@@ -25,8 +25,16 @@ public:
     virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
     virtual void OnPrint(CDC* dc, CPrintInfo* info);
     virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    // Asks for the printer with the print dialog (in a preview: takes the default printer
+    // without asking); FALSE when the user cancelled. OnPreparePrinting calls it.
+    BOOL DoPreparePrinting(CPrintInfo* info);
     // Prints every page through the printer dialog (the File > Print command).
     void OnFilePrint();
+    // Shows the print preview of printView in place of the frame's view, with a dialog bar from
+    // the template (bar: the bar object to use, owned by the preview from now on; null: a plain
+    // dialog bar). previewViewClass makes the preview view (CPreviewView or a class of it).
+    BOOL DoPrintPreview(UINT barTemplateId, CView* printView, const CRuntimeClass* previewViewClass,
+                        class CDialogBar* bar = nullptr);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     void PostNcDestroy() override;
@@ -38,7 +46,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+class CPrintDialog;
+
 struct CPrintInfo {
+    CPrintInfo();
+    ~CPrintInfo();
+    CPrintInfo(const CPrintInfo&) = delete;
+    CPrintInfo& operator=(const CPrintInfo&) = delete;
+    CPrintDialog* m_pPD = nullptr; // the print dialog of this job (owned)
     UINT m_nCurPage = 1;
     UINT m_nFromPage = 1;
     UINT m_nToPage = 1;

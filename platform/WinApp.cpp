@@ -166,12 +166,7 @@ HCURSOR CWinApp::LoadStandardCursor(UINT id) const { return ::LoadCursor(nullptr
 
 HCURSOR CWinApp::LoadCursor(UINT resourceId) const
 {
-    const std::filesystem::path folder = std::filesystem::path(GetModuleFolder()) / "resources" / "cursors";
-    for (const char* ext : {".cur", ".png"}) {
-        const auto path = folder / (std::to_string(resourceId) + ext);
-        if (std::filesystem::exists(path))
-            if (HCURSOR c = LoadCursorFromFile(path.string())) return c;
-    }
+    if (HCURSOR own = AfxLoadProgramCursor(resourceId)) return own;
     return ::LoadCursor(nullptr, resourceId); // a standard id asked through the application
 }
 

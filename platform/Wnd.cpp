@@ -2,6 +2,7 @@
 
 #include "platform/ControlStyles.h"
 #include "platform/ControlWidgets.h"
+#include "platform/Folders.h"
 #include "platform/GdiImpl.h"
 #include "platform/MenuImpl.h"
 #include "platform/ModalScript.h"
@@ -17,11 +18,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -147,9 +151,18 @@ public:
                 global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
                 msg.message = WM_MOUSEMOVE;
             }
-            // Qt offers the event to the parents of a widget that ignores it: run hooks once.
-            if (m_lastEvent == e) break;
-            m_lastEvent = e;
+            // Qt offers a copy of the event to the parents of a widget that ignores it: the
+            // hooks run once, for the first widget. A copy has the type, place and time of the
+            // original and goes to an ancestor of the widget that had it; a new event may well
+            // lie at the same address as the last one, so the address tells nothing.
+            const auto* input = static_cast<QInputEvent*>(e);
+            if (m_lastWidget && m_lastType == e->type() && m_lastGlobal == global &&
+                m_lastTime == input->timestamp() && widget->isAncestorOf(m_lastWidget))
+                break;
+            m_lastWidget = widget;
+            m_lastType = e->type();
+            m_lastGlobal = global;
+            m_lastTime = input->timestamp();
             msg.pt = FromQ(global);
             if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
             if (AfxRunInputHooks(msg)) return true;
@@ -165,7 +178,10 @@ public:
     }
 
 private:
-    const QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastWidget;
+    QEvent::Type m_lastType = QEvent::None;
+    QPoint m_lastGlobal;
+    quint64 m_lastTime = 0;
 };
 
 // ---- standard cursors ------------------------------------------------------------------------
@@ -337,6 +353,63 @@ bool AfxBeginWindowPaint(CWnd* wnd, QRegion* region, bool* erase)
     d->invalid = QRegion();
     d->eraseNeeded = false;
     return true;
+}
+
+// The borders of a top-level window around its client widget: exact once the window shows,
+// else what the platform window says it will have (nothing when it does not exist yet).
+static QMargins FrameMarginsOf(QWidget* outer)
+{
+    if (!outer || !outer->isWindow()) return {};
+    if (outer->isVisible()) {
+        const QRect f = outer->frameGeometry();
+        const QRect g = outer->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    if (QWindow* handle = outer->windowHandle()) return handle->frameMargins();
+    return {};
+}
+
+void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    QWidget* outer = d ? d->outer.data() : nullptr;
+    if (!outer) return;
+    // Qt's move places a window's frame, as on Windows; only the size needs the borders off.
+    if (pos) outer->move(*pos);
+    if (!size) return;
+    const QMargins m = FrameMarginsOf(outer);
+    outer->resize(std::max(0, size->width() - m.left() - m.right()), std::max(0, size->height() - m.top() - m.bottom()));
+    if (outer->isWindow() && !outer->isVisible()) {
+        d->pendingFrameSize = *size;
+        d->pendingMargins = m;
+    } else {
+        d->pendingFrameSize = QSize();
+    }
+}
+
+void AfxSetClientSize(CWnd* wnd, int width, int height)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (!d || !d->outer) return;
+    d->pendingFrameSize = QSize();
+    // Whatever lies between the outer widget and the client (a frame's bars) stays as it is.
+    const QSize extra = d->client && d->client != d->outer ? d->outer->size() - d->client->size() : QSize(0, 0);
+    d->outer->resize(std::max(0, width + extra.width()), std::max(0, height + extra.height()));
+    AfxCheckSize(wnd);
+}
+
+// After a window shows: its borders are known now, and a size given before is corrected by them.
+static void ApplyPendingFrame(CWnd* wnd)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    QWidget* outer = d ? d->outer.data() : nullptr;
+    if (!outer || !outer->isVisible() || !d->pendingFrameSize.isValid()) return;
+    const QSize want = d->pendingFrameSize;
+    d->pendingFrameSize = QSize();
+    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QMargins m = FrameMarginsOf(outer);
+    if (m == d->pendingMargins) return;
+    outer->resize(std::max(0, want.width() - m.left() - m.right()), std::max(0, want.height() - m.top() - m.bottom()));
 }
 
 void AfxCheckSize(CWnd* wnd)
@@ -527,8 +600,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     d->outer->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!child) d->outer->setWindowTitle(ToQ(d->text));
     if (width != static_cast<int>(0x80000000) && height != static_cast<int>(0x80000000)) {
-        d->outer->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
-                              std::max(0, width), std::max(0, height));
+        const QPoint pos(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y);
+        const QSize size(width, height);
+        AfxPlaceWindow(this, &pos, &size);
     }
     if (style & WS_DISABLED) d->outer->setEnabled(false);
     if (control) AfxAlignSpin(this);
@@ -1008,6 +1082,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
         break;
     default: outer->show(); break;
     }
+    ApplyPendingFrame(this);
     AfxCheckSize(this);
     return wasVisible;
 }
@@ -1030,8 +1105,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 {
     if (!m_impl || !m_impl->outer) return FALSE;
     QWidget* outer = m_impl->outer;
-    if (!(flags & SWP_NOMOVE)) outer->move(x, y);
-    if (!(flags & SWP_NOSIZE)) outer->resize(std::max(0, cx), std::max(0, cy));
+    const QPoint pos(x, y);
+    const QSize size(cx, cy);
+    AfxPlaceWindow(this, flags & SWP_NOMOVE ? nullptr : &pos, flags & SWP_NOSIZE ? nullptr : &size);
     if (!(flags & SWP_NOZORDER)) {
         const HWND after = insertAfter ? insertAfter->m_hWnd : HWND_TOP;
         if (after == HWND_BOTTOM) outer->lower();
@@ -1162,8 +1238,13 @@ BOOL CWnd::GetWindowPlacementRect(RECT* normal) const
 {
     QWidget* outer = OuterOf(this);
     if (!outer || !normal) return FALSE;
-    *normal = FromQ(outer->isWindow() ? outer->normalGeometry() : outer->geometry());
-    if (normal->right <= normal->left) *normal = FromQ(outer->geometry());
+    if (!outer->isWindow()) {
+        GetWindowRect(normal);
+        return TRUE;
+    }
+    QRect g = outer->normalGeometry();
+    if (g.width() <= 0) g = outer->geometry();
+    *normal = FromQ(g.marginsAdded(FrameMarginsOf(outer)));
     return TRUE;
 }
 
@@ -1592,9 +1673,29 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount)
 
 // ---- cursors ---------------------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE, UINT id)
+HCURSOR AfxLoadProgramCursor(UINT resourceId)
+{
+    // The program's own cursors are files named by their resource id in resources/cursors.
+    static auto* loaded = new std::map<std::string, HCURSOR>;
+    const std::string folder = GetModuleFolder() + "/cursors/" + std::to_string(resourceId);
+    for (const char* ext : {".cur", ".png"}) {
+        const std::string path = folder + ext;
+        if (auto it = loaded->find(path); it != loaded->end()) return it->second;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        // Loaded once: cursors are shared and never destroyed, as resource cursors on Windows.
+        if (HCURSOR c = LoadCursorFromFile(path)) return (*loaded)[path] = c;
+    }
+    return nullptr;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, UINT id)
 {
     EnsureQtApplication();
+    // With the program's instance, an id is one of its own cursors first; the standard ids
+    // (from 32512 on) are the system's.
+    if (instance && id < IDC_ARROW)
+        if (HCURSOR own = AfxLoadProgramCursor(id)) return own;
     return StandardCursor(id);
 }
 
@@ -1677,6 +1778,21 @@ int GetScreenColorDepth()
     EnsureQtApplication();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 32;
+}
+
+BOOL EnumDisplaySettings(const char*, DWORD modeNum, DEVMODE* mode)
+{
+    if (!mode || modeNum != ENUM_CURRENT_SETTINGS) return FALSE;
+    EnsureQtApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize(1024, 768);
+    *mode = DEVMODE{};
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    mode->dmBitsPerPel = static_cast<DWORD>(GetScreenColorDepth());
+    mode->dmPelsWidth = static_cast<DWORD>(size.width());
+    mode->dmPelsHeight = static_cast<DWORD>(size.height());
+    mode->dmDisplayFrequency = screen ? static_cast<DWORD>(screen->refreshRate() + 0.5) : 60;
+    return TRUE;
 }
 
 UINT GetDoubleClickTime()

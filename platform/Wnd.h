@@ -327,6 +327,8 @@ void DragFinish(HDROP drop);
 // Cursors: the standard ones by IDC_ id, the program's own from resources/ (.cur or .png files).
 HCURSOR LoadCursor(HINSTANCE instance, UINT id);
 HCURSOR LoadCursorFromFile(const std::string& path);
+// The program's cursor of a resource id (resources/cursors/<id>.cur or .png); null when none.
+HCURSOR AfxLoadProgramCursor(UINT resourceId);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
@@ -359,6 +361,20 @@ constexpr int SM_CYDRAG = 69;
 int GetSystemMetrics(int index);
 // Bits per pixel of the screen (24 or 32 on every display this runs on).
 int GetScreenColorDepth();
+// The display mode in use (only ENUM_CURRENT_SETTINGS is known here; the mode is never changed).
+constexpr DWORD ENUM_CURRENT_SETTINGS = 0xFFFFFFFFu;
+constexpr DWORD DM_BITSPERPEL = 0x00040000;
+constexpr DWORD DM_PELSWIDTH = 0x00080000;
+constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
+struct DEVMODE {
+    DWORD dmFields = 0;
+    DWORD dmBitsPerPel = 0;
+    DWORD dmPelsWidth = 0;
+    DWORD dmPelsHeight = 0;
+    DWORD dmDisplayFrequency = 0;
+};
+BOOL EnumDisplaySettings(const char* deviceName, DWORD modeNum, DEVMODE* mode);
 UINT GetDoubleClickTime();
 
 #include "platform/DC.h"

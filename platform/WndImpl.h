@@ -5,6 +5,7 @@
 #include "platform/Wnd.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -41,7 +42,12 @@ struct CWndImpl {
     bool inPaint = false;
     QRegion paintRegion;
     QSize lastSentSize{-1, -1};
+    // A top-level window placed while its frame was not known yet: the window (frame) size it
+    // was given, so that it can be corrected once the window shows and its borders are known.
+    QSize pendingFrameSize;
+    QMargins pendingMargins;
     bool acceptFiles = false;
+    class COleDropTarget* dropTarget = nullptr;
     bool redrawOff = false;
     int scrollPos[2] = {0, 0};
     int scrollMin[2] = {0, 0};
@@ -55,5 +61,14 @@ struct CWndImpl {
 CWnd* AfxWndOfWidget(QWidget* widget);
 // Creates the widget for a standard control class (Button, Edit, ...); null for other classes.
 QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent);
+// Places a window's outer widget. For top-level windows the position and size are those of the
+// frame, as Windows gives them, while Qt's resize takes the client's size: the borders, as far
+// as they are known, are taken off. Null pos or size: keep that part.
+void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size);
+// Gives the window's client area this size, whatever its frame (a dialog template's size is
+// that of its client area).
+void AfxSetClientSize(CWnd* wnd, int width, int height);
+// Hands a drag event (enter, move, leave, drop) to the window's drop target; false when it has none.
+bool AfxDeliverDragEvent(CWnd* wnd, class QEvent* event);
 // Sends the size message when the client's size changed since it was last sent.
 void AfxCheckSize(CWnd* wnd);

@@ -277,11 +277,25 @@ void CWndWidget::focusOutEvent(QFocusEvent*) {}
 
 void CWndWidget::dragEnterEvent(QDragEnterEvent* e)
 {
+    if (m_wnd && AfxDeliverDragEvent(m_wnd, e)) return;
     if (m_wnd && m_wnd->Impl() && m_wnd->Impl()->acceptFiles && e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CWndWidget::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_wnd && AfxDeliverDragEvent(m_wnd, e)) return;
+    QWidget::dragMoveEvent(e);
+}
+
+void CWndWidget::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    if (m_wnd && AfxDeliverDragEvent(m_wnd, e)) return;
+    QWidget::dragLeaveEvent(e);
 }
 
 void CWndWidget::dropEvent(QDropEvent* e)
 {
+    if (m_wnd && AfxDeliverDragEvent(m_wnd, e)) return;
     if (!m_wnd || !m_wnd->m_hWnd || !e->mimeData()->hasUrls()) return;
     auto* drop = new HDROP__;
     for (const QUrl& url : e->mimeData()->urls())

@@ -150,6 +150,12 @@ TEST_F(DialogTest, ControlsSitAtTheTemplatePlacesInDialogUnitsOfItsFont)
     CRect client;
     dlg.GetClientRect(&client);
     EXPECT_EQ(client.Width(), (220 * units.cx + 2) / 4);
+    // The template sizes the client area, which keeps its size once the frame is known.
+    const CRect before = client;
+    dlg.ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 20);
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client, before);
     EXPECT_EQ(dlg.GetWindowText(), "Sample Settings");
     struct Place { int id; int x, y, cx, cy; };
     for (Place p : {Place{1001, 40, 7, 100, 14}, Place{1004, 7, 45, 50, 10}, Place{1007, 7, 72, 100, 15}, Place{IDOK, 110, 180, 50, 14}}) {

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,44 @@ TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
     EXPECT_EQ(g_hookKeys, (std::vector<WPARAM>{VK_F5, VK_RSHIFT}));
     // The key still reached the window.
     PumpWaitingMessages();
+}
+
+std::vector<std::string> g_mouseHook;
+HHOOK g_mouseHookHandle = nullptr;
+HWND g_swallowOn = nullptr;
+LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* data = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION)
+        g_mouseHook.push_back((wParam == WM_MOUSEWHEEL ? "wheel " + std::to_string(static_cast<short>(HIWORD(data->mouseData))) : std::string("move")) +
+                              " at " + std::to_string(data->pt.x) + "," + std::to_string(data->pt.y));
+    if (data->hwnd && data->hwnd == g_swallowOn) return 1;
+    return CallNextHookEx(g_mouseHookHandle, code, wParam, lParam);
+}
+
+TEST_F(MessagesTest, MouseHookSeesEveryMoveAndWheelOnceAndMaySwallowThem)
+{
+    g_mouseHook.clear();
+    g_mouseHookHandle = SetWindowsHookEx(WH_MOUSE, MouseHook, nullptr, GetCurrentThreadId());
+    QWidget* widget = AfxClientWidget(wnd.m_hWnd);
+    // Events made one after another in the same place of memory are still different events.
+    for (int x : {10, 20, 30}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), QPointF(x, 5), QPointF(x + 100, 105), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QWheelEvent wheel(QPointF(5, 5), QPointF(105, 105), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    EXPECT_EQ(g_mouseHook, (std::vector<std::string>{"move at 110,105", "move at 120,105", "move at 130,105", "wheel -120 at 105,105"}));
+    // A hook that answers nonzero keeps the message from the window.
+    PumpWaitingMessages();
+    wnd.log.clear();
+    g_swallowOn = wnd.m_hWnd;
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 5), QPointF(40, 5), QPointF(140, 105), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    PumpWaitingMessages();
+    EXPECT_TRUE(wnd.log.empty());
+    g_swallowOn = nullptr;
+    UnhookWindowsHookEx(g_mouseHookHandle);
 }
 
 } // namespace

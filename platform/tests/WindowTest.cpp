@@ -1,7 +1,12 @@
 #include "platform/Dialog.h"
+#include "platform/TestFolder.h"
+#include "platform/WinApp.h"
 #include "platform/WndImpl.h"
 
 #include <QCursor>
+#include <QImage>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,80 @@ TEST_F(WindowTest, PlacementMappingRegionsAndFocus)
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZEWE), LoadCursor(nullptr, IDC_SIZENS));
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZENESW), nullptr);
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZEALL), nullptr);
+}
+
+// A top-level window's window rectangle is its frame: what SetWindowPos, MoveWindow and
+// CreateEx give is what GetWindowRect reads back, whether the window shows yet or not, and the
+// client area is the frame less its borders.
+TEST_F(WindowTest, TopLevelWindowRectangleIsTheFrameBeforeAndAfterShowing)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+    };
+    const Case cases[] = {
+        {"overlapped", WS_OVERLAPPEDWINDOW, 0},
+        {"tool", WS_OVERLAPPED | WS_CAPTION, WS_EX_TOOLWINDOW},
+        {"topmost popup", WS_POPUP, WS_EX_TOPMOST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(c.exStyle, "AfxWnd", c.name, c.style, 30, 40, 120, 90, nullptr, 0));
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc, CRect(30, 40, 150, 130));
+        wnd.SetWindowPos(nullptr, 50, 60, 100, 80, SWP_NOZORDER);
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc, CRect(50, 60, 150, 140));
+        wnd.ShowWindow(SW_SHOW);
+        PumpUntil([] { return false; }, 20);
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc, CRect(50, 60, 150, 140));
+        wnd.SetWindowPos(nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOMOVE);
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc, CRect(50, 60, 250, 210));
+        wnd.MoveWindow(10, 15, 100, 100);
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc, CRect(10, 15, 110, 115));
+        // The client lies inside the frame, at the same place on the screen as its widget.
+        CRect client;
+        wnd.GetClientRect(&client);
+        CPoint origin(0, 0);
+        wnd.ClientToScreen(&origin);
+        EXPECT_TRUE(rc.PtInRect(origin));
+        EXPECT_LE(origin.x + client.Width(), rc.right);
+        EXPECT_LE(origin.y + client.Height(), rc.bottom);
+        if (c.style & WS_POPUP) {
+            EXPECT_EQ(client, CRect(0, 0, 100, 100));
+        }
+        wnd.DestroyWindow();
+    }
+}
+
+TEST_F(WindowTest, ProgramCursorsComeFromTheResourcesFolderByTheirId)
+{
+    CTestFolder folder;
+    std::filesystem::create_directories(folder.File("cursors"));
+    QImage arrow(16, 16, QImage::Format_ARGB32);
+    arrow.fill(Qt::red);
+    ASSERT_TRUE(arrow.save(QString::fromStdString(folder.File("cursors/147.png"))));
+    const HCURSOR own = LoadCursor(AfxGetResourceHandle(), 147);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), 147), own);
+    EXPECT_NE(own, LoadCursor(nullptr, IDC_ARROW));
+    // An id the program has no file for, and the system's own ids, are the standard cursors.
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), 148), LoadCursor(nullptr, 148));
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), IDC_CROSS), LoadCursor(nullptr, IDC_CROSS));
+
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "cursor", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, 0));
+    wnd.SetCapture();
+    SetCursor(own);
+    EXPECT_EQ(wnd.Impl()->client->cursor().shape(), Qt::BitmapCursor);
+    ReleaseCapture();
+    wnd.DestroyWindow();
 }
 
 } // namespace

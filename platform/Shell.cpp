@@ -1,0 +1,215 @@
+#include "platform/Shell.h"
+
+#include "platform/Messages.h"
+#include "platform/QtBridge.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QIcon>
+#include <QImageReader>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+struct HICON__ {
+    QIcon icon;
+};
+
+HICON LoadIconFromFile(const std::string& path)
+{
+    EnsureQtApplication();
+    QImageReader reader(ToQ(path));
+    const QImage image = reader.read();
+    if (image.isNull()) return nullptr;
+    QIcon icon(QPixmap::fromImage(image));
+    // Icon files hold several sizes; the tray and the title bar pick the one they need.
+    while (reader.jumpToNextImage()) {
+        const QImage more = reader.read();
+        if (!more.isNull()) icon.addPixmap(QPixmap::fromImage(more));
+    }
+    return new HICON__{icon};
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    delete icon;
+    return TRUE;
+}
+
+// ---- opening with the desktop -----------------------------------------------------------------
+
+namespace {
+
+std::mutex g_openLock;
+ShellOpenHandler g_openHandler;
+
+bool IsWebAddress(const std::string& s)
+{
+    static const char* const schemes[] = {"http://", "https://", "mailto:"};
+    for (const char* scheme : schemes)
+        if (s.size() > std::strlen(scheme) && QString::fromStdString(s).startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool Open(const QUrl& url)
+{
+    ShellOpenHandler handler;
+    {
+        std::lock_guard guard(g_openLock);
+        handler = g_openHandler;
+    }
+    if (handler) return handler(FromQ(url.toString(QUrl::FullyEncoded)));
+    EnsureQtApplication();
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler)
+{
+    std::lock_guard guard(g_openLock);
+    return std::exchange(g_openHandler, std::move(handler));
+}
+
+INT_PTR ShellExecute(HWND, const char* verb, const char* file, const char* parameters, const char* directory, int)
+{
+    const std::string v = verb ? verb : "";
+    if (!v.empty() && v != "open" && v != "explore") return SE_ERR_NOASSOC;
+    if (parameters && *parameters) return SE_ERR_NOASSOC;
+    if (!file || !*file) return SE_ERR_FNF;
+    const std::string target = file;
+    if (IsWebAddress(target)) {
+        const QUrl url(ToQ(target), QUrl::StrictMode);
+        if (!url.isValid()) return SE_ERR_FNF;
+        return Open(url) ? 33 : SE_ERR_NOASSOC;
+    }
+    // A relative name is taken in the given folder, as the shell would.
+    QFileInfo info(ToQ(target));
+    if (info.isRelative() && directory && *directory) info = QFileInfo(QDir(ToQ(directory)), ToQ(target));
+    if (!info.exists()) return info.absoluteDir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
+    return Open(QUrl::fromLocalFile(info.absoluteFilePath())) ? 33 : SE_ERR_NOASSOC;
+}
+
+bool OpenWithDesktop(const std::string& fileOrUrl)
+{
+    return ShellExecute(nullptr, "open", fileOrUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
+}
+
+// ---- the tray icon ----------------------------------------------------------------------------
+
+namespace {
+
+struct TrayEntry {
+    std::unique_ptr<QSystemTrayIcon> icon;
+    UINT callbackMessage = 0;
+    std::string tip;
+};
+
+// The icons live on the UI thread; the key is the window and the icon id.
+std::map<std::pair<HWND, UINT>, TrayEntry>& Trays()
+{
+    static auto* trays = new std::map<std::pair<HWND, UINT>, TrayEntry>;
+    return *trays;
+}
+
+UINT MouseMessageOf(int kind)
+{
+    switch (kind) {
+    case 0: return WM_LBUTTONUP;
+    case 1: return WM_LBUTTONDBLCLK;
+    case 2: return WM_RBUTTONUP;
+    default: return WM_MBUTTONUP;
+    }
+}
+
+void Report(HWND hwnd, UINT id, int kind)
+{
+    auto it = Trays().find({hwnd, id});
+    if (it == Trays().end() || !it->second.callbackMessage) return;
+    PostMessage(hwnd, it->second.callbackMessage, id, static_cast<LPARAM>(MouseMessageOf(kind)));
+}
+
+} // namespace
+
+BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data)
+{
+    if (!data || !IsUiThread()) return FALSE;
+    EnsureQtApplication();
+    const auto key = std::make_pair(data->hWnd, data->uID);
+    auto& trays = Trays();
+    auto it = trays.find(key);
+    if (message == NIM_DELETE) {
+        if (it == trays.end()) return FALSE;
+        trays.erase(it);
+        return TRUE;
+    }
+    if (message == NIM_ADD) {
+        if (it != trays.end()) return FALSE;
+        TrayEntry entry;
+        entry.icon = std::make_unique<QSystemTrayIcon>();
+        const HWND hwnd = data->hWnd;
+        const UINT id = data->uID;
+        QObject::connect(entry.icon.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+            case QSystemTrayIcon::Trigger: Report(hwnd, id, 0); break;
+            case QSystemTrayIcon::DoubleClick: Report(hwnd, id, 1); break;
+            case QSystemTrayIcon::Context: Report(hwnd, id, 2); break;
+            case QSystemTrayIcon::MiddleClick: Report(hwnd, id, 3); break;
+            default: break;
+            }
+        });
+        it = trays.emplace(key, std::move(entry)).first;
+    } else if (message != NIM_MODIFY || it == trays.end()) {
+        return FALSE;
+    }
+    TrayEntry& entry = it->second;
+    if (data->uFlags & NIF_MESSAGE) entry.callbackMessage = data->uCallbackMessage;
+    if ((data->uFlags & NIF_ICON) && data->hIcon) entry.icon->setIcon(data->hIcon->icon);
+    if (data->uFlags & NIF_TIP) {
+        entry.tip.assign(data->szTip, strnlen(data->szTip, sizeof data->szTip));
+        entry.icon->setToolTip(ToQ(entry.tip));
+    }
+    // A desktop without a tray simply shows nothing; the program works on without the icon.
+    if (message == NIM_ADD) {
+        if (entry.icon->icon().isNull()) {
+            // Without an icon of its own the tray shows the program's.
+            QIcon fallback = QGuiApplication::windowIcon();
+            if (fallback.isNull()) {
+                QPixmap blank(16, 16);
+                blank.fill(Qt::transparent);
+                fallback = QIcon(blank);
+            }
+            entry.icon->setIcon(fallback);
+        }
+        entry.icon->show();
+    }
+    return TRUE;
+}
+
+bool GetNotifyIconTip(HWND hwnd, UINT id, std::string* tip)
+{
+    auto it = Trays().find({hwnd, id});
+    if (it == Trays().end()) return false;
+    if (tip) *tip = it->second.tip;
+    return true;
+}
+
+bool ClickNotifyIcon(HWND hwnd, UINT id, int kind)
+{
+    auto it = Trays().find({hwnd, id});
+    if (it == Trays().end()) return false;
+    emit it->second.icon->activated(kind == 0   ? QSystemTrayIcon::Trigger
+                                    : kind == 1 ? QSystemTrayIcon::DoubleClick
+                                    : kind == 2 ? QSystemTrayIcon::Context
+                                                : QSystemTrayIcon::MiddleClick);
+    return true;
+}
