@@ -1,0 +1,76 @@
+// An object's picture from its decoration stack against one plain fill of the same outline: what
+// the stack of Face, Edge, Shadow (drop) and Frame costs over the mask fill it starts from.
+
+#include "geometry/GLRenderer.h"
+#include "geometry/MaskImage.h"
+#include "geometry/ShapeSet.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
+#include "model/EdgeDecoration.h"
+#include "model/FaceDecoration.h"
+#include "model/FrameDecoration.h"
+#include "model/ShadowDecoration.h"
+#include "model/Star.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+CGLRenderer& Renderer()
+{
+    static std::unique_ptr<CGLRenderer> renderer = [] {
+        auto r = std::make_unique<CGLRenderer>();
+        r->SetCanvasClientSize(1024, 768);
+        r->Init(nullptr, 0);
+        SetGLRenderer(r.get());
+        return r;
+    }();
+    return *renderer;
+}
+
+std::unique_ptr<CStar> StarObject(int side)
+{
+    auto star = std::make_unique<CStar>();
+    star->radius = side * 0.45f;
+    star->BuildPath();
+    CDecorationSet& set = star->GetDecorations();
+    set.DeleteAll();
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.color = 0xFFCC3020;
+    set.Add(std::move(face));
+    set.Add(std::make_unique<CEdgeDecoration>());
+    auto shadow = std::make_unique<CShadowDecoration>();
+    shadow->type = CShadowDecoration::kDrop;
+    set.Add(std::move(shadow));
+    set.Add(std::make_unique<CFrameDecoration>());
+    return star;
+}
+
+void BM_RenderDecorations(benchmark::State& state)
+{
+    Renderer();
+    auto star = StarObject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        star->RenderDecorations();
+        benchmark::DoNotOptimize(star->GetImage());
+    }
+}
+BENCHMARK(BM_RenderDecorations)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_FillMaskOfTheSameOutline(benchmark::State& state)
+{
+    Renderer();
+    auto star = StarObject(static_cast<int>(state.range(0)));
+    CShapeSet& shape = star->GetWorldShape();
+    const RECT r = star->GetBounds();
+    CMaskImage mask(r.left, r.top, r.right, r.bottom);
+    for (auto _ : state) {
+        shape.FillMask(mask, 3, 0.0f, 0.0f, 0.0f);
+        benchmark::DoNotOptimize(mask.bits);
+    }
+}
+BENCHMARK(BM_FillMaskOfTheSameOutline)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
