@@ -37,6 +37,9 @@ public:
     static bool IsChainedType(int type);
 
 protected:
+    // For commands that set their type code and single flag themselves.
+    CComand() : CComand(0, 1) {}
+
     void SerializeHeader(CArchive& ar);
     // An int32 count followed by that many int32 values; the count is checked against the bytes
     // left before anything is allocated.

@@ -6,6 +6,7 @@
 #include "model/DeleteObjectsComand.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/FrameInfosComand.h"
+#include "model/GroupComand.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
 #include "model/ModifyObjectComand.h"
@@ -14,7 +15,9 @@
 #include "model/ProjectSetComand.h"
 #include "model/ReplaceObjectsComand.h"
 #include "model/ReverseFramesComand.h"
+#include "model/ToolStateComand.h"
 #include "model/TransformsComand.h"
+#include "model/UngroupComand.h"
 #include "model/ZOrderComand.h"
 #include "platform/Archive.h"
 
@@ -37,8 +40,11 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case 10: command = std::make_unique<CModifyObjectComand>(); break;
     case 12: command = std::make_unique<CMoveFramesComand>(); break;
     case 13: command = std::make_unique<CReverseFramesComand>(); break;
+    case 14: command = std::make_unique<CGroupComand>(); break;
+    case 15: command = std::make_unique<CUngroupComand>(); break;
     case 17: command = std::make_unique<CTransformsComand>(); break;
     case 22: command = std::make_unique<CReplaceObjectsComand>(); break;
+    case 23: command = std::make_unique<CToolStateComand>(); break;
     case 24: command = std::make_unique<CFrameInfosComand>(); break;
     default: return nullptr;
     }

@@ -36,6 +36,8 @@ public:
     int IsEmpty() const { return m_count == 0 ? 1 : 0; }
     int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
     int GetRecordCount() const { return m_count; }
+    // The record at a position, 0 the oldest.
+    const std::vector<BYTE>& GetRecord(int fromOldest) const { return m_entries[Slot(m_count - 1 - fromOldest)].bytes; }
     // The chained flags of the records held, oldest first.
     std::vector<int> GetChainFlags() const;
 

@@ -34,6 +34,10 @@ public:
     int CanRedo() const { return m_redoRing.IsEmpty() ? 0 : 1; }
 
     const CComandRing& GetUndoRing() const { return m_undoRing; }
+    int GetUndoCount() const { return m_undoRing.GetRecordCount(); }
+    int GetRedoCount() const { return m_redoRing.GetRecordCount(); }
+    // The record at a position of the undo ring, 0 the oldest.
+    const std::vector<BYTE>& GetUndoRecord(int i) const { return m_undoRing.GetRecord(i); }
     const CComandRing& GetRedoRing() const { return m_redoRing; }
 
 private:

@@ -4,6 +4,7 @@
 #include "model/Comand.h"
 #include "model/Comandmanger.h"
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 
 #include <memory>

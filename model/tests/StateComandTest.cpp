@@ -2,6 +2,7 @@
 
 #include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
+#include "model/ToolStateComand.h"
 
 namespace {
 
@@ -41,4 +42,17 @@ TEST_F(ComandTest, UndoOfProjectSettingsRestoresEveryField)
     ASSERT_EQ(Manager().Redo(), 1);
     EXPECT_EQ(s.GetProjectSet().ToBytes(), edited.ToBytes());
     s.RemoveObserver(&log);
+}
+
+TEST_F(ComandTest, AToolStatePairWithoutTheExtractionToolIsConsumedQuietly)
+{
+    CScene& s = SceneWithSteps(5);
+    const auto set = s.GetProjectSet().ToBytes();
+    { CToolStateComand before(0); }
+    { CToolStateComand after(1); }
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_FALSE(Manager().CanUndo());
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_FALSE(Manager().CanRedo());
+    EXPECT_EQ(s.GetProjectSet().ToBytes(), set);
 }
