@@ -2,6 +2,7 @@
 
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
+#include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
@@ -41,8 +42,17 @@ void CDuplicateFramesComand::Undo()
     CFrameList* frames = scene.GetFrameList();
     if (!frames || m_indices.empty()) return;
     const int last = m_indices.back();
+    const int copies = static_cast<int>(m_indices.size());
+    // The copies of the objects start in the copied frames, and nothing else does: every other
+    // object that started after the last original was moved beyond them. Deleting a frame takes
+    // along only the objects that live in it alone, so a copy of an object that spans several
+    // frames is deleted here, or it would outlive the undo.
+    for (int k = scene.GetObjectCount() - 1; k >= 0; --k) {
+        const int start = scene.GetObjectAt(k)->GetStartFrame();
+        if (start > last && start <= last + copies) scene.DeleteObjectAt(k);
+    }
     frames->SetAllSelected(0);
-    for (int i = static_cast<int>(m_indices.size()) - 1; i >= 0; --i) {
+    for (int i = copies - 1; i >= 0; --i) {
         const int original = m_indices[static_cast<std::size_t>(i)];
         if (original < frames->GetCount()) frames->GetAt(original)->SetSelected(1);
         frames->SetCurrent(original);

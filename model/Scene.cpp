@@ -3,6 +3,7 @@
 #include "formfx/FormEffect.h"
 #include "geometry/GLRenderer.h"
 #include "model/Comandmanger.h"
+#include "model/DeleteObjectsComand.h"
 #include "model/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -449,6 +450,13 @@ void CScene::SelectRangeTo(CGraphObj* object)
 
 void CScene::DeleteSelectedInFrame()
 {
+    std::vector<int> doomed;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (GetObjectAt(i)->IsSelected() && IsObjectInFrame(GetObjectAt(i))) doomed.push_back(i);
+    if (!doomed.empty()) {
+        CDeleteObjectsComand record;
+        record.Record(doomed);
+    }
     for (int i = 0; i < GetObjectCount();) {
         CGraphObj* o = GetObjectAt(i);
         if (o->IsSelected() && IsObjectInFrame(o)) {
@@ -462,6 +470,13 @@ void CScene::DeleteSelectedInFrame()
 
 void CScene::DeleteSelectedObjects()
 {
+    std::vector<int> doomed;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (GetObjectAt(i)->IsSelected()) doomed.push_back(i);
+    if (!doomed.empty()) {
+        CDeleteObjectsComand record;
+        record.Record(doomed);
+    }
     for (int i = 0; i < GetObjectCount();) {
         if (GetObjectAt(i)->IsSelected()) {
             DeleteObjectAt(i);
