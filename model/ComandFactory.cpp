@@ -5,13 +5,17 @@
 #include "model/DeleteObjectComand.h"
 #include "model/DeleteObjectsComand.h"
 #include "model/DuplicateFramesComand.h"
+#include "model/FormEffectComand.h"
 #include "model/FrameInfosComand.h"
 #include "model/GroupComand.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
+#include "model/KeySetComand.h"
+#include "model/KeySetsComand.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MoveFramesComand.h"
 #include "model/ObjectComand.h"
+#include "model/ObjectRefreshComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/ReplaceObjectsComand.h"
 #include "model/ReverseFramesComand.h"
@@ -42,7 +46,11 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case 13: command = std::make_unique<CReverseFramesComand>(); break;
     case 14: command = std::make_unique<CGroupComand>(); break;
     case 15: command = std::make_unique<CUngroupComand>(); break;
+    case 16: command = std::make_unique<CFormEffectComand>(); break;
     case 17: command = std::make_unique<CTransformsComand>(); break;
+    case 18: command = std::make_unique<CObjectRefreshComand>(); break;
+    case 19: command = std::make_unique<CKeySetComand>(); break;
+    case 20: command = std::make_unique<CKeySetsComand>(); break;
     case 22: command = std::make_unique<CReplaceObjectsComand>(); break;
     case 23: command = std::make_unique<CToolStateComand>(); break;
     case 24: command = std::make_unique<CFrameInfosComand>(); break;
