@@ -1,18 +1,24 @@
 #include "ComandFixture.h"
 
+#include "formfx/FormEffect.h"
 #include "model/AddObjectComand.h"
 #include "model/DeleteFramesComand.h"
+#include "model/DeleteObjectsComand.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
+#include "model/KeySetComand.h"
 #include "model/KeySetsComand.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
+#include "model/ObjectRefreshComand.h"
 #include "model/ReplaceObjectsComand.h"
 #include "model/ShadowDecoration.h"
 #include "model/TransformsComand.h"
 #include "model/ZOrderComand.h"
 #include "panels/TCItem.h"
+
+#include <functional>
 
 namespace {
 
@@ -296,4 +302,134 @@ TEST_F(ComandTest, UndoOfANudgeRestoresExactlyTheNudgedTransforms)
     ASSERT_EQ(Manager().Redo(), 1);
     for (int i : nudged) EXPECT_EQ(ObjectBytes(*s.GetObjectAt(i)), nudgedBytes[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), untouched);
+}
+
+namespace {
+
+std::vector<BYTE> g_handmade;
+
+std::vector<BYTE> KeyBytes(CGraphObj& o)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        o.GetKeySet().Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+}  // namespace
+
+TEST_F(ComandTest, UndoOfAKeyPasteRestoresTheChangedKeySetsAndTheKeySelection)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(6, 0, 0);
+    for (int w : {10, 11, 12}) AddEllipse(s, w, 0, 6);
+    // A selected key on object 0, listed in the timeline's key selection.
+    CKey* selectedKey = s.GetObjectAt(0)->GetKeySet().GetPositionTrack()->GetKey(0);
+    ASSERT_TRUE(selectedKey);
+    selectedKey->selected = 1;
+    s.GetKeySelection().Rebuild(s.GetTimeLineRoot());
+    ASSERT_EQ(s.GetKeySelection().Keys().size(), 1u);
+
+    std::vector<std::vector<BYTE>> before;
+    for (int i = 0; i < 3; ++i) before.push_back(KeyBytes(*s.GetObjectAt(i)));
+    const std::vector<int> pasted{0, 2};
+    {
+        CKeySetsComand b(pasted, 0);
+        for (int i : pasted) {
+            CGraphObj* o = s.GetObjectAt(i);
+            o->TransformField().position = CFPoint(50.0f + i, 60.0f);
+            o->SetFrame(4, 1);
+        }
+        CKeySetsComand a(pasted, 1);
+    }
+    std::vector<std::vector<BYTE>> after;
+    for (int i = 0; i < 3; ++i) after.push_back(KeyBytes(*s.GetObjectAt(i)));
+    ASSERT_NE(after[0], before[0]);
+
+    ASSERT_EQ(Manager().Undo(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), before[static_cast<std::size_t>(i)]) << i;
+    // The keys were read anew: the selection lists the new selected key, not the freed one.
+    auto& keys = s.GetKeySelection().Keys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, s.GetObjectAt(0)->GetKeySet().GetPositionTrack()->GetKey(0));
+    EXPECT_EQ(keys[0].row->GetObject(), s.GetObjectAt(0));
+    ASSERT_EQ(Manager().Redo(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), after[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
+{
+    CScene& s = SceneWithSteps(32);
+    Frames().SetFrameCount(4, 0, 0);
+    for (int w : {10, 11, 12, 13}) AddEllipse(s, w, 0, 2);
+    AddEllipse(s, 14, 2, 3);
+    auto newest = [] {
+        CComandmanger& m = GetComandManager();
+        return m.GetUndoRecord(m.GetUndoCount() - 1);
+    };
+    struct Case {
+        int type;
+        std::function<void()> record;
+    };
+    const std::vector<Case> cases = {
+        {1, [&] { CAddObjectComand a(s.GetObjectAt(1)); }},
+        {6, [&] {
+             CDeleteObjectsComand d;
+             d.Record({0, 3});
+         }},
+        {9, [&] {
+             Frames().SetAllSelected(0);
+             Frames().SetCurrent(2);
+             CDeleteFramesComand d;
+             d.Record();
+         }},
+        {10, [&] { CModifyObjectComand m(s.GetObjectAt(2), 0, 2); }},
+        {16, [&] {
+             // Nothing records type 16; a record written by hand as the factory reads it.
+             CMemFile file;
+             {
+                 CArchive ar(&file, CArchive::store);
+                 ar << std::int32_t{16} << std::int32_t{16} << std::int32_t{1};
+                 CFormEffect* effect = s.GetObjectAt(1)->GetFormEffect();
+                 ar << effect->GetType();
+                 effect->Serialize(ar);
+                 s.GetObjectAt(1)->GetKeySet().Serialize(ar);
+                 ar.Close();
+             }
+             g_handmade = file.Detach();
+         }},
+        {18, [&] { CObjectRefreshComand r(s.GetObjectAt(3), 0); }},
+        {19, [&] { CKeySetComand k(2, 0); }},
+        {20, [&] { CKeySetsComand k({1, 3}, 0); }},
+        {22, [&] { CReplaceObjectsComand r({s.GetObjectAt(0), s.GetObjectAt(2)}, 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        g_handmade.clear();
+        c.record();
+        const std::vector<BYTE> bytes = g_handmade.empty() ? newest() : g_handmade;
+        std::unique_ptr<CComand> rebuilt = BuildFrom(bytes);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->GetType(), c.type);
+        EXPECT_EQ(RecordOf(*rebuilt), bytes);
+    }
+    // Types 0 and 5 have no recorder: an object entry after the header, and its index.
+    for (std::int32_t type : {0, 5}) {
+        SCOPED_TRACE(type);
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << type << type;
+            WriteObjectEntry(ar, *s.GetObjectAt(1));
+            if (type == 5) ar << std::int32_t{1};
+            ar.Close();
+        }
+        const std::vector<BYTE> bytes = file.Detach();
+        std::unique_ptr<CComand> rebuilt = BuildFrom(bytes);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(RecordOf(*rebuilt), bytes);
+    }
 }
