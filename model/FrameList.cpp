@@ -2,6 +2,7 @@
 
 #include "model/FileVersion.h"
 #include "model/GraphObj.h"
+#include "model/InsertFramesComand.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -112,9 +113,13 @@ void CFrameList::InsertFrame(int index, std::unique_ptr<CFrame> frame, int rende
     if (render) RenderStaleFrames();
 }
 
-void CFrameList::SetFrameCount(int n, int render, int /*recordUndo*/)
+void CFrameList::SetFrameCount(int n, int render, int recordUndo)
 {
     WarnWhenMemoryRunsShort();
+    if (recordUndo && n > GetCount()) {
+        // Making the record pushes it; the command itself is not needed afterwards.
+        CInsertFramesComand record(GetCount(), n - GetCount(), nullptr, nullptr);
+    }
     while (GetCount() < n) m_frames.push_back(std::make_unique<CFrame>());
     m_scene.SetFrameRange(0, GetCount());
     if (render) RenderStaleFrames();

@@ -40,6 +40,7 @@ public:
 
     void InsertBlankFrame(int index);
     void InsertFrame(int index, std::unique_ptr<CFrame> frame, int render);
+    // Appends frames up to n; with recordUndo the appended frames are one undo step.
     void SetFrameCount(int n, int render, int recordUndo);
     void DeleteFrame(int index);
     // Deletes the frame and closes the gap; nothing else is updated.
@@ -50,6 +51,7 @@ public:
     void MoveSelectedFrames(int offset);
     void InvalidateObjectFrames(const CGraphObj* object);
     void InvalidateRange(int first, int last);
+    void RenderStaleFrames();
 
     // The project file's frame-list record. A damaged record (frame count below 1, counts beyond
     // the data, a palette count outside 0 to 256) fails the read and leaves the list as it was.
@@ -64,7 +66,6 @@ public:
 
 private:
     void WarnWhenMemoryRunsShort() const;
-    void RenderStaleFrames();
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;

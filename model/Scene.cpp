@@ -2,14 +2,19 @@
 
 #include "formfx/FormEffect.h"
 #include "geometry/GLRenderer.h"
+#include "model/Comandmanger.h"
+#include "model/DeleteObjectsComand.h"
 #include "model/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
+#include "model/ObjectEntry.h"
 #include "model/SceneObserver.h"
 #include "panels/ObjectVisitor.h"
 #include "panels/TCItem.h"
+#include "platform/Archive.h"
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
+#include "platform/MemFile.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
 
@@ -99,6 +104,7 @@ CScene::CScene()
 
 CScene::~CScene()
 {
+    DeleteComandManager();
     DeleteAllObjects();
     m_frameList.reset();
     m_projectObject.reset();
@@ -444,6 +450,13 @@ void CScene::SelectRangeTo(CGraphObj* object)
 
 void CScene::DeleteSelectedInFrame()
 {
+    std::vector<int> doomed;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (GetObjectAt(i)->IsSelected() && IsObjectInFrame(GetObjectAt(i))) doomed.push_back(i);
+    if (!doomed.empty()) {
+        CDeleteObjectsComand record;
+        record.Record(doomed);
+    }
     for (int i = 0; i < GetObjectCount();) {
         CGraphObj* o = GetObjectAt(i);
         if (o->IsSelected() && IsObjectInFrame(o)) {
@@ -457,6 +470,13 @@ void CScene::DeleteSelectedInFrame()
 
 void CScene::DeleteSelectedObjects()
 {
+    std::vector<int> doomed;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (GetObjectAt(i)->IsSelected()) doomed.push_back(i);
+    if (!doomed.empty()) {
+        CDeleteObjectsComand record;
+        record.Record(doomed);
+    }
     for (int i = 0; i < GetObjectCount();) {
         if (GetObjectAt(i)->IsSelected()) {
             DeleteObjectAt(i);
@@ -574,4 +594,28 @@ void CScene::CollectObjectsAfterFrame(int frame, std::vector<int>& indices) cons
         if (o->GetStartFrame() > frame && !(m_frameList && m_frameList->IsObjectInSelectedFrames(o)))
             indices.push_back(i);
     }
+}
+
+void CScene::DuplicateFrameObjects(int to, int from)
+{
+    std::vector<std::unique_ptr<CGraphObj>> clones;
+    for (const auto& o : m_objects) {
+        if (o->GetStartFrame() != from) continue;
+        CMemFile file;
+        try {
+            {
+                CArchive out(&file, CArchive::store, 4096);
+                WriteObjectEntry(out, *o);
+                out.Close();
+            }
+            file.Seek(0, CFile::begin);
+            CArchive in(&file, CArchive::load, 4096);
+            std::unique_ptr<CGraphObj> clone = ReadObjectEntry(in);
+            clone->ShiftFrames(to - from);
+            clones.push_back(std::move(clone));
+        } catch (const CException&) {
+            // An object that cannot be rebuilt from its record is not copied.
+        }
+    }
+    for (auto& c : clones) AddObject(std::move(c));
 }

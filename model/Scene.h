@@ -135,6 +135,9 @@ public:
     void MoveFrameObjects(int from, int to);
     void CollectVanishingObjects(std::vector<int>& indices) const;
     void CollectObjectsAfterFrame(int frame, std::vector<int>& indices) const;
+    // Clones every object that starts at frame `from` into frame `to` and adds the clones on top,
+    // in index order.
+    void DuplicateFrameObjects(int to, int from);
 
 private:
     void CreateTimeLineRoot();

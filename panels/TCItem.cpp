@@ -1,5 +1,7 @@
 #include "panels/TCItem.h"
 
+#include "model/KeyTrack.h"
+
 CTCItem::CTCItem()
 {
     SetupButtons();
@@ -215,5 +217,16 @@ void CTCItem::Layout(int& runningY)
         c->x = parent ? x + kIndent : x;
         runningY += kRowHeight;
         c->Layout(runningY);
+    }
+}
+
+void CTCItem::CollectSelectedKeys(std::vector<CTimeLineSelection::KeyEntry>& keys) const
+{
+    for (const CTCItem* row = firstChild; row; row = row->nextSibling) {
+        if (row->track)
+            for (int i = 0; i < row->track->GetKeyCount(); ++i)
+                if (CKey* key = row->track->GetKey(i); key && key->selected)
+                    keys.push_back({const_cast<CTCItem*>(row), key});
+        row->CollectSelectedKeys(keys);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/TimeLineSelection.h"
+
 // One row of the timeline tree: the project root, an object row, a group row ("Transform") or a
 // key row that shows one key track. Rows are linked as a tree; deleting a row deletes its whole
 // subtree, and a row that is still linked is unlinked first.
@@ -69,6 +71,9 @@ public:
     static void Unlink(CTCItem* row, int deleteRow);
     // Deletes the children's subtrees first, then the row (unlinking it when it is still linked).
     static void DeleteTree(CTCItem* row);
+
+    // Appends every selected key of the tracks shown below this row, with its row, in row order.
+    void CollectSelectedKeys(std::vector<CTimeLineSelection::KeyEntry>& keys) const;
 
     // The object of the row or of the nearest ancestor that has one.
     CGraphObj* GetObject() const;

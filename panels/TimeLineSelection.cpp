@@ -1,5 +1,6 @@
 #include "panels/TimeLineSelection.h"
 
+#include "model/KeyTrack.h"
 #include "panels/TCItem.h"
 
 #include <algorithm>
@@ -14,4 +15,10 @@ void CTimeLineSelection::Clear()
 {
     m_keys.clear();
     m_bars.clear();
+}
+
+void CTimeLineSelection::Rebuild(CTCItem* root)
+{
+    m_keys.clear();
+    if (root) root->CollectSelectedKeys(m_keys);
 }

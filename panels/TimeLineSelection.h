@@ -25,6 +25,9 @@ public:
     // Drops every bar and key entry whose row belongs to the object.
     void RemoveObject(const CGraphObj* object);
     void Clear();
+    // Drops the key entries and collects the selected keys again from the rows below the root:
+    // after key sets were read back (undo) the old keys are gone.
+    void Rebuild(CTCItem* root);
 
     std::vector<KeyEntry>& Keys() { return m_keys; }
     std::vector<BarEntry>& Bars() { return m_bars; }

@@ -4,6 +4,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/TestFolder.h"
+#include "tools/CanvasWindow.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
 
@@ -18,6 +19,8 @@ protected:
     void TearDown() override
     {
         DestroyScene();
+        // The scene made the canvas the process-wide one; it dies with this fixture.
+        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
         if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
     }
 

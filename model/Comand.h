@@ -1,0 +1,53 @@
+#pragma once
+
+// One undo command. Commands do not live on: recording code builds one, pushes it (the manager
+// writes its record into the undo ring) and drops it; Undo and Redo rebuild a command from its
+// record through the factory, run it and drop it again. Objects are addressed by z-order index and
+// frames by index, never by pointer, because the objects of a record are new ones every time it is
+// read.
+
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+
+class CComand {
+public:
+    // The number of command types; codes outside 0 .. kTypeCount - 1 build nothing.
+    static constexpr int kTypeCount = 25;
+
+    CComand(int type, int single) : m_type(type), m_single(single) {}
+    virtual ~CComand() = default;
+    CComand(const CComand&) = delete;
+    CComand& operator=(const CComand&) = delete;
+
+    virtual void Redo() = 0;
+    virtual void Undo() = 0;
+    // Writes the whole record when storing (the type code twice, then the command's data); when
+    // loading, the factory has already taken the first copy of the type code.
+    virtual void Serialize(CArchive& ar) = 0;
+
+    int GetType() const { return m_type; }
+    // 1: the record acts alone. 0: chained to the record below it (before/after pairs); the
+    // manager then acts on that one instead.
+    int IsSingle() const { return m_single; }
+
+    // Whether records of a type are chained, as the factory builds them; unknown codes act alone
+    // (they act not at all).
+    static bool IsChainedType(int type);
+
+protected:
+    // For commands that set their type code and single flag themselves.
+    CComand() : CComand(0, 1) {}
+
+    void SerializeHeader(CArchive& ar);
+    // An int32 count followed by that many int32 values; the count is checked against the bytes
+    // left before anything is allocated.
+    static void SerializeIndices(CArchive& ar, std::vector<int>& indices);
+
+    std::int32_t m_type;
+    std::int32_t m_single;
+};
+
+// Views of the scene are told of the change; the kinds are those of CSceneObserver.
+void NotifySceneViews(int kind);

@@ -1,0 +1,71 @@
+#include "model/ComandRing.h"
+
+#include <algorithm>
+
+CComandRing::CComandRing(int entries) : m_entries(static_cast<std::size_t>(std::max(entries, 2))) {}
+
+std::size_t CComandRing::Slot(int fromNewest) const
+{
+    const std::size_t n = m_entries.size();
+    return (m_current + n - static_cast<std::size_t>(fromNewest) % n) % n;
+}
+
+std::vector<int> CComandRing::GetChainFlags() const
+{
+    std::vector<int> flags;
+    for (int k = m_count - 1; k >= 0; --k) flags.push_back(m_entries[Slot(k)].chained);
+    return flags;
+}
+
+int CComandRing::Push(std::vector<BYTE> bytes, int chained)
+{
+    const int capacity = GetEntryCount();
+    if (m_count == capacity) {
+        // Read the ring and the new record from the newest down, as Undo would, and find the size
+        // of the unit that holds the oldest record.
+        std::vector<int> flags = GetChainFlags();
+        flags.push_back(chained ? 1 : 0);
+        int i = static_cast<int>(flags.size()) - 1;
+        int bottomUnit = 1;
+        while (i >= 0) {
+            const int size = (flags[static_cast<std::size_t>(i)] && i > 0) ? 2 : 1;
+            if (i - size < 0) bottomUnit = size;
+            i -= size;
+        }
+        for (int k = 0; k < bottomUnit && m_count > 0; ++k) {
+            CComandEntry& oldest = m_entries[Slot(m_count - 1)];
+            oldest.bytes.clear();
+            oldest.bytes.shrink_to_fit();
+            --m_count;
+        }
+    }
+    if (m_count > 0) m_current = (m_current + 1) % m_entries.size();
+    CComandEntry& entry = m_entries[m_current];
+    entry.bytes = std::move(bytes);
+    entry.chained = chained ? 1 : 0;
+    ++m_count;
+    return 1;
+}
+
+int CComandRing::Pop(std::vector<BYTE>& bytes)
+{
+    if (m_count == 0) return 0;
+    CComandEntry& entry = m_entries[m_current];
+    bytes = std::move(entry.bytes);
+    entry.bytes.clear();
+    entry.chained = 0;
+    --m_count;
+    m_current = (m_current + m_entries.size() - 1) % m_entries.size();
+    return 1;
+}
+
+void CComandRing::Clear()
+{
+    for (CComandEntry& e : m_entries) {
+        e.bytes.clear();
+        e.bytes.shrink_to_fit();
+        e.chained = 0;
+    }
+    m_current = 0;
+    m_count = 0;
+}

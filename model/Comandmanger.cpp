@@ -1,0 +1,131 @@
+#include "model/Comandmanger.h"
+
+#include "model/Comand.h"
+#include "model/FileVersion.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/MemFile.h"
+#include "platform/Wnd.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CComandmanger, CCmdTarget)
+
+namespace {
+
+std::unique_ptr<CComandmanger> g_manager;
+
+// The type code at the start of a record; -1 when the record is too short to hold one.
+int RecordType(const std::vector<BYTE>& bytes)
+{
+    if (bytes.size() < 4) return -1;
+    const std::uint32_t v = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return static_cast<int>(v);
+}
+
+int ChainFlag(const std::vector<BYTE>& bytes)
+{
+    return CComand::IsChainedType(RecordType(bytes)) ? 1 : 0;
+}
+
+}  // namespace
+
+CComandmanger& GetComandManager()
+{
+    if (!g_manager) {
+        const int steps = std::clamp(GetScene().GetSystemSet().undoSteps, 1, 32);
+        g_manager = std::make_unique<CComandmanger>(2 * steps);
+    }
+    return *g_manager;
+}
+
+CComandmanger* FindComandManager()
+{
+    return g_manager.get();
+}
+
+void DeleteComandManager()
+{
+    g_manager.reset();
+}
+
+CComandmanger::CComandmanger(int entries) : m_undoRing(entries), m_redoRing(entries) {}
+
+CComandmanger::~CComandmanger() = default;
+
+int CComandmanger::Push(CComand* command, int keepRedo)
+{
+    if (!command) return 0;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        command->Serialize(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes = file.Detach();
+    const int chained = ChainFlag(bytes);
+    m_undoRing.Push(std::move(bytes), chained);
+    if (!keepRedo && !m_redoRing.IsEmpty()) m_redoRing.Clear();
+    return 1;
+}
+
+int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
+{
+    std::vector<BYTE> bytes;
+    if (!from.Pop(bytes)) return 0;
+    const HWND focus = ::GetFocus();
+    to.Push(bytes, ChainFlag(bytes));
+
+    int result = 1;
+    {
+        // Records are always read at the program's own version: they were written by it.
+        ResetFileVersion();
+        CMemFile file(std::move(bytes));
+        std::unique_ptr<CComand> command;
+        try {
+            CArchive ar(&file, CArchive::load, 4096);
+            command = CComandFactory(ar);
+        } catch (const CException&) {
+            // A record that cannot be read acts as none; the ring stays as it is.
+            command.reset();
+        }
+        if (command) {
+            if (chain && !command->IsSingle())
+                result = Step(from, to, undo, false);
+            else if (undo)
+                command->Undo();
+            else
+                command->Redo();
+        }
+    }
+    if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
+    return result;
+}
+
+int CComandmanger::Undo()
+{
+    return Step(m_undoRing, m_redoRing, true, true);
+}
+
+int CComandmanger::Redo()
+{
+    return Step(m_redoRing, m_undoRing, false, true);
+}
+
+int CComandmanger::UndoNext()
+{
+    return Step(m_undoRing, m_redoRing, true, false);
+}
+
+int CComandmanger::RedoNext()
+{
+    return Step(m_redoRing, m_undoRing, false, false);
+}
+
+void CComandmanger::Clear()
+{
+    m_undoRing.Clear();
+    m_redoRing.Clear();
+}

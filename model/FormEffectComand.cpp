@@ -1,0 +1,58 @@
+#include "model/FormEffectComand.h"
+
+#include "formfx/FormEffect.h"
+#include "formfx/FormEffectRegistry.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+
+CFormEffectComand::CFormEffectComand() : CComand(16, 0) {}
+
+CFormEffectComand::~CFormEffectComand() = default;
+
+void CFormEffectComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    CScene& scene = GetScene();
+    if (ar.IsStoring()) {
+        ar << m_index;
+        if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+        CGraphObj* object = scene.GetObjectAt(m_index);
+        CFormEffect* effect = m_effect ? m_effect.get() : object->GetFormEffect();
+        if (!effect) throw CArchiveException(CArchiveException::genericException, "object without form effect");
+        ar << effect->GetType();
+        effect->Serialize(ar);
+        object->GetKeySet().Serialize(ar);
+        return;
+    }
+    std::int32_t id;
+    ar >> m_index >> id;
+    if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+    m_effect = CFormEffectRegistry::Instance().CreateEffect(id);
+    if (!m_effect) throw CArchiveException(CArchiveException::badClass, "form effect");
+    m_effect->Serialize(ar);
+    CGraphObj* object = scene.GetObjectAt(m_index);
+    object->GetKeySet().Serialize(ar);
+    object->SetFrame(scene.GetCurFrame(), 0);
+}
+
+void CFormEffectComand::GiveEffect()
+{
+    CScene& scene = GetScene();
+    if (!m_effect || m_index < 0 || m_index >= scene.GetObjectCount()) return;
+    scene.GetObjectAt(m_index)->SetFormEffect(std::move(m_effect), nullptr);
+}
+
+void CFormEffectComand::Redo()
+{
+    GiveEffect();
+    GetScene().UpdateAllViews(nullptr, 4);
+}
+
+void CFormEffectComand::Undo()
+{
+    GiveEffect();
+    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().SetModifiedFlag(1);
+}

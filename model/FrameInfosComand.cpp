@@ -1,0 +1,47 @@
+#include "model/FrameInfosComand.h"
+
+#include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+
+CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(24, 0)
+{
+    GetComandManager().Push(this, keepRedo);
+}
+
+void CFrameInfosComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    CFrameList* frames = GetScene().GetFrameList();
+    if (ar.IsStoring()) {
+        const int n = frames ? frames->GetCount() : 0;
+        ar << static_cast<std::int32_t>(n);
+        for (int i = 0; i < n; ++i) {
+            CFrameInfo info = frames->GetAt(i)->GetInfo();
+            info.Serialize(ar);
+        }
+        return;
+    }
+    std::int32_t n;
+    ar >> n;
+    const int count = frames ? std::min<int>(n, frames->GetCount()) : 0;
+    for (int i = 0; i < count; ++i) {
+        CFrameInfo info;
+        info.Serialize(ar);
+        frames->GetAt(i)->SetInfo(info);
+    }
+}
+
+void CFrameInfosComand::Redo()
+{
+    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().SetModifiedFlag(1);
+}
+
+void CFrameInfosComand::Undo()
+{
+    GetScene().UpdateAllViews(nullptr, 4);
+}

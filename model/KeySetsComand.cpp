@@ -1,0 +1,44 @@
+#include "model/KeySetsComand.h"
+
+#include "model/Comandmanger.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+
+CKeySetsComand::CKeySetsComand(const std::vector<int>& indices, int keepRedo) : CComand(20, 0), m_indices(indices)
+{
+    GetComandManager().Push(this, keepRedo);
+}
+
+void CKeySetsComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    SerializeIndices(ar, m_indices);
+    CScene& scene = GetScene();
+    for (int i : m_indices) {
+        if (i < 0 || i >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+        CGraphObj* object = scene.GetObjectAt(i);
+        object->GetKeySet().Serialize(ar);
+        if (ar.IsStoring()) {
+            ar << static_cast<std::int32_t>(object->GetStartFrame()) << static_cast<std::int32_t>(object->GetEndFrame());
+            continue;
+        }
+        std::int32_t start, end;
+        ar >> start >> end;
+        object->SetFrameRange(start, end);
+        object->SetFrame(scene.GetCurFrame(), 0);
+        scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
+    }
+}
+
+void CKeySetsComand::Redo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().SetModifiedFlag(1);
+}
+
+void CKeySetsComand::Undo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+}

@@ -1,0 +1,52 @@
+#include "model/ModifyObjectComand.h"
+
+#include "model/Comandmanger.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+
+CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded) : CObjectComand(10, 0)
+{
+    Borrow(object);
+    m_index = GetScene().IndexOfObject(object);
+    m_framesAdded = framesAdded;
+    GetComandManager().Push(this, keepRedo);
+}
+
+void CModifyObjectComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    SerializeObject(ar);
+    if (ar.IsStoring())
+        ar << m_index << m_framesAdded;
+    else
+        ar >> m_index >> m_framesAdded;
+}
+
+void CModifyObjectComand::Undo()
+{
+    CScene& scene = GetScene();
+    std::unique_ptr<CGraphObj> object = TakeObject();
+    if (!object || m_index < 0 || m_index >= scene.GetObjectCount()) return;
+    CGraphObj* raw = object.get();
+    scene.DeleteObjectAt(m_index);
+    scene.SelectNone();
+    raw->SetSelected(1);
+    scene.InsertObject(std::move(object), m_index);
+    RemoveAddedFrames(m_framesAdded);
+    scene.UpdateAllViews(nullptr, 4);
+}
+
+void CModifyObjectComand::Redo()
+{
+    CScene& scene = GetScene();
+    std::unique_ptr<CGraphObj> object = TakeObject();
+    if (!object || m_index < 0 || m_index >= scene.GetObjectCount()) return;
+    CGraphObj* raw = object.get();
+    scene.DeleteObjectAt(m_index);
+    scene.InsertObject(std::move(object), m_index);
+    scene.SelectNone();
+    raw->SetSelected(1);
+    AppendAddedFrames(m_framesAdded);
+    scene.UpdateAllViews(nullptr, 4);
+}

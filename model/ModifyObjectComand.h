@@ -1,0 +1,22 @@
+#pragma once
+
+// A before or after snapshot of one object, the pattern of almost every edit of an object: the
+// before record with keep redo 0, the edit, the after record with keep redo 1 and the same number
+// of frames the edit appended to the project.
+
+#include "model/ObjectComand.h"
+
+class CModifyObjectComand : public CObjectComand {
+public:
+    CModifyObjectComand() : CObjectComand(10, 0) {}
+    // Pushes a snapshot of an object of the scene.
+    CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded);
+
+    void Redo() override;
+    void Undo() override;
+    void Serialize(CArchive& ar) override;
+
+private:
+    std::int32_t m_index = 0;
+    std::int32_t m_framesAdded = 0;
+};

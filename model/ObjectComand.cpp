@@ -1,0 +1,86 @@
+#include "model/ObjectComand.h"
+
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/ObjectEntry.h"
+#include "platform/Archive.h"
+#include "model/Scene.h"
+#include "platform/Exceptions.h"
+
+CObjectComand::~CObjectComand() = default;
+
+void CObjectComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    SerializeObject(ar);
+}
+
+void CObjectComand::SerializeObject(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        CGraphObj* object = GetObject();
+        if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
+        WriteObjectEntry(ar, *object);
+        m_borrowed = nullptr;
+        return;
+    }
+    m_owned = ReadObjectEntry(ar);
+}
+
+void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(indices.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            ar << static_cast<std::int32_t>(indices[i]);
+            // A command read back is written again with the objects it owns.
+            CGraphObj* object = m_borrowedObjects.empty() ? m_objects[i].get() : m_borrowedObjects[i];
+            WriteObjectEntry(ar, *object);
+        }
+        m_borrowedObjects.clear();
+        return;
+    }
+    // Each object takes at least its index and the length byte of its type name.
+    const std::size_t n = ar.ReadInt32Count(5);
+    indices.assign(n, 0);
+    m_objects.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int32_t index;
+        ar >> index;
+        indices[i] = index;
+        m_objects.push_back(ReadObjectEntry(ar));
+    }
+}
+
+namespace {
+
+void ClampCurrentFrame(CFrameList& frames)
+{
+    if (frames.GetCurrentIndex() >= frames.GetCount()) frames.SetCurrent(frames.GetCount() - 1);
+}
+
+}  // namespace
+
+void CObjectComand::RemoveAddedFrames(int n)
+{
+    CScene& scene = GetScene();
+    CFrameList* frames = scene.GetFrameList();
+    if (!frames || n <= 0 || n >= frames->GetCount()) return;
+    int first = 0, count = 0;
+    scene.GetFrameRange(first, count);
+    scene.SetFrameRange(first, count - n);
+    for (int i = 0; i < n; ++i) frames->RemoveFrameAt(frames->GetCount() - 1);
+    ClampCurrentFrame(*frames);
+}
+
+void CObjectComand::AppendAddedFrames(int n)
+{
+    CScene& scene = GetScene();
+    CFrameList* frames = scene.GetFrameList();
+    if (!frames || n <= 0) return;
+    int first = 0, count = 0;
+    scene.GetFrameRange(first, count);
+    scene.SetFrameRange(first, count + n);
+    for (int i = 0; i < n; ++i) frames->InsertBlankFrame(-1);
+    ClampCurrentFrame(*frames);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// A snapshot of one graphic object; the base of the commands that carry objects. While recording
+// the object is the scene's, borrowed, and storing the record lets go of it; a command read back
+// owns its object until it hands it to the scene.
+
+#include "model/Comand.h"
+#include "model/GraphObj.h"
+
+#include <memory>
+
+class CObjectComand : public CComand {
+public:
+    CObjectComand() : CComand(0, 0) {}
+    ~CObjectComand() override;
+
+    void Redo() override {}
+    void Undo() override {}
+    void Serialize(CArchive& ar) override;
+
+protected:
+    CObjectComand(int type, int single) : CComand(type, single) {}
+
+    // Writes the borrowed object's entry and lets go of it, or reads a new owned one.
+    void SerializeObject(CArchive& ar);
+    // An int32 count, then per object its int32 index and its entry: the borrowed objects when
+    // storing (let go of afterwards), new owned ones when loading.
+    void SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices);
+    void Borrow(CGraphObj* object) { m_borrowed = object; }
+    // The owned object read from the record, for the scene to take.
+    std::unique_ptr<CGraphObj> TakeObject() { return std::move(m_owned); }
+    CGraphObj* GetObject() const { return m_borrowed ? m_borrowed : m_owned.get(); }
+
+    // The frames an edit appended: Undo takes the last n frames away again, Redo appends n blank
+    // frames, each taking the current frame's info.
+    static void RemoveAddedFrames(int n);
+    static void AppendAddedFrames(int n);
+
+    // Objects as several commands carry them: index and entry per object.
+    std::vector<CGraphObj*> m_borrowedObjects;
+    std::vector<std::unique_ptr<CGraphObj>> m_objects;
+
+private:
+    CGraphObj* m_borrowed = nullptr;
+    std::unique_ptr<CGraphObj> m_owned;
+};

@@ -1,0 +1,51 @@
+#include "model/ObjectRefreshComand.h"
+
+#include "formfx/FormEffect.h"
+#include "model/Comandmanger.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+
+CObjectRefreshComand::CObjectRefreshComand(CGraphObj* object, int keepRedo) : CComand(18, 0)
+{
+    m_index = GetScene().IndexOfObject(object);
+    GetComandManager().Push(this, keepRedo);
+}
+
+void CObjectRefreshComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    if (ar.IsStoring())
+        ar << m_index;
+    else
+        ar >> m_index;
+    CScene& scene = GetScene();
+    if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+    CGraphObj* object = scene.GetObjectAt(m_index);
+    CFormEffect* effect = object->GetFormEffect();
+    if (!effect) throw CArchiveException(CArchiveException::genericException, "object without form effect");
+    effect->Serialize(ar);
+    if (ar.IsLoading()) object->SetFrame(scene.GetCurFrame(), 1);
+}
+
+void CObjectRefreshComand::Refresh()
+{
+    CScene& scene = GetScene();
+    if (m_index < 0 || m_index >= scene.GetObjectCount()) return;
+    // A dirty effect builds its mesh again from the data just read before it is drawn.
+    if (CFormEffect* effect = scene.GetObjectAt(m_index)->GetFormEffect()) effect->SetDirty(1);
+}
+
+void CObjectRefreshComand::Redo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().SetModifiedFlag(1);
+    Refresh();
+}
+
+void CObjectRefreshComand::Undo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+    Refresh();
+}

@@ -1,0 +1,40 @@
+#include "model/TransformsComand.h"
+
+#include "geometry/ObjectTransform.h"
+#include "model/Comandmanger.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+
+CTransformsComand::CTransformsComand(const std::vector<int>& indices, int keepRedo) : CComand(17, 0), m_indices(indices)
+{
+    GetComandManager().Push(this, keepRedo);
+}
+
+void CTransformsComand::Serialize(CArchive& ar)
+{
+    SerializeHeader(ar);
+    SerializeIndices(ar, m_indices);
+    CScene& scene = GetScene();
+    for (int i : m_indices) {
+        if (i < 0 || i >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+        CGraphObj* object = scene.GetObjectAt(i);
+        CObjectTransform* transform = object->GetTransform();
+        // Every object of the program has a transform; one without could not have been moved.
+        CObjectTransform scratch;
+        (transform ? *transform : scratch).Serialize(ar);
+        if (ar.IsLoading()) object->SetFrame(scene.GetCurFrame(), 1);
+    }
+}
+
+void CTransformsComand::Redo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().SetModifiedFlag(1);
+}
+
+void CTransformsComand::Undo()
+{
+    GetScene().UpdateAllViews(nullptr, 1);
+}

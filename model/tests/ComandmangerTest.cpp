@@ -1,0 +1,268 @@
+#include "ComandFixture.h"
+
+#include "model/FrameInfosComand.h"
+#include "model/InsertFrameComand.h"
+#include "model/SceneObserver.h"
+#include "platform/DataFile.h"
+
+#include <random>
+#include <string>
+
+namespace {
+
+// The observable state the edits below change: the frame count and every frame's delay.
+std::vector<int> State()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    std::vector<int> v{f.GetCount()};
+    for (int i = 0; i < f.GetCount(); ++i) v.push_back(f.GetAt(i)->GetInfo().delay);
+    return v;
+}
+
+// A single edit: a frame appended, recorded after the insertion.
+void AppendFrame()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    const int index = f.GetCount();
+    f.InsertFrame(index, std::make_unique<CFrame>(), 1);
+    CInsertFrameComand record(index, nullptr);
+}
+
+// A before/after pair: the delay of frame 0 changed.
+void SetDelay(int delay)
+{
+    CFrameInfosComand before(0);
+    CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+    CFrameInfo info = frame->GetInfo();
+    info.delay = delay;
+    frame->SetInfo(info);
+    CFrameInfosComand after(1);
+}
+
+// A record of an unknown type: the header and nothing else.
+class CUnknownComand : public CComand {
+public:
+    explicit CUnknownComand(int type) : CComand(type, 1) {}
+    void Redo() override { ++runs; }
+    void Undo() override { ++runs; }
+    void Serialize(CArchive& ar) override { SerializeHeader(ar); }
+    static inline int runs = 0;
+};
+
+}  // namespace
+
+TEST_F(ComandTest, WithFiveStepsTenSinglesUndoAndTheEleventhDropsTheFirst)
+{
+    SceneWithSteps(5);
+    EXPECT_EQ(Manager().GetUndoRing().GetEntryCount(), 10);
+    std::vector<std::vector<int>> states{State()};
+    for (int i = 0; i < 11; ++i) {
+        AppendFrame();
+        states.push_back(State());
+    }
+    for (int k = 10; k >= 1; --k) {
+        ASSERT_EQ(Manager().Undo(), 1) << k;
+        EXPECT_EQ(State(), states[static_cast<std::size_t>(k)]) << k;
+    }
+    EXPECT_EQ(Manager().Undo(), 0);
+    EXPECT_EQ(State(), states[1]);  // the first edit is out of reach
+}
+
+TEST_F(ComandTest, FivePairsFillTheRingAndUndoOneByOne)
+{
+    SceneWithSteps(5);
+    std::vector<std::vector<int>> states{State()};
+    for (int i = 0; i < 5; ++i) {
+        SetDelay(10 + i);
+        states.push_back(State());
+    }
+    EXPECT_EQ(Manager().GetUndoRing().GetRecordCount(), 10);
+    for (int k = 4; k >= 0; --k) {
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(State(), states[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(Manager().Undo(), 0);
+    // Redo runs the pairs forward again, the after state each time.
+    for (int k = 1; k <= 5; ++k) {
+        ASSERT_EQ(Manager().Redo(), 1);
+        EXPECT_EQ(State(), states[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(Manager().Redo(), 0);
+}
+
+TEST_F(ComandTest, TheBeforeRecordClearsRedoAndTheAfterRecordKeepsIt)
+{
+    SceneWithSteps(5);
+    SetDelay(11);
+    ASSERT_EQ(Manager().Undo(), 1);
+    ASSERT_TRUE(Manager().CanRedo());
+    { CFrameInfosComand after(1); }
+    EXPECT_TRUE(Manager().CanRedo());
+    { CFrameInfosComand before(0); }
+    EXPECT_FALSE(Manager().CanRedo());
+}
+
+TEST_F(ComandTest, PairsUndoAndRedoAsOneStep)
+{
+    SceneWithSteps(5);
+    const auto s0 = State();
+    SetDelay(11);
+    const auto s1 = State();
+    SetDelay(12);
+    const auto s2 = State();
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), s1);
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(State(), s2);
+    ASSERT_EQ(Manager().Undo(), 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), s0);
+}
+
+TEST_F(ComandTest, CanUndoAndCanRedoFollowTheRings)
+{
+    SceneWithSteps(5);
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        int canUndo;
+        int canRedo;
+    };
+    const Case cases[] = {
+        {"new manager", [] {}, 0, 0},
+        {"one push", [] { AppendFrame(); }, 1, 0},
+        {"one push and one undo", [] { AppendFrame(); Manager().Undo(); }, 0, 1},
+        {"after clear", [] { AppendFrame(); AppendFrame(); Manager().Undo(); Manager().Clear(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().Clear();
+        c.prepare();
+        EXPECT_EQ(Manager().CanUndo(), c.canUndo);
+        EXPECT_EQ(Manager().CanRedo(), c.canRedo);
+    }
+}
+
+namespace {
+
+// A view that takes the keyboard focus whenever it is told of a change.
+class FocusThief : public CSceneObserver {
+public:
+    explicit FocusThief(CWnd& window) : m_window(window) { hints = {3}; }
+    void OnUpdate() override { m_window.SetFocus(); }
+
+private:
+    CWnd& m_window;
+};
+
+}  // namespace
+
+TEST_F(ComandTest, TheFocusGoesBackToItsWindowAfterUndo)
+{
+    CScene& s = SceneWithSteps(5);
+    CWnd a, b;
+    a.CreateEx(0, "AfxWnd", "A", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, 0);
+    b.CreateEx(0, "AfxWnd", "B", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, 0);
+    FocusThief thief(b);
+    thief.Attach(&s);
+    AppendFrame();
+    a.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &a);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(CWnd::GetFocus(), &a);
+    s.RemoveObserver(&thief);
+    a.DestroyWindow();
+    b.DestroyWindow();
+}
+
+TEST_F(ComandTest, AnUnknownTypeMovesToTheRedoRingAndRunsNothing)
+{
+    SceneWithSteps(5);
+    const auto before = State();
+    CUnknownComand::runs = 0;
+    CUnknownComand unknown(30);
+    Manager().Push(&unknown, 0);
+    EXPECT_EQ(Manager().Undo(), 1);
+    EXPECT_FALSE(Manager().CanUndo());
+    EXPECT_TRUE(Manager().CanRedo());
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(CUnknownComand::runs, 0);
+}
+
+TEST_F(ComandTest, WithOneStepTheOlderPairIsEvictedWhole)
+{
+    SceneWithSteps(1);
+    SetDelay(11);
+    const auto s1 = State();
+    SetDelay(12);
+    EXPECT_FALSE(HasBrokenChain(Manager().GetUndoRing().GetChainFlags()));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), s1);
+    EXPECT_EQ(Manager().Undo(), 0);
+    EXPECT_EQ(State(), s1);
+}
+
+TEST_F(ComandTest, EvictionNeverLeavesHalfAPair)
+{
+    // Kinds: 0 single, 1 pair. Steps 2 with single, pair, pair, single is the case of the
+    // smallest rings; random sequences over other sizes check the same rule.
+    struct Run {
+        int steps;
+        std::vector<int> kinds;
+    };
+    std::vector<Run> runs{{2, {0, 1, 1, 0}}};
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 rng(seed);
+        Run r{static_cast<int>(1 + rng() % 4), {}};
+        const int n = static_cast<int>(3 + rng() % 14);
+        for (int i = 0; i < n; ++i) r.kinds.push_back(static_cast<int>(rng() % 2));
+        runs.push_back(r);
+    }
+    for (const Run& run : runs) {
+        std::string trace = "steps " + std::to_string(run.steps) + " kinds";
+        for (int k : run.kinds) trace += " " + std::to_string(k);
+        SCOPED_TRACE(trace);
+        DestroyScene();
+        SceneWithSteps(run.steps);
+        std::vector<std::vector<int>> states{State()};
+        int delay = 20;
+        for (int k : run.kinds) {
+            if (k == 0)
+                AppendFrame();
+            else
+                SetDelay(++delay);
+            states.push_back(State());
+            ASSERT_FALSE(HasBrokenChain(Manager().GetUndoRing().GetChainFlags()));
+        }
+        // Every Undo that succeeds goes one edit back; once one fails, nothing changes.
+        std::size_t at = states.size() - 1;
+        while (Manager().Undo() == 1) {
+            ASSERT_GT(at, 0u);
+            --at;
+            ASSERT_EQ(State(), states[at]) << "after undoing to edit " << at;
+            ASSERT_FALSE(HasBrokenChain(Manager().GetUndoRing().GetChainFlags()));
+            ASSERT_FALSE(HasBrokenChain(Manager().GetRedoRing().GetChainFlags()));
+        }
+        EXPECT_EQ(State(), states[at]);
+        while (Manager().Redo() == 1) {
+            ++at;
+            ASSERT_LT(at, states.size());
+            ASSERT_EQ(State(), states[at]);
+        }
+        EXPECT_EQ(at, states.size() - 1);
+    }
+}
+
+TEST_F(ComandTest, StoredUndoStepsOutsideTheRangeAreHeld)
+{
+    for (auto [steps, entries] : {std::pair{0, 2}, std::pair{40, 64}, std::pair{5, 10}}) {
+        SCOPED_TRACE(steps);
+        DestroyScene();
+        CSystemSet set;
+        set.undoSteps = steps;
+        const auto bytes = set.ToBytes();
+        SaveDataFile("System_Set", bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(GetComandManager().GetUndoRing().GetEntryCount(), entries);
+        EXPECT_EQ(GetComandManager().GetRedoRing().GetEntryCount(), entries);
+    }
+}

@@ -1,0 +1,184 @@
+#include "ComandFixture.h"
+
+#include "model/DeleteFramesComand.h"
+#include "model/DuplicateFramesComand.h"
+#include "model/FrameInfosComand.h"
+#include "model/InsertFramesComand.h"
+#include "model/MoveFramesComand.h"
+#include "model/ReverseFramesComand.h"
+
+namespace {
+
+// Frames told apart by their delays: frame i gets 10 + i.
+void MakeFrames(int n)
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    f.SetFrameCount(n, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        CFrameInfo info = f.GetAt(i)->GetInfo();
+        info.delay = 10 + i;
+        f.GetAt(i)->SetInfo(info);
+    }
+}
+
+std::vector<int> Delays()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    std::vector<int> v;
+    for (int i = 0; i < f.GetCount(); ++i) v.push_back(f.GetAt(i)->GetInfo().delay);
+    return v;
+}
+
+void Select(std::initializer_list<int> frames)
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    f.SetAllSelected(0);
+    for (int i : frames) f.GetAt(i)->SetSelected(1);
+    // The current frame counts as selected: keep it on the first of them.
+    f.SetCurrent(*frames.begin());
+}
+
+std::vector<int> SelectedFrames()
+{
+    std::vector<int> v;
+    GetScene().GetFrameList()->GetSelectedIndices(v);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ComandTest, SetFrameCountUndoesAndRedoesTheAppendedFrames)
+{
+    SceneWithSteps(5);
+    MakeFrames(3);
+    Frames().SetFrameCount(7, 0, 1);
+    ASSERT_EQ(Frames().GetCount(), 7);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 12}));
+    int first = 0, count = 0;
+    GetScene().GetFrameRange(first, count);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(Manager().Redo(), 1);
+    ASSERT_EQ(Frames().GetCount(), 7);
+    const CFrameInfo defaults;
+    for (int i = 3; i < 7; ++i) EXPECT_TRUE(Frames().GetAt(i)->GetInfo().IsEqual(defaults)) << i;
+    EXPECT_EQ(Delays()[0], 10);
+}
+
+TEST_F(ComandTest, MovingAndReversingFramesUndoToTheOldOrder)
+{
+    SceneWithSteps(5);
+    MakeFrames(5);
+    const auto original = Delays();
+
+    Select({1, 2});
+    CMoveFramesComand move(2);
+    move.Redo();
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 13, 14, 11, 12}));
+    EXPECT_EQ(SelectedFrames(), (std::vector<int>{3, 4}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), original);
+    EXPECT_EQ(SelectedFrames(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 13, 14, 11, 12}));
+    ASSERT_EQ(Manager().Undo(), 1);
+
+    Select({3, 4});
+    CMoveFramesComand back(-3);
+    back.Redo();
+    EXPECT_EQ(Delays(), (std::vector<int>{13, 14, 10, 11, 12}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), original);
+
+    Select({0, 1, 2, 3, 4});
+    for (int k = 0; k < 2; ++k) {
+        CReverseFramesComand reverse;
+        reverse.Record();
+        reverse.Redo();
+    }
+    EXPECT_EQ(Delays(), original);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{14, 13, 12, 11, 10}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), original);
+}
+
+TEST_F(ComandTest, UndoOfTransparencyForAllFramesRestoresEveryFlag)
+{
+    SceneWithSteps(5);
+    MakeFrames(4);
+    const int flags[] = {0, 1, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        CFrameInfo info = Frames().GetAt(i)->GetInfo();
+        info.transparent = flags[i];
+        Frames().GetAt(i)->SetInfo(info);
+    }
+    {
+        CFrameInfosComand before(0);
+        for (int i = 0; i < 4; ++i) {
+            CFrameInfo info = Frames().GetAt(i)->GetInfo();
+            info.transparent = 1;
+            Frames().GetAt(i)->SetInfo(info);
+        }
+        CFrameInfosComand after(1);
+    }
+    for (int i = 0; i < 4; ++i) Frames().GetAt(i)->renderStale = 0;
+    ASSERT_EQ(Manager().Undo(), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Frames().GetAt(i)->GetInfo().transparent, flags[i]) << i;
+        // Only the frames whose flag changed must be rendered again.
+        EXPECT_EQ(Frames().GetAt(i)->renderStale, flags[i] ? 0 : 1) << i;
+    }
+    ASSERT_EQ(Manager().Redo(), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().transparent, 1) << i;
+}
+
+TEST_F(ComandTest, UndoOfDeletingFramesBringsBackTheirInfosAndPalettes)
+{
+    SceneWithSteps(5);
+    MakeFrames(6);
+    struct Kept {
+        int index;
+        int delay;
+        int transparent;
+        RECT rect;
+        DWORD colour;
+    };
+    const Kept kept[] = {{2, 7, 1, RECT{1, 2, 30, 40}, 0x00123456}, {4, 9, 0, RECT{5, 6, 70, 80}, 0x00abcdef}};
+    for (const Kept& k : kept) {
+        CFrame* frame = Frames().GetAt(k.index);
+        CFrameInfo info = frame->GetInfo();
+        info.delay = k.delay;
+        info.transparent = k.transparent;
+        info.rect = k.rect;
+        frame->SetInfo(info);
+        const DWORD colours[3] = {k.colour, 0, 0x00ffffff};
+        frame->GetPalette().SetColors(colours, 3);
+    }
+    const auto before = Delays();
+    Select({2, 4});
+    Frames().SetCurrent(4);
+    CDeleteFramesComand del;
+    del.Record();
+    del.Redo();
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 13, 15}));
+
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), before);
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.index);
+        const CFrameInfo& info = Frames().GetAt(k.index)->GetInfo();
+        EXPECT_EQ(info.transparent, k.transparent);
+        EXPECT_EQ(info.rect.left, k.rect.left);
+        EXPECT_EQ(info.rect.bottom, k.rect.bottom);
+        DWORD colours[256];
+        int n = 0;
+        Frames().GetAt(k.index)->GetPalette().GetColors(colours, n);
+        ASSERT_EQ(n, 3);
+        EXPECT_EQ(colours[0], k.colour);
+    }
+    EXPECT_EQ(SelectedFrames(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(Frames().GetCurrentIndex(), 2);
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 13, 15}));
+}

@@ -1,0 +1,435 @@
+#include "ComandFixture.h"
+
+#include "formfx/FormEffect.h"
+#include "model/AddObjectComand.h"
+#include "model/DeleteFramesComand.h"
+#include "model/DeleteObjectsComand.h"
+#include "model/DuplicateFramesComand.h"
+#include "model/DecorationSet.h"
+#include "model/Ellipse.h"
+#include "model/KeySetComand.h"
+#include "model/KeySetsComand.h"
+#include "model/ModifyObjectComand.h"
+#include "model/ObjectEntry.h"
+#include "model/ObjectRefreshComand.h"
+#include "model/ReplaceObjectsComand.h"
+#include "model/ShadowDecoration.h"
+#include "model/TransformsComand.h"
+#include "model/ZOrderComand.h"
+#include "panels/TCItem.h"
+
+#include <functional>
+
+namespace {
+
+// An ellipse of a given width (which tells objects apart) over [start, end).
+CEllipse* AddEllipse(CScene& s, int width, int start = 0, int end = 1)
+{
+    auto e = std::make_unique<CEllipse>();
+    e->width = width;
+    e->height = 20;
+    e->BuildPath();
+    e->SetFrameRange(start, end);
+    e->SetFrame(start, 1);
+    CEllipse* raw = e.get();
+    s.AddObject(std::move(e));
+    return raw;
+}
+
+std::vector<int> Widths(CScene& s)
+{
+    std::vector<int> v;
+    for (int i = 0; i < s.GetObjectCount(); ++i) v.push_back(static_cast<CEllipse*>(s.GetObjectAt(i))->width);
+    return v;
+}
+
+std::vector<int> Selected(CScene& s)
+{
+    std::vector<int> v;
+    for (int i = 0; i < s.GetObjectCount(); ++i)
+        if (s.GetObjectAt(i)->IsSelected()) v.push_back(i);
+    return v;
+}
+
+// The object's whole record, selection aside.
+std::vector<BYTE> ObjectBytes(CGraphObj& o)
+{
+    const int selected = o.IsSelected();
+    o.SetSelected(0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        WriteObjectEntry(ar, o);
+        ar.Close();
+    }
+    o.SetSelected(selected);
+    return file.Detach();
+}
+
+}  // namespace
+
+TEST_F(ComandTest, UndoOfAnObjectEditRestoresItsWholeStateAndSelectsIt)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(6, 0, 0);
+    AddEllipse(s, 10);
+    CEllipse* e = AddEllipse(s, 20, 1, 4);
+    const std::vector<BYTE> before = ObjectBytes(*e);
+    {
+        CModifyObjectComand b(e, 0, 0);
+        e->TransformField().position = CFPoint(31.0f, 47.0f);
+        e->SetAlpha(0.5f);
+        e->SetFrame(2, 1);  // keys at a second frame
+        e->GetDecorations().Add(std::make_unique<CShadowDecoration>());
+        e->SetFrameRange(1, 5);
+        CModifyObjectComand a(e, 1, 0);
+    }
+    const std::vector<BYTE> after = ObjectBytes(*s.GetObjectAt(1));
+    ASSERT_EQ(Manager().Undo(), 1);
+    ASSERT_EQ(s.GetObjectCount(), 2);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), before);
+    EXPECT_EQ(Selected(s), (std::vector<int>{1}));
+    EXPECT_EQ(s.GetTimeLineRoot()->GetChild(1)->object, s.GetObjectAt(1));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), after);
+    EXPECT_EQ(Selected(s), (std::vector<int>{1}));
+}
+
+TEST_F(ComandTest, FramesAddedByAnObjectEditGoAndComeBack)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(2, 0, 0);
+    CEllipse* e = AddEllipse(s, 10, 0, 2);
+    {
+        CModifyObjectComand b(e, 0, 3);
+        Frames().SetFrameCount(5, 0, 0);
+        e->SetFrameRange(0, 5);
+        CModifyObjectComand a(e, 1, 3);
+    }
+    Frames().SetCurrent(4);
+    CFrameInfo info = Frames().GetAt(4)->GetInfo();
+    info.delay = 42;
+    Frames().GetAt(4)->SetInfo(info);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Frames().GetCount(), 2);
+    EXPECT_EQ(Frames().GetCurrentIndex(), 1);
+    CFrameInfo current = Frames().GetAt(1)->GetInfo();
+    current.delay = 17;
+    Frames().GetAt(1)->SetInfo(current);
+    ASSERT_EQ(Manager().Redo(), 1);
+    ASSERT_EQ(Frames().GetCount(), 5);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().delay, 17) << i;
+    EXPECT_EQ(s.GetObjectAt(0)->GetEndFrame(), 5);
+}
+
+TEST_F(ComandTest, UndoOfDeletingObjectsPutsThemBackSelectedAlone)
+{
+    CScene& s = SceneWithSteps(5);
+    for (int w : {10, 11, 12, 13, 14, 15}) AddEllipse(s, w);
+    s.GetObjectAt(1)->SetSelected(1);
+    s.GetObjectAt(4)->SetSelected(1);
+    s.DeleteSelectedObjects();
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 12, 13, 15}));
+    s.GetObjectAt(0)->SetSelected(1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(Selected(s), (std::vector<int>{1, 4}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 12, 13, 15}));
+}
+
+TEST_F(ComandTest, ZOrderMovesUndo)
+{
+    CScene& s = SceneWithSteps(5);
+    for (int w : {10, 11, 12, 13}) AddEllipse(s, w);
+    struct Case {
+        int index;
+        int move;
+        std::vector<int> moved;
+    };
+    const Case cases[] = {
+        {0, 2, {11, 12, 13, 10}},  // "Bring Object  to Front"
+        {3, 3, {13, 10, 11, 12}},  // "Send Object  to Back"
+        {1, 0, {10, 12, 11, 13}},  // "Bring Object Forward"
+        {2, 1, {10, 12, 11, 13}},  // "Send Object Backward"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        CGraphObj* o = s.GetObjectAt(c.index);
+        switch (c.move) {
+        case 0: s.BringForward(o); break;
+        case 1: s.SendBackward(o); break;
+        case 2: s.BringToFront(o); break;
+        default: s.SendToBack(o); break;
+        }
+        CZOrderComand record(c.index, s.IndexOfObject(o), c.move);
+        EXPECT_EQ(Widths(s), c.moved);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Widths(s), (std::vector<int>{10, 11, 12, 13}));
+        ASSERT_EQ(Manager().Redo(), 1);
+        EXPECT_EQ(Widths(s), c.moved);
+        ASSERT_EQ(Manager().Undo(), 1);
+    }
+}
+
+TEST_F(ComandTest, AddingAnObjectUndoesAndRedoes)
+{
+    CScene& s = SceneWithSteps(5);
+    AddEllipse(s, 10);
+    CEllipse* e = AddEllipse(s, 11);
+    CAddObjectComand record(e);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Widths(s), (std::vector<int>{10}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 11}));
+}
+
+TEST_F(ComandTest, ReplacingSeveralObjectsIsOneStep)
+{
+    CScene& s = SceneWithSteps(5);
+    for (int w : {10, 11, 12}) AddEllipse(s, w);
+    std::vector<CGraphObj*> edited{s.GetObjectAt(0), s.GetObjectAt(2)};
+    const auto b0 = ObjectBytes(*edited[0]), b2 = ObjectBytes(*edited[1]);
+    {
+        CReplaceObjectsComand before(edited, 0, 0);
+        for (CGraphObj* o : edited) o->SetAlpha(0.25f);
+        CReplaceObjectsComand after(edited, 1, 0);
+    }
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(0)), b0);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(2)), b2);
+    EXPECT_EQ(Selected(s), (std::vector<int>{0, 2}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_FLOAT_EQ(s.GetObjectAt(0)->GetAlpha(), 0.25f);
+    EXPECT_FLOAT_EQ(s.GetObjectAt(2)->GetAlpha(), 0.25f);
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 11, 12}));
+}
+
+TEST_F(ComandTest, DuplicatedFramesGoAfterTheLastAndUndoTakesThemAndTheirObjects)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(5, 0, 0);
+    for (int i = 0; i < 5; ++i) AddEllipse(s, 10 + i, i, i + 1);
+    AddEllipse(s, 30, 1, 3);  // spans two frames: its copy spans two as well
+    Frames().SetAllSelected(0);
+    Frames().SetCurrent(1);
+    Frames().GetAt(3)->SetSelected(1);
+    const std::vector<int> before = Widths(s);
+    CDuplicateFramesComand record;
+    record.Record();
+    record.Redo();
+    ASSERT_EQ(Frames().GetCount(), 7);
+    // The frame each object starts on: the copies of frames 1 and 3 are frames 4 and 5.
+    auto startOf = [&](int width) {
+        std::vector<int> starts;
+        for (int i = 0; i < s.GetObjectCount(); ++i)
+            if (static_cast<CEllipse*>(s.GetObjectAt(i))->width == width) starts.push_back(s.GetObjectAt(i)->GetStartFrame());
+        return starts;
+    };
+    EXPECT_EQ(startOf(11), (std::vector<int>{1, 4}));
+    EXPECT_EQ(startOf(13), (std::vector<int>{3, 5}));
+    EXPECT_EQ(startOf(30), (std::vector<int>{1, 4}));
+    EXPECT_EQ(startOf(14), (std::vector<int>{6}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Frames().GetCount(), 5);
+    EXPECT_EQ(Widths(s), before);
+    EXPECT_EQ(startOf(14), (std::vector<int>{4}));
+    EXPECT_EQ(startOf(30), (std::vector<int>{1}));
+}
+
+TEST_F(ComandTest, UndoOfDeletingFramesBringsBackTheirObjects)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(6, 0, 0);
+    AddEllipse(s, 10, 2, 3);  // lives only in frame 2
+    AddEllipse(s, 11, 0, 6);  // spans everything
+    AddEllipse(s, 12, 4, 5);  // lives only in frame 4
+    AddEllipse(s, 13, 5, 6);  // after both: moves back by two
+    AddEllipse(s, 14, 3, 4);  // after frame 2: moves back by one
+    Frames().SetAllSelected(0);
+    Frames().SetCurrent(2);
+    Frames().GetAt(4)->SetSelected(1);
+    const std::vector<BYTE> all = [&] {
+        std::vector<BYTE> v;
+        for (int i = 0; i < s.GetObjectCount(); ++i) {
+            auto b = ObjectBytes(*s.GetObjectAt(i));
+            v.insert(v.end(), b.begin(), b.end());
+        }
+        return v;
+    }();
+    CDeleteFramesComand record;
+    record.Record();
+    Frames().DeleteSelectedFrames();
+    EXPECT_EQ(Widths(s), (std::vector<int>{11, 13, 14}));
+    EXPECT_EQ(s.GetObjectAt(1)->GetStartFrame(), 3);
+    EXPECT_EQ(s.GetObjectAt(2)->GetStartFrame(), 2);
+    ASSERT_EQ(Manager().Undo(), 1);
+    std::vector<BYTE> restored;
+    for (int i = 0; i < s.GetObjectCount(); ++i) {
+        auto b = ObjectBytes(*s.GetObjectAt(i));
+        restored.insert(restored.end(), b.begin(), b.end());
+    }
+    EXPECT_TRUE(restored == all);
+    EXPECT_EQ(Frames().GetCount(), 6);
+    EXPECT_EQ(Frames().GetCurrentIndex(), 2);
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Widths(s), (std::vector<int>{11, 13, 14}));
+}
+
+TEST_F(ComandTest, UndoOfANudgeRestoresExactlyTheNudgedTransforms)
+{
+    CScene& s = SceneWithSteps(5);
+    for (int w : {10, 11, 12}) AddEllipse(s, w);
+    const std::vector<int> nudged{0, 2};
+    std::vector<std::vector<BYTE>> before;
+    for (int i = 0; i < 3; ++i) before.push_back(ObjectBytes(*s.GetObjectAt(i)));
+    s.GetObjectAt(1)->TransformField().position.x += 100.0f;  // not recorded, not to be touched
+    const auto untouched = ObjectBytes(*s.GetObjectAt(1));
+    {
+        CTransformsComand b(nudged, 0);
+        for (int i : nudged) {
+            s.GetObjectAt(i)->TransformField().position.x += 1.0f;
+            s.GetObjectAt(i)->SetFrame(0, 1);
+        }
+        CTransformsComand a(nudged, 1);
+    }
+    std::vector<std::vector<BYTE>> nudgedBytes;
+    for (int i = 0; i < 3; ++i) nudgedBytes.push_back(ObjectBytes(*s.GetObjectAt(i)));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(0)), before[0]);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(2)), before[2]);
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), untouched);
+    ASSERT_EQ(Manager().Redo(), 1);
+    for (int i : nudged) EXPECT_EQ(ObjectBytes(*s.GetObjectAt(i)), nudgedBytes[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), untouched);
+}
+
+namespace {
+
+std::vector<BYTE> g_handmade;
+
+std::vector<BYTE> KeyBytes(CGraphObj& o)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        o.GetKeySet().Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+}  // namespace
+
+TEST_F(ComandTest, UndoOfAKeyPasteRestoresTheChangedKeySetsAndTheKeySelection)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(6, 0, 0);
+    for (int w : {10, 11, 12}) AddEllipse(s, w, 0, 6);
+    // A selected key on object 0, listed in the timeline's key selection.
+    CKey* selectedKey = s.GetObjectAt(0)->GetKeySet().GetPositionTrack()->GetKey(0);
+    ASSERT_TRUE(selectedKey);
+    selectedKey->selected = 1;
+    s.GetKeySelection().Rebuild(s.GetTimeLineRoot());
+    ASSERT_EQ(s.GetKeySelection().Keys().size(), 1u);
+
+    std::vector<std::vector<BYTE>> before;
+    for (int i = 0; i < 3; ++i) before.push_back(KeyBytes(*s.GetObjectAt(i)));
+    const std::vector<int> pasted{0, 2};
+    {
+        CKeySetsComand b(pasted, 0);
+        for (int i : pasted) {
+            CGraphObj* o = s.GetObjectAt(i);
+            o->TransformField().position = CFPoint(50.0f + i, 60.0f);
+            o->SetFrame(4, 1);
+        }
+        CKeySetsComand a(pasted, 1);
+    }
+    std::vector<std::vector<BYTE>> after;
+    for (int i = 0; i < 3; ++i) after.push_back(KeyBytes(*s.GetObjectAt(i)));
+    ASSERT_NE(after[0], before[0]);
+
+    ASSERT_EQ(Manager().Undo(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), before[static_cast<std::size_t>(i)]) << i;
+    // The keys were read anew: the selection lists the new selected key, not the freed one.
+    auto& keys = s.GetKeySelection().Keys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, s.GetObjectAt(0)->GetKeySet().GetPositionTrack()->GetKey(0));
+    EXPECT_EQ(keys[0].row->GetObject(), s.GetObjectAt(0));
+    ASSERT_EQ(Manager().Redo(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), after[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
+{
+    CScene& s = SceneWithSteps(32);
+    Frames().SetFrameCount(4, 0, 0);
+    for (int w : {10, 11, 12, 13}) AddEllipse(s, w, 0, 2);
+    AddEllipse(s, 14, 2, 3);
+    auto newest = [] {
+        CComandmanger& m = GetComandManager();
+        return m.GetUndoRecord(m.GetUndoCount() - 1);
+    };
+    struct Case {
+        int type;
+        std::function<void()> record;
+    };
+    const std::vector<Case> cases = {
+        {1, [&] { CAddObjectComand a(s.GetObjectAt(1)); }},
+        {6, [&] {
+             CDeleteObjectsComand d;
+             d.Record({0, 3});
+         }},
+        {9, [&] {
+             Frames().SetAllSelected(0);
+             Frames().SetCurrent(2);
+             CDeleteFramesComand d;
+             d.Record();
+         }},
+        {10, [&] { CModifyObjectComand m(s.GetObjectAt(2), 0, 2); }},
+        {16, [&] {
+             // Nothing records type 16; a record written by hand as the factory reads it.
+             CMemFile file;
+             {
+                 CArchive ar(&file, CArchive::store);
+                 ar << std::int32_t{16} << std::int32_t{16} << std::int32_t{1};
+                 CFormEffect* effect = s.GetObjectAt(1)->GetFormEffect();
+                 ar << effect->GetType();
+                 effect->Serialize(ar);
+                 s.GetObjectAt(1)->GetKeySet().Serialize(ar);
+                 ar.Close();
+             }
+             g_handmade = file.Detach();
+         }},
+        {18, [&] { CObjectRefreshComand r(s.GetObjectAt(3), 0); }},
+        {19, [&] { CKeySetComand k(2, 0); }},
+        {20, [&] { CKeySetsComand k({1, 3}, 0); }},
+        {22, [&] { CReplaceObjectsComand r({s.GetObjectAt(0), s.GetObjectAt(2)}, 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        g_handmade.clear();
+        c.record();
+        const std::vector<BYTE> bytes = g_handmade.empty() ? newest() : g_handmade;
+        std::unique_ptr<CComand> rebuilt = BuildFrom(bytes);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->GetType(), c.type);
+        EXPECT_EQ(RecordOf(*rebuilt), bytes);
+    }
+    // Types 0 and 5 have no recorder: an object entry after the header, and its index.
+    for (std::int32_t type : {0, 5}) {
+        SCOPED_TRACE(type);
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << type << type;
+            WriteObjectEntry(ar, *s.GetObjectAt(1));
+            if (type == 5) ar << std::int32_t{1};
+            ar.Close();
+        }
+        const std::vector<BYTE> bytes = file.Detach();
+        std::unique_ptr<CComand> rebuilt = BuildFrom(bytes);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(RecordOf(*rebuilt), bytes);
+    }
+}
