@@ -67,7 +67,11 @@ void CGraphObj::CreateHandles()
 
 void CGraphObj::ReleaseParts()
 {
+    // The tracks must not keep pointing into what goes now: the handles' path and the effects'
+    // parameters.
     if (CMotionKeyTrack* track = m_keySet.GetPositionTrack()) track->SetPath(nullptr);
+    if (CEffectKeyTrack* track = m_keySet.GetFormEffectTrack()) track->SetTarget(nullptr);
+    if (CEffectKeyTrack* track = m_keySet.GetImageEffectTrack()) track->SetTarget(nullptr);
     m_outline.reset();
     m_formEffect.reset();
     m_imageEffect.reset();

@@ -6,6 +6,7 @@
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
+#include "tools/CanvasWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ protected:
     void TearDown() override
     {
         DestroyScene();
+        // The scene made this window the canvas of the process; it goes with the test.
+        SetCanvasWnd(nullptr);
         if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
     }
 
