@@ -447,6 +447,17 @@ TEST_F(GraphObjTest, TweenAlphaAndKinds)
     EXPECT_FLOAT_EQ(other.GetAlpha(), 0.7f);
     EXPECT_EQ(other.width, 50);
     EXPECT_EQ(other.GetMask().softness, 20);
+
+    // Same kinds blend their outlines, when both have as many outlines.
+    CCurver small(RectPath(0, 0, 10, 10)), large(RectPath(0, 0, 30, 30)), between(RectPath(5, 5, 6, 6));
+    large.taperPoint = CFPoint(20.0f, 0.0f);
+    between.Tween(&small, &large, 0.5f, 5);
+    EXPECT_EQ((*between.GetOutline()->GetOutline(0).nodes)[2].point, CFPoint(20.0f, 20.0f));
+    EXPECT_EQ(between.taperPoint, CFPoint(10.0f, 0.0f));
+    large.GetOutline()->AddPath(RectPath(0, 0, 3, 3), 1);
+    CCurver kept(RectPath(5, 5, 6, 6));
+    kept.Tween(&small, &large, 0.5f, 5);
+    EXPECT_EQ((*kept.GetOutline()->GetOutline(0).nodes)[2].point, CFPoint(6.0f, 6.0f));
 }
 
 // Hit tests.
@@ -739,4 +750,36 @@ TEST_F(GraphObjTest, ProjectWithObjectsRoundTrips)
     EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + other + " Error!"}));
     EXPECT_EQ(t.GetObjectCount(), 2);
     EXPECT_EQ(t.GetObjectAt(1)->GetTypeName(), "star");
+}
+
+TEST_F(GraphObjTest, EffectsRenameTheirRowsAndPassTheDrawFlags)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(10, 0, 0);
+    CCurver c(RectPath(0, 0, 10, 10));
+    c.SetFrameRange(2, 5);
+    CTCItem* row = c.GetTimeLineItem();
+    ASSERT_EQ(row->GetChildCount(), 4);
+    EXPECT_EQ(row->GetChild(0)->caption, "Transform");
+    EXPECT_EQ(row->GetChild(2)->caption, "No Form FX");
+    EXPECT_EQ(row->GetChild(3)->caption, "No Image FX");
+    EXPECT_EQ(row->GetChild(0)->GetChild(0)->track, c.GetKeySet().GetPositionTrack());
+    EXPECT_EQ(c.SetImageEffect(std::make_unique<CGrowingImageEffect>()), 0);
+    EXPECT_EQ(row->GetChild(3)->caption, "Grow");
+    EXPECT_EQ(c.GetKeySet().GetImageEffectTrack()->GetTarget(), &c.GetImageEffect()->GetParams());
+
+    // Frames the list lacks for a pattern after the start frame.
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{1, 1, 0}), 0);   // ends inside the range
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{3, 2, 1}), 0);   // 9 frames fit in 10
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{5, 5, 5}), 8);   // 18 needed
+
+    s.GetProjectSet().antiAlias = 1;
+    c.GetTexture().SetMipmaps(1);
+    c.GetDecorations().mode = CDecorationSet::kSmooth;
+    c.UpdateEffectFlags();
+    EXPECT_EQ(c.GetFormEffect()->GetRenderFlags(), FORMFX_ANTIALIAS | FORMFX_SMOOTH_TEXTURE | FORMFX_LINEAR_FILTER);
+    s.GetProjectSet().antiAlias = 0;
+    c.GetDecorations().mode = CDecorationSet::kSharp;
+    c.UpdateEffectFlags();
+    EXPECT_EQ(c.GetFormEffect()->GetRenderFlags(), FORMFX_SMOOTH_TEXTURE);
 }
