@@ -55,6 +55,9 @@ public:
     RECT GetBoundsBelow(const CDecoration* decoration);
     // Frees the image and renders a new one from the decoration stack over the bounds.
     void RenderDecorations();
+    // A rectangle an image can be made over: not empty, and not so large that only a damaged
+    // outline could ask for it.
+    static bool IsImageRect(const RECT& r);
 
     CShapeSet* GetOutline() const { return m_outline.get(); }
     CDecorationSet& GetDecorations() { return *m_decorations; }

@@ -11,6 +11,30 @@
 #include "geometry/ShapeSet.h"
 #include "geometry/StrokeShapeOutlines.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// Outlines read from a damaged file can reach the ends of the integer range: widening saturates.
+LONG Widen(LONG v, long long d)
+{
+    return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(v) + d, INT_MIN, INT_MAX));
+}
+
+// The largest image side an object gets; beyond it a damaged outline would ask for gigabytes.
+constexpr long long kMaxImageSide = 16384;
+
+}  // namespace
+
+bool CGraphBase::IsImageRect(const RECT& r)
+{
+    const long long w = static_cast<long long>(r.right) - r.left;
+    const long long h = static_cast<long long>(r.bottom) - r.top;
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+}
+
 RECT CGraphBase::GetBounds()
 {
     RECT b = GetWorldShape().GetBounds();
@@ -18,10 +42,10 @@ RECT CGraphBase::GetBounds()
         const CFRect stamp = m_strokeBrush.GetStampBounds();
         const int dx = static_cast<int>(stamp.Width() * 0.5f) + 1;
         const int dy = static_cast<int>(stamp.Height() * 0.5f) + 1;
-        b.left -= dx;
-        b.right += dx;
-        b.top -= dy;
-        b.bottom += dy;
+        b.left = Widen(b.left, -dx);
+        b.right = Widen(b.right, dx);
+        b.top = Widen(b.top, -dy);
+        b.bottom = Widen(b.bottom, dy);
     }
     return b;
 }
@@ -34,6 +58,8 @@ RECT CGraphBase::GetBoundsBelow(const CDecoration*)
 void CGraphBase::RenderDecorations()
 {
     const RECT r = GetBounds();
+    m_image.reset();
+    if (!IsImageRect(r)) return;
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
     image->Fill(0);
@@ -46,6 +72,11 @@ void CGraphBase::BuildStrokeImage()
     const RECT first = GetBounds();
     m_outline->Offset(static_cast<float>(-first.left), static_cast<float>(-first.top));
     const RECT r = GetBounds();
+    m_image.reset();
+    if (!IsImageRect(r)) {
+        m_outline->Offset(static_cast<float>(first.left), static_cast<float>(first.top));
+        return;
+    }
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
     image->Fill(0);

@@ -287,7 +287,8 @@ void CGraphObj::Serialize(CArchive& ar)
     m_decorations->Serialize(ar);
 
     if (m_formEffect) m_formEffect->SetChangeCallback(&RedrawCanvasCallback);
-    m_texture.SetRect(m_image ? m_image->rect : GetBounds(), true);
+    const RECT textureRect = m_image ? m_image->rect : GetBounds();
+    if (IsImageRect(textureRect)) m_texture.SetRect(textureRect, true);
     if (m_formEffect) {
         RECT rect;
         m_texture.GetRect(rect);
