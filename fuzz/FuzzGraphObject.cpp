@@ -23,10 +23,12 @@ std::unique_ptr<CGraphObj> ReadObject(const std::vector<BYTE>& bytes, std::strin
     return object;
 }
 
-std::vector<BYTE> StoreObject(CGraphObj& object)
+// Under the name the factory made it by: a record may carry another name of its own, which
+// then replaces the object's.
+std::vector<BYTE> StoreObject(const std::string& typeName, CGraphObj& object)
 {
     return StoreBytes([&](CArchive& ar) {
-        ar.WriteString(object.GetTypeName());
+        ar.WriteString(typeName);
         object.Serialize(ar);
     });
 }
@@ -47,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!object) return 0;
     object->OnAfterLoad();
 
-    // The record names its own type; the factory's object answers to the name it was made by.
-    const std::vector<BYTE> first = StoreObject(*object);
+    const std::vector<BYTE> first = StoreObject(typeName, *object);
     std::string again;
     std::unique_ptr<CGraphObj> copy = ReadObject(first, again);
-    if (!copy || StoreObject(*copy) != first) std::abort();
+    if (!copy || StoreObject(typeName, *copy) != first) std::abort();
 
     object->UpdateAtFrame(object->GetStartFrame());
     object->SetFrame(object->GetEndFrame(), 0);

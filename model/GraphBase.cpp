@@ -73,7 +73,9 @@ void CGraphBase::Tween(const CGraphBase& a, const CGraphBase& b, float t, int wi
     m_mask.Tween(a.m_mask, b.m_mask, t);
     m_decorations->CopyFrom(*a.m_decorations);
     m_decorations->Tween(*a.m_decorations, *b.m_decorations, t);
-    if (withOutline && m_outline && a.m_outline && b.m_outline) {
+    // Outlines blend only when both have as many outlines; otherwise this one stays as it is.
+    if (withOutline && m_outline && a.m_outline && b.m_outline &&
+        a.m_outline->GetOutlineCount() == b.m_outline->GetOutlineCount()) {
         if (m_outline.get() != a.m_outline.get()) m_outline->Assign(*a.m_outline);
         m_outline->Tween(*a.m_outline, *b.m_outline, t);
     }

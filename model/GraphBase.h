@@ -59,6 +59,9 @@ public:
     // The band mask of the frame at `position` in the walk (last of the list first), and the
     // clip mask of what the frame encloses; 0 for a frame of no thickness, which clears both.
     int BuildFrameMask(CMaskImage& mask, CMaskImage* clip, int position);
+    // A rectangle an image can be made over: not empty, and not so large that only a damaged
+    // outline could ask for it.
+    static bool IsImageRect(const RECT& r);
 
     CShapeSet* GetOutline() const { return m_outline.get(); }
     CDecorationSet& GetDecorations() { return *m_decorations; }

@@ -33,28 +33,46 @@
 #include "paint/SurfaceEffects.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-int Reach(int softness) { return 3 * softness / 2; }
+int Reach(int softness) { return static_cast<int>(std::clamp(3LL * softness / 2, -(1LL << 24), 1LL << 24)); }
 
-void Widen(RECT& r, int dx, int dy)
+// Outlines and decorations read from a damaged file can reach the ends of the integer range:
+// widening and moving saturate.
+LONG Add(LONG v, long long d)
 {
-    r.left -= dx;
-    r.right += dx;
-    r.top -= dy;
-    r.bottom += dy;
+    return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(v) + d, INT_MIN, INT_MAX));
 }
-void Widen(RECT& r, int d) { Widen(r, d, d); }
-void Offset(RECT& r, int dx, int dy)
+
+void Widen(RECT& r, long long dx, long long dy)
 {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = Add(r.left, -dx);
+    r.right = Add(r.right, dx);
+    r.top = Add(r.top, -dy);
+    r.bottom = Add(r.bottom, dy);
 }
+void Widen(RECT& r, long long d) { Widen(r, d, d); }
+void Offset(RECT& r, long long dx, long long dy)
+{
+    r.left = Add(r.left, dx);
+    r.right = Add(r.right, dx);
+    r.top = Add(r.top, dy);
+    r.bottom = Add(r.bottom, dy);
+}
+
+// Float fields of a damaged record can be huge or not numbers: truncation saturates.
+int Trunc(float v)
+{
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -16777216.0f, 16777216.0f));
+}
+
+// The largest image side an object gets; beyond it a damaged outline would ask for gigabytes.
+constexpr long long kMaxImageSide = 16384;
 
 RECT Union(const RECT& a, const RECT& b)
 {
@@ -83,13 +101,13 @@ RECT CastShadowRect(const RECT& cur, const CShadowDecoration& s, int dx, int dy,
     RECT t = cur;
     if (hn >= 0.0f) {
         t.top = cur.bottom;
-        t.bottom = cur.bottom + static_cast<int>(hn);
+        t.bottom = cur.bottom + Trunc(hn);
     } else {
-        t.top = cur.bottom + static_cast<int>(hn);
+        t.top = cur.bottom + Trunc(hn);
         t.bottom = cur.bottom;
     }
-    t.left = static_cast<int>(x0);
-    t.right = static_cast<int>(x1);
+    t.left = Trunc(x0);
+    t.right = Trunc(x1);
     Offset(t, cur.left, cur.top);
     Offset(t, dx, dy);
     Widen(t, reach);
@@ -138,13 +156,20 @@ CArgbImage ClearImage(const RECT& r)
 
 }  // namespace
 
+bool CGraphBase::IsImageRect(const RECT& r)
+{
+    const long long w = static_cast<long long>(r.right) - r.left;
+    const long long h = static_cast<long long>(r.bottom) - r.top;
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+}
+
 RECT CGraphBase::GetBounds()
 {
     const RECT b = GetWorldShape().GetBounds();
     if (m_fillMode == kFillStroke) {
         const CFRect stamp = m_strokeBrush.GetStampBounds();
         RECT w = b;
-        Widen(w, static_cast<int>(stamp.Width() * 0.5f) + 1, static_cast<int>(stamp.Height() * 0.5f) + 1);
+        Widen(w, Trunc(stamp.Width() * 0.5f) + 1, Trunc(stamp.Height() * 0.5f) + 1);
         return w;
     }
     RECT w = b, cur = b;
@@ -158,7 +183,7 @@ RECT CGraphBase::GetBounds()
             Widen(w, reach);
             break;
         case CDecoration::kEdge: {
-            edge += static_cast<int>(static_cast<CEdgeDecoration*>(d)->length) + 2;
+            edge += Trunc(static_cast<CEdgeDecoration*>(d)->length) + 2;
             RECT t = b;
             Widen(t, edge + reach);
             Offset(t, fx, fy);
@@ -169,7 +194,7 @@ RECT CGraphBase::GetBounds()
         case CDecoration::kShadow: {
             const auto* s = static_cast<CShadowDecoration*>(d);
             const float a = ShadowAngle(*s);
-            const int dx = static_cast<int>(std::cos(a) * s->length), dy = static_cast<int>(std::sin(a) * s->length);
+            const int dx = Trunc(std::cos(a) * s->length), dy = Trunc(std::sin(a) * s->length);
             RECT t;
             if (s->type == CShadowDecoration::kCast) {
                 t = CastShadowRect(cur, *s, dx, dy, reach);
@@ -195,11 +220,11 @@ RECT CGraphBase::GetBounds()
         case CDecoration::kBrush: {
             const auto* br = static_cast<CBrushDecoration*>(d);
             Widen(w, reach);
-            if (br->type != CBrushDecoration::kInner) Widen(w, static_cast<int>(br->brush.width * 0.5f + 2.0f));
+            if (br->type != CBrushDecoration::kInner) Widen(w, Trunc(br->brush.width * 0.5f + 2.0f));
             break;
         }
         case CDecoration::kPipe:
-            Widen(w, static_cast<int>(static_cast<CPipeDecoration*>(d)->length * 0.5f));
+            Widen(w, Trunc(static_cast<CPipeDecoration*>(d)->length * 0.5f));
             Widen(w, reach);
             break;
         default:
@@ -219,7 +244,7 @@ RECT CGraphBase::GetBoundsBelow(const CDecoration* decoration)
     for (CDecoration* d : list) {
         const int reach = Reach(d->softness);
         if (d->kind == CDecoration::kEdge) {
-            edge += static_cast<int>(static_cast<CEdgeDecoration*>(d)->length) + 2;
+            edge += Trunc(static_cast<CEdgeDecoration*>(d)->length) + 2;
             RECT t = b;
             Widen(t, edge + reach);
             cur = t;
@@ -227,7 +252,7 @@ RECT CGraphBase::GetBoundsBelow(const CDecoration* decoration)
             const auto* s = static_cast<CShadowDecoration*>(d);
             if (d == decoration && s->type == CShadowDecoration::kCast) return cur;
             const float a = ShadowAngle(*s);
-            const int dx = static_cast<int>(std::cos(a) * s->length), dy = static_cast<int>(std::sin(a) * s->length);
+            const int dx = Trunc(std::cos(a) * s->length), dy = Trunc(std::sin(a) * s->length);
             if (s->type == CShadowDecoration::kCast) {
                 cur = CastShadowRect(cur, *s, dx, dy, reach);
             } else {
@@ -308,6 +333,7 @@ void CGraphBase::RenderDecorations()
     const int mode = m_decorations->mode;
 
     m_image.reset();
+    if (!IsImageRect(r)) return;
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
     image->Fill(0);
@@ -343,7 +369,7 @@ void CGraphBase::RenderDecorations()
                 FillShape(s, d, j, mode, soft, fx, fy);
             if (br->type == CBrushDecoration::kOuter) j.Invert();
             StrokeShapeOutlines(s, br->brush, a, 0,
-                                POINT{static_cast<LONG>(fx) - r.left, static_cast<LONG>(fy) - r.top});
+                                POINT{Trunc(fx) - r.left, Trunc(fy) - r.top});
             if (material) LightenDarkenByMask(a, *material);
         } else {
             CGradient g;
@@ -397,13 +423,13 @@ void CGraphBase::RenderDecorations()
             if (sh->type == CShadowDecoration::kDrop) {
                 if (CGLRenderer* gl = GetGLRenderer()) gl->SmearMask(p, j, sh->length, ang);
             } else if (sh->type == CShadowDecoration::kOffset) {
-                ShiftMaskBytes(j.bits, p.bits, SizeOf(p), POINT{static_cast<LONG>(qx), static_cast<LONG>(qy)});
+                ShiftMaskBytes(j.bits, p.bits, SizeOf(p), POINT{Trunc(qx), Trunc(qy)});
             } else if (sh->type == CShadowDecoration::kCast) {
                 CMaskImage t = MaskOver(r);
                 RECT part = GetBoundsBelow(dec);
                 Offset(part, -r.left, -r.top);
                 if (CGLRenderer* gl = GetGLRenderer()) gl->ProjectMaskShadow(p, t, part, sh->eye);
-                ShiftMaskBytes(j.bits, t.bits, SizeOf(t), POINT{static_cast<LONG>(qx), static_cast<LONG>(qy)});
+                ShiftMaskBytes(j.bits, t.bits, SizeOf(t), POINT{Trunc(qx), Trunc(qy)});
             }
             if (sh->type != CShadowDecoration::kCast) {
                 fx += qx;
@@ -476,7 +502,7 @@ void CGraphBase::RenderDecorations()
             case CSurfaceStyle::kLightingEmboss: {
                 const auto* st = static_cast<const CLightingStyle*>(dec->style.get());
                 if (dec->kind == CDecoration::kPipe) {
-                    CMaskImage t = softStroke(static_cast<int>(st->width));
+                    CMaskImage t = softStroke(Trunc(st->width));
                     RenderEmbossStyle(*st, a, j, t, top);
                 } else {
                     RenderBevelStyle(*st, a, j, top);
@@ -493,7 +519,7 @@ void CGraphBase::RenderDecorations()
                     (edge && edge->type == CEdgeDecoration::kBorder && reachSoFar == edge->length)) {
                     CSegmentGrid grid;
                     grid.rect = r;
-                    const int radius = static_cast<int>(st->radius) + 2;
+                    const int radius = Trunc(st->radius) + 2;
                     s.BuildSegmentGrid(grid, radius, fx, fy);
                     PipeSettings pipe;
                     pipe.radius = st->radius;
@@ -538,6 +564,11 @@ void CGraphBase::BuildStrokeImage()
     const RECT first = GetBounds();
     m_outline->Offset(static_cast<float>(-first.left), static_cast<float>(-first.top));
     const RECT r = GetBounds();
+    m_image.reset();
+    if (!IsImageRect(r)) {
+        m_outline->Offset(static_cast<float>(first.left), static_cast<float>(first.top));
+        return;
+    }
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
     image->Fill(0);

@@ -67,7 +67,11 @@ void CGraphObj::CreateHandles()
 
 void CGraphObj::ReleaseParts()
 {
+    // The tracks must not keep pointing into what goes now: the handles' path and the effects'
+    // parameters.
     if (CMotionKeyTrack* track = m_keySet.GetPositionTrack()) track->SetPath(nullptr);
+    if (CEffectKeyTrack* track = m_keySet.GetFormEffectTrack()) track->SetTarget(nullptr);
+    if (CEffectKeyTrack* track = m_keySet.GetImageEffectTrack()) track->SetTarget(nullptr);
     m_outline.reset();
     m_formEffect.reset();
     m_imageEffect.reset();
@@ -283,7 +287,8 @@ void CGraphObj::Serialize(CArchive& ar)
     m_decorations->Serialize(ar);
 
     if (m_formEffect) m_formEffect->SetChangeCallback(&RedrawCanvasCallback);
-    m_texture.SetRect(m_image ? m_image->rect : GetBounds(), true);
+    const RECT textureRect = m_image ? m_image->rect : GetBounds();
+    if (IsImageRect(textureRect)) m_texture.SetRect(textureRect, true);
     if (m_formEffect) {
         RECT rect;
         m_texture.GetRect(rect);

@@ -12,6 +12,7 @@
 #include "panels/TCItem.h"
 #include "platform/TestFolder.h"
 #include "shell/ViewTransform.h"
+#include "tools/CanvasWindow.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         DestroyScene();
+        SetCanvasWnd(nullptr);
         GLFixture::SetUp();
         GetViewTransform().SetIdentity(1);
     }

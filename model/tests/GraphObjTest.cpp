@@ -25,9 +25,11 @@
 #include "paint/ArcApproximator.h"
 #include "panels/TCItem.h"
 #include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
 #include "shell/ViewTransform.h"
 #include "tools/GraphHandles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -445,6 +447,17 @@ TEST_F(GraphObjTest, TweenAlphaAndKinds)
     EXPECT_FLOAT_EQ(other.GetAlpha(), 0.7f);
     EXPECT_EQ(other.width, 50);
     EXPECT_EQ(other.GetMask().softness, 20);
+
+    // Same kinds blend their outlines, when both have as many outlines.
+    CCurver small(RectPath(0, 0, 10, 10)), large(RectPath(0, 0, 30, 30)), between(RectPath(5, 5, 6, 6));
+    large.taperPoint = CFPoint(20.0f, 0.0f);
+    between.Tween(&small, &large, 0.5f, 5);
+    EXPECT_EQ((*between.GetOutline()->GetOutline(0).nodes)[2].point, CFPoint(20.0f, 20.0f));
+    EXPECT_EQ(between.taperPoint, CFPoint(10.0f, 0.0f));
+    large.GetOutline()->AddPath(RectPath(0, 0, 3, 3), 1);
+    CCurver kept(RectPath(5, 5, 6, 6));
+    kept.Tween(&small, &large, 0.5f, 5);
+    EXPECT_EQ((*kept.GetOutline()->GetOutline(0).nodes)[2].point, CFPoint(6.0f, 6.0f));
 }
 
 // Hit tests.
@@ -673,4 +686,100 @@ TEST_F(GraphObjTest, TypeNameAndRecordThroughTheFactory)
             std::fclose(f);
         }
     }
+}
+
+// A project holding objects saves and opens again unchanged; a kind that has not landed yet
+// fails the open and leaves the project as it was.
+TEST_F(GraphObjTest, ProjectWithObjectsRoundTrips)
+{
+    auto readFile = [](const std::string& path) {
+        std::vector<char> bytes;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return bytes;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+        return bytes;
+    };
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(10, 0, 0);
+    auto curve = std::make_unique<CCurver>(RectPath(0, 0, 30, 20));
+    curve->SetFrameRange(0, 10);
+    curve->SetFrame(0, 1);
+    curve->TransformField().position = CFPoint(80.0f, 40.0f);
+    curve->SetFrame(9, 1);
+    s.AddObject(std::move(curve));
+    auto star = std::make_unique<CStar>();
+    star->SetRadius(20.0f);
+    star->SetShape(0.5f, 6, 0.0f, 0.0f, 1);
+    s.AddObject(std::move(star));
+    const std::string path = m_folder.File("objects.anb");
+    ASSERT_TRUE(s.SaveFile(path));
+    const auto first = readFile(path);
+
+    DestroyScene();
+    CScene& t = InitializedScene();
+    ASSERT_TRUE(t.OpenFile(path));
+    ASSERT_EQ(t.GetObjectCount(), 2);
+    EXPECT_EQ(t.GetObjectAt(0)->GetTypeName(), "Curver");
+    EXPECT_EQ(t.GetObjectAt(1)->GetTypeName(), "star");
+    EXPECT_EQ(t.GetObjectAt(0)->GetKeySet().GetPositionTrack()->GetKeyCount(), 2);
+    EXPECT_EQ(t.GetTimeLineRoot()->GetChildCount(), 2);
+    ASSERT_TRUE(t.SaveFile(path));
+    EXPECT_EQ(readFile(path), first);
+
+    // The same project with the star's type name changed to a kind still to come.
+    std::vector<char> bytes = first;
+    const std::string from = std::string("\x04star", 5);
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy_n("\x04Text", 5, at);
+    const std::string other = m_folder.File("text.anb");
+    FILE* f = std::fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::vector<std::string> boxes;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    EXPECT_FALSE(t.OpenFile(other));
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + other + " Error!"}));
+    EXPECT_EQ(t.GetObjectCount(), 2);
+    EXPECT_EQ(t.GetObjectAt(1)->GetTypeName(), "star");
+}
+
+TEST_F(GraphObjTest, EffectsRenameTheirRowsAndPassTheDrawFlags)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(10, 0, 0);
+    CCurver c(RectPath(0, 0, 10, 10));
+    c.SetFrameRange(2, 5);
+    CTCItem* row = c.GetTimeLineItem();
+    ASSERT_EQ(row->GetChildCount(), 4);
+    EXPECT_EQ(row->GetChild(0)->caption, "Transform");
+    EXPECT_EQ(row->GetChild(2)->caption, "No Form FX");
+    EXPECT_EQ(row->GetChild(3)->caption, "No Image FX");
+    EXPECT_EQ(row->GetChild(0)->GetChild(0)->track, c.GetKeySet().GetPositionTrack());
+    EXPECT_EQ(c.SetImageEffect(std::make_unique<CGrowingImageEffect>()), 0);
+    EXPECT_EQ(row->GetChild(3)->caption, "Grow");
+    EXPECT_EQ(c.GetKeySet().GetImageEffectTrack()->GetTarget(), &c.GetImageEffect()->GetParams());
+
+    // Frames the list lacks for a pattern after the start frame.
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{1, 1, 0}), 0);   // ends inside the range
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{3, 2, 1}), 0);   // 9 frames fit in 10
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{5, 5, 5}), 8);   // 18 needed
+
+    s.GetProjectSet().antiAlias = 1;
+    c.GetTexture().SetMipmaps(1);
+    c.GetDecorations().mode = CDecorationSet::kSmooth;
+    c.UpdateEffectFlags();
+    EXPECT_EQ(c.GetFormEffect()->GetRenderFlags(), FORMFX_ANTIALIAS | FORMFX_SMOOTH_TEXTURE | FORMFX_LINEAR_FILTER);
+    s.GetProjectSet().antiAlias = 0;
+    c.GetDecorations().mode = CDecorationSet::kSharp;
+    c.UpdateEffectFlags();
+    EXPECT_EQ(c.GetFormEffect()->GetRenderFlags(), FORMFX_SMOOTH_TEXTURE);
 }
