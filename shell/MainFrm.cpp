@@ -81,7 +81,8 @@ void FillRegistryMenus(CMenu& menuBar)
 
 // ---- player callback ------------------------------------------------------------------------
 
-BOOL CPlayerCallback::MayContinue() { return m_frame ? m_frame->IsNotPlaying() : FALSE; }
+// Playback goes on while the frame plays; clearing playing (Stop, Close) answers no.
+BOOL CPlayerCallback::MayContinue() { return m_frame ? !m_frame->IsNotPlaying() : FALSE; }
 
 int CPlayerCallback::CallUser(int value)
 {
@@ -200,6 +201,25 @@ void CMainFrame::RestoreWindowRect()
     const LONG height = rc.bottom - rc.top;
     if (width <= 0 || height <= 0) return;
     SetWindowPos(nullptr, rc.left, rc.top, width, height, SWP_NOZORDER | SWP_HIDEWINDOW);
+    m_rcRestored = rc;
+    m_bRestored = TRUE;
+}
+
+void CMainFrame::FitRestoredRect()
+{
+    // The record holds the outer rectangle, borders included, and the borders are known only
+    // once the window shows: take them off, so that the window does not grow at every start.
+    if (!m_bRestored) return;
+    m_bRestored = FALSE;
+    const LONG width = m_rcRestored.right - m_rcRestored.left;
+    const LONG height = m_rcRestored.bottom - m_rcRestored.top;
+    CRect actual;
+    GetWindowRect(&actual);
+    if (actual.Width() == width && actual.Height() == height && actual.left == m_rcRestored.left &&
+        actual.top == m_rcRestored.top)
+        return;
+    SetWindowPos(nullptr, m_rcRestored.left, m_rcRestored.top, 2 * width - actual.Width(), 2 * height - actual.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnClose()

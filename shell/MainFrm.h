@@ -61,6 +61,8 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void RestoreWindowRect();
+    // Once shown: makes the outer rectangle the restored one.
+    void FitRestoredRect();
     void ToggleSecondPane();
     BOOL IsSecondPaneShown() const;
     CToolBar* GetEditorToolBar() const;
@@ -110,6 +112,8 @@ private:
     BOOL m_bPlaying = FALSE;
     CCriticalSection m_playLock;
     int m_nStartFrame = 0;
+    RECT m_rcRestored{};
+    BOOL m_bRestored = FALSE;
 };
 
 // Fills the "Paint Filter" menu (position 3) and the effect menus (position 4) of menu 141 from

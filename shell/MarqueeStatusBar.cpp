@@ -73,6 +73,7 @@ void CMarqueeStatusBar::OnSize(UINT type, int cx, int cy)
     if (!m_progressCreated) {
         if (progress.GetSafeHwnd()) progress.DestroyWindow();
         if (!progress.Create(WS_CHILD, area, this, 1)) return;
+        progress.ShowWindow(SW_HIDE);
         progress.SetRange(100);
         progress.CProgressCtrl::SetPos(0);
         m_progressCreated = TRUE;

@@ -239,6 +239,8 @@ BOOL CVexaloomApp::InitInstance()
     frame->LoadBarState(m_pszAppName);
     ShowToolBar(TRUE);
     frame->ShowWindow(SW_SHOW);
+    PumpWaitingMessages();
+    frame->FitRestoredRect();
     frame->UpdateWindow();
     frame->RelayoutEditor();
     // 26. The starting object.

@@ -33,6 +33,12 @@
 #include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
 
+#include "platform/WndImpl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,12 +166,18 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
                 {VK_F5, ID_PLAY_STOP},          {VK_F6, ID_CAPTURE_DESKTOP},    {VK_F7, ID_CAPTURE_WINDOW},
                 {VK_F8, ID_CAPTURE_REGION},     {VK_F9, ID_TIMELINE_FRAMEEDITOR}, {VK_F10, ID_CONVERT_TO_PAINTER},
                 {VK_F11, ID_RECORD_SCREEN},     {VK_F12, ID_NEW_EMPTY_PAINTER}};
+    // Real key input, as Qt delivers it to the window that has the focus.
+    auto send = [&](QEvent::Type type, int key, bool repeat) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+    };
     for (const auto& k : keys) {
         app->commands.clear();
-        // Held down: the first key-down, three auto-repeats (bit 30), then the key-up.
-        canvas->PostMessage(WM_KEYDOWN, static_cast<WPARAM>(k.key), 1);
-        for (int i = 0; i < 3; ++i) canvas->PostMessage(WM_KEYDOWN, static_cast<WPARAM>(k.key), 0x40000001);
-        canvas->PostMessage(WM_KEYUP, static_cast<WPARAM>(k.key), static_cast<LPARAM>(0xC0000001u));
+        // Held down: the first key-down, three auto-repeats, then the key-up.
+        send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), false);
+        for (int i = 0; i < 3; ++i) send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), true);
+        send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
         PumpWaitingMessages();
         PumpWaitingMessages();
         EXPECT_EQ(app->Count(k.command), 1) << "key " << k.key;
@@ -178,7 +190,8 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
     }
     // Other keys do nothing here.
     app->commands.clear();
-    canvas->PostMessage(WM_KEYDOWN, VK_F1, 1);
+    send(QEvent::KeyPress, Qt::Key_F1, false);
+    send(QEvent::KeyRelease, Qt::Key_F1, false);
     PumpWaitingMessages();
     EXPECT_TRUE(app->commands.empty());
 }
@@ -414,6 +427,7 @@ TEST_F(ShellAppTest, PlayerNotificationsSetAndClearPlayingAndRestoreTheStartFram
     notify(5);
     notify(3);
     EXPECT_FALSE(frame->IsPlaying());
+    Close();
 }
 
 TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
@@ -548,6 +562,7 @@ TEST_F(DocumentTest, ASaveThatCannotBeWrittenReportsFailureAndKeepsTheModifiedFl
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(Boxes().back(), "Save File " + blocker + "/project.anb Error!");
     // Through Save As the path stays as it was.
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
     SaveAs(blocker + "/project.anb");
     EXPECT_TRUE(doc->GetPathName().empty());
     EXPECT_TRUE(doc->IsModified());
