@@ -39,6 +39,9 @@ CSplashWnd* CSplashWnd::GetSplash() { return g_splash; }
 BOOL CSplashWnd::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The two texts are kept in hidden controls and drawn over the picture.
+    for (int id : {IDC_SPLASH_VERSION, IDC_SPLASH_PROGRESS})
+        if (CWnd* text = GetDlgItem(id)) text->ShowWindow(SW_HIDE);
     m_bitmap = LoadImageAsBitmap(GetSplashPicturePath());
     if (m_bitmap) {
         BITMAP info{};
@@ -68,6 +71,8 @@ BOOL CSplashWnd::OnEraseBkgnd(CDC* dc)
         dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     }
     dc->SetBkMode(TRANSPARENT);
+    // Light text on the dark picture; the usual dark text on the plain ground without it.
+    dc->SetTextColor(m_bitmap ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
     dc->TextOut(325, 220, GetDlgItemText(IDC_SPLASH_VERSION));
     dc->TextOut(3, rc.bottom - 18, GetDlgItemText(IDC_SPLASH_PROGRESS));
     return TRUE;
@@ -131,6 +136,17 @@ void ShowSplash(CWnd* parent)
         g_splash = nullptr;
         if (failed->GetSafeHwnd()) failed->DestroyWindow();
         else delete failed;
+        return;
+    }
+    // Start-up runs without the message loop: let the window come up on the screen now.
+    PumpWaitingMessages();
+}
+
+void RaiseSplash()
+{
+    if (g_splash && g_splash->GetSafeHwnd()) {
+        g_splash->SetWindowPos(CWnd::FromHandle(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        g_splash->UpdateWindow();
     }
 }
 
@@ -144,4 +160,5 @@ void SetSplashText(const std::string& text)
     const CRect strip(3, rc.bottom - 18, rc.right, rc.bottom);
     splash->InvalidateRect(&strip, TRUE);
     splash->UpdateWindow();
+    PumpWaitingMessages();
 }

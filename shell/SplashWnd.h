@@ -39,6 +39,8 @@ private:
 
 // Shows the splash window (no parent for start-up).
 void ShowSplash(CWnd* parent = nullptr);
+// Keeps the splash above the main window that start-up shows.
+void RaiseSplash();
 // Sets the progress line; does nothing when the splash is gone.
 void SetSplashText(const std::string& text);
 // The path of the splash picture.

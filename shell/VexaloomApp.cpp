@@ -43,8 +43,9 @@ HHOOK g_mouseHook = nullptr;
 
 LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    // Bit 30 set: the key was down already (auto-repeat, or the key going up).
-    if (code == HC_ACTION && !(static_cast<std::uint32_t>(lParam) & 0x40000000u))
+    // Bit 30 set: the key was down already (auto-repeat, or the key going up); bit 31 set: the
+    // key is going up. Only the first key-down acts.
+    if (code == HC_ACTION && !(static_cast<std::uint32_t>(lParam) & 0xC0000000u))
         if (CVexaloomApp* app = Self()) app->OnFunctionKey(static_cast<int>(wParam));
     return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
 }
@@ -170,7 +171,16 @@ BOOL CVexaloomApp::InitInstance()
     m_pBrowserView = nullptr;
     // 3. The display.
     CheckDisplayMode();
-    // 5. The profile and its recent files.
+    // 5. The profile and its recent files. A first start takes the shipped window layout.
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!fs::exists(ProfilePath(), ec) && fs::exists(DefaultLayoutPath(), ec)) {
+            fs::create_directories(fs::path(ProfilePath()).parent_path(), ec);
+            fs::copy_file(DefaultLayoutPath(), ProfilePath(), ec);
+            if (!ec) fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+    }
     SetProfilePath(ProfilePath());
     LoadStdProfileSettings(4);
     // 7. The splash.
@@ -242,6 +252,7 @@ BOOL CVexaloomApp::InitInstance()
     PumpWaitingMessages();
     frame->FitRestoredRect();
     frame->UpdateWindow();
+    RaiseSplash();
     frame->RelayoutEditor();
     // 26. The starting object.
     if (const auto& create = GetShellServices().createStartingObject) create();

@@ -178,6 +178,8 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
         send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), false);
         for (int i = 0; i < 3; ++i) send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), true);
         send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
+        // A release offered again (the key is already up by then) is no key-down either.
+        send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
         PumpWaitingMessages();
         PumpWaitingMessages();
         EXPECT_EQ(app->Count(k.command), 1) << "key " << k.key;
