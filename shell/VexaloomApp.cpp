@@ -108,6 +108,7 @@ BEGIN_MESSAGE_MAP(CVexaloomApp, CWinApp)
     ON_COMMAND(ID_LOAD_DEFAULT_LAYOUT, OnLoadDefaultLayout)
     ON_COMMAND(ID_HELP_ABOUT, OnAppAbout)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnFileMruFile)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnUpdateFileMruFile)
 END_MESSAGE_MAP()
 
 CVexaloomApp* GetVexaloomApp() { return dynamic_cast<CVexaloomApp*>(AfxGetApp()); }
@@ -722,8 +723,6 @@ void CVexaloomApp::OnViewRuler() {}
 // The rulers come with the canvas's ruler splitter.
 void CVexaloomApp::OnUpdateViewRuler(CCmdUI* ui) { ui->Enable(FALSE); }
 
-void CVexaloomApp::OnUpdateNeedsService(CCmdUI* ui) { ui->Enable(FALSE); }
-
 void CVexaloomApp::OnLoadDefaultLayout()
 {
     CMainFrame* frame = GetMainFrame();
@@ -757,6 +756,12 @@ void CVexaloomApp::OnAppAbout()
 {
     CDialog about(IDD_ABOUTBOX, m_pMainWnd);
     about.DoModal();
+}
+
+void CVexaloomApp::OnUpdateFileMruFile(CCmdUI* ui)
+{
+    CRecentFileList* list = GetRecentFileList();
+    ui->Enable(list && static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1) < list->GetCount());
 }
 
 void CVexaloomApp::OnFileMruFile(UINT id)

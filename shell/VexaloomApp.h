@@ -135,8 +135,8 @@ protected:
     afx_msg void OnUpdateViewRuler(CCmdUI* ui);
     afx_msg void OnLoadDefaultLayout();
     afx_msg void OnAppAbout();
-    afx_msg void OnUpdateNeedsService(CCmdUI* ui);
     afx_msg void OnFileMruFile(UINT id);
+    afx_msg void OnUpdateFileMruFile(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:
