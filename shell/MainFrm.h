@@ -72,6 +72,8 @@ public:
     void ResetSplitterLayout(const CProfile* from = nullptr);
     void PlayPreview(const std::string& soundPath, void* soundSettings);
     void StopPreview();
+    // The name the panels and players know it by.
+    void StopPlay() { StopPreview(); }
     BOOL IsNotPlaying();
     BOOL IsPlaying();
     CPaneSplitterWnd* GetMainSplitter() const { return m_pSplitter.get(); }

@@ -413,9 +413,10 @@ void CVexaloomApp::WriteToolBarWidth(CProfile& profile) const
     profile.WriteProfileInt(section, "sizeVert.cx", m_toolBarFirstWidth);
 }
 
-void CVexaloomApp::PostFrameBarRefresh()
+void CVexaloomApp::PostFrameBarRefresh(int frame)
 {
-    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->PostMessage(1570, 0, 0);
+    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd())
+        m_pFrameBar->PostMessage(1570, static_cast<WPARAM>(static_cast<LPARAM>(frame)), 0);
 }
 
 void CVexaloomApp::EnablePanels(BOOL enable)

@@ -70,7 +70,11 @@ public:
     void OnFunctionKey(int virtualKey);
     void OnHookMouse(UINT message, const MOUSEHOOKSTRUCT* data);
     BOOL CreateToolBar(CControlBar* bar, const char* title, UINT id, UINT dockBarId);
-    void PostFrameBarRefresh();
+    // Posts message 1570 to the frame bar (with the frame to select, or -1 for the current one).
+    void PostFrameBarRefresh(int frame = -1);
+    // The docked width the "Tool" bar always gets: the decoration panel's first width, which
+    // that panel reports once it is laid out.
+    void SetToolBarFirstWidth(int width) { m_toolBarFirstWidth = width; }
     void EnablePanels(BOOL enable);
 
     // Editor modes (the commands and F2, F3, F4).

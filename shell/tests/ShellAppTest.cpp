@@ -518,6 +518,23 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetTitle(), "first.anb");
     EXPECT_TRUE(Boxes().size() == 1u); // only the display warning
+
+    // The recent-file entry opens it again.
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    Command(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 320);
+}
+
+TEST_F(ShellAppTest, AboutShowsItsDialog)
+{
+    Start();
+    CModalScript::Push(ModalKind::Dialog, IDOK);
+    Command(ID_HELP_ABOUT);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].flags, IDD_ABOUTBOX);
 }
 
 TEST_F(DocumentTest, ADamagedProjectLeavesProjectPathTitleFlagAndHistory)
