@@ -5,6 +5,7 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "panels/CustomControls.h"
 #include "panels/ToolDockBar.h"
 #include "platform/Clock.h"
 #include "platform/CmdUI.h"
@@ -166,7 +167,7 @@ BOOL CVexaloomApp::InitInstance()
         m_bInitFailed = TRUE;
         return FALSE;
     }
-    // 2. Edit mode; the custom controls register themselves with the window layer.
+    // 2. Edit mode.
     m_nEditorMode = kEditMode;
     m_pPreviewWnd = nullptr;
     m_pBrowserView = nullptr;
@@ -184,6 +185,8 @@ BOOL CVexaloomApp::InitInstance()
     }
     SetProfilePath(ProfilePath());
     LoadStdProfileSettings(4);
+    // 6. The program's own control classes, before any window exists.
+    RegisterCustomControls(AfxGetInstanceHandle());
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.

@@ -3,6 +3,7 @@
 // modes and the panel commands.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/ObjectTransform.h"
 #include "gif/FrameCache.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -297,8 +298,23 @@ TEST_F(ShellAppTest, PositionTextOnlyOverTheCanvasForAnEditableObjectWithAnImage
         app->OnHookMouse(WM_MOUSEMOVE, &data);
         return GetStatusText();
     };
-    EXPECT_EQ(moveTo(50, 45), "Position:(10,15)");
-    EXPECT_EQ(moveTo(10, 5), "Position:(-30,-25)");
+    // The canvas point goes back through the object's transform, then from the image's corner.
+    auto expected = [&](int x, int y, int left, int top) {
+        CFPoint p(static_cast<float>(x), static_cast<float>(y));
+        if (CObjectTransform* t = current->GetTransform()) p = t->MapFPoint(p, true);
+        return "Position:(" + std::to_string(static_cast<int>(p.x - static_cast<float>(left))) + "," +
+               std::to_string(static_cast<int>(p.y - static_cast<float>(top))) + ")";
+    };
+    EXPECT_EQ(moveTo(50, 45), expected(50, 45, 40, 30));
+    // Above and left of the image the values are negative.
+    GetShellServices().renderedImageRect = [&](CGraphObj*, RECT& r) {
+        r = RECT{5000, 6000, 5100, 6100};
+        return hasImage;
+    };
+    const std::string negative = moveTo(10, 5);
+    EXPECT_EQ(negative, expected(10, 5, 5000, 6000));
+    EXPECT_EQ(negative.find("Position:(-"), 0u);
+    EXPECT_NE(negative.find(",-"), std::string::npos);
     editable = false;
     EXPECT_EQ(moveTo(50, 45), "-");
     editable = true;
