@@ -13,8 +13,11 @@
 #include "panels/TCItem.h"
 #include "platform/Archive.h"
 #include "platform/DataFile.h"
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
+#include "platform/WinApp.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
 
@@ -245,6 +248,10 @@ void CScene::SetFrameCallback(FrameChangedCallback callback, void* argument)
 void CScene::SetModifiedFlag(int flag)
 {
     m_modified = flag;
+    // The document of the application carries the flag that Close and Exit ask about.
+    CWinApp* app = AfxGetApp();
+    CDocTemplate* docTemplate = app ? app->GetFirstDocTemplate() : nullptr;
+    if (CDocument* doc = docTemplate ? docTemplate->GetDocument() : nullptr) doc->SetModifiedFlag(flag != 0);
 }
 
 // Objects and z-order.

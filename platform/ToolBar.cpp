@@ -75,7 +75,7 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, RECT, UINT id)
 
 BOOL CToolBar::LoadBitmap(UINT resourceId)
 {
-    const auto folder = std::filesystem::path(GetModuleFolder()) / "resources" / "bitmaps";
+    const auto folder = std::filesystem::path(GetModuleFolder()) / "bitmaps";
     QImage strip;
     for (const char* ext : {".png", ".bmp"}) {
         const auto path = folder / (std::to_string(resourceId) + ext);

@@ -168,6 +168,15 @@ public:
             if (AfxRunInputHooks(msg)) return true;
             break;
         }
+        case QEvent::Resize: {
+            // Bars that are Qt's own widgets (status bar, tool bar) get no resize handler of
+            // ours; their windows learn their size here.
+            if (!object->isWidgetType()) break;
+            auto* widget = static_cast<QWidget*>(object);
+            if (CWnd* wnd = AfxWndOfWidget(widget); wnd && wnd->Impl() && wnd->Impl()->client == widget)
+                AfxCheckSize(wnd);
+            break;
+        }
         case QEvent::ApplicationDeactivate:
             ResetRecordedKeys();
             break;

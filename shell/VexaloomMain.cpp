@@ -1,8 +1,8 @@
 #include "shell/VexaloomMain.h"
 
-#include "platform/AppEntry.h"
+#include "platform/WinApp.h"
 
 int VexaloomMain(int argc, char** argv)
 {
-    return RunPlatformApplication(argc, argv, "Vexaloom");
+    return AfxWinMain(argc, argv);
 }

@@ -28,30 +28,29 @@ namespace {
 
 TEST(InstanceLockTest, SecondInstanceFindsTheLockTakenUntilTheFirstEnds)
 {
-    const std::string name = "{5458965-546567-5556-5656-5656778788}-test-" + std::to_string(getpid());
+    CTestFolder folder;  // the lock lives in the user folder, which follows the test folder
+    const std::string name = "vexaloom-test-" + std::to_string(getpid()) + ".lock";
     {
-        CInstanceLock first(name);
-        ASSERT_TRUE(first.IsHeld());
-        EXPECT_FALSE(first.AlreadyExists());
-        CInstanceLock second(name);
+        CInstanceLock first;
+        ASSERT_TRUE(first.Acquire(name));
+        EXPECT_TRUE(first.IsHeld());
+        CInstanceLock second;
+        EXPECT_FALSE(second.Acquire(name));
         EXPECT_FALSE(second.IsHeld());
-        EXPECT_TRUE(second.AlreadyExists());
         // Another process sees it taken as well.
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            CInstanceLock other(name);
-            _exit(other.AlreadyExists() ? 7 : 0);
+            CInstanceLock other;
+            _exit(other.Acquire(name) ? 0 : 7);
         }
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
-        // Names with slashes stay inside the runtime folder.
-        EXPECT_EQ(CInstanceLock::PathFor("../x/y").find("/../"), std::string::npos);
     }
-    CInstanceLock again(name);
-    EXPECT_TRUE(again.IsHeld());
-    ::unlink(CInstanceLock::PathFor(name).c_str());
+    CInstanceLock again;
+    EXPECT_TRUE(again.Acquire(name));
+    ::unlink(again.GetPath().c_str());
 }
 
 TEST(DisplayTest, CurrentModeHasTheScreenSizeAndDepth)

@@ -1,0 +1,8 @@
+#include "panels/ToolDockBar.h"
+
+CToolDockBar::CToolDockBar() = default;
+
+CToolDockBar::~CToolDockBar()
+{
+    if (GetSafeHwnd()) DestroyWindow();
+}

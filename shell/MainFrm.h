@@ -1,0 +1,126 @@
+#pragma once
+
+// The main window: the menu bar with the painter-filter and effect menus filled from their
+// registries, the status bar, the two-row splitter (editor view above, frame bar host below),
+// its own rectangle kept in the data record "SK Rect", preview playback in the editor, and the
+// reload of image objects whose file changed on disk.
+
+#include "platform/FrameWnd.h"
+#include "platform/Sync.h"
+#include "shell/MarqueeStatusBar.h"
+
+#include <memory>
+#include <string>
+
+class CCmdUI;
+class CGraphObj;
+class CPaneSplitterWnd;
+class CProfile;
+class CSkarvelView;
+class CToolBar;
+
+// A running preview playback, as the main frame holds it.
+class CPlayerLink {
+public:
+    virtual ~CPlayerLink() = default;
+    // Signals the player to stop and waits until it has.
+    virtual void Stop() = 0;
+};
+
+class CMainFrame;
+
+// What the player asks while it plays: whether it may go on.
+class CPlayerCallback {
+public:
+    explicit CPlayerCallback(CMainFrame* frame) : m_frame(frame) {}
+    virtual ~CPlayerCallback() = default;
+    virtual BOOL MayContinue();
+    virtual int CallUser(int value);
+    virtual BOOL HasUserData() const { return m_userData != nullptr; }
+
+private:
+    CMainFrame* m_frame;
+    int (*m_function)(void* data, int value) = nullptr;
+    void* m_userData = nullptr;
+};
+
+constexpr UINT ID_SYSTEM_TOOLBAR = 1565;
+constexpr UINT ID_RECORD_DYNAMIC_KEYS = 1201;
+constexpr UINT kPlaybackNotify = 140;
+constexpr UINT_PTR kLayoutRefreshTimer = 1100;
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    void RestoreWindowRect();
+    // Once shown: makes the outer rectangle the restored one.
+    void FitRestoredRect();
+    void ToggleSecondPane();
+    BOOL IsSecondPaneShown() const;
+    CToolBar* GetEditorToolBar() const;
+    void EnableEditorToolBar(BOOL enable);
+    void RelayoutEditor();
+    // Reloads the main splitter (and the frame bar's) from the profile, or from `from`.
+    void ResetSplitterLayout(const CProfile* from = nullptr);
+    void PlayPreview(const std::string& soundPath, void* soundSettings);
+    void StopPreview();
+    // The name the panels and players know it by.
+    void StopPlay() { StopPreview(); }
+    BOOL IsNotPlaying();
+    BOOL IsPlaying();
+    CPaneSplitterWnd* GetMainSplitter() const { return m_pSplitter.get(); }
+    CSkarvelView* GetEditorView() const;
+    CMarqueeStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    int GetStartFrame() const { return m_nStartFrame; }
+    CPlayerCallback* GetPlayerCallback() const { return m_pCallback.get(); }
+    // Reloads the objects that use the file (the file watcher's notification).
+    void ReloadChangedFile(const std::string& path);
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnUpdateNotPlaying(CCmdUI* ui);
+    afx_msg void OnSystemToolBar();
+    afx_msg void OnUpdateSystemToolBar(CCmdUI* ui);
+    afx_msg void OnPainterFilter(UINT id);
+    afx_msg void OnUpdatePainterFilter(CCmdUI* ui);
+    afx_msg void OnStop();
+    afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMenuPopup(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void BuildMenus();
+    void UpdateRecentFileMenu(CMenu* popup);
+    void FinishPlayback();
+
+    int m_nVisualStyle = 32769;
+    std::unique_ptr<CPlayerLink> m_pPlayer;
+    std::unique_ptr<CPlayerCallback> m_pCallback;
+    CMarqueeStatusBar m_wndStatusBar;
+    std::unique_ptr<CPaneSplitterWnd> m_pSplitter;
+    BOOL m_bPlaying = FALSE;
+    CCriticalSection m_playLock;
+    int m_nStartFrame = 0;
+    RECT m_rcRestored{};
+    BOOL m_bRestored = FALSE;
+};
+
+// Fills the "Paint Filter" menu (position 3) and the effect menus (position 4) of menu 141 from
+// the painter-filter list and the form- and image-effect registries.
+void FillRegistryMenus(CMenu& menuBar);
+
+// The registered message of the file watcher.
+UINT GetFileWatchNotifyMessage();

@@ -1,0 +1,126 @@
+#include "shell/MarqueeStatusBar.h"
+
+#include "platform/WinApp.h"
+#include "shell/StatusText.h"
+#include "shell/ViewTransform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+CMarqueeStatusBar* g_bar = nullptr;
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_ZOOM, ID_INDICATOR_CAPS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                            ID_INDICATOR_SCRL};
+
+UINT PostedTextMessage()
+{
+    static const UINT message = RegisterWindowMessage("VexaloomStatusText");
+    return message;
+}
+const UINT kPostedText = PostedTextMessage();
+
+// The message pane shows the text; workers hand it over through the bar's queue.
+void ShowStatusText(const std::string& text)
+{
+    CStatusProgress& progress = GetStatusProgress();
+    if (!progress.GetSafeHwnd()) return;
+    CWnd* bar = progress.GetParent();
+    if (!bar) return;
+    if (IsUiThread()) bar->SetWindowText(text);
+    else if (!bar->PostMessage(PostedTextMessage(), 0, reinterpret_cast<LPARAM>(new std::string(text))))
+        return; // the bar is gone; the text is dropped with it
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMarqueeStatusBar, CStatusBar)
+    ON_WM_SIZE()
+    ON_REGISTERED_MESSAGE(kPostedText, OnPostedText)
+END_MESSAGE_MAP()
+
+CMarqueeStatusBar::CMarqueeStatusBar() = default;
+
+CMarqueeStatusBar::~CMarqueeStatusBar()
+{
+    if (g_bar == this) {
+        g_bar = nullptr;
+        SetStatusTextSink({});
+    }
+    CStatusProgress& progress = GetStatusProgress();
+    if (progress.GetSafeHwnd() && progress.GetParent() == this) progress.DestroyWindow();
+}
+
+BOOL CMarqueeStatusBar::CreateBar(CWnd* frame, UINT id)
+{
+    if (!Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id)) return FALSE;
+    if (!SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) return FALSE;
+    g_bar = this;
+    SetStatusTextSink(&ShowStatusText);
+    return TRUE;
+}
+
+void CMarqueeStatusBar::OnSize(UINT type, int cx, int cy)
+{
+    CStatusBar::OnSize(type, cx, cy);
+    CRect rc;
+    GetClientRect(&rc);
+    if (rc.Height() <= 0) return;
+    const CRect area(rc.Width() / 2, 0, rc.Width(), rc.Height());
+    CStatusProgress& progress = GetStatusProgress();
+    if (!m_progressCreated) {
+        if (progress.GetSafeHwnd()) progress.DestroyWindow();
+        if (!progress.Create(WS_CHILD, area, this, 1)) return;
+        progress.ShowWindow(SW_HIDE);
+        progress.SetRange(100);
+        progress.CProgressCtrl::SetPos(0);
+        m_progressCreated = TRUE;
+    } else if (progress.GetSafeHwnd()) {
+        progress.MoveWindow(area);
+    }
+}
+
+LRESULT CMarqueeStatusBar::OnPostedText(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
+    if (text) SetWindowText(*text);
+    return 0;
+}
+
+void CStatusProgress::SetRange(int n)
+{
+    if (GetSafeHwnd()) SetRange32(0, n);
+}
+
+void CStatusProgress::SetPos(int position)
+{
+    if (!GetSafeHwnd()) return;
+    ShowWindow(position <= 0 ? SW_HIDE : SW_SHOW);
+    CProgressCtrl::SetPos(position);
+}
+
+CStatusProgress& GetStatusProgress()
+{
+    // Kept for the life of the process: the control's window goes with the status bar.
+    static auto* progress = new CStatusProgress;
+    return *progress;
+}
+
+std::string FormatCanvasZoom(float zoom)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "Canvas Zoom ( %d%% )", static_cast<int>(std::trunc(zoom * 100.0f + 0.5f)));
+    return text;
+}
+
+void ShowCanvasZoom()
+{
+    CStatusProgress& progress = GetStatusProgress();
+    if (!progress.GetSafeHwnd()) return;
+    auto* bar = dynamic_cast<CStatusBar*>(progress.GetParent());
+    if (!bar) return;
+    bar->SetPaneText(1, FormatCanvasZoom(GetViewTransform().GetZoom()), TRUE);
+    bar->UpdateWindow();
+}

@@ -1,0 +1,7 @@
+#include "shell/ShellServices.h"
+
+CShellServices& GetShellServices()
+{
+    static CShellServices services;
+    return services;
+}

@@ -1,0 +1,111 @@
+#include "shell/SkarvelDoc.h"
+
+#include "model/Scene.h"
+#include "platform/DocTemplate.h"
+#include "platform/FileDialog.h"
+#include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+#include "shell/ShellServices.h"
+#include "shell/VexaloomApp.h"
+
+IMPLEMENT_DYNCREATE(CSkarvelDoc, CDocument)
+
+namespace {
+
+void ClearUndoHistory()
+{
+    if (const auto& clear = GetShellServices().clearUndoHistory) clear();
+}
+
+void EnterEditMode()
+{
+    if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
+}
+
+} // namespace
+
+CSkarvelDoc* GetSkarvelDoc()
+{
+    CWinApp* app = AfxGetApp();
+    CDocTemplate* t = app ? app->GetFirstDocTemplate() : nullptr;
+    return t ? dynamic_cast<CSkarvelDoc*>(t->GetDocument()) : nullptr;
+}
+
+void CSkarvelDoc::ActivateFirstView()
+{
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (doc && frame && doc->GetFirstView()) frame->SetActiveView(doc->GetFirstView(), TRUE);
+}
+
+BOOL CSkarvelDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument()) return FALSE;
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd() && main->IsWindowVisible()) {
+        // A New chosen by the user; the Project Setup dialog joins here once it exists.
+        EnterEditMode();
+        ActivateFirstView();
+    }
+    GetScene().ResetProject(1);
+    ClearUndoHistory();
+    EnterEditMode();
+    GetScene().SetModifiedFlag(FALSE);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CSkarvelDoc::OnOpenDocument(const char* path)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
+    EnterEditMode();
+    const bool opened = path && GetScene().OpenFile(path);
+    // The history describes the project that is shown: it goes only when another replaced it.
+    if (opened) {
+        ClearUndoHistory();
+        GetScene().SetModifiedFlag(FALSE);
+        SetModifiedFlag(FALSE);
+    }
+    ActivateFirstView();
+    return opened ? TRUE : FALSE;
+}
+
+BOOL CSkarvelDoc::OnSaveDocument(const char* path)
+{
+    std::string written;
+    if (!path || !GetScene().SaveFile(path, &written)) return FALSE; // the scene told the user
+    ClearUndoHistory();
+    GetScene().SetModifiedFlag(FALSE);
+    SetModifiedFlag(FALSE);
+    if (!written.empty() && written != path) SetPathName(written);
+    return TRUE;
+}
+
+BOOL CSkarvelDoc::SaveModified()
+{
+    if (CScene* scene = FindScene(); scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
+    if (!IsModified()) return TRUE;
+    const std::string name = GetPathName().empty() ? GetTitle() : GetPathName();
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoSave(FALSE);
+    default: return TRUE;
+    }
+}
+
+BOOL CSkarvelDoc::DoSave(BOOL saveAs)
+{
+    std::string path = GetPathName();
+    if (saveAs || path.empty()) {
+        std::string filter = "Make file (*.ANB)|*.anb|All Files (*.*)|*.*||";
+        CFileDialog dialog(FALSE, "anb", path.empty() ? nullptr : path.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           filter.c_str(), AfxGetMainWnd());
+        if (dialog.DoModal() != IDOK) return FALSE;
+        path = dialog.GetPathName();
+    }
+    if (!OnSaveDocument(path.c_str())) return FALSE;
+    SetPathName(ProjectPathForSave(path));
+    return TRUE;
+}

@@ -1,0 +1,164 @@
+#include "shell/SplashWnd.h"
+
+#include "gif/LoadImageAsBitmap.h"
+#include "platform/Bitmap.h"
+#include "platform/DC.h"
+#include "platform/Folders.h"
+#include "platform/WinApp.h"
+
+namespace {
+
+CSplashWnd* g_splash = nullptr;
+
+// Button presses in the non-client area (title bar and borders).
+constexpr UINT kNcLButtonDown = 0x00A1;
+constexpr UINT kNcRButtonDown = 0x00A4;
+constexpr UINT kNcMButtonDown = 0x00A7;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CSplashWnd, CDialog)
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+std::string GetSplashPicturePath() { return GetModuleFolder() + "/Data/Splash.GIF"; }
+
+CSplashWnd::CSplashWnd() = default;
+
+CSplashWnd::~CSplashWnd()
+{
+    if (g_splash == this) g_splash = nullptr;
+    if (m_bitmap) DeleteObject(m_bitmap);
+}
+
+CSplashWnd* CSplashWnd::GetSplash() { return g_splash; }
+
+BOOL CSplashWnd::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // The two texts are kept in hidden controls and drawn over the picture.
+    for (int id : {IDC_SPLASH_VERSION, IDC_SPLASH_PROGRESS})
+        if (CWnd* text = GetDlgItem(id)) text->ShowWindow(SW_HIDE);
+    m_bitmap = LoadImageAsBitmap(GetSplashPicturePath());
+    if (m_bitmap) {
+        BITMAP info{};
+        GetObject(m_bitmap, sizeof(info), &info);
+        MoveWindow(0, 0, info.bmWidth, info.bmHeight, FALSE);
+    }
+    // Without the picture the window keeps the template's size.
+    CenterWindow();
+    SetWindowPos(CWnd::FromHandle(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetTimer(1, 5000);
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    return TRUE;
+}
+
+BOOL CSplashWnd::OnEraseBkgnd(CDC* dc)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (m_bitmap) {
+        CDC memory;
+        memory.CreateCompatibleDC(dc);
+        HGDIOBJ old = memory.SelectObject(static_cast<HGDIOBJ>(m_bitmap));
+        dc->BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    } else {
+        dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    }
+    dc->SetBkMode(TRANSPARENT);
+    // Light text on the dark picture; the usual dark text on the plain ground without it.
+    dc->SetTextColor(m_bitmap ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
+    dc->TextOut(325, 220, GetDlgItemText(IDC_SPLASH_VERSION));
+    dc->TextOut(3, rc.bottom - 18, GetDlgItemText(IDC_SPLASH_PROGRESS));
+    return TRUE;
+}
+
+void CSplashWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    OnEraseBkgnd(&dc);
+}
+
+void CSplashWnd::OnTimer(UINT_PTR id)
+{
+    if (id == 1) HideSplash();
+}
+
+void CSplashWnd::OnDestroy()
+{
+    KillTimer(1);
+    CDialog::OnDestroy();
+}
+
+void CSplashWnd::PostNcDestroy()
+{
+    if (g_splash == this) g_splash = nullptr;
+    delete this;
+}
+
+void CSplashWnd::HideSplash()
+{
+    if (g_splash) g_splash->DestroyWindow();
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->UpdateWindow();
+}
+
+BOOL CSplashWnd::PreTranslateAppMessage(MSG* msg)
+{
+    if (!g_splash || !msg) return FALSE;
+    switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case kNcLButtonDown:
+    case kNcRButtonDown:
+    case kNcMButtonDown:
+        HideSplash();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void ShowSplash(CWnd* parent)
+{
+    if (g_splash) return;
+    g_splash = new CSplashWnd;
+    if (!g_splash->Create(IDD_SPLASH, parent)) {
+        // A window that never came up has no destruction to delete it.
+        CSplashWnd* failed = g_splash;
+        g_splash = nullptr;
+        if (failed->GetSafeHwnd()) failed->DestroyWindow();
+        else delete failed;
+        return;
+    }
+    // Start-up runs without the message loop: let the window come up on the screen now.
+    PumpWaitingMessages();
+}
+
+void RaiseSplash()
+{
+    if (g_splash && g_splash->GetSafeHwnd()) {
+        g_splash->SetWindowPos(CWnd::FromHandle(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        g_splash->UpdateWindow();
+    }
+}
+
+void SetSplashText(const std::string& text)
+{
+    CSplashWnd* splash = g_splash;
+    if (!splash || !splash->GetSafeHwnd()) return;
+    splash->SetDlgItemText(IDC_SPLASH_PROGRESS, text);
+    CRect rc;
+    splash->GetClientRect(&rc);
+    const CRect strip(3, rc.bottom - 18, rc.right, rc.bottom);
+    splash->InvalidateRect(&strip, TRUE);
+    splash->UpdateWindow();
+    PumpWaitingMessages();
+}

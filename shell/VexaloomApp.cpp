@@ -1,0 +1,778 @@
+#include "shell/VexaloomApp.h"
+
+#include "geometry/ObjectTransform.h"
+#include "media/ImageFileWatcher.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "panels/CustomControls.h"
+#include "panels/ToolDockBar.h"
+#include "platform/Clock.h"
+#include "platform/CmdUI.h"
+#include "platform/Dialog.h"
+#include "platform/DocTemplate.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/RandomGenerator.h"
+#include "platform/ResourceScript.h"
+#include "platform/ToolBar.h"
+#include "shell/CanvasHostWnd.h"
+#include "shell/MainFrm.h"
+#include "shell/MarqueeStatusBar.h"
+#include "shell/PaneSplitterWnd.h"
+#include "shell/RenderFlags.h"
+#include "shell/SceneWnd.h"
+#include "shell/ShellServices.h"
+#include "shell/SkarvelDoc.h"
+#include "shell/SkarvelView.h"
+#include "shell/SplashWnd.h"
+#include "shell/SpliteView.h"
+#include "shell/StatusText.h"
+#include "shell/ViewTransform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+CVexaloomApp* Self() { return GetVexaloomApp(); }
+
+HHOOK g_keyboardHook = nullptr;
+HHOOK g_mouseHook = nullptr;
+
+LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    // Bit 30 set: the key was down already (auto-repeat, or the key going up); bit 31 set: the
+    // key is going up. Only the first key-down acts.
+    if (code == HC_ACTION && !(static_cast<std::uint32_t>(lParam) & 0xC0000000u))
+        if (CVexaloomApp* app = Self()) app->OnFunctionKey(static_cast<int>(wParam));
+    return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
+}
+
+LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION)
+        if (CVexaloomApp* app = Self())
+            app->OnHookMouse(static_cast<UINT>(wParam), reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam));
+    return CallNextHookEx(g_mouseHook, code, wParam, lParam);
+}
+
+void ToggleWindowVisible(CWnd* window)
+{
+    if (!window || !window->GetSafeHwnd()) return;
+    window->ShowWindow(window->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void UpdateVisibleCheck(CWnd* window, CCmdUI* ui)
+{
+    ui->SetCheck(window && window->GetSafeHwnd() && window->IsWindowVisible() ? 1 : 0);
+}
+
+std::string DefaultLayoutPath() { return GetModuleFolder() + "/VLMDefault.ini"; }
+std::string ProfilePath() { return GetUserFolder() + "/VLM.ini"; }
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CVexaloomApp, CWinApp)
+    ON_COMMAND(ID_EDIT_MODE, OnEditMode)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_MODE, OnUpdateEditMode)
+    ON_COMMAND(ID_PREVIEW_MODE, OnPreviewMode)
+    ON_UPDATE_COMMAND_UI(ID_PREVIEW_MODE, OnUpdatePreviewMode)
+    ON_COMMAND(ID_BROWSER_MODE, OnBrowserMode)
+    ON_UPDATE_COMMAND_UI(ID_BROWSER_MODE, OnUpdateBrowserMode)
+    ON_COMMAND(ID_PLAY_STOP, OnPlayStop)
+    ON_UPDATE_COMMAND_UI(ID_PLAY_STOP, OnUpdatePlayStop)
+    ON_COMMAND(ID_TIMELINE_FRAMEEDITOR, OnTimelineAndFrameEditor)
+    ON_UPDATE_COMMAND_UI(ID_TIMELINE_FRAMEEDITOR, OnUpdateTimelineAndFrameEditor)
+    ON_COMMAND(ID_VIEW_TIMELINE, OnViewTimeline)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TIMELINE, OnUpdateViewTimeline)
+    ON_COMMAND(ID_VIEW_FRAME_EDITOR, OnViewFrameEditor)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FRAME_EDITOR, OnUpdateViewFrameEditor)
+    ON_COMMAND(ID_TOGGLE_FRAME_TIMELINE, OnToggleFrameTimeline)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_FRAME_TIMELINE, OnUpdateToggleFrameTimeline)
+    ON_COMMAND(ID_VIEW_TOOL_WINDOW, OnViewToolWindow)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOL_WINDOW, OnUpdateViewToolWindow)
+    ON_COMMAND(ID_VIEW_CANVAS, OnViewCanvas)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_CANVAS, OnUpdateViewCanvas)
+    ON_COMMAND(ID_VIEW_COLOR_TEXTURE, OnViewColorTexture)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_COLOR_TEXTURE, OnUpdateViewColorTexture)
+    ON_COMMAND(ID_VIEW_BRUSH_STYLE, OnViewBrushStyle)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_BRUSH_STYLE, OnUpdateViewBrushStyle)
+    ON_COMMAND(ID_VIEW_NAVIGATOR, OnViewNavigator)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_NAVIGATOR, OnUpdateViewNavigator)
+    ON_COMMAND(ID_VIEW_PALETTE_EDIT, OnViewPaletteEdit)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PALETTE_EDIT, OnUpdateViewPaletteEdit)
+    ON_COMMAND(ID_VIEW_RULER, OnViewRuler)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_RULER, OnUpdateViewRuler)
+    ON_COMMAND(ID_LOAD_DEFAULT_LAYOUT, OnLoadDefaultLayout)
+    ON_COMMAND(ID_HELP_ABOUT, OnAppAbout)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnFileMruFile)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnUpdateFileMruFile)
+END_MESSAGE_MAP()
+
+CVexaloomApp* GetVexaloomApp() { return dynamic_cast<CVexaloomApp*>(AfxGetApp()); }
+
+CVexaloomApp::CVexaloomApp() : CWinApp("Vexaloom") {}
+
+CVexaloomApp::~CVexaloomApp()
+{
+    m_hiddenWindows.clear();
+    m_wndToolBar.reset();
+    m_pCanvasHost.reset();
+}
+
+CMainFrame* CVexaloomApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+CWnd* CVexaloomApp::GetCanvasHost() const { return m_pCanvasHost.get(); }
+CControlBar* CVexaloomApp::GetToolBarWnd() const { return m_wndToolBar.get(); }
+
+CPaneSplitterWnd* CVexaloomApp::GetFrameBarSplitter() const
+{
+    // The frame bar owns the splitter of frame editor and timeline; it is a child of the bar.
+    if (!m_pFrameBar || !m_pFrameBar->GetSafeHwnd()) return nullptr;
+    for (CWnd* child : m_pFrameBar->GetChildren())
+        if (auto* splitter = dynamic_cast<CPaneSplitterWnd*>(child)) return splitter;
+    return nullptr;
+}
+
+void CVexaloomApp::AttachFrameBar(CWnd* frameBar, CWnd* timeline)
+{
+    m_pFrameBar = frameBar;
+    m_pTimeLineWnd = timeline;
+    CMainFrame* frame = GetMainFrame();
+    CPaneSplitterWnd* splitter = frame ? frame->GetMainSplitter() : nullptr;
+    if (auto* host = splitter ? dynamic_cast<CSpliteView*>(splitter->GetView(1, 0)) : nullptr) host->SetChild(frameBar);
+    if (frame) frame->RelayoutEditor();
+}
+
+BOOL CVexaloomApp::CheckDisplayMode()
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const int depth = GetScreenColorDepth();
+    DisplayWidth = width;
+    DisplayHeight = height;
+    // X11 reports 24 for 32-bit colour visuals; the display mode is not changed here.
+    if (depth >= 24 && width >= 1024 && height >= 768) return FALSE;
+    AfxMessageBox(LoadResString(IDS_DISPLAY_MODE), MB_OK);
+    return TRUE;
+}
+
+BOOL CVexaloomApp::InitInstance()
+{
+    // 1. One instance at a time.
+    if (!m_instanceLock.Acquire(kInstanceLockName)) {
+        AfxMessageBox("Vexaloom already run!", MB_OK);
+        m_bInitFailed = TRUE;
+        return FALSE;
+    }
+    // 2. Edit mode.
+    m_nEditorMode = kEditMode;
+    m_pPreviewWnd = nullptr;
+    m_pBrowserView = nullptr;
+    // 3. The display.
+    CheckDisplayMode();
+    // 5. The profile and its recent files. A first start takes the shipped window layout.
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!fs::exists(ProfilePath(), ec) && fs::exists(DefaultLayoutPath(), ec)) {
+            fs::create_directories(fs::path(ProfilePath()).parent_path(), ec);
+            fs::copy_file(DefaultLayoutPath(), ProfilePath(), ec);
+            if (!ec) fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+    }
+    SetProfilePath(ProfilePath());
+    LoadStdProfileSettings(4);
+    // 6. The program's own control classes, before any window exists.
+    RegisterCustomControls(AfxGetInstanceHandle());
+    // 7. The splash.
+    if (!m_bQuietStart) ShowSplash(nullptr);
+    // 9. The document template; 10. the New command makes document, frame and editor view.
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSkarvelDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CSkarvelView)));
+    std::vector<std::string> files;
+    ParseCommandLine(files);
+    CDocTemplate* docTemplate = GetFirstDocTemplate();
+    if (!docTemplate->OpenDocumentFile(nullptr, FALSE) || !docTemplate->GetFrame()) {
+        m_bInitFailed = TRUE;
+        return FALSE;
+    }
+    m_pMainWnd = docTemplate->GetFrame();
+    CMainFrame* frame = GetMainFrame();
+    // 11. Hidden, at its remembered place.
+    frame->ShowWindow(SW_HIDE);
+    frame->RestoreWindowRect();
+    // 12. The scene (its construction reads the settings records).
+    CScene& scene = GetScene();
+    // 13. The editor view.
+    m_pEditorView = frame->GetEditorView();
+    SetSplashText("Initialize Editor Window");
+    // 14. The canvas host and the canvas in it.
+    m_pCanvasHost = std::make_unique<CCanvasHostWnd>();
+    m_pCanvasHost->CreateHost(m_pEditorView, ID_CANVAS_HOST);
+    m_pEditorView->SetCurrentChild(m_pCanvasHost.get());
+    m_pCanvas = new CSceneWnd;
+    m_pCanvas->CreateCanvas(m_pCanvasHost.get(), AFX_IDW_PANE_FIRST);
+    m_pCanvasHost->SetChild(m_pCanvas);
+    // 15. The scene's renderer and frame list live on the canvas.
+    scene.Initialize(m_pCanvas);
+    SetSplashText("Initialize Color and Texture Window");
+    // 16. The "Tool" bar on the left.
+    m_wndToolBar = std::make_unique<CToolDockBar>();
+    CreateToolBar(m_wndToolBar.get(), "Tool", ID_TOOL_BAR, AFX_IDW_DOCKBAR_LEFT);
+    // 17. The lower pane waits for the frame bar.
+    frame->RelayoutEditor();
+    SetSplashText("Initialize Favoration Style Window");
+    // 18. The canvas placement.
+    m_pCanvas->SetWindowText("Scene");
+    // 20. The view transform, panned to centre the canvas by default.
+    {
+        CRect rc;
+        m_pCanvas->GetClientRect(&rc);
+        int width = 0, height = 0;
+        scene.GetCanvasSize(width, height);
+        GetViewTransform().Load(CFPoint(rc.Width() * 0.5f - width * 0.5f, rc.Height() * 0.5f - height * 0.5f));
+    }
+    // 21. The browser view of Browser mode, hidden.
+    if (const auto& create = GetShellServices().createBrowserView) {
+        m_pBrowserView = create(m_pEditorView);
+        if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_HIDE);
+    }
+    // 22. A file named on the command line.
+    if (!files.empty() && !OpenDocumentFile(files.front().c_str())) {
+        m_bInitFailed = TRUE;
+        return FALSE;
+    }
+    // 24. The bar layout, then the window.
+    {
+        CProfile& profile = GetAppProfile();
+        WriteToolBarWidth(profile);
+    }
+    frame->LoadBarState(m_pszAppName);
+    ShowToolBar(TRUE);
+    frame->ShowWindow(SW_SHOW);
+    PumpWaitingMessages();
+    frame->FitRestoredRect();
+    frame->UpdateWindow();
+    RaiseSplash();
+    frame->RelayoutEditor();
+    // 26. The starting object.
+    if (const auto& create = GetShellServices().createStartingObject) create();
+    scene.UpdateAllViews(nullptr, 4);
+    // 27.
+    SetSplashText("Initialization Ok");
+    frame->SetFocus();
+    // 28. The hooks of this thread.
+    g_keyboardHook = m_keyboardHook = SetWindowsHookEx(WH_KEYBOARD, &KeyboardHookProc, nullptr, GetCurrentThreadId());
+    g_mouseHook = m_mouseHook = SetWindowsHookEx(WH_MOUSE, &MouseHookProc, nullptr, GetCurrentThreadId());
+    // 29.
+    scene.SetModifiedFlag(FALSE);
+    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(FALSE);
+    // 31.
+    ShowCanvasZoom();
+    EnableFileWatch();
+    SRand(static_cast<std::uint32_t>(std::time(nullptr)));
+    return TRUE;
+}
+
+int CVexaloomApp::ExitInstance()
+{
+    m_instanceLock.Release();
+    if (m_keyboardHook) UnhookWindowsHookEx(m_keyboardHook);
+    if (m_mouseHook) UnhookWindowsHookEx(m_mouseHook);
+    m_keyboardHook = m_mouseHook = nullptr;
+    g_keyboardHook = g_mouseHook = nullptr;
+    DeletePanels();
+    const int code = CWinApp::ExitInstance();
+    return m_bInitFailed ? 1 : code;
+}
+
+void CVexaloomApp::DeletePanels()
+{
+    auto destroy = [](CWnd*& window) {
+        if (!window) return;
+        if (window->GetSafeHwnd()) window->DestroyWindow();
+        delete window;
+        window = nullptr;
+    };
+    destroy(m_pBrushStyleWnd);
+    destroy(m_pNavigator);
+    destroy(m_pFrameBar);
+    m_pTimeLineWnd = nullptr;
+    if (m_pCanvas) {
+        if (m_pCanvasHost) m_pCanvasHost->SetChild(nullptr);
+        delete m_pCanvas;
+        m_pCanvas = nullptr;
+    }
+    destroy(m_pPreviewWnd);
+    if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->DestroyWindow();
+    m_pBrowserView = nullptr;
+    m_pColorTextureWnd = nullptr;
+}
+
+bool CVexaloomApp::IdleRender(std::uint32_t nowMs)
+{
+    CScene* scene = FindScene();
+    const auto& render = GetShellServices().renderOneStaleThumbnail;
+    return m_idleRenderer.OnIdle(nowMs, scene && render ? render : std::function<int()>{}, [this] {
+        if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+}
+
+BOOL CVexaloomApp::OnIdle(LONG count)
+{
+    IdleRender(GetTickCount());
+    return CWinApp::OnIdle(count);
+}
+
+BOOL CVexaloomApp::PreTranslateMessage(MSG* msg)
+{
+    if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+void CVexaloomApp::OnFunctionKey(int virtualKey)
+{
+    UINT command = 0;
+    switch (virtualKey) {
+    case VK_F2: command = ID_EDIT_MODE; break;
+    case VK_F3: command = ID_PREVIEW_MODE; break;
+    case VK_F4: command = ID_BROWSER_MODE; break;
+    case VK_F5: command = ID_PLAY_STOP; break;
+    case VK_F6: command = ID_CAPTURE_DESKTOP; break;
+    case VK_F7: command = ID_CAPTURE_WINDOW; break;
+    case VK_F8: command = ID_CAPTURE_REGION; break;
+    case VK_F9: command = ID_TIMELINE_FRAMEEDITOR; break;
+    case VK_F10: command = ID_CONVERT_TO_PAINTER; break;
+    case VK_F11: command = ID_RECORD_SCREEN; break;
+    case VK_F12: command = ID_NEW_EMPTY_PAINTER; break;
+    default: return;
+    }
+    // Posted, so that the command runs from the message loop and not inside the hook.
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
+}
+
+void CVexaloomApp::OnHookMouse(UINT message, const MOUSEHOOKSTRUCT* data)
+{
+    if (!data || (message != WM_MOUSEMOVE && message != WM_MOUSEWHEEL)) return;
+    CWnd* under = CWnd::WindowFromPoint(data->pt);
+    if (!under) under = CWnd::FromHandle(data->hwnd);
+    if (!under) return;
+    CScene* scene = FindScene();
+    if (message == WM_MOUSEMOVE) {
+        if (under != m_pCanvas || !scene) return;
+        CGraphObj* object = scene->GetCurrentObject();
+        const CShellServices& services = GetShellServices();
+        RECT image{};
+        if (!object || !services.canEditObject || !services.canEditObject(object) || !services.renderedImageRect ||
+            !services.renderedImageRect(object, image))
+            return;
+        POINT point = data->pt;
+        m_pCanvas->ScreenToClient(&point);
+        CFPoint mapped(static_cast<float>(point.x), static_cast<float>(point.y));
+        if (CObjectTransform* transform = object->GetTransform()) mapped = transform->MapFPoint(mapped, true);
+        char text[64];
+        std::snprintf(text, sizeof(text), "Position:(%d,%d)", static_cast<int>(mapped.x - static_cast<float>(image.left)),
+                      static_cast<int>(mapped.y - static_cast<float>(image.top)));
+        SetStatusText(text);
+        return;
+    }
+    const std::string className = under->GetClassName();
+    if (className == "ScrollBar" || className == "ComboBox") return;
+    if (scene && scene->GetCanvas() && under == m_pCanvas) {
+        m_pCanvas->SetFocus();
+        const short delta = static_cast<short>(HIWORD(data->mouseData));
+        if (const auto& zoom = GetShellServices().zoomCanvasStep) zoom(delta > 0);
+        ShowCanvasZoom();
+        return;
+    }
+    // The wheel goes to the window under the cursor, not only to the one that has the focus.
+    if (under->m_hWnd != data->hwnd) under->PostMessage(WM_MOUSEWHEEL, data->mouseData, 0);
+}
+
+BOOL CVexaloomApp::CreateToolBar(CControlBar* bar, const char* title, UINT id, UINT dockBarId)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!bar || !frame) return FALSE;
+    if (!bar->CreateDockingBar(title, frame, id, WS_CHILD | WS_VISIBLE | CBRS_LEFT)) return FALSE;
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    const DWORD side = dockBarId == AFX_IDW_DOCKBAR_RIGHT    ? CBRS_ALIGN_RIGHT
+                       : dockBarId == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_ALIGN_BOTTOM
+                                                             : CBRS_ALIGN_LEFT;
+    bar->EnableDocking(side);
+    if (auto* toolBar = dynamic_cast<CToolDockBar*>(bar)) toolBar->SetDisplayStyle(32769);
+    frame->DockControlBar(bar, dockBarId);
+    return TRUE;
+}
+
+void CVexaloomApp::WriteToolBarWidth(CProfile& profile) const
+{
+    // The "Tool" bar always gets the width the decoration panel had when it was first laid out.
+    if (m_toolBarFirstWidth <= 0) return;
+    char section[128];
+    std::snprintf(section, sizeof(section), "%s-Bar%d", m_pszAppName.c_str(), static_cast<int>(ID_TOOL_BAR));
+    profile.WriteProfileInt(section, "sizeVert.cx", m_toolBarFirstWidth);
+}
+
+void CVexaloomApp::PostFrameBarRefresh(int frame)
+{
+    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd())
+        m_pFrameBar->PostMessage(1570, static_cast<WPARAM>(static_cast<LPARAM>(frame)), 0);
+}
+
+void CVexaloomApp::EnablePanels(BOOL enable)
+{
+    if (!m_pFrameBar) return;
+    m_pFrameBar->EnableWindow(enable);
+    if (m_pCanvas) m_pCanvas->EnableWindow(enable);
+    if (m_wndToolBar && m_wndToolBar->GetSafeHwnd()) m_wndToolBar->EnableWindow(enable);
+    if (m_pColorTextureWnd) m_pColorTextureWnd->EnableWindow(enable);
+    if (CMainFrame* frame = GetMainFrame()) frame->EnableEditorToolBar(enable);
+}
+
+// ---- modes ----------------------------------------------------------------------------------
+
+BOOL CVexaloomApp::IsToolBarVisible() const
+{
+    return m_wndToolBar && m_wndToolBar->GetSafeHwnd() && m_wndToolBar->IsWindowVisible();
+}
+
+void CVexaloomApp::ShowToolBar(BOOL show)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame && m_wndToolBar && m_wndToolBar->GetSafeHwnd()) frame->ShowControlBar(m_wndToolBar.get(), show, FALSE);
+}
+
+BOOL CVexaloomApp::IsLowerPaneShown() const
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame && frame->IsSecondPaneShown();
+}
+
+void CVexaloomApp::LayoutEditor()
+{
+    if (m_pEditorView) m_pEditorView->LayoutChildren();
+}
+
+void CVexaloomApp::CheckModeButtons()
+{
+    CMainFrame* frame = GetMainFrame();
+    CToolBar* bar = frame ? frame->GetEditorToolBar() : nullptr;
+    if (!bar) return;
+    const UINT checked = m_nEditorMode == kPreviewMode ? ID_PREVIEW_MODE
+                         : m_nEditorMode == kBrowserMode ? ID_BROWSER_MODE
+                                                         : ID_EDIT_MODE;
+    for (UINT id : {ID_EDIT_MODE, ID_PREVIEW_MODE, ID_BROWSER_MODE}) {
+        const int index = bar->CommandToIndex(id);
+        if (index < 0) continue;
+        UINT style = bar->GetButtonStyle(index) & ~TBBS_CHECKED;
+        if (id == checked && !m_bModeBusy) style |= TBBS_CHECKED;
+        bar->SetButtonStyle(index, style);
+    }
+}
+
+void CVexaloomApp::DeletePreviewWindow()
+{
+    if (!m_pPreviewWnd) return;
+    if (m_pEditorView && m_pEditorView->GetCurrentChild() == m_pPreviewWnd) m_pEditorView->SetCurrentChild(nullptr);
+    if (m_pPreviewWnd->GetSafeHwnd()) m_pPreviewWnd->DestroyWindow();
+    delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
+}
+
+void CVexaloomApp::EnterPreview(BOOL fromEdit)
+{
+    SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    DeletePreviewWindow();
+    if (const auto& create = GetShellServices().createPreviewWindow) m_pPreviewWnd = create(m_pEditorView);
+    if (m_pEditorView) m_pEditorView->SetCurrentChild(m_pPreviewWnd);
+    if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_HIDE);
+    if (m_pCanvasHost) m_pCanvasHost->ShowWindow(SW_HIDE);
+    if (m_pPreviewWnd && m_pPreviewWnd->GetSafeHwnd()) m_pPreviewWnd->ShowWindow(SW_SHOW);
+    if (fromEdit) m_bToolBarWasVisible = IsToolBarVisible();
+    ShowToolBar(FALSE);
+    LayoutEditor();
+    SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CVexaloomApp::EnterBrowser(BOOL fromEdit)
+{
+    SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    const CShellServices& services = GetShellServices();
+    if (services.browserWritePage) services.browserWritePage(m_pBrowserView);
+    if (fromEdit) m_bToolBarWasVisible = IsToolBarVisible();
+    if (IsLowerPaneShown()) {
+        m_bLowerPaneWasHidden = TRUE;
+        GetMainFrame()->ToggleSecondPane();
+    }
+    ShowToolBar(FALSE);
+    if (m_pBrowserView && m_pBrowserView->GetSafeHwnd() && m_pEditorView) {
+        CRect rc;
+        m_pEditorView->GetClientRect(&rc);
+        m_pBrowserView->MoveWindow(rc);
+    }
+    if (services.browserNavigate) services.browserNavigate(m_pBrowserView);
+    if (m_pEditorView) m_pEditorView->SetCurrentChild(m_pBrowserView);
+    if (m_pCanvasHost) m_pCanvasHost->ShowWindow(SW_HIDE);
+    DeletePreviewWindow();
+    if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_SHOW);
+    LayoutEditor();
+    SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CVexaloomApp::OnPreviewMode()
+{
+    const CShellServices& services = GetShellServices();
+    if (!services.createPreviewWindow) return;
+    if (!services.prepareFramesForPreview || !services.prepareFramesForPreview()) return; // cancelled
+    if (m_bModeBusy) {
+        CheckModeButtons();
+        return;
+    }
+    m_bModeBusy = TRUE;
+    if (m_nEditorMode == kBrowserMode && m_bLowerPaneWasHidden) {
+        if (!IsLowerPaneShown()) GetMainFrame()->ToggleSecondPane();
+        m_bLowerPaneWasHidden = FALSE;
+    }
+    if (m_nEditorMode != kPreviewMode) EnterPreview(m_nEditorMode == kEditMode);
+    m_nEditorMode = kPreviewMode;
+    m_bModeBusy = FALSE;
+    CheckModeButtons();
+}
+
+void CVexaloomApp::OnBrowserMode()
+{
+    const CShellServices& services = GetShellServices();
+    if (!m_pBrowserView) return;
+    if (!services.prepareFramesForPreview || !services.prepareFramesForPreview()) return; // cancelled
+    if (m_bModeBusy) {
+        CheckModeButtons();
+        return;
+    }
+    m_bModeBusy = TRUE;
+    if (m_nEditorMode != kBrowserMode) EnterBrowser(m_nEditorMode == kEditMode);
+    m_nEditorMode = kBrowserMode;
+    m_bModeBusy = FALSE;
+    CheckModeButtons();
+}
+
+void CVexaloomApp::OnEditMode()
+{
+    if (m_bModeBusy) {
+        CheckModeButtons();
+        return;
+    }
+    m_bModeBusy = TRUE;
+    if (m_nEditorMode == kPreviewMode || m_nEditorMode == kBrowserMode) {
+        if (m_bToolBarWasVisible) ShowToolBar(TRUE);
+        if (m_bLowerPaneWasHidden && !IsLowerPaneShown() && GetMainFrame()) GetMainFrame()->ToggleSecondPane();
+    }
+    m_nEditorMode = kEditMode;
+    m_bToolBarWasVisible = FALSE;
+    m_bLowerPaneWasHidden = FALSE;
+    if (m_pCanvas && m_pEditorView) {
+        m_pEditorView->SetCurrentChild(m_pCanvasHost.get());
+        DeletePreviewWindow();
+        if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_HIDE);
+        m_pCanvasHost->ShowWindow(SW_SHOW);
+        LayoutEditor();
+    }
+    m_bModeBusy = FALSE;
+    CheckModeButtons();
+}
+
+void CVexaloomApp::OnUpdateEditMode(CCmdUI* ui) { ui->SetCheck(!m_bModeBusy && m_nEditorMode == kEditMode); }
+
+void CVexaloomApp::OnUpdatePreviewMode(CCmdUI* ui)
+{
+    const CShellServices& services = GetShellServices();
+    ui->Enable(services.createPreviewWindow && services.prepareFramesForPreview);
+    ui->SetCheck(!m_bModeBusy && m_pPreviewWnd != nullptr);
+}
+
+void CVexaloomApp::OnUpdateBrowserMode(CCmdUI* ui)
+{
+    ui->Enable(m_pBrowserView != nullptr && GetShellServices().prepareFramesForPreview != nullptr);
+    ui->SetCheck(!m_bModeBusy && m_nEditorMode == kBrowserMode);
+}
+
+// ---- panel commands -------------------------------------------------------------------------
+
+void CVexaloomApp::OnPlayStop()
+{
+    // The frame bar's Play/Stop toggle; the frame bar posts its own state.
+    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->SendMessage(WM_COMMAND, ID_PLAY_STOP, 0);
+}
+
+void CVexaloomApp::OnUpdatePlayStop(CCmdUI* ui) { ui->Enable(m_pFrameBar != nullptr); }
+
+void CVexaloomApp::OnTimelineAndFrameEditor()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame) return;
+    if (frame->IsSecondPaneShown()) {
+        frame->ToggleSecondPane();
+        return;
+    }
+    frame->ToggleSecondPane();
+    if (CPaneSplitterWnd* splitter = GetFrameBarSplitter()) {
+        if (splitter->IsHidden(0)) splitter->ToggleHidden(0);
+        if (splitter->IsHidden(1)) splitter->ToggleHidden(1);
+    }
+}
+
+void CVexaloomApp::OnUpdateTimelineAndFrameEditor(CCmdUI* ui)
+{
+    ui->Enable(m_nEditorMode != kBrowserMode);
+    ui->SetCheck(IsLowerPaneShown());
+}
+
+namespace {
+
+// TimeLine and Frame Editor: `part` is the column of the frame bar's splitter this command
+// shows and hides, `other` the other one.
+void ToggleFrameBarPart(CMainFrame* frame, CPaneSplitterWnd* splitter, int part, int other)
+{
+    if (!frame || !splitter) return;
+    if (frame->IsSecondPaneShown()) {
+        if (splitter->IsHidden(part)) splitter->ToggleHidden(part);
+        else if (splitter->IsHidden(other)) frame->ToggleSecondPane();
+        else splitter->ToggleHidden(part);
+    } else {
+        frame->ToggleSecondPane();
+        if (splitter->IsHidden(part)) splitter->ToggleHidden(part);
+    }
+}
+
+} // namespace
+
+void CVexaloomApp::OnViewTimeline()
+{
+    ToggleFrameBarPart(GetMainFrame(), GetFrameBarSplitter(), 1, 0);
+    PostFrameBarRefresh();
+}
+
+void CVexaloomApp::OnUpdateViewTimeline(CCmdUI* ui)
+{
+    CPaneSplitterWnd* splitter = GetFrameBarSplitter();
+    ui->Enable(splitter && m_nEditorMode != kBrowserMode && IsLowerPaneShown());
+    ui->SetCheck(splitter && !splitter->IsHidden(1));
+}
+
+void CVexaloomApp::OnViewFrameEditor()
+{
+    ToggleFrameBarPart(GetMainFrame(), GetFrameBarSplitter(), 0, 1);
+    PostFrameBarRefresh();
+}
+
+void CVexaloomApp::OnUpdateViewFrameEditor(CCmdUI* ui)
+{
+    CPaneSplitterWnd* splitter = GetFrameBarSplitter();
+    ui->Enable(splitter && m_nEditorMode != kBrowserMode && IsLowerPaneShown());
+    ui->SetCheck(splitter && !splitter->IsHidden(0));
+}
+
+void CVexaloomApp::OnToggleFrameTimeline()
+{
+    // The frame bar's own toggle between its two parts.
+    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->SendMessage(WM_COMMAND, ID_TOGGLE_FRAME_TIMELINE, 0);
+}
+
+void CVexaloomApp::OnUpdateToggleFrameTimeline(CCmdUI* ui)
+{
+    CPaneSplitterWnd* splitter = GetFrameBarSplitter();
+    ui->Enable(splitter && m_nEditorMode != kBrowserMode && IsLowerPaneShown() &&
+               (splitter->IsHidden(0) || splitter->IsHidden(1)));
+}
+
+void CVexaloomApp::OnViewToolWindow() { ShowToolBar(!IsToolBarVisible()); }
+
+void CVexaloomApp::OnUpdateViewToolWindow(CCmdUI* ui)
+{
+    ui->Enable(m_nEditorMode == kEditMode && m_wndToolBar != nullptr);
+    ui->SetCheck(IsToolBarVisible());
+}
+
+void CVexaloomApp::OnViewCanvas() { ToggleWindowVisible(m_pCanvas); }
+void CVexaloomApp::OnUpdateViewCanvas(CCmdUI* ui)
+{
+    ui->Enable(m_pCanvas != nullptr);
+    UpdateVisibleCheck(m_pCanvas, ui);
+}
+
+void CVexaloomApp::OnViewColorTexture() { ToggleWindowVisible(m_pColorTextureWnd); }
+void CVexaloomApp::OnUpdateViewColorTexture(CCmdUI* ui)
+{
+    ui->Enable(m_pColorTextureWnd != nullptr && m_nEditorMode == kEditMode);
+    UpdateVisibleCheck(m_pColorTextureWnd, ui);
+}
+
+void CVexaloomApp::OnViewBrushStyle() { ToggleWindowVisible(m_pBrushStyleWnd); }
+void CVexaloomApp::OnUpdateViewBrushStyle(CCmdUI* ui) { ui->Enable(m_pBrushStyleWnd != nullptr); }
+
+void CVexaloomApp::OnViewNavigator() { ToggleWindowVisible(m_pNavigator); }
+void CVexaloomApp::OnUpdateViewNavigator(CCmdUI* ui) { ui->Enable(m_pNavigator != nullptr); }
+
+void CVexaloomApp::OnViewPaletteEdit()
+{
+    // The palette edit window belongs to the preview window, which shows it on this command.
+    if (m_pPreviewWnd && m_pPreviewWnd->GetSafeHwnd()) m_pPreviewWnd->SendMessage(WM_COMMAND, ID_VIEW_PALETTE_EDIT, 0);
+}
+
+void CVexaloomApp::OnUpdateViewPaletteEdit(CCmdUI* ui) { ui->Enable(m_pPreviewWnd != nullptr); }
+
+void CVexaloomApp::OnViewRuler() {}
+// The rulers come with the canvas's ruler splitter.
+void CVexaloomApp::OnUpdateViewRuler(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CVexaloomApp::OnLoadDefaultLayout()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame) return;
+    if (!frame->IsSecondPaneShown()) frame->ToggleSecondPane();
+    ShowToolBar(TRUE);
+    // The shipped layout is read from a private copy: the tool bar width goes into the copy, and
+    // the shipped file stays exactly as it was installed.
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(GetUserFolder()) / "VLMDefault.tmp.ini";
+    std::error_code ec;
+    fs::create_directories(copy.parent_path(), ec);
+    fs::copy_file(DefaultLayoutPath(), copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) fs::remove(copy, ec); // no shipped layout: the defaults of each part apply
+    {
+        CProfile defaults(copy.string());
+        WriteToolBarWidth(defaults);
+        frame->ResetSplitterLayout(&defaults);
+    }
+    SetProfilePath(copy.string());
+    frame->LoadBarState(m_pszAppName);
+    frame->LoadBarState(m_pszAppName);
+    SetProfilePath(ProfilePath());
+    fs::remove(copy, ec);
+    frame->RecalcLayout();
+    frame->RelayoutEditor();
+    frame->SetTimer(kLayoutRefreshTimer, 500);
+}
+
+void CVexaloomApp::OnAppAbout()
+{
+    CDialog about(IDD_ABOUTBOX, m_pMainWnd);
+    about.DoModal();
+}
+
+void CVexaloomApp::OnUpdateFileMruFile(CCmdUI* ui)
+{
+    CRecentFileList* list = GetRecentFileList();
+    ui->Enable(list && static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1) < list->GetCount());
+}
+
+void CVexaloomApp::OnFileMruFile(UINT id)
+{
+    CRecentFileList* list = GetRecentFileList();
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (!list || index < 0 || index >= list->GetCount()) return;
+    const std::string path = (*list)[index];
+    OpenDocumentFile(path.c_str());
+}

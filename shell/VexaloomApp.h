@@ -1,0 +1,184 @@
+#pragma once
+
+// The one application object of the program: single instance, start-up in its fixed order, the
+// keyboard and mouse hooks, idle thumbnail rendering, the editor modes and the panel commands,
+// and the pointers through which the command handlers reach the panels.
+
+#include "platform/ControlBar.h"
+#include "platform/InstanceLock.h"
+#include "platform/WinApp.h"
+#include "shell/IdleRender.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCmdUI;
+class CMainFrame;
+class CSceneWnd;
+class CSkarvelView;
+class CToolDockBar;
+struct MOUSEHOOKSTRUCT;
+
+// Command ids of the application shell.
+constexpr UINT ID_EDIT_MODE = 33011;
+constexpr UINT ID_PREVIEW_MODE = 1207;
+constexpr UINT ID_BROWSER_MODE = 1209;
+constexpr UINT ID_PLAY_STOP = 1626;
+constexpr UINT ID_CAPTURE_DESKTOP = 1642;
+constexpr UINT ID_CAPTURE_WINDOW = 1643;
+constexpr UINT ID_CAPTURE_REGION = 1644;
+constexpr UINT ID_RECORD_SCREEN = 1645;
+constexpr UINT ID_TIMELINE_FRAMEEDITOR = 1547;
+constexpr UINT ID_CONVERT_TO_PAINTER = 32839;
+constexpr UINT ID_NEW_EMPTY_PAINTER = 1667;
+constexpr UINT ID_VIEW_COLOR_TEXTURE = 1548;
+constexpr UINT ID_VIEW_BRUSH_STYLE = 1715;
+constexpr UINT ID_VIEW_TOOL_WINDOW = 1553;
+constexpr UINT ID_VIEW_CANVAS = 1554;
+constexpr UINT ID_VIEW_NAVIGATOR = 1745;
+constexpr UINT ID_VIEW_PALETTE_EDIT = 1640;
+constexpr UINT ID_VIEW_RULER = 33012;
+constexpr UINT ID_VIEW_TIMELINE = 1742;
+constexpr UINT ID_VIEW_FRAME_EDITOR = 1743;
+constexpr UINT ID_TOGGLE_FRAME_TIMELINE = 1714;
+constexpr UINT ID_LOAD_DEFAULT_LAYOUT = 1700;
+constexpr UINT ID_HELP_ABOUT = 57664;
+constexpr UINT ID_STOP = 484;
+constexpr UINT IDD_ABOUTBOX = 139;
+constexpr UINT IDR_MAINFRAME = 141;
+constexpr UINT IDS_DISPLAY_MODE = 166;
+constexpr UINT ID_TOOL_BAR = 2448;
+constexpr UINT ID_CANVAS_HOST = 1234;
+
+// The name of the single-instance lock file in the user folder.
+constexpr const char* kInstanceLockName = "vexaloom.lock";
+
+enum EditorMode { kEditMode = 0, kPreviewMode = 1, kBrowserMode = 2 };
+
+class CVexaloomApp : public CWinApp {
+public:
+    CVexaloomApp();
+    ~CVexaloomApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL OnIdle(LONG count) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    void DeletePanels();
+    void OnFunctionKey(int virtualKey);
+    void OnHookMouse(UINT message, const MOUSEHOOKSTRUCT* data);
+    BOOL CreateToolBar(CControlBar* bar, const char* title, UINT id, UINT dockBarId);
+    // Posts message 1570 to the frame bar (with the frame to select, or -1 for the current one).
+    void PostFrameBarRefresh(int frame = -1);
+    // The docked width the "Tool" bar always gets: the decoration panel's first width, which
+    // that panel reports once it is laid out.
+    void SetToolBarFirstWidth(int width) { m_toolBarFirstWidth = width; }
+    void EnablePanels(BOOL enable);
+
+    // Editor modes (the commands and F2, F3, F4).
+    afx_msg void OnEditMode();
+    afx_msg void OnPreviewMode();
+    afx_msg void OnBrowserMode();
+    int GetEditorMode() const { return m_nEditorMode; }
+    CWnd* GetPreviewWindow() const { return m_pPreviewWnd; }
+    CWnd* GetBrowserView() const { return m_pBrowserView; }
+    CWnd* GetCanvasHost() const;
+    CSceneWnd* GetCanvas() const { return m_pCanvas; }
+    CSkarvelView* GetEditorView() const { return m_pEditorView; }
+    CControlBar* GetToolBarWnd() const;
+    CWnd* GetFrameBar() const { return m_pFrameBar; }
+    CWnd* GetTimeLineWnd() const { return m_pTimeLineWnd; }
+    // Puts the frame bar (owned from now on) into the lower pane of the main splitter; its
+    // splitter of frame editor and timeline is its child CPaneSplitterWnd.
+    void AttachFrameBar(CWnd* frameBar, CWnd* timeline);
+    CMainFrame* GetMainFrame() const;
+    // Whether the tool bar was visible before Preview or Browser mode, and whether Browser
+    // mode hid the lower pane.
+    BOOL WasToolBarVisible() const { return m_bToolBarWasVisible; }
+    BOOL WasLowerPaneHidden() const { return m_bLowerPaneWasHidden; }
+
+    // The display check: shows the display-mode message when the screen is below
+    // 1024 x 768 or shallower than 24 bits; returns whether it did.
+    BOOL CheckDisplayMode();
+    // Idle rendering with the clock given (tests).
+    bool IdleRender(std::uint32_t nowMs);
+    // Ends start-up's single-instance lock (tests that start more than one instance).
+    CInstanceLock& GetInstanceLock() { return m_instanceLock; }
+    // The test switch: start-up without the Load Sample start and the splash delay.
+    BOOL m_bQuietStart = FALSE;
+
+protected:
+    afx_msg void OnPlayStop();
+    afx_msg void OnUpdatePlayStop(CCmdUI* ui);
+    afx_msg void OnUpdateEditMode(CCmdUI* ui);
+    afx_msg void OnUpdatePreviewMode(CCmdUI* ui);
+    afx_msg void OnUpdateBrowserMode(CCmdUI* ui);
+    afx_msg void OnTimelineAndFrameEditor();
+    afx_msg void OnUpdateTimelineAndFrameEditor(CCmdUI* ui);
+    afx_msg void OnViewTimeline();
+    afx_msg void OnUpdateViewTimeline(CCmdUI* ui);
+    afx_msg void OnViewFrameEditor();
+    afx_msg void OnUpdateViewFrameEditor(CCmdUI* ui);
+    afx_msg void OnToggleFrameTimeline();
+    afx_msg void OnUpdateToggleFrameTimeline(CCmdUI* ui);
+    afx_msg void OnViewToolWindow();
+    afx_msg void OnUpdateViewToolWindow(CCmdUI* ui);
+    afx_msg void OnViewCanvas();
+    afx_msg void OnUpdateViewCanvas(CCmdUI* ui);
+    afx_msg void OnViewColorTexture();
+    afx_msg void OnUpdateViewColorTexture(CCmdUI* ui);
+    afx_msg void OnViewBrushStyle();
+    afx_msg void OnUpdateViewBrushStyle(CCmdUI* ui);
+    afx_msg void OnViewNavigator();
+    afx_msg void OnUpdateViewNavigator(CCmdUI* ui);
+    afx_msg void OnViewPaletteEdit();
+    afx_msg void OnUpdateViewPaletteEdit(CCmdUI* ui);
+    afx_msg void OnViewRuler();
+    afx_msg void OnUpdateViewRuler(CCmdUI* ui);
+    afx_msg void OnLoadDefaultLayout();
+    afx_msg void OnAppAbout();
+    afx_msg void OnFileMruFile(UINT id);
+    afx_msg void OnUpdateFileMruFile(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CMainFrame;
+    void CheckModeButtons();
+    void EnterPreview(BOOL fromEdit);
+    void EnterBrowser(BOOL fromEdit);
+    void LayoutEditor();
+    BOOL IsLowerPaneShown() const;
+    void ShowToolBar(BOOL show);
+    BOOL IsToolBarVisible() const;
+    void DeletePreviewWindow();
+    void WriteToolBarWidth(CProfile& profile) const;
+    // Frame bar splitter access (null until the frame bar exists).
+    class CPaneSplitterWnd* GetFrameBarSplitter() const;
+
+    CWnd* m_pTimeLineWnd = nullptr;
+    CWnd* m_pFrameBar = nullptr;
+    CSceneWnd* m_pCanvas = nullptr;
+    std::unique_ptr<class CCanvasHostWnd> m_pCanvasHost;
+    CSkarvelView* m_pEditorView = nullptr;
+    std::unique_ptr<CToolDockBar> m_wndToolBar;
+    CWnd* m_pBrushStyleWnd = nullptr;
+    CWnd* m_pNavigator = nullptr;
+    CWnd* m_pColorTextureWnd = nullptr;
+    CWnd* m_pPreviewWnd = nullptr;
+    CWnd* m_pBrowserView = nullptr;
+    int m_nEditorMode = kEditMode;
+    CInstanceLock m_instanceLock;
+    BOOL m_bModeBusy = FALSE;
+    BOOL m_bLowerPaneWasHidden = FALSE;
+    BOOL m_bToolBarWasVisible = FALSE;
+    std::vector<CWnd*> m_hiddenWindows;
+    BOOL m_bInitFailed = FALSE;
+    HHOOK m_keyboardHook = nullptr;
+    HHOOK m_mouseHook = nullptr;
+    CIdleThumbnailRenderer m_idleRenderer;
+    int m_toolBarFirstWidth = 0;
+};
+
+CVexaloomApp* GetVexaloomApp();

@@ -1,0 +1,822 @@
+// The application started in the test process (offscreen, own folders, scripted boxes): the
+// main window and its parts, the hooks, the document's New/Open/Save, printing, the editor
+// modes and the panel commands.
+
+#include "geometry/ArgbImage.h"
+#include "geometry/ObjectTransform.h"
+#include "gif/FrameCache.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "model/SceneObserver.h"
+#include "platform/Bitmap.h"
+#include "platform/CommonDialogs.h"
+#include "platform/DC.h"
+#include "platform/DataFile.h"
+#include "platform/DocTemplate.h"
+#include "platform/Menu.h"
+#include "platform/ModalScript.h"
+#include "platform/Profile.h"
+#include "platform/ScrollBar.h"
+#include "platform/TestFolder.h"
+#include "platform/ToolBar.h"
+#include "panels/ToolDockBar.h"
+#include "shell/MainFrm.h"
+#include "shell/MarqueeStatusBar.h"
+#include "shell/PaneSplitterWnd.h"
+#include "shell/PrintPlacement.h"
+#include "shell/SceneWnd.h"
+#include "shell/ShellServices.h"
+#include "shell/SkarvelDoc.h"
+#include "shell/SkarvelView.h"
+#include "shell/SpliteView.h"
+#include "shell/StatusText.h"
+#include "shell/VexaloomApp.h"
+
+#include "platform/WndImpl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every command that reaches the application's command route.
+class TestApp : public CVexaloomApp {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override
+    {
+        if (nCode == CN_COMMAND && !pHandlerInfo) commands.push_back(nID);
+        return CVexaloomApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    int Count(UINT id) const { return static_cast<int>(std::count(commands.begin(), commands.end(), id)); }
+};
+
+struct ShellAppTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<TestApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        CModalScript::Reset();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+    }
+    void Start()
+    {
+        app = std::make_unique<TestApp>();
+        app->m_bQuietStart = TRUE;
+        // The offscreen screen is below the display requirement: its warning is answered.
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([] { return false; }, 30);
+    }
+    void Close()
+    {
+        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        PumpWaitingMessages();
+        frame = nullptr;
+    }
+    void TearDown() override
+    {
+        Close();
+        if (app) app->ExitInstance();
+        app.reset();
+        PumpWaitingMessages();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+        CModalScript::Reset();
+    }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const ModalRecord& r : CModalScript::Records(ModalKind::MessageBox)) texts.push_back(r.text);
+        return texts;
+    }
+    void Command(UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+};
+
+// ---- start-up -------------------------------------------------------------------------------
+
+TEST_F(ShellAppTest, StartUpBuildsTheMainWindowWithItsPartsAndWarnsOnceAboutTheDisplay)
+{
+    Start();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "This program need 32 bit Color quality and 1024  X 768  display mode, Change your computer "
+                        "display mode to  this Mode!");
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(app->GetEditorMode(), kEditMode);
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), "Canvas Zoom ( 100% )");
+    EXPECT_EQ(frame->GetStatusBar().GetCount(), 6);
+    EXPECT_NE(frame->GetWindowText().find("Vexaloom"), std::string::npos);
+    // Two rows: the editor view with its toolbar and the canvas host, and the lower pane.
+    CPaneSplitterWnd* splitter = frame->GetMainSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->GetRowCount(), 2);
+    EXPECT_NE(dynamic_cast<CSkarvelView*>(splitter->GetView(0, 0)), nullptr);
+    EXPECT_NE(dynamic_cast<CSpliteView*>(splitter->GetView(1, 0)), nullptr);
+    CToolBar* toolBar = frame->GetEditorToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->GetCount(), 32); // 26 buttons and 6 separators
+    EXPECT_EQ(toolBar->GetButtonStyle(toolBar->CommandToIndex(ID_EDIT_MODE)) & TBBS_CHECKGROUP, TBBS_CHECKGROUP);
+    EXPECT_EQ(app->GetEditorView()->GetCurrentChild(), app->GetCanvasHost());
+    ASSERT_NE(app->GetCanvas(), nullptr);
+    EXPECT_EQ(GetScene().GetCanvas(), app->GetCanvas());
+    EXPECT_EQ(app->GetCanvas()->GetWindowText(), "Scene");
+    ASSERT_NE(app->GetToolBarWnd(), nullptr);
+    EXPECT_TRUE(app->GetToolBarWnd()->IsWindowVisible());
+    EXPECT_EQ(app->GetToolBarWnd()->GetDlgCtrlID(), 2448);
+    EXPECT_EQ(frame->GetControlBar(2448), app->GetToolBarWnd());
+    // The menu bar carries the registries.
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), "Effe&ct");
+    EXPECT_NE(bar->GetSubMenu(4)->GetSubMenu(2)->GetMenuItemID(0), 32854u);
+    EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
+}
+
+TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
+{
+    Start();
+    CWnd* canvas = app->GetCanvas();
+    canvas->SetFocus();
+    const struct {
+        int key;
+        UINT command;
+    } keys[] = {{VK_F2, ID_EDIT_MODE},          {VK_F3, ID_PREVIEW_MODE},       {VK_F4, ID_BROWSER_MODE},
+                {VK_F5, ID_PLAY_STOP},          {VK_F6, ID_CAPTURE_DESKTOP},    {VK_F7, ID_CAPTURE_WINDOW},
+                {VK_F8, ID_CAPTURE_REGION},     {VK_F9, ID_TIMELINE_FRAMEEDITOR}, {VK_F10, ID_CONVERT_TO_PAINTER},
+                {VK_F11, ID_RECORD_SCREEN},     {VK_F12, ID_NEW_EMPTY_PAINTER}};
+    // Real key input, as Qt delivers it to the window that has the focus.
+    auto send = [&](QEvent::Type type, int key, bool repeat) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+    };
+    for (const auto& k : keys) {
+        app->commands.clear();
+        // Held down: the first key-down, three auto-repeats, then the key-up.
+        send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), false);
+        for (int i = 0; i < 3; ++i) send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), true);
+        send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
+        // A release offered again (the key is already up by then) is no key-down either.
+        send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
+        PumpWaitingMessages();
+        PumpWaitingMessages();
+        EXPECT_EQ(app->Count(k.command), 1) << "key " << k.key;
+        // F9 toggled the lower pane: put it back for the next key.
+        if (k.key == VK_F9) {
+            EXPECT_FALSE(frame->IsSecondPaneShown());
+            Command(ID_TIMELINE_FRAMEEDITOR);
+            EXPECT_TRUE(frame->IsSecondPaneShown());
+        }
+    }
+    // Other keys do nothing here.
+    app->commands.clear();
+    send(QEvent::KeyPress, Qt::Key_F1, false);
+    send(QEvent::KeyRelease, Qt::Key_F1, false);
+    PumpWaitingMessages();
+    EXPECT_TRUE(app->commands.empty());
+}
+
+class WheelWindow : public CWnd {
+public:
+    int wheels = 0;
+protected:
+    afx_msg LRESULT OnWheel(WPARAM, LPARAM)
+    {
+        ++wheels;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(WheelWindow, CWnd)
+    ON_MESSAGE(WM_MOUSEWHEEL, OnWheel)
+END_MESSAGE_MAP()
+
+POINT CentreOnScreen(CWnd* w)
+{
+    CRect rc;
+    w->GetWindowRect(&rc);
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+TEST_F(ShellAppTest, TheWheelIsPostedToTheWindowUnderTheCursorExceptScrollBarsAndComboBoxes)
+{
+    Start();
+    WheelWindow other;
+    ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 110}, app->GetCanvas(), 77));
+    CScrollBar scroll;
+    ASSERT_TRUE(scroll.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{150, 10, 170, 200}, app->GetCanvas(), 78));
+    PumpUntil([] { return false; }, 30);
+    ASSERT_EQ(CWnd::WindowFromPoint(CentreOnScreen(&other)), &other);
+
+    auto wheelOver = [&](CWnd* under) {
+        MOUSEHOOKSTRUCT data;
+        data.pt = CentreOnScreen(under);
+        data.hwnd = frame->m_hWnd; // the window the message was sent to
+        data.mouseData = static_cast<DWORD>(MAKEWPARAM(0, 120));
+        ResetMessageQueue();
+        app->OnHookMouse(WM_MOUSEWHEEL, &data);
+        return GetQueuedMessageCount();
+    };
+    EXPECT_EQ(wheelOver(&scroll), 0);
+    EXPECT_EQ(scroll.GetClassName(), "ScrollBar");
+    EXPECT_EQ(wheelOver(&other), 1);
+    PumpWaitingMessages();
+    EXPECT_EQ(other.wheels, 1);
+    // Over the canvas it zooms one step and takes the focus.
+    int steps = 0;
+    bool in = false;
+    GetShellServices().zoomCanvasStep = [&](bool zoomIn) { ++steps, in = zoomIn; };
+    frame->SetFocus();
+    RECT canvasRect;
+    app->GetCanvas()->GetWindowRect(&canvasRect);
+    MOUSEHOOKSTRUCT data;
+    data.pt = POINT{canvasRect.right - 5, canvasRect.bottom - 5};
+    data.hwnd = frame->m_hWnd;
+    data.mouseData = static_cast<DWORD>(MAKEWPARAM(0, static_cast<WORD>(-120)));
+    ResetMessageQueue();
+    app->OnHookMouse(WM_MOUSEWHEEL, &data);
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(in);
+    EXPECT_EQ(GetQueuedMessageCount(), 0);
+    EXPECT_EQ(CWnd::GetFocus(), app->GetCanvas());
+    scroll.DestroyWindow();
+    other.DestroyWindow();
+}
+
+class StubObject : public CGraphObj {
+public:
+    explicit StubObject(const std::string& type, std::string file = {}) : path(std::move(file)) { m_typeName = type; }
+    std::string path;
+};
+
+TEST_F(ShellAppTest, PositionTextOnlyOverTheCanvasForAnEditableObjectWithAnImage)
+{
+    Start();
+    auto object = std::make_unique<StubObject>("Painter");
+    object->SetSelected(1);
+    object->SetFrameRange(0, 1);
+    CGraphObj* current = object.get();
+    GetScene().AddObject(std::move(object));
+    ASSERT_EQ(GetScene().GetCurrentObject(), current);
+    bool editable = true, hasImage = true;
+    GetShellServices().canEditObject = [&](CGraphObj*) { return editable; };
+    GetShellServices().renderedImageRect = [&](CGraphObj*, RECT& r) {
+        r = RECT{40, 30, 140, 130};
+        return hasImage;
+    };
+    CWnd* canvas = app->GetCanvas();
+    auto moveTo = [&](int x, int y) {
+        SetStatusText("-");
+        POINT p{x, y};
+        canvas->ClientToScreen(&p);
+        MOUSEHOOKSTRUCT data;
+        data.pt = p;
+        data.hwnd = canvas->m_hWnd;
+        app->OnHookMouse(WM_MOUSEMOVE, &data);
+        return GetStatusText();
+    };
+    // The canvas point goes back through the object's transform, then from the image's corner.
+    auto expected = [&](int x, int y, int left, int top) {
+        CFPoint p(static_cast<float>(x), static_cast<float>(y));
+        if (CObjectTransform* t = current->GetTransform()) p = t->MapFPoint(p, true);
+        return "Position:(" + std::to_string(static_cast<int>(p.x - static_cast<float>(left))) + "," +
+               std::to_string(static_cast<int>(p.y - static_cast<float>(top))) + ")";
+    };
+    EXPECT_EQ(moveTo(50, 45), expected(50, 45, 40, 30));
+    // Above and left of the image the values are negative.
+    GetShellServices().renderedImageRect = [&](CGraphObj*, RECT& r) {
+        r = RECT{5000, 6000, 5100, 6100};
+        return hasImage;
+    };
+    const std::string negative = moveTo(10, 5);
+    EXPECT_EQ(negative, expected(10, 5, 5000, 6000));
+    EXPECT_EQ(negative.find("Position:(-"), 0u);
+    EXPECT_NE(negative.find(",-"), std::string::npos);
+    editable = false;
+    EXPECT_EQ(moveTo(50, 45), "-");
+    editable = true;
+    hasImage = false;
+    EXPECT_EQ(moveTo(50, 45), "-");
+    hasImage = true;
+    // Over another window: nothing.
+    SetStatusText("-");
+    MOUSEHOOKSTRUCT data;
+    data.pt = CentreOnScreen(frame->GetEditorToolBar());
+    data.hwnd = frame->m_hWnd;
+    app->OnHookMouse(WM_MOUSEMOVE, &data);
+    EXPECT_EQ(GetStatusText(), "-");
+    GetScene().SelectNone();
+    EXPECT_EQ(moveTo(50, 45), "-");
+}
+
+TEST_F(ShellAppTest, IdleCallsCloserThan100MsRenderNoThumbnail)
+{
+    Start();
+    int rendered = 0;
+    GetShellServices().renderOneStaleThumbnail = [&] { return ++rendered, 1; };
+    EXPECT_FALSE(app->IdleRender(500000));
+    EXPECT_FALSE(app->IdleRender(500060));
+    EXPECT_FALSE(app->IdleRender(500150));
+    EXPECT_TRUE(app->IdleRender(500251));
+    EXPECT_EQ(rendered, 1);
+}
+
+// ---- main frame -----------------------------------------------------------------------------
+
+std::vector<BYTE> RectBytes(const RECT& r)
+{
+    std::vector<BYTE> b;
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    return b;
+}
+
+TEST_F(ShellAppTest, WindowRectIsCentredWithoutSKRectAndRestoredAndSavedWithIt)
+{
+    Start();
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_NEAR((rc.left + rc.right) / 2, screenX / 2, 2);
+    EXPECT_NEAR((rc.top + rc.bottom) / 2, screenY / 2, 2);
+    Close();
+    app->ExitInstance();
+    app.reset();
+
+    const RECT stored{60, 40, 700, 560};
+    const auto bytes = RectBytes(stored);
+    ASSERT_TRUE(SaveDataFile("SK Rect", bytes.data(), 16));
+    Start();
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc.left, 60);
+    EXPECT_EQ(rc.top, 40);
+    EXPECT_EQ(rc.Width(), 640);
+    EXPECT_EQ(rc.Height(), 520);
+    frame->MoveWindow(20, 30, 600, 500);
+    PumpUntil([] { return false; }, 30);
+    frame->GetWindowRect(&rc);
+    Close();
+    std::vector<BYTE> saved;
+    ASSERT_TRUE(LoadDataFile("SK Rect", saved));
+    EXPECT_EQ(saved, RectBytes(rc));
+}
+
+class StandInPlayer : public CPlayerLink {
+public:
+    explicit StandInPlayer(CMainFrame* f, std::vector<int>* answers) : frame(f), answersAtStop(answers) {}
+    void Stop() override { answersAtStop->push_back(frame->GetPlayerCallback()->MayContinue()); }
+    CMainFrame* frame;
+    std::vector<int>* answersAtStop;
+};
+
+TEST_F(ShellAppTest, ClosingDuringPlaybackClearsPlayingFirst)
+{
+    Start();
+    std::vector<int> answers;
+    GetShellServices().startPlayer = [&](CMainFrame* f, const std::string&, void*) {
+        return std::unique_ptr<CPlayerLink>(new StandInPlayer(f, &answers));
+    };
+    frame->PlayPreview("", nullptr);
+    ASSERT_TRUE(frame->IsPlaying());
+    EXPECT_TRUE(frame->GetPlayerCallback()->MayContinue());
+    frame->SendMessage(WM_CLOSE);
+    PumpWaitingMessages();
+    frame = nullptr;
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], 0); // the player's next question is answered no
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(ShellAppTest, PlayerNotificationsSetAndClearPlayingAndRestoreTheStartFrame)
+{
+    Start();
+    CScene& scene = GetScene();
+    scene.GetFrameList()->SetFrameCount(4, 0, 0);
+    scene.SetCurrentFrame(1, 1);
+    std::vector<int> answers;
+    GetShellServices().startPlayer = [&](CMainFrame* f, const std::string&, void*) {
+        return std::unique_ptr<CPlayerLink>(new StandInPlayer(f, &answers));
+    };
+    frame->PlayPreview("", nullptr);
+    EXPECT_EQ(frame->GetStartFrame(), 1);
+    auto notify = [&](int kind) {
+        NMSCENEACTION action;
+        action.hdr.hwndFrom = nullptr;
+        action.hdr.idFrom = 5000;
+        action.hdr.code = kPlaybackNotify;
+        action.value1 = kind;
+        frame->SendMessage(WM_NOTIFY, 5000, reinterpret_cast<LPARAM>(&action));
+    };
+    notify(6);
+    EXPECT_FALSE(frame->IsPlaying());
+    EXPECT_EQ(scene.GetCurFrame(), 1);
+    notify(5);
+    EXPECT_TRUE(frame->IsPlaying());
+    EXPECT_FALSE(frame->GetEditorToolBar()->IsWindowEnabled());
+    scene.SetCurrentFrame(3, 1);
+    notify(6);
+    EXPECT_FALSE(frame->IsPlaying());
+    EXPECT_EQ(scene.GetCurFrame(), 1);
+    EXPECT_TRUE(frame->GetEditorToolBar()->IsWindowEnabled());
+    // Kinds 1 to 4 without a preview window only clear playing.
+    notify(5);
+    notify(3);
+    EXPECT_FALSE(frame->IsPlaying());
+    Close();
+}
+
+TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
+{
+    Start();
+    CScene& scene = GetScene();
+    scene.GetFrameList()->SetFrameCount(2, 0, 0);
+    auto add = [&](const std::string& type, const std::string& path) {
+        auto o = std::make_unique<StubObject>(type, path);
+        o->SetFrameRange(0, 2);
+        CGraphObj* raw = o.get();
+        scene.AddObject(std::move(o));
+        return raw;
+    };
+    CGraphObj* exact = add("Image", "/pictures/Logo.png");
+    CGraphObj* otherCase = add("Image", "/pictures/logo.png");
+    CGraphObj* decorated = add("Curve", "/pictures/Logo.png");
+    CGraphObj* plain = add("Curve", "");
+    std::vector<CGraphObj*> reloaded;
+    GetShellServices().imageFileName = [](CGraphObj* o) { return static_cast<StubObject*>(o)->path; };
+    GetShellServices().decorationsUseImageFile = [](CGraphObj* o, const std::string& p) {
+        return static_cast<StubObject*>(o)->path == p;
+    };
+    GetShellServices().invalidateObject = [&](CGraphObj* o) { reloaded.push_back(o); };
+    for (int i = 0; i < 2; ++i) scene.GetFrameList()->GetAt(i)->renderStale = 0;
+    scene.SetModifiedFlag(FALSE);
+
+    const std::string path = "/pictures/Logo.png";
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    frame->PostMessage(GetFileWatchNotifyMessage(), 0, reinterpret_cast<LPARAM>(copy));
+    PumpWaitingMessages();
+    EXPECT_EQ(reloaded, (std::vector<CGraphObj*>{exact, decorated}));
+    EXPECT_EQ(scene.GetFrameList()->GetAt(0)->renderStale, 1);
+    EXPECT_EQ(scene.GetModifiedFlag(), 1);
+    EXPECT_TRUE(GetSkarvelDoc()->IsModified());
+    (void)otherCase;
+    (void)plain;
+}
+
+// ---- document -------------------------------------------------------------------------------
+
+struct DocumentTest : ShellAppTest {
+    int cleared = 0;
+    void StartDoc()
+    {
+        Start();
+        GetShellServices().clearUndoHistory = [this] { ++cleared; };
+    }
+    void SaveAs(const std::string& path)
+    {
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.files = {path};
+        CModalScript::Push(ModalKind::FileDialog, answer);
+        Command(ID_FILE_SAVE_AS);
+    }
+};
+
+TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
+{
+    StartDoc();
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    ASSERT_NE(doc, nullptr);
+    GetScene().GetProjectSet().canvasWidth = 320;
+    GetScene().SetModifiedFlag(TRUE);
+    EXPECT_TRUE(doc->IsModified());
+    const std::string path = folder.File("first.anb");
+    SaveAs(folder.File("first"));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), "first.anb");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(cleared, 1); // a successful save clears the undo history
+    EXPECT_NE(frame->GetWindowText().find("first.anb"), std::string::npos);
+    ASSERT_NE(app->GetRecentFileList(), nullptr);
+    EXPECT_EQ((*app->GetRecentFileList())[0], path);
+
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_EQ(GetScene().GetObjectCount(), 0);
+    GetScene().GetProjectSet().canvasWidth = 256;
+
+    ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 320);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), "first.anb");
+    EXPECT_TRUE(Boxes().size() == 1u); // only the display warning
+
+    // The recent-file entry opens it again.
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    Command(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 320);
+}
+
+TEST_F(ShellAppTest, AboutShowsItsDialog)
+{
+    Start();
+    CModalScript::Push(ModalKind::Dialog, IDOK);
+    Command(ID_HELP_ABOUT);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].flags, IDD_ABOUTBOX);
+}
+
+TEST_F(DocumentTest, ADamagedProjectLeavesProjectPathTitleFlagAndHistory)
+{
+    StartDoc();
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    const std::string good = folder.File("good.anb");
+    SaveAs(good);
+    ASSERT_EQ(doc->GetPathName(), good);
+    GetScene().GetProjectSet().canvasWidth = 333;
+    GetScene().SetModifiedFlag(TRUE);
+    const int clearedBefore = cleared;
+
+    const std::string bad = folder.File("damaged.anb");
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out << "not a project at all";
+    }
+    CModalScript::Push(ModalKind::MessageBox, IDNO); // do not save the changes first
+    CModalScript::Push(ModalKind::MessageBox, IDOK); // the error
+    EXPECT_EQ(app->OpenDocumentFile(bad.c_str()), nullptr);
+    const auto boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Load File " + bad + " Error!");
+    EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 333);
+    EXPECT_EQ(doc->GetPathName(), good);
+    EXPECT_EQ(doc->GetTitle(), "good.anb");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(cleared, clearedBefore);
+}
+
+TEST_F(DocumentTest, ASaveThatCannotBeWrittenReportsFailureAndKeepsTheModifiedFlag)
+{
+    StartDoc();
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    // A folder that cannot take files: its name is taken by a plain file.
+    const std::string blocker = folder.File("blocked");
+    std::ofstream(blocker) << "x";
+    GetScene().SetModifiedFlag(TRUE);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    EXPECT_FALSE(doc->OnSaveDocument((blocker + "/project.anb").c_str()));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(GetScene().GetModifiedFlag(), 1);
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(Boxes().back(), "Save File " + blocker + "/project.anb Error!");
+    // Through Save As the path stays as it was.
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    SaveAs(blocker + "/project.anb");
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST(PrintTest, TheFrameGoesAtItsOutputSizeFromThePrintOffset)
+{
+    CArgbImage image;
+    image.Create(RECT{0, 0, 4, 3});
+    image.Fill(0xffff0000);
+    image.pixels[0] = 0xff0000ff; // top-left blue: the rows must not come out upside down
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(40, 40, 1, 32, nullptr));
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    SetPrintOffset(POINT{5, 7});
+    ASSERT_EQ(GetPrintZoom(), 10.0f);
+    DrawFrameForPrint(&dc, image, 8, 6);
+    SetPrintOffset(POINT{0, 0});
+    EXPECT_EQ(dc.GetPixel(5, 7), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(6, 8), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(12, 12), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(7, 7), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 7), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(13, 12), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(12, 13), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(5, 6), RGB(255, 255, 255));
+}
+
+TEST_F(ShellAppTest, PrintingTheCurrentFrameWritesAPdf)
+{
+    Start();
+    CFrame* current = GetScene().GetFrameList()->GetAt(0);
+    auto cache = std::make_unique<CFrameCache>();
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, 256, 256});
+    image->Fill(0xff208040);
+    cache->SetArgbImage(std::move(image));
+    current->SetCache(std::move(cache));
+    const std::string pdf = folder.File("frame.pdf");
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.files = {pdf};
+    CModalScript::Push(ModalKind::PrintDialog, answer);
+    Command(1309);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+// ---- modes ----------------------------------------------------------------------------------
+
+struct ModesTest : ShellAppTest {
+    int prepared = 0;
+    int previewsMade = 0;
+    bool cancel = false;
+    CWnd* browser = nullptr;
+    void StartModes()
+    {
+        CShellServices& s = GetShellServices();
+        s.prepareFramesForPreview = [this] {
+            ++prepared;
+            return !cancel;
+        };
+        s.createPreviewWindow = [this](CWnd* view) {
+            ++previewsMade;
+            auto* w = new CWnd;
+            w->CreateEx(0, "AfxWnd", "", WS_CHILD, RECT{0, 0, 100, 100}, view, 1329);
+            return w;
+        };
+        s.createBrowserView = [this](CWnd* view) {
+            browser = new CWnd;
+            browser->CreateEx(0, "AfxWnd", "", WS_CHILD, RECT{0, 0, 100, 100}, view, 1330);
+            return browser;
+        };
+        Start();
+    }
+    void TearDown() override
+    {
+        ShellAppTest::TearDown();
+        delete browser;
+    }
+};
+
+TEST_F(ModesTest, PreviewTwiceRendersTwiceAndKeepsItsWindow)
+{
+    StartModes();
+    Command(ID_PREVIEW_MODE);
+    ASSERT_EQ(app->GetEditorMode(), kPreviewMode);
+    CWnd* preview = app->GetPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(app->GetEditorView()->GetCurrentChild(), preview);
+    EXPECT_TRUE(preview->IsWindowVisible());
+    EXPECT_FALSE(app->GetCanvasHost()->IsWindowVisible());
+    Command(ID_PREVIEW_MODE);
+    EXPECT_EQ(prepared, 2);
+    EXPECT_EQ(previewsMade, 1);
+    EXPECT_EQ(app->GetPreviewWindow(), preview);
+    EXPECT_EQ(app->GetEditorMode(), kPreviewMode);
+    CToolBar* bar = frame->GetEditorToolBar();
+    EXPECT_TRUE(bar->GetButtonStyle(bar->CommandToIndex(ID_PREVIEW_MODE)) & TBBS_CHECKED);
+    EXPECT_FALSE(bar->GetButtonStyle(bar->CommandToIndex(ID_EDIT_MODE)) & TBBS_CHECKED);
+    Command(ID_EDIT_MODE);
+    EXPECT_EQ(app->GetPreviewWindow(), nullptr);
+    EXPECT_EQ(app->GetEditorView()->GetCurrentChild(), app->GetCanvasHost());
+    EXPECT_TRUE(app->GetCanvasHost()->IsWindowVisible());
+}
+
+TEST_F(ModesTest, ACancelledRenderingLeavesTheModeUnchanged)
+{
+    StartModes();
+    cancel = true;
+    Command(ID_PREVIEW_MODE);
+    EXPECT_EQ(app->GetEditorMode(), kEditMode);
+    EXPECT_EQ(app->GetPreviewWindow(), nullptr);
+    Command(ID_BROWSER_MODE);
+    EXPECT_EQ(app->GetEditorMode(), kEditMode);
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    EXPECT_EQ(prepared, 2);
+}
+
+TEST_F(ModesTest, BrowserModeHidesTheLowerPaneAndEditModeShowsItAgain)
+{
+    StartModes();
+    ASSERT_TRUE(frame->IsSecondPaneShown());
+    Command(ID_BROWSER_MODE);
+    EXPECT_EQ(app->GetEditorMode(), kBrowserMode);
+    EXPECT_FALSE(frame->IsSecondPaneShown());
+    EXPECT_TRUE(browser->IsWindowVisible());
+    EXPECT_EQ(app->GetEditorView()->GetCurrentChild(), browser);
+    Command(ID_EDIT_MODE);
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    EXPECT_FALSE(browser->IsWindowVisible());
+    // A lower pane the user had hidden stays hidden.
+    Command(ID_TIMELINE_FRAMEEDITOR);
+    EXPECT_FALSE(frame->IsSecondPaneShown());
+    Command(ID_BROWSER_MODE);
+    Command(ID_EDIT_MODE);
+    EXPECT_FALSE(frame->IsSecondPaneShown());
+}
+
+TEST_F(ModesTest, PreviewBrowserEditRestoresTheToolBarOnlyWhenItWasVisible)
+{
+    StartModes();
+    CControlBar* tool = app->GetToolBarWnd();
+    for (bool visibleBefore : {true, false}) {
+        frame->ShowControlBar(tool, visibleBefore, FALSE);
+        Command(ID_PREVIEW_MODE);
+        EXPECT_FALSE(tool->IsWindowVisible());
+        Command(ID_BROWSER_MODE);
+        EXPECT_FALSE(tool->IsWindowVisible());
+        Command(ID_EDIT_MODE);
+        EXPECT_EQ(tool->IsWindowVisible() != FALSE, visibleBefore);
+    }
+}
+
+TEST_F(ShellAppTest, TimeLineWithBothPartsShownHidesTheTimelineAndAgainShowsIt)
+{
+    Start();
+    // A stand-in frame bar: its splitter of frame editor (column 0) and timeline (column 1).
+    CWnd* host = frame->GetMainSplitter()->GetView(1, 0);
+    auto* bar = new CWnd;
+    ASSERT_TRUE(bar->CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 150}, host, 5000));
+    auto* split = new CPaneSplitterWnd(0);
+    split->SetSection("SplitterWndTime");
+    ASSERT_TRUE(split->CreateSplitter(bar, RUNTIME_CLASS(CSpliteView), RUNTIME_CLASS(CSpliteView), nullptr, 1));
+    app->AttachFrameBar(bar, nullptr);
+    PumpUntil([] { return false; }, 30);
+
+    Command(ID_VIEW_TIMELINE);
+    EXPECT_TRUE(split->IsHidden(1));
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    Command(ID_VIEW_TIMELINE);
+    EXPECT_FALSE(split->IsHidden(1));
+    // With the frame editor hidden, TimeLine hides the whole lower pane; again shows it.
+    Command(ID_VIEW_FRAME_EDITOR);
+    EXPECT_TRUE(split->IsHidden(0));
+    Command(ID_VIEW_TIMELINE);
+    EXPECT_FALSE(frame->IsSecondPaneShown());
+    Command(ID_VIEW_TIMELINE);
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    EXPECT_FALSE(split->IsHidden(1));
+    // F9's command shows both parts again.
+    Command(ID_TIMELINE_FRAMEEDITOR);
+    EXPECT_FALSE(frame->IsSecondPaneShown());
+    Command(ID_TIMELINE_FRAMEEDITOR);
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    EXPECT_FALSE(split->IsHidden(0));
+    EXPECT_FALSE(split->IsHidden(1));
+    delete split;
+}
+
+TEST_F(ShellAppTest, LoadDefaultWindowsLayoutReadsTheShippedFileAndNeverWritesIt)
+{
+    const std::string shipped = folder.File("VLMDefault.ini");
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini", shipped);
+    auto bytes = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(shipped);
+    GetAppProfile().SetPath(folder.File("VLM.ini"));
+    GetAppProfile().WriteProfileString("SplitterWnd6", "Panes_0", "-1 300 -1 100");
+    Start();
+    Command(ID_TIMELINE_FRAMEEDITOR);
+    frame->ShowControlBar(app->GetToolBarWnd(), FALSE, FALSE);
+    EXPECT_EQ(frame->GetMainSplitter()->GetPaneSize(0), 300);
+    Command(ID_LOAD_DEFAULT_LAYOUT);
+    EXPECT_EQ(bytes(shipped), before);
+    EXPECT_TRUE(frame->IsSecondPaneShown());
+    EXPECT_TRUE(app->GetToolBarWnd()->IsWindowVisible());
+    EXPECT_EQ(frame->GetMainSplitter()->GetPaneSize(0), 520);
+    EXPECT_EQ(GetAppProfile().GetPath(), folder.File("VLM.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("VLMDefault.tmp.ini")));
+}
+
+} // namespace

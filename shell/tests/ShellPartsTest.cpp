@@ -1,0 +1,420 @@
+// The shell's parts on their own: the status bar and its progress control, idle thumbnail
+// timing, the persistent splitter, the registry menus and the splash window.
+
+#include "formfx/FormEffectRegistry.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "paint/PainterFilterList.h"
+#include "platform/FrameWnd.h"
+#include "platform/Menu.h"
+#include "platform/ModalScript.h"
+#include "platform/Profile.h"
+#include "platform/ResourceScript.h"
+#include "platform/TestFolder.h"
+#include "platform/WinApp.h"
+#include "shell/IdleRender.h"
+#include "shell/MainFrm.h"
+#include "shell/MarqueeStatusBar.h"
+#include "shell/PaneSplitterWnd.h"
+#include "shell/SplashWnd.h"
+#include "shell/SpliteView.h"
+#include "shell/StatusText.h"
+#include "shell/ViewTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShellPartsTest : ::testing::Test {
+    CTestFolder folder;
+    CWinApp app{"Vexaloom"};
+    CFrameWnd* frame = nullptr;
+    void SetUp() override
+    {
+        GetAppProfile().SetPath(folder.File("VLM.ini"));
+        CModalScript::Reset();
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Parts", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600}));
+        app.m_pMainWnd = frame;
+    }
+    void TearDown() override
+    {
+        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+        PumpWaitingMessages();
+        ResetMessageQueue();
+    }
+    void Show()
+    {
+        frame->ShowWindow(SW_SHOW);
+        PumpUntil([] { return false; }, 50);
+    }
+};
+
+// ---- status bar -----------------------------------------------------------------------------
+
+TEST(StatusBarTest, ZoomTextRoundsToWholePercent)
+{
+    const struct {
+        float zoom;
+        const char* text;
+    } cases[] = {{0.5f, "Canvas Zoom ( 50% )"}, {0.126f, "Canvas Zoom ( 13% )"}, {0.124f, "Canvas Zoom ( 12% )"},
+                 {1.0f, "Canvas Zoom ( 100% )"}, {4.0f, "Canvas Zoom ( 400% )"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatCanvasZoom(c.zoom), c.text) << c.zoom;
+}
+
+TEST(StatusBarTest, CallsBeforeTheBarIsLaidOutDoNothing)
+{
+    CStatusProgress& progress = GetStatusProgress();
+    ASSERT_EQ(progress.GetSafeHwnd(), nullptr);
+    progress.SetRange(50);
+    progress.SetPos(10);
+    ShowCanvasZoom();
+    SetStatusText("early");
+    EXPECT_EQ(progress.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ShellPartsTest, ProgressSitsOverTheRightHalfAndHidesAtZero)
+{
+    auto* bar = new CMarqueeStatusBar;
+    ASSERT_TRUE(bar->CreateBar(frame));
+    Show();
+    ASSERT_TRUE(bar->HasProgress());
+    CStatusProgress& progress = GetStatusProgress();
+    ASSERT_NE(progress.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(progress.GetParent(), bar);
+    EXPECT_FALSE(progress.IsWindowVisible());
+    CRect barRect, progressRect;
+    bar->GetClientRect(&barRect);
+    progress.GetWindowRect(&progressRect);
+    bar->ScreenToClient(&progressRect);
+    EXPECT_EQ(progressRect.left, barRect.Width() / 2);
+    EXPECT_EQ(progressRect.right, barRect.Width());
+
+    progress.SetPos(1);
+    EXPECT_TRUE(progress.IsWindowVisible());
+    EXPECT_EQ(progress.GetPos(), 1);
+    progress.SetPos(0);
+    EXPECT_FALSE(progress.IsWindowVisible());
+    progress.SetPos(-3);
+    EXPECT_FALSE(progress.IsWindowVisible());
+
+    // The zoom pane and the message pane.
+    GetViewTransform().SetZoom(0.5f);
+    ShowCanvasZoom();
+    EXPECT_EQ(bar->GetPaneText(1), "Canvas Zoom ( 50% )");
+    GetViewTransform().SetZoom(1.0f);
+    SetStatusText("Export GIF");
+    EXPECT_EQ(bar->GetPaneText(0), "Export GIF");
+    EXPECT_EQ(bar->GetCount(), 6);
+    frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    delete bar;
+    PumpWaitingMessages();
+    EXPECT_EQ(GetStatusProgress().GetSafeHwnd(), nullptr);
+}
+
+// ---- idle thumbnails ------------------------------------------------------------------------
+
+TEST(IdleRenderTest, OnlyAnIdleCallAfterAPauseRendersAndTheStampIsAlwaysRenewed)
+{
+    CIdleThumbnailRenderer renderer;
+    int rendered = 0, repainted = 0;
+    auto renderOne = [&] { return ++rendered, 1; };
+    auto repaint = [&] { ++repainted; };
+    const struct {
+        std::uint32_t now;
+        bool renders;
+    } calls[] = {{1000, false}, {1050, false}, {1140, false}, {1230, false}, {1331, true},
+                 {1400, false}, {1501, true},  {1601, false}};
+    for (const auto& c : calls) EXPECT_EQ(renderer.OnIdle(c.now, renderOne, repaint), c.renders) << c.now;
+    EXPECT_EQ(rendered, 2);
+    EXPECT_EQ(repainted, 2);
+
+    // Nothing stale: no repaint; switched off: nothing at all, and no stamp taken.
+    EXPECT_FALSE(renderer.OnIdle(1800, [] { return 0; }, repaint));
+    EXPECT_EQ(repainted, 2);
+    SetIdleRendering(0);
+    EXPECT_FALSE(renderer.OnIdle(5000, renderOne, repaint));
+    SetIdleRendering(1);
+    EXPECT_TRUE(renderer.OnIdle(5000, renderOne, repaint));
+}
+
+// ---- splitter -------------------------------------------------------------------------------
+
+struct SplitterTest : ShellPartsTest {
+    CPaneSplitterWnd* splitter = nullptr;
+    void Make(int orientation = 0)
+    {
+        splitter = new CPaneSplitterWnd(0);
+        ASSERT_TRUE(splitter->CreateSplitter(frame, RUNTIME_CLASS(CSpliteView), RUNTIME_CLASS(CSpliteView), nullptr,
+                                             orientation));
+        CRect rc;
+        frame->GetClientRect(&rc);
+        splitter->MoveWindow(rc);
+        Show();
+    }
+    void TearDown() override
+    {
+        delete splitter;
+        ShellPartsTest::TearDown();
+    }
+    int Height(int row)
+    {
+        int current = 0, minimum = 0;
+        splitter->GetRowInfo(row, current, minimum);
+        return current;
+    }
+};
+
+TEST_F(SplitterTest, AMissingProfileGivesBothPanes150)
+{
+    Make();
+    splitter->LoadState(TRUE);
+    EXPECT_EQ(splitter->GetPaneSize(0), 150);
+    EXPECT_EQ(splitter->GetPaneSize(1), 150);
+    EXPECT_EQ(splitter->GetHiddenRow(), -1);
+    PumpUntil([] { return false; }, 30);
+    EXPECT_EQ(Height(0), 150);
+}
+
+TEST_F(SplitterTest, SavingWhileHiddenKeepsTheEarlierSizesAndTheNextLoadHidesAgain)
+{
+    GetAppProfile().WriteProfileString("SplitterWnd6", "Panes_0", "-1 200 -1 300");
+    Make();
+    splitter->LoadState(FALSE);
+    PumpUntil([] { return false; }, 30);
+    const int top = Height(0);
+    const int bottom = Height(1);
+    EXPECT_EQ(top, 200);
+    splitter->ToggleHidden(1);
+    EXPECT_TRUE(splitter->IsHidden(1));
+    PumpUntil([] { return false; }, 30);
+    splitter->SaveState();
+    EXPECT_EQ(GetAppProfile().GetProfileString("SplitterWnd6", "Panes_0"),
+              "-1 " + std::to_string(top) + " -1 " + std::to_string(bottom));
+    EXPECT_EQ(GetAppProfile().GetProfileInt("SplitterWnd6", "m_nHiddenRow", 7), 1);
+    EXPECT_EQ(GetAppProfile().GetProfileInt("SplitterWnd6", "m_nHiddenCol", 7), -1);
+
+    delete splitter;
+    splitter = nullptr;
+    Make();
+    splitter->LoadState(TRUE);
+    EXPECT_TRUE(splitter->IsHidden(1));
+    EXPECT_TRUE(splitter->IsRowHidden(1));
+    EXPECT_EQ(splitter->GetPaneSize(0), top);
+}
+
+TEST_F(SplitterTest, TogglingTwiceRestoresAndAnotherPaneCannotHideWhileOneIs)
+{
+    GetAppProfile().WriteProfileString("SplitterWnd6", "Panes_0", "-1 220 -1 150");
+    Make();
+    splitter->LoadState(FALSE);
+    PumpUntil([] { return false; }, 30);
+    const int top = Height(0);
+    splitter->ToggleHidden(1);
+    EXPECT_TRUE(splitter->IsRowHidden(1));
+    splitter->ToggleHidden(0); // another pane is hidden: nothing happens
+    EXPECT_FALSE(splitter->IsRowHidden(0));
+    EXPECT_EQ(splitter->GetHiddenRow(), 1);
+    splitter->ToggleHidden(1);
+    PumpUntil([] { return false; }, 30);
+    EXPECT_EQ(splitter->GetHiddenRow(), -1);
+    EXPECT_FALSE(splitter->IsRowHidden(1));
+    EXPECT_EQ(Height(0), top);
+}
+
+TEST_F(SplitterTest, OnlyMinusOneZeroAndOneAreTakenAsHiddenPanes)
+{
+    for (int stored : {5, -7, 2}) {
+        GetAppProfile().WriteProfileInt("SplitterWnd6", "m_nHiddenRow", stored);
+        GetAppProfile().WriteProfileInt("SplitterWnd6", "m_nHiddenCol", stored);
+        delete splitter;
+        splitter = nullptr;
+        Make();
+        splitter->LoadState(TRUE);
+        EXPECT_EQ(splitter->GetHiddenRow(), -1) << stored;
+        EXPECT_FALSE(splitter->IsRowHidden(0));
+        EXPECT_FALSE(splitter->IsRowHidden(1));
+    }
+    // Columns read their own key; a section of the owner's choosing.
+    GetAppProfile().WriteProfileInt("SplitterWndTime", "m_nHiddenCol", 0);
+    delete splitter;
+    splitter = new CPaneSplitterWnd(3);
+    splitter->SetSection("SplitterWndTime");
+    ASSERT_TRUE(splitter->CreateSplitter(frame, RUNTIME_CLASS(CSpliteView), RUNTIME_CLASS(CSpliteView), nullptr, 1));
+    splitter->LoadState(TRUE);
+    EXPECT_TRUE(splitter->IsHidden(0));
+    EXPECT_TRUE(splitter->IsColumnHidden(0));
+    EXPECT_EQ(SanitizeHiddenPane(1), 1);
+    EXPECT_EQ(SanitizeHiddenPane(0), 0);
+    EXPECT_EQ(SanitizeHiddenPane(-1), -1);
+}
+
+// ---- registry menus -------------------------------------------------------------------------
+
+void NoFilter() {}
+
+TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
+{
+    CFormEffectRegistry& forms = CFormEffectRegistry::Instance();
+    forms.Register(5, "Form Five", nullptr, nullptr, 1);
+    forms.Register(2, "Form Two", nullptr, nullptr, 1);
+    forms.Register(9, "Form Nine", nullptr, nullptr, 3);
+    CPainterFilterList& filters = GetPainterFilterList();
+    filters.Clear();
+    filters.Add(0, "Blur", &NoFilter);
+    filters.Add(1, "Negative", &NoFilter);
+    filters.Add(2, "Hidden Kind", &NoFilter);
+    filters.Add(0, "Emboss", &NoFilter);
+
+    CMenu bar;
+    ASSERT_TRUE(bar.LoadMenu(141));
+    FillRegistryMenus(bar);
+
+    // Form effects: command 31000 + position in ascending type id.
+    const auto list = forms.List();
+    auto commandOf = [&](int id) {
+        for (const auto& e : list)
+            if (e.id == id) return e.commandId;
+        return -1;
+    };
+    EXPECT_EQ(forms.GetFirstCommandId(), 31000);
+    EXPECT_EQ(commandOf(5), commandOf(2) + 1);
+    EXPECT_EQ(commandOf(9), commandOf(5) + 1);
+    int below = 0;
+    for (const auto& e : list) below += e.id < 2 ? 1 : 0;
+    EXPECT_EQ(commandOf(2), 31000 + below);
+    CMenu* effect = bar.GetSubMenu(4);
+    ASSERT_NE(effect, nullptr);
+    CMenu* twoD = effect->GetSubMenu(2);
+    CMenu* special = effect->GetSubMenu(4);
+    ASSERT_TRUE(twoD && special);
+    std::vector<std::string> twoDNames;
+    for (int i = 0; i < twoD->GetMenuItemCount(); ++i) {
+        EXPECT_NE(twoD->GetMenuItemID(i), 32854u); // the placeholder is gone
+        twoDNames.push_back(twoD->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+    }
+    const auto two = std::find(twoDNames.begin(), twoDNames.end(), "Form Two");
+    ASSERT_NE(two, twoDNames.end());
+    ASSERT_NE(two + 1, twoDNames.end());
+    EXPECT_EQ(*(two + 1), "Form Five");
+    EXPECT_EQ(twoD->GetMenuState(static_cast<UINT>(commandOf(2)), MF_BYCOMMAND) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(special->GetMenuString(static_cast<UINT>(commandOf(9)), MF_BYCOMMAND), "Form Nine");
+    // Image effects start at 32000 in "Image Effect".
+    EXPECT_EQ(CImageEffectRegistry::Instance().GetFirstCommandId(), 32000);
+    CMenu* image = effect->GetSubMenu(6);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetMenuItemCount(), CImageEffectRegistry::Instance().GetCount());
+    if (image->GetMenuItemCount() > 0) {
+        EXPECT_EQ(image->GetMenuItemID(0), 32000u);
+    }
+
+    // Painter filters: kind 0 in the menu, kind 1 in "Color", kind 2 nowhere but keeping 30002.
+    CMenu* paint = bar.GetSubMenu(3);
+    ASSERT_NE(paint, nullptr);
+    CMenu* color = paint->GetSubMenu(0);
+    ASSERT_NE(color, nullptr);
+    ASSERT_EQ(color->GetMenuItemCount(), 1);
+    EXPECT_EQ(color->GetMenuItemID(0), 30001u);
+    ASSERT_EQ(paint->GetMenuItemCount(), 3);
+    EXPECT_EQ(paint->GetMenuItemID(1), 30000u);
+    EXPECT_EQ(paint->GetMenuItemID(2), 30003u);
+    EXPECT_EQ(paint->GetMenuString(30003, MF_BYCOMMAND), "Emboss");
+    EXPECT_EQ(paint->GetMenuState(30002, MF_BYCOMMAND), 0xFFFFFFFFu);
+    EXPECT_EQ(color->GetMenuState(30002, MF_BYCOMMAND), 0xFFFFFFFFu);
+    filters.Clear();
+}
+
+// ---- splash ---------------------------------------------------------------------------------
+
+struct SplashTest : ShellPartsTest {
+    void TearDown() override
+    {
+        if (CSplashWnd* splash = CSplashWnd::GetSplash()) splash->DestroyWindow();
+        ShellPartsTest::TearDown();
+    }
+};
+
+class KeyWindow : public CWnd {
+public:
+    int keys = 0;
+protected:
+    afx_msg void OnKeyDown(UINT, UINT, UINT) { ++keys; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(KeyWindow, CWnd)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+// One pass of the application's loop: translation by the application first.
+void PumpThroughApp(CWinApp& app)
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) break;
+        if (!app.PreTranslateMessage(&msg)) DispatchMessage(&msg);
+    }
+}
+
+class SplashApp : public CWinApp {
+public:
+    SplashApp() : CWinApp("Vexaloom") {}
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        return CSplashWnd::PreTranslateAppMessage(msg) || CWinApp::PreTranslateMessage(msg);
+    }
+};
+
+TEST_F(SplashTest, AKeyPressClosesItAndReachesNoWindowAndLaterTextIsIgnored)
+{
+    // Without "Splash.GIF" the window comes up all the same, with the texts on a plain ground.
+    ShowSplash(nullptr);
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE(splash->HasPicture());
+    EXPECT_TRUE(splash->IsWindowVisible());
+    CRect rc;
+    splash->GetClientRect(&rc);
+    EXPECT_GT(rc.Width(), 0);
+    SetSplashText("Initialize Editor Window");
+    EXPECT_EQ(splash->GetDlgItemText(IDC_SPLASH_PROGRESS), "Initialize Editor Window");
+    EXPECT_EQ(splash->GetDlgItemText(IDC_SPLASH_VERSION), "Ver 10.03");
+
+    KeyWindow target;
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame, 10));
+    target.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
+    target.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
+    // The test's own application object stands for the program's.
+    SplashApp splashApp;
+    splashApp.m_pMainWnd = frame;
+    PumpThroughApp(splashApp);
+    PumpWaitingMessages();
+    EXPECT_EQ(CSplashWnd::GetSplash(), nullptr);
+    EXPECT_EQ(target.keys, 1); // the first press went to the splash, the second to the window
+    SetSplashText("Initialization Ok"); // nothing to show it on; no failure
+    target.DestroyWindow();
+}
+
+TEST_F(SplashTest, ItClosesByItselfAfterFiveSecondsAndShowsThePicture)
+{
+    // With the shipped picture the window takes its size.
+    const std::string data = folder.File("Data");
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Data/Splash.GIF", data + "/Splash.GIF");
+    ShowSplash(nullptr);
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->HasPicture());
+    CRect rc;
+    splash->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), 480);
+    EXPECT_EQ(rc.Height(), 300);
+    PumpUntil([] { return false; }, 4000);
+    EXPECT_NE(CSplashWnd::GetSplash(), nullptr);
+    EXPECT_TRUE(PumpUntil([] { return CSplashWnd::GetSplash() == nullptr; }, 3000));
+}
+
+} // namespace

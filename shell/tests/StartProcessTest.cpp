@@ -1,0 +1,175 @@
+// Starts the application as separate processes: one instance at a time, a lock left by a
+// killed instance, and the display check on the offscreen screen and on a real X server.
+
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return {};
+}
+
+// Starts the program with its standard output going to `output`.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& output = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) envStrings.push_back(entry);
+    }
+    for (const std::string& x : extraEnv) envStrings.push_back(x);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (ReadFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+const char* const kDisplayText = "This program need 32 bit Color quality";
+
+struct StartProcessTest : ::testing::Test {
+    CTestFolder folder;
+    std::vector<std::string> Env() const
+    {
+        return {"XDG_CONFIG_HOME=" + folder.Path(), "QT_QPA_PLATFORM=offscreen"};
+    }
+};
+
+TEST_F(StartProcessTest, SecondInstanceIsRefusedAndAKilledInstanceLeavesNoLock)
+{
+    const std::string firstOut = folder.File("first.txt");
+    const pid_t first = Spawn({SHELL_START_PROBE_PATH, "60000"}, Env(), firstOut);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitForText(firstOut, "started: 1", 60000)) << ReadFile(firstOut);
+
+    // While the first runs, a second one shows the message and ends with a failure code.
+    const std::string secondOut = folder.File("second.txt");
+    const int second = WaitFor(Spawn({SHELL_START_PROBE_PATH}, Env(), secondOut), 60000);
+    EXPECT_NE(second, 0);
+    EXPECT_EQ(CountOf(ReadFile(secondOut), "box: Vexaloom already run!"), 1) << ReadFile(secondOut);
+    EXPECT_NE(ReadFile(secondOut).find("started: 0"), std::string::npos);
+
+    // A killed first instance leaves its lock file behind, but not the lock.
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    const std::string thirdOut = folder.File("third.txt");
+    const int third = WaitFor(Spawn({SHELL_START_PROBE_PATH}, Env(), thirdOut), 60000);
+    EXPECT_EQ(third, 0) << ReadFile(thirdOut);
+    EXPECT_NE(ReadFile(thirdOut).find("started: 1"), std::string::npos);
+    EXPECT_EQ(ReadFile(thirdOut).find("already run"), std::string::npos);
+}
+
+TEST_F(StartProcessTest, DisplayWarningOnSmallScreenOnlyAndStartUpGoesOn)
+{
+    // The offscreen screen is 800 x 600: one warning, and the program starts all the same.
+    const std::string smallOut = folder.File("small.txt");
+    EXPECT_EQ(WaitFor(Spawn({SHELL_START_PROBE_PATH}, Env(), smallOut), 60000), 0);
+    EXPECT_EQ(CountOf(ReadFile(smallOut), kDisplayText), 1) << ReadFile(smallOut);
+    EXPECT_NE(ReadFile(smallOut).find("started: 1"), std::string::npos);
+
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    int display = 0;
+    for (display = 120 + static_cast<int>(::getpid() % 60); display < 260; ++display)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            break;
+    const std::string name = ":" + std::to_string(display);
+    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    ASSERT_GT(server, 0);
+    bool up = false;
+    for (int i = 0; i < 250 && !up; ++i) {
+        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!up) {
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+        GTEST_SKIP() << "Xvfb did not start on " << name;
+    }
+    const std::string largeOut = folder.File("large.txt");
+    const int code = WaitFor(Spawn({SHELL_START_PROBE_PATH},
+                                   {"XDG_CONFIG_HOME=" + folder.Path(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + name},
+                                   largeOut),
+                             60000);
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    EXPECT_EQ(code, 0) << ReadFile(largeOut);
+    EXPECT_EQ(CountOf(ReadFile(largeOut), kDisplayText), 0) << ReadFile(largeOut);
+    EXPECT_NE(ReadFile(largeOut).find("started: 1"), std::string::npos);
+}
+
+} // namespace
