@@ -6,6 +6,7 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/SceneObserver.h"
+#include "paint/SelectionArea.h"
 #include "panels/ObjectVisitor.h"
 #include "panels/TCItem.h"
 #include "platform/DataFile.h"
@@ -80,7 +81,7 @@ int UpdateProjectRowCaption(void*, int)
     return 0;
 }
 
-CScene::CScene()
+CScene::CScene() : m_selectionArea(std::make_unique<CSelectionArea>())
 {
     InitSystemSet(m_systemSet);
     InitProjectSet(m_projectSet);

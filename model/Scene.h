@@ -19,6 +19,7 @@ class CGLRenderer;
 class CGraphObj;
 class CObjectVisitor;
 class CSceneObserver;
+class CSelectionArea;
 class CTCItem;
 class CWnd;
 
@@ -51,6 +52,8 @@ public:
     CGraphObj* GetProjectObject() const { return m_projectObject.get(); }
     CTimeLineSelection& GetKeySelection() { return m_keySelection; }
     CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
+    // The one selection of the painting tools.
+    CSelectionArea& GetSelectionArea() { return *m_selectionArea; }
 
     void GetCanvasSize(int& width, int& height) const;
     void SetCanvasSize(int width, int height);
@@ -161,6 +164,7 @@ private:
     int m_playing = 0;
     int m_offscreen = 0;
     std::unique_ptr<CGraphObj> m_projectObject;
+    std::unique_ptr<CSelectionArea> m_selectionArea;
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
