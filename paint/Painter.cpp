@@ -639,7 +639,11 @@ int CPainter::LiftSelection(CPainter* source)
             }
             RECT tr{SaturatingTrunc(std::floor(minX)), SaturatingTrunc(std::floor(minY)),
                     SaturatingTrunc(std::ceil(maxX)), SaturatingTrunc(std::ceil(maxY))};
-            CheckedPixelBytes(static_cast<long long>(tr.right) - tr.left, static_cast<long long>(tr.bottom) - tr.top);
+            const long long tw = static_cast<long long>(tr.right) - tr.left, th = static_cast<long long>(tr.bottom) - tr.top;
+            if (tw <= 0 || th <= 0 || tw > kMaxPainterSide || th > kMaxPainterSide) {
+                m_backdrop.reset();
+                return 0;
+            }
             CAffineMatrix back = toHere;
             back.Invert();
             auto layer = std::make_unique<CArgbImage>();

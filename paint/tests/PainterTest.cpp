@@ -70,7 +70,6 @@ bool EditedForTest(const CPainter*) { return g_edited; }
 
 TEST_F(PainterTest, SetPixelsCentresTheImage)
 {
-    auto p = MakePainter(5, 3, CFPoint(0, 0), Pattern);
     auto q = std::make_unique<CPainter>();
     q->SetPixels(new DWORD[15](), 5, 3);
     EXPECT_TRUE(SameRect(q->GetImageRect(), RECT{-2, -1, 3, 2}));
@@ -169,10 +168,10 @@ TEST_F(PainterTest, OlderBuildsReadTheirOwnLayouts)
         v.insert(v.end(), packed.begin(), packed.end());
         if (!c.flagFirst) PutInt(v, 1);
         if (c.name) PutString(v, "old");
+        CPainter q;  // before the build is set: a new scene puts its own version back
         CScopedFileBuild build(c.build);
         ProjectScope project;
-        CPainter q;
-        LoadRecord(q, v);
+        ASSERT_NO_THROW(LoadRecord(q, v));
         EXPECT_EQ(Pixels(*q.GetImage()), px);
         EXPECT_EQ(q.GetSourceName(), c.name ? "old" : "");
     }
