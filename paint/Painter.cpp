@@ -115,6 +115,26 @@ void CPainter::GetLocalMatrix(CAffineMatrix& m) const
     m_transform.GetLocalMatrix(m);
 }
 
+void CPainter::GetInverseLocalMatrix(CAffineMatrix& m) const
+{
+    // Built step by step rather than inverted: a general inversion nudges a zero cosine, which
+    // would skew quarter turns.
+    const CObjectTransform& t = m_transform;
+    auto then = [&m](const CAffineMatrix& next) { m.Multiply(next); };
+    CAffineMatrix step;
+    m.SetIdentity();
+    step.SetTranslate(CFPoint(-t.position.x, -t.position.y));
+    then(step);
+    step.SetTranslate(CFPoint(-t.anchor.x, -t.anchor.y));
+    then(step);
+    step.SetRotate(-t.angle);
+    then(step);
+    step.SetTranslate(t.anchor);
+    then(step);
+    step.SetScale(CFPoint(t.scale.x != 0.0f ? 1.0f / t.scale.x : 0.0f, t.scale.y != 0.0f ? 1.0f / t.scale.y : 0.0f));
+    then(step);
+}
+
 void CPainter::Invalidate(int rebuild)
 {
     m_rebuild = rebuild;
@@ -415,8 +435,7 @@ std::unique_ptr<CMaskImage> CPainter::ProjectMask(const CMaskImage& sceneMask, c
 RECT CPainter::ProjectedBounds(const CMaskImage& sceneMask) const
 {
     CAffineMatrix inv;
-    GetLocalMatrix(inv);
-    inv.Invert();
+    GetInverseLocalMatrix(inv);
     const float l = static_cast<float>(sceneMask.x), t = static_cast<float>(sceneMask.y);
     const float r = l + static_cast<float>(sceneMask.width), b = t + static_cast<float>(sceneMask.height);
     const CFPoint corners[4] = {CFPoint(l, t), CFPoint(l, b), CFPoint(r, b), CFPoint(r, t)};
@@ -432,8 +451,10 @@ RECT CPainter::ProjectedBounds(const CMaskImage& sceneMask) const
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    RECT mesh{SaturatingTrunc(std::floor(minX)), SaturatingTrunc(std::floor(minY)), SaturatingTrunc(std::ceil(maxX)),
-              SaturatingTrunc(std::ceil(maxY))};
+    // Corners that a rotation leaves a hair off a whole pixel do not widen the bounds.
+    constexpr float kSlack = 0.001f;
+    RECT mesh{SaturatingTrunc(std::floor(minX + kSlack)), SaturatingTrunc(std::floor(minY + kSlack)),
+              SaturatingTrunc(std::ceil(maxX - kSlack)), SaturatingTrunc(std::ceil(maxY - kSlack))};
     RECT q;
     if (!m_image || !IntersectRects(mesh, m_image->rect, q)) return RECT{0, 0, 0, 0};
     if (q.right == q.left) ++q.right;
@@ -622,8 +643,7 @@ int CPainter::LiftSelection(CPainter* source)
             }
             CAffineMatrix srcLocal, inv;
             source->GetLocalMatrix(srcLocal);
-            GetLocalMatrix(inv);
-            inv.Invert();
+            GetInverseLocalMatrix(inv);
             CAffineMatrix toHere = srcLocal;
             toHere.Multiply(inv);
             const float l = static_cast<float>(selected.rect.left), t = static_cast<float>(selected.rect.top);
@@ -637,15 +657,17 @@ int CPainter::LiftSelection(CPainter* source)
                 maxX = std::max(maxX, q.x);
                 maxY = std::max(maxY, q.y);
             }
-            RECT tr{SaturatingTrunc(std::floor(minX)), SaturatingTrunc(std::floor(minY)),
-                    SaturatingTrunc(std::ceil(maxX)), SaturatingTrunc(std::ceil(maxY))};
+            RECT tr{SaturatingTrunc(std::floor(minX + 0.001f)), SaturatingTrunc(std::floor(minY + 0.001f)),
+                    SaturatingTrunc(std::ceil(maxX - 0.001f)), SaturatingTrunc(std::ceil(maxY - 0.001f))};
             const long long tw = static_cast<long long>(tr.right) - tr.left, th = static_cast<long long>(tr.bottom) - tr.top;
             if (tw <= 0 || th <= 0 || tw > kMaxPainterSide || th > kMaxPainterSide) {
                 m_backdrop.reset();
                 return 0;
             }
-            CAffineMatrix back = toHere;
-            back.Invert();
+            CAffineMatrix back, sourceInverse;
+            GetLocalMatrix(back);
+            source->GetInverseLocalMatrix(sourceInverse);
+            back.Multiply(sourceInverse);
             auto layer = std::make_unique<CArgbImage>();
             layer->Create(tr);
             const int w = layer->Width();
@@ -701,8 +723,10 @@ void CPainter::MoveFloatingSelection(const POINT& from, const POINT& to)
         m_backdrop = std::make_unique<CArgbImage>(*m_image);
     }
     CAffineMatrix m;
-    m_transform.GetMatrix(m);
-    m.Invert();
+    GetViewTransform().GetInverseMatrix(m);
+    CAffineMatrix local;
+    GetInverseLocalMatrix(local);
+    m.Multiply(local);
     const CFPoint a = m.MapPointValue(CFPoint(from));
     const CFPoint b = m.MapPointValue(CFPoint(to));
     m_layerOffset.x += b.x - a.x;
@@ -826,8 +850,7 @@ void CPainter::ExtractBetweenOutlines(const CFPointArray& inner, const CFPointAr
 {
     if (!m_image) return;
     CAffineMatrix inv;
-    GetLocalMatrix(inv);
-    inv.Invert();
+    GetInverseLocalMatrix(inv);
     auto convert = [&](const CFPointArray& in, CPointArray& out) {
         for (const CFPoint& p : in) {
             const CFPoint q = inv.MapPointValue(p);

@@ -123,6 +123,8 @@ private:
     CMaskImage* SceneMask();
     // Painter-local to scene, without the view.
     void GetLocalMatrix(class CAffineMatrix& m) const;
+    // Scene to painter-local, without the view.
+    void GetInverseLocalMatrix(class CAffineMatrix& m) const;
     // The scene mask projected over a painter-local rectangle.
     std::unique_ptr<CMaskImage> ProjectMask(const CMaskImage& sceneMask, const RECT& target) const;
     // The painter-local bounds of the scene mask, clipped to the image rectangle; a width or

@@ -427,3 +427,65 @@ TEST_F(PainterTest, SelectAllCoversThePainter)
     EXPECT_TRUE(SameRect(p->GetSelectionRect(), RECT{25, 16, 35, 24}));
     EXPECT_EQ(MaskAt(*p->GetSelectionMask(), 0, 0), 255);
 }
+
+TEST_F(PainterTest, PasteFromAnotherPainterFloatsAtItsPlace)
+{
+    auto target = MakePainter(40, 40, CFPoint(20, 20), [](int, int) { return 0xFF000000u; });
+    auto source = MakePainter(10, 10, CFPoint(25, 30), [](int, int) { return 0xFFFFFFFFu; });
+    Area().SetRectangle(RECT{20, 25, 30, 35});  // the whole source
+    Area().BuildMask(0);
+    ASSERT_EQ(target->LiftSelection(source.get()), 1);
+    ASSERT_NE(target->GetLayerImage(), nullptr);
+    // The source's pixels keep their scene place inside the target.
+    EXPECT_TRUE(SameRect(target->GetLayerImage()->rect, RECT{0, 5, 10, 15}));
+    target->ComposeLayers();
+    // Coverage is alpha x mask >> 8, so an opaque layer pixel counts as 254.
+    EXPECT_EQ(At(*target, 0, 5), 0xFFFDFDFDu);
+    EXPECT_EQ(At(*target, -1, 5), 0xFF000000u);
+    target->FreeLayers();
+    EXPECT_EQ(target->GetBackdropImage(), nullptr);
+}
+
+TEST_F(PainterTest, PaintAreaKeepsThePixelsInsideBoth)
+{
+    auto p = MakePainter(10, 10, CFPoint(5, 5), Pattern);
+    p->SetPaintArea(RECT{-2, -2, 8, 4});
+    EXPECT_TRUE(SameRect(p->GetImageRect(), RECT{-2, -2, 8, 4}));
+    EXPECT_EQ(At(*p, -2, -2), Pattern(3, 3));
+    EXPECT_EQ(At(*p, 6, 0), 0u);  // new area is transparent black
+    EXPECT_EQ(p->GetTransform()->position, CFPoint(5.0f, 5.0f));
+}
+
+TEST_F(PainterTest, RotatedPainterProjectsTheSelection)
+{
+    auto p = MakePainter(40, 40, CFPoint(20, 20), Pattern);
+    p->GetTransform()->angle = 90.0f;
+    Area().SetRectangle(RECT{20, 10, 30, 30});  // right half of the middle, in the scene
+    Area().BuildMask(0);
+    const CMaskImage& m = *p->GetSelectionMask();
+    // A quarter turn carries painter-local (x, y) to scene (20 - y, 20 + x).
+    EXPECT_EQ(MaskAt(m, 0, -5), 255);   // scene (25, 20)
+    EXPECT_EQ(MaskAt(m, 0, 5), 0);      // scene (15, 20)
+    const RECT r = p->GetSelectionRect();
+    EXPECT_TRUE(SameRect(r, RECT{-10, -10, 10, 0})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+}
+
+TEST_F(PainterTest, ExtractionMapsSceneOutlinesIntoThePicture)
+{
+    auto p = MakePainter(40, 40, CFPoint(120, 220), [](int x, int y) {
+        return (x >= 14 && x < 26 && y >= 14 && y < 26) ? 0xFFE01010u : 0xFF1010E0u;
+    });
+    auto square = [](float l, float t, float r, float b) {
+        CFPointArray a;
+        a.Add(CFPoint(l, t));
+        a.Add(CFPoint(r, t));
+        a.Add(CFPoint(r, b));
+        a.Add(CFPoint(l, b));
+        return a;
+    };
+    // Picture (16..23) is scene (116..123) x (216..223).
+    p->ExtractBetweenOutlines(square(116, 216, 123, 223), square(108, 208, 131, 231));
+    EXPECT_EQ(At(*p, 0, 0) >> 24, 254u);
+    EXPECT_EQ(At(*p, -18, -18) >> 24, 0u);
+    EXPECT_EQ(p->NeedsRebuild(), 1);
+}

@@ -64,7 +64,9 @@ TEST_F(PainterTest, FeatherWidthShapesTheMask)
         for (BYTE b : MaskBytes(m)) partial += b != 0 && b != 255;
         EXPECT_EQ(partial > 0, c.soft);
         EXPECT_EQ(MaskAt(m, 30, 25), 255);
-        if (c.feather < 8) EXPECT_EQ(MaskAt(m, 2, 25), 0);
+        if (c.feather < 8) {
+            EXPECT_EQ(MaskAt(m, 2, 25), 0);
+        }
     }
     // A wide feather reaches well outside the outline.
     EXPECT_GT(MaskAt(*Area().PeekMask(), 7, 25), 0);
