@@ -3,13 +3,13 @@
 // A graphic object that owns other graphic objects, its children, and shows them as one. The
 // painter derives from it and never holds children.
 
-#include "model/GraphObj.h"
+#include "model/Curver.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
 #include <vector>
 
-class CCompound : public CGraphObj {
+class CCompound : public CCurver {
 public:
     CCompound();
     ~CCompound() override;

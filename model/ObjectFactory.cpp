@@ -1,11 +1,39 @@
 #include "model/ObjectFactory.h"
 
+#include "model/Curver.h"
+#include "model/Ellipse.h"
 #include "model/GraphObj.h"
+#include "model/Star.h"
 #include "paint/Painter.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<CGraphObj> Make()
+{
+    return std::make_unique<T>();
+}
+
+struct FactoryEntry {
+    const char* name;
+    std::unique_ptr<CGraphObj> (*create)();
+};
+
+// In the order files name them. The kinds still to come ("Text", "Movie", "Image",
+// "Compound", "Simulate Control", "Figure Text") join this table as they land; until then a
+// record naming one fails to load.
+const FactoryEntry kFactory[] = {
+    {"Curver", &Make<CCurver>},
+    {"star", &Make<CStar>},
+    {"Elipse", &Make<CEllipse>},
+    {"Painter", &Make<CPainter>},
+};
+
+}  // namespace
 
 std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string& typeName)
 {
-    // The object kinds register here as they are built.
-    if (typeName == "Painter") return std::make_unique<CPainter>();
+    for (const FactoryEntry& entry : kFactory)
+        if (typeName == entry.name) return entry.create();
     return nullptr;
 }

@@ -3,10 +3,17 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
 #include "geometry/FloatToInt.h"
+#include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/KeyState.h"
 #include "geometry/ShapeSet.h"
+#include "formfx/FormEffect.h"
+#include "formfx/FormEffectRegistry.h"
+#include "imagefx/ImageEffect.h"
 #include "imagefx/Matting.h"
+#include "model/DecorationSet.h"
+#include "model/MotionKeyTrack.h"
+#include "paint/FillRender.h"
 #include "model/FileVersion.h"
 #include "model/Scene.h"
 #include "paint/Gradient.h"
@@ -95,6 +102,31 @@ bool CPainter::IsEdited() const { return g_editQuery && g_editQuery(this); }
 CPainter::CPainter()
 {
     m_typeName = "Painter";
+    m_outline.reset();
+    RemoveDecorations();
+}
+
+void CPainter::RemoveDecorations()
+{
+    // A painter's look is its pixels: it never has decorations.
+    CDecorationSet& set = GetDecorations();
+    while (set.GetCount() > 0) set.RemoveAt(set.GetCount() - 1);
+    set.mode = 0;
+}
+
+void CPainter::TellFormEffect()
+{
+    if (!m_formEffect || !m_image) return;
+    RECT rect = m_image->rect;
+    m_formEffect->SetRect(rect);
+    m_formEffect->SetDirty(1);
+    m_formEffect->SetSourceImage(m_image.get());
+    float s0, s1, t0, t1;
+    m_texture.GetTexCoords(s0, s1, t0, t1);
+    m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));
+    m_formEffect->SetTransform(m_transform);
+    if (CMotionKeyTrack* track = m_keySet.GetPositionTrack())
+        m_formEffect->SetPathDirection(track->GetPathTangent(GetScene().GetCurFrame()));
 }
 
 CPainter::~CPainter() = default;
@@ -135,13 +167,6 @@ void CPainter::GetInverseLocalMatrix(CAffineMatrix& m) const
     then(step);
 }
 
-void CPainter::Invalidate(int rebuild)
-{
-    m_rebuild = rebuild;
-    m_dirty = 1;
-    if (CScene* scene = FindScene()) scene->SetModifiedFlag(1);
-}
-
 void CPainter::BuildOutline()
 {
     m_outline = std::make_unique<CShapeSet>();
@@ -162,7 +187,7 @@ void CPainter::AfterImageChanged()
     BuildOutline();
     GetTimeLineItem();
     SetSourceName(m_sourceName);
-    m_mipmaps = 0;
+    m_texture.SetMipmaps(0);
 }
 
 void CPainter::SetSourceName(const std::string& name)
@@ -205,12 +230,17 @@ void CPainter::SetImage(std::unique_ptr<CArgbImage> image)
     AfterImageChanged();
 }
 
-void CPainter::InitFromImage(const CArgbImage& rendered)
+void CPainter::InitFrom(CGraphObj& other)
 {
     FreeFloating();
     m_objectMaskRaster.reset();
+    CopyFrom(other);
+    RemoveDecorations();
+    m_typeName = "Painter";
     m_selectionMask.reset();
-    m_image = std::make_unique<CArgbImage>(rendered);
+    // Callers may not have rendered the object yet: its image is built here then.
+    if (!other.GetImage() || !other.GetImage()->pixels) other.BuildImage();
+    m_image = other.GetImage() ? std::make_unique<CArgbImage>(*other.GetImage()) : std::make_unique<CArgbImage>();
     AfterImageChanged();
 }
 
@@ -237,47 +267,74 @@ void CPainter::BuildImage()
 {
     // Painters made here never hold children; a group base that does is emptied.
     m_children.clear();
-    // The object mask is rastered over the image rectangle by the object base once it carries
-    // one; the raster set through SetObjectMaskRaster stands until then.
-}
-
-void CPainter::UploadTexture(const CArgbImage& pixels)
-{
-    if (!GLGetCurrentContext() || !pixels.pixels) return;
-    if (!m_texture) m_texture = std::make_unique<CGLTexture>();
-    m_texture->SetMipmaps(m_mipmaps);
-    m_texture->Upload(pixels.pixels, 0, 0, pixels.Width(), pixels.Height(), true);
+    m_objectMaskRaster.reset();
+    CShapeSet maskShape;
+    if (m_mask.path.GetCount() > 0) maskShape.AddPath(m_mask.path, 1);
+    const RECT rect = m_image ? m_image->rect : GetBounds();
+    m_objectMaskRaster = CreateShapeMask(maskShape, rect, m_mask.softness, m_mask.maskFile, m_mask.transparency);
 }
 
 void CPainter::Render()
 {
-    m_mipmaps = GetRenderFlags()[1] ? 1 : 0;
+    m_texture.SetMipmaps(GetRenderFlags()[1] ? 1 : 0);
     const bool edited = IsEdited();
     if (m_renderState == 0 || (m_renderState == 1 && edited) || (m_renderState == 2 && !edited)) m_dirty = 1;
     m_renderState = edited ? 2 : 1;
-    if (!m_rebuild && !m_dirty) return;
-    if (m_image) {
-        // While the painter is edited the user sees the bare pixels: no object mask.
-        if (edited || !m_objectMaskRaster) {
-            UploadTexture(*m_image);
+    // While the painter is edited the user sees the bare pixels: no image effect, no mask.
+    CImageEffect* effect = edited ? nullptr : m_imageEffect.get();
+    const bool passThrough = !effect || effect->GetType() == -1;
+    if (!m_rebuild && !m_dirty && (passThrough && !(m_imageEffect && m_imageEffect->GetType() != -1))) return;
+    if (m_image && m_image->pixels) {
+        if (!passThrough) {
+            const SIZE size{m_image->Width(), m_image->Height()};
+            effect->Prepare(m_image->pixels, size, 0);
+            SIZE outputSize{0, 0};
+            effect->GetOutputSize(outputSize);
+            CArgbImage processed;
+            processed.Create(GetEffectOutputRect(m_image->rect, outputSize));
+            effect->Process(m_image->pixels, size, processed.pixels, SIZE{processed.Width(), processed.Height()});
+            if (m_objectMaskRaster)
+                processed.ApplyMask(*m_objectMaskRaster, m_image->rect.left - processed.rect.left,
+                                    m_image->rect.top - processed.rect.top);
+            UploadPixels(processed.pixels, processed.rect);
+        } else if (edited || !m_objectMaskRaster) {
+            UploadTexture();
         } else {
             CArgbImage masked(*m_image);
             masked.ApplyMask(*m_objectMaskRaster, 0, 0);
-            UploadTexture(masked);
+            UploadPixels(masked.pixels, masked.rect);
         }
+    }
+    if (m_formEffect) {
+        m_formEffect->SetDirty(1);
+        m_formEffect->SetSourceImage(m_image.get());
     }
     m_rebuild = 0;
     m_dirty = 0;
+}
+
+void CPainter::ApplyFormEffect(const CFPoint& unused)
+{
+    if (!m_formEffect || !GetGLRenderer()) return;
+    // While edited the painter shows its pixels flat, whatever its form effect.
+    if (IsEdited() && m_formEffect->GetType() != -1) {
+        std::unique_ptr<CFormEffect> none = CFormEffectRegistry::Instance().CreateEffect(-1);
+        if (!none) return;
+        std::swap(m_formEffect, none);
+        CGraphObj::ApplyFormEffect(unused);
+        std::swap(m_formEffect, none);
+        return;
+    }
+    CGraphObj::ApplyFormEffect(unused);
 }
 
 int CPainter::OnAfterLoad()
 {
     FreeFloating();
     m_objectMaskRaster.reset();
-    GetTimeLineItem();
-    if (m_outline && m_outline->GetOutlineCount() > 0) m_rebuild = 1;
+    const int result = CCurver::OnAfterLoad();
     SetSourceName(m_sourceName);
-    return 1;
+    return result;
 }
 
 void CPainter::FreeFloating()
@@ -555,9 +612,8 @@ void CPainter::EraseSelection(const CMaskImage* sceneMask)
 
 void CPainter::CopySelectionFrom(CPainter& source)
 {
-    // The base data of the other painter: frame range and placement.
-    SetFrameRange(source.GetStartFrame(), source.GetEndFrame());
-    m_transform = source.m_transform;
+    CopyFrom(source);
+    RemoveDecorations();
     m_sourceName = source.m_sourceName;
     m_selectionMask.reset();
     m_outline.reset();
@@ -575,7 +631,8 @@ void CPainter::CopySelectionFrom(CPainter& source)
         }
         m_image = std::move(image);
         BuildOutline();
-        m_textureRect = m_image->rect;
+        SetTextureRect(m_image->rect);
+        TellFormEffect();
     } else {
         if (!scene) return;
         const POINT p = source.GetPixelOffset();
@@ -594,7 +651,7 @@ void CPainter::CopySelectionFrom(CPainter& source)
     }
     GetTimeLineItem();
     SetSourceName(m_sourceName);
-    m_mipmaps = 0;
+    m_texture.SetMipmaps(0);
 }
 
 int CPainter::LiftSelection(CPainter* source)
@@ -817,7 +874,8 @@ void CPainter::Trim()
     m_image = std::move(image);
     m_selectionMask.reset();
     BuildOutline();
-    m_textureRect = m_image->rect;
+    SetTextureRect(m_image->rect);
+    TellFormEffect();
     FreeLayers();
     Invalidate(1);
     if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);

@@ -22,7 +22,6 @@
 #include <string>
 
 class CArchive;
-class CGLTexture;
 class CPaintComand;
 class CSelectionArea;
 class CShapeSet;
@@ -37,6 +36,8 @@ public:
     void Render() override;
     CObjectTransform* GetTransform() override { return &m_transform; }
     int OnAfterLoad() override;
+    // Draws through the form effect; while edited, through none.
+    void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f)) override;
     // Inside a project file: the pixels zlib-compressed. Elsewhere (clipboard, undo, clones): raw
     // pixels, the floating layer and the scene's selection area. A damaged record raises the
     // archive's error and leaves the painter (and the scene's selection) as they were.
@@ -47,16 +48,14 @@ public:
     void SetPixels(DWORD* pixels, int width, int height);
     // Adopts the image; it keeps its scene place.
     void SetImage(std::unique_ptr<CArgbImage> image);
-    // A pixel copy of an object's last rendered image, in that image's own rectangle.
-    void InitFromImage(const CArgbImage& rendered);
+    // A pixel copy of another object: its shared record and its last rendered image, in that
+    // image's own rectangle (the image is built first when there is none).
+    void InitFrom(CGraphObj& other);
     // The image gets a new rectangle in painter-local coordinates; pixels inside both stay.
     void SetPaintArea(const RECT& rect);
     void SetSourceName(const std::string& name);
     std::string GetSourceName() const { return m_sourceName; }
     RECT GetImageRect() const { return m_image ? m_image->rect : RECT{0, 0, 0, 0}; }
-    CArgbImage* GetImage() { return m_image.get(); }
-    const CArgbImage* GetImage() const { return m_image.get(); }
-    CShapeSet* GetOutline() { return m_outline.get(); }
 
     bool IsUntransformed() const;
     // The position truncated to whole pixels.
@@ -97,13 +96,8 @@ public:
     void SetPendingBefore(CPaintComand* c) { m_pendingBefore = c; }
     void SetPendingAfter(CPaintComand* c) { m_pendingAfter = c; }
 
-    // Rendered-state flags of the object.
-    void SetDirty(int flag) { m_dirty = flag; }
-    int IsDirty() const { return m_dirty; }
-    int NeedsRebuild() const { return m_rebuild; }
-    void Invalidate(int rebuild);
-    void SetTextureRect(const RECT& r) { m_textureRect = r; }
-    RECT GetTextureRect() const { return m_textureRect; }
+    // The part of the texture that the next upload refreshes.
+    RECT GetTextureRect() { return m_texture.dirty; }
 
     // Whether the painter is being edited: the current object of an editing tool while no frame
     // is rendered. Until the tool manager answers it, the scene installs the query here.
@@ -111,13 +105,12 @@ public:
     static void SetEditQuery(EditQuery query);
     bool IsEdited() const;
 
-protected:
-    // Hands the pixels to the texture; the GL upload needs a current context.
-    virtual void UploadTexture(const CArgbImage& pixels);
-
 private:
     void BuildOutline();
     void AfterImageChanged();
+    void RemoveDecorations();
+    // The form effect hears of a new texture rectangle, the image and the placement.
+    void TellFormEffect();
     void FreeFloating();
     // The scene's selection mask when a selection is in force, else null.
     CMaskImage* SceneMask();
@@ -131,7 +124,6 @@ private:
     // height of 0 becomes 1.
     RECT ProjectedBounds(const CMaskImage& sceneMask) const;
 
-    std::unique_ptr<CArgbImage> m_image;
     std::string m_sourceName;
     int m_compressed = 1;
     std::unique_ptr<CMaskImage> m_selectionMask;
@@ -143,15 +135,6 @@ private:
     int m_renderState = 0;
     CPaintComand* m_pendingBefore = nullptr;
     CPaintComand* m_pendingAfter = nullptr;
-
-    // Carried here until the graphic-object base holds outline, transform and rendered state.
-    std::unique_ptr<CShapeSet> m_outline;
-    CObjectTransform m_transform;
-    int m_rebuild = 0;
-    int m_dirty = 0;
-    RECT m_textureRect{0, 0, 0, 0};
-    int m_mipmaps = 0;
-    std::unique_ptr<CGLTexture> m_texture;
 };
 
 // The largest image side a painter record may carry.

@@ -9,6 +9,7 @@
 #include "geometry/RegionBooleans.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/SpanFiller.h"
+#include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/ArcApproximator.h"
 #include "paint/Painter.h"
@@ -237,6 +238,14 @@ void CSelectionArea::SetPolygonFromPoints(const POINT* points, int count)
     auto p = std::make_unique<CFPointArray>();
     for (int i = 0; points && i < count; ++i) p->Add(CFPoint(points[i]));
     SetSingle(std::move(p), true);
+}
+
+void CSelectionArea::SetFromObject(CGraphObj* object)
+{
+    if (!object || !object->GetTransform()) return;
+    CAffineMatrix m;
+    object->GetTransform()->GetMatrix(m);
+    SetFromShape(object->GetWorldShape(), m);
 }
 
 void CSelectionArea::SetFromShape(const CShapeSet& shape, const CAffineMatrix& toView)

@@ -18,6 +18,7 @@
 
 class CArchive;
 class CAffineMatrix;
+class CGraphObj;
 class CShapeSet;
 
 using CSelectionPolygonList = std::vector<std::unique_ptr<CFPointArray>>;
@@ -59,8 +60,9 @@ public:
     void SetEllipse(const RECT& viewRect);
     void SetPolygon(const CFPoint* viewPoints, int count);
     void SetPolygonFromPoints(const POINT* viewPoints, int count);
-    // A world outline (scene units) mapped into the view by toView and flattened finely: the
-    // object branch of "Create Selection Area".
+    // The object's world outline through its full matrix ("Create Selection Area").
+    void SetFromObject(CGraphObj* object);
+    // A world outline mapped into the view by toView and flattened finely.
     void SetFromShape(const CShapeSet& worldShape, const CAffineMatrix& toView);
     void SetFromContours(const std::vector<std::unique_ptr<CPointArray>>& contours, const CFPoint& offset);
     void SetPolygons(const CSelectionPolygonList& scenePolygons);

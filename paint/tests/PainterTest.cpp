@@ -56,9 +56,9 @@ public:
     int uploads = 0;
 
 protected:
-    void UploadTexture(const CArgbImage& pixels) override
+    void UploadPixels(const DWORD* pixels, const RECT& rect) override
     {
-        uploaded = Pixels(pixels);
+        uploaded.assign(pixels, pixels + static_cast<std::size_t>(rect.right - rect.left) * (rect.bottom - rect.top));
         ++uploads;
     }
 };
