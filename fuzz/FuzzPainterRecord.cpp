@@ -1,4 +1,5 @@
-// Reads a painter record from arbitrary bytes in both of its forms: as inside a project file
+// Reads the painter's own part of its record (what follows the shared object record, which has
+// readers and fuzzing of its own) from arbitrary bytes in both forms: as inside a project file
 // (zlib pixels) and as on the clipboard (raw pixels, floating layer, selection area). A rejected
 // record must leave the painter and the scene's selection as they were; an accepted one must
 // write back and compose its layer.
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             CMemFile file(data, size);
             CArchive ar(&file, CArchive::load);
-            painter.Serialize(ar);
+            painter.SerializeContent(ar);
         } catch (const CException&) {
             g_SerializingProject = 0;
             const RECT r = painter.GetImageRect();
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)painter.GetSelectionRect();
         CMemFile out;
         CArchive ar(&out, CArchive::store);
-        painter.Serialize(ar);
+        painter.SerializeContent(ar);
         ar.Close();
     }
     return 0;

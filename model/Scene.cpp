@@ -6,11 +6,13 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/SceneObserver.h"
+#include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "panels/ObjectVisitor.h"
 #include "panels/TCItem.h"
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
 
@@ -310,6 +312,25 @@ std::unique_ptr<CGraphObj> CScene::DetachObjectAt(int index)
 void CScene::DeleteObjectAt(int index)
 {
     DetachObjectAt(index).reset();
+}
+
+CPainter* CScene::ConvertToPainter(CGraphObj* object)
+{
+    const int index = IndexOfObject(object);
+    if (index < 0) return nullptr;
+    auto painter = std::make_unique<CPainter>();
+    painter->InitFrom(*object);
+    CPainter* raw = painter.get();
+    std::unique_ptr<CGraphObj> old = DetachObjectAt(index);
+    InsertObject(std::move(painter), index);
+    SelectNone();
+    raw->SetSelected(1);
+    raw->Invalidate(1);
+    SetModifiedFlag(1);
+    UpdateAllViews(nullptr, 4);
+    if (m_canvas) m_canvas->Invalidate(FALSE);
+    old.reset();
+    return raw;
 }
 
 void CScene::DeleteAllObjects()

@@ -18,6 +18,7 @@ class CFrameList;
 class CGLRenderer;
 class CGraphObj;
 class CObjectVisitor;
+class CPainter;
 class CSceneObserver;
 class CSelectionArea;
 class CTCItem;
@@ -90,6 +91,9 @@ public:
     // Takes the object out of the array without deleting it.
     std::unique_ptr<CGraphObj> DetachObjectAt(int index);
     void DeleteAllObjects();
+    // Replaces the object by a painter made from its picture, at the same place in the object
+    // list and the timeline, selected; the object is deleted. Returns the painter.
+    CPainter* ConvertToPainter(CGraphObj* object);
     void MoveObjectTo(CGraphObj* object, int index);
     void SendBackward(CGraphObj* object);
     void BringForward(CGraphObj* object);

@@ -346,7 +346,13 @@ void CPainter::FreeFloating()
 
 void CPainter::Serialize(CArchive& ar)
 {
+    // The shared record, not the group's: a painter stores no children.
     CGraphObj::Serialize(ar);
+    SerializeContent(ar);
+}
+
+void CPainter::SerializeContent(CArchive& ar)
+{
     const bool project = g_SerializingProject != 0;
     if (ar.IsStoring()) {
         CArgbImage empty;

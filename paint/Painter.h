@@ -42,6 +42,8 @@ public:
     // pixels, the floating layer and the scene's selection area. A damaged record raises the
     // archive's error and leaves the painter (and the scene's selection) as they were.
     void Serialize(CArchive& ar) override;
+    // The painter's own fields, which follow the shared object record.
+    void SerializeContent(CArchive& ar);
 
     // Adopts a new[] buffer of width x height pixels; the image is centred on the local origin
     // and placed with its top-left corner at the scene origin.

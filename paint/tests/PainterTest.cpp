@@ -1,13 +1,18 @@
 #include "PainterFixture.h"
 #include "RoundTrip.h"
 
+#include "geometry/BezierPath.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
 #include "model/FileVersion.h"
 #include "panels/TCItem.h"
 #include "paint/Gradient.h"
 #include "paint/PainterPixels.h"
+#include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/MemFile.h"
 
 #include <zlib.h>
 
@@ -63,6 +68,23 @@ protected:
     }
 };
 
+// Bytes of the shared object record that starts every painter record.
+std::size_t BaseSize(CPainter& p)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        p.CGraphObj::Serialize(ar);
+    }
+    return file.Detach().size();
+}
+
+// The painter's own part of a record, as written or read after the shared record.
+struct Content {
+    CPainter& painter;
+    void Serialize(CArchive& ar) { painter.SerializeContent(ar); }
+};
+
 bool g_edited = false;
 bool EditedForTest(const CPainter*) { return g_edited; }
 
@@ -100,10 +122,11 @@ TEST_F(PainterTest, ProjectRecordIsCompressedAndCarriesNoLayerOrSelection)
         ProjectScope project;
         bytes = StoreRecord(*p);
     }
+    const std::size_t base = BaseSize(*p);
     std::int32_t flag = 0;
-    std::memcpy(&flag, bytes.data() + 16, 4);
+    std::memcpy(&flag, bytes.data() + base + 16, 4);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(bytes[24], 0x78);  // a zlib stream follows its length
+    EXPECT_EQ(bytes[base + 24], 0x78);  // a zlib stream follows its length
     EXPECT_LT(bytes.size(), 33u * 17 * 4);
 
     Area().Cancel();
@@ -128,12 +151,13 @@ TEST_F(PainterTest, ClipboardRecordCarriesRawPixelsLayerAndSelection)
     ASSERT_EQ(p->LiftSelection(nullptr), 1);
     const std::vector<BYTE> selection = StoreRecord(Area());
     std::vector<BYTE> bytes = StoreRecord(*p);
+    const std::size_t base = BaseSize(*p);
     std::int32_t flag = -1;
-    std::memcpy(&flag, bytes.data() + 16, 4);
+    std::memcpy(&flag, bytes.data() + base + 16, 4);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(p->GetCompressedFlag(), 0);
     DWORD first = 0;
-    std::memcpy(&first, bytes.data() + 20, 4);
+    std::memcpy(&first, bytes.data() + base + 20, 4);
     EXPECT_EQ(first, Pattern(0, 0));
     ASSERT_TRUE(std::equal(selection.begin(), selection.end(), bytes.end() - static_cast<long>(selection.size())));
 
@@ -171,7 +195,8 @@ TEST_F(PainterTest, OlderBuildsReadTheirOwnLayouts)
         CPainter q;  // before the build is set: a new scene puts its own version back
         CScopedFileBuild build(c.build);
         ProjectScope project;
-        ASSERT_NO_THROW(LoadRecord(q, v));
+        Content content{q};
+        ASSERT_NO_THROW(LoadRecord(content, v));
         EXPECT_EQ(Pixels(*q.GetImage()), px);
         EXPECT_EQ(q.GetSourceName(), c.name ? "old" : "");
     }
@@ -194,11 +219,12 @@ TEST_F(PainterTest, DamagedRecordsFailAndChangeNothing)
         std::memcpy(v.data() + at, &value, 4);
         return v;
     };
+    const std::size_t base = BaseSize(*p);
     std::vector<BYTE> damagedZlib = project;
-    damagedZlib[30] ^= 0x5A;
-    damagedZlib[31] ^= 0xA5;
+    damagedZlib[base + 30] ^= 0x5A;
+    damagedZlib[base + 31] ^= 0xA5;
     // The layer mask follows the name: rectangle (16) + flag (4) + pixels (48) + name (1) + word.
-    const std::size_t layerMask = 16 + 4 + 48 + 1 + 4;
+    const std::size_t layerMask = base + 16 + 4 + 48 + 1 + 4;
     struct Case {
         const char* what;
         std::vector<BYTE> bytes;
@@ -206,9 +232,9 @@ TEST_F(PainterTest, DamagedRecordsFailAndChangeNothing)
     };
     const std::vector<Case> cases = {
         {"damaged zlib block", damagedZlib, true},
-        {"block length beyond the bytes", put(project, 20, 100000), true},
-        {"short block", put(project, 20, 4), true},
-        {"rectangle 100000 wide", put(clip, 8, 100000), false},
+        {"block length beyond the bytes", put(project, base + 20, 100000), true},
+        {"short block", put(project, base + 20, 4), true},
+        {"rectangle 100000 wide", put(clip, base + 8, 100000), false},
         {"negative layer size", put(clip, layerMask + 8, -5), false},
         {"layer mask too large", put(clip, layerMask + 8, 20000), false},
         {"truncated", std::vector<BYTE>(clip.begin(), clip.end() - 3), false},
@@ -488,4 +514,56 @@ TEST_F(PainterTest, ExtractionMapsSceneOutlinesIntoThePicture)
     EXPECT_EQ(At(*p, 0, 0) >> 24, 254u);
     EXPECT_EQ(At(*p, -18, -18) >> 24, 0u);
     EXPECT_EQ(p->NeedsRebuild(), 1);
+}
+
+namespace {
+
+std::unique_ptr<CCurver> RectangleCurve(const RECT& r)
+{
+    CBezierPath path;
+    path.CreateShape(0, &r, 0.0f);
+    path.SetClosed(1);
+    return std::make_unique<CCurver>(path);
+}
+
+}  // namespace
+
+TEST_F(PainterTest, ConvertingKeepsPlaceRangeAndPlacement)
+{
+    CScene& s = GetScene();
+    s.AddObject(MakePainter(4, 4, CFPoint(0, 0), Pattern));
+    auto curve = RectangleCurve(RECT{-10, -5, 10, 5});
+    curve->SetFrameRange(0, 7);
+    curve->TransformField().position = CFPoint(40, 30);
+    curve->TransformField().angle = 10.0f;
+    CGraphObj* raw = curve.get();
+    s.AddObject(std::move(curve));
+    s.AddObject(MakePainter(4, 4, CFPoint(0, 0), Pattern));
+    const CObjectTransform placement = *raw->GetTransform();
+
+    CPainter* p = s.ConvertToPainter(raw);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(s.IndexOfObject(p), 1);
+    EXPECT_EQ(s.GetObjectCount(), 3);
+    EXPECT_EQ(p->GetStartFrame(), 0);
+    EXPECT_EQ(p->GetEndFrame(), 7);
+    EXPECT_TRUE(p->GetTransform()->Equals(placement));
+    EXPECT_EQ(p->GetTypeName(), "Painter");
+    EXPECT_EQ(p->IsSelected(), 1);
+    EXPECT_EQ(p->GetDecorations().GetCount(), 0);
+    int row = 0;
+    for (CTCItem* r = s.GetTimeLineRoot()->firstChild; r && r != p->GetTimeLineItem(); r = r->nextSibling) ++row;
+    EXPECT_EQ(row, 1);
+}
+
+TEST_F(PainterTest, SelectionFromAnObjectOutline)
+{
+    auto curve = RectangleCurve(RECT{0, 0, 20, 10});
+    curve->TransformField().position = CFPoint(100, 50);
+    Area().SetFromObject(curve.get());
+    Area().BuildMask(0);
+    const CMaskImage& m = *Area().PeekMask();
+    EXPECT_EQ(MaskAt(m, 110, 55), 255);
+    EXPECT_EQ(MaskAt(m, 95, 55), 0);
+    EXPECT_EQ(MaskAt(m, 110, 65), 0);
 }
