@@ -12,6 +12,15 @@
 namespace {
 
 CMattingProgress* g_progress = nullptr;
+int g_mattingDepth = 0;
+
+class CMattingScope {
+public:
+    CMattingScope() { ++g_mattingDepth; }
+    ~CMattingScope() { --g_mattingDepth; }
+    CMattingScope(const CMattingScope&) = delete;
+    CMattingScope& operator=(const CMattingScope&) = delete;
+};
 
 constexpr DWORD kInner = 0x00FF0000u;
 constexpr DWORD kOuter = 0x0000FF00u;
@@ -68,6 +77,8 @@ void PumpMessages()
 } // namespace
 
 void SetMattingProgress(CMattingProgress* progress) { g_progress = progress; }
+
+bool IsMattingRunning() { return g_mattingDepth > 0; }
 
 void PaintPolygonMap(const CPointArray& polygon, DWORD* map, int width, int height, DWORD value)
 {
@@ -172,6 +183,7 @@ int ExtractByMatting(const CPointArray& inner, const CPointArray& outer, CArgbIm
     for (const POINT& p : inner) innerF.Add(CFPoint(p));
     for (const POINT& p : outer) outerF.Add(CFPoint(p));
     std::vector<BYTE> matte(count, 0);
+    const CMattingScope running;
 
     if (g_progress) {
         g_progress->SetRange(0, h);

@@ -25,6 +25,10 @@ public:
 // The status bar's progress where the shell offers one; null: no progress is shown.
 void SetMattingProgress(CMattingProgress* progress);
 
+// True while ExtractByMatting runs its rows: the main window then takes no input that changes the
+// project, so the picture cannot go away under the loop.
+bool IsMattingRunning();
+
 // Changes the picture's alpha in place once every row is done. Pending window messages are
 // handled once per row; Esc stops the work and leaves the picture as it was. Returns 1 when the
 // matte was applied, 0 when Esc stopped it.

@@ -42,6 +42,7 @@ public:
     void SetRange(int, int high) override { height = high; }
     void SetPos(int pos) override
     {
+        EXPECT_TRUE(IsMattingRunning());
         if (pos == height / 2 && pos > 0) g_escape = true;
     }
     void SetText(const std::string& text) override { EXPECT_EQ(text, "Matting Process,Press [ESC] to Stop Process"); }
@@ -93,6 +94,7 @@ TEST(MattingTest, EscapeLeavesThePictureAsItWas)
     const CArgbImage before = im;
     EXPECT_EQ(ExtractByMatting(Square(16, 16, 23, 23), Square(8, 8, 31, 31), im), 0);
     EXPECT_TRUE(im.EqualsBuffer(before));
+    EXPECT_FALSE(IsMattingRunning());
     SetPathKeyStateQuery(nullptr);
     SetMattingProgress(nullptr);
     g_escape = false;

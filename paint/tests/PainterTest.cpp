@@ -4,6 +4,9 @@
 #include "geometry/BezierPath.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
+#include "formfx/PassThroughParams.h"
+#include "imagefx/ImageEffect.h"
+#include "imagefx/ImageEffectDlg.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/FileVersion.h"
@@ -83,6 +86,24 @@ std::size_t BaseSize(CPainter& p)
 struct Content {
     CPainter& painter;
     void Serialize(CArchive& ar) { painter.SerializeContent(ar); }
+};
+
+// Paints everything green.
+class GreenEffect : public CImageEffect {
+public:
+    GreenEffect() : CImageEffect(77) {}
+    std::string GetName() const override { return "Green"; }
+    std::unique_ptr<CImageEffectDlg> CreateSettingsDialog(CWnd*) override { return nullptr; }
+    void Serialize(CArchive&) override {}
+    BOOL Prepare(const DWORD*, const SIZE&, int) override { return TRUE; }
+    void Process(const DWORD*, const SIZE&, DWORD* out, const SIZE& size) override
+    {
+        std::fill(out, out + static_cast<std::size_t>(size.cx) * size.cy, 0xFF00FF00u);
+    }
+    CEffectParams& GetParams() override { return m_params; }
+
+private:
+    CPassThroughParams m_params;
 };
 
 bool g_edited = false;
@@ -277,6 +298,23 @@ TEST_F(PainterTest, EditedPainterShowsItsBarePixels)
     p.Render();
     EXPECT_EQ(p.uploads, 3);
     EXPECT_EQ(p.uploaded[0] >> 24, 0u);
+}
+
+TEST_F(PainterTest, EditedPainterShowsNoImageEffect)
+{
+    CPainter::SetEditQuery(&EditedForTest);
+    CapturingPainter p;
+    p.SetPixels(new DWORD[4]{0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233}, 2, 2);
+    p.SetImageEffect(std::make_unique<GreenEffect>());
+    g_edited = false;
+    p.Render();
+    EXPECT_EQ(p.uploaded.at(0), 0xFF00FF00u);
+    g_edited = true;
+    p.Render();
+    EXPECT_EQ(p.uploaded.at(0), 0xFF112233u);
+    g_edited = false;
+    p.Render();
+    EXPECT_EQ(p.uploaded.at(0), 0xFF00FF00u);
 }
 
 TEST_F(PainterTest, UnpremultiplySaturates)
