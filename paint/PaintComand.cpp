@@ -210,7 +210,7 @@ void CPaintComand::Serialize(CArchive& ar)
     std::int32_t type, index;
     ar >> type >> index;
     const std::size_t n = ar.ReadInt32Count(16);
-    std::vector<std::unique_ptr<CArgbImage>> tiles;
+    std::deque<std::unique_ptr<CArgbImage>> tiles;
     for (std::size_t i = 0; i < n; ++i) {
         auto t = std::make_unique<CArgbImage>();
         t->Serialize(ar);

@@ -10,6 +10,7 @@
 #include "model/Comand.h"
 #include "platform/WinTypes.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,8 @@ public:
 private:
     CPainter* FindPainter() const;
 
-    std::vector<std::unique_ptr<CArgbImage>> m_tiles;
+    // New tiles go to the front: a deque keeps that cheap on long strokes.
+    std::deque<std::unique_ptr<CArgbImage>> m_tiles;
     std::vector<RECT> m_dirtyRects;
     RECT m_previous{0, 0, 0, 0};
     int m_objectIndex = -1;
