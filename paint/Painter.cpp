@@ -479,9 +479,19 @@ CMaskImage* CPainter::SceneMask()
 
 std::unique_ptr<CMaskImage> CPainter::ProjectMask(const CMaskImage& sceneMask, const RECT& target) const
 {
-    // Each target pixel centre is carried into the scene by the local matrix and the scene mask
-    // is sampled there, bilinearly, as a linearly filtered texture would be.
     auto out = std::make_unique<CMaskImage>(target.left, target.top, target.right, target.bottom);
+    if (CGLRenderer* renderer = GetGLRenderer()) {
+        // One off-screen pass of exactly the target's size draws the scene mask into it.
+        CAffineMatrix toTarget;
+        GetInverseLocalMatrix(toTarget);
+        CAffineMatrix shift;
+        shift.SetTranslate(CFPoint(static_cast<float>(-target.left), static_cast<float>(-target.top)));
+        toTarget.Multiply(shift);
+        renderer->ProjectMaskThrough(sceneMask, toTarget, *out);
+        return out;
+    }
+    // Without a renderer each target pixel centre is carried into the scene by the local matrix
+    // and the scene mask is sampled there, bilinearly, as a linearly filtered texture would be.
     CAffineMatrix local;
     GetLocalMatrix(local);
     for (int y = 0; y < out->height; ++y)

@@ -2,6 +2,7 @@
 #include "RoundTrip.h"
 
 #include "geometry/BezierPath.h"
+#include "geometry/GLRenderer.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeSet.h"
 #include "formfx/PassThroughParams.h"
@@ -16,6 +17,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
+#include "platform/WinUser.h"
+#include "platform/Wnd.h"
 
 #include <zlib.h>
 
@@ -604,4 +607,35 @@ TEST_F(PainterTest, SelectionFromAnObjectOutline)
     EXPECT_EQ(MaskAt(m, 110, 55), 255);
     EXPECT_EQ(MaskAt(m, 95, 55), 0);
     EXPECT_EQ(MaskAt(m, 110, 65), 0);
+}
+
+TEST_F(PainterTest, OffScreenProjectionAgreesWithTheDirectOne)
+{
+    CWnd canvas;
+    ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "Painter", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0));
+    GetScene().Initialize(&canvas);
+    CGLRenderer* renderer = GetGLRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto p = MakePainter(60, 40, CFPoint(50, 40), Pattern);
+    p->GetTransform()->angle = 30.0f;
+    p->GetTransform()->scale = CFPoint(1.5f, 0.75f);
+    SetFeather(3);
+    Area().SetEllipse(RECT{30, 20, 80, 60});
+    Area().BuildMask(0);
+    const CMaskImage projected = *p->GetSelectionMask();
+    SetGLRenderer(nullptr);
+    p->BuildSelectionMask();
+    const CMaskImage direct = *p->GetSelectionMask();
+    SetGLRenderer(renderer);
+    ASSERT_EQ(projected.ByteCount(), direct.ByteCount());
+    int far = 0, selected = 0;
+    for (std::size_t i = 0; i < direct.ByteCount(); ++i) {
+        far += std::abs(static_cast<int>(projected.bits[i]) - static_cast<int>(direct.bits[i])) > 1;
+        selected += projected.bits[i] > 200;
+    }
+    // The driver's rasterisation may differ by a level; only a thin rim may differ more.
+    EXPECT_LT(far, static_cast<int>(direct.ByteCount() / 50));
+    EXPECT_GT(selected, 100);
+    DestroyScene();
+    canvas.DestroyWindow();
 }
