@@ -1,6 +1,7 @@
 #include "geometry/GLRenderer.h"
 
 #include "formfx/GLCamera.h"
+#include "geometry/AffineMatrix.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/GLTexture.h"
 #include "geometry/MaskImage.h"
@@ -439,6 +440,32 @@ void CGLRenderer::ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, cons
     if (dst.width != src.width || dst.height != src.height || !dst.bits) dst.Create(src.width, src.height, 0);
     if (!src.bits || !dst.bits) return;
     ProjectMaskShadowBytes(src.bits, dst.bits, src.width, src.height, part, shape.x, shape.y, shape.z);
+}
+
+void CGLRenderer::ProjectMaskThrough(const CMaskImage& src, const CAffineMatrix& toTarget, CMaskImage& dst)
+{
+    if (!src.bits || !dst.bits || src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    MaskPass pass(*this, dst.width, dst.height);
+    pass.texture.SetMipmaps(1);
+    pass.UploadMask(src.bits, src.width, 0, 0, src.width, src.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pass.Begin();
+    const float l = static_cast<float>(src.x), t = static_cast<float>(src.y);
+    const float r = l + static_cast<float>(src.width), b = t + static_cast<float>(src.height);
+    auto corner = [&](float s, float u, float x, float y) {
+        const CFPoint p = toTarget.MapPointValue(CFPoint(x, y));
+        pass.TexCoord(s, u);
+        glVertex2f(p.x, p.y);
+    };
+    glBegin(GL_QUADS);
+    corner(0, 0, l, t);
+    corner(0, 1, l, b);
+    corner(1, 1, r, b);
+    corner(1, 0, r, t);
+    glEnd();
+    pass.ReadInto(dst.bits);
+    glDisable(GL_TEXTURE_2D);
 }
 
 void CGLRenderer::SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle)

@@ -9,6 +9,8 @@
 #include "geometry/GLContext.h"
 #include "platform/WinTypes.h"
 
+class CAffineMatrix;
+
 #include <functional>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     void SmearMask(const CMaskImage& src, CMaskImage& dst, float distance, float angle);
     // dst (made src's size) = the part `part` of src thrown as a cast shadow shaped by `shape`.
     void ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, const RECT& part, const CVector3f& shape);
+    // dst (its own size) = src drawn through toTarget, which maps src's coordinates (its origin
+    // included) to dst's pixels; linearly filtered, 0 where src does not reach.
+    void ProjectMaskThrough(const CMaskImage& src, const CAffineMatrix& toTarget, CMaskImage& dst);
 
     int GetTarget() const { return target; }
     // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.

@@ -18,6 +18,7 @@
 #include "model/ObjectRefreshComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/ReplaceObjectsComand.h"
+#include "paint/PaintComand.h"
 #include "model/ReverseFramesComand.h"
 #include "model/ToolStateComand.h"
 #include "model/TransformsComand.h"
@@ -42,6 +43,7 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case 8: command = std::make_unique<CDuplicateFramesComand>(); break;
     case 9: command = std::make_unique<CDeleteFramesComand>(); break;
     case 10: command = std::make_unique<CModifyObjectComand>(); break;
+    case 11: command = std::make_unique<CPaintComand>(); break;
     case 12: command = std::make_unique<CMoveFramesComand>(); break;
     case 13: command = std::make_unique<CReverseFramesComand>(); break;
     case 14: command = std::make_unique<CGroupComand>(); break;

@@ -4,6 +4,7 @@
 #include "model/Ellipse.h"
 #include "model/GraphObj.h"
 #include "model/Star.h"
+#include "paint/Painter.h"
 
 namespace {
 
@@ -18,13 +19,14 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. The kinds still to come ("Text", "Movie", "Image", "Painter",
+// In the order files name them. The kinds still to come ("Text", "Movie", "Image",
 // "Compound", "Simulate Control", "Figure Text") join this table as they land; until then a
 // record naming one fails to load.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
     {"Elipse", &Make<CEllipse>},
+    {"Painter", &Make<CPainter>},
 };
 
 }  // namespace

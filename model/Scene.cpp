@@ -9,6 +9,8 @@
 #include "model/GraphObj.h"
 #include "model/ObjectEntry.h"
 #include "model/SceneObserver.h"
+#include "paint/Painter.h"
+#include "paint/SelectionArea.h"
 #include "panels/ObjectVisitor.h"
 #include "panels/TCItem.h"
 #include "platform/Archive.h"
@@ -18,6 +20,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 #include "platform/WinApp.h"
+#include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
 
@@ -88,7 +91,7 @@ int UpdateProjectRowCaption(void*, int)
     return 0;
 }
 
-CScene::CScene()
+CScene::CScene() : m_selectionArea(std::make_unique<CSelectionArea>())
 {
     InitSystemSet(m_systemSet);
     InitProjectSet(m_projectSet);
@@ -322,6 +325,25 @@ std::unique_ptr<CGraphObj> CScene::DetachObjectAt(int index)
 void CScene::DeleteObjectAt(int index)
 {
     DetachObjectAt(index).reset();
+}
+
+CPainter* CScene::ConvertToPainter(CGraphObj* object)
+{
+    const int index = IndexOfObject(object);
+    if (index < 0) return nullptr;
+    auto painter = std::make_unique<CPainter>();
+    painter->InitFrom(*object);
+    CPainter* raw = painter.get();
+    std::unique_ptr<CGraphObj> old = DetachObjectAt(index);
+    InsertObject(std::move(painter), index);
+    SelectNone();
+    raw->SetSelected(1);
+    raw->Invalidate(1);
+    SetModifiedFlag(1);
+    UpdateAllViews(nullptr, 4);
+    if (m_canvas) m_canvas->Invalidate(FALSE);
+    old.reset();
+    return raw;
 }
 
 void CScene::DeleteAllObjects()

@@ -18,7 +18,9 @@ class CFrameList;
 class CGLRenderer;
 class CGraphObj;
 class CObjectVisitor;
+class CPainter;
 class CSceneObserver;
+class CSelectionArea;
 class CTCItem;
 class CWnd;
 
@@ -51,6 +53,8 @@ public:
     CGraphObj* GetProjectObject() const { return m_projectObject.get(); }
     CTimeLineSelection& GetKeySelection() { return m_keySelection; }
     CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
+    // The one selection of the painting tools.
+    CSelectionArea& GetSelectionArea() { return *m_selectionArea; }
 
     void GetCanvasSize(int& width, int& height) const;
     void SetCanvasSize(int width, int height);
@@ -87,6 +91,9 @@ public:
     // Takes the object out of the array without deleting it.
     std::unique_ptr<CGraphObj> DetachObjectAt(int index);
     void DeleteAllObjects();
+    // Replaces the object by a painter made from its picture, at the same place in the object
+    // list and the timeline, selected; the object is deleted. Returns the painter.
+    CPainter* ConvertToPainter(CGraphObj* object);
     void MoveObjectTo(CGraphObj* object, int index);
     void SendBackward(CGraphObj* object);
     void BringForward(CGraphObj* object);
@@ -164,6 +171,7 @@ private:
     int m_playing = 0;
     int m_offscreen = 0;
     std::unique_ptr<CGraphObj> m_projectObject;
+    std::unique_ptr<CSelectionArea> m_selectionArea;
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;

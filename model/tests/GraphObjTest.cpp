@@ -622,14 +622,14 @@ TEST_F(GraphObjTest, CurverWithoutOutlineIsUnusable)
 
 TEST_F(GraphObjTest, FactoryNames)
 {
-    for (const char* name : {"Curver", "star", "Elipse"}) {
+    for (const char* name : {"Curver", "star", "Elipse", "Painter"}) {
         auto o = CreateObjectByTypeName(name);
         ASSERT_NE(o, nullptr) << name;
         EXPECT_EQ(o->GetTypeName(), name);
     }
     EXPECT_NE(dynamic_cast<CStar*>(CreateObjectByTypeName("star").get()), nullptr);
     EXPECT_NE(dynamic_cast<CEllipse*>(CreateObjectByTypeName("Elipse").get()), nullptr);
-    for (const char* name : {"Graph", "", "curver", "Text", "Painter"}) EXPECT_EQ(CreateObjectByTypeName(name), nullptr);
+    for (const char* name : {"Graph", "", "curver", "Text", "painter"}) EXPECT_EQ(CreateObjectByTypeName(name), nullptr);
 }
 
 // Objects as the project file, the clipboard and undo store them: the type name, then the record.
