@@ -1,5 +1,6 @@
 #include "paint/BrushTool.h"
 
+#include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
 #include "paint/BrushStroke.h"
 #include "paint/PainterToolHost.h"
@@ -67,6 +68,11 @@ CBrushTool::CBrushTool(int paletteId) : m_id(paletteId)
 
 CBrushTool::~CBrushTool()
 {
+    if (m_page) {
+        m_page->onChanged = nullptr;
+        m_page->DestroyWindow();
+        m_page.reset();
+    }
     SaveDataSettings(kRecordName, m_brush);
     if (g_brushToolBrush == &m_brush) g_brushToolBrush = nullptr;
 }
@@ -78,6 +84,50 @@ void CBrushTool::OnOptionsChanged(const CPaintBrush& brush, int keepAlpha, int l
     if (g_host) g_host->RedrawCanvas();
     m_keepAlpha = keepAlpha;
     m_line = line;
+}
+
+void CBrushTool::OnOptionsChanged()
+{
+    if (!m_page) return;
+    const int keepAlpha = m_page->GetKeepAlpha();
+    const int line = m_page->GetLine();
+    OnOptionsChanged(m_page->GetBrush(), keepAlpha, line);
+}
+
+CBrushToolPage* CBrushTool::CreateOptionsPanel(CWnd* optionsPanel)
+{
+    if (m_page) {
+        m_page->onChanged = nullptr;
+        m_page->DestroyWindow();
+        m_page.reset();
+    }
+    if (!optionsPanel) return nullptr;
+    auto page = std::make_unique<CBrushToolPage>();
+    if (!page->Create(CBrushToolPage::kTemplateId, optionsPanel)) return nullptr;
+    page->SetBrush(m_brush);
+    page->SetKeepAlpha(m_keepAlpha);
+    page->SetLine(m_line);
+    // The page lies over the panel's placeholder.
+    if (CWnd* placeholder = optionsPanel->GetDlgItem(347)) {
+        CRect r;
+        placeholder->GetWindowRect(&r);
+        optionsPanel->ScreenToClient(&r);
+        page->MoveWindow(r);
+    }
+    page->ShowWindow(SW_SHOW);
+    page->onChanged = [this] { OnOptionsChanged(); };
+    m_page = std::move(page);
+    return m_page.get();
+}
+
+void CBrushTool::Activate(CWnd* optionsPanel)
+{
+    CreateOptionsPanel(optionsPanel);
+}
+
+void CBrushTool::Deactivate()
+{
+    if (m_page && m_page->m_hWnd) m_page->ShowWindow(SW_HIDE);
 }
 
 int CBrushTool::OnMouseMove(POINT point)

@@ -8,7 +8,10 @@
 #include "paint/PaintBrush.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
+
 class CBrushStroke;
+class CBrushToolPage;
 class CPainterStroke;
 class CWnd;
 
@@ -31,6 +34,14 @@ public:
     void OnPenDown(POINT point, float pressure);
     // The options page's values: the brush (its dab images rebuilt), keep alpha and line.
     void OnOptionsChanged(const CPaintBrush& brush, int keepAlpha, int line);
+    // The same, read from the tool's own page.
+    void OnOptionsChanged();
+    // Shows the tool's page over the placeholder 347 of the options panel, made on first use.
+    void Activate(CWnd* optionsPanel);
+    void Deactivate();
+    // Mounts a new page on the panel with the tool's brush, keep alpha and line.
+    CBrushToolPage* CreateOptionsPanel(CWnd* optionsPanel);
+    CBrushToolPage* GetPage() { return m_page.get(); }
     // The brush outline follows the pointer; returns 1.
     int OnMouseMove(POINT point);
 
@@ -49,6 +60,7 @@ private:
     CPaintBrush m_brush;
     int m_keepAlpha = 0;
     int m_line = 0;
+    std::unique_ptr<CBrushToolPage> m_page;
 };
 
 // The Brush tool's brush, for the tools that set its colour (the colour absorb tool); null

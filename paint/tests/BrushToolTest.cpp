@@ -1,7 +1,10 @@
 #include "geometry/ArgbImage.h"
+#include "paint/BrushDrawCtrl.h"
+#include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
 #include "paint/BrushTool.h"
 #include "paint/PainterToolHost.h"
+#include "platform/ControlStyles.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
@@ -249,4 +252,45 @@ TEST_F(BrushToolTest, BrushSurvivesARestart)
     CBrushTool again;
     EXPECT_FLOAT_EQ(again.GetBrush().width, 42.0f);
     EXPECT_EQ(again.GetBrush().style, CPaintBrush::kChalk);
+}
+
+TEST_F(BrushToolTest, PageEditsTheToolsBrush)
+{
+    CBrushTool tool;
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+    CBrushToolPage* page = tool.CreateOptionsPanel(&panel);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetBrush().width, 30.0f);
+    EXPECT_EQ(page->IsDlgButtonChecked(CBrushOptionsPage::kRoundShapeId), BST_CHECKED);
+
+    // Size 40 and "Chalk", as a user sets them: the tool takes them at once.
+    page->GetDlgItem(CBrushToolPage::kSizeId)->SendMessage(TBM_SETPOS, TRUE, 40);
+    page->SendMessage(WM_HSCROLL, 0, reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushToolPage::kSizeId)->m_hWnd));
+    EXPECT_FLOAT_EQ(tool.GetBrush().width, 40.0f);
+    page->GetDlgItem(CBrushToolPage::kStyleId)->SendMessage(CB_SETCURSEL, CPaintBrush::kChalk, 0);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kStyleId, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushToolPage::kStyleId)->m_hWnd));
+    EXPECT_EQ(tool.GetBrush().style, CPaintBrush::kChalk);
+    EXPECT_TRUE(tool.GetBrush().HasDab());
+
+    // Line, keep alpha and the square shape.
+    page->CheckDlgButton(CBrushOptionsPage::kLineId, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushOptionsPage::kLineId, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushOptionsPage::kLineId)->m_hWnd));
+    EXPECT_EQ(tool.GetLine(), 1);
+    page->CheckDlgButton(CBrushToolPage::kKeepAlphaId, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kKeepAlphaId, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushToolPage::kKeepAlphaId)->m_hWnd));
+    EXPECT_EQ(tool.GetKeepAlpha(), 1);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushOptionsPage::kSquareShapeId, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushOptionsPage::kSquareShapeId)->m_hWnd));
+    EXPECT_EQ(tool.GetBrush().shape, CPaintBrush::kRectangular);
+    // The preview shows the page's brush.
+    auto* preview = dynamic_cast<CBrushDrawCtrl*>(page->GetDlgItem(CBrushOptionsPage::kPreviewId));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Brush().style, CPaintBrush::kChalk);
+    EXPECT_EQ(preview->Brush().shape, CPaintBrush::kRectangular);
+    tool.Deactivate();
+    panel.DestroyWindow();
 }
