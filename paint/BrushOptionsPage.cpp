@@ -3,6 +3,7 @@
 #include "paint/BrushDrawCtrl.h"
 #include "platform/ComboBox.h"
 #include "platform/ControlStyles.h"
+#include "platform/Static.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ CBrushOptionsPage::CBrushOptionsPage(UINT templateId) : CDialog(templateId)
 BOOL CBrushOptionsPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    for (int i = 0; i < 2; ++i) {
+        CWnd* button = GetDlgItem(static_cast<int>(kRoundShapeId) + i);
+        if (button && m_shapeBitmaps[i].LoadBitmap(kRoundShapeId + static_cast<UINT>(i)))
+            button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_shapeBitmaps[i])));
+    }
     ShowBrush();
     return TRUE;
 }

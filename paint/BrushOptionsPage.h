@@ -6,6 +6,7 @@
 // Transparent Area".
 
 #include "paint/PaintBrush.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 
 #include <functional>
@@ -46,6 +47,9 @@ protected:
     void Changed();
     void ShowBrush();
     CBrushDrawCtrl* Preview();
+
+    // The pictures of the two shape buttons.
+    CBitmap m_shapeBitmaps[2];
 };
 
 class CBrushToolPage : public CBrushOptionsPage {

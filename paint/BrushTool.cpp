@@ -5,6 +5,7 @@
 #include "paint/BrushStroke.h"
 #include "paint/PainterToolHost.h"
 #include "platform/Messages.h"
+#include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 
@@ -128,6 +129,12 @@ void CBrushTool::Activate(CWnd* optionsPanel)
 void CBrushTool::Deactivate()
 {
     if (m_page && m_page->m_hWnd) m_page->ShowWindow(SW_HIDE);
+}
+
+HCURSOR CBrushTool::OnSetCursor() const
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->LoadCursor(kCursorId) : ::LoadCursor(nullptr, IDC_CROSS);
 }
 
 int CBrushTool::OnMouseMove(POINT point)

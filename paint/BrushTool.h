@@ -6,7 +6,7 @@
 // kept between runs as the data record "BrushTool".
 
 #include "paint/PaintBrush.h"
-#include "platform/WinTypes.h"
+#include "platform/WinUser.h"
 
 #include <memory>
 
@@ -44,6 +44,8 @@ public:
     CBrushToolPage* GetPage() { return m_page.get(); }
     // The brush outline follows the pointer; returns 1.
     int OnMouseMove(POINT point);
+    // The tool's cursor (picture 150).
+    HCURSOR OnSetCursor() const;
 
     CPaintBrush& GetBrush() { return m_brush; }
     int GetKeepAlpha() const { return m_keepAlpha; }
