@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -265,4 +266,31 @@ TEST_F(BrushEngineGL, AspectOrAngleTakesTheGLPath)
     turned.BuildStamp();
     EXPECT_TRUE(turned.StampBuiltOnGL());
     EXPECT_GT(Alpha(turned.GetDab(), turned.GetDab().Width() / 2, turned.GetDab().Height() / 2), 200);
+}
+
+TEST_F(BrushEngineGL, CursorOutlineIsDrawnAroundThePoint)
+{
+    CPaintBrush brush;
+    brush.width = 10.0f;
+    BeginImage(kWidth, kHeight);
+    const auto captured = Capture([&] { brush.DrawCursorOutline(30.0f, 20.0f, 0xFFFFFFFF, 1.0f, true); });
+    ASSERT_FALSE(captured.lines.empty());
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& l : captured.lines)
+        for (const CFPoint& p : {l.first, l.second}) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    // The outline of a 10-pixel round stamp, centred on the point.
+    EXPECT_NEAR(minX, 25.0f, 1.5f);
+    EXPECT_NEAR(maxX, 35.0f, 1.5f);
+    EXPECT_NEAR(minY, 15.0f, 1.5f);
+    EXPECT_NEAR(maxY, 25.0f, 1.5f);
+    // At twice the scale it is twice as wide.
+    const auto scaled = Capture([&] { brush.DrawCursorOutline(30.0f, 20.0f, 0xFFFFFFFF, 2.0f, false); });
+    float width = 0.0f;
+    for (const auto& l : scaled.lines) width = std::max({width, std::fabs(l.first.x - 30.0f), std::fabs(l.second.x - 30.0f)});
+    EXPECT_NEAR(width, 10.0f, 2.0f);
 }
