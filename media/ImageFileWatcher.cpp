@@ -1,5 +1,7 @@
 #include "media/ImageFileWatcher.h"
 
+#include "platform/Sync.h"
+
 #include "platform/FolderChange.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -35,7 +37,7 @@ struct Watcher {
     bool enabled = false;
     bool quit = false;
     bool running = false;
-    std::thread thread;
+    std::unique_ptr<CThread> thread;  // the watch thread, at the lowest priority
     UINT message = 0;
     FileWatchPoster poster;
 
@@ -118,7 +120,7 @@ Watcher::~Watcher()
         quit = true;
         wake.SetEvent();
     }
-    if (thread.joinable()) thread.join();
+    thread.reset();  // waits for the thread to end
     for (HCHANGE h : handles)
         if (h) FindCloseChangeNotification(h);
 }
@@ -191,11 +193,16 @@ DWORD WatchFile(const std::string& path, HWND window)
                                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
     }
     if (!w.running) {
-        if (w.thread.joinable()) w.thread.join();  // a thread that has ended: nothing to wait for
+        w.thread.reset();  // a thread that has ended: nothing to wait for
         w.quit = false;
         w.wake.SetEvent();
         w.running = true;
-        w.thread = std::thread(RunThread);
+        w.thread = CThread::Start(
+            [] {
+                RunThread();
+                return DWORD{0};
+            },
+            THREAD_PRIORITY_LOWEST);
     }
     return id;
 }
@@ -205,7 +212,7 @@ void StopFileWatch()
     Watcher& w = GetWatcher();
     {
         std::lock_guard<std::mutex> guard(w.lock);
-        if (!w.running && !w.thread.joinable()) return;
+        if (!w.running && !w.thread) return;
         w.quit = true;
         w.wake.SetEvent();
     }
@@ -216,12 +223,12 @@ void StopFileWatch()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::thread ended;
+    std::unique_ptr<CThread> ended;
     {
         std::lock_guard<std::mutex> guard(w.lock);
         ended = std::move(w.thread);
     }
-    if (ended.joinable()) ended.join();
+    ended.reset();
 }
 
 std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam)

@@ -1,45 +1,64 @@
 #pragma once
 
 // The base of every object that can be placed in a project: its type name, selection,
-// visibility and lock state, the frames in which it exists and its row in the timeline.
+// visibility and lock state, the frames in which it exists, its row in the timeline, its form
+// and image effects, placement, key tracks, opacity and edit handles. It runs the life cycle
+// from an edit to a drawn frame: an edit marks the image for rebuilding, the scene rebuilds it
+// off-screen, the image effect processes it on its way into the texture, and the form effect
+// draws the texture.
+
+#include "geometry/ObjectTransform.h"
+#include "geometry/ShapeSet.h"
+#include "model/GraphBase.h"
+#include "model/KeySet.h"
 
 #include <memory>
 #include <string>
 
 class CArchive;
 class CBezierPath;
-class CObjectMask;
-class CObjectTransform;
+class CDecorationSet;
+class CFormEffect;
+class CGraphHandles;
+class CImageEffect;
 class CTCItem;
 
-class CGraphObj {
+class CGraphObj : public CGraphBase {
 public:
     CGraphObj();
-    CGraphObj(const CGraphObj&) = delete;
-    CGraphObj& operator=(const CGraphObj&) = delete;
+    ~CGraphObj() override;
 
-    virtual ~CGraphObj();
-    virtual void SetMask(const CObjectMask& mask);
-    virtual void SetMaskPath(const CBezierPath& path);
-    virtual void BuildImage();
-    virtual void Render();
+    // Brings the texture up to date: the image through the image effect (when there is one
+    // other than the none effect) into the texture, then clears the rebuild and dirty flags.
+    // Does nothing while both flags are clear and the image effect passes pixels through.
+    void Render() override;
     virtual CObjectTransform* GetTransform();
     // 1 when the object is usable after its record was read or it was made.
     virtual int OnAfterLoad();
-    virtual void ApplyFormEffect();
-    virtual void PrepareTexture();
+    // Draws the texture through the form effect at opacity alpha x 255.
+    virtual void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f));
+    // Rebuilds the image off-screen and uploads it, for playback; the frame is not used.
+    virtual void PrepareTexture(int frame = 0);
     virtual void ResetTextureReady();
+    // The key tracks at a frame, for playback: also outside the range while the image is built.
     virtual void UpdateAtFrame(int frame);
+    // Inside the range (its end frame included): capture 0 applies the key tracks at the frame,
+    // otherwise the object's values are recorded as keys there.
     virtual void SetFrame(int frame, int capture);
+    // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);
-    virtual void Tween(CGraphObj* from, CGraphObj* to, float t);
+    // This object becomes an in-between of a and b at frame.
+    virtual void Tween(CGraphObj* a, CGraphObj* b, float t, int frame);
     // The object's timeline row, made on first request and owned by the object.
     virtual CTCItem* GetTimeLineItem();
-    virtual void UpdateEffectFlags(int flags);
+    // Passes the drawing mode bits to the form effect.
+    virtual void UpdateEffectFlags();
 
     const std::string& GetTypeName() const { return m_typeName; }
+    int GetRowKind() const { return m_rowKind; }
     int IsSelected() const { return m_selected; }
-    void SetSelected(int flag) { m_selected = flag; }
+    // Arms the edit handles for the object's kind when the flag is set.
+    void SetSelected(int flag);
     // The live flags are those of the timeline row once it exists.
     int IsVisible() const;
     int IsLocked() const;
@@ -53,10 +72,56 @@ public:
         m_startFrame = start;
         m_endFrame = end;
     }
-    // Moves the range by a number of frames.
+    // Moves the range and every key by a number of frames.
     void ShiftFrames(int delta);
 
+    // rebuild = r, dirty = 1; the object's frames become stale and the project modified.
+    void Invalidate(int rebuild);
+    void SetDirty(int flag) { m_dirty = flag; }
+    int IsDirty() const { return m_dirty; }
+    int NeedsRebuild() const { return m_rebuild; }
+    // Builds the image when the rebuild flag is set (and leaves the flag for Render).
+    void RebuildImage();
+    void SetTextureRect(const RECT& rect);
+    // Deletes the outline, the effects, the edit handles and the timeline row.
+    void ReleaseParts();
+    // A copy of the set becomes the object's decorations, recorded at the current frame.
+    void SetDecorations(const CDecorationSet& set);
+    // How many frames the frame list lacks to hold the pattern after the start frame.
+    int GetExtraFramesFor(const InOutPattern& pattern) const;
+    // Replace an effect (owned from now on) and rebuild its key track, with the pattern's
+    // presets when one is given. Return how many frames the frame list grew meanwhile.
+    int SetFormEffect(std::unique_ptr<CFormEffect> effect, const InOutPattern* pattern = nullptr);
+    int SetImageEffect(std::unique_ptr<CImageEffect> effect, const InOutPattern* pattern = nullptr);
+    CFormEffect* GetFormEffect() const { return m_formEffect.get(); }
+    CImageEffect* GetImageEffect() const { return m_imageEffect.get(); }
+    void SetTransform(const CObjectTransform& transform) { m_transform = transform; }
+    // The object's own transform and opacity, which its key tracks drive.
+    CObjectTransform& TransformField() { return m_transform; }
+    float& AlphaField() { return m_alpha; }
+    float GetAlpha() const { return m_alpha; }
+    void SetAlpha(float alpha) { m_alpha = alpha; }
+    CKeySet& GetKeySet() { return m_keySet; }
+    CGraphHandles* GetHandles() const { return m_handles.get(); }
+    int GetMotionPathMode() const { return m_motionPathMode; }
+    void SetMotionPathMode(int mode) { m_motionPathMode = mode; }
+    int IsTextureReady() const { return m_textureReady; }
+    // Copies the shared record of another object; this object keeps its type name.
+    void CopyFrom(CGraphObj& source);
+    // 1 when the view point lies on the transformed outline box or inside the form effect's
+    // bounds.
+    int HitTest(const POINT& point);
+    // Code 11 or 12 for a node or control of the motion path, 13 with the index for one of the
+    // ten handles, 15 for the body and 10 outside. The index is written only for handles.
+    void HitTestHandles(const POINT& point, int& code, int& index);
+    // The outline with taper and shear, through the full matrix, as a path overlay.
+    void DrawOutline();
+
 protected:
+    // The edit handles made anew, with the motion track bound to their motion path.
+    void CreateHandles();
+    void SetTypeName(const std::string& name) { m_typeName = name; }
+
     int m_rowKind = 1;
     std::string m_typeName = "Graph";
     int m_selected = 0;
@@ -64,6 +129,17 @@ protected:
     int m_locked = 0;
     int m_startFrame = 0;
     int m_endFrame = 1;
+    int m_rebuild = 1;
+    int m_dirty = 1;
+    std::unique_ptr<CFormEffect> m_formEffect;
+    std::unique_ptr<CImageEffect> m_imageEffect;
+    CObjectTransform m_transform;
+    CKeySet m_keySet;
+    float m_alpha = 1.0f;
+    std::unique_ptr<CGraphHandles> m_handles;
+    int m_motionPathMode = 0;
+    int m_textureReady = 0;
+    CShapeSet m_formEffectOutline;
 
 private:
     struct RowDeleter {
@@ -71,3 +147,10 @@ private:
     };
     std::unique_ptr<CTCItem, RowDeleter> m_row;
 };
+
+// What every form effect calls when its own state changes the picture: the canvas redraws.
+void RedrawCanvasCallback();
+
+constexpr int kObjectMaskBuild = 10;
+constexpr int kTaperShearBuild = 30;
+constexpr int kLockedFieldBuild = 64;

@@ -1,9 +1,37 @@
 #include "model/ObjectFactory.h"
 
+#include "model/Curver.h"
+#include "model/Ellipse.h"
 #include "model/GraphObj.h"
+#include "model/Star.h"
 
-std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string&)
+namespace {
+
+template <class T>
+std::unique_ptr<CGraphObj> Make()
 {
-    // The object kinds register here as they are built; none of them exists yet.
+    return std::make_unique<T>();
+}
+
+struct FactoryEntry {
+    const char* name;
+    std::unique_ptr<CGraphObj> (*create)();
+};
+
+// In the order files name them. The kinds still to come ("Text", "Movie", "Image", "Painter",
+// "Compound", "Simulate Control", "Figure Text") join this table as they land; until then a
+// record naming one fails to load.
+const FactoryEntry kFactory[] = {
+    {"Curver", &Make<CCurver>},
+    {"star", &Make<CStar>},
+    {"Elipse", &Make<CEllipse>},
+};
+
+}  // namespace
+
+std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string& typeName)
+{
+    for (const FactoryEntry& entry : kFactory)
+        if (typeName == entry.name) return entry.create();
     return nullptr;
 }

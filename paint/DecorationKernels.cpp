@@ -3,6 +3,9 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
+#include "geometry/PolygonRasterizer.h"
+#include "geometry/SegmentGrid.h"
+#include "geometry/Vector3f.h"
 #include "paint/ChannelSpline.h"
 
 #include <algorithm>
@@ -211,5 +214,50 @@ void LightenDarkenByMask(CArgbImage& image, const CMaskImage& grey)
             out |= static_cast<DWORD>(v) << shift;
         }
         p = out;
+    }
+}
+
+void ShadePipe(const PipeSettings& settings, const CPolygonRasterizer& outlines, const CSegmentGrid& grid,
+               const CMaskImage& mask, const CArgbImage& work, CArgbImage& dest)
+{
+    const int w = std::min({work.Width(), dest.Width(), mask.width});
+    const int h = std::min({work.Height(), dest.Height(), mask.height});
+    if (w <= 0 || h <= 0 || !settings.light || !grid.cells) return;
+    const float radius = settings.radius > 0.0f ? settings.radius : 1.0f;
+    const float cx = work.Width() * 0.5f, cy = work.Height() * 0.5f;
+    for (int y = 0; y < h && y < grid.Height(); ++y) {
+        for (int x = 0; x < w && x < grid.Width(); ++x) {
+            const int m = mask.bits[static_cast<std::size_t>(y) * mask.width + x];
+            if (m == 0) continue;
+            float best = 10000.0f;
+            CFPoint nearest(static_cast<float>(x), static_cast<float>(y));
+            for (const SegmentRef* ref = grid.At(x, y); ref; ref = ref->next) {
+                CFPoint p;
+                const float d = outlines.DistanceToSegment(x, y, *ref, &p);
+                if (d < best) {
+                    best = d;
+                    nearest = p;
+                }
+            }
+            const float dist = std::min(best, radius);
+            const float hgt = dist / radius;
+            const float z = std::sqrt(std::max(0.0f, 1.0f - hgt * hgt));
+            float ux = static_cast<float>(x) - nearest.x, uy = static_cast<float>(y) - nearest.y;
+            const float len = std::sqrt(ux * ux + uy * uy);
+            if (len > 0.0f) {
+                ux /= len;
+                uy /= len;
+            } else {
+                ux = uy = 0.0f;
+            }
+            const CVector3f normal(hgt * ux, hgt * uy, z);
+            const CVector3f point(static_cast<float>(x) - cx, static_cast<float>(y) - cy, z * radius);
+            const std::size_t i = static_cast<std::size_t>(y) * work.Width() + x;
+            DWORD lit = settings.light(work.pixels[i], normal, point);
+            const int a = static_cast<int>(lit >> 24);
+            lit = (lit & 0x00FFFFFF) | (static_cast<DWORD>(a == 255 ? m : (a * m) >> 8) << 24);
+            const std::size_t di = static_cast<std::size_t>(y) * dest.Width() + x;
+            dest.pixels[di] = CompositeUnder(lit, dest.pixels[di]);
+        }
     }
 }

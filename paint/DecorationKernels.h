@@ -8,10 +8,14 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 class CArgbImage;
 class CMaskImage;
+class CPolygonRasterizer;
+class CSegmentGrid;
+class CVector3f;
 
 // The relief part of a decoration's surface style.
 struct ReliefSettings {
@@ -37,6 +41,21 @@ void AddReliefLight(const CArgbImage& fill, const CMaskImage& mask, const CMaskI
                     CArgbImage& dest);
 // The image masked, then put under the destination.
 void CompositeUnderWithMask(const CMaskImage& mask, const CArgbImage& image, CArgbImage& dest);
+
+// The pipe part of a decoration: how far from the outline the rounded profile reaches, and the
+// decoration's lighting, which turns a pixel colour into its lit colour at a surface point (pixel
+// position relative to the image centre, height z x radius) with the given unit normal.
+struct PipeSettings {
+    float radius = 1.0f;
+    std::function<DWORD(DWORD colour, const CVector3f& normal, const CVector3f& point)> light;
+};
+
+// Lights the work image as a rounded pipe running along the outline: each pixel under the mask
+// finds its distance D to the nearest segment listed for it in the grid (grid cells match image
+// pixels; segments are those of `outlines`, whose segment tables must be built), limited to the
+// radius, and takes the height sqrt(1 - (D / R)^2). The lit pixel is masked and put under dest.
+void ShadePipe(const PipeSettings& settings, const CPolygonRasterizer& outlines, const CSegmentGrid& grid,
+               const CMaskImage& mask, const CArgbImage& work, CArgbImage& dest);
 
 // Each alpha (or byte) becomes m x value >> 8 with m from the source mask stretched over the
 // target by nearest neighbour; `scaled` instead brings the source to the target's size with the

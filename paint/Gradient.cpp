@@ -166,8 +166,6 @@ std::unique_ptr<DWORD[]> RenderGradient(int width, int height, const CGradient& 
         std::fill(out.get(), out.get() + total, 0u);
         return out;
     }
-    DWORD* p = out.get();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) *p++ = renderer->GetColor(x, y);
+    for (int y = 0; y < height; ++y) renderer->RenderRow(y, out.get() + static_cast<std::size_t>(y) * width);
     return out;
 }

@@ -57,13 +57,7 @@ bool CGradientRenderer::Build(const CGradient& gradient, int width, int height)
     return true;
 }
 
-DWORD CGradientRenderer::RampColor(float p) const
+void CGradientRenderer::RenderRow(int y, DWORD* out) const
 {
-    const int last = static_cast<int>(m_ramp.size()) - 2;
-    if (!(p >= 0.0f)) p = 0.0f;
-    int i = static_cast<int>(p);
-    if (i > last) i = last;
-    DWORD c = m_ramp[i];
-    LerpColor(m_ramp[i], m_ramp[i + 1], c, std::min(p - static_cast<float>(i), 1.0f));
-    return c;
+    for (int x = 0; x < m_width; ++x) out[x] = GetColor(x, y);
 }

@@ -45,3 +45,12 @@ void CLinearGradientRenderer::BuildTables()
 }
 
 DWORD CLinearGradientRenderer::GetColor(int x, int y) const { return RampColor(m_col[x] + m_row[y]); }
+
+void CLinearGradientRenderer::RenderRow(int y, DWORD* out) const
+{
+    const DWORD* ramp = m_ramp.data();
+    const int last = static_cast<int>(m_ramp.size()) - 2;
+    const float row = m_row[y];
+    const float* col = m_col.data();
+    for (int x = 0; x < m_width; ++x) out[x] = RampColorAt(ramp, last, col[x] + row);
+}

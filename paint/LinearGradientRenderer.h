@@ -10,6 +10,7 @@
 class CLinearGradientRenderer : public CGradientRenderer {
 public:
     DWORD GetColor(int x, int y) const override;
+    void RenderRow(int y, DWORD* out) const override;
     bool Build(const CGradient& gradient, int width, int height) override;
     int GetRampLength(const CGradient& gradient, int width, int height) const override;
 

@@ -2,8 +2,13 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskImage.h"
+#include "geometry/SegmentGrid.h"
+#include "geometry/Vector3f.h"
+#include "geometry/tests/RasterTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -110,4 +115,54 @@ TEST(DecorationKernelsTest, MaskMultiplicationAndShade)
     shade.Fill(0x80FF8000);
     LightenDarkenByMask(shade, Mask(1, 1, 0));
     EXPECT_EQ(shade.pixels[0], 0x80804000u);
+}
+
+TEST(DecorationKernelsTest, PipeHeightFollowsTheDistanceToTheOutline)
+{
+    // A segment there and back along row 10; the light writes the profile height into blue.
+    CPolygonRasterizer outline;
+    outline.AddContour(raster_test::Polygon({{0, 10}, {30, 10}}));
+    CSegmentGrid grid;
+    grid.Allocate({0, 0, 30, 30});
+    outline.BuildSegmentMap(grid.cells, 30, 30, 4);
+    outline.BuildSegmentTables();
+
+    PipeSettings pipe;
+    pipe.radius = 4.0f;
+    CVector3f lastNormal, lastPoint;
+    pipe.light = [&](DWORD colour, const CVector3f& normal, const CVector3f& point) {
+        lastNormal = normal;
+        lastPoint = point;
+        return (colour & 0xFFFFFF00) | static_cast<DWORD>(std::lround(normal.z * 200));
+    };
+    CMaskImage mask = Mask(30, 30, 0);
+    CArgbImage work = Image(30, 30, 0xFF808000);
+    CArgbImage dest = Image(30, 30, 0);
+    struct Case {
+        int x, y, maskByte;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {15, 10, 255, 0xFF8080C8},  // on the outline: z = 1
+        {15, 12, 255, 0xFF8080AD},  // D = 2 of 4: z = sqrt(0.75)
+        {15, 25, 255, 0xFF808000},  // no segment listed: D is the radius, z = 0
+        {16, 10, 100, 0x648080C8},  // opaque lit colour takes the mask byte as alpha
+    };
+    for (const Case& c : cases) mask.bits[c.y * 30 + c.x] = static_cast<BYTE>(c.maskByte);
+    dest.pixels[20 * 30 + 5] = 0xFF123456;  // under the mask but already opaque: stays
+    mask.bits[20 * 30 + 5] = 255;
+    ShadePipe(pipe, outline, grid, mask, work, dest);
+    for (const Case& c : cases) EXPECT_EQ(dest.pixels[c.y * 30 + c.x], c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(dest.pixels[20 * 30 + 5], 0xFF123456u);
+    EXPECT_EQ(dest.pixels[0], 0u);  // outside the mask
+
+    // The normal points away from the nearest outline point; the point is centred on the image.
+    mask.Create(30, 30, 0);
+    mask.bits[12 * 30 + 15] = 255;
+    ShadePipe(pipe, outline, grid, mask, work, dest);
+    EXPECT_NEAR(lastNormal.x, 0.0f, 1e-5);
+    EXPECT_NEAR(lastNormal.y, 0.5f, 1e-5);
+    EXPECT_NEAR(lastPoint.x, 0.0f, 1e-5);
+    EXPECT_NEAR(lastPoint.y, -3.0f, 1e-5);
+    EXPECT_NEAR(lastPoint.z, std::sqrt(0.75f) * 4.0f, 1e-4);
 }

@@ -1,0 +1,160 @@
+#include "model/KeySet.h"
+
+#include "formfx/FormEffect.h"
+#include "imagefx/ImageEffect.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "panels/TCItem.h"
+
+CKeyTrack* CKeySet::GetTrack(int index) const
+{
+    if (index < 0 || index >= GetTrackCount()) return nullptr;
+    return m_tracks[static_cast<std::size_t>(index)].get();
+}
+
+void CKeySet::Build(CGraphObj* owner)
+{
+    Clear();
+    m_owner = owner;
+    if (!owner) return;
+    CObjectTransform& transform = owner->TransformField();
+    CFormEffect* form = owner->GetFormEffect();
+    CImageEffect* image = owner->GetImageEffect();
+
+    auto position = std::make_unique<CMotionKeyTrack>(&transform.position);
+    position->SetOffset(&transform.anchor);
+    auto anchor = std::make_unique<CVectorKeyTrack>(&transform.anchor, 1);
+    auto scale = std::make_unique<CVectorKeyTrack>(&transform.scale, 1);
+    auto rotation = std::make_unique<CScalarKeyTrack>(&transform.angle, 1);
+    auto transparency = std::make_unique<CScalarKeyTrack>(&owner->AlphaField(), 1);
+    auto formTrack =
+        std::make_unique<CEffectKeyTrack>(form ? &form->GetParams() : nullptr, 0, &CreateFormEffectParams);
+    auto imageTrack =
+        std::make_unique<CEffectKeyTrack>(image ? &image->GetParams() : nullptr, 0, &CreateImageEffectParams);
+
+    m_position = position.get();
+    m_anchor = anchor.get();
+    m_scale = scale.get();
+    m_rotation = rotation.get();
+    m_transparency = transparency.get();
+    m_formEffect = formTrack.get();
+    m_imageEffect = imageTrack.get();
+    m_tracks.push_back(std::move(position));
+    m_tracks.push_back(std::move(anchor));
+    m_tracks.push_back(std::move(scale));
+    m_tracks.push_back(std::move(rotation));
+    m_tracks.push_back(std::move(transparency));
+    m_tracks.push_back(std::move(formTrack));
+    m_tracks.push_back(std::move(imageTrack));
+}
+
+void CKeySet::Clear()
+{
+    for (auto& track : m_tracks) track->DeleteAllKeys();
+    m_tracks.clear();
+    m_position = nullptr;
+    m_anchor = nullptr;
+    m_scale = nullptr;
+    m_rotation = nullptr;
+    m_transparency = nullptr;
+    m_formEffect = nullptr;
+    m_imageEffect = nullptr;
+}
+
+void CKeySet::SetFrame(int frame, int capture)
+{
+    if (!m_position) return;
+    m_position->Evaluate(frame, capture);
+    if (capture) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
+    m_scale->Evaluate(frame, capture);
+    m_rotation->Evaluate(frame, capture);
+}
+
+void CKeySet::EvaluateAlpha(int frame, int capture)
+{
+    if (m_transparency) m_transparency->Evaluate(frame, capture);
+}
+
+void CKeySet::EvaluateFormEffect(int frame, int capture)
+{
+    if (m_formEffect) m_formEffect->Evaluate(frame, capture);
+}
+
+void CKeySet::EvaluateImageEffect(int frame, int capture)
+{
+    if (m_imageEffect) m_imageEffect->Evaluate(frame, capture);
+}
+
+void CKeySet::Serialize(CArchive& ar)
+{
+    for (auto& track : m_tracks) track->Serialize(ar);
+}
+
+void CKeySet::ShiftKeys(int delta)
+{
+    for (auto& track : m_tracks) track->ShiftKeys(delta);
+    GetScene().SetModifiedFlag(1);
+}
+
+void CKeySet::ScaleKeys(float factor)
+{
+    for (auto& track : m_tracks) track->ScaleKeys(factor);
+    GetScene().SetModifiedFlag(1);
+}
+
+void CKeySet::MarkModified()
+{
+    if (m_formEffect && m_owner) GetScene().SetModifiedFlag(1);
+}
+
+void CKeySet::ApplyPattern(CEffectKeyTrack* track, CEffectParams* params, const InOutPattern* pattern)
+{
+    if (!track) return;
+    track->DeleteAllKeys();
+    track->SetTarget(params);
+    if (pattern && params && m_owner) {
+        const int start = m_owner->GetStartFrame();
+        auto key = [&](int preset, int frame) {
+            params->SetPreset(preset);
+            track->NewKey(frame);
+        };
+        key(0, start);
+        if (pattern->in > 0) key(2, start + pattern->in);
+        if (pattern->hold > 0) key(2, start + pattern->in + pattern->hold);
+        if (pattern->out > 0) key(1, start + pattern->in + pattern->hold + pattern->out);
+    }
+    GetScene().SetModifiedFlag(1);
+}
+
+void CKeySet::ApplyInOutPattern(const InOutPattern* pattern)
+{
+    CFormEffect* effect = m_owner ? m_owner->GetFormEffect() : nullptr;
+    ApplyPattern(m_formEffect, effect ? &effect->GetParams() : nullptr, pattern);
+}
+
+void CKeySet::ApplyImageInOutPattern(const InOutPattern* pattern)
+{
+    CImageEffect* effect = m_owner ? m_owner->GetImageEffect() : nullptr;
+    ApplyPattern(m_imageEffect, effect ? &effect->GetParams() : nullptr, pattern);
+}
+
+CTCItem* CKeySet::BuildTimelineRows(CGraphObj* owner)
+{
+    auto* row = new CTCItem();
+    row->object = owner;
+    row->rowType = owner ? owner->GetRowKind() : CTCItem::kObjectRow;
+    row->caption = owner ? owner->GetTypeName() : std::string();
+    row->SetupButtons();
+
+    auto* transform = new CTCItem("Transform", 0, nullptr, CTCItem::kGroupRow);
+    row->AppendChild(transform);
+    row->AppendChild(new CTCItem("Transparency", 1, m_transparency, CTCItem::kKeyRow));
+    CFormEffect* form = owner ? owner->GetFormEffect() : nullptr;
+    CImageEffect* image = owner ? owner->GetImageEffect() : nullptr;
+    row->AppendChild(new CTCItem(form ? form->GetName() : std::string(), 1, m_formEffect, CTCItem::kKeyRow));
+    row->AppendChild(new CTCItem(image ? image->GetName() : std::string(), 1, m_imageEffect, CTCItem::kKeyRow));
+    transform->AppendChild(new CTCItem("Position", 1, m_position, CTCItem::kKeyRow));
+    transform->AppendChild(new CTCItem("Rotate", 1, m_rotation, CTCItem::kKeyRow));
+    transform->AppendChild(new CTCItem("Scale", 1, m_scale, CTCItem::kKeyRow));
+    return row;
+}
