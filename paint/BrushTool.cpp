@@ -1,5 +1,6 @@
 #include "paint/BrushTool.h"
 
+#include "model/Curver.h"
 #include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
 #include "paint/BrushStroke.h"
@@ -60,11 +61,22 @@ CPaintBrush* GetBrushToolBrush()
     return g_brushToolBrush;
 }
 
+namespace {
+
+const CPaintBrush* BrushForNewCurves()
+{
+    return g_brushToolBrush;
+}
+
+}  // namespace
+
 CBrushTool::CBrushTool(int paletteId) : m_id(paletteId)
 {
     m_brush.width = 30.0f;
     LoadDataSettings(kRecordName, m_brush);
     g_brushToolBrush = &m_brush;
+    // A new open curve takes a copy of this brush.
+    SetPaintToolBrushSource(&BrushForNewCurves);
 }
 
 CBrushTool::~CBrushTool()

@@ -1,4 +1,8 @@
 #include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "model/BrushDecoration.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
 #include "paint/BrushDrawCtrl.h"
 #include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
@@ -293,4 +297,22 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     EXPECT_EQ(preview->Brush().shape, CPaintBrush::kRectangular);
     tool.Deactivate();
     panel.DestroyWindow();
+}
+
+TEST_F(BrushToolTest, NewOpenCurvesCopyTheToolsBrush)
+{
+    CBrushTool tool;
+    CPaintBrush brush = tool.GetBrush();
+    brush.style = CPaintBrush::kCharCoal;
+    brush.width = 44.0f;
+    tool.OnOptionsChanged(brush, 0, 0);
+    CBezierPath path;
+    path.AddNode(0.0f, 0.0f);
+    path.AddNode(50.0f, 10.0f);
+    CCurver curve(path, 5);
+    ASSERT_EQ(curve.GetDecorations().GetCount(), 1);
+    auto* stroke = dynamic_cast<CBrushDecoration*>(curve.GetDecorations().GetAt(0));
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->brush.style, CPaintBrush::kCharCoal);
+    EXPECT_FLOAT_EQ(stroke->brush.width, 5.0f);
 }
