@@ -30,8 +30,11 @@ BOOL CBrushOptionsPage::OnInitDialog()
     CDialog::OnInitDialog();
     for (int i = 0; i < 2; ++i) {
         CWnd* button = GetDlgItem(static_cast<int>(kRoundShapeId) + i);
-        if (button && m_shapeBitmaps[i].LoadBitmap(kRoundShapeId + static_cast<UINT>(i)))
+        if (button && m_shapeBitmaps[i].LoadBitmap(kRoundShapeId + static_cast<UINT>(i))) {
+            // The picture says it; the words are for a program folder without its pictures.
             button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_shapeBitmaps[i])));
+            button->SetWindowText("");
+        }
     }
     ShowBrush();
     return TRUE;
