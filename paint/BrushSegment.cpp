@@ -87,9 +87,11 @@ void CStrokeHistory::Clear()
     Points().RemoveAll();
 }
 
-void SegmentDirections(const CFPoint& p0, const CFPoint& p1, bool first, float tolerance, float& start, float& end)
+void SegmentDirections(const CFPoint& p0, const CFPoint& p1, bool first, float tolerance, CFPointArray* points,
+                       float& start, float& end)
 {
-    CFPointArray& history = CStrokeHistory::Points();
+    CFPointArray empty;
+    CFPointArray& history = points ? *points : empty;
     const int n = history.GetSize();
     if (n < 2) {
         const CFPoint v = p1 - p0;
@@ -138,7 +140,7 @@ float RenderBrushSegment(CDabTarget target, CPaintBrush& brush, POINT p0, POINT 
     const CFPoint f0(static_cast<float>(p0.x), static_cast<float>(p0.y));
     const CFPoint f1(static_cast<float>(p1.x), static_cast<float>(p1.y));
     float start = startAngle, end = startAngle;
-    SegmentDirections(f0, f1, first, kStrokeFitTolerance, start, end);
+    SegmentDirections(f0, f1, first, kStrokeFitTolerance, &CStrokeHistory::Points(), start, end);
 
     CPointArray points;
     for (int i = 0; i < carried.GetSize(); ++i) points.Add(carried[i]);
@@ -176,8 +178,11 @@ float RenderBrushPathSegment(CDabTarget target, CPaintBrush& brush, const CFPoin
                              bool keepAlpha, bool first, float& carried, float startAngle, bool constantAngle,
                              const float pressure[2])
 {
+    // Outlines are stroked by every render, on worker threads too, and have nothing to do with
+    // the pointer: they take their directions from their own segments, never from the history
+    // of a brush stroke that may be running on the UI thread.
     float start = startAngle, end = startAngle;
-    SegmentDirections(p0, p1, first, 128.0f, start, end);
+    SegmentDirections(p0, p1, first, 128.0f, nullptr, start, end);
     CFPointArray positions;
     PlaceDabsAlongSegment(p0, p1, brush.GetDabSpacing(1.0f), positions, carried);
     const int n = positions.GetSize();

@@ -33,9 +33,10 @@ public:
 };
 
 // The direction angles of the segment p0..p1: the end angle, and the start angle updated (it
-// comes in as the previous segment's end angle). Uses the stroke history when it holds two
-// points or more, fitted with `tolerance`.
-void SegmentDirections(const CFPoint& p0, const CFPoint& p1, bool first, float tolerance, float& start, float& end);
+// comes in as the previous segment's end angle). With a history of two points or more the
+// directions come from a curve fitted to it with `tolerance`; without one, from the segment.
+void SegmentDirections(const CFPoint& p0, const CFPoint& p1, bool first, float tolerance, CFPointArray* history,
+                       float& start, float& end);
 
 // Steps one segment of a retouch stroke: the points p0..p1 (LineDDA) after the carried points;
 // on the first segment the kernel runs at p0; then at point index S, 2S, ... (S = spacing, at

@@ -149,3 +149,23 @@ TEST(RenderBrushSegment, KeepAlphaLeavesTransparentPixels)
     EXPECT_NE(canvas.image.pixels[5 * 30 + 20], 0xFFFFFFFFu);
     EXPECT_EQ(canvas.image.pixels[5 * 30 + 20] >> 24, 255u);
 }
+
+TEST(RenderBrushPathSegment, OutlinesIgnoreARunningBrushStroke)
+{
+    // A brush stroke in progress going down; an outline going right takes its own direction.
+    CStrokeHistory::Clear();
+    for (int i = 0; i < 5; ++i) CStrokeHistory::Add(CFPoint(0.0f, static_cast<float>(i * 10)));
+    CPaintBrush brush;
+    brush.width = 4.0f;
+    brush.BuildStamp();
+    Canvas canvas(60, 20);
+    float carried = 0.0f;
+    const float full[2] = {1.0f, 1.0f};
+    EXPECT_NEAR(RenderBrushPathSegment(canvas.Target(), brush, {5, 10}, {50, 10}, false, true, carried, 0.0f, true, full),
+                0.0f, 1e-3f);
+    const CFPoint p0(5, 10), p1(50, 10);
+    float start = 0.0f, end = 0.0f;
+    SegmentDirections(p0, p1, false, 28.0f, &CStrokeHistory::Points(), start, end);
+    EXPECT_NEAR(end, 90.0f, 1.0f);  // the stroke's own direction, from its history
+    CStrokeHistory::Clear();
+}
