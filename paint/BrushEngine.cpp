@@ -11,6 +11,7 @@
 #include "paint/PaintBrush.h"
 #include "paint/StampTransformer.h"
 #include "platform/Bitmap.h"
+#include "platform/Messages.h"
 #include "shell/RenderFlags.h"
 #include "shell/ViewTransform.h"
 
@@ -149,11 +150,13 @@ void CPaintBrush::BuildStamp()
     sizeCurve.Prepare();
     m_oilSamples.clear();
     m_builtOnGL = false;
-    if (width >= 1.00001f && (aspect != 1.0f || angle != 0.0f) && GetGLRenderer()) {
+    // The renderer's contexts belong to the UI thread; a brush built on a render worker (an
+    // outline stroked for an export) draws its stamp on the CPU.
+    if (width >= 1.00001f && (aspect != 1.0f || angle != 0.0f) && GetGLRenderer() && IsUiThread()) {
         BuildStampOnGL();
     } else {
-        // A turned or squeezed stamp needs the renderer; without one (no display at all) the
-        // round stamp is the closest we can draw.
+        // A turned or squeezed stamp needs the renderer; without it the stamp keeps its plain
+        // shape.
         m_dab.Free();
         m_baseStamp.Free();
         m_transformedDab.Free();
