@@ -2,6 +2,7 @@
 // from its settings and keeps until they change.
 
 #include "formfx/Mesh2D.h"
+#include "geometry/AffineMatrix.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/SpanFiller.h"
@@ -152,11 +153,12 @@ void CPaintBrush::BuildStamp()
     m_builtOnGL = false;
     // The renderer's contexts belong to the UI thread; a brush built on a render worker (an
     // outline stroked for an export) draws its stamp on the CPU.
-    if (width >= 1.00001f && (aspect != 1.0f || angle != 0.0f) && GetGLRenderer() && IsUiThread()) {
+    const bool turned = width >= 1.00001f && (aspect != 1.0f || angle != 0.0f);
+    if (turned && GetGLRenderer() && IsUiThread()) {
         BuildStampOnGL();
+    } else if (turned) {
+        BuildTurnedStampOnCPU();
     } else {
-        // A turned or squeezed stamp needs the renderer; without it the stamp keeps its plain
-        // shape.
         m_dab.Free();
         m_baseStamp.Free();
         m_transformedDab.Free();
@@ -250,12 +252,12 @@ void CPaintBrush::BuildStampOnGL()
     SetRenderClearFlag(1);
 }
 
-CGLTexture* CPaintBrush::BuildStampTexture()
+void CPaintBrush::BuildPaddedStamp(CArgbImage& image)
 {
     CMaskImage mask;
     BuildStampMask(mask);
     const int b = mask.width;
-    CArgbImage image;
+    image.Free();
     image.Create({0, 0, b + 6, b + 6});
     RenderFillSimple(colour, image);
     m_toolMask.reset();
@@ -263,6 +265,67 @@ CGLTexture* CPaintBrush::BuildStampTexture()
     ApplyStyleAndTextures(mask);
     m_cursorOutline.clear();
     image.ApplyMask(mask, 3, 3);
+}
+
+void CPaintBrush::BuildTurnedStampOnCPU()
+{
+    CBrushMesh bounding(*this);
+    bounding.Build();
+    const RECT bounds = bounding.GetBounds();
+    const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    CArgbImage padded;
+    BuildPaddedStamp(padded);
+    m_dab.Free();
+    m_baseStamp.Free();
+    m_transformedDab.Free();
+    if (style == kOilPaint) m_oilSamples.assign(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0), PickupCell{});
+    m_dab.Create(bounds);
+    m_dab.Fill(0);
+    m_baseStamp.Create(bounds);
+    m_transformedDab.Create({bounds.left, bounds.top, bounds.left + 3 * w / 2, bounds.top + 3 * h / 2});
+    m_transformedDab.Fill(0);
+    const int side = padded.Width();
+    if (w <= 0 || h <= 0 || side <= 0 || !padded.pixels) return;
+
+    // The dab quad's inverse: a dab pixel back onto the padded stamp, sampled as the texture
+    // would be (linear, clamped).
+    CAffineMatrix m, rotate;
+    m.SetScale({1.0f, aspect});
+    rotate.SetRotate(angle);
+    m.Multiply(rotate);
+    if (!m.Invert()) return;
+    const float half = GetStrokeWidth() * 0.5f + 3.0f;
+    const float texels = static_cast<float>(side) / (2.0f * half);
+    auto texel = [&](int x, int y) -> DWORD {
+        x = std::clamp(x, 0, side - 1);
+        y = std::clamp(y, 0, side - 1);
+        return padded.pixels[static_cast<std::size_t>(y) * side + x];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const CFPoint q = m.MapPointValue(CFPoint(static_cast<float>(bounds.left + x) + 0.5f,
+                                                      static_cast<float>(bounds.top + y) + 0.5f));
+            if (q.x < -half || q.x > half || q.y < -half || q.y > half) continue;
+            const float tx = (q.x + half) * texels - 0.5f, ty = (q.y + half) * texels - 0.5f;
+            const int ix = static_cast<int>(std::floor(tx)), iy = static_cast<int>(std::floor(ty));
+            const float fx = tx - static_cast<float>(ix), fy = ty - static_cast<float>(iy);
+            const DWORD c00 = texel(ix, iy), c10 = texel(ix + 1, iy), c01 = texel(ix, iy + 1), c11 = texel(ix + 1, iy + 1);
+            DWORD out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const float top = static_cast<float>((c00 >> shift) & 0xFF) * (1.0f - fx) + static_cast<float>((c10 >> shift) & 0xFF) * fx;
+                const float bottom = static_cast<float>((c01 >> shift) & 0xFF) * (1.0f - fx) + static_cast<float>((c11 >> shift) & 0xFF) * fx;
+                const int v = static_cast<int>(top * (1.0f - fy) + bottom * fy + 0.5f);
+                out |= static_cast<DWORD>(std::clamp(v, 0, 255)) << shift;
+            }
+            m_dab.pixels[static_cast<std::size_t>(y) * w + x] = out;
+        }
+}
+
+CGLTexture* CPaintBrush::BuildStampTexture()
+{
+    CArgbImage image;
+    BuildPaddedStamp(image);
+    const int b = image.Width() - 6;
     m_stampTexture.reset();
     if (!GetGLRenderer()) return nullptr;
     auto texture = std::make_unique<CGLTexture>();

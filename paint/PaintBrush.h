@@ -169,6 +169,10 @@ private:
     // Style shaping and the shape texture on a stamp mask; loads the tone and texture pictures.
     void ApplyStyleAndTextures(CMaskImage& mask);
     void BuildStampOnGL();
+    // The turned or squeezed stamp without the renderer (no display, or a worker thread).
+    void BuildTurnedStampOnCPU();
+    // The stamp over the fill with a 3-pixel transparent margin: the stamp texture's picture.
+    void BuildPaddedStamp(CArgbImage& image);
     void ModulateByTone(CArgbImage& dab, int x, int y) const;
     void ModulateByTexture(CArgbImage& dab, int x, int y) const;
     bool UsesTransformedDab() const;

@@ -266,6 +266,20 @@ TEST_F(BrushEngineGL, AspectOrAngleTakesTheGLPath)
     turned.BuildStamp();
     EXPECT_TRUE(turned.StampBuiltOnGL());
     EXPECT_GT(Alpha(turned.GetDab(), turned.GetDab().Width() / 2, turned.GetDab().Height() / 2), 200);
+
+    // Without the renderer the same stamp is drawn on the CPU, to within the filtering.
+    CPaintBrush cpu(turned);
+    SetGLRenderer(nullptr);
+    cpu.BuildStamp();
+    SetGLRenderer(renderer.get());
+    EXPECT_FALSE(cpu.StampBuiltOnGL());
+    ASSERT_EQ(cpu.GetDab().Width(), turned.GetDab().Width());
+    ASSERT_EQ(cpu.GetDab().Height(), turned.GetDab().Height());
+    int worst = 0;
+    for (int y = 0; y < cpu.GetDab().Height(); ++y)
+        for (int x = 0; x < cpu.GetDab().Width(); ++x)
+            worst = std::max(worst, std::abs(Alpha(cpu.GetDab(), x, y) - Alpha(turned.GetDab(), x, y)));
+    EXPECT_LE(worst, 48);
 }
 
 TEST_F(BrushEngineGL, CursorOutlineIsDrawnAroundThePoint)
@@ -293,4 +307,26 @@ TEST_F(BrushEngineGL, CursorOutlineIsDrawnAroundThePoint)
     float width = 0.0f;
     for (const auto& l : scaled.lines) width = std::max({width, std::fabs(l.first.x - 30.0f), std::fabs(l.second.x - 30.0f)});
     EXPECT_NEAR(width, 10.0f, 2.0f);
+}
+
+TEST(BrushEngine, TurnedStampWithoutTheRendererIsDrawnOnTheCPU)
+{
+    CPaintBrush flat;
+    flat.width = 20.0f;
+    flat.aspect = 0.5f;
+    flat.BuildStamp();
+    EXPECT_FALSE(flat.StampBuiltOnGL());
+    const CArgbImage& dab = flat.GetDab();
+    EXPECT_EQ(dab.Width(), 26);
+    EXPECT_NEAR(dab.Height(), 13, 1);
+    EXPECT_GT(Alpha(dab, 13, dab.Height() / 2), 200);
+    EXPECT_EQ(Alpha(dab, 13, 0), 0);
+    EXPECT_EQ(Alpha(dab, 1, dab.Height() / 2), 0);
+
+    // A quarter turn stands the squeezed stamp upright.
+    CPaintBrush upright(flat);
+    upright.angle = 90.0f;
+    upright.BuildStamp();
+    EXPECT_NEAR(upright.GetDab().Width(), 13, 1);
+    EXPECT_EQ(upright.GetDab().Height(), 26);
 }
