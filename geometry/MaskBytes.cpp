@@ -180,3 +180,44 @@ void BoxBlurMask(const BYTE* src, SIZE size, int rx, int ry, BYTE* dst)
     }
     if (ry > 0) BoxPass(vertIn, dst, h, w, static_cast<std::size_t>(w), 1, ry);
 }
+
+void BoxBlurMaskInPlace(BYTE* bytes, int w, int h, int rx, int ry)
+{
+    if (!bytes || w <= 0 || h <= 0) return;
+    std::vector<int> line(static_cast<std::size_t>(std::max(w, h)) + 1);
+    if (rx > 0) {
+        for (int y = 0; y < h; ++y) {
+            BYTE* row = bytes + static_cast<std::size_t>(y) * w;
+            line[0] = 0;
+            for (int x = 0; x < w; ++x) line[x + 1] = line[x] + row[x];
+            for (int x = 0; x < w; ++x) {
+                const int a = std::max(x - rx, 0), b = std::min(x + rx, w);  // window [x - rx, x + rx - 1]
+                row[x] = static_cast<BYTE>((line[b] - line[a]) / (2 * rx));
+            }
+        }
+    }
+    if (ry > 0) {
+        for (int x = 0; x < w; ++x) {
+            line[0] = 0;
+            for (int y = 0; y < h; ++y) line[y + 1] = line[y] + bytes[static_cast<std::size_t>(y) * w + x];
+            for (int y = 0; y < h; ++y) {
+                const int a = std::max(y - ry, 0), b = std::min(y + ry, h);
+                bytes[static_cast<std::size_t>(y) * w + x] = static_cast<BYTE>((line[b] - line[a]) / (2 * ry));
+            }
+        }
+    }
+}
+
+void SmoothMask3x3(BYTE* bytes, int w, int h)
+{
+    if (!bytes || w < 3 || h < 3) return;
+    std::vector<BYTE> src(bytes, bytes + static_cast<std::size_t>(w) * h);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) sum += src[static_cast<std::size_t>(y + dy) * w + x + dx];
+            bytes[static_cast<std::size_t>(y) * w + x] = static_cast<BYTE>(sum / 9);
+        }
+}
+

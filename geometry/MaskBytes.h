@@ -22,3 +22,10 @@ void GaussianBlurMask(BYTE* bytes, SIZE size, int radius);
 // Separable box blur from src into dst (which must not overlap): output j averages the bytes
 // j - r .. j + r - 1, bytes outside counting 0 and the divisor staying 2r, so the borders darken.
 void BoxBlurMask(const BYTE* src, SIZE size, int rx, int ry, BYTE* dst);
+
+// Separable box blur in place: each row becomes the sums over [x - rx, x + rx - 1] divided by
+// 2 rx, then each column likewise with ry; bytes outside count as 0, so the edges darken.
+void BoxBlurMaskInPlace(BYTE* bytes, int w, int h, int rx, int ry);
+// Every inner pixel becomes the integer mean of its 3 x 3 block of the unsmoothed buffer; the
+// border stays, and a buffer narrower or lower than 3 stays as it is.
+void SmoothMask3x3(BYTE* bytes, int w, int h);

@@ -18,6 +18,7 @@ class CArgbImage;
 class CBezierPath;
 class CDecoration;
 class CDecorationSet;
+class CMaskImage;
 class CShapeSet;
 
 class CGraphBase {
@@ -55,6 +56,9 @@ public:
     RECT GetBoundsBelow(const CDecoration* decoration);
     // Frees the image and renders a new one from the decoration stack over the bounds.
     void RenderDecorations();
+    // The band mask of the frame at `position` in the walk (last of the list first), and the
+    // clip mask of what the frame encloses; 0 for a frame of no thickness, which clears both.
+    int BuildFrameMask(CMaskImage& mask, CMaskImage* clip, int position);
 
     CShapeSet* GetOutline() const { return m_outline.get(); }
     CDecorationSet& GetDecorations() { return *m_decorations; }

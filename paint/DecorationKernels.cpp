@@ -1,5 +1,6 @@
 #include "paint/DecorationKernels.h"
 
+#include "formfx/Light.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
@@ -260,4 +261,30 @@ void ShadePipe(const PipeSettings& settings, const CPolygonRasterizer& outlines,
             dest.pixels[di] = CompositeUnder(lit, dest.pixels[di]);
         }
     }
+}
+
+DWORD ShadePixel(const CVector3f& point, const CVector3f& normal, const CLight& light, DWORD pixel)
+{
+    float vx = point.x, vy = point.y, vz = point.z + 1000.0f;  // from the eye at (0, 0, -1000)
+    const float vl = std::sqrt(vx * vx + vy * vy + vz * vz);
+    if (vl > 0.0f) {
+        vx /= vl;
+        vy /= vl;
+        vz /= vl;
+    }
+    const float nx = normal.x, ny = normal.y, nz = normal.z;
+    const float d = nx * light.position.x + ny * light.position.y + nz * light.position.z;
+    const float nv = nx * vx + ny * vy + nz * vz;
+    const float rx = 2.0f * nv * nx - vx, ry = 2.0f * nv * ny - vy, rz = 2.0f * nv * nz - vz;
+    const float s = nx * rx + ny * ry + nz * rz;
+    const float spec = s > 0.0f ? 80.0f * std::pow(s, 15.0f) : 0.0f;
+    const float colour[3] = {light.blue, light.green, light.red};
+    DWORD out = pixel & 0xFF000000;
+    for (int k = 0; k < 3; ++k) {
+        const float diffuse = d > 0.0f ? colour[k] * d : 0.0f;
+        const float v = static_cast<float>((pixel >> (8 * k)) & 0xFF) * diffuse + colour[k] * spec;
+        const int c = v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<int>(v);
+        out |= static_cast<DWORD>(c) << (8 * k);
+    }
+    return out;
 }

@@ -16,6 +16,7 @@ class CMaskImage;
 class CPolygonRasterizer;
 class CSegmentGrid;
 class CVector3f;
+class CLight;
 
 // The relief part of a decoration's surface style.
 struct ReliefSettings {
@@ -49,6 +50,10 @@ struct PipeSettings {
     float radius = 1.0f;
     std::function<DWORD(DWORD colour, const CVector3f& normal, const CVector3f& point)> light;
 };
+
+// One pixel lit by one light at a surface point with a unit normal, seen from (0, 0, -1000): the
+// diffuse term scales blue, green and red, the specular term (80 s^15) is added; alpha is kept.
+DWORD ShadePixel(const CVector3f& point, const CVector3f& normal, const CLight& light, DWORD pixel);
 
 // Lights the work image as a rounded pipe running along the outline: each pixel under the mask
 // finds its distance D to the nearest segment listed for it in the grid (grid cells match image

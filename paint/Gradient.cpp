@@ -166,6 +166,12 @@ std::unique_ptr<DWORD[]> RenderGradient(int width, int height, const CGradient& 
         std::fill(out.get(), out.get() + total, 0u);
         return out;
     }
-    for (int y = 0; y < height; ++y) renderer->RenderRow(y, out.get() + static_cast<std::size_t>(y) * width);
+    for (int y = 0; y < height; ++y) {
+        DWORD* row = out.get() + static_cast<std::size_t>(y) * width;
+        if (renderer->RowRepeats(y))
+            std::copy_n(row - width, width, row);
+        else
+            renderer->RenderRow(y, row);
+    }
     return out;
 }

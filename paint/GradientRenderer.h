@@ -20,6 +20,8 @@ public:
     virtual DWORD GetColor(int x, int y) const = 0;
     // Writes row y (width pixels); the kinds that can walk a row faster than pixel by pixel do.
     virtual void RenderRow(int y, DWORD* out) const;
+    // True when row y is the same as row y - 1, so that it can be copied.
+    virtual bool RowRepeats(int) const { return false; }
     // Builds the ramp for the gradient at that size; false when there is nothing to render.
     virtual bool Build(const CGradient& gradient, int width, int height);
     // The number of ramp entries one run of the stops needs at that size.

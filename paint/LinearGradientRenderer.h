@@ -11,6 +11,7 @@ class CLinearGradientRenderer : public CGradientRenderer {
 public:
     DWORD GetColor(int x, int y) const override;
     void RenderRow(int y, DWORD* out) const override;
+    bool RowRepeats(int y) const override { return y > 0 && m_row[y] == m_row[y - 1]; }
     bool Build(const CGradient& gradient, int width, int height) override;
     int GetRampLength(const CGradient& gradient, int width, int height) const override;
 

@@ -14,9 +14,11 @@
 #include "platform/Static.h"
 #include "platform/TabCtrl.h"
 #include "platform/TreeCtrl.h"
+#include "platform/WndWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -101,6 +104,205 @@ private:
     HWND m_hwnd;
     bool m_wantsReturn;
 };
+
+
+// ---- input routed through the window procedure -----------------------------------------------
+
+// Set while the default handling hands a message back to the widget as the Qt event it was.
+thread_local int t_replaying = 0;
+
+WPARAM RoutedMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    WPARAM w = 0;
+    if (buttons & Qt::LeftButton) w |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) w |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) w |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) w |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) w |= MK_CONTROL;
+    return w;
+}
+
+class RoutedInput : public QObject {
+public:
+    RoutedInput(HWND hwnd, QObject* owner) : QObject(owner), m_hwnd(hwnd) {}
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        if (t_replaying || !object->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(object);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            UINT base = m->button() == Qt::LeftButton ? WM_LBUTTONDOWN : m->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                      : m->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : 0;
+            UINT message = WM_MOUSEMOVE;
+            if (e->type() != QEvent::MouseMove) {
+                if (!base) return true;
+                const int vk = base == WM_LBUTTONDOWN ? VK_LBUTTON : base == WM_RBUTTONDOWN ? VK_RBUTTON : VK_MBUTTON;
+                RecordKeyTransition(vk, e->type() != QEvent::MouseButtonRelease);
+                // A double click is a second press for a class without double clicks.
+                CWnd* wnd = CWnd::FromHandle(m_hwnd);
+                const bool dblClks = wnd && wnd->Impl() && (wnd->Impl()->classStyle & CS_DBLCLKS);
+                message = e->type() == QEvent::MouseButtonPress     ? base
+                          : e->type() == QEvent::MouseButtonRelease ? base + 1
+                          : dblClks                                 ? base + 2
+                                                                    : base;
+            }
+            HWND target = m_hwnd;
+            QPoint point = m->position().toPoint();
+            if (HWND capture = ::GetCapture(); capture && capture != target) {
+                if (QWidget* cw = AfxClientWidget(capture)) {
+                    point = cw->mapFromGlobal(widget->mapToGlobal(point));
+                    target = capture;
+                }
+            }
+            ::PostMessage(target, message, RoutedMouseFlags(m->buttons(), m->modifiers()), MAKELPARAM(point.x(), point.y()));
+            return true;
+        }
+        case QEvent::ContextMenu:
+            // The program answers the right button itself; the widget has no menu of its own.
+            return true;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            // Enter and Escape stay with the dialog's handling of them.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) return false;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+            const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
+            const bool alt = k->modifiers() & Qt::AltModifier;
+            if (vk) {
+                LPARAM l = 1 | (static_cast<LPARAM>(k->nativeScanCode() & 0xFF) << 16);
+                if (k->isAutoRepeat()) l |= (1L << 30);
+                ::PostMessage(m_hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), l);
+            }
+            for (QChar c : k->text()) {
+                const ushort u = c.unicode();
+                if (u == 0x7F) continue;
+                ::PostMessage(m_hwnd, alt ? WM_SYSCHAR : WM_CHAR, u, 1);
+            }
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) return false;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+            if (k->isAutoRepeat()) return true;
+            const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
+            if (!vk) return true;
+            const bool alt = k->modifiers() & Qt::AltModifier;
+            const LPARAM l = 1 | (static_cast<LPARAM>(k->nativeScanCode() & 0xFF) << 16) | (1L << 30) | (1L << 31);
+            ::PostMessage(m_hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), l);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+Qt::KeyboardModifiers HeldModifiers()
+{
+    Qt::KeyboardModifiers mods;
+    if (GetKeyState(VK_SHIFT) < 0) mods |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0) mods |= Qt::ControlModifier;
+    return mods;
+}
+
+void Replay(QWidget* widget, QEvent* e)
+{
+    ++t_replaying;
+    QCoreApplication::sendEvent(widget, e);
+    --t_replaying;
+}
+
+// The default handling of a routed mouse message: the widget gets it as the Qt event it was.
+bool ReplayMouse(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QEvent::Type type;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (message) {
+    case WM_MOUSEMOVE: type = QEvent::MouseMove; break;
+    case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
+    case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
+    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
+    case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; break;
+    case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; break;
+    default: return false;
+    }
+    Qt::MouseButtons buttons;
+    if (wParam & MK_LBUTTON) buttons |= Qt::LeftButton;
+    if (wParam & MK_RBUTTON) buttons |= Qt::RightButton;
+    if (wParam & MK_MBUTTON) buttons |= Qt::MiddleButton;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) buttons |= button;
+    if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(button);
+    Qt::KeyboardModifiers mods;
+    if (wParam & MK_SHIFT) mods |= Qt::ShiftModifier;
+    if (wParam & MK_CONTROL) mods |= Qt::ControlModifier;
+    const QPointF local(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    QMouseEvent ev(type, local, widget->mapToGlobal(local), button, buttons, mods);
+    Replay(widget, &ev);
+    return true;
+}
+
+// Keys an edit acts on at key-down; text, Backspace and the Ctrl letters come as characters.
+int EditKeyFromVirtual(WPARAM vk)
+{
+    switch (vk) {
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    default: return 0;
+    }
+}
+
+bool ReplayEditInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ReplayMouse(widget, message, wParam, lParam)) return true;
+    if (message == WM_KEYDOWN) {
+        if (const int key = EditKeyFromVirtual(wParam)) {
+            QKeyEvent ev(QEvent::KeyPress, key, HeldModifiers());
+            Replay(widget, &ev);
+        }
+        return true;
+    }
+    if (message == WM_KEYUP) return true;
+    if (message == WM_CHAR) {
+        const auto ch = static_cast<ushort>(wParam);
+        int key = 0;
+        Qt::KeyboardModifiers mods = HeldModifiers() & Qt::ShiftModifier;
+        QString text;
+        switch (ch) {
+        case 0x08: key = Qt::Key_Backspace; break;
+        case 0x01: key = Qt::Key_A; mods = Qt::ControlModifier; break;
+        case 0x03: key = Qt::Key_C; mods = Qt::ControlModifier; break;
+        case 0x16: key = Qt::Key_V; mods = Qt::ControlModifier; break;
+        case 0x18: key = Qt::Key_X; mods = Qt::ControlModifier; break;
+        case 0x1A: key = Qt::Key_Z; mods = Qt::ControlModifier; break;
+        default:
+            if (ch < 0x20 || ch == 0x7F) return true;
+            text = QString(QChar(ch));
+            break;
+        }
+        QKeyEvent ev(QEvent::KeyPress, key, mods, text);
+        Replay(widget, &ev);
+        return true;
+    }
+    return false;
+}
+
+// A push button's own press, tracking and release, as the Button class does them.
+bool ReplayButtonInput(CWnd* wnd, QAbstractButton* b, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- buttons ---------------------------------------------------------------------------------
 
@@ -212,7 +414,8 @@ LRESULT ButtonProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
         if (b && b->isEnabled()) b->click();
         return 0;
     case BM_SETSTYLE:
-        wnd->Impl()->style = (wnd->Impl()->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu);
+        // Only the button's type changes; the other style bits stay.
+        wnd->Impl()->style = (wnd->Impl()->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
         if (b) b->update();
         return 0;
     case BM_SETIMAGE: {
@@ -229,8 +432,61 @@ LRESULT ButtonProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
         if (group) group->setTitle(ToQ(reinterpret_cast<const char*>(lParam)));
         return TRUE;
     default:
-        *handled = false;
+        *handled = b && wnd->Impl()->routedInput && ReplayButtonInput(wnd, b, message, wParam, lParam);
         return 0;
+    }
+}
+
+bool ReplayButtonInput(CWnd* wnd, QAbstractButton* b, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND h = wnd->m_hWnd;
+    const QPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!b->isEnabled()) return true;
+        ::SetCapture(h);
+        if (b->focusPolicy() & Qt::ClickFocus) ::SetFocus(h);
+        b->setDown(true);
+        b->repaint();
+        return true;
+    case WM_MOUSEMOVE:
+        if (::GetCapture() == h && (wParam & MK_LBUTTON)) {
+            const bool inside = b->rect().contains(point);
+            if (inside != b->isDown()) {
+                b->setDown(inside);
+                b->repaint();
+            }
+        }
+        return true;
+    case WM_LBUTTONUP: {
+        if (::GetCapture() != h) return true;
+        const bool wasDown = b->isDown();
+        ::ReleaseCapture();
+        b->setDown(false);
+        b->repaint();
+        if (wasDown && b->rect().contains(point)) ButtonClicked(h);
+        return true;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && b->isEnabled()) {
+            b->setDown(true);
+            b->repaint();
+        }
+        return true;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && b->isDown()) {
+            b->setDown(false);
+            b->repaint();
+            ButtonClicked(h);
+        }
+        return true;
+    case WM_CHAR:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -320,7 +576,8 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         if (multi) multi->document()->setModified(wParam != 0);
         return 0;
     default:
-        *handled = false;
+        *handled = wnd->Impl()->routedInput && wnd->Impl()->client &&
+                   ReplayEditInput(wnd->Impl()->client, message, wParam, lParam);
         return 0;
     }
 }
@@ -1009,11 +1266,19 @@ LRESULT AfxNotifyParent(HWND control, NMHDR* header, UINT code)
 
 QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 {
-    const ControlClass* c = FindClass(cs.lpszClass ? cs.lpszClass : "");
+    const std::string name = cs.lpszClass ? cs.lpszClass : "";
+    const ControlClass* c = FindClass(name);
+    bool superclass = false;
+    if (!c) {
+        // A class registered on a standard control takes that control's widget and handling.
+        WNDCLASS wc;
+        if (GetClassInfo(nullptr, name.c_str(), &wc) && !wc.lpszBaseClass.empty()) c = FindClass(wc.lpszBaseClass);
+        superclass = c != nullptr;
+    }
     if (!c) return nullptr;
     QWidget* w = c->make(wnd, cs, parent);
     wnd->Impl()->classProc = c->proc;
-    wnd->Impl()->className = c->name;
+    wnd->Impl()->className = superclass ? name : std::string(c->name);
     const bool wantsReturn = (static_cast<DWORD>(cs.style) & ES_WANTRETURN) && std::string(c->name) == WC_EDIT;
     w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn, w));
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
@@ -1037,4 +1302,13 @@ void AfxAlignSpin(CWnd* wnd)
 {
     auto* s = dynamic_cast<Spin*>(wnd && wnd->Impl() ? wnd->Impl()->client.data() : nullptr);
     if (s && s->buddy) AttachBuddy(wnd, s, s->buddy);
+}
+
+void AfxRouteControlInput(CWnd* wnd)
+{
+    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
+    if (!d || !d->client || d->routedInput || !d->classProc) return;
+    d->routedInput = true;
+    d->client->setMouseTracking(true);
+    d->client->installEventFilter(new RoutedInput(wnd->m_hWnd, d->client));
 }

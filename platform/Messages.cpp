@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/QtBridge.h"
+#include "platform/Wnd.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct TimerEntry {
     UINT_PTR id;
     TIMERPROC proc;
     std::unique_ptr<QTimer> timer;
+    std::function<void()> tick;
 };
 
 struct QueueState {
@@ -313,9 +316,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
     if (!hwnd && !proc) idEvent = idEvent ? idEvent : ++q.nextTimerId;
     // Setting an existing timer again restarts it with the new period.
     KillTimer(hwnd, idEvent);
-    TimerEntry entry{hwnd, idEvent, proc, std::make_unique<QTimer>()};
+    TimerEntry entry{hwnd, idEvent, proc, std::make_unique<QTimer>(), {}};
     entry.timer->setInterval(static_cast<int>(std::max<UINT>(elapseMs, 1)));
-    QObject::connect(entry.timer.get(), &QTimer::timeout, [hwnd, idEvent, proc] {
+    entry.tick = [hwnd, idEvent, proc] {
         QueueState& s = Q();
         std::lock_guard guard(s.lock);
         // One WM_TIMER of a timer waits in the queue at most: a slow handler sees fewer ticks,
@@ -330,7 +333,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
         msg.time = static_cast<DWORD>(GetTickCount());
         s.posted.push_back(msg);
         if (!s.wakePosted.exchange(true)) QCoreApplication::postEvent(s.waker, new QEvent(kWakeEvent));
-    });
+    };
+    QObject::connect(entry.timer.get(), &QTimer::timeout, entry.tick);
     entry.timer->start();
     q.timers.push_back(std::move(entry));
     return idEvent;
@@ -381,6 +385,42 @@ BOOL ReleaseCapture()
 }
 
 HWND GetCapture() { return Q().capture; }
+
+namespace {
+std::optional<RECT> g_clipCursor;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    if (rect) g_clipCursor = *rect;
+    else g_clipCursor.reset();
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect)
+{
+    if (!rect) return FALSE;
+    *rect = g_clipCursor ? *g_clipCursor : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TRUE;
+}
+
+UINT AfxGetTimerPeriod(HWND hwnd, UINT_PTR idEvent)
+{
+    for (const TimerEntry& t : Q().timers)
+        if (t.hwnd == hwnd && t.id == idEvent) return static_cast<UINT>(t.timer->interval());
+    return 0;
+}
+
+BOOL AfxFireTimer(HWND hwnd, UINT_PTR idEvent)
+{
+    for (const TimerEntry& t : Q().timers)
+        if (t.hwnd == hwnd && t.id == idEvent) {
+            const std::function<void()> tick = t.tick;
+            tick();
+            return TRUE;
+        }
+    return FALSE;
+}
 
 
 // Runs the application's hooks for a Qt input event turned into a message; true when one

@@ -40,6 +40,16 @@ BOOL KillTimer(HWND hwnd, UINT_PTR idEvent);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Confines the pointer to the screen rectangle (null frees it). The desktop gives no program
+// that power here, so the rectangle is only kept: controls that drag clamp to their track
+// themselves. GetClipCursor answers the kept rectangle, or the whole screen.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
+
+// Test hooks of the timers: the period a window's timer runs at (0 when it does not run), and
+// a tick of it now, queued as the timer would queue it.
+UINT AfxGetTimerPeriod(HWND hwnd, UINT_PTR idEvent);
+BOOL AfxFireTimer(HWND hwnd, UINT_PTR idEvent);
 
 // Keyboard (WH_KEYBOARD) and mouse (WH_MOUSE) hooks of the UI thread, called as messages are
 // taken from the queue; a nonzero answer swallows the message.

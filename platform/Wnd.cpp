@@ -602,6 +602,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     }
     if (auto* plain = dynamic_cast<CWndWidget*>(m_impl->client.data())) plain->Reattach(this);
     if (old->m_autoDeleteChild) delete old;
+    PreSubclassWindow();
     return TRUE;
 }
 
@@ -1273,7 +1274,10 @@ void CWnd::ValidateRect(const RECT* rect)
 
 void CWnd::UpdateWindow()
 {
-    if (m_impl && m_impl->client && !m_impl->invalid.isEmpty()) m_impl->client->repaint();
+    if (!m_impl || !m_impl->client) return;
+    // A standard control keeps no region of its own: it paints now whenever asked.
+    const bool standard = m_impl->client == m_impl->outer && !dynamic_cast<CWndWidget*>(m_impl->client.data());
+    if (standard || !m_impl->invalid.isEmpty()) m_impl->client->repaint();
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, CRgn* region, UINT flags)
@@ -1568,6 +1572,11 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         return nullptr;
     }
     return wnd->m_hWnd;
+}
+
+void AfxSetWindowToolTip(CWnd* wnd, const std::string& text)
+{
+    if (QWidget* outer = OuterOf(wnd)) outer->setToolTip(ToQ(text));
 }
 
 int GetClassName(HWND hwnd, char* buffer, int maxCount)

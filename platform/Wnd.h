@@ -62,6 +62,9 @@ struct WNDCLASS {
     // Builds the window object for a window of this class made from a dialog template or by
     // CreateWindowEx without an object (custom controls); null: a plain CWnd.
     CWnd* (*pfnCreateObject)() = nullptr;
+    // A class built on a standard control ("Button", "Edit", ...) keeps that control's widget
+    // and default handling under its own name; empty for a class of its own.
+    std::string lpszBaseClass;
 };
 BOOL AfxRegisterClass(const WNDCLASS& wndClass);
 // Registers a class with these looks under a generated name and returns the name.
@@ -92,6 +95,8 @@ public:
     virtual BOOL DestroyWindow();
     // Takes over an existing window (a control made from a template) with this object.
     BOOL SubclassWindow(HWND hwnd);
+    // Called once a window has been taken over, before it gets its next message.
+    virtual void PreSubclassWindow() {}
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
     BOOL Attach(HWND hwnd) { return SubclassWindow(hwnd); }
@@ -269,6 +274,7 @@ public:
     // Internal to the platform layer.
     CWndImpl* Impl() const { return m_impl.get(); }
     void SetAutoDelete(bool autoDelete) { m_autoDeleteChild = autoDelete; }
+    bool IsAutoDelete() const { return m_autoDeleteChild; }
 
 protected:
     // What sort of widget holds the window (set by derived classes before creation).
@@ -285,6 +291,14 @@ private:
     // Windows created by the layer itself (controls of a template) are deleted with their parent.
     bool m_autoDeleteChild = false;
 };
+
+// A standard control's mouse and key input goes through its window procedure as messages
+// (posted, as for plain windows) before the control sees it: a program object that takes over a
+// standard control (a numeric edit, a picture button) filters or answers them, and the default
+// handling hands them on to the control.
+void AfxRouteControlInput(CWnd* wnd);
+// The tip the desktop shows while the pointer rests on the window (empty: none).
+void AfxSetWindowToolTip(CWnd* wnd, const std::string& text);
 
 // The few free window calls the program makes with handles.
 BOOL IsWindow(HWND hwnd);

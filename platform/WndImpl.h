@@ -31,6 +31,7 @@ struct CWndImpl {
     HBRUSH classBrush = nullptr;
     UINT classStyle = CS_DBLCLKS;
     ClassProc classProc = nullptr;  // the default handling of a standard control
+    bool routedInput = false;        // the control's input goes through its window procedure
     CMenu* menu = nullptr;
 
     // Drawing: the client area's backing image and the part of it that must be painted again.

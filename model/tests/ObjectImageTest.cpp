@@ -1,0 +1,255 @@
+// The object image from its decorations: the bounds the stack reaches, the order in which the
+// decorations end up stacked, and the stroked picture of fill mode 1.
+
+#include "geometry/tests/GLFixture.h"
+
+#include "formfx/Light.h"
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/MaskBytes.h"
+#include "geometry/ShapeSet.h"
+#include "geometry/Vector3f.h"
+#include "model/BrushDecoration.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
+#include "model/EdgeDecoration.h"
+#include "model/FaceDecoration.h"
+#include "model/FrameDecoration.h"
+#include "model/Scene.h"
+#include "model/ShadowDecoration.h"
+#include "paint/DecorationKernels.h"
+
+namespace {
+
+std::unique_ptr<CCurver> Square(float half)
+{
+    CBezierPath p;
+    CBezierNodeArray nodes;
+    nodes.SetSize(4);
+    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+    p.SetNodes(nodes);
+    p.SetClosed(1);
+    return std::make_unique<CCurver>(p);
+}
+
+template <class T>
+T* Add(CDecorationSet& set)
+{
+    auto d = std::make_unique<T>();
+    T* raw = d.get();
+    raw->softness = 0;
+    set.Add(std::move(d));
+    return raw;
+}
+
+DWORD At(const CArgbImage& image, int x, int y)
+{
+    return image.pixels[static_cast<std::size_t>(y - image.rect.top) * image.Width() + (x - image.rect.left)];
+}
+
+bool AllTransparent(const CArgbImage& image)
+{
+    for (std::size_t i = 0; i < image.PixelCount(); ++i)
+        if (image.pixels[i] >> 24) return false;
+    return true;
+}
+
+}  // namespace
+
+class ObjectImageTest : public GLFixture {
+protected:
+    void SetUp() override
+    {
+        DestroyScene();
+        GLFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GLFixture::TearDown();
+        DestroyScene();
+    }
+};
+
+TEST_F(ObjectImageTest, BoundsFollowTheStack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDecorationSet&)> build;
+        RECT grow;  // left, top, right, bottom beyond the outline's bounds
+    };
+    const Case cases[] = {
+        {"face softness 4", [](CDecorationSet& s) { Add<CFaceDecoration>(s)->softness = 4; }, {6, 6, 6, 6}},
+        {"face softness 5", [](CDecorationSet& s) { Add<CFaceDecoration>(s)->softness = 5; }, {7, 7, 7, 7}},
+        {"one edge of 3", [](CDecorationSet& s) { Add<CEdgeDecoration>(s)->length = 3.0f; }, {5, 5, 5, 5}},
+        {"two edges of 3",
+         [](CDecorationSet& s) {
+             Add<CEdgeDecoration>(s)->length = 3.0f;
+             Add<CEdgeDecoration>(s)->length = 3.0f;
+         },
+         {10, 10, 10, 10}},
+        {"offset shadow at 315",
+         [](CDecorationSet& s) {
+             Add<CFaceDecoration>(s);
+             auto* sh = Add<CShadowDecoration>(s);
+             sh->type = CShadowDecoration::kOffset;
+             sh->direction = 315.0f;
+             sh->length = 2.0f;
+         },
+         {0, 0, 1, 1}},
+        {"outer brush",
+         [](CDecorationSet& s) {
+             auto* b = Add<CBrushDecoration>(s);
+             b->type = CBrushDecoration::kOuter;
+             b->brush.width = 16.0f;
+         },
+         {10, 10, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        auto obj = Square(10.0f);
+        obj->GetDecorations().DeleteAll();
+        const RECT b = obj->GetBounds();
+        c.build(obj->GetDecorations());
+        const RECT w = obj->GetBounds();
+        EXPECT_EQ(b.left - w.left, c.grow.left) << c.name;
+        EXPECT_EQ(b.top - w.top, c.grow.top) << c.name;
+        EXPECT_EQ(w.right - b.right, c.grow.right) << c.name;
+        EXPECT_EQ(w.bottom - b.bottom, c.grow.bottom) << c.name;
+    }
+}
+
+TEST_F(ObjectImageTest, StacksWithTheFirstOfTheListOnTop)
+{
+    const DWORD red = 0xFFFF0000, black = 0xFF000000;
+    for (bool faceFirst : {true, false}) {
+        auto obj = Square(10.0f);
+        CDecorationSet& set = obj->GetDecorations();
+        set.DeleteAll();
+        auto addFace = [&] { Add<CFaceDecoration>(set)->fill.color = red; };
+        auto addShadow = [&] {
+            auto* sh = Add<CShadowDecoration>(set);
+            sh->type = CShadowDecoration::kDrop;
+            sh->direction = 315.0f;
+            sh->length = 4.0f;
+            sh->fill.color = black;
+        };
+        if (faceFirst) {
+            addFace();
+            addShadow();
+        } else {
+            addShadow();
+            addFace();
+        }
+        obj->RenderDecorations();
+        const CArgbImage* image = obj->GetImage();
+        ASSERT_NE(image, nullptr);
+        const RECT b = image->rect;
+        const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+        if (faceFirst) {
+            EXPECT_EQ(At(*image, cx, cy), red) << "the face lies on top";
+            // The face is filled at the shadow's offset; the smeared shadow shows where it doesn't cover.
+            int shadow = 0;
+            for (std::size_t i = 0; i < image->PixelCount(); ++i) shadow += image->pixels[i] == black;
+            EXPECT_GT(shadow, 10) << "the shadow shows beneath the face";
+        } else {
+            // The face is processed first; the shadow is made from its mask and lies over it.
+            EXPECT_EQ(At(*image, cx, cy), black);
+        }
+    }
+}
+
+TEST_F(ObjectImageTest, DecorationsThatAddNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDecorationSet&)> build;
+    };
+    const Case cases[] = {
+        {"empty list with the default transparent background", [](CDecorationSet&) {}},
+        {"edge of an unknown type", [](CDecorationSet& s) { Add<CEdgeDecoration>(s)->type = 7; }},
+        {"frame of no thickness cutting everything",
+         [](CDecorationSet& s) {
+             auto* f = Add<CFrameDecoration>(s);
+             f->thick = 0;
+             f->cut = 1;
+             Add<CFaceDecoration>(s)->fill.color = 0xFF00FF00;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto obj = Square(10.0f);
+        obj->GetDecorations().DeleteAll();
+        c.build(obj->GetDecorations());
+        obj->RenderDecorations();
+        ASSERT_NE(obj->GetImage(), nullptr) << c.name;
+        EXPECT_GT(obj->GetImage()->PixelCount(), 0u) << c.name;
+        EXPECT_TRUE(AllTransparent(*obj->GetImage())) << c.name;
+    }
+}
+
+TEST_F(ObjectImageTest, FrameBandLiesInsideTheBounds)
+{
+    auto obj = Square(20.0f);
+    CDecorationSet& set = obj->GetDecorations();
+    set.DeleteAll();
+    const RECT outline = obj->GetBounds();
+    auto* f = Add<CFrameDecoration>(set);
+    f->thick = 4;
+    f->arc = 0;
+    f->cut = 0;
+    f->fill.color = 0xFF0000FF;
+    obj->RenderDecorations();
+    const CArgbImage& image = *obj->GetImage();
+    const RECT b = image.rect;
+    // Margins of 8 widen the bounds; the band starts 2 pixels in and is 4 wide.
+    EXPECT_EQ(b.right - b.left, outline.right - outline.left + 16);
+    EXPECT_EQ(At(image, b.left + 1, (b.top + b.bottom) / 2) >> 24, 0u);
+    EXPECT_EQ(At(image, b.left + 3, (b.top + b.bottom) / 2), 0xFF0000FFu);
+    EXPECT_EQ(At(image, b.left + 8, (b.top + b.bottom) / 2) >> 24, 0u);
+}
+
+TEST(MaskSmoothing, BoxBlurAndThreeByThree)
+{
+    BYTE narrow[10] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    BYTE copy[10];
+    std::copy(narrow, narrow + 10, copy);
+    SmoothMask3x3(narrow, 2, 5);
+    EXPECT_TRUE(std::equal(narrow, narrow + 10, copy));
+
+    BYTE block[9] = {0, 0, 0, 0, 90, 0, 0, 0, 0};
+    SmoothMask3x3(block, 3, 3);
+    EXPECT_EQ(block[4], 10);
+
+    BYTE row[4] = {200, 200, 200, 200};
+    BoxBlurMaskInPlace(row, 4, 1, 1, 0);  // windows of two, the first reaches outside
+    EXPECT_EQ(row[0], 100);
+    EXPECT_EQ(row[3], 200);
+}
+
+TEST(ShadePixel, LightBehindLeavesOnlyTheSpecularTerm)
+{
+    CLight light;  // colour 0.75 on each channel
+    light.position = CVector3f(0.0f, 0.0f, -1.0f);
+    const DWORD lit = ShadePixel(CVector3f(0, 0, 0), CVector3f(0, 0, 1), light, 0x80FFFFFF);
+    EXPECT_EQ(lit, 0x803C3C3Cu);  // 80 x 0.75 = 60, alpha kept
+    light.position = CVector3f(0.0f, 0.0f, 1.0f);  // in front: diffuse 0.75 x 200 + 60
+    EXPECT_EQ(ShadePixel(CVector3f(0, 0, 0), CVector3f(0, 0, 1), light, 0xFFC8C8C8), 0xFFD2D2D2u);
+}
+
+TEST_F(ObjectImageTest, StrokedObjectMovesItsOutlineOnceAndKeepsItsFill)
+{
+    auto obj = Square(10.0f);
+    obj->SetFillMode(CGraphBase::kFillStroke);
+    CFillStyle fill;
+    fill.color = 0xFF112233;
+    obj->SetFill(fill);
+    obj->BuildImage();
+    const RECT first = obj->GetBounds();
+    EXPECT_EQ(first.left, 0);
+    EXPECT_EQ(first.top, 0);
+    obj->BuildImage();
+    const RECT second = obj->GetBounds();
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_EQ(second.top, first.top);
+    EXPECT_EQ(obj->GetFill().color, 0xFF112233u);
+    ASSERT_NE(obj->GetImage(), nullptr);
+}

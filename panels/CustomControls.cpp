@@ -1,0 +1,70 @@
+#include "panels/CustomControls.h"
+
+#include "panels/BmpBtn.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/EditCtrl.h"
+#include "panels/ShadowEyeCtrl.h"
+#include "panels/SliderCtrlBar.h"
+#include "panels/SliderCtrlEdit.h"
+#include "platform/DC.h"
+
+BOOL RegisterControlClass(const WNDCLASS& wndClass)
+{
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, wndClass.lpszClassName.c_str(), &existing))
+        return existing.pfnCreateObject == wndClass.pfnCreateObject;
+    return AfxRegisterClass(wndClass);
+}
+
+BOOL RegisterCustomControls(HINSTANCE instance)
+{
+    // The table's order; the classes whose controls are still to come join it where they stand.
+    BOOL result = RegisterBmpBtnCtrl(instance);
+    result = RegisterColorIconCtrl(instance);
+    result = RegisterEditCtrl(instance);
+    result = RegisterSliderCtrlBar(instance);
+    result = RegisterShadowEyeCtrl(instance);
+    result = RegisterSliderCtrlEdit(instance);
+    return result;
+}
+
+CWnd* GetNotifyTarget(CWnd* control)
+{
+    // GetOwner answers the parent when no owner was set.
+    return control ? control->GetOwner() : nullptr;
+}
+
+LRESULT SendControlCommand(CWnd* control, UINT code)
+{
+    CWnd* target = GetNotifyTarget(control);
+    if (!target || !control->GetSafeHwnd()) return 0;
+    return target->SendMessage(WM_COMMAND, MAKEWPARAM(control->GetDlgCtrlID(), static_cast<int>(code)),
+                               reinterpret_cast<LPARAM>(control->m_hWnd));
+}
+
+LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target)
+{
+    if (!target) target = GetNotifyTarget(control);
+    if (!target || !header || !control->GetSafeHwnd()) return 0;
+    header->hwndFrom = control->m_hWnd;
+    header->idFrom = static_cast<UINT_PTR>(control->GetDlgCtrlID());
+    header->code = code;
+    return target->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge)
+{
+    if (!dc) return;
+    CRect r(rect);
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), hilight = GetSysColor(COLOR_3DHILIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    if (edge == kEdgeSunken) {
+        dc->Draw3dRect(&r, shadow, hilight);
+        r.DeflateRect(1, 1);
+        dc->Draw3dRect(&r, dark, light);
+    } else {
+        dc->Draw3dRect(&r, light, dark);
+        r.DeflateRect(1, 1);
+        dc->Draw3dRect(&r, hilight, shadow);
+    }
+}

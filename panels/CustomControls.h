@@ -1,0 +1,39 @@
+#pragma once
+
+// The window classes of the program's own controls, which dialog templates name, and what all
+// of those controls share: how they tell their owner about changes, and their edge drawing.
+//
+// RegisterCustomControls runs once at start-up, before any window exists. A control made from a
+// template (or by CreateWindowEx without an object) gets its object from its class and frees it
+// when its window goes; one made by code with Create stays with its owner.
+
+#include "platform/Wnd.h"
+
+// WM_COMMAND codes of the value controls (high word of wParam).
+constexpr UINT CCN_BEGINCHANGE = 2184;
+constexpr UINT CCN_CHANGE = 2185;
+constexpr UINT CCN_ENDCHANGE = 2186;
+
+// The value message of the slider controls: wParam 0 sets, 1 gets (see each control).
+constexpr UINT SLM_VALUE = 1313;
+
+// Registers the program's control classes in their fixed order; the result of the last one.
+// A second call changes nothing.
+BOOL RegisterCustomControls(HINSTANCE instance);
+
+// Where a control's notifications go: its owner when one was set, else its parent.
+CWnd* GetNotifyTarget(CWnd* control);
+// WM_COMMAND (code, id) with the control's handle, sent to the owner or parent.
+LRESULT SendControlCommand(CWnd* control, UINT code);
+// WM_NOTIFY with the header filled in (this control, its id, the code), sent to the target
+// (the owner or parent when null).
+LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target = nullptr);
+
+// One registration of a control class: an existing class of the name answers whether it is
+// this one; otherwise the class is registered.
+BOOL RegisterControlClass(const WNDCLASS& wndClass);
+
+// Edges of 3D controls, two rings of the system's 3D colours around the rectangle.
+constexpr UINT kEdgeRaised = 1;
+constexpr UINT kEdgeSunken = 2;
+void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge);

@@ -1,0 +1,243 @@
+#include "ControlTestSupport.h"
+
+#include "media/ImageFile.h"
+#include "paint/Gradient.h"
+#include "paint/ImageFill.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorTextureDlg.h"
+#include "platform/DataFile.h"
+
+#include <filesystem>
+
+namespace {
+
+const char* kScript = R"(
+9307 DIALOG 0, 0, 300, 200
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Swatches"
+FONT 8, "Verdana"
+BEGIN
+END
+)";
+
+class ColorIconTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        LoadScript(kScript);
+        ASSERT_TRUE(m_parent.Create(9307));
+        m_parent.ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        ControlTest::TearDown();
+    }
+    static CFillStyle Colour(DWORD c)
+    {
+        CFillStyle f;
+        f.type = CFillStyle::kColor;
+        f.color = c;
+        return f;
+    }
+    static CFillStyle Ramp()
+    {
+        CFillStyle f;
+        f.type = CFillStyle::kGradient;
+        f.SetGradient(CGradient());
+        return f;
+    }
+    std::vector<UINT> Notes(int id) const
+    {
+        std::vector<UINT> out;
+        for (const ControlEvent& e : m_parent.events)
+            if (e.id == id && e.message == WM_NOTIFY) out.push_back(e.code);
+        return out;
+    }
+    CRecorderDialog m_parent{9307};
+};
+
+}  // namespace
+
+TEST_F(ColorIconTest, AColourIsBlendedOverTheCheckerboardByItsAlpha)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 26, 26), &m_parent, 801));
+    swatch.SetFill(Colour(0x00FF0000));
+    const CArgbImage* p = swatch.GetPreview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pixels[0], 0xFFFAFAFAu);
+    EXPECT_EQ(p->pixels[2], 0xFF040404u) << "cells of 2 pixels alternate along the row";
+    EXPECT_EQ(p->pixels[2 * 16], 0xFF040404u) << "and from row to row";
+
+    swatch.SetFill(Colour(0x80FF0000));
+    p = swatch.GetPreview();
+    const auto blend = [](int b, int f) { return static_cast<DWORD>(b + ((128 * (f - b)) >> 8)); };
+    EXPECT_EQ(p->pixels[0], 0xFF000000u | (blend(0xFA, 0xFF) << 16) | (blend(0xFA, 0) << 8) | blend(0xFA, 0));
+    EXPECT_EQ(p->pixels[2], 0xFF000000u | (blend(4, 0xFF) << 16) | (blend(4, 0) << 8) | blend(4, 0));
+}
+
+TEST_F(ColorIconTest, AColourOnlySwatchRefusesRampsFromDropsAndPickers)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_COLORONLY, CRect(10, 10, 42, 42), &m_parent, 802));
+    CRecorderWnd dragger;
+    ASSERT_TRUE(dragger.CreateEx(0, "AfxWnd", "Drag", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    dragger.SetCapture();
+    CFillStyle ramp = Ramp(), colour = Colour(0xFF102030);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&ramp)), 2);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&colour)), 1);
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 0, reinterpret_cast<LPARAM>(&ramp)), 0);
+    ReleaseCapture();
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 1, reinterpret_cast<LPARAM>(&colour)), 2) << "no drag under way";
+
+    FillNotify note;
+    note.hdr.code = NM_FILLCHANGE;
+    note.type = CFillStyle::kGradient;
+    swatch.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kColor);
+    EXPECT_TRUE(Notes(0).empty());
+
+    note.type = CFillStyle::kColor;
+    note.colour = 0xFF445566;
+    swatch.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    EXPECT_EQ(swatch.GetFill().color, 0xFF445566u);
+    dragger.DestroyWindow();
+}
+
+TEST_F(ColorIconTest, TheClearBoxLeavesATransparentColour)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_CLEARABLE, CRect(10, 10, 42, 42), &m_parent, 803));
+    swatch.SetFill(Ramp());
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kColor);
+    EXPECT_EQ(swatch.GetFill().color, 0u);
+    EXPECT_EQ(Notes(803), (std::vector<UINT>{NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, ADroppedPictureKeepsTheOldPicturesAdjustments)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE, CRect(10, 10, 42, 42), &m_parent, 804));
+    CFillStyle old;
+    old.type = CFillStyle::kImage;
+    old.SetImageFile("old.png");
+    auto* oldImage = dynamic_cast<CImageFill*>(old.GetContent());
+    ASSERT_NE(oldImage, nullptr);
+    oldImage->adjust = ImageAdjust{10, 20, 30, 40, 1, 1, 3};
+    swatch.SetFill(old);
+    CFillStyle dropped;
+    dropped.type = CFillStyle::kImage;
+    dropped.SetImageFile("new.png");
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);  // the drop opens the swatch's editor
+    EXPECT_EQ(swatch.SendMessage(CIM_DROPFILL, 0, reinterpret_cast<LPARAM>(&dropped)), 1);
+    auto* now = dynamic_cast<CImageFill*>(swatch.GetFill().GetContent());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->file, "new.png");
+    EXPECT_EQ(now->adjust.brightness, 10);
+    EXPECT_EQ(now->adjust.contrast, 40);
+    EXPECT_EQ(now->adjust.fillStyle, 3);
+    EXPECT_EQ(Notes(804), (std::vector<UINT>{NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, DestroyingTheBoundSwatchUnbindsThePicker)
+{
+    auto swatch = std::make_unique<CColorIconCtrl>();
+    ASSERT_TRUE(swatch->Create(WS_VISIBLE, CRect(10, 10, 42, 42), &m_parent, 805));
+    swatch->SetFill(Colour(0xFF336699));
+    Click(swatch.get(), 10, 20);
+    EXPECT_EQ(GetColorTextureDlg().GetBoundSwatch(), swatch.get());
+    EXPECT_EQ(GetColorTextureDlg().GetFill().color, 0xFF336699u);
+    swatch->DestroyWindow();
+    EXPECT_EQ(GetColorTextureDlg().GetBoundSwatch(), nullptr);
+}
+
+TEST_F(ColorIconTest, DataExchangeCarriesColoursAndRamps)
+{
+    CColorIconCtrl* swatch = new CColorIconCtrl;
+    swatch->SetAutoDelete(true);
+    ASSERT_TRUE(swatch->Create(WS_VISIBLE, CRect(10, 10, 42, 42), &m_parent, 806));
+    CDataExchange load(&m_parent, FALSE), save(&m_parent, TRUE);
+    DWORD colour = 0xFF0A0B0C;
+    DDX_ColorIconColor(&load, 806, colour);
+    colour = 0;
+    DDX_ColorIconColor(&save, 806, colour);
+    EXPECT_EQ(colour, 0xFF0A0B0Cu);
+    CGradient ramp;
+    ramp.direction = 30;
+    DDX_ColorIconGradient(&load, 806, ramp);
+    EXPECT_EQ(swatch->GetFill().type, CFillStyle::kGradient);
+    CGradient back;
+    DDX_ColorIconGradient(&save, 806, back);
+    EXPECT_EQ(back.direction, 30);
+}
+
+TEST_F(ColorIconTest, AFileSwatchRemovesAndRestoresOnlyAFileThatExists)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/Mask");
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE | CIS_MASK, CRect(10, 10, 42, 42), &m_parent, 807));
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kImage);
+    EXPECT_TRUE(swatch.HasCornerBox());
+
+    swatch.SetTextureFile("gone.tga");
+    EXPECT_EQ(swatch.GetFill().color, 0u) << "no such file";
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "gone.tga") << "a missing file has no remove box";
+    EXPECT_TRUE(m_parent.Notes(807).empty());
+
+    const std::vector<DWORD> grey(16, 0xFF808080);
+    CImageFile file;
+    ASSERT_TRUE(file.Save(m_folder.Path() + "/Mask/here.tga", 0, 0, 4, 4, grey.data()));
+    swatch.SetTextureFile("here.tga");
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "");
+    CFillStyle read;
+    swatch.SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(read.type, CFillStyle::kColor) << "a removed file reads as an empty fill";
+    EXPECT_EQ(read.color, 0u);
+    Click(&swatch, 25, 5);
+    EXPECT_EQ(swatch.GetTextureFile(), "here.tga");
+    EXPECT_EQ(m_parent.Notes(807), (std::vector<UINT>{NM_FILLCHANGE, NM_FILLCHANGE}));
+}
+
+TEST_F(ColorIconTest, TheEffectStyleAddsTheClassicEffectButton)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 808));
+    ASSERT_TRUE(swatch.m_effectButton.GetSafeHwnd());
+    EXPECT_EQ(swatch.m_effectButton.GetDlgCtrlID(), static_cast<int>(kTextureEffectButtonId));
+    EXPECT_EQ(swatch.m_effectButton.m_themed, 0);
+    CRect r;
+    swatch.m_effectButton.GetWindowRect(&r);
+    swatch.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(19, 19, 31, 31));
+}
+
+TEST_F(ColorIconTest, AnImageSwatchChoosesItsPictureAndRemembersTheFolder)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/pics");
+    const std::string picture = m_folder.Path() + "/pics/sky.tga";
+    const std::vector<DWORD> blue(16, 0xFF2040C0);
+    CImageFile file;
+    ASSERT_TRUE(file.Save(picture, 0, 0, 4, 4, blue.data()));
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_IMAGE, CRect(10, 10, 42, 42), &m_parent, 809));
+
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    Click(&swatch, 10, 20);
+    EXPECT_TRUE(m_parent.Notes(809).empty()) << "a cancelled choice changes nothing";
+
+    ModalAnswer chosen;
+    chosen.files = {picture};
+    CModalScript::Push(ModalKind::FileDialog, chosen);
+    Click(&swatch, 10, 20);
+    EXPECT_EQ(swatch.GetTextureFile(), picture);
+    EXPECT_EQ(m_parent.Notes(809), (std::vector<UINT>{NM_FILLCHANGE}));
+    std::string folder;
+    ASSERT_TRUE(LoadStringRecord("ImageFilePath", folder));
+    EXPECT_EQ(folder, m_folder.Path() + "/pics");
+}

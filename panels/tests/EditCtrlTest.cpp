@@ -1,0 +1,291 @@
+#include "ControlTestSupport.h"
+
+#include "panels/EditCtrl.h"
+#include "platform/Messages.h"
+
+namespace {
+
+const char* kScript = R"(
+9301 DIALOG 0, 0, 200, 120
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Numbers"
+FONT 8, "Verdana"
+BEGIN
+    CONTROL "", 1001, "EditCtrl", 0x1500 | WS_TABSTOP, 7, 7, 60, 14
+    CONTROL "", 1002, "EditCtrl", 0x0500 | WS_TABSTOP, 7, 27, 60, 14
+    CONTROL "", 1003, "EditCtrl", 0x0400 | WS_TABSTOP, 7, 47, 60, 14
+    EDITTEXT 1004, 90, 7, 40, 14
+END
+)";
+
+class NumbersDialog : public CRecorderDialog {
+public:
+    NumbersDialog() : CRecorderDialog(9301) {}
+    int whole = 0;
+    void DoDataExchange(CDataExchange* dx) override { DDX_EditCtrlInt(dx, 1003, whole); }
+};
+
+class EditCtrlTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        LoadScript(kScript);
+        ASSERT_TRUE(m_dialog.Create(9301));
+        m_dialog.ShowWindow(SW_SHOW);
+        Pump();
+        m_dialog.events.clear();
+    }
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        ControlTest::TearDown();
+    }
+    CEditCtrl* Field(int id) { return dynamic_cast<CEditCtrl*>(m_dialog.GetDlgItem(id)); }
+    std::string Text(int id) { return Field(id)->m_edit.GetWindowText(); }
+
+    NumbersDialog m_dialog;
+};
+
+}  // namespace
+
+TEST_F(EditCtrlTest, ANewFieldShowsZeroWithTheDefaultsAndSendsNothing)
+{
+    CEditCtrl* f = Field(1003);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Text(1003), "0");
+    double lo = 0, hi = 0;
+    f->GetRange(&lo, &hi);
+    EXPECT_EQ(lo, -1000);
+    EXPECT_EQ(hi, 1000);
+    EXPECT_EQ(f->m_edit.m_step, 1);
+    EXPECT_EQ(f->m_edit.m_decimals, 0);
+    EXPECT_EQ(f->GetNotifyFlags(), 7);
+    EXPECT_TRUE(m_dialog.events.empty());
+}
+
+TEST_F(EditCtrlTest, TypedValuesAreClampedAtOnceAndShownOnEnter)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetRange(-1000, 1000);
+    f->m_edit.SetFocus();
+    f->m_edit.SetSel(0, -1);
+    TypeChars(&f->m_edit, "2000");
+    EXPECT_EQ(f->GetValue(), 1000);
+    EXPECT_EQ(Text(1003), "2000");
+    EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_CHANGE, CCN_CHANGE, CCN_CHANGE, CCN_CHANGE}));
+    m_dialog.events.clear();
+    PressKey(&f->m_edit, VK_RETURN);
+    EXPECT_EQ(Text(1003), "1000");
+    EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_ENDCHANGE}));
+}
+
+TEST_F(EditCtrlTest, TheTextIsRoundedButTheValueKeepsItsPrecision)
+{
+    CEditCtrl* f = Field(1003);
+    f->m_edit.SetFocus();
+    TypeChars(&f->m_edit, "\b3.7");
+    PressKey(&f->m_edit, VK_RETURN);
+    EXPECT_EQ(Text(1003), "4");
+    EXPECT_DOUBLE_EQ(f->GetValue(), 3.7);
+    m_dialog.UpdateData(TRUE);
+    EXPECT_EQ(m_dialog.whole, 3);
+    m_dialog.whole = -7;
+    m_dialog.UpdateData(FALSE);
+    EXPECT_EQ(Text(1003), "-7");
+}
+
+TEST_F(EditCtrlTest, TypingKeepsOnlyWhatANumberCanHold)
+{
+    struct Case {
+        const char* start;  // text before, caret at its end unless selected
+        bool selectAll;
+        int caret;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"12", false, 2, "-", "12"},      // after a digit
+        {"12", false, 1, "-", "12"},      // in the middle
+        {"12", false, 0, "-", "-12"},     // at the first character
+        {"12", true, 0, "-", "-"},        // over the whole text
+        {"1.5", false, 3, ".", "1.5"},    // a second point
+        {"1", false, 1, ".", "1."},
+        {"1", false, 1, "a+, x", "1"},    // letters, plus, comma, blank
+    };
+    CEditCtrl* f = Field(1003);
+    f->m_edit.SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
+        f->m_edit.SetWindowText(c.start);
+        if (c.selectAll) f->m_edit.SetSel(0, -1);
+        else f->m_edit.SetSel(c.caret, c.caret);
+        TypeChars(&f->m_edit, c.typed);
+        EXPECT_EQ(Text(1003), c.expected);
+    }
+}
+
+TEST_F(EditCtrlTest, SlashResetsToZeroOrToAPositiveMinimum)
+{
+    struct Case {
+        double lo, hi;
+        double expected;
+    };
+    for (const Case& c : {Case{5, 10, 5}, Case{-10, 10, 0}}) {
+        CEditCtrl* f = Field(1003);
+        f->SetRange(c.lo, c.hi);
+        f->SetValue(7);
+        m_dialog.events.clear();
+        TypeChars(&f->m_edit, "/");
+        EXPECT_EQ(f->GetValue(), c.expected);
+        EXPECT_EQ(Text(1003), std::to_string(static_cast<int>(c.expected)));
+        EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_ENDCHANGE}));
+    }
+}
+
+TEST_F(EditCtrlTest, StepsStopAtTheBounds)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetFormat(10, 1);
+    f->SetValue(999.5);
+    f->m_edit.SendMessage(NEM_STEPUP, 0, 1);
+    EXPECT_EQ(f->GetValue(), 1000);
+    f->SetValue(-999.5);
+    f->m_edit.SendMessage(NEM_STEPDOWN, 0, 3);
+    EXPECT_EQ(f->GetValue(), -1000);
+    EXPECT_TRUE(f->m_edit.GetModify()) << "a step counts as an edit, so leaving the field commits";
+}
+
+TEST_F(EditCtrlTest, ArrowKeysBeginStepAndEndOnRelease)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetValue(10);
+    m_dialog.events.clear();
+    PostMessage(f->m_edit.m_hWnd, WM_KEYDOWN, VK_UP, 1);
+    PostMessage(f->m_edit.m_hWnd, WM_KEYDOWN, VK_UP, 1 | (1 << 30));
+    PostMessage(f->m_edit.m_hWnd, WM_KEYUP, VK_UP, 1);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 12);
+    const std::vector<UINT> codes = m_dialog.Codes(1003);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), CCN_BEGINCHANGE);
+    EXPECT_EQ(codes.back(), CCN_ENDCHANGE);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CCN_BEGINCHANGE), 1);
+}
+
+TEST_F(EditCtrlTest, AHeldSpinButtonStepsAtOnceThenAfterHalfASecondThenFast)
+{
+    CEditCtrl* f = Field(1001);
+    ASSERT_TRUE(f->m_button2.GetSafeHwnd()) << "the spin style has two buttons";
+    PostMouse(&f->m_button1, WM_LBUTTONDOWN, 2, 2);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 1);
+    EXPECT_EQ(AfxGetTimerPeriod(f->m_hWnd, kSpinUpTimer), 500u);
+    AfxFireTimer(f->m_hWnd, kSpinUpTimer);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 2);
+    EXPECT_EQ(AfxGetTimerPeriod(f->m_hWnd, kSpinUpTimer), 30u);
+    AfxFireTimer(f->m_hWnd, kSpinUpTimer);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 3);
+    m_dialog.events.clear();
+    PostMouse(&f->m_button1, WM_LBUTTONUP, 2, 2);
+    Pump();
+    EXPECT_EQ(AfxGetTimerPeriod(f->m_hWnd, kSpinUpTimer), 0u);
+    EXPECT_EQ(m_dialog.Codes(1001), (std::vector<UINT>{CCN_ENDCHANGE}));
+
+    PostMouse(&f->m_button2, WM_LBUTTONDOWN, 2, 2);
+    PostMouse(&f->m_button2, WM_LBUTTONUP, 2, 2);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 2);
+}
+
+TEST_F(EditCtrlTest, AVerticalDragStepsOnlyPastOnePixel)
+{
+    CEditCtrl* f = Field(1003);
+    CNumEdit& e = f->m_edit;
+    PostMouse(&e, WM_LBUTTONDOWN, 5, 0);
+    PostMouse(&e, WM_MOUSEMOVE, 8, 3);  // inside: selects text
+    Pump();
+    EXPECT_TRUE(m_dialog.events.empty());
+    PostMouse(&e, WM_MOUSEMOVE, 5, -1);  // leaves: the drag begins
+    PostMouse(&e, WM_MOUSEMOVE, 5, -1);  // one pixel from the press: nothing
+    Pump();
+    EXPECT_EQ(f->GetValue(), 0);
+    EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_BEGINCHANGE}));
+    PostMouse(&e, WM_MOUSEMOVE, 5, -2);  // two pixels up: one step
+    Pump();
+    EXPECT_EQ(f->GetValue(), 1);
+    PostMouse(&e, WM_MOUSEMOVE, 5, 40);  // far down: still one step
+    Pump();
+    EXPECT_EQ(f->GetValue(), 0);
+    m_dialog.events.clear();
+    PostMouse(&e, WM_LBUTTONUP, 5, 40);
+    Pump();
+    EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_ENDCHANGE}));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(EditCtrlTest, LeavingAfterAnEditCommitsEachTimeButNotAfterEnter)
+{
+    CEditCtrl* f = Field(1003);
+    CWnd* other = m_dialog.GetDlgItem(1004);
+    f->m_edit.SetFocus();
+    TypeChars(&f->m_edit, "5");
+    m_dialog.events.clear();
+    other->SetFocus();
+    f->m_edit.SetFocus();
+    other->SetFocus();
+    EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_ENDCHANGE, CCN_ENDCHANGE}));
+
+    f->m_edit.SetFocus();
+    TypeChars(&f->m_edit, "6");
+    PressKey(&f->m_edit, VK_RETURN);
+    m_dialog.events.clear();
+    other->SetFocus();
+    EXPECT_TRUE(m_dialog.Codes(1003).empty());
+}
+
+TEST_F(EditCtrlTest, RangeAndFormatChangeNothingUntilTheValueIsSetAgain)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetValue(500);
+    f->SetRange(0, 100);
+    f->SetFormat(10, 2);
+    EXPECT_EQ(f->GetValue(), 500);
+    EXPECT_EQ(Text(1003), "500");
+    f->SetValue(f->GetValue());
+    EXPECT_EQ(Text(1003), "100.00");
+}
+
+TEST_F(EditCtrlTest, LayoutFollowsTheStyle)
+{
+    const RECT client{0, 0, 100, 24};
+    const auto spin = CEditCtrl::ComputeLayout(client, ECS_BUTTONS | ECS_SPIN | ECS_SUNKEN);
+    // Inset 2, 2, 3, 3: h = 19, k = 13.
+    EXPECT_EQ(CRect(spin.edit), CRect(2, 2, 84, 21));
+    EXPECT_EQ(CRect(spin.button1), CRect(85, 2, 96, 10));
+    EXPECT_EQ(CRect(spin.button2), CRect(85, 12, 96, 20));
+    const auto drop = CEditCtrl::ComputeLayout(client, ECS_BUTTONS | ECS_FRAME);
+    // Inset 1: h = 22, k = 15.
+    EXPECT_FALSE(drop.hasButton2);
+    EXPECT_EQ(CRect(drop.button1), CRect(85, 1, 98, 22));
+    const auto dial = CEditCtrl::ComputeLayout(client, ECS_DIAL | ECS_BUTTONS);
+    EXPECT_FALSE(dial.hasButton1);
+    EXPECT_EQ(CRect(dial.edit), CRect(0, 7, 74, 17));
+    EXPECT_EQ(CRect(dial.dial), CRect(74, -3, 102, 27));
+}
+
+TEST_F(EditCtrlTest, TheDropDownButtonDrawsPressedAndOpensNothing)
+{
+    CEditCtrl* f = Field(1002);
+    ASSERT_TRUE(f->m_button1.GetSafeHwnd());
+    EXPECT_FALSE(f->m_button2.GetSafeHwnd());
+    PostMouse(&f->m_button1, WM_LBUTTONDOWN, 2, 2);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 0);
+    PostMouse(&f->m_button1, WM_LBUTTONUP, 2, 2);
+    Pump();
+    EXPECT_EQ(f->GetValue(), 0);
+    EXPECT_TRUE(m_dialog.Codes(1002).empty());
+}
