@@ -1,6 +1,9 @@
 #include "paint/BrushOptionsPage.h"
 
 #include "paint/BrushDrawCtrl.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/CustomControls.h"
+#include "panels/SliderCtrlEdit.h"
 #include "platform/ComboBox.h"
 #include "platform/ControlStyles.h"
 #include "platform/Static.h"
@@ -14,20 +17,23 @@ constexpr const char* kStyleNames[] = {"Paint Brush", "Bristle", "Chalk", "Oil P
 
 void SetRange(CWnd* page, UINT id, int minimum, int maximum)
 {
-    if (CWnd* slider = page->GetDlgItem(static_cast<int>(id))) slider->SendMessage(TBM_SETRANGE, TRUE, MAKELPARAM(minimum, maximum));
+    if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->GetDlgItem(static_cast<int>(id))))
+        slider->SetRange(minimum, maximum);
 }
 
 }  // namespace
 
-CBrushOptionsPage::CBrushOptionsPage(UINT templateId) : CDialog(templateId)
+CBrushOptionsPage::CBrushOptionsPage(UINT templateId) : CScenePage(templateId)
 {
-    // The template's preview needs its class before the window is made.
+    // The template's controls need their classes before the window is made; both registrations
+    // are once per process.
+    RegisterCustomControls(nullptr);
     CBrushDrawCtrl::Register();
 }
 
 BOOL CBrushOptionsPage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScenePage::OnInitDialog();
     for (int i = 0; i < 2; ++i) {
         CWnd* button = GetDlgItem(static_cast<int>(kRoundShapeId) + i);
         if (button && m_shapeBitmaps[i].LoadBitmap(kRoundShapeId + static_cast<UINT>(i))) {
@@ -96,8 +102,11 @@ void CBrushOptionsPage::Changed()
 
 void CBrushOptionsPage::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
+    CScenePage::DoDataExchange(dx);
     if (GetDlgItem(kLineId)) DDX_Check(dx, kLineId, m_line);
+    // The swatch shows the brush's fill; choosing another comes with the colour and texture
+    // window, so the fill is never read back from it.
+    if (!dx->m_bSaveAndValidate && GetDlgItem(kColourId)) DDX_ColorIconFill(dx, kColourId, m_brush.colour);
 }
 
 BOOL CBrushOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -108,20 +117,11 @@ BOOL CBrushOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam)
         OnShapeButton(id);
         return TRUE;
     }
-    if (lParam && (code == BN_CLICKED || code == CBN_SELCHANGE)) {
+    if (lParam && id != kColourId && (code == BN_CLICKED || code == CBN_SELCHANGE || code == CCN_CHANGE)) {
         Changed();
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
-}
-
-LRESULT CBrushOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_HSCROLL && lParam) {
-        Changed();
-        return 0;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CScenePage::OnCommand(wParam, lParam);
 }
 
 BOOL CBrushToolPage::OnInitDialog()
@@ -162,10 +162,10 @@ void CBrushToolPage::DoDataExchange(CDataExchange* dx)
     const int shownSpacing = std::clamp(static_cast<int>(m_brush.spacing), 1, 1000);
     int style = shownStyle, size = shownSize, aspect = shownAspect, angle = shownAngle, spacing = shownSpacing;
     DDX_CBIndex(dx, kStyleId, style);
-    DDX_Slider(dx, kSizeId, size);
-    DDX_Slider(dx, kAspectId, aspect);
-    DDX_Slider(dx, kAngleId, angle);
-    DDX_Slider(dx, kSpacingId, spacing);
+    DDX_SliderEditInt(dx, kSizeId, size);
+    DDX_SliderEditInt(dx, kAspectId, aspect);
+    DDX_SliderEditInt(dx, kAngleId, angle);
+    DDX_SliderEditInt(dx, kSpacingId, spacing);
     DDX_Check(dx, kKeepAlphaId, m_keepAlpha);
     if (!dx->m_bSaveAndValidate) return;
     if (style != shownStyle && style >= 0 && style <= 6) m_brush.style = style;

@@ -6,16 +6,17 @@
 // Transparent Area".
 
 #include "paint/PaintBrush.h"
+#include "panels/ScenePage.h"
 #include "platform/Bitmap.h"
-#include "platform/Dialog.h"
 
 #include <functional>
 
 class CBrushDrawCtrl;
 
-class CBrushOptionsPage : public CDialog {
+class CBrushOptionsPage : public CScenePage {
 public:
     static constexpr UINT kPreviewId = 186;
+    static constexpr UINT kColourId = 588;
     static constexpr UINT kLineId = 566;
     static constexpr UINT kRoundShapeId = 1508;
     static constexpr UINT kSquareShapeId = 1509;
@@ -36,7 +37,6 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CPaintBrush m_brush;
     int m_line = 0;

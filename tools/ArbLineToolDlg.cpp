@@ -1,27 +1,33 @@
 #include "tools/ArbLineToolDlg.h"
 
 #include "paint/BrushDrawCtrl.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/CustomControls.h"
+#include "panels/EditCtrl.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
 
-CArbLineToolDlg::CArbLineToolDlg() : CDialog(kTemplateId)
+CArbLineToolDlg::CArbLineToolDlg() : CScenePage(kTemplateId)
 {
-    // The template's preview needs its class before the window is made.
+    // The template's controls need their classes before the window is made.
+    RegisterCustomControls(nullptr);
     CBrushDrawCtrl::Register();
     LoadDataSettings(kRecordName, m_brush);
 }
 
 BOOL CArbLineToolDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    if (auto* width = dynamic_cast<CEditCtrl*>(GetDlgItem(kWidthId))) {
+        width->SetRange(1, 100);
+        width->SetStep(1);
+    }
+    CScenePage::OnInitDialog();
     if (auto* preview = dynamic_cast<CBrushDrawCtrl*>(GetDlgItem(kPreviewId))) preview->SetBrush(m_brush);
+    // The swatch shows the brush's fill; the brush keeps its own fill until the colour and
+    // texture window can change it.
+    if (auto* swatch = dynamic_cast<CColorIconCtrl*>(GetDlgItem(kColourId))) swatch->SetFill(m_brush.colour);
     return TRUE;
-}
-
-BOOL CArbLineToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    return CDialog::OnCommand(wParam, lParam);
 }
 
 LRESULT CArbLineToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -31,13 +37,13 @@ LRESULT CArbLineToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CPaintBrush brush = GetBrush();
         SaveDataSettings(kRecordName, brush);
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CScenePage::WindowProc(message, wParam, lParam);
 }
 
 void CArbLineToolDlg::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
-    DDX_Text(dx, kWidthId, m_width);
+    CScenePage::DoDataExchange(dx);
+    DDX_EditCtrlInt(dx, kWidthId, m_width);
     if (dx->m_bSaveAndValidate) m_width = std::clamp(m_width, 1, 100);
 }
 

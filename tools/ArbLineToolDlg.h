@@ -4,22 +4,19 @@
 // shown in the brush preview. The brush is kept between runs as the data record "ArbLineBrush".
 
 #include "paint/PaintBrush.h"
-#include "platform/Dialog.h"
+#include "panels/ScenePage.h"
 
-class CArbLineToolDlg : public CDialog {
+class CArbLineToolDlg : public CScenePage {
 public:
     static constexpr UINT kTemplateId = 1331;
     static constexpr UINT kWidthId = 543;
     static constexpr UINT kPreviewId = 186;
+    static constexpr UINT kColourId = 588;
     static constexpr const char* kRecordName = "ArbLineBrush";
 
     CArbLineToolDlg();
 
-    // Enter and Escape inside a page change nothing.
-    void OnOK() override {}
-    void OnCancel() override {}
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The values the next free-hand line takes (the controls read back first).

@@ -8,6 +8,7 @@
 #include "paint/BrushSegment.h"
 #include "paint/BrushTool.h"
 #include "paint/PainterToolHost.h"
+#include "panels/CustomControls.h"
 #include "platform/ControlStyles.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
@@ -269,8 +270,12 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     EXPECT_EQ(page->IsDlgButtonChecked(CBrushOptionsPage::kRoundShapeId), BST_CHECKED);
 
     // Size 40 and "Chalk", as a user sets them: the tool takes them at once.
-    page->GetDlgItem(CBrushToolPage::kSizeId)->SendMessage(TBM_SETPOS, TRUE, 40);
-    page->SendMessage(WM_HSCROLL, 0, reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushToolPage::kSizeId)->m_hWnd));
+    float size = 40.0f;
+    CWnd* sizeSlider = page->GetDlgItem(CBrushToolPage::kSizeId);
+    ASSERT_NE(sizeSlider, nullptr);
+    sizeSlider->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&size));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kSizeId, CCN_CHANGE),
+                      reinterpret_cast<LPARAM>(sizeSlider->m_hWnd));
     EXPECT_FLOAT_EQ(tool.GetBrush().width, 40.0f);
     page->GetDlgItem(CBrushToolPage::kStyleId)->SendMessage(CB_SETCURSEL, CPaintBrush::kChalk, 0);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kStyleId, CBN_SELCHANGE),

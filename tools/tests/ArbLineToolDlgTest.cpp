@@ -1,4 +1,6 @@
 #include "paint/BrushDrawCtrl.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/EditCtrl.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
@@ -26,10 +28,16 @@ TEST(ArbLineToolDlg, KeepsItsBrushAsArbLineBrush)
         EXPECT_FLOAT_EQ(preview->Brush().width, 23.0f);
 
         // A width typed into the page is what the next line takes.
-        page.SetDlgItemInt(CArbLineToolDlg::kWidthId, 40);
+        auto* width = dynamic_cast<CEditCtrl*>(page.GetDlgItem(CArbLineToolDlg::kWidthId));
+        ASSERT_NE(width, nullptr);
+        width->SetValue(40);
         EXPECT_EQ(page.GetWidth(), 40);
-        page.SetDlgItemInt(CArbLineToolDlg::kWidthId, 400);
+        width->SetValue(400);
         EXPECT_EQ(page.GetWidth(), 100);
+        // The swatch shows the brush's fill.
+        auto* swatch = dynamic_cast<CColorIconCtrl*>(page.GetDlgItem(CArbLineToolDlg::kColourId));
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->GetFill().color, stored.colour.color);
 
         CPaintBrush changed = page.GetBrush();
         changed.width = 31.0f;
