@@ -5,6 +5,10 @@
 #include "geometry/StrokeShapeOutlines.h"
 #include "geometry/tests/GLFixture.h"
 #include "media/ImageFile.h"
+#include "model/BrushDecoration.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
+#include "model/Scene.h"
 #include "paint/BrushSegment.h"
 #include "paint/PaintBrush.h"
 #include "paint/StampTransformer.h"
@@ -329,4 +333,28 @@ TEST(BrushEngine, TurnedStampWithoutTheRendererIsDrawnOnTheCPU)
     upright.BuildStamp();
     EXPECT_NEAR(upright.GetDab().Width(), 13, 1);
     EXPECT_EQ(upright.GetDab().Height(), 26);
+}
+
+TEST_F(BrushEngineGL, BrushDecorationStrokesAnOpenCurve)
+{
+    DestroyScene();
+    CBezierPath path;
+    path.AddNode(-30.0f, 0.0f);
+    path.AddNode(30.0f, 0.0f);
+    CPaintBrush brush;
+    brush.colour.color = 0xFF0000FF;
+    CCurver curve(path, 6, &brush);
+    ASSERT_EQ(curve.GetDecorations().GetCount(), 1);
+    curve.RenderDecorations();
+    const CArgbImage* image = curve.GetImage();
+    ASSERT_NE(image, nullptr);
+    auto at = [&](const CArgbImage& img, int x, int y) {
+        return img.pixels[static_cast<std::size_t>(y - img.rect.top) * img.Width() + (x - img.rect.left)];
+    };
+    // Dabs along the line, nothing away from it.
+    for (int x = -26; x <= 26; x += 4) EXPECT_GT(at(*image, x, 0) >> 24, 100u) << x;
+    EXPECT_EQ(at(*image, 0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(at(*image, 0, image->rect.top) >> 24, 0u);
+
+    DestroyScene();
 }
