@@ -1,9 +1,11 @@
 #include "paint/PaintBrush.h"
 
 #include "geometry/AffineMatrix.h"
+#include "geometry/GLTexture.h"
 #include "geometry/MaskImage.h"
 #include "model/FileVersion.h"
 #include "model/TweenValues.h"
+#include "paint/BrushSegment.h"
 #include "paint/PixelOps.h"
 #include "paint/StampMask.h"
 #include "panels/CurveModel.h"
@@ -84,11 +86,6 @@ void CPaintBrush::CopySettings(const CPaintBrush& other, bool withColour)
     distribute = other.distribute;
     density = other.density;
     name = other.name;
-}
-
-void CPaintBrush::FreeProducts(bool)
-{
-    // The brush engine's stamps, masks and texture are built on demand and kept here.
 }
 
 void CPaintBrush::Tween(const CPaintBrush& a, const CPaintBrush& b, float t)
@@ -245,8 +242,7 @@ CFRect CPaintBrush::GetStampBounds() const
 
 void CPaintBrush::PrepareStamps()
 {
-    alphaCurve.Prepare();
-    sizeCurve.Prepare();
+    BuildStamp();
 }
 
 float CPaintBrush::GetStampSpacing() const
@@ -262,18 +258,16 @@ void CPaintBrush::SetStampSpacing(float distance)
     m_strokeDabDistance = settings || !(distance > 0.0f) ? 0.0f : distance;
 }
 
-float CPaintBrush::StrokeSegment(CArgbImage&, int, const CFPoint& from, const CFPoint& to, bool, float& carriedDistance,
-                                 float previousDirection, const float*)
+float CPaintBrush::StrokeSegment(CArgbImage& image, int, const CFPoint& from, const CFPoint& to, bool first,
+                                 float& carriedDistance, float previousDirection, const float* pressure)
 {
-    CFPointArray positions;
-    PlaceDabsAlongSegment(from, to, GetStampSpacing(), positions, carriedDistance);
-    const CFPoint v = to - from;
-    const float length = v.Length();
-    if (length < 0.001f) return previousDirection;
-    // 0..360 degrees, turning from +x towards +y.
-    const float a = std::acos(std::clamp(v.x / length, -1.0f, 1.0f));
-    const float radians = v.y >= 0.0f ? a : 2.0f * 3.14159265f - a;
-    return radians * 57.295784f;
+    // An object image has no selection: every pixel takes the dabs.
+    const std::size_t n = image.PixelCount();
+    if (m_strokeMask.size() != n) m_strokeMask.assign(n, 255);
+    const float full[2] = {1.0f, 1.0f};
+    CDabTarget target{&image, m_strokeMask.data()};
+    return RenderBrushPathSegment(target, *this, from, to, false, first, carriedDistance, previousDirection, true,
+                                  pressure ? pressure : full);
 }
 
 int LoadDataSettings(std::string_view name, CPaintBrush& brush)

@@ -5,20 +5,28 @@
 // brush of a brush decoration. A plain record copied by value; every replacement of its settings
 // drops what the brush engine built from the old ones.
 
+#include "geometry/ArgbImage.h"
 #include "geometry/FPoint.h"
 #include "geometry/FRect.h"
+#include "geometry/GrowableArray.h"
+#include "geometry/MaskImage.h"
 #include "geometry/StampBrush.h"
 #include "model/TextureRef.h"
+#include "paint/BrushStyles.h"
 #include "paint/FillStyle.h"
 #include "paint/PaintBrushCurve.h"
+#include "paint/PixelOps.h"
+#include "platform/RandomGenerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CArchive;
 class CCurveModel;
-class CMaskImage;
+class CGLTexture;
 
 class CPaintBrush : public CStampBrush {
 public:
@@ -55,11 +63,56 @@ public:
     // The width a stroke uses: at least 1 pixel, so that a damaged or tiny width still draws.
     float GetStrokeWidth() const;
     // A square stamp mask of the stroke width's integer side, by shape through the transparency
-    // curve. Stamp bitmaps are not shipped with this program: a bitmap id takes the shape too.
+    // curve.
     void RenderStampMask(CMaskImage& mask) const;
+    // The stamp mask the engine uses: from the stamp bitmap when the brush names one that exists
+    // (and whose first pixel is not black), else by shape.
+    void BuildStampMask(CMaskImage& mask) const;
     // The distance between dabs at a pen pressure 0..1: spacing percent of the width, scaled by
     // the "Size Sensitivity" curve unless the pressure is 1; at least 1 pixel.
     float GetDabSpacing(float pressure);
+
+    // --- The brush engine: pictures built from the settings and kept until they change. ---
+    // Rebuilds the dab images (current dab, base stamp, transformed dab) from the settings; runs
+    // after every change of the settings and before the first PrepareDab. A brush with aspect
+    // or angle has its stamp drawn through OpenGL once, here.
+    void BuildStamp();
+    // Makes the dab for the canvas position (x, y), the stroke direction in degrees and the pen
+    // pressure 0..1, starting again from the base stamp. Returns 1.
+    int PrepareDab(int x, int y, float direction, float pressure);
+    // The dab to composite after PrepareDab; its rectangle is centred on (0, 0).
+    CArgbImage& GetDab();
+    bool HasDab() const { return m_dab.pixels != nullptr; }
+    // The pick-up buffer of "Oil Paint" (one cell per current dab pixel); null for other styles.
+    PickupCell* GetOilSamples() { return m_oilSamples.empty() ? nullptr : m_oilSamples.data(); }
+    // Whether the last BuildStamp drew the stamp through OpenGL.
+    bool StampBuiltOnGL() const { return m_builtOnGL; }
+    const CArgbImage& GetBaseStamp() const { return m_baseStamp; }
+
+    // The stamp uploaded with a 3-pixel transparent margin, for drawing dabs through OpenGL;
+    // null when there is no context or the upload fails.
+    CGLTexture* BuildStampTexture();
+    CGLTexture* GetStampTexture() { return m_stampTexture.get(); }
+    void FreeStampTexture();
+
+    // The shape mask of the retouch tools, origin (side / 2, side / 2).
+    CMaskImage* BuildToolMask();
+    CMaskImage* GetToolMask() { return m_toolMask.get(); }
+    // The erase tool's masks: the inverted shape (255 keeps) and its pressure-scaled copy.
+    void BuildEraseMasks();
+    void ScaleEraseMask(float pressure);
+    CMaskImage* GetEraseMask();
+
+    // The brush cursor: the outlines of the tool mask, drawn through OpenGL at (x, y).
+    const std::vector<std::unique_ptr<CPointArray>>& BuildCursorOutline();
+    void FreeCursorOutline();
+    void DrawCursorOutline(float x, float y, DWORD colour, float scale, bool invert);
+
+    // "Set As Brush Size": the width becomes the shape texture's mean side.
+    void SetWidthFromShapeTexture();
+
+    // The brush's own generator: the styles draw from it, so that a stroke is repeatable.
+    CRandomGenerator& Random() { return m_random; }
     // The corners of the dab quad around the origin: a square of half side stroke width / 2 + 3
     // (room for the stamp texture's margin), scaled by the aspect, then turned by the angle.
     void GetStampQuad(CFPoint corners[4]) const;
@@ -73,9 +126,8 @@ public:
     void PrepareStamps() override;
     float GetStampSpacing() const override;
     void SetStampSpacing(float distance) override;
-    // Places the dabs of one straight piece (carrying the distance on to the next piece) and
-    // returns its direction in degrees. Drawing a dab needs the brush engine's dab images, which
-    // this brush does not build yet: the image is left as it is.
+    // Places the dabs of one straight piece into the image (carrying the distance on to the next
+    // piece) and returns its direction in degrees; the dabs keep the brush's angle.
     float StrokeSegment(CArgbImage& image, int mode, const CFPoint& from, const CFPoint& to, bool first,
                         float& carriedDistance, float previousDirection, const float pressure[2]) override;
 
@@ -114,6 +166,31 @@ private:
     float SettingsDabDistance() const;
     // Drops what the engine built from the settings; the cursor outline survives an assignment.
     void FreeProducts(bool cursorToo);
+    // Style shaping and the shape texture on a stamp mask; loads the tone and texture pictures.
+    void ApplyStyleAndTextures(CMaskImage& mask);
+    void BuildStampOnGL();
+    // The turned or squeezed stamp without the renderer (no display, or a worker thread).
+    void BuildTurnedStampOnCPU();
+    // The stamp over the fill with a 3-pixel transparent margin: the stamp texture's picture.
+    void BuildPaddedStamp(CArgbImage& image);
+    void ModulateByTone(CArgbImage& dab, int x, int y) const;
+    void ModulateByTexture(CArgbImage& dab, int x, int y) const;
+    bool UsesTransformedDab() const;
+
+    CArgbImage m_dab;             // the last prepared dab, before pressure and direction
+    CArgbImage m_baseStamp;       // the stamp before style processing
+    CArgbImage m_transformedDab;  // turned and scaled for pressure and direction
+    std::unique_ptr<CGLTexture> m_stampTexture;
+    std::unique_ptr<CMaskImage> m_toneMask;
+    std::unique_ptr<CMaskImage> m_toolMask;
+    std::unique_ptr<CMaskImage> m_textureMask;
+    std::vector<PickupCell> m_oilSamples;
+    std::unique_ptr<COilParticles> m_oil;
+    CCrayonMap m_crayonMap;
+    std::vector<std::unique_ptr<CPointArray>> m_cursorOutline;
+    std::vector<BYTE> m_strokeMask;  // all-255 selection for outline strokes
+    CRandomGenerator m_random{1};
+    bool m_builtOnGL = false;
 };
 
 // The brush kept as "<name>.dat" in the data folder: a bare brush record. Loading does nothing

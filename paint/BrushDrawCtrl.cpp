@@ -1,0 +1,110 @@
+#include "paint/BrushDrawCtrl.h"
+
+#include "geometry/ArgbImage.h"
+#include "paint/BitmapConvert.h"
+#include "platform/DC.h"
+#include "platform/WinUser.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The object of a window made by class name (from a template); the window layer deletes it
+// with its window.
+CWnd* CreateBrushDrawCtrl()
+{
+    return new CBrushDrawCtrl;
+}
+
+}  // namespace
+
+int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out)
+{
+    out.Free();
+    out.Create({0, 0, std::max(w, 0), std::max(h, 0)});
+    out.Fill(0xFFFFFFFFu);
+    if (w <= 0 || h <= 0) return 1;
+    CPaintBrush copy(brush);
+    copy.colour = CFillStyle();
+    copy.colour.type = 0;
+    copy.colour.color = 0xFF000000u;
+    copy.pressureActive = 0;
+    int k = 1;
+    if (static_cast<float>(w) < copy.width) {
+        k = static_cast<int>(copy.width / static_cast<float>(w)) + 1;
+        copy.width /= static_cast<float>(k);
+    }
+    copy.BuildStamp();
+    copy.PrepareDab(0, 0, 0.0f, 1.0f);
+    CArgbImage dab(copy.GetDab());
+    if (!dab.pixels) return k;
+    dab.FlattenOnto(0xFFFFFFFFu);
+    const int dw = dab.Width(), dh = dab.Height();
+    dab.rect = {(w - dw) / 2, (h - dh) / 2, (w - dw) / 2 + dw, (h - dh) / 2 + dh};
+    out.CopyOverlap(dab);
+    return k;
+}
+
+BOOL CBrushDrawCtrl::Register()
+{
+    WNDCLASS wc;
+    wc.style = CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpszClassName = kClassName;
+    wc.pfnCreateObject = &CreateBrushDrawCtrl;
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, kClassName, &existing)) return existing.pfnCreateObject == &CreateBrushDrawCtrl;
+    return AfxRegisterClass(wc);
+}
+
+void CBrushDrawCtrl::SetBrush(const CPaintBrush& brush)
+{
+    m_brush = brush;
+    if (m_hWnd && (GetStyle() & kStyleUnturned)) {
+        m_brush.aspect = 1.0f;
+        m_brush.angle = 0.0f;
+    }
+    if (m_hWnd) Invalidate();
+}
+
+void CBrushDrawCtrl::DrawBrushPreview(CDC& dc, const RECT& rect)
+{
+    CArgbImage image;
+    const int k = RenderBrushPreview(m_brush, rect.right - rect.left, rect.bottom - rect.top, image);
+    DrawArgbToDC(image, dc.GetSafeHdc(), {rect.left, rect.top});
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.TextOut(rect.left, rect.top, "X" + std::to_string(k));
+}
+
+void CBrushDrawCtrl::Paint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    DrawBrushPreview(dc, client);
+    CBrush black(RGB(0, 0, 0));
+    dc.FrameRect(&client, &black);
+}
+
+LRESULT CBrushDrawCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kBrushMessage: {
+        auto* brush = reinterpret_cast<CPaintBrush*>(lParam);
+        if (!brush) return 0;
+        if (wParam == 1)
+            SetBrush(*brush);
+        else
+            *brush = m_brush;
+        return 1;
+    }
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}

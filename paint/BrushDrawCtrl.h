@@ -1,0 +1,38 @@
+#pragma once
+
+// The brush preview control (window class "BrushDrawCtrl"): one dab of its brush on white,
+// scaled down to fit, with the scale written at the top-left ("X2" for half size).
+
+#include "paint/PaintBrush.h"
+#include "platform/Wnd.h"
+
+class CArgbImage;
+
+// Renders the preview of a brush into a w x h image: black dab, white ground, centred. A brush
+// wider than the control is drawn at width / k; returns k (1 when it fits).
+int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out);
+
+class CBrushDrawCtrl : public CWnd {
+public:
+    static constexpr const char* kClassName = "BrushDrawCtrl";
+    // wParam 1: take the brush lParam points to; otherwise copy the control's brush into it.
+    static constexpr UINT kBrushMessage = 1281;
+    // Window style bit: show the brush without its aspect and angle.
+    static constexpr DWORD kStyleUnturned = 0x20;
+
+    // Registers the window class once; again is harmless.
+    static BOOL Register();
+
+    void SetBrush(const CPaintBrush& brush);
+    void GetBrush(CPaintBrush& out) const { out = m_brush; }
+    const CPaintBrush& Brush() const { return m_brush; }
+    // Draws the preview into the DC over the rectangle (the window's paint).
+    void DrawBrushPreview(CDC& dc, const RECT& rect);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+
+    CPaintBrush m_brush;
+};
