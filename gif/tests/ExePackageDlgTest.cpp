@@ -13,6 +13,10 @@
 #include "platform/TestFolder.h"
 #include "shell/StatusText.h"
 
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +65,15 @@ protected:
     bool m_cancel = false;
 };
 
+// With VEXALOOM_SHOT_FOLDER set, the dialog as it shows goes into that folder.
+void SaveDialogShot(const char* name)
+{
+    const char* folder = std::getenv("VEXALOOM_SHOT_FOLDER");
+    if (!folder) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Export Animation Package") w->grab().save(QString::fromStdString(std::string(folder) + "/" + name));
+}
+
 void WriteBytes(const std::string& path, std::size_t n)
 {
     std::ofstream out(path, std::ios::binary);
@@ -103,6 +116,8 @@ TEST_F(ExePackageDlgTest, EstimateAddsEveryPart)
         d.SendMessage(WM_COMMAND, MAKEWPARAM(737, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list->m_hWnd));
         seen.push_back(d.GetEstimate());
         d.SetDlgItemText(758, m_folder.File("out.bin"));
+        d.ShowWindow(SW_SHOW);
+        SaveDialogShot("export-package-dialog.png");
     });
     ASSERT_EQ(4u, seen.size());
     EXPECT_EQ(base + 5000, seen[0]);

@@ -224,3 +224,26 @@ TEST(PlayerLogic, ClosingGrowsFromTheCentre)
         EXPECT_EQ((800 - c.targetH) / 2 + c.targetH / 2 - c.finalH / 2, last.y);
     }
 }
+
+TEST(PlayerLogic, ClosingOnlyWhenAskedForAndIntact)
+{
+    Settings s;
+    s.closing = 1;
+    const auto frames = Blob(10, 10, {{FrameBlock(10, 10, 2, 0)}});
+    const auto attrib = Attrib(s);
+    const auto closing = Blob(6, 4, {{FrameBlock(6, 4, 256, 0)}});
+    auto damaged = closing;
+    damaged.resize(damaged.size() - 2);
+    std::string error;
+    CPackageImages good;
+    ASSERT_TRUE(good.LoadPackage(frames.data(), frames.size(), closing.data(), closing.size(), attrib.data(), attrib.size(), error));
+    EXPECT_TRUE(good.HasClosing());
+    CPackageImages broken;
+    ASSERT_TRUE(broken.LoadPackage(frames.data(), frames.size(), damaged.data(), damaged.size(), attrib.data(), attrib.size(), error));
+    EXPECT_FALSE(broken.HasClosing()) << "a damaged closing picture only turns the closing off";
+    s.closing = 0;
+    const auto noClosing = Attrib(s);
+    CPackageImages unasked;
+    ASSERT_TRUE(unasked.LoadPackage(frames.data(), frames.size(), damaged.data(), damaged.size(), noClosing.data(), noClosing.size(), error));
+    EXPECT_FALSE(unasked.HasClosing());
+}

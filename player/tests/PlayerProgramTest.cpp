@@ -167,6 +167,18 @@ TEST(PlayerProgram, DamagedPackagesEndBeforeAnyWindow)
     EXPECT_EQ(0, SoundFilesIn(tmp));
 }
 
+TEST(PlayerProgram, TheProgramCarriesThePlayer)
+{
+    CResourceTable table;
+    ASSERT_EQ(CResourceTable::ReadResult::ok, table.ReadFromFile(VEXALOOM_PATH));
+    const ResourceEntry* player = table.Find("EXERES", "IDR_EXERES");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(1033, player->language);
+    std::ifstream in(VEXAPLAY_PATH, std::ios::binary);
+    const Bytes built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(player->data == built) << "the program carries the player as built";
+}
+
 // ---- on an X server ----------------------------------------------------------------------------
 
 namespace {
