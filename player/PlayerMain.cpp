@@ -4,6 +4,7 @@
 #include "platform/DC.h"
 #include "platform/ExeResources.h"
 #include "platform/MultimediaTimer.h"
+#include "platform/Rgn.h"
 #include "platform/RandomGenerator.h"
 #include "platform/Sound.h"
 #include "platform/Sync.h"
@@ -64,7 +65,24 @@ void StopTickTimer()
 class CPlayerWnd : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void SetShape(HRGN region) { SetWindowRgn(region, TRUE); }
+    // Every paint of the closing picture builds its shape again; an unchanged shape is not set
+    // again, so that a paint does not ask for the next one and the waiting window stays idle.
+    void SetShape(HRGN region)
+    {
+        if (region && m_shape.GetSafeHandle() && CRgn::FromHandle(region)->EqualRgn(&m_shape)) {
+            DeleteObject(region);
+            return;
+        }
+        m_shape.DeleteObject();
+        if (region) {
+            m_shape.CreateRectRgn(0, 0, 0, 0);
+            m_shape.CopyRgn(CRgn::FromHandle(region));
+        }
+        SetWindowRgn(region, TRUE);
+    }
+
+private:
+    CRgn m_shape;  // a copy of the shape the window owns
 };
 
 LRESULT CPlayerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

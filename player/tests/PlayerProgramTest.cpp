@@ -113,6 +113,24 @@ std::string ReadText(const std::string& path)
 
 const std::vector<std::string> kQuiet = {"ASAN_OPTIONS=detect_leaks=0"};
 
+// CPU time a process has used, in clock ticks.
+long CpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
 }  // namespace
 
 TEST(PlayerProgram, DamagedPackagesEndBeforeAnyWindow)
@@ -404,11 +422,19 @@ TEST(PlayerProgram, ShowOnAnXServer)
         EXPECT_EQ(0x000000u, x.Pixel(gx + 150, gy + 60)) << "outside the shape the root shows";
         EXPECT_EQ(0x07FF00u, x.Pixel(gx + 50, gy + 100)) << "the picture shows";
         // The text is red, drawn from y = 10 on the picture's opaque half.
-        bool red = false;
-        for (int yy = gy + 10; yy < gy + 40 && !red; ++yy)
-            for (int xx = gx; xx < gx + 60 && !red; ++xx) red = x.Pixel(xx, yy) == 0xFF0000;
-        EXPECT_TRUE(red) << "the message is drawn";
+        // The text comes with the last growth step, which grows nothing.
+        const auto messageShows = [&] {
+            for (int yy = gy + 10; yy < gy + 40; ++yy)
+                for (int xx = gx; xx < gx + 60; ++xx)
+                    if (x.Pixel(xx, yy) == 0xFF0000) return true;
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(messageShows, 10000)) << "the message is drawn";
         if (shots && sound) x.SaveScreen(std::string(shots) + "/package-closing.png");
+        // Waiting for the click costs no work: the complete picture is not painted over and over.
+        const long before = CpuTicks(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_LT(CpuTicks(pid) - before, sysconf(_SC_CLK_TCK) / 4) << "the waiting player is busy";
 
         x.Click(w, 20, 20);
         EXPECT_EQ(0, WaitFor(pid, 10000)) << ReadText(folder.File("err.txt"));
