@@ -348,7 +348,21 @@ Bytes SmallWave()
 }
 
 // Frames of 400 x 300 in two colours: palette entry i is (red i, green 255 - i, blue 7).
-std::string ShowPackage(const CTestFolder& folder, const std::string& name, bool sound)
+// The sound of a package: none, a WAVE, or an MP3 (made by the ffmpeg program from the WAVE).
+enum class Sound { none, wave, mp3 };
+
+Bytes Mp3Bytes(const CTestFolder& folder)
+{
+    const std::string wav = folder.File("mp3-source.wav"), mp3 = folder.File("mp3-source.mp3");
+    const Bytes wave = SmallWave();
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    const std::string command = "ffmpeg -loglevel error -y -i '" + wav + "' '" + mp3 + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(mp3, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ShowPackage(const CTestFolder& folder, const std::string& name, Sound sound, const Bytes& mp3)
 {
     Settings s;
     s.startPos = 3;  // top middle, then down to the centre
@@ -356,8 +370,8 @@ std::string ShowPackage(const CTestFolder& folder, const std::string& name, bool
     s.loops = 2;
     s.closing = 1;
     s.sizeMode = 0;
-    s.sound = sound ? 1 : 0;
-    s.soundIsWave = 1;
+    s.sound = sound != Sound::none ? 1 : 0;
+    s.soundIsWave = sound == Sound::wave ? 1 : 0;
     s.text = "Hi\r\n\r\nBye";
     s.fontWidth = 12;
     s.fontHeight = 24;
@@ -373,7 +387,7 @@ std::string ShowPackage(const CTestFolder& folder, const std::string& name, bool
     for (int y = 0; y < 120; ++y)
         for (int x = 100; x < 200; ++x) closing[8 + 1024 + static_cast<std::size_t>(y) * 200 + x] = 1;
     r.push_back({"IMAGE_DATA", "IDR_IMAGE_DATA2", Blob(200, 120, {{closing}})});
-    if (sound) r.push_back({"WAVE", "IDR_WAVE", SmallWave()});
+    if (sound != Sound::none) r.push_back({"WAVE", "IDR_WAVE", sound == Sound::wave ? SmallWave() : mp3});
     r.push_back({"IMAGE_DATA", "IDR_ANIM_ATTRIB", Attrib(s)});
     return MakePackage(folder, name, r);
 }
@@ -389,9 +403,12 @@ TEST(PlayerProgram, ShowOnAnXServer)
     std::filesystem::create_directory(tmp);
     const char* shots = std::getenv("VEXAPLAY_SHOT_FOLDER");
 
-    for (bool sound : {true, false}) {
-        SCOPED_TRACE(sound ? "with sound" : "without sound");
-        const std::string package = ShowPackage(folder, sound ? "show" : "silent", sound);
+    const Bytes mp3 = Mp3Bytes(folder);
+    for (Sound kind : {Sound::wave, Sound::none, Sound::mp3}) {
+        if (kind == Sound::mp3 && mp3.empty()) continue;  // no MP3 encoder here
+        const bool sound = kind == Sound::wave;
+        SCOPED_TRACE(kind == Sound::wave ? "with a WAVE sound" : kind == Sound::mp3 ? "with an MP3 sound" : "without sound");
+        const std::string package = ShowPackage(folder, "show", kind, mp3);
         std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
         env.insert(env.end(), kQuiet.begin(), kQuiet.end());
         const pid_t pid = Spawn({package}, env, folder.File("err.txt"));
@@ -400,6 +417,14 @@ TEST(PlayerProgram, ShowOnAnXServer)
         ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000))
             << ReadText(folder.File("err.txt"));
         EXPECT_EQ(1, SoundFilesIn(tmp)) << "the sound file exists while the player runs";
+        for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+            if (e.path().filename().string().rfind("VL", 0) != 0) continue;
+            // The MP3 is played from its file; every package writes one, empty without MP3.
+            EXPECT_EQ(kind == Sound::mp3 ? mp3.size() : (kind == Sound::wave ? SmallWave().size() : 0u),
+                      std::filesystem::file_size(e.path()));
+            EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                      std::filesystem::status(e.path()).permissions());
+        }
 
         // After the glide: at the centre with the frames' size, showing frame pixels. The glide
         // walks the line without its end point, so it stops one pixel above the centre place.
