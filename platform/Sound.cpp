@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -150,6 +151,8 @@ std::int16_t ToS16(const AVFrame* frame, AVSampleFormat format, int channel, int
 
 bool DecodeFile(const std::string& path, Pcm& out)
 {
+    // The libraries' notes on files they read anyway (estimated durations and the like) stay quiet.
+    av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
     bool ok = false;

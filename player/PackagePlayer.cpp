@@ -2,6 +2,7 @@
 
 #include "player/PackageImages.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 POINT ScreenPosForCode(int code, int width, int height, int screenWidth, int screenHeight)
@@ -143,8 +144,9 @@ void CPackagePlayer::GrowClosingWindow(CPlayerHost& host, CPackageImages& images
     int targetWidth = images.GetClosingPictureWidth();
     int targetHeight = images.GetClosingPictureHeight();
     if (settings.closingSizeMode && settings.closingWidth > 0 && settings.closingHeight > 0) {
-        targetWidth = settings.closingWidth;
-        targetHeight = settings.closingHeight;
+        // No larger than a frame may be: the window's pixels are read back at every step.
+        targetWidth = std::min(settings.closingWidth, kMaxPackageSide);
+        targetHeight = std::min(settings.closingHeight, kMaxPackageSide);
     }
     int screenWidth = 0, screenHeight = 0;
     host.GetScreenSize(screenWidth, screenHeight);
