@@ -1052,13 +1052,14 @@ BOOL CDC::IsPrinting() const { return m_impl->printing; }
 
 namespace {
 
-// Converts DIB rows (any orientation, 32/24/8 bits) to a top-down 32-bit image.
+// Converts DIB rows (any orientation, 32/24/8/4/1 bits) to a top-down 32-bit image.
 bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out)
 {
     if (!bits || !info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 32 && bpp != 24 && bpp != 8)) return false;
+    if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 32 && bpp != 24 && bpp != 8 && bpp != 4 && bpp != 1))
+        return false;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && bpp == 32)) return false;
     const int width = h.biWidth;
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -1076,7 +1077,11 @@ bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out)
             } else if (bpp == 24) {
                 line[x] = qRgb(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]);
             } else {
-                const RGBQUAD& q = info->bmiColors[in[x]];
+                // Paletted rows keep their leftmost pixel in the byte's most significant bits.
+                const int index = bpp == 8   ? in[x]
+                                  : bpp == 4 ? (in[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F
+                                             : (in[x / 8] >> (7 - (x & 7))) & 1;
+                const RGBQUAD& q = info->bmiColors[index];
                 line[x] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
             }
         }

@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<CDCImpl> m_impl;
 };
 
-// DIB rows onto a DC: 32 bits (0xAARRGGBB words), 24 bits (B, G, R) or 8 bits with a palette;
+// DIB rows onto a DC: 32 bits (0xAARRGGBB words), 24 bits (B, G, R) or 8, 4 or 1 bits with a palette;
 // a positive biHeight means the rows are bottom-up.
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
                       UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);

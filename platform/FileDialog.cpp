@@ -38,8 +38,10 @@ std::vector<std::string> CFileDialog::SplitFilter(const std::string& filter)
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].empty()) break;
         std::string patterns = parts[i + 1];
+        // Filters written for the Windows dialog may pad a pattern list with a tab.
         for (char& c : patterns)
-            if (c == ';') c = ' ';
+            if (c == ';' || c == '\t') c = ' ';
+        while (!patterns.empty() && patterns.back() == ' ') patterns.pop_back();
         // The description often shows the patterns already; Qt reads the last parenthesis.
         out.push_back(parts[i] + " (" + patterns + ")");
     }

@@ -1,6 +1,6 @@
-#include "platform/AppEntry.h"
+#include "player/PlayerMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunPlatformApplication(argc, argv, "vexaplay");
+    return PlayerWinMain(argc, argv);
 }

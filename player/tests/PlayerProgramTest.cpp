@@ -1,0 +1,478 @@
+// The real player program: damaged packages end it before any window or temporary file, and
+// on an X server (Xvfb) a package glides in, plays, closes with its shaped picture and ends at
+// a click or Esc, leaving no sound file behind.
+
+#include "platform/ExeResources.h"
+#include "platform/TestFolder.h"
+#include "player/tests/PlayerTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Xlib last: its macros (None, Status, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+using namespace playertest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Resource {
+    std::string type, name;
+    Bytes data;
+};
+
+// A package: a copy of the player with the resources added.
+std::string MakePackage(const CTestFolder& folder, const std::string& name, const std::vector<Resource>& resources)
+{
+    const std::string path = folder.File(name);
+    std::filesystem::copy_file(VEXAPLAY_PATH, path, std::filesystem::copy_options::overwrite_existing);
+    for (const Resource& r : resources) {
+        HANDLE_UPDATE update = BeginUpdateResourceA(path.c_str(), FALSE);
+        EXPECT_TRUE(update);
+        EXPECT_TRUE(UpdateResourceA(update, r.type.c_str(), r.name.c_str(), 1033, r.data.data(),
+                                    static_cast<DWORD>(r.data.size())));
+        EXPECT_TRUE(EndUpdateResourceA(update, FALSE));
+    }
+    return path;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& errPath = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errPath.empty()) posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+// The exit code, -1 when killed by a signal, -2 when it did not end in time (then it is killed).
+int WaitFor(pid_t pid, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+}
+
+int SoundFilesIn(const std::string& folder)
+{
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("VL", 0) == 0) ++n;
+    }
+    return n;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::vector<std::string> kQuiet = {"ASAN_OPTIONS=detect_leaks=0"};
+
+// CPU time a process has used, in clock ticks.
+long CpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+}  // namespace
+
+TEST(PlayerProgram, DamagedPackagesEndBeforeAnyWindow)
+{
+    CTestFolder folder;
+    const std::string tmp = folder.File("tmp");
+    std::filesystem::create_directory(tmp);
+    const Bytes good = FrameBlock(8, 4, 16, 3);
+    const Bytes goodBlob = Blob(8, 4, {{good}});
+    Bytes truncated = goodBlob;
+    truncated.resize(truncated.size() - 5);
+    Bytes badColours = good;
+    Set32(badColours, 0, 3);
+    Settings s;
+    Bytes longText = Attrib(s);
+    longText[124] = 40;
+    struct Case {
+        const char* what;
+        Bytes frames;
+        Bytes attrib;
+        bool withAttrib = true;
+    };
+    const Case cases[] = {
+        {"truncated blob", truncated, Attrib(s)},
+        {"frame count larger than the records", Blob(8, 4, {{good}}, 2), Attrib(s)},
+        {"packed size past the end", Blob(8, 4, {{good, -1, 5000}}), Attrib(s)},
+        {"raw size not matching", Blob(8, 4, {{good, 10}}), Attrib(s)},
+        {"stream that does not inflate", Blob(8, 4, {{good, -1, -1, true}}), Attrib(s)},
+        {"three colours", Blob(8, 4, {{badColours}}), Attrib(s)},
+        {"no settings", goodBlob, {}, false},
+        {"text length past the end", goodBlob, longText},
+    };
+    for (const Case& c : cases) {
+        std::vector<Resource> resources = {{"IMAGE_DATA", "IDR_IMAGE_DATA1", c.frames}};
+        if (c.withAttrib) resources.push_back({"IMAGE_DATA", "IDR_ANIM_ATTRIB", c.attrib});
+        resources.push_back({"WAVE", "IDR_WAVE", {1, 2, 3}});
+        const std::string package = MakePackage(folder, "bad", resources);
+        const std::string err = folder.File("err.txt");
+        // No display at all: reaching for a window would fail loudly instead of passing.
+        std::vector<std::string> env = {"TMPDIR=" + tmp, "QT_QPA_PLATFORM=xcb", "DISPLAY=:4099"};
+        env.insert(env.end(), kQuiet.begin(), kQuiet.end());
+        const pid_t pid = Spawn({package}, env, err);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(1, WaitFor(pid, 20000)) << c.what << ": " << ReadText(err);
+        EXPECT_NE(std::string::npos, ReadText(err).find("cannot be played")) << c.what;
+        EXPECT_EQ(0, SoundFilesIn(tmp)) << c.what;
+    }
+    // Without frames at all.
+    const std::string package = MakePackage(folder, "empty", {{"IMAGE_DATA", "IDR_ANIM_ATTRIB", Attrib(s)}});
+    const pid_t pid = Spawn({package}, {"TMPDIR=" + tmp, "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(1, WaitFor(pid, 20000));
+    EXPECT_EQ(0, SoundFilesIn(tmp));
+}
+
+TEST(PlayerProgram, TheProgramCarriesThePlayer)
+{
+    CResourceTable table;
+    ASSERT_EQ(CResourceTable::ReadResult::ok, table.ReadFromFile(VEXALOOM_PATH));
+    const ResourceEntry* player = table.Find("EXERES", "IDR_EXERES");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(1033, player->language);
+    std::ifstream in(VEXAPLAY_PATH, std::ios::binary);
+    const Bytes built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(player->data == built) << "the program carries the player as built";
+}
+
+// ---- on an X server ----------------------------------------------------------------------------
+
+namespace {
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return {};
+}
+
+class CXServer {
+public:
+    bool Start()
+    {
+        const std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty()) return false;
+        for (m_number = 140 + static_cast<int>(::getpid() % 50); m_number < 260; ++m_number)
+            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(m_number)) &&
+                !std::filesystem::exists("/tmp/.X" + std::to_string(m_number) + "-lock"))
+                break;
+        m_name = ":" + std::to_string(m_number);
+        // A black root, so that what is not the window reads as the root.
+        m_pid = Spawn({xvfb, m_name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-br"}, {});
+        for (int i = 0; i < 250; ++i) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(m_number))) {
+                m_display = XOpenDisplay(m_name.c_str());
+                // Windows come and go under us; a request on a gone one is no failure here.
+                XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+                if (m_display) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    ~CXServer()
+    {
+        if (m_display) XCloseDisplay(m_display);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_name; }
+    Display* Dpy() const { return m_display; }
+
+    // The mapped top-level window with the title, or 0.
+    Window FindWindow(const std::string& title)
+    {
+        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(m_display, children[i], &name) && name) {
+                if (title == name && XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    bool Geometry(Window w, int& x, int& y, int& width, int& height)
+    {
+        XWindowAttributes a;
+        if (!w || !XGetWindowAttributes(m_display, w, &a)) return false;
+        Window child;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        width = a.width;
+        height = a.height;
+        return true;
+    }
+    // The screen's pixel at a point, 0xRRGGBB.
+    unsigned long Pixel(int x, int y)
+    {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFF;
+        const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+    void SaveScreen(const std::string& path)
+    {
+        const std::string import = FindProgram("import");
+        if (import.empty()) return;
+        const pid_t pid = Spawn({import, "-display", m_name, "-window", "root", path}, {});
+        if (pid > 0) WaitFor(pid, 20000);
+    }
+    void Click(Window w, int x, int y)
+    {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent e{};
+            e.xbutton.type = type;
+            e.xbutton.window = w;
+            e.xbutton.root = DefaultRootWindow(m_display);
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.button = Button1;
+            e.xbutton.same_screen = True;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            XSendEvent(m_display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        XFlush(m_display);
+    }
+    void Key(Window w, KeySym sym)
+    {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.window = w;
+            e.xkey.root = DefaultRootWindow(m_display);
+            e.xkey.keycode = XKeysymToKeycode(m_display, sym);
+            e.xkey.same_screen = True;
+            XSendEvent(m_display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(m_display);
+    }
+
+private:
+    int m_number = 0;
+    std::string m_name;
+    pid_t m_pid = -1;
+    Display* m_display = nullptr;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+Bytes SmallWave()
+{
+    Bytes w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+               1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    Put32(w, 1600);
+    w.insert(w.end(), 1600, 0);
+    Set32(w, 4, static_cast<std::uint32_t>(w.size() - 8));
+    return w;
+}
+
+// Frames of 400 x 300 in two colours: palette entry i is (red i, green 255 - i, blue 7).
+// The sound of a package: none, a WAVE, or an MP3 (made by the ffmpeg program from the WAVE).
+enum class Sound { none, wave, mp3 };
+
+Bytes Mp3Bytes(const CTestFolder& folder)
+{
+    const std::string wav = folder.File("mp3-source.wav"), mp3 = folder.File("mp3-source.mp3");
+    const Bytes wave = SmallWave();
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    const std::string command = "ffmpeg -loglevel error -y -i '" + wav + "' '" + mp3 + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(mp3, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ShowPackage(const CTestFolder& folder, const std::string& name, Sound sound, const Bytes& mp3)
+{
+    Settings s;
+    s.startPos = 3;  // top middle, then down to the centre
+    s.endPos = 9;
+    s.loops = 2;
+    s.closing = 1;
+    s.sizeMode = 0;
+    s.sound = sound != Sound::none ? 1 : 0;
+    s.soundIsWave = sound == Sound::wave ? 1 : 0;
+    s.text = "Hi\r\n\r\nBye";
+    s.fontWidth = 12;
+    s.fontHeight = 24;
+    s.bold = 1;
+    s.textColor = 0x0000FF;
+    // Palette entry 1 of the closing picture is the transparent colour (B 1, G 254, R 7).
+    s.transColor = 0xFF01FE07;
+    std::vector<Resource> r = {
+        {"IMAGE_DATA", "IDR_IMAGE_DATA1", Blob(400, 300, {{FrameBlock(400, 300, 16, 40, 3)}, {FrameBlock(400, 300, 16, 40, 9)}})},
+    };
+    // A closing picture of 200 x 120: its right half transparent.
+    Bytes closing = FrameBlock(200, 120, 256, 0, 0);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 100; x < 200; ++x) closing[8 + 1024 + static_cast<std::size_t>(y) * 200 + x] = 1;
+    r.push_back({"IMAGE_DATA", "IDR_IMAGE_DATA2", Blob(200, 120, {{closing}})});
+    if (sound != Sound::none) r.push_back({"WAVE", "IDR_WAVE", sound == Sound::wave ? SmallWave() : mp3});
+    r.push_back({"IMAGE_DATA", "IDR_ANIM_ATTRIB", Attrib(s)});
+    return MakePackage(folder, name, r);
+}
+
+}  // namespace
+
+TEST(PlayerProgram, ShowOnAnXServer)
+{
+    CXServer x;
+    if (!x.Start()) GTEST_SKIP() << "Xvfb could not be started";
+    CTestFolder folder;
+    const std::string tmp = folder.File("tmp");
+    std::filesystem::create_directory(tmp);
+    const char* shots = std::getenv("VEXAPLAY_SHOT_FOLDER");
+
+    const Bytes mp3 = Mp3Bytes(folder);
+    for (Sound kind : {Sound::wave, Sound::none, Sound::mp3}) {
+        if (kind == Sound::mp3 && mp3.empty()) continue;  // no MP3 encoder here
+        const bool sound = kind == Sound::wave;
+        SCOPED_TRACE(kind == Sound::wave ? "with a WAVE sound" : kind == Sound::mp3 ? "with an MP3 sound" : "without sound");
+        const std::string package = ShowPackage(folder, "show", kind, mp3);
+        std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
+        env.insert(env.end(), kQuiet.begin(), kQuiet.end());
+        const pid_t pid = Spawn({package}, env, folder.File("err.txt"));
+        ASSERT_GT(pid, 0);
+        Window w = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000))
+            << ReadText(folder.File("err.txt"));
+        EXPECT_EQ(1, SoundFilesIn(tmp)) << "the sound file exists while the player runs";
+        for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+            if (e.path().filename().string().rfind("VL", 0) != 0) continue;
+            // The MP3 is played from its file; every package writes one, empty without MP3.
+            EXPECT_EQ(kind == Sound::mp3 ? mp3.size() : (kind == Sound::wave ? SmallWave().size() : 0u),
+                      std::filesystem::file_size(e.path()));
+            EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                      std::filesystem::status(e.path()).permissions());
+        }
+
+        // After the glide: at the centre with the frames' size, showing frame pixels. The glide
+        // walks the line without its end point, so it stops one pixel above the centre place.
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gx == 312 && gy == 233; }, 30000))
+            << gx << "," << gy << " " << ReadText(folder.File("err.txt"));
+        EXPECT_EQ(400, gw);
+        EXPECT_EQ(300, gh);
+        const auto isFramePixel = [](unsigned long p) { return p == 0x07FC03 || p == 0x07F609; };
+        EXPECT_TRUE(WaitUntil([&] { return isFramePixel(x.Pixel(312 + 200, 233 + 150)); }, 5000))
+            << std::hex << x.Pixel(312 + 200, 233 + 150);
+        if (shots && sound) x.SaveScreen(std::string(shots) + "/package-frames.png");
+
+        // The closing: 200 x 120 at the centre, its transparent half showing the black root.
+        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gw == 200 && gh == 120; }, 30000))
+            << gw << " x " << gh;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(412, gx);
+        EXPECT_EQ(324, gy);
+        EXPECT_EQ(0x000000u, x.Pixel(gx + 150, gy + 60)) << "outside the shape the root shows";
+        EXPECT_EQ(0x07FF00u, x.Pixel(gx + 50, gy + 100)) << "the picture shows";
+        // The text is red, drawn from y = 10 on the picture's opaque half.
+        // The text comes with the last growth step, which grows nothing.
+        const auto messageShows = [&] {
+            for (int yy = gy + 10; yy < gy + 40; ++yy)
+                for (int xx = gx; xx < gx + 60; ++xx)
+                    if (x.Pixel(xx, yy) == 0xFF0000) return true;
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(messageShows, 10000)) << "the message is drawn";
+        if (shots && sound) x.SaveScreen(std::string(shots) + "/package-closing.png");
+        // Waiting for the click costs no work: the complete picture is not painted over and over.
+        const long before = CpuTicks(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_LT(CpuTicks(pid) - before, sysconf(_SC_CLK_TCK) / 4) << "the waiting player is busy";
+
+        x.Click(w, 20, 20);
+        EXPECT_EQ(0, WaitFor(pid, 10000)) << ReadText(folder.File("err.txt"));
+        EXPECT_EQ(std::string::npos, ReadText(folder.File("err.txt")).find("Sanitizer"));
+        EXPECT_EQ(0, SoundFilesIn(tmp));
+
+        // Esc ends a second run at once, in the middle of the frames.
+        const pid_t again = Spawn({package}, env, folder.File("err2.txt"));
+        ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gy == 233; }, 30000));
+        x.Key(w, XK_Escape);
+        EXPECT_EQ(0, WaitFor(again, 3000));
+        EXPECT_EQ(std::string::npos, ReadText(folder.File("err2.txt")).find("Sanitizer")) << ReadText(folder.File("err2.txt"));
+        EXPECT_EQ(0, SoundFilesIn(tmp));
+    }
+}
