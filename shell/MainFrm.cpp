@@ -1,6 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include "formfx/FormEffectRegistry.h"
+#include "gif/ExePackageDlg.h"
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "media/ImageFileWatcher.h"
@@ -107,9 +108,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnPainterFilter)
     ON_UPDATE_COMMAND_UI_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnUpdatePainterFilter)
     ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND(kExportPackageCommand, OnExportPackage)
     ON_REGISTERED_MESSAGE(kFileWatchNotify, OnFileWatchNotify)
     ON_MESSAGE(WM_INITMENUPOPUP, OnMenuPopup)
 END_MESSAGE_MAP()
+
+void CMainFrame::OnExportPackage()
+{
+    ExportAnimationPackage(this);
+}
 
 CMainFrame::CMainFrame() : m_pCallback(std::make_unique<CPlayerCallback>(this)) {}
 

@@ -46,6 +46,7 @@ private:
 
 constexpr UINT ID_SYSTEM_TOOLBAR = 1565;
 constexpr UINT ID_RECORD_DYNAMIC_KEYS = 1201;
+constexpr UINT kExportPackageCommand = 1629;
 constexpr UINT kPlaybackNotify = 140;
 constexpr UINT_PTR kLayoutRefreshTimer = 1100;
 
@@ -97,6 +98,8 @@ protected:
     afx_msg void OnPainterFilter(UINT id);
     afx_msg void OnUpdatePainterFilter(CCmdUI* ui);
     afx_msg void OnStop();
+    // File > Export Animation > "Animation package(EXE File)".
+    afx_msg void OnExportPackage();
     afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuPopup(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -117,19 +117,6 @@ void CSkarvelView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 
 void CSkarvelView::OnFilePrintCommand()
 {
-    CPrintInfo info;
-    if (!OnPreparePrinting(&info)) return;
-    CPrintDialog dialog(FALSE, 0, AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK) return;
-    std::unique_ptr<CDC> dc(dialog.CreatePrinterDC());
-    if (!dc) return;
-    std::string title = "Vexaloom";
-    if (CDocument* doc = GetDocument(); doc && !doc->GetTitle().empty()) title = doc->GetTitle();
-    if (CPrintDialog::StartDoc(dc.get(), title) <= 0) return;
-    OnBeginPrinting(dc.get(), &info);
-    CPrintDialog::StartPage(dc.get());
-    OnPrint(dc.get(), &info);
-    CPrintDialog::EndPage(dc.get());
-    OnEndPrinting(dc.get(), &info);
-    CPrintDialog::EndDoc(dc.get());
+    // One page, the current frame, through the view's standard print loop.
+    CView::OnFilePrint();
 }
