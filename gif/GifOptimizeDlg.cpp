@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr UINT_PTR kWatchdogTimer = 1;
+
 std::mutex g_hookLock;
 CGifOptimizeDlg::Hook g_hook;
 CGifOptimizeDlg* g_running = nullptr;
@@ -22,6 +24,7 @@ CGifOptimizeDlg::Hook CurrentHook()
 
 BEGIN_MESSAGE_MAP(CGifOptimizeDlg, CDialog)
 ON_MESSAGE(kOptimizeProgressMessage, OnProgress)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CGifOptimizeDlg::CGifOptimizeDlg(CFrameList* list, CWnd* parent) : CDialog(IDD, parent), m_list(list) {}
@@ -69,6 +72,9 @@ BOOL CGifOptimizeDlg::OnInitDialog()
         Run();
         return 0;
     });
+    // A watchdog: should the worker's closing message ever go astray, the dialog still ends
+    // once the worker has.
+    SetTimer(kWatchdogTimer, 200);
     if (Hook hook = CurrentHook()) hook(this, kInit, 0);
     return TRUE;
 }
@@ -90,6 +96,17 @@ LRESULT CGifOptimizeDlg::OnProgress(WPARAM, LPARAM lParam)
     SetWindowText(caption);
     if (Hook hook = CurrentHook()) hook(this, kProgress, pos);
     return 0;
+}
+
+void CGifOptimizeDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kWatchdogTimer || !m_thread) return;
+    if (WaitForSingleObject(m_thread.get(), 0) != WAIT_OBJECT_0) return;
+    KillTimer(kWatchdogTimer);
+    if (m_list && m_list->IsCancelled())
+        OnCancel();
+    else
+        OnOK();
 }
 
 void CGifOptimizeDlg::OnOK()

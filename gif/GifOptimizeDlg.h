@@ -44,6 +44,7 @@ public:
 
 protected:
     afx_msg LRESULT OnProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
