@@ -29,6 +29,7 @@ public:
     void SetArgbImage(std::unique_ptr<CArgbImage> image) { m_argb = std::move(image); }
     CArgbImage* GetArgbImage() const { return m_argb.get(); }
     CDibImage* GetPalImage() const { return m_pal.get(); }
+    void ClearPalImage() { m_pal.reset(); }
     // The frame's own palette with per-frame palettes, else the frame list's global one.
     void SetPaletteData(CPaletteData* palette) { m_palette = palette; }
     CPaletteData* GetPaletteData() const { return m_palette; }

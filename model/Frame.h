@@ -12,6 +12,7 @@
 
 class CArchive;
 class CArgbImage;
+class CDibImage;
 class CFrameCache;
 class CFrameList;
 
@@ -46,6 +47,20 @@ public:
     // Takes ownership of the bitmap, deleting the previous one.
     void SetThumbnail(HBITMAP bitmap);
 
+    // Rendering (index is the frame's own index in the list). Render draws the frame into a new
+    // cache when render stale (or only the thumbnail); each returns 1 when it rendered.
+    int Render(int index, int thumbnailOnly);
+    int RenderThumbnail(int index);
+    // Renders, and when optimise stale drops the reduced image; returns the optimise-stale mark.
+    int PrepareReduction(int index);
+    // Renders, makes the reduced image when missing or optimise stale, then optimise stale =
+    // blank. A blank image is a zero-filled placeholder of the frame's size.
+    CDibImage* Optimize(DWORD background, int index, int blank);
+    // Renders and makes the reduced image only when missing; the optimise mark stays.
+    CDibImage* GetImage(DWORD background, int index, int blank);
+    // The rectangle of the cache's 32-bit image; empty before the first rendering.
+    RECT GetImageBounds() const;
+
     // The frame record of the project file; the list's palette mode and style decide whether
     // the frame's own palette is in it.
     void Serialize(CArchive& ar, int paletteMode, int paletteStyle);
@@ -55,9 +70,15 @@ public:
     std::int32_t thumbnailStale = 1;
 
 private:
+    CPaletteData* PaletteInUse();
+    void MakeReducedImage(DWORD background, int blank);
+
     std::unique_ptr<CFrameCache> m_cache;
     HBITMAP m_thumbnail = nullptr;
     CFrameInfo m_info;
     CPaletteData m_palette;
     std::int32_t m_selected = 0;
 };
+
+// The thumbnail size for the current canvas, rounded (a rendered thumbnail truncates instead).
+void CalcThumbnailSize(SIZE& size);

@@ -1,5 +1,7 @@
 #include "model/FrameList.h"
 
+#include "platform/Sync.h"
+
 #include "model/FileVersion.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
@@ -79,11 +81,6 @@ void CFrameList::WarnWhenMemoryRunsShort() const
     const unsigned long long need = static_cast<unsigned long long>(GetCount()) * static_cast<unsigned>(std::max(w, 0)) *
                                     static_cast<unsigned>(std::max(h, 0)) * 4ull;
     if (need > GetAvailablePhysicalMemory()) SetStatusText("Too many frames,system will run too slow!");
-}
-
-void CFrameList::RenderStaleFrames()
-{
-    // Frames are rendered once the scene can render; until then they stay marked stale.
 }
 
 void CFrameList::InsertBlankFrame(int index)

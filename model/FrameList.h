@@ -14,6 +14,9 @@
 class CArchive;
 class CGraphObj;
 class CScene;
+class CDibImage;
+class CEvent;
+class CWnd;
 
 class CFrameList {
 public:
@@ -57,16 +60,55 @@ public:
     // the data, a palette count outside 0 to 256) fails the read and leaves the list as it was.
     void Serialize(CArchive& ar);
 
+    // Rendering and export preparation.
+    void RenderStaleFrames();
+    int RenderCurrentFrame();
+    void RenderAll();
+    void CreateFrameRects();
+    void ResetFrameRects();
+    void PrepareOptimize();
+    int OptimizeAll();
+    // Reduces the frames on a worker behind the modal "GIF Optimize Process" dialog; 1 when the
+    // worker finished, 0 when the user cancelled.
+    int OptimizeInDialog();
+    // The worker's body: reduces every frame until the stop event is signalled, posting its
+    // progress to the dialog; the frames it did not reach get blank images and stay stale.
+    void RenderFramesInThread();
+    void CancelRender();
+    bool IsCancelled() const;
+    void RenderAndBuildGlobalPalette();
+    void SetPalette(const CPaletteData& palette, int allFrames);
+    // The reduced image of every frame with its delay, owned by the frames' caches; null when
+    // the reduction was cancelled and returnWhenCancelled is 0.
+    std::unique_ptr<std::vector<CDibImage*>> PrepareFramesForExport(int keepFrameRects, int returnWhenCancelled,
+                                                                    int onUiThread);
+    CDibImage* GetFrameForExport(int index);
+    bool AnyOptimizeStale() const;
+
     std::int32_t loopCount = 1;
     std::string comment;
     std::int32_t paletteMode = 1;   // 0 global palette, 1 a palette per frame
     std::int32_t paletteStyle = 0;  // 0 optimised, 1 user-defined
     CPaletteData globalPalette;
     std::int32_t forceThumbnails = 0;
+    // The optimisation dialog's progress bar while it is open.
+    CWnd* progressWindow = nullptr;
+    // Its parent, the dialog, that the worker posts its progress to (read on the worker, so
+    // kept as a handle rather than asked of the window).
+    HWND progressParent = nullptr;
 
 private:
     void WarnWhenMemoryRunsShort() const;
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;
+    std::unique_ptr<CEvent> m_stopEvent;
 };
+
+// The thumbnail strip's window once it exists; while there is none the mouse counts as outside
+// it.
+void SetThumbnailStripWindow(CWnd* window);
+CWnd* GetThumbnailStripWindow();
+// Idle rendering of thumbnails; the canvas's mouse handling and playback switch it off.
+void SetIdleRendering(int enabled);
+int GetIdleRendering();

@@ -154,7 +154,7 @@ void CScene::Initialize(CWnd* canvas)
     m_renderer = std::make_unique<CGLRenderer>();
     m_renderer->Init(canvas, m_projectSet.fillColor);
     SetGLRenderer(m_renderer.get());
-    SetCanvasWnd(canvas);
+    ::SetCanvasWnd(canvas);
     const int w = m_projectSet.canvasWidth;
     const int h = m_projectSet.canvasHeight;
     CViewTransform& view = GetViewTransform();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CArchive;
+class CArgbImage;
 class CFrameList;
 class CGLRenderer;
 class CGraphObj;
@@ -80,6 +81,25 @@ public:
     int IsPlaying() const { return m_playing; }
     int IsOffscreen() const { return m_offscreen; }
     void SetOffscreen(int flag) { m_offscreen = flag; }
+
+    // Rendering. With an image the frame is drawn into it (flip: 32-bit rows top first, else
+    // 24-bit rows bottom first); with null the current state is drawn onto the canvas. Neither
+    // presents the canvas.
+    void Render(CArgbImage* image, int flip, int frame);
+    // The canvas paint: the scene, the overlays, then the buffer swap. The last two arguments
+    // are not used.
+    void SetCanvasWnd(CWnd* canvas, int unused1 = 0, int unused2 = 0);
+    void DrawOverlays(CWnd* canvas, int toolId);
+    // Draws or removes the brush outline under the mouse; returns the outline flag as it was.
+    int UpdateBrushCursor(int present);
+    // One step of the preview player.
+    void PlayFrame(int frame);
+    int BeginObjectPlayback(int frame);
+    void EndObjectPlayback();
+    void InvalidateAllObjects();
+    // Drawn by a render: visible row and a range that holds the current frame.
+    bool IsObjectDrawn(const CGraphObj* object) const;
+    int GetBrushOutlineFlag() const { return m_brushOutlineDrawn; }
 
     // Objects and z-order.
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }

@@ -163,11 +163,11 @@ INT_PTR CDialog::DoModal()
     m_ended = false;
     m_nModalResult = -1;
     ModalAnswer answer;
-    const bool scripted = CModalScript::Take(ModalKind::Dialog, &answer);
+    const bool scripted = !EndsItself() && CModalScript::Take(ModalKind::Dialog, &answer);
     ModalRecord record{ModalKind::Dialog, popup.caption, "", m_nIDTemplate, 0};
     if (!scripted) {
         CModalScript::Record(record);
-        CModalScript::FailIfHeadless(ModalKind::Dialog, popup.caption + " (template " + std::to_string(m_nIDTemplate) + ")");
+        if (!EndsItself()) CModalScript::FailIfHeadless(ModalKind::Dialog, popup.caption + " (template " + std::to_string(m_nIDTemplate) + ")");
     }
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
     if (!CreateIndirect(popup, m_pParentWnd)) {

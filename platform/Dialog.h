@@ -42,6 +42,9 @@ public:
     int GetDefID() const;
     void SetDefID(int id) { m_defaultId = id; }
     BOOL IsModal() const { return m_modal; }
+    // A progress dialog that closes itself when its work is done runs its own loop even in a
+    // headless run, and takes no scripted answer.
+    virtual bool EndsItself() const { return false; }
     UINT GetTemplateId() const { return m_nIDTemplate; }
 
     // The pixel size of the dialog units (x: 4 units, y: 8 units) of a template's font.

@@ -1,0 +1,89 @@
+// A frame of the scene rendered into an image (rebuild check, texture pass, draw pass and the
+// read-back) against the bare clear and glReadPixels of the same size in the same context.
+
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/GLRenderer.h"
+#include "model/Curver.h"
+#include "model/Scene.h"
+#include "shell/RenderFlags.h"
+#include "shell/ViewTransform.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+CGLRenderer& Renderer()
+{
+    static std::unique_ptr<CGLRenderer> renderer = [] {
+        auto r = std::make_unique<CGLRenderer>();
+        r->SetCanvasClientSize(1024, 768);
+        r->Init(nullptr, 0);
+        SetGLRenderer(r.get());
+        return r;
+    }();
+    return *renderer;
+}
+
+std::unique_ptr<CCurver> Square(float x, float y, float half)
+{
+    CBezierPath p;
+    CBezierNodeArray nodes;
+    nodes.SetSize(4);
+    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+    p.SetNodes(nodes);
+    p.SetClosed(1);
+    auto c = std::make_unique<CCurver>(p);
+    c->TransformField().position = CFPoint(x, y);
+    c->SetFrameRange(0, 1000);
+    return c;
+}
+
+CScene& SceneWith20Objects()
+{
+    Renderer();
+    CScene& s = GetScene();
+    if (s.GetObjectCount() == 0) {
+        s.SetCanvasSize(kW, kH);
+        for (int i = 0; i < 20; ++i) s.AddObject(Square(30.0f + 29.0f * i, 40.0f + 20.0f * i, 40.0f));
+    }
+    return s;
+}
+
+void BM_SceneRenderIntoImage(benchmark::State& state)
+{
+    CScene& s = SceneWith20Objects();
+    CArgbImage image;
+    image.Create(RECT{0, 0, kW, kH});
+    for (auto _ : state) s.Render(&image, 1, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SceneRenderIntoImage)->Unit(benchmark::kMillisecond);
+
+void BM_BareClearAndReadPixels(benchmark::State& state)
+{
+    CGLRenderer& r = Renderer();
+    std::vector<DWORD> pixels(static_cast<size_t>(kW) * kH);
+    for (auto _ : state) {
+        r.SelectTarget(1);
+        SetOffscreenRenderFlag(1);
+        r.SetCanvasRect(RECT{0, 0, kW, kH});
+        r.BeginFrame(kW, kH, -1, -1, 1);
+        SetOffscreenRenderFlag(0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        glReadPixels(0, 0, kW, kH, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareClearAndReadPixels)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,540 @@
+// Turning frames into pictures: the 32-bit rendering each frame keeps in its cache, the
+// thumbnails of the strip, the reduction to paletted images (on the UI thread, or on a worker
+// behind the optimisation dialog), the global palette, the frame rectangles and the images
+// handed to the exporters.
+
+#include "model/Frame.h"
+#include "model/FrameList.h"
+
+#include "geometry/ArgbImage.h"
+#include "gif/ColorBoxList.h"
+#include "gif/FrameCache.h"
+#include "gif/GifOptimizeDlg.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Messages.h"
+#include "platform/Sync.h"
+#include "platform/Wnd.h"
+#include "shell/OverlayDraw.h"
+#include "shell/StatusProgress.h"
+#include "shell/ViewTransform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+CWnd* g_thumbnailStrip = nullptr;
+int g_idleRendering = 1;
+
+CFrameList* List() { return GetScene().GetFrameList(); }
+
+bool IsZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+void SetFrameRect(CFrame* frame, const RECT& rect)
+{
+    CFrameInfo info = frame->GetInfo();
+    info.rect = rect;
+    frame->SetInfo(info);
+}
+
+// The view's output scale for a render, back to 1.0 afterwards whatever happens.
+class OutputScaleScope {
+public:
+    explicit OutputScaleScope(float scale) { GetViewTransform().SetOutputScale(scale > 0.0f ? scale : 1.0f); }
+    ~OutputScaleScope() { GetViewTransform().SetOutputScale(1.0f); }
+};
+
+bool CursorIsOver(CWnd* window)
+{
+    if (!window || !window->GetSafeHwnd()) return false;
+    POINT p{};
+    GetCursorPos(&p);
+    RECT r{};
+    window->GetWindowRect(&r);
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+void SetThumbnailStripWindow(CWnd* window) { g_thumbnailStrip = window; }
+CWnd* GetThumbnailStripWindow() { return g_thumbnailStrip; }
+void SetIdleRendering(int enabled) { g_idleRendering = enabled; }
+int GetIdleRendering() { return g_idleRendering; }
+
+// ---- CFrame ----
+
+CPaletteData* CFrame::PaletteInUse()
+{
+    CFrameList* list = List();
+    if (!list || list->paletteMode == 1) return &m_palette;
+    return &list->globalPalette;
+}
+
+int CFrame::Render(int index, int thumbnailOnly)
+{
+    if (thumbnailOnly) return RenderThumbnail(index);
+    if (!renderStale) return 0;
+    CScene& scene = GetScene();
+    const float s = scene.GetOutputScale();
+    int w = 0, h = 0;
+    scene.GetOutputSize(w, h);
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, std::max(w, 1), std::max(h, 1)});
+    image->Fill(0);
+    {
+        OutputScaleScope scale(s);
+        scene.Render(image.get(), 1, index);
+    }
+    auto cache = std::make_unique<CFrameCache>();
+    CFrameInfo info = m_info;
+    // Frame 0 is always written whole.
+    if (index == 0) info.rect = RECT{};
+    cache->SetInfo(info);
+    cache->SetArgbImage(std::move(image));
+    cache->SetPaletteData(PaletteInUse());
+    SetCache(std::move(cache));
+    renderStale = 0;
+    optimizeStale = 1;
+    return 1;
+}
+
+int CFrame::RenderThumbnail(int index)
+{
+    if (!thumbnailStale) return 0;
+    CScene& scene = GetScene();
+    CFrameList* list = List();
+    const bool busy = list && list->GetCount() > 5 && m_thumbnail && !scene.IsPlaying() && !list->forceThumbnails;
+    if (busy) {
+        CWnd* canvas = scene.GetCanvas();
+        bool canvasActive = false;
+        if (canvas && canvas->GetSafeHwnd()) {
+            POINT p{};
+            GetCursorPos(&p);
+            canvasActive = ::GetFocus() == canvas->GetSafeHwnd() || ::WindowFromPoint(p) == canvas->GetSafeHwnd();
+        }
+        // Without a strip window the mouse counts as outside it.
+        if (canvasActive || !CursorIsOver(g_thumbnailStrip)) return 0;
+    }
+    thumbnailStale = 0;
+    SetThumbnail(nullptr);
+    const float t = static_cast<float>(std::max(scene.GetSystemSet().thumbnailSize, 1));
+    int w = 0, h = 0;
+    scene.GetCanvasSize(w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    float s;
+    int width, height;
+    if (w > h) {
+        s = t / static_cast<float>(w);
+        width = static_cast<int>(t);
+        height = static_cast<int>(static_cast<float>(h) * s);
+    } else {
+        s = t / static_cast<float>(h);
+        height = static_cast<int>(t);
+        width = static_cast<int>(static_cast<float>(w) * s);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    CArgbImage image;
+    image.Create(RECT{0, 0, width, height});
+    image.Fill(0);
+    {
+        OutputScaleScope scale(s);
+        scene.Render(&image, 1, index);
+    }
+    SetThumbnail(CreateDib32(image.pixels, SIZE{width, height}));
+    return 1;
+}
+
+void CalcThumbnailSize(SIZE& size)
+{
+    CScene& scene = GetScene();
+    const double t = std::max(scene.GetSystemSet().thumbnailSize, 1);
+    int w = 0, h = 0;
+    scene.GetCanvasSize(w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w > h) {
+        size.cx = static_cast<LONG>(t);
+        size.cy = static_cast<LONG>(t / w * h + 0.5);
+    } else {
+        size.cx = static_cast<LONG>(t / h * w + 0.5);
+        size.cy = static_cast<LONG>(t);
+    }
+    size.cx = std::max<LONG>(size.cx, 1);
+    size.cy = std::max<LONG>(size.cy, 1);
+}
+
+int CFrame::PrepareReduction(int index)
+{
+    Render(index, 0);
+    if (optimizeStale && m_cache) {
+        m_cache->SetPaletteData(PaletteInUse());
+        m_cache->ClearPalImage();
+    }
+    return optimizeStale;
+}
+
+void CFrame::MakeReducedImage(DWORD background, int blank)
+{
+    CFrameList* list = List();
+    m_cache->SetPaletteData(PaletteInUse());
+    const int count = (!list || list->paletteMode == 1) ? m_cache->GetInfo().colorCount : list->globalPalette.GetCount();
+    m_cache->CreatePalImage(count, background, blank);
+}
+
+CDibImage* CFrame::Optimize(DWORD background, int index, int blank)
+{
+    Render(index, 0);
+    if (!m_cache) return nullptr;
+    if (!m_cache->GetPalImage() || optimizeStale) MakeReducedImage(background, blank);
+    optimizeStale = blank ? 1 : 0;
+    return m_cache->GetPalImage();
+}
+
+CDibImage* CFrame::GetImage(DWORD background, int index, int blank)
+{
+    Render(index, 0);
+    if (!m_cache) return nullptr;
+    if (!m_cache->GetPalImage()) MakeReducedImage(background, blank);
+    return m_cache->GetPalImage();
+}
+
+RECT CFrame::GetImageBounds() const
+{
+    const CArgbImage* image = GetArgbImage();
+    return image ? image->rect : RECT{};
+}
+
+// ---- CFrameList ----
+
+bool CFrameList::AnyOptimizeStale() const
+{
+    for (const auto& frame : m_frames)
+        if (frame->optimizeStale) return true;
+    return false;
+}
+
+void CFrameList::RenderStaleFrames()
+{
+    m_scene.UpdateObjectsAtFrameWithHandles();
+    m_scene.SetOffscreen(1);
+    bool any = false;
+    for (int i = 0; i < GetCount() && !any; ++i) any = GetAt(i)->RenderThumbnail(i) != 0;
+    m_scene.SetOffscreen(0);
+    if (any) {
+        const int n = GetCount();
+        SetStatusProgressRange(n, "Render Frames.......");
+        m_scene.SetOffscreen(1);
+        bool rendered = false;
+        for (int i = 0; i < n; ++i) {
+            SetStatusProgressPos(i);
+            rendered |= GetAt(i)->Render(i, 1) != 0;
+        }
+        SetStatusProgressPos(0);
+        m_scene.SetOffscreen(0);
+        if (rendered) {
+            m_scene.UpdateObjectsAtFrame();
+            RedrawCanvasCallback();
+        }
+    }
+    m_scene.UpdateObjectsAtFrame();
+}
+
+int CFrameList::RenderCurrentFrame()
+{
+    if (!g_idleRendering) return 0;
+    m_scene.UpdateObjectsAtFrameWithHandles();
+    forceThumbnails = 1;
+    int index = -1;
+    const int current = m_scene.GetCurFrame();
+    if (current >= 0 && current < GetCount() && GetAt(current)->thumbnailStale) index = current;
+    for (int i = 0; index < 0 && i < GetCount(); ++i)
+        if (GetAt(i)->thumbnailStale) index = i;
+    if (index < 0) {
+        forceThumbnails = 0;
+        return 0;
+    }
+    m_scene.SetOffscreen(1);
+    GetAt(index)->Render(index, 1);
+    m_scene.SetOffscreen(0);
+    m_scene.UpdateObjectsAtFrame();
+    RedrawCanvasCallback();
+    forceThumbnails = 0;
+    return 1;
+}
+
+void CFrameList::RenderAll()
+{
+    forceThumbnails = 1;
+    for (auto& frame : m_frames) frame->thumbnailStale = 1;
+    RenderStaleFrames();
+    forceThumbnails = 0;
+}
+
+void CFrameList::CreateFrameRects()
+{
+    const int n = GetCount();
+    SetStatusProgressRange(n, "Create Frame rectangle...");
+    const int remembered = m_scene.GetCurFrame();
+    for (int i = 0; i < n; ++i) {
+        SetStatusProgressPos(i);
+        CFrame* frame = GetAt(i);
+        frame->Render(i, 0);
+        RECT rect{};
+        if (i > 0) {
+            const CArgbImage* now = frame->GetArgbImage();
+            const CArgbImage* before = GetAt(i - 1)->GetArgbImage();
+            if (now && before) rect = now->GetChangedRect(*before);
+        }
+        frame->optimizeStale = 1;
+        SetFrameRect(frame, rect);
+    }
+    m_scene.SetCurrentFrame(remembered, 1);
+    SetStatusProgressPos(0);
+}
+
+void CFrameList::ResetFrameRects()
+{
+    const int n = GetCount();
+    SetStatusProgressRange(n, "Reset Frame rectangle...");
+    const int remembered = m_scene.GetCurFrame();
+    for (int i = 0; i < n; ++i) {
+        SetStatusProgressPos(i);
+        CFrame* frame = GetAt(i);
+        frame->Render(i, 0);
+        frame->optimizeStale = 1;
+        SetFrameRect(frame, RECT{});
+    }
+    m_scene.SetCurrentFrame(remembered, 1);
+    SetStatusProgressPos(0);
+}
+
+void CFrameList::PrepareOptimize()
+{
+    const int n = GetCount();
+    SetStatusProgressRange(n, "Optimizing Frames.......");
+    m_scene.SetOffscreen(1);
+    m_scene.UpdateObjectsAtFrameWithHandles();
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        SetStatusProgressPos(i);
+        any |= GetAt(i)->PrepareReduction(i) != 0;
+    }
+    m_scene.UpdateObjectsAtFrame();
+    m_scene.SetOffscreen(0);
+    if (any) RedrawCanvasCallback();
+    SetStatusProgressPos(0);
+}
+
+int CFrameList::OptimizeAll()
+{
+    if (!AnyOptimizeStale()) return 1;
+    const int n = GetCount();
+    SetStatusProgressRange(n, "Optimizing Frames.......");
+    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    for (int i = 0; i < n; ++i) {
+        SetStatusProgressPos(i);
+        GetAt(i)->Optimize(fill, i, 0);
+    }
+    SetStatusProgressPos(0);
+    return 1;
+}
+
+int CFrameList::OptimizeInDialog()
+{
+    if (!AnyOptimizeStale()) return 1;
+    m_stopEvent = std::make_unique<CEvent>(false, true);
+    INT_PTR result;
+    {
+        CGifOptimizeDlg dialog(this);
+        result = dialog.DoModal();
+    }
+    progressWindow = nullptr;
+    progressParent = nullptr;
+    m_stopEvent.reset();
+    return result == IDOK ? 1 : 0;
+}
+
+bool CFrameList::IsCancelled() const
+{
+    return m_stopEvent && WaitForSingleObject(m_stopEvent.get(), 0) == WAIT_OBJECT_0;
+}
+
+void CFrameList::CancelRender()
+{
+    if (m_stopEvent) m_stopEvent->SetEvent();
+}
+
+void CFrameList::RenderFramesInThread()
+{
+    // The progress range was set by the dialog before this thread started: the worker only
+    // posts, so it can never block against a UI thread that is waiting for it.
+    const int n = GetCount();
+    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    HWND dialog = progressParent;
+    int i = 0;
+    for (; i < n; ++i) {
+        if (IsCancelled()) break;
+        GetAt(i)->Optimize(fill, i, 0);
+        if (dialog) ::PostMessage(dialog, kOptimizeProgressMessage, 0, i);
+        CGifOptimizeDlg::RunWorkerStepHook(this, i);
+    }
+    for (; i < n; ++i) GetAt(i)->Optimize(fill, i, 1);
+}
+
+void CFrameList::RenderAndBuildGlobalPalette()
+{
+    const int n = GetCount();
+    m_scene.SetOffscreen(1);
+    m_scene.UpdateObjectsAtFrameWithHandles();
+    SetStatusProgressRange(n, "Render Frames.......");
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        SetStatusProgressPos(i);
+        any |= GetAt(i)->Render(i, 0) != 0;
+    }
+    SetStatusProgressPos(0);
+    m_scene.UpdateObjectsAtFrame();
+    m_scene.SetOffscreen(0);
+    if (any) RedrawCanvasCallback();
+
+    bool transparent = false;
+    for (const auto& frame : m_frames) transparent |= frame->GetInfo().transparent != 0;
+
+    int w = 0, h = 0;
+    m_scene.GetOutputSize(w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<DWORD> pixels(framePixels * static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const CArgbImage* image = GetAt(i)->GetArgbImage();
+        if (!image || !image->pixels) continue;
+        const std::size_t count = std::min(framePixels, image->PixelCount());
+        std::copy(image->pixels, image->pixels + count, pixels.begin() + static_cast<std::ptrdiff_t>(framePixels * i));
+    }
+
+    const int k = std::clamp(globalPalette.GetCount(), 1, 256);
+    DWORD colors[256] = {};
+    int count;
+    {
+        CColorBoxList cut(k);
+        cut.Build(pixels.data(), w, h * n);
+        count = cut.GetPalette(colors);
+    }
+    if (transparent) {
+        const DWORD key = m_scene.GetProjectSet().fillColor & 0x00FFFFFFu;
+        unsigned best = 0xFFFFFFFFu;
+        for (int j = 0; j < count; ++j) {
+            const DWORD c = colors[j];
+            const unsigned d = static_cast<unsigned>(std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(key & 0xFF)) +
+                                                     std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((key >> 8) & 0xFF)) +
+                                                     std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((key >> 16) & 0xFF)));
+            best = std::min(best, d);
+        }
+        if (best != 0) {
+            // Room for the key: cut again one colour short and put the key right after the
+            // colours of that cut, so that the palette's entries are exactly those colours and
+            // the key, and the transparent index never lands on a colour of the picture.
+            CColorBoxList cut(std::max(k - 1, 2));
+            cut.Build(pixels.data(), w, h * n);
+            const int kept = std::min(cut.GetPalette(colors), 255);
+            colors[kept] = key;
+            count = kept + 1;
+        }
+    }
+    globalPalette.SetColors(colors, count);
+}
+
+void CFrameList::SetPalette(const CPaletteData& palette, int allFrames)
+{
+    DWORD colors[256];
+    int count = 0;
+    palette.GetColors(colors, count);
+    if (paletteMode == 0) {
+        globalPalette.SetColors(colors, count);
+        for (auto& frame : m_frames) frame->optimizeStale = 1;
+    } else {
+        auto apply = [&](CFrame* frame) {
+            frame->GetPalette().SetColors(colors, count);
+            CFrameInfo info = frame->GetInfo();
+            info.colorCount = count;
+            frame->SetInfo(info);
+            frame->optimizeStale = 1;
+        };
+        if (allFrames) {
+            for (auto& frame : m_frames) apply(frame.get());
+        } else {
+            const int current = std::clamp(GetCurrentIndex(), 0, GetCount() - 1);
+            apply(GetAt(current));
+        }
+    }
+    PrepareOptimize();
+    if (paletteStyle == 0) {
+        GetPalette().GetColors(colors, count);
+        globalPalette.SetColors(colors, count);
+    }
+}
+
+std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int keepFrameRects,
+                                                                           int returnWhenCancelled, int onUiThread)
+{
+    const int n = GetCount();
+    std::vector<RECT> saved(static_cast<std::size_t>(n), RECT{});
+    const CFrameInfo first = GetAt(0)->GetInfo();
+    const RECT r0 = first.rect;
+    if (!IsZero(r0)) SetFrameRect(GetAt(0), RECT{});
+    if (!keepFrameRects) {
+        for (int i = 1; i < n; ++i) {
+            saved[static_cast<std::size_t>(i)] = GetAt(i)->GetInfo().rect;
+            if (!IsZero(saved[static_cast<std::size_t>(i)])) SetFrameRect(GetAt(i), RECT{});
+        }
+    }
+    auto images = std::make_unique<std::vector<CDibImage*>>(static_cast<std::size_t>(n), nullptr);
+    if (paletteMode == 0 && paletteStyle == 0) RenderAndBuildGlobalPalette();
+    PrepareOptimize();
+    const int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
+    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    for (int i = 0; i < n; ++i) {
+        CDibImage* image = GetAt(i)->GetImage(fill, i, 0);
+        if (image) image->SetFrameDelay(static_cast<DWORD>(GetAt(i)->GetInfo().delay));
+        (*images)[static_cast<std::size_t>(i)] = image;
+    }
+    if (!keepFrameRects) {
+        for (int i = 1; i < n; ++i)
+            if (!IsZero(saved[static_cast<std::size_t>(i)])) SetFrameRect(GetAt(i), saved[static_cast<std::size_t>(i)]);
+    }
+    if (!IsZero(r0)) GetAt(0)->SetInfo(first);
+    if (ok || returnWhenCancelled) return images;
+    return nullptr;
+}
+
+CDibImage* CFrameList::GetFrameForExport(int index)
+{
+    if (index < 0 || index >= GetCount()) return nullptr;
+    const CFrameInfo first = GetAt(0)->GetInfo();
+    const RECT r0 = first.rect;
+    if (!IsZero(r0)) SetFrameRect(GetAt(0), RECT{});
+    CFrame* frame = GetAt(index);
+    RECT ri{};
+    if (index > 0) {
+        ri = frame->GetInfo().rect;
+        if (!IsZero(ri)) SetFrameRect(frame, RECT{});
+    }
+    m_scene.SetOffscreen(1);
+    m_scene.UpdateObjectsAtFrameWithHandles();
+    const int changed = frame->PrepareReduction(index);
+    m_scene.UpdateObjectsAtFrame();
+    m_scene.SetOffscreen(0);
+    if (changed) RedrawCanvasCallback();
+    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    frame->Optimize(fill, index, 0);
+    CDibImage* image = frame->GetImage(fill, index, 0);
+    if (image) image->SetFrameDelay(static_cast<DWORD>(frame->GetInfo().delay));
+    if (index > 0 && !IsZero(ri)) SetFrameRect(frame, ri);
+    if (!IsZero(r0)) GetAt(0)->SetInfo(first);
+    return image;
+}

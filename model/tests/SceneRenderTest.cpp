@@ -1,0 +1,443 @@
+// The scene drawn into images and onto the canvas, the frames rendered from it, the global
+// palette, the export preparation and the optimisation behind its dialog.
+
+#include "SceneFixture.h"
+
+#include "formfx/PatchTolerance.h"
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/GLRenderer.h"
+#include "gif/DibImage.h"
+#include "gif/FrameCache.h"
+#include "gif/GifOptimizeDlg.h"
+#include "model/BrushCursor.h"
+#include "model/Curver.h"
+#include "platform/Messages.h"
+#include "platform/ModalScript.h"
+#include "shell/ViewTransform.h"
+
+#include <chrono>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// A rectangle that draws as one solid colour.
+class CSolidRect : public CCurver {
+public:
+    CSolidRect(float x0, float y0, float x1, float y1, DWORD colour)
+        : CCurver(Path(x1 - x0, y1 - y0)), m_colour(colour)
+    {
+        TransformField().position = CFPoint((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+    }
+    void BuildImage() override
+    {
+        CCurver::BuildImage();
+        if (GetImage()) GetImage()->Fill(m_colour);
+    }
+    void UpdateAtFrame(int frame) override
+    {
+        evaluated.push_back(frame);
+        CCurver::UpdateAtFrame(frame);
+    }
+    std::vector<int> evaluated;
+
+private:
+    static CBezierPath Path(float w, float h)
+    {
+        CBezierPath p;
+        CBezierNodeArray nodes;
+        nodes.SetSize(4);
+        const CFPoint pts[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+        p.SetNodes(nodes);
+        p.SetClosed(1);
+        return p;
+    }
+    DWORD m_colour;
+};
+
+DWORD Rgb(DWORD c) { return c & 0x00FFFFFF; }
+
+}  // namespace
+
+class SceneRenderTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        CModalScript::Reset();
+        ResetLastRenderTarget();
+        GetViewTransform().SetOutputScale(1.0f);
+    }
+    void TearDown() override
+    {
+        CGifOptimizeDlg::SetTestHook(nullptr);
+        SetBrushCursorSource(nullptr);
+        ClearKeyStateOverrides();
+        GetViewTransform().SetOutputScale(1.0f);
+        SceneTest::TearDown();
+    }
+    CScene& Scene(int w, int h, int frames = 1)
+    {
+        CScene& s = InitializedScene();
+        s.SetCanvasSize(w, h);
+        s.GetFrameList()->SetFrameCount(frames, 0, 0);
+        s.SetFrameRange(0, frames);
+        return s;
+    }
+    CSolidRect* AddRect(CScene& s, float x0, float y0, float x1, float y1, DWORD colour, int start = 0, int end = 1000)
+    {
+        auto o = std::make_unique<CSolidRect>(x0, y0, x1, y1, colour);
+        o->SetFrameRange(start, end);
+        CSolidRect* raw = o.get();
+        s.AddObject(std::move(o));
+        return raw;
+    }
+    static std::vector<DWORD> RenderImage(CScene& s, int w, int h, int frame)
+    {
+        CArgbImage image;
+        image.Create(RECT{0, 0, w, h});
+        image.Fill(0);
+        s.Render(&image, 1, frame);
+        return std::vector<DWORD>(image.pixels, image.pixels + image.PixelCount());
+    }
+};
+
+TEST_F(SceneRenderTest, AnImageAtHalfScaleBeginsTheCanvasSizedFrameAndReadsBackTheImage)
+{
+    CScene& s = Scene(200, 100);
+    AddRect(s, 140, 70, 160, 90, 0xFFFF0000);
+    GetViewTransform().SetOutputScale(0.5f);
+    std::vector<DWORD> px = RenderImage(s, 100, 50, 0);
+    EXPECT_EQ(s.GetRenderer()->canvasRect.right, 200);
+    EXPECT_EQ(s.GetRenderer()->canvasRect.bottom, 100);
+    ASSERT_EQ(px.size(), 5000u);
+    // The object's centre (150, 80) lands at (75, 40).
+    EXPECT_EQ(Rgb(px[40 * 100 + 75]), 0xFF0000u);
+    EXPECT_NE(Rgb(px[10 * 100 + 10]), 0xFF0000u);
+    EXPECT_EQ(s.GetCurFrame(), 0);
+    EXPECT_EQ(GetViewTransform().GetIdentity(), 0);
+}
+
+TEST_F(SceneRenderTest, WithoutFlipThePixelsArrivePackedBottomRowFirst)
+{
+    // A 3 x 2 image receives exactly 18 bytes.
+    {
+        CScene& s = Scene(3, 2);
+        s.GetProjectSet().fillColor = 0xFF112233;
+        CArgbImage image;
+        image.Create(RECT{0, 0, 3, 2});
+        std::memset(image.pixels, 0xAB, 24);
+        s.Render(&image, 0, 0);
+        const BYTE* b = reinterpret_cast<const BYTE*>(image.pixels);
+        for (int i = 0; i < 18; i += 3) {
+            EXPECT_EQ(b[i], 0x33);
+            EXPECT_EQ(b[i + 1], 0x22);
+            EXPECT_EQ(b[i + 2], 0x11);
+        }
+        for (int i = 18; i < 24; ++i) EXPECT_EQ(b[i], 0xAB) << i;
+        DestroyScene();
+    }
+    // An object over the top rows arrives last.
+    CScene& s = Scene(3, 12);
+    s.GetProjectSet().fillColor = 0xFF112233;
+    AddRect(s, -10, -20, 10, 3, 0xFFFF0000);
+    CArgbImage image;
+    image.Create(RECT{0, 0, 3, 12});
+    s.Render(&image, 0, 0);
+    const BYTE* b = reinterpret_cast<const BYTE*>(image.pixels);
+    EXPECT_EQ(b[0], 0x33);        // bottom row: the background
+    EXPECT_EQ(b[2], 0x11);
+    EXPECT_EQ(b[11 * 9], 0x00);   // top row: the object
+    EXPECT_EQ(b[11 * 9 + 2], 0xFF);
+}
+
+TEST_F(SceneRenderTest, TexturesUploadAgainOnlyWhenTheTargetSwitches)
+{
+    CScene& s = Scene(64, 48, 10);
+    CSolidRect* away = AddRect(s, 0, 0, 10, 10, 0xFFFF0000, 5, 6);  // never drawn at frame 0
+    s.Render(nullptr, 1, 0);
+    EXPECT_EQ(GetLastRenderTarget(), 0);
+    away->SetDirty(0);
+    s.Render(nullptr, 1, 0);
+    EXPECT_EQ(away->IsDirty(), 0);
+    RenderImage(s, 64, 48, 0);
+    EXPECT_EQ(away->IsDirty(), 1);
+    away->SetDirty(0);
+    s.Render(nullptr, 1, 0);
+    EXPECT_EQ(away->IsDirty(), 1);
+}
+
+TEST_F(SceneRenderTest, AnObjectIsDrawnInsideItsRangeAndPlayFrameStaysInTheList)
+{
+    CScene& s = Scene(32, 32, 6);
+    CSolidRect* o = AddRect(s, 0, 0, 32, 32, 0xFF00FF00, 3, 5);
+    for (int frame : {3, 4, 5}) {
+        const std::vector<DWORD> px = RenderImage(s, 32, 32, frame);
+        EXPECT_EQ(Rgb(px[16 * 32 + 16]) == 0x00FF00u, frame < 5) << frame;
+    }
+    o->evaluated.clear();
+    s.PlayFrame(5);
+    EXPECT_NE(std::find(o->evaluated.begin(), o->evaluated.end(), 5), o->evaluated.end());
+    EXPECT_EQ(s.GetCurFrame(), 5);
+    s.PlayFrame(99);
+    EXPECT_EQ(s.GetCurFrame(), 5);
+    s.PlayFrame(-3);
+    EXPECT_EQ(s.GetCurFrame(), 0);
+}
+
+TEST_F(SceneRenderTest, QualitySetsTheMeshTolerancesAndOtherValuesKeepThem)
+{
+    CScene& s = Scene(16, 16);
+    struct Case { int quality; float flatness, edge, third; } cases[] = {
+        {0, 3.0f, 0.6f, 0.01f}, {1, 1.5f, 0.3f, 0.005f}, {2, 0.75f, 0.15f, 0.0001f}, {7, 0.75f, 0.15f, 0.0001f}};
+    for (const Case& c : cases) {
+        s.SetRenderQuality(c.quality);
+        s.Render(nullptr, 1, 0);
+        EXPECT_FLOAT_EQ(GetPatchFlatness(), c.flatness) << c.quality;
+        EXPECT_FLOAT_EQ(GetPatchEdgeTolerance(), c.edge) << c.quality;
+        EXPECT_FLOAT_EQ(GetPatchTolerance3(), c.third) << c.quality;
+    }
+}
+
+TEST_F(SceneRenderTest, TheEraserWithTheButtonUpDrawsNoOutline)
+{
+    struct Eraser : CBrushCursorSource {
+        int CurrentToolId() const override { return 1163; }
+        bool HasBrush() const override { return true; }
+        void DrawOutline(POINT, float) override { ++drawn; }
+        int drawn = 0;
+    } eraser;
+    CScene& s = Scene(32, 32);
+    SetBrushCursorSource(&eraser);
+    SetKeyStateOverride(VK_LBUTTON, false);
+    EXPECT_EQ(s.UpdateBrushCursor(1), 0);
+    EXPECT_EQ(s.GetBrushOutlineFlag(), 0);
+    EXPECT_EQ(eraser.drawn, 0);
+}
+
+// ---- Frames ----
+
+TEST_F(SceneRenderTest, ThumbnailSizesFollowTheCanvasShape)
+{
+    struct Case { int w, h; LONG tw, th; } cases[] = {{320, 200, 64, 40}, {200, 320, 40, 64}, {6400, 1, 64, 1}};
+    for (const Case& c : cases) {
+        CScene& s = Scene(c.w, c.h);
+        s.GetSystemSet().thumbnailSize = 64;
+        SIZE size{};
+        CalcThumbnailSize(size);
+        EXPECT_EQ(size.cx, c.tw);
+        EXPECT_EQ(size.cy, c.th);
+        CFrame* f = s.GetFrameList()->GetAt(0);
+        f->thumbnailStale = 1;
+        EXPECT_EQ(f->RenderThumbnail(0), 1);
+        BITMAP bm{};
+        ASSERT_TRUE(GetObject(f->GetThumbnail(), sizeof bm, &bm));
+        EXPECT_EQ(bm.bmWidth, c.tw);
+        EXPECT_EQ(bm.bmHeight, c.th);
+        DestroyScene();
+    }
+}
+
+TEST_F(SceneRenderTest, BusyListsHoldBackThumbnailsUntilTheIdleStep)
+{
+    for (int frames : {5, 6}) {
+        CScene& s = Scene(32, 32, frames);
+        CFrameList* list = s.GetFrameList();
+        list->RenderAll();
+        CFrame* f = list->GetAt(2);
+        ASSERT_NE(f->GetThumbnail(), nullptr);
+        f->thumbnailStale = 1;
+        list->RenderStaleFrames();
+        EXPECT_EQ(f->thumbnailStale, frames == 6 ? 1 : 0) << frames;
+        f->thumbnailStale = 1;
+        EXPECT_EQ(list->RenderCurrentFrame(), 1);
+        EXPECT_EQ(f->thumbnailStale, 0);
+        EXPECT_EQ(list->forceThumbnails, 0);
+        DestroyScene();
+    }
+}
+
+TEST_F(SceneRenderTest, FrameRectanglesAreTheChangedAreasInsideTheOutput)
+{
+    CScene& s = Scene(10, 10, 3);
+    AddRect(s, 0, 0, 1, 10, 0xFFFF0000, 2, 3);  // column 0 changes at frame 2
+    CFrameList* list = s.GetFrameList();
+    list->CreateFrameRects();
+    const RECT r0 = list->GetAt(0)->GetInfo().rect;
+    EXPECT_TRUE(r0.left == 0 && r0.top == 0 && r0.right == 0 && r0.bottom == 0);
+    for (int i : {1, 2}) {
+        const RECT r = list->GetAt(i)->GetInfo().rect;
+        EXPECT_LT(r.left, r.right) << i;
+        EXPECT_LT(r.top, r.bottom) << i;
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, 10);
+        EXPECT_LE(r.bottom, 10);
+    }
+    const RECT same = list->GetAt(1)->GetInfo().rect;
+    EXPECT_EQ(same.left, 8);
+    EXPECT_EQ(same.top, 9);
+    EXPECT_EQ(list->GetAt(2)->GetInfo().rect.left, 0);
+}
+
+TEST_F(SceneRenderTest, ExportPreparationLeavesTheFrameRectanglesAsTheyWere)
+{
+    CScene& s = Scene(16, 16, 3);
+    AddRect(s, 2, 2, 8, 8, 0xFF0000FF);
+    CFrameList* list = s.GetFrameList();
+    const RECT rects[3] = {{1, 1, 5, 5}, {2, 2, 6, 6}, {3, 3, 7, 7}};
+    for (int i = 0; i < 3; ++i) {
+        CFrameInfo info = list->GetAt(i)->GetInfo();
+        info.rect = rects[i];
+        list->GetAt(i)->SetInfo(info);
+    }
+    auto images = list->PrepareFramesForExport(0, 0, 1);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->size(), 3u);
+    for (CDibImage* image : *images) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), 16);
+    }
+    ASSERT_NE(list->GetFrameForExport(2), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const RECT r = list->GetAt(i)->GetInfo().rect;
+        EXPECT_TRUE(r.left == rects[i].left && r.top == rects[i].top && r.right == rects[i].right &&
+                    r.bottom == rects[i].bottom)
+            << i;
+    }
+}
+
+// ---- Palette ----
+
+TEST_F(SceneRenderTest, TheGlobalPaletteEndsWithTheKeyWhenFramesHaveManyColours)
+{
+    CScene& s = Scene(50, 10, 2);
+    s.GetProjectSet().fillColor = 0xFF123456;
+    const DWORD colours[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
+    for (int i = 0; i < 5; ++i) AddRect(s, 10.0f * i, 0, 10.0f * i + 10, 10, colours[i]);
+    CFrameList* list = s.GetFrameList();
+    list->paletteMode = 0;
+    list->paletteStyle = 0;
+    const DWORD four[4] = {1, 2, 3, 4};
+    list->globalPalette.SetColors(four, 4);
+    CFrameInfo info = list->GetAt(1)->GetInfo();
+    info.transparent = 1;
+    list->GetAt(1)->SetInfo(info);
+    list->RenderAndBuildGlobalPalette();
+    ASSERT_EQ(list->globalPalette.GetCount(), 4);
+    EXPECT_EQ(list->globalPalette.GetColor(3), 0x00123456u);
+}
+
+TEST_F(SceneRenderTest, AFewColourAnimationKeepsItsColoursAndAddsTheKey)
+{
+    CScene& s = Scene(30, 10, 2);
+    s.GetProjectSet().fillColor = 0xFF808080;
+    const DWORD colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int i = 0; i < 3; ++i) AddRect(s, 10.0f * i, 0, 10.0f * i + 10, 10, colours[i]);
+    CFrameList* list = s.GetFrameList();
+    list->paletteMode = 0;
+    list->paletteStyle = 0;
+    list->globalPalette.Reset();
+    CFrameInfo info = list->GetAt(1)->GetInfo();
+    info.transparent = 1;
+    list->GetAt(1)->SetInfo(info);
+    auto images = list->PrepareFramesForExport(1, 1, 1);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(list->globalPalette.GetCount(), 4);
+    std::set<DWORD> entries;
+    for (int i = 0; i < 4; ++i) entries.insert(list->globalPalette.GetColor(i) & 0xFFFFFF);
+    EXPECT_EQ(entries, (std::set<DWORD>{0xFF0000, 0x00FF00, 0x0000FF, 0x808080}));
+    // The transparent frame's index is the key, which no colour of the frame shares.
+    CDibImage* frame = (*images)[1];
+    ASSERT_NE(frame, nullptr);
+    const LONG t = frame->GetTransIndex();
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(frame->GetPaletteColor(static_cast<int>(t)) & 0xFFFFFF, 0x808080u);
+    for (LONG y = 0; y < frame->GetHeight(); ++y)
+        for (LONG x = 0; x < frame->GetWidth(); ++x) EXPECT_NE(frame->GetPixelIndex(x, y), t);
+}
+
+// ---- Optimisation ----
+
+class OptimizeTest : public SceneRenderTest {
+protected:
+    CFrameList* Frames(int n)
+    {
+        CScene& s = Scene(24, 16, n);
+        AddRect(s, 2, 2, 12, 12, 0xFFFF8000);
+        CFrameList* list = s.GetFrameList();
+        list->PrepareOptimize();
+        return list;
+    }
+    static bool AllZero(const CDibImage* image)
+    {
+        const BYTE* bits = image->GetBits(0);
+        const DWORD n = image->GetEffWidth() * static_cast<DWORD>(image->GetHeight());
+        for (DWORD i = 0; i < n; ++i)
+            if (bits[i]) return false;
+        return true;
+    }
+};
+
+TEST_F(OptimizeTest, TheCaptionCountsThePercentagesAndTheDialogEndsWithOk)
+{
+    CFrameList* list = Frames(4);
+    std::vector<std::string> captions;
+    CGifOptimizeDlg::SetTestHook([&](CGifOptimizeDlg* dialog, int event, int) {
+        if (event == CGifOptimizeDlg::kProgress) captions.push_back(dialog->GetWindowText());
+    });
+    EXPECT_EQ(list->OptimizeInDialog(), 1);
+    EXPECT_EQ(captions, (std::vector<std::string>{"GIF Optimize Process (0%)", "GIF Optimize Process (25%)",
+                                                  "GIF Optimize Process (50%)", "GIF Optimize Process (75%)"}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetAt(i)->optimizeStale, 0);
+    EXPECT_EQ(list->progressWindow, nullptr);
+}
+
+TEST_F(OptimizeTest, NoMarkedFrameShowsNoDialog)
+{
+    CFrameList* list = Frames(3);
+    for (int i = 0; i < 3; ++i) list->GetAt(i)->optimizeStale = 0;
+    EXPECT_EQ(list->OptimizeInDialog(), 1);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::Dialog).empty());
+}
+
+TEST_F(OptimizeTest, CancelAfterThreeFramesLeavesBlankStaleFramesAndFailsTheExport)
+{
+    CFrameList* list = Frames(10);
+    CGifOptimizeDlg::SetTestHook([&](CGifOptimizeDlg* dialog, int event, int value) {
+        // The user presses Cancel just as the third frame is done.
+        if (event == CGifOptimizeDlg::kWorkerStep && value == 2) {
+            list->CancelRender();
+            dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    });
+    EXPECT_EQ(list->OptimizeInDialog(), 0);
+    for (int i = 0; i < 10; ++i) {
+        CFrame* f = list->GetAt(i);
+        ASSERT_NE(f->GetCache()->GetPalImage(), nullptr) << i;
+        EXPECT_EQ(f->optimizeStale, i >= 3 ? 1 : 0) << i;
+        if (i >= 3) {
+            EXPECT_TRUE(AllZero(f->GetCache()->GetPalImage())) << i;
+        }
+    }
+    EXPECT_EQ(list->PrepareFramesForExport(1, 0, 0), nullptr);
+    auto images = list->PrepareFramesForExport(1, 1, 0);
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->size(), 10u);
+}
+
+TEST_F(OptimizeTest, CancelPressedAtOnceNeverHangs)
+{
+    CFrameList* list = Frames(6);
+    CGifOptimizeDlg::SetTestHook([](CGifOptimizeDlg* dialog, int event, int) {
+        if (event == CGifOptimizeDlg::kInit) dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    for (int run = 0; run < 100; ++run) {
+        for (int i = 0; i < 6; ++i) list->GetAt(i)->optimizeStale = 1;
+        const auto start = std::chrono::steady_clock::now();
+        const int result = list->OptimizeInDialog();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << run;
+        EXPECT_TRUE(result == 0 || result == 1);
+    }
+}
