@@ -54,7 +54,6 @@ public:
     void MoveSelectedFrames(int offset);
     void InvalidateObjectFrames(const CGraphObj* object);
     void InvalidateRange(int first, int last);
-    void RenderStaleFrames();
 
     // The project file's frame-list record. A damaged record (frame count below 1, counts beyond
     // the data, a palette count outside 0 to 256) fails the read and leaves the list as it was.
@@ -109,6 +108,3 @@ private:
 // it.
 void SetThumbnailStripWindow(CWnd* window);
 CWnd* GetThumbnailStripWindow();
-// Idle rendering of thumbnails; the canvas's mouse handling and playback switch it off.
-void SetIdleRendering(int enabled);
-int GetIdleRendering();

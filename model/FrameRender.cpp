@@ -4,6 +4,7 @@
 // handed to the exporters.
 
 #include "model/Frame.h"
+#include "shell/IdleRender.h"
 #include "model/FrameList.h"
 
 #include "geometry/ArgbImage.h"
@@ -26,7 +27,6 @@
 namespace {
 
 CWnd* g_thumbnailStrip = nullptr;
-int g_idleRendering = 1;
 
 CFrameList* List() { return GetScene().GetFrameList(); }
 
@@ -60,8 +60,6 @@ bool CursorIsOver(CWnd* window)
 
 void SetThumbnailStripWindow(CWnd* window) { g_thumbnailStrip = window; }
 CWnd* GetThumbnailStripWindow() { return g_thumbnailStrip; }
-void SetIdleRendering(int enabled) { g_idleRendering = enabled; }
-int GetIdleRendering() { return g_idleRendering; }
 
 // ---- CFrame ----
 
@@ -245,7 +243,7 @@ void CFrameList::RenderStaleFrames()
 
 int CFrameList::RenderCurrentFrame()
 {
-    if (!g_idleRendering) return 0;
+    if (!IsIdleRendering()) return 0;
     m_scene.UpdateObjectsAtFrameWithHandles();
     forceThumbnails = 1;
     int index = -1;

@@ -1,6 +1,7 @@
 #include "shell/MarqueeStatusBar.h"
 
 #include "platform/WinApp.h"
+#include "shell/StatusProgress.h"
 #include "shell/StatusText.h"
 #include "shell/ViewTransform.h"
 
@@ -48,6 +49,7 @@ CMarqueeStatusBar::~CMarqueeStatusBar()
     if (g_bar == this) {
         g_bar = nullptr;
         SetStatusTextSink({});
+        SetStatusProgressSink({});
     }
     CStatusProgress& progress = GetStatusProgress();
     if (progress.GetSafeHwnd() && progress.GetParent() == this) progress.DestroyWindow();
@@ -59,6 +61,13 @@ BOOL CMarqueeStatusBar::CreateBar(CWnd* frame, UINT id)
     if (!SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) return FALSE;
     g_bar = this;
     SetStatusTextSink(&ShowStatusText);
+    // Long operations report through the status progress calls; the bar's control shows them.
+    SetStatusProgressSink([](int upper, int pos, const std::string&) {
+        CStatusProgress& progress = GetStatusProgress();
+        if (!progress.GetSafeHwnd()) return;
+        progress.SetRange(upper);
+        progress.SetPos(pos);
+    });
     return TRUE;
 }
 

@@ -2,6 +2,9 @@
 
 #include "geometry/ObjectTransform.h"
 #include "media/ImageFileWatcher.h"
+#include "gif/AnimPackage.h"
+#include "model/Comandmanger.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -34,6 +37,48 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+
+namespace {
+
+// What the shell and the exporters ask of the project: rendering, the frames ready for export
+// and the undo history, answered by the scene of the running program (where nothing else was
+// installed first).
+void InstallSceneServices()
+{
+    CShellServices& services = GetShellServices();
+    if (!services.renderOneStaleThumbnail) services.renderOneStaleThumbnail = [] {
+        CScene* scene = FindScene();
+        return scene && scene->GetFrameList() ? scene->GetFrameList()->RenderCurrentFrame() : 0;
+    };
+    if (!services.renderStaleFrames) services.renderStaleFrames = [] {
+        if (CScene* scene = FindScene(); scene && scene->GetFrameList()) scene->GetFrameList()->RenderStaleFrames();
+    };
+    if (!services.renderFrame) services.renderFrame = [](int index) {
+        CScene* scene = FindScene();
+        CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
+        if (!frames || index < 0 || index >= frames->GetCount()) return;
+        scene->SetOffscreen(1);
+        frames->GetAt(index)->Render(index, 0);
+        scene->SetOffscreen(0);
+        scene->UpdateObjectsAtFrame();
+    };
+    if (!services.prepareFramesForPreview) services.prepareFramesForPreview = [] {
+        CScene* scene = FindScene();
+        return scene && scene->GetFrameList() && scene->GetFrameList()->PrepareFramesForExport(0, 0, 1) != nullptr;
+    };
+    if (!services.clearUndoHistory) services.clearUndoHistory = [] { GetComandManager().Clear(); };
+    SetExportFramesProvider([](ExportFrames& out) {
+        CScene* scene = FindScene();
+        if (!scene || !scene->GetFrameList()) return false;
+        std::unique_ptr<std::vector<CDibImage*>> frames = scene->GetFrameList()->PrepareFramesForExport(0, 0, 1);
+        if (!frames) return false;
+        out.images.assign(frames->begin(), frames->end());
+        scene->GetOutputSize(out.width, out.height);
+        return !out.images.empty();
+    });
+}
+
+}  // namespace
 
 namespace {
 
@@ -187,6 +232,7 @@ BOOL CVexaloomApp::InitInstance()
     LoadStdProfileSettings(4);
     // 6. The program's own control classes, before any window exists.
     RegisterCustomControls(AfxGetInstanceHandle());
+    InstallSceneServices();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.
