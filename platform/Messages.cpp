@@ -4,6 +4,8 @@
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
@@ -85,12 +87,17 @@ QueueState& Q()
     return state;
 }
 
+// The program's windows live on the main thread. A worker that reaches the queue first must not
+// claim it, or the waker would belong to a thread that never runs Qt's loop and posted messages
+// would wait for ever.
+bool IsMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+
 void EnsureUiThread()
 {
     QueueState& q = Q();
     EnsureQtApplication();
-    if (q.uiThread == std::thread::id()) q.uiThread = std::this_thread::get_id();
-    if (!q.waker && IsUiThread()) q.waker = new Waker;
+    if (q.uiThread == std::thread::id() && IsMainThread()) q.uiThread = std::this_thread::get_id();
+    if (!q.waker && q.uiThread == std::this_thread::get_id()) q.waker = new Waker;
 }
 
 void PostWake()
@@ -195,7 +202,7 @@ bool Waker::event(QEvent* e)
 bool IsUiThread()
 {
     const QueueState& q = Q();
-    return q.uiThread == std::thread::id() || q.uiThread == std::this_thread::get_id();
+    return q.uiThread == std::thread::id() ? IsMainThread() : q.uiThread == std::this_thread::get_id();
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

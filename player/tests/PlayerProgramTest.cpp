@@ -6,6 +6,7 @@
 #include "platform/TestFolder.h"
 #include "player/tests/PlayerTestUtil.h"
 
+#include "platform/tests/ChildProcess.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,11 +27,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-extern char** environ;
 
 using namespace playertest;
 
 namespace {
+
+using namespace child_process;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -52,45 +54,6 @@ std::string MakePackage(const CTestFolder& folder, const std::string& name, cons
         EXPECT_TRUE(EndUpdateResourceA(update, FALSE));
     }
     return path;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& errPath = {})
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        bool replaced = false;
-        for (const std::string& x : extraEnv)
-            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-        if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errPath.empty()) posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return r == 0 ? pid : -1;
-}
-
-// The exit code, -1 when killed by a signal, -2 when it did not end in time (then it is killed).
-int WaitFor(pid_t pid, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -2;
 }
 
 int SoundFilesIn(const std::string& folder)
@@ -172,7 +135,7 @@ TEST(PlayerProgram, DamagedPackagesEndBeforeAnyWindow)
         // No display at all: reaching for a window would fail loudly instead of passing.
         std::vector<std::string> env = {"TMPDIR=" + tmp, "QT_QPA_PLATFORM=xcb", "DISPLAY=:4099"};
         env.insert(env.end(), kQuiet.begin(), kQuiet.end());
-        const pid_t pid = Spawn({package}, env, err);
+        const pid_t pid = Spawn({package}, env, {}, err);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(1, WaitFor(pid, 20000)) << c.what << ": " << ReadText(err);
         EXPECT_NE(std::string::npos, ReadText(err).find("cannot be played")) << c.what;
@@ -200,16 +163,6 @@ TEST(PlayerProgram, TheProgramCarriesThePlayer)
 // ---- on an X server ----------------------------------------------------------------------------
 
 namespace {
-
-std::string FindProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return {};
-}
 
 class CXServer {
 public:
@@ -411,7 +364,7 @@ TEST(PlayerProgram, ShowOnAnXServer)
         const std::string package = ShowPackage(folder, "show", kind, mp3);
         std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
         env.insert(env.end(), kQuiet.begin(), kQuiet.end());
-        const pid_t pid = Spawn({package}, env, folder.File("err.txt"));
+        const pid_t pid = Spawn({package}, env, {}, folder.File("err.txt"));
         ASSERT_GT(pid, 0);
         Window w = 0;
         ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000))
@@ -467,7 +420,7 @@ TEST(PlayerProgram, ShowOnAnXServer)
         EXPECT_EQ(0, SoundFilesIn(tmp));
 
         // Esc ends a second run at once, in the middle of the frames.
-        const pid_t again = Spawn({package}, env, folder.File("err2.txt"));
+        const pid_t again = Spawn({package}, env, {}, folder.File("err2.txt"));
         ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000));
         ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gy == 233; }, 30000));
         x.Key(w, XK_Escape);
