@@ -277,12 +277,12 @@ DWORD ShadePixel(const CVector3f& point, const CVector3f& normal, const CLight& 
     const float nv = nx * vx + ny * vy + nz * vz;
     const float rx = 2.0f * nv * nx - vx, ry = 2.0f * nv * ny - vy, rz = 2.0f * nv * nz - vz;
     const float s = nx * rx + ny * ry + nz * rz;
-    const float spec = s > 0.0f ? 80.0f * std::pow(s, 15.0f) : 0.0f;
+    const float shine = s > 0.0f ? 80.0f * std::pow(s, 15.0f) : 0.0f;
     const float colour[3] = {light.blue, light.green, light.red};
     DWORD out = pixel & 0xFF000000;
     for (int k = 0; k < 3; ++k) {
         const float diffuse = d > 0.0f ? colour[k] * d : 0.0f;
-        const float v = static_cast<float>((pixel >> (8 * k)) & 0xFF) * diffuse + colour[k] * spec;
+        const float v = static_cast<float>((pixel >> (8 * k)) & 0xFF) * diffuse + colour[k] * shine;
         const int c = v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<int>(v);
         out |= static_cast<DWORD>(c) << (8 * k);
     }

@@ -274,7 +274,7 @@ DWORD ShadePoint(DWORD base, const float specular[3], float exponent, const CVec
 {
     CVector3f v = point - eye;
     v.Normalize();
-    float diffuse[3] = {0, 0, 0}, spec[3] = {0, 0, 0};
+    float diffuse[3] = {0, 0, 0}, shine[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
         const ShadeLight& light = lights[i];
         CVector3f l = light.position - point;
@@ -292,15 +292,15 @@ DWORD ShadePoint(DWORD base, const float specular[3], float exponent, const CVec
             diffuse[2] += d * light.blue;
         }
         if (nr > 0.0f) {
-            spec[0] += e * light.red * specular[0];
-            spec[1] += e * light.green * specular[1];
-            spec[2] += e * light.blue * specular[2];
+            shine[0] += e * light.red * specular[0];
+            shine[1] += e * light.green * specular[1];
+            shine[2] += e * light.blue * specular[2];
         }
     }
     const int baseCh[3] = {Ch(base, 16), Ch(base, 8), Ch(base, 0)};
     DWORD out = 0;
     for (int k = 0; k < 3; ++k) {
-        const float value = std::min(spec[k] + static_cast<float>(baseCh[k]) * diffuse[k], 255.0f);
+        const float value = std::min(shine[k] + static_cast<float>(baseCh[k]) * diffuse[k], 255.0f);
         out |= static_cast<DWORD>(std::max(static_cast<int>(value), 0)) << (16 - 8 * k);
     }
     return out;

@@ -353,22 +353,22 @@ BOOL GetCharABCWidthsFloatA(const GlyphFontSpec& font, UINT first, UINT last, AB
 
 GlyphFontSpec GlyphFontFromLogFont(const LOGFONT& lf)
 {
-    GlyphFontSpec spec;
-    spec.faceName = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    spec.height = lf.lfHeight;
-    spec.weight = lf.lfWeight;
-    spec.italic = lf.lfItalic ? TRUE : FALSE;
-    return spec;
+    GlyphFontSpec fontRequest;
+    fontRequest.faceName = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    fontRequest.height = lf.lfHeight;
+    fontRequest.weight = lf.lfWeight;
+    fontRequest.italic = lf.lfItalic ? TRUE : FALSE;
+    return fontRequest;
 }
 
 namespace {
 
-bool SelectedFont(CDC* dc, GlyphFontSpec& spec)
+bool SelectedFont(CDC* dc, GlyphFontSpec& fontRequest)
 {
     CFont* font = dc ? dc->GetCurrentFont() : nullptr;
     LOGFONT lf;
     if (!font || !font->GetLogFont(&lf)) return false;
-    spec = GlyphFontFromLogFont(lf);
+    fontRequest = GlyphFontFromLogFont(lf);
     return true;
 }
 
@@ -377,19 +377,19 @@ bool SelectedFont(CDC* dc, GlyphFontSpec& spec)
 DWORD GetGlyphOutlineA(CDC* dc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                        const MAT2* mat)
 {
-    GlyphFontSpec spec;
-    if (!SelectedFont(dc, spec)) return GDI_ERROR;
-    return GetGlyphOutlineA(spec, ch, format, metrics, bufferSize, buffer, mat);
+    GlyphFontSpec fontRequest;
+    if (!SelectedFont(dc, fontRequest)) return GDI_ERROR;
+    return GetGlyphOutlineA(fontRequest, ch, format, metrics, bufferSize, buffer, mat);
 }
 
 BOOL GetTextMetricsA(CDC* dc, TEXTMETRICA* metrics)
 {
-    GlyphFontSpec spec;
-    return SelectedFont(dc, spec) ? GetTextMetricsA(spec, metrics) : FALSE;
+    GlyphFontSpec fontRequest;
+    return SelectedFont(dc, fontRequest) ? GetTextMetricsA(fontRequest, metrics) : FALSE;
 }
 
 BOOL GetCharABCWidthsFloatA(CDC* dc, UINT first, UINT last, ABCFLOAT* widths)
 {
-    GlyphFontSpec spec;
-    return SelectedFont(dc, spec) ? GetCharABCWidthsFloatA(spec, first, last, widths) : FALSE;
+    GlyphFontSpec fontRequest;
+    return SelectedFont(dc, fontRequest) ? GetCharABCWidthsFloatA(fontRequest, first, last, widths) : FALSE;
 }

@@ -142,13 +142,13 @@ TEST(GlyphOutline, TheFontSelectedIntoADeviceContextIsTheOneAsked)
     CFont font;
     ASSERT_TRUE(font.CreateFont(-40, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
     CFont* old = dc.SelectObject(&font);
-    const GlyphFontSpec spec{"DejaVu Sans", -40, 700, FALSE};
+    const GlyphFontSpec fontRequest{"DejaVu Sans", -40, 700, FALSE};
     const DWORD viaDc = GetGlyphOutlineA(&dc, 'O', GGO_NATIVE, &gm, 0, nullptr, nullptr);
     EXPECT_NE(viaDc, GDI_ERROR);
-    EXPECT_EQ(viaDc, GetGlyphOutlineA(spec, 'O', GGO_NATIVE, &gm, 0, nullptr, nullptr));
+    EXPECT_EQ(viaDc, GetGlyphOutlineA(fontRequest, 'O', GGO_NATIVE, &gm, 0, nullptr, nullptr));
     TEXTMETRICA a{}, b{};
     ASSERT_TRUE(GetTextMetricsA(&dc, &a));
-    ASSERT_TRUE(GetTextMetricsA(spec, &b));
+    ASSERT_TRUE(GetTextMetricsA(fontRequest, &b));
     EXPECT_EQ(a.tmAscent, b.tmAscent);
     dc.SelectObject(old);
 }
