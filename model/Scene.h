@@ -22,6 +22,7 @@ class CObjectVisitor;
 class CPainter;
 class CSceneObserver;
 class CSelectionArea;
+class CTablet;
 class CTCItem;
 class CWnd;
 
@@ -33,6 +34,13 @@ public:
 };
 
 using FrameChangedCallback = int (*)(void* argument, int frame);
+
+// What a hit test found: 10 nothing, 11 a motion-path node, 12 a motion-path control point, 13 a
+// handle (index 0 to 9), 15 the body.
+struct CSceneHitRecord {
+    int code = 10;
+    int index = -1;
+};
 
 class CScene {
 public:
@@ -130,6 +138,11 @@ public:
     void SelectRangeTo(CGraphObj* object);
     void DeleteSelectedInFrame();
     void DeleteSelectedObjects();
+    // The topmost hittable object under the view point (visible and unlocked row, present at the
+    // current frame): the handles of selected objects first, then bodies. Null when none.
+    CGraphObj* HitTestSelection(const POINT& point, CSceneHitRecord& hit) const;
+    // The pen tablet opened on the canvas; null without one.
+    CTablet* GetTablet() const { return m_tablet; }
 
     // Timeline.
     int ClearTimeLineSelection();
@@ -195,6 +208,7 @@ private:
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
+    CTablet* m_tablet = nullptr;
 };
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
