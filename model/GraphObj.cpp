@@ -27,6 +27,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 void RedrawCanvasCallback()
 {
     if (CWnd* canvas = GetCanvasWnd()) {
@@ -211,7 +213,8 @@ void CGraphObj::SetFrame(int frame, int capture)
     m_keySet.EvaluateAlpha(frame, capture);
     m_keySet.EvaluateFormEffect(frame, capture);
     m_keySet.EvaluateImageEffect(frame, capture);
-    if (capture && m_handles) m_handles->SetupTransformEditor(0);
+    // The editors follow the recorded placement, without selecting anything.
+    if (capture && m_handles) m_handles->SetupEditors(0);
 }
 
 void CGraphObj::UpdateAtFrame(int frame)
@@ -381,10 +384,7 @@ void CGraphObj::SetSelected(int flag)
 {
     m_selected = flag;
     if (!flag || !m_handles) return;
-    if (m_typeName == "Curver") m_handles->SetupPathEditor(1);
-    m_handles->SetupTransformEditor(1);
-    if (m_typeName == "Text") m_handles->SetupTextEditor(1);
-    if (m_typeName == "Figure Text") m_handles->SetupFigureTextEditor();
+    m_handles->SetupEditors(1);
 }
 
 // Decorations and effects.
@@ -468,6 +468,15 @@ int CGraphObj::HitTest(const POINT& point)
     const CFPoint second[3] = {c[0], c[2], c[3]};
     const float x = static_cast<float>(point.x), y = static_cast<float>(point.y);
     if (m_handles && (PointInTriangle(first, x, y) || PointInTriangle(second, x, y))) return 1;
+    // The two triangles share the box's diagonal, which neither counts as inside: a point on it
+    // (the middle of the box among them) is inside when it lies between the box's ends.
+    if (m_handles) {
+        const float dx = c[2].x - c[0].x, dy = c[2].y - c[0].y;
+        const float len2 = dx * dx + dy * dy;
+        const float cross = (x - c[0].x) * dy - (y - c[0].y) * dx;
+        const float along = (x - c[0].x) * dx + (y - c[0].y) * dy;
+        if (len2 > 0.0f && std::fabs(cross) <= 1e-3f * len2 && along > 0.0f && along < len2) return 1;
+    }
     if (!m_formEffect) return 0;
     const POINT local = m_transform.MapPoint(point, true);
     RECT bounds{};

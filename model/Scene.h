@@ -22,7 +22,10 @@ class CObjectVisitor;
 class CPainter;
 class CSceneObserver;
 class CSelectionArea;
+class CTablet;
 class CTCItem;
+class CTool;
+class CToolManager;
 class CWnd;
 
 // Told whenever the current frame is set with update.
@@ -33,6 +36,13 @@ public:
 };
 
 using FrameChangedCallback = int (*)(void* argument, int frame);
+
+// What a hit test found: 10 nothing, 11 a motion-path node, 12 a motion-path control point, 13 a
+// handle (index 0 to 9), 15 the body.
+struct CSceneHitRecord {
+    int code = 10;
+    int index = -1;
+};
 
 class CScene {
 public:
@@ -56,6 +66,10 @@ public:
     CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
     // The one selection of the painting tools.
     CSelectionArea& GetSelectionArea() { return *m_selectionArea; }
+    // The editing tools and the current one (the first tool while none is current; null before
+    // the palette made the tools).
+    CToolManager& GetToolManager() { return *m_toolManager; }
+    CTool* GetCurrentTool() const;
 
     void GetCanvasSize(int& width, int& height) const;
     void SetCanvasSize(int width, int height);
@@ -130,6 +144,21 @@ public:
     void SelectRangeTo(CGraphObj* object);
     void DeleteSelectedInFrame();
     void DeleteSelectedObjects();
+    // The topmost hittable object under the view point (visible and unlocked row, present at the
+    // current frame): the handles of selected objects first, then bodies. Null when none.
+    CGraphObj* HitTestSelection(const POINT& point, CSceneHitRecord& hit) const;
+    // From the top down, the hittable objects under the view point, stopping after a selected
+    // one (the result is then 0); otherwise the result is their count.
+    int GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objects) const;
+    // Selects (and arms) every hittable object of the current frame whose bounds meet the
+    // scene rectangle; the others keep their selection. Change kind 4 when any was selected.
+    void SelectObjectsInRect(const RECT& sceneRect);
+    // The current tool may edit the object in place.
+    bool CanEditObject(const CGraphObj* object) const;
+    // The selected objects' edit handles follow the view and the objects.
+    void SetupSelectionHandles();
+    // The pen tablet opened on the canvas; null without one.
+    CTablet* GetTablet() const { return m_tablet; }
 
     // Timeline.
     int ClearTimeLineSelection();
@@ -216,6 +245,9 @@ private:
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
+    CTablet* m_tablet = nullptr;
+    // Last, so that the tools go first: their pages and handles still reach the scene.
+    std::unique_ptr<CToolManager> m_toolManager;
 };
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
