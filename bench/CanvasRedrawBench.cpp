@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -55,6 +56,13 @@ struct Canvas {
         canvas->MoveWindow(0, 0, kW + 2, kH + 2);
         for (int i = 0; i < 20; ++i) scene.AddObject(Square(60.0f + 45.0f * i, 50.0f + 33.0f * i, 50.0f));
         PumpWaitingMessages();
+    }
+    // At exit the window layer's per-thread state is gone before the statics that would take
+    // the windows and the scene down: the figures are out, the process ends here.
+    ~Canvas()
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 };
 
