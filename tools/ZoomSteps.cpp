@@ -1,0 +1,94 @@
+#include "tools/ZoomSteps.h"
+
+#include "model/Scene.h"
+#include "shell/MarqueeStatusBar.h"
+#include "shell/ViewTransform.h"
+#include "tools/CanvasWindow.h"
+#include "tools/ScrollBarsStandIn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The steps at and below 1, ascending.
+constexpr float kZoomTable[] = {0.01f, 0.015f, 0.02f, 0.03f, 0.04f, 0.05f, 0.0625f, 0.0833f,
+                                0.125f, 0.167f, 0.25f, 0.333f, 0.5f, 0.667f, 1.0f};
+constexpr int kZoomTableSize = static_cast<int>(std::size(kZoomTable));
+
+}  // namespace
+
+float ZoomStepIn(float zoom)
+{
+    if (zoom >= 1.0f) return std::trunc(zoom) + 1.0f;
+    for (int i = 0; i < kZoomTableSize; ++i) {
+        if (zoom > kZoomTable[i]) continue;
+        if (zoom < kZoomTable[i]) return kZoomTable[i];
+        return kZoomTable[std::min(i + 1, kZoomTableSize - 1)];
+    }
+    return 1.0f;
+}
+
+float ZoomStepOut(float zoom)
+{
+    if (zoom <= kZoomTable[0]) return zoom;
+    if (zoom > 1.0f) {
+        const float whole = std::trunc(zoom);
+        return whole != zoom ? whole : zoom - 1.0f;
+    }
+    for (int i = kZoomTableSize - 1; i >= 0; --i)
+        if (kZoomTable[i] <= zoom) return i > 0 ? kZoomTable[i - 1] : kZoomTable[0];
+    return kZoomTable[0];
+}
+
+void FinishZoomChange(int recompute)
+{
+    CViewTransform& view = GetViewTransform();
+    int width = 0, height = 0;
+    GetScene().GetCanvasSize(width, height);
+    view.SetOrigin(CFPoint(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f));
+    UpdateCanvasScrollBars(GetCanvasWnd(), recompute);
+    ShowCanvasZoom();
+}
+
+void ZoomCanvasStep(BOOL zoomIn)
+{
+    CViewTransform& view = GetViewTransform();
+    if (zoomIn)
+        view.SetZoom(std::min(ZoomStepIn(view.GetZoom()), kWheelZoomLimit));
+    else
+        view.SetZoom(ZoomStepOut(view.GetZoom()));
+    FinishZoomChange(1);
+}
+
+BandZoom ComputeBandZoom(const RECT& band, SIZE client)
+{
+    const CViewTransform& view = GetViewTransform();
+    int width = 0, height = 0;
+    GetScene().GetCanvasSize(width, height);
+
+    // Where the band's corner lies on the project canvas, as a fraction of its size.
+    CAffineMatrix inverse;
+    view.GetInverseMatrix(inverse);
+    const CFPoint corner =
+        inverse.MapPointValue(CFPoint(static_cast<float>(band.left), static_cast<float>(band.top)));
+    const float rx = width > 0 ? std::clamp(corner.x, 0.0f, static_cast<float>(width)) / static_cast<float>(width) : 0.0f;
+    const float ry =
+        height > 0 ? std::clamp(corner.y, 0.0f, static_cast<float>(height)) / static_cast<float>(height) : 0.0f;
+
+    BandZoom result;
+    const float factor = static_cast<float>(client.cx + client.cy) /
+                         static_cast<float>((band.right - band.left) + (band.bottom - band.top));
+    result.zoom = std::min(view.GetZoom() * factor, kWheelZoomLimit);
+
+    // The canvas's size at the new zoom, in whole pixels, places the corner.
+    CViewTransform zoomed = view;
+    zoomed.SetZoom(result.zoom);
+    const RECT canvas = zoomed.SceneToViewRect(RECT{0, 0, width, height});
+    const float targetX = std::max(0.0f, rx * static_cast<float>(canvas.right - canvas.left));
+    const float targetY = std::max(0.0f, ry * static_cast<float>(canvas.bottom - canvas.top));
+    const CFPoint centre = view.GetOrigin();
+    result.offset = CFPoint(-(centre.x * (1.0f - result.zoom)) - targetX, -(centre.y * (1.0f - result.zoom)) - targetY);
+    return result;
+}
