@@ -4,6 +4,9 @@
 #include "geometry/BezierPath.h"
 #include "model/AddObjectComand.h"
 #include "model/Curver.h"
+#include "model/Ellipse.h"
+#include "model/Star.h"
+#include "paint/EllipseOverlay.h"
 #include "model/ObjectFactory.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
@@ -12,7 +15,9 @@
 #include "shell/StatusProgress.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
+#include "tools/FreeHandStroke.h"
 #include "tools/GraphHandles.h"
+#include "tools/StarGeometry.h"
 #include "tools/ToolManagerStandIn.h"
 
 #include <algorithm>
@@ -141,4 +146,93 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     if (auto* curve = dynamic_cast<CCurver*>(object.get())) curve->CenterOrigin();
     object->Invalidate(1);
     return AddCreatedObject(std::move(object));
+}
+
+namespace {
+
+const CEllipseOverlay* g_ellipseBand = nullptr;
+
+}  // namespace
+
+const CEllipseOverlay* GetEllipseDragOverlay()
+{
+    return g_ellipseBand;
+}
+
+CGraphObj* CreateEllipseByDrag(UINT flags, const POINT& point, float startAngle, float endAngle, int fan, int circle)
+{
+    RECT band{};
+    TrackEllipseRubberBand(band, point, GetCanvasWnd(), circle, startAngle, fan, endAngle, &g_ellipseBand);
+    g_ellipseBand = nullptr;
+    // The band runs from the press to the mouse, whichever way it was dragged.
+    const RECT r{std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
+                 std::max(band.top, band.bottom)};
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) {
+        SelectByClick(flags, point);
+        return nullptr;
+    }
+    const RECT scene = GetViewTransform().ViewToSceneRect(r);
+    GetScene().SelectNone();
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->startAngle = startAngle;
+    ellipse->endAngle = endAngle;
+    ellipse->fan = fan;
+    ellipse->circle = circle;
+    const RECT size{0, 0, scene.right - scene.left, scene.bottom - scene.top};
+    ellipse->BuildPath(&size);
+    ellipse->SetPosition(CFPoint(static_cast<float>(scene.left), static_cast<float>(scene.top)));
+    return AddCreatedObject(std::move(ellipse));
+}
+
+namespace {
+
+const CBezierPath* g_starPath = nullptr;
+
+}  // namespace
+
+const CBezierPath* GetStarDragPath()
+{
+    return g_starPath;
+}
+
+CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settings, void (*shown)(void* context),
+                            void* context)
+{
+    CBezierPath path;
+    path.SetClosed(1);
+    g_starPath = &path;
+    const float outer = TrackStarDrag(path, point, GetCanvasWnd(), settings, shown, context);
+    g_starPath = nullptr;
+    if (outer < 3.0f) {
+        SelectByClick(flags, point);
+        return nullptr;
+    }
+    CAffineMatrix toScene;
+    GetViewTransform().GetInverseMatrix(toScene);
+    path.Transform(toScene);
+    GetScene().SelectNone();
+    auto star = std::make_unique<CStar>(path);
+    star->SetRadius(outer / GetViewTransform().GetZoom());
+    star->OnAfterLoad();
+    star->CenterOrigin();
+    star->SetShape(settings.ratio, settings.edgeCount, settings.roundness, settings.direction, 0);
+    return AddCreatedObject(std::move(star));
+}
+
+CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const CPaintBrush* brush)
+{
+    CBezierPath path;
+    path.SetEditMode(0);
+    path.SetClosed(closed);
+    TrackFreeHandStroke(path, point, GetCanvasWnd());
+    if (path.GetCount() < 2) return nullptr;
+    CAffineMatrix toScene;
+    GetViewTransform().GetInverseMatrix(toScene);
+    path.Transform(toScene);
+    GetScene().SelectNone();
+    auto curve = std::make_unique<CCurver>(path, width, brush);
+    curve->OnAfterLoad();
+    curve->CenterOrigin();
+    curve->SetStrokeWidth(width);
+    return AddCreatedObject(std::move(curve));
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class CBezierPath;
 class CGraphObj;
 
 // The mouse point of a creation drag with Shift held: the square of the mean side,
@@ -36,3 +37,28 @@ CGraphObj* AddCreatedObject(std::unique_ptr<CGraphObj> object);
 
 // The canvas window redraws at once.
 void RedrawCanvas();
+
+// The ellipse tool's press: an arc rubber band from the point (square with Shift or `circle`);
+// a band under 2 pixels either way is a click. Otherwise an ellipse with the angles, fan and
+// circle values fills the band. Returns the ellipse, or null after a click.
+CGraphObj* CreateEllipseByDrag(UINT flags, const POINT& point, float startAngle, float endAngle, int fan, int circle);
+
+class CEllipseOverlay;
+// The ellipse band while a drag lasts, for the canvas overlay; null otherwise.
+const CEllipseOverlay* GetEllipseDragOverlay();
+
+struct StarSettings;
+// The star tool's press: the two drags of TrackStarDrag; an outer radius of 3 pixels or more
+// makes a star with the settings (its size is the radius in scene units), anything less is a
+// click. `shown` follows every change of the star being drawn.
+CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settings,
+                            void (*shown)(void* context) = nullptr, void* context = nullptr);
+
+class CPaintBrush;
+// The free-hand tools' press: a stroke of four samples or more becomes a curve, open (drawn with
+// the brush at the width) or closed. Returns the curve, or null when the stroke was too short;
+// the selection then stays as it was.
+CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const CPaintBrush* brush);
+
+// The star being drawn, for the canvas overlay; null between drags.
+const CBezierPath* GetStarDragPath();
