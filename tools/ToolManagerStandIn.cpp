@@ -2,7 +2,10 @@
 
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "platform/Messages.h"
+#include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "tools/CanvasWindow.h"
 
 void UpdateCurrentToolFromPage() {}
 
@@ -45,4 +48,23 @@ void ShowRubberBandPath(const CBezierPath* path)
 void ShowStrokePolyline(const std::vector<POINT>*)
 {
     if (CWnd* canvas = GetScene().GetCanvas(); canvas && canvas->GetSafeHwnd()) canvas->InvalidateRect(nullptr, FALSE);
+}
+
+void TrackCanvasBand(RECT& result, UINT, const POINT& start)
+{
+    CWnd* canvas = GetCanvasWnd();
+    HWND hwnd = canvas ? canvas->GetSafeHwnd() : nullptr;
+    POINT end = start;
+    if (hwnd) ::SetCapture(hwnd);
+    MSG msg;
+    while (hwnd && ::GetCapture() == hwnd) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message == WM_MOUSEMOVE) end = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    }
+    if (hwnd && ::GetCapture() == hwnd) ::ReleaseCapture();
+    result = RECT{start.x, start.y, end.x, end.y};
 }

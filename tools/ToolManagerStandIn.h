@@ -28,3 +28,6 @@ void ShowRubberBandPath(const CBezierPath* path);
 // The samples of a free-hand stroke, drawn over the canvas as an inverting polyline while the
 // stroke lasts (null when it ends).
 void ShowStrokePolyline(const std::vector<POINT>* samples);
+// The canvas rubber band (the framework's TrackCanvasRubberBand): a modal drag from the press
+// point; the result runs from the press point to the last mouse point, not normalised.
+void TrackCanvasBand(RECT& result, UINT flags, const POINT& start);

@@ -5,6 +5,10 @@
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
 #include "tools/ScrollBarsStandIn.h"
+#include "tools/ToolManagerStandIn.h"
+#include "platform/Messages.h"
+#include "platform/WinUser.h"
+#include "platform/Wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,4 +95,100 @@ BandZoom ComputeBandZoom(const RECT& band, SIZE client)
     const CFPoint centre = view.GetOrigin();
     result.offset = CFPoint(-(centre.x * (1.0f - result.zoom)) - targetX, -(centre.y * (1.0f - result.zoom)) - targetY);
     return result;
+}
+
+void ZoomInAt(UINT flags, const POINT& point)
+{
+    CViewTransform& view = GetViewTransform();
+    if (flags & MK_CONTROL) {
+        view.SetZoom(ZoomStepOut(view.GetZoom()));
+        FinishZoomChange(0);
+        return;
+    }
+    RECT band{};
+    TrackCanvasBand(band, flags, point);
+    const RECT r{std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
+                 std::max(band.top, band.bottom)};
+    CWnd* canvas = GetCanvasWnd();
+    if (r.right - r.left > 0 && r.bottom - r.top > 0 && canvas) {
+        RECT client{};
+        canvas->GetClientRect(&client);
+        const BandZoom zoom = ComputeBandZoom(r, SIZE{client.right - client.left, client.bottom - client.top});
+        view.SetZoom(zoom.zoom);
+        view.SetOffset(zoom.offset);
+        FinishZoomChange(1);
+        return;
+    }
+    view.SetZoom(ZoomStepIn(view.GetZoom()));
+    FinishZoomChange(0);
+}
+
+void ZoomOutAt()
+{
+    CViewTransform& view = GetViewTransform();
+    view.SetZoom(ZoomStepOut(view.GetZoom()));
+    FinishZoomChange(1);
+}
+
+bool CanPanCanvas()
+{
+    CWnd* canvas = GetCanvasWnd();
+    if (!canvas || !canvas->GetSafeHwnd()) return false;
+    int width = 0, height = 0;
+    GetScene().GetCanvasSize(width, height);
+    const RECT zoomed = GetViewTransform().SceneToViewRect(RECT{0, 0, width, height});
+    RECT client{};
+    canvas->GetClientRect(&client);
+    return zoomed.right - zoomed.left >= client.right - client.left ||
+           zoomed.bottom - zoomed.top >= client.bottom - client.top;
+}
+
+void PanCanvasByDrag(const POINT& point)
+{
+    if (!CanPanCanvas()) return;
+    CWnd* canvas = GetCanvasWnd();
+    HWND hwnd = canvas->GetSafeHwnd();
+    CViewTransform& view = GetViewTransform();
+    ::SetCapture(hwnd);
+    POINT last = point;
+    MSG msg;
+    while (::GetCapture() == hwnd) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            // The quit belongs to the outer loop: put it back so that the program still ends.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message == WM_MOUSEMOVE) {
+            const POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            const CFPoint offset = view.GetOffset();
+            view.SetOffset(CFPoint(offset.x + static_cast<float>(p.x - last.x), offset.y + static_cast<float>(p.y - last.y)));
+            UpdateCanvasScrollBars(canvas, 1);
+            last = p;
+            continue;
+        }
+        ::DispatchMessage(&msg);
+    }
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
+}
+
+void PanCanvasByPen(const POINT& point)
+{
+    if (!CanPanCanvas()) return;
+    CWnd* canvas = GetCanvasWnd();
+    HWND hwnd = canvas->GetSafeHwnd();
+    ::SetCapture(hwnd);
+    MSG msg;
+    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+    } else if (::GetCapture() == hwnd) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        canvas->ScreenToClient(&cursor);
+        CViewTransform& view = GetViewTransform();
+        const CFPoint offset = view.GetOffset();
+        view.SetOffset(CFPoint(offset.x + static_cast<float>(cursor.x - point.x), offset.y + static_cast<float>(cursor.y - point.y)));
+        UpdateCanvasScrollBars(canvas, 1);
+    }
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
 }

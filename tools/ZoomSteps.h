@@ -33,3 +33,18 @@ BandZoom ComputeBandZoom(const RECT& band, SIZE client);
 // follow (recompute 1 derives their positions from the pan offset) and the status bar shows the
 // zoom.
 void FinishZoomChange(int recompute);
+
+// The Zoom In tool's press: with Ctrl one step out; otherwise a band dragged from the point
+// zooms onto the band, and a click without a band zooms one step in (clicks may pass 16).
+void ZoomInAt(UINT flags, const POINT& point);
+// The Zoom Out tool's press: one step out.
+void ZoomOutAt();
+
+// True when the zoomed project canvas is at least as wide or as high as the canvas window's
+// client area, so that there is something to pan.
+bool CanPanCanvas();
+// The Pan tool's drag: the pan offset follows the mouse until the button comes up (or the right
+// one goes down, which keeps the pan).
+void PanCanvasByDrag(const POINT& point);
+// The pen's barrel button: one step of panning by the pen's movement since the press.
+void PanCanvasByPen(const POINT& point);

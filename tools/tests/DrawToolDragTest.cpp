@@ -13,6 +13,9 @@
 #include "tools/FreeHandStroke.h"
 #include "tools/ShapeDrag.h"
 #include "tools/StarGeometry.h"
+#include "tools/ZoomSteps.h"
+#include "shell/MarqueeStatusBar.h"
+#include "geometry/AffineMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,7 @@ class DragTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 600, 400, nullptr, 0));
+        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "canvas", WS_POPUP, 0, 0, 600, 400, nullptr, 0));
         SetCanvasWnd(&m_canvas);
         CViewTransform& view = GetViewTransform();
         view.SetZoom(1.0f);
@@ -290,4 +293,55 @@ TEST_F(DragTest, FreeHandStrokes)
     ::PostMessage(other.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_NE(CreateFreeHandByDrag(POINT{10, 10}, 1, 1, nullptr), nullptr);
     other.DestroyWindow();
+}
+
+TEST_F(DragTest, BandZoomAndPan)
+{
+    GetScene().SetCanvasSize(400, 300);
+    CViewTransform& view = GetViewTransform();
+    view.SetOrigin(CFPoint(200.0f, 150.0f));
+    RECT client{};
+    m_canvas.GetClientRect(&client);
+    ASSERT_EQ(client.right, 600);
+    ASSERT_EQ(client.bottom, 400);
+
+    // A 100 x 50 band: (600 + 400) / (100 + 50), and its corner goes to the window's corner.
+    Drag({{120, 80}});
+    ZoomInAt(0, POINT{20, 30});
+    EXPECT_NEAR(view.GetZoom(), 1000.0f / 150.0f, 1e-4f);
+    EXPECT_EQ(FormatCanvasZoom(view.GetZoom()), "Canvas Zoom ( 667% )");
+    CAffineMatrix m;
+    view.GetMatrix(m);
+    const CFPoint corner = m.MapPointValue(CFPoint(20.0f, 30.0f));
+    EXPECT_NEAR(corner.x, 0.0f, 7.0f);
+    EXPECT_NEAR(corner.y, 0.0f, 7.0f);
+    EXPECT_FLOAT_EQ(view.GetOrigin().x, 200.0f);
+
+    // A click zooms one step; Ctrl one step out.
+    view.SetZoom(1.0f);
+    Drag({{20, 30}});
+    ZoomInAt(0, POINT{20, 30});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 2.0f);
+    ZoomInAt(MK_CONTROL, POINT{20, 30});
+    EXPECT_FLOAT_EQ(view.GetZoom(), 1.0f);
+
+    // The whole canvas fits: nothing to pan.
+    view.SetOffset(CFPoint(100.0f, 50.0f));
+    EXPECT_FALSE(CanPanCanvas());
+    Drag({{60, 70}});
+    PanCanvasByDrag(POINT{10, 10});
+    EXPECT_FLOAT_EQ(view.GetOffset().x, 100.0f);
+    EXPECT_EQ(GetQueuedMessageCount(), 2);
+    ResetMessageQueue();
+
+    // Larger than the window: the offset follows the mouse; a right press ends the pan and keeps it.
+    view.SetZoom(2.0f);
+    ASSERT_TRUE(CanPanCanvas());
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 30, 25);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 40, 45);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, 0, 0);
+    PanCanvasByDrag(POINT{10, 10});
+    EXPECT_FLOAT_EQ(view.GetOffset().x, 130.0f);
+    EXPECT_FLOAT_EQ(view.GetOffset().y, 85.0f);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
