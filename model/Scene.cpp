@@ -23,6 +23,7 @@
 #include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -91,7 +92,8 @@ int UpdateProjectRowCaption(void*, int)
     return 0;
 }
 
-CScene::CScene() : m_selectionArea(std::make_unique<CSelectionArea>())
+CScene::CScene()
+    : m_selectionArea(std::make_unique<CSelectionArea>()), m_toolManager(std::make_unique<CToolManager>())
 {
     InitSystemSet(m_systemSet);
     InitProjectSet(m_projectSet);
@@ -108,8 +110,12 @@ CScene::CScene() : m_selectionArea(std::make_unique<CSelectionArea>())
     LoadRecord("Project_Set", m_projectSet);
 }
 
+CTool* CScene::GetCurrentTool() const { return m_toolManager ? m_toolManager->GetCurrentTool() : nullptr; }
+
 CScene::~CScene()
 {
+    // The tools' pages and handles still reach the scene while they go.
+    m_toolManager.reset();
     DeleteComandManager();
     DeleteAllObjects();
     m_frameList.reset();

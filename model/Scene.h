@@ -23,6 +23,8 @@ class CPainter;
 class CSceneObserver;
 class CSelectionArea;
 class CTCItem;
+class CTool;
+class CToolManager;
 class CWnd;
 
 // Told whenever the current frame is set with update.
@@ -56,6 +58,10 @@ public:
     CTCItem* GetTimeLineRoot() const { return m_timelineRoot; }
     // The one selection of the painting tools.
     CSelectionArea& GetSelectionArea() { return *m_selectionArea; }
+    // The editing tools and the current one (the first tool while none is current; null before
+    // the palette made the tools).
+    CToolManager& GetToolManager() { return *m_toolManager; }
+    CTool* GetCurrentTool() const;
 
     void GetCanvasSize(int& width, int& height) const;
     void SetCanvasSize(int width, int height);
@@ -195,6 +201,8 @@ private:
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
+    // Last, so that the tools go first: their pages and handles still reach the scene.
+    std::unique_ptr<CToolManager> m_toolManager;
 };
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of

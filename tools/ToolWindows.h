@@ -1,0 +1,12 @@
+#pragma once
+
+// The windows of the tool framework that tools reach from anywhere: the tool palette and the
+// tool options panel (the canvas is in tools/CanvasWindow.h). Plain registrations, not owned.
+
+class CWnd;
+class CToolPaletteDlg;
+
+void SetToolPaletteWnd(CToolPaletteDlg* palette);
+CToolPaletteDlg* GetToolPaletteWnd();
+void SetToolOptionsPanel(CWnd* panel);
+CWnd* GetToolOptionsPanel();
