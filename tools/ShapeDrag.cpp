@@ -236,3 +236,10 @@ CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const
     curve->SetStrokeWidth(width);
     return AddCreatedObject(std::move(curve));
 }
+
+BOOL SetToolCursor(UINT cursorId)
+{
+    HCURSOR cursor = AfxLoadProgramCursor(cursorId);
+    ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
+    return 1;
+}

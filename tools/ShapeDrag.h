@@ -62,3 +62,6 @@ CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const
 
 // The star being drawn, for the canvas overlay; null between drags.
 const CBezierPath* GetStarDragPath();
+
+// Shows one of the program's cursors (the arrow when its picture is missing); returns 1.
+BOOL SetToolCursor(UINT cursorId);

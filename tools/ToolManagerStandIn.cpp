@@ -6,10 +6,18 @@
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "tools/CanvasWindow.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 
-void UpdateCurrentToolFromPage() {}
+void UpdateCurrentToolFromPage()
+{
+    GetScene().GetToolManager().UpdateCurrentTool();
+}
 
-void TellToolOptionsChanged(int, CGraphObj*) {}
+void TellToolOptionsChanged(int toolId, CGraphObj* object)
+{
+    if (CTool* tool = GetScene().GetToolManager().FindTool(toolId)) tool->OnOptionsChanged(object);
+}
 
 CBezierPath* GetCurvePathEditor(CGraphObj*)
 {
@@ -68,3 +76,5 @@ void TrackCanvasBand(RECT& result, UINT, const POINT& start)
     if (hwnd && ::GetCapture() == hwnd) ::ReleaseCapture();
     result = RECT{start.x, start.y, end.x, end.y};
 }
+
+void AddCanvasSizeMenuItemsStandIn(CMenuItemList*) {}

@@ -31,3 +31,6 @@ void ShowStrokePolyline(const std::vector<POINT>* samples);
 // The canvas rubber band (the framework's TrackCanvasRubberBand): a modal drag from the press
 // point; the result runs from the press point to the last mouse point, not normalised.
 void TrackCanvasBand(RECT& result, UINT flags, const POINT& start);
+class CMenuItemList;
+// The framework's AddCanvasSizeMenuItems (the canvas-size entries of the context menu).
+void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);

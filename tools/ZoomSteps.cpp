@@ -192,3 +192,8 @@ void PanCanvasByPen(const POINT& point)
     }
     if (::GetCapture() == hwnd) ::ReleaseCapture();
 }
+
+void AddZoomGroupMenuItems(CMenuItemList* items)
+{
+    AddCanvasSizeMenuItemsStandIn(items);
+}

@@ -48,3 +48,8 @@ bool CanPanCanvas();
 void PanCanvasByDrag(const POINT& point);
 // The pen's barrel button: one step of panning by the pen's movement since the press.
 void PanCanvasByPen(const POINT& point);
+
+class CMenuItemList;
+// The context-menu entries of the zoom group: "Make Canvas Actual Size" and "Make Canvas Full
+// Window Size".
+void AddZoomGroupMenuItems(CMenuItemList* items);
