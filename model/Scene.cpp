@@ -20,6 +20,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 #include "platform/WinApp.h"
+#include "platform/Tablet.h"
 #include "platform/Wnd.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
@@ -171,6 +172,9 @@ void CScene::Initialize(CWnd* canvas)
     SetFormEffectPresentCallback(&PresentRendererFrame);
     m_frameList = std::make_unique<CFrameList>(*this);
     m_brushOutlineDrawn = 0;
+    // A system context: the pen moves the cursor as ever and only adds pressure, end and buttons.
+    CTablet* tablet = GetTabletInstance();
+    m_tablet = tablet && tablet->Open(canvas, 0) ? tablet : nullptr;
 }
 
 void CScene::GetCanvasSize(int& width, int& height) const
@@ -436,6 +440,30 @@ CGraphObj* CScene::GetCurrentObject() const
         if (o->IsSelected() && IsObjectInFrame(o.get())) return o.get();
     for (const auto& o : m_objects)
         if (o->IsSelected()) return o.get();
+    return nullptr;
+}
+
+CGraphObj* CScene::HitTestSelection(const POINT& point, CSceneHitRecord& hit) const
+{
+    auto hittable = [this](CGraphObj* o) { return o->IsVisible() && !o->IsLocked() && IsObjectInFrame(o); };
+    // The handles of a selected object win over any body above it.
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        CGraphObj* o = it->get();
+        if (!hittable(o) || !o->IsSelected()) continue;
+        o->HitTestHandles(point, hit.code, hit.index);
+        if (hit.code != 10) return o;
+    }
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        CGraphObj* o = it->get();
+        if (!hittable(o)) continue;
+        if (o->IsSelected()) {
+            o->HitTestHandles(point, hit.code, hit.index);
+            if (hit.code != 10) return o;
+        } else if (o->HitTest(point)) {
+            o->HitTestHandles(point, hit.code, hit.index);
+            return o;
+        }
+    }
     return nullptr;
 }
 

@@ -22,6 +22,7 @@ class CObjectVisitor;
 class CPainter;
 class CSceneObserver;
 class CSelectionArea;
+class CTablet;
 class CTCItem;
 class CTool;
 class CToolManager;
@@ -35,6 +36,13 @@ public:
 };
 
 using FrameChangedCallback = int (*)(void* argument, int frame);
+
+// What a hit test found: 10 nothing, 11 a motion-path node, 12 a motion-path control point, 13 a
+// handle (index 0 to 9), 15 the body.
+struct CSceneHitRecord {
+    int code = 10;
+    int index = -1;
+};
 
 class CScene {
 public:
@@ -136,6 +144,11 @@ public:
     void SelectRangeTo(CGraphObj* object);
     void DeleteSelectedInFrame();
     void DeleteSelectedObjects();
+    // The topmost hittable object under the view point (visible and unlocked row, present at the
+    // current frame): the handles of selected objects first, then bodies. Null when none.
+    CGraphObj* HitTestSelection(const POINT& point, CSceneHitRecord& hit) const;
+    // The pen tablet opened on the canvas; null without one.
+    CTablet* GetTablet() const { return m_tablet; }
 
     // Timeline.
     int ClearTimeLineSelection();
@@ -201,6 +214,7 @@ private:
     int m_brushOutlineDrawn = 0;
     int m_brushOutlineX = 0;
     int m_brushOutlineY = 0;
+    CTablet* m_tablet = nullptr;
     // Last, so that the tools go first: their pages and handles still reach the scene.
     std::unique_ptr<CToolManager> m_toolManager;
 };

@@ -804,6 +804,28 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     const QFontMetrics fm(font);
     const QString t = ToQ(text);
     const int width = fm.horizontalAdvance(t);
+    // A font with an escapement writes along a baseline turned counter-clockwise by tenths of a
+    // degree about the reference point; the alignment holds along that baseline.
+    const GdiFont* selected = FontOf(s.font);
+    if (selected && selected->lf.lfEscapement % 3600 != 0 && !(s.textAlign & TA_UPDATECP)) {
+        QPoint local(0, 0);
+        const UINT horizontal = s.textAlign & TA_CENTER;
+        if (horizontal == TA_CENTER) local.rx() -= width / 2;
+        else if (horizontal == TA_RIGHT) local.rx() -= width;
+        int top = 0;
+        if ((s.textAlign & TA_BASELINE) == TA_BASELINE) top -= fm.ascent();
+        else if (s.textAlign & TA_BOTTOM) top -= fm.height();
+        p->save();
+        p->translate(x, y);
+        p->rotate(-selected->lf.lfEscapement / 10.0);
+        if (s.bkMode == OPAQUE) p->fillRect(QRect(local.x(), top, width, fm.height()), ColorToQ(s.bkColor));
+        p->setFont(font);
+        p->setPen(ColorToQ(s.textColor));
+        p->drawText(QPoint(local.x(), top + fm.ascent()), t);
+        p->restore();
+        m_impl->Touched();
+        return TRUE;
+    }
     QPoint at(x, y);
     if (s.textAlign & TA_UPDATECP) at = s.current;
     const UINT horizontal = s.textAlign & TA_CENTER;

@@ -5,21 +5,6 @@
 #include "platform/ControlStyles.h"
 #include "platform/Wnd.h"
 
-constexpr UINT SIF_RANGE = 0x1;
-constexpr UINT SIF_PAGE = 0x2;
-constexpr UINT SIF_POS = 0x4;
-constexpr UINT SIF_DISABLENOSCROLL = 0x8;
-constexpr UINT SIF_TRACKPOS = 0x10;
-constexpr UINT SIF_ALL = 0x17;
-struct SCROLLINFO {
-    UINT cbSize = sizeof(SCROLLINFO);
-    UINT fMask = SIF_ALL;
-    int nMin = 0;
-    int nMax = 0;
-    UINT nPage = 0;
-    int nPos = 0;
-    int nTrackPos = 0;
-};
 
 class CScrollBar : public CWnd {
 public:

@@ -8,6 +8,7 @@
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
+#include "platform/ScrollFrame.h"
 #include "platform/WndWidget.h"
 
 #include <QApplication>
@@ -388,6 +389,8 @@ void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
     if (!size) return;
     const QMargins m = FrameMarginsOf(outer);
     outer->resize(std::max(0, size->width() - m.left() - m.right()), std::max(0, size->height() - m.top() - m.bottom()));
+    // A hidden widget hears of its new size only once shown; the client must know it now.
+    if (d->scrollFrame) d->scrollFrame->Relayout();
     if (outer->isWindow() && !outer->isVisible()) {
         d->pendingFrameSize = *size;
         d->pendingMargins = m;
@@ -599,6 +602,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         main->setCentralWidget(central);
         d->outer = main;
         d->client = central;
+    } else if (style & (WS_HSCROLL | WS_VSCROLL)) {
+        // The window's own scroll bars take their room from the client area.
+        auto* frame = new CScrollFrame(this, parentWidget, flags, (style & WS_BORDER) != 0);
+        auto* w = new CWndWidget(this, frame, Qt::Widget);
+        frame->SetClient(w);
+        d->outer = frame;
+        d->client = w;
+        d->scrollFrame = frame;
+        if (style & WS_HSCROLL) frame->ShowBar(SB_HORZ, true);
+        if (style & WS_VSCROLL) frame->ShowBar(SB_VERT, true);
     } else {
         auto* w = new CWndWidget(this, parentWidget, flags);
         d->outer = w;
@@ -616,6 +629,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     if (style & WS_DISABLED) d->outer->setEnabled(false);
     if (control) AfxAlignSpin(this);
 
+    if (exStyle & WS_EX_ACCEPTFILES) DragAcceptFiles(TRUE);
     // WM_CREATE may refuse: the window goes again.
     if (::SendMessage(m_hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
@@ -639,6 +653,7 @@ BOOL CWnd::DestroyWindow()
     if (QWidget* outer = m_impl->outer) {
         MapWidget(outer, nullptr);
         if (auto* plain = dynamic_cast<CWndWidget*>(outer)) plain->Detach();
+        if (m_impl->scrollFrame) m_impl->scrollFrame->Detach();
         if (QWidget* client = m_impl->client; client && client != outer) {
             MapWidget(client, nullptr);
             if (auto* plain = dynamic_cast<CWndWidget*>(client)) plain->Detach();
@@ -1494,8 +1509,13 @@ BOOL CWnd::UpdateData(BOOL) { return TRUE; }
 int CWnd::SetScrollPos(int bar, int pos, BOOL)
 {
     if (!m_impl || (bar != SB_HORZ && bar != SB_VERT)) return 0;
-    const int old = m_impl->scrollPos[bar];
-    m_impl->scrollPos[bar] = std::clamp(pos, m_impl->scrollMin[bar], std::max(m_impl->scrollMin[bar], m_impl->scrollMax[bar]));
+    CWndImpl* d = m_impl.get();
+    const int old = d->scrollPos[bar];
+    // As on Windows, a page inside the range leaves the last page - 1 positions unreachable.
+    const int last = d->scrollMax[bar] - std::max(0, d->scrollPage[bar] - 1);
+    d->scrollPos[bar] = std::clamp(pos, d->scrollMin[bar], std::max(d->scrollMin[bar], last));
+    if (d->scrollFrame)
+        d->scrollFrame->SyncBar(bar, d->scrollMin[bar], d->scrollMax[bar], d->scrollPage[bar], d->scrollPos[bar]);
     return old;
 }
 
@@ -1516,12 +1536,40 @@ void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const
     if (maxPos) *maxPos = m_impl->scrollMax[bar];
 }
 
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
+{
+    if (!m_impl || !info || (bar != SB_HORZ && bar != SB_VERT)) return FALSE;
+    if (info->fMask & SIF_RANGE) {
+        m_impl->scrollMin[bar] = info->nMin;
+        m_impl->scrollMax[bar] = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE) m_impl->scrollPage[bar] = static_cast<int>(info->nPage);
+    SetScrollPos(bar, (info->fMask & SIF_POS) ? info->nPos : m_impl->scrollPos[bar], redraw);
+    return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
+{
+    if (!m_impl || !info || (bar != SB_HORZ && bar != SB_VERT)) return FALSE;
+    info->fMask = mask;
+    info->nMin = m_impl->scrollMin[bar];
+    info->nMax = m_impl->scrollMax[bar];
+    info->nPage = static_cast<UINT>(m_impl->scrollPage[bar]);
+    info->nPos = m_impl->scrollPos[bar];
+    info->nTrackPos = m_impl->scrollPos[bar];
+    return TRUE;
+}
+
 void CWnd::ShowScrollBar(UINT bar, BOOL show)
 {
     if (!m_impl) return;
     const DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
     if (show) m_impl->style |= bits;
     else m_impl->style &= ~bits;
+    if (CScrollFrame* frame = m_impl->scrollFrame) {
+        if (bits & WS_HSCROLL) frame->ShowBar(SB_HORZ, show != FALSE);
+        if (bits & WS_VSCROLL) frame->ShowBar(SB_VERT, show != FALSE);
+    }
 }
 
 // ---- free functions --------------------------------------------------------------------------

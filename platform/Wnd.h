@@ -225,6 +225,8 @@ public:
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
     void GetScrollRange(int bar, int* minPos, int* maxPos) const;
     void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    BOOL SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
 
     // Handlers of the window messages; each does the default handling unless overridden
     // by a class that maps the message.
@@ -323,6 +325,8 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount);
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 std::string DragQueryFile(HDROP drop, UINT index);
 void DragFinish(HDROP drop);
+// Files dropped at a client point, as the desktop's drop makes them (tests post WM_DROPFILES with it).
+HDROP AfxCreateDrop(const std::vector<std::string>& files, POINT point);
 
 // Cursors: the standard ones by IDC_ id, the program's own from resources/ (.cur or .png files).
 HCURSOR LoadCursor(HINSTANCE instance, UINT id);

@@ -52,6 +52,9 @@ struct CWndImpl {
     int scrollPos[2] = {0, 0};
     int scrollMin[2] = {0, 0};
     int scrollMax[2] = {0, 100};
+    int scrollPage[2] = {0, 0};
+    // The frame that shows the window's own scroll bars (WS_HSCROLL / WS_VSCROLL); null without.
+    QPointer<class CScrollFrame> scrollFrame;
 
     QImage* Surface();
     void Invalidate(const QRegion& region, bool erase);

@@ -2,12 +2,14 @@
 
 #include "platform/Clock.h"
 #include "platform/QtBridge.h"
+#include "platform/Tablet.h"
 #include "platform/WndImpl.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QTabletEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -137,6 +139,10 @@ bool CWndWidget::event(QEvent* e)
     if (e->type() == QEvent::Show || e->type() == QEvent::Polish) {
         if (m_wnd && m_wnd->Impl()) m_wnd->Impl()->Invalidate(QRegion(rect()), true);
     }
+    // A tablet event comes before the mouse event Qt makes of it (it is left unaccepted), so the
+    // sample is queued when the button-down message is handled.
+    if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove || e->type() == QEvent::TabletRelease)
+        AfxTabletEvent(m_wnd, static_cast<QTabletEvent*>(e), this);
     return QWidget::event(e);
 }
 
@@ -333,3 +339,11 @@ std::string DragQueryFile(HDROP drop, UINT index)
 }
 
 void DragFinish(HDROP drop) { delete drop; }
+
+HDROP AfxCreateDrop(const std::vector<std::string>& files, POINT point)
+{
+    auto* drop = new HDROP__;
+    drop->files = files;
+    drop->point = point;
+    return drop;
+}

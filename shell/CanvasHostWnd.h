@@ -1,9 +1,11 @@
 #pragma once
 
-// The child of the editor view that holds the canvas (control id 1234). In its least form it
-// gives its one child window the whole client area; the canvas issue adds the rulers and
-// scroll bars.
+// The windows that hold the canvas: the editor view's child with control id 1234, which keeps
+// the ruler splitter as large as itself, and the splitter's lower-right pane, which does the same
+// for the canvas. UpdateCanvasScrollBars brings the canvas's scroll bars and the view's pan
+// offset in line after every change of zoom, project size or window size.
 
+#include "platform/View.h"
 #include "platform/Wnd.h"
 
 class CCanvasHostWnd : public CWnd {
@@ -20,3 +22,25 @@ protected:
 private:
     CWnd* m_child = nullptr;
 };
+
+class CSceneRulerView : public CView {
+    DECLARE_DYNCREATE(CSceneRulerView)
+public:
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override;
+    void SetHostedWnd(CWnd* wnd);
+    CWnd* GetHostedWnd() const { return m_hosted; }
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return 0; }
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FitHosted();
+    CWnd* m_hosted = nullptr;
+};
+
+// recompute 1 takes the scroll positions from the pan offset; 0 keeps what the bars hold.
+void UpdateCanvasScrollBars(CWnd* canvas, int recompute);

@@ -20,6 +20,7 @@
 #include "platform/ResourceScript.h"
 #include "platform/ToolBar.h"
 #include "shell/CanvasHostWnd.h"
+#include "shell/RulerSplitter.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
@@ -259,11 +260,17 @@ BOOL CVexaloomApp::InitInstance()
     m_pCanvasHost = std::make_unique<CCanvasHostWnd>();
     m_pCanvasHost->CreateHost(m_pEditorView, ID_CANVAS_HOST);
     m_pEditorView->SetCurrentChild(m_pCanvasHost.get());
+    m_pRulerSplitter = std::make_unique<CRulerSplitter>();
+    CSceneRulerView* canvasPane = m_pRulerSplitter->CreatePanes(m_pCanvasHost.get());
+    m_pCanvasHost->SetChild(m_pRulerSplitter.get());
     m_pCanvas = new CSceneWnd;
-    m_pCanvas->CreateCanvas(m_pCanvasHost.get(), AFX_IDW_PANE_FIRST);
-    m_pCanvasHost->SetChild(m_pCanvas);
+    m_pCanvas->CreateCanvas(canvasPane ? static_cast<CWnd*>(canvasPane) : m_pCanvasHost.get(), AFX_IDW_PANE_FIRST);
+    if (canvasPane) canvasPane->SetHostedWnd(m_pCanvas);
+    else m_pCanvasHost->SetChild(m_pCanvas);
     // 15. The scene's renderer and frame list live on the canvas.
     scene.Initialize(m_pCanvas);
+    m_pCanvas->AttachScene();
+    if (canvasPane) m_pRulerSplitter->ShowRulers(static_cast<int>(GetProfileInt("ruler", "Show", 1)), 1);
     SetSplashText("Initialize Color and Texture Window");
     // 16. The "Tool" bar on the left.
     m_wndToolBar = std::make_unique<CToolDockBar>();
@@ -280,6 +287,7 @@ BOOL CVexaloomApp::InitInstance()
         int width = 0, height = 0;
         scene.GetCanvasSize(width, height);
         GetViewTransform().Load(CFPoint(rc.Width() * 0.5f - width * 0.5f, rc.Height() * 0.5f - height * 0.5f));
+        UpdateCanvasScrollBars(m_pCanvas, 1);
     }
     // 21. The browser view of Browser mode, hidden.
     if (const auto& create = GetShellServices().createBrowserView) {
@@ -349,9 +357,11 @@ void CVexaloomApp::DeletePanels()
     m_pTimeLineWnd = nullptr;
     if (m_pCanvas) {
         if (m_pCanvasHost) m_pCanvasHost->SetChild(nullptr);
+        if (m_pRulerSplitter && m_pRulerSplitter->GetSceneView()) m_pRulerSplitter->GetSceneView()->SetHostedWnd(nullptr);
         delete m_pCanvas;
         m_pCanvas = nullptr;
     }
+    m_pRulerSplitter.reset();
     destroy(m_pPreviewWnd);
     if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->DestroyWindow();
     m_pBrowserView = nullptr;
@@ -409,6 +419,12 @@ void CVexaloomApp::OnHookMouse(UINT message, const MOUSEHOOKSTRUCT* data)
     CScene* scene = FindScene();
     if (message == WM_MOUSEMOVE) {
         if (under != m_pCanvas || !scene) return;
+        // The rulers' marker lines follow the mouse over the canvas.
+        if (CRulerSplitter* splitter = GetRulerSplitter()) {
+            POINT client = data->pt;
+            m_pCanvas->ScreenToClient(&client);
+            splitter->UpdateRulers(3, client.x, client.y);
+        }
         CGraphObj* object = scene->GetCurrentObject();
         const CShellServices& services = GetShellServices();
         RECT image{};
@@ -769,9 +785,16 @@ void CVexaloomApp::OnViewPaletteEdit()
 
 void CVexaloomApp::OnUpdateViewPaletteEdit(CCmdUI* ui) { ui->Enable(m_pPreviewWnd != nullptr); }
 
-void CVexaloomApp::OnViewRuler() {}
-// The rulers come with the canvas's ruler splitter.
-void CVexaloomApp::OnUpdateViewRuler(CCmdUI* ui) { ui->Enable(FALSE); }
+void CVexaloomApp::OnViewRuler()
+{
+    if (m_pRulerSplitter) m_pRulerSplitter->ShowRulers(!m_pRulerSplitter->AreRulersShown(), 1);
+}
+
+void CVexaloomApp::OnUpdateViewRuler(CCmdUI* ui)
+{
+    ui->Enable(m_pRulerSplitter != nullptr);
+    ui->SetCheck(m_pRulerSplitter && m_pRulerSplitter->AreRulersShown());
+}
 
 void CVexaloomApp::OnLoadDefaultLayout()
 {

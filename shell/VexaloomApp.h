@@ -161,6 +161,7 @@ private:
     CWnd* m_pFrameBar = nullptr;
     CSceneWnd* m_pCanvas = nullptr;
     std::unique_ptr<class CCanvasHostWnd> m_pCanvasHost;
+    std::unique_ptr<class CRulerSplitter> m_pRulerSplitter;
     CSkarvelView* m_pEditorView = nullptr;
     std::unique_ptr<CToolDockBar> m_wndToolBar;
     CWnd* m_pBrushStyleWnd = nullptr;
