@@ -2,15 +2,17 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
+#include "geometry/EditablePath.h"
+#include "shell/CanvasNeighboursStandIn.h"
 #include "model/Curver.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
 #include "platform/Profile.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
-#include "tools/CurveEditStandIn.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/GraphHandles.h"
+#include "shell/SceneWnd.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolManagerStandIn.h"
@@ -29,9 +31,9 @@ CCurver* CurrentCurve()
 }
 
 // The curve's first outline in canvas pixels: the path the modify modes edit.
-CBezierPath ViewPathOf(CCurver& curve)
+CEditablePath ViewPathOf(CCurver& curve)
 {
-    CBezierPath path;
+    CEditablePath path;
     CShapeSet* outline = curve.GetOutline();
     if (!outline || outline->GetOutlineCount() == 0 || !outline->GetOutline(0).nodes) return path;
     path.SetNodes(*outline->GetOutline(0).nodes);
@@ -85,6 +87,8 @@ CCurveTool::CCurveTool()
       m_lineWidth(GetAppProfile().GetProfileInt("Paint", "Curve", 2))
 {
     g_curveTool = this;
+    // The canvas's Edit Attributes command switches the pen to point editing.
+    GetCanvasNeighbours().setCurvePenMode = &SetCurvePenMode;
 }
 
 CCurveTool::~CCurveTool()
@@ -131,7 +135,7 @@ BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
 {
     CCurver* curve = CurrentCurve();
     if (!curve || g_penMode == 3) return 0;
-    const CBezierPath path = ViewPathOf(*curve);
+    const CEditablePath path = ViewPathOf(*curve);
     PathHitInfo hit;
     switch (path.HitTest(*point, hit)) {
     case kPathHitNode:
@@ -160,12 +164,12 @@ void CCurveTool::OnLButtonDown(UINT flags, CPoint* point)
     RedrawCanvas();
 }
 
-void CCurveTool::CreateCurve(UINT flags, const CPoint& point)
+void CCurveTool::CreateCurve(UINT, const CPoint& point)
 {
-    CBezierPath path;
+    CEditablePath path;
     path.SetEditMode(0);
     path.SetClosed(1);
-    DrawNewCurve(path, flags, point, GetCanvasWnd());
+    path.OnClick(GetCanvasWnd(), point.x, point.y);
     path.SetClosed(m_closed);
     CAffineMatrix toScene;
     GetViewTransform().GetInverseMatrix(toScene);
@@ -180,13 +184,13 @@ void CCurveTool::CreateCurve(UINT flags, const CPoint& point)
     if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetClosed(m_closed);
 }
 
-void CCurveTool::EditCurve(CCurver& curve, UINT flags, const CPoint& point)
+void CCurveTool::EditCurve(CCurver& curve, UINT, const CPoint& point)
 {
     if (curve.GetHandles()) curve.GetHandles()->SetupPathEditor(0);
     { CModifyObjectComand before(&curve, 0, 0); }
-    CBezierPath path = ViewPathOf(curve);
+    CEditablePath path = ViewPathOf(curve);
     path.SetEditMode(g_penMode);
-    EditCurvePath(path, flags, point, GetCanvasWnd());
+    path.TrackMouse(GetCanvasWnd(), point.x, point.y);
     ApplyViewPath(curve, path);
     curve.Invalidate(1);
     { CModifyObjectComand after(&curve, 1, 0); }

@@ -1,7 +1,9 @@
 #include "tools/FreeHandStroke.h"
 
 #include "geometry/BezierPath.h"
+#include "geometry/CanvasOverlay.h"
 #include "geometry/CurveFit.h"
+#include "shell/OverlayDraw.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
@@ -11,6 +13,22 @@
 namespace {
 
 std::vector<POINT> g_samples;
+
+// The stroke over the canvas: a white line strip that inverts what lies below.
+class CStrokeOverlay : public CCanvasOverlay {
+public:
+    void Draw() override
+    {
+        if (g_samples.size() > 1) GLDrawInvertPolyline(g_samples.data(), static_cast<int>(g_samples.size()));
+    }
+};
+
+void RedrawWith(CWnd* canvas)
+{
+    if (!canvas || !canvas->GetSafeHwnd()) return;
+    canvas->InvalidateRect(nullptr, FALSE);
+    canvas->UpdateWindow();
+}
 
 }  // namespace
 
@@ -25,6 +43,7 @@ int TrackFreeHandStroke(CBezierPath& path, const POINT& start, CWnd* canvas)
     samples.Add(CFPoint(start));
     g_samples.assign(1, start);
     POINT previous = start;
+    CStrokeOverlay overlay;
     MSG msg;
     for (;;) {
         const BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
@@ -46,11 +65,10 @@ int TrackFreeHandStroke(CBezierPath& path, const POINT& start, CWnd* canvas)
         samples.Add(CFPoint(p));
         g_samples.push_back(p);
         previous = p;
-        ShowStrokePolyline(&g_samples);
+        RedrawWith(canvas);
     }
     const int count = samples.GetSize();
     g_samples.clear();
-    ShowStrokePolyline(nullptr);
     if (count >= kFreeHandMinSamples) {
         CBezierNodeArray nodes;
         FitBezierToPoints(samples, nodes, 3.0f);

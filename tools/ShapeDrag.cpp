@@ -2,6 +2,9 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
+#include "geometry/CanvasOverlay.h"
+#include "geometry/EditablePath.h"
+#include "geometry/PathEditSnapshot.h"
 #include "model/AddObjectComand.h"
 #include "model/Curver.h"
 #include "model/Ellipse.h"
@@ -12,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "shell/SceneWnd.h"
 #include "shell/StatusProgress.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
@@ -37,14 +41,6 @@ float ShapeDragSize(int type, const POINT& press, const POINT& current, int k)
     if (type == 6) return static_cast<float>(m / 2 < k ? m / 2 : k);
     if (type == 7) return static_cast<float>(k);
     return static_cast<float>(m / 4);
-}
-
-void RedrawCanvas()
-{
-    CWnd* canvas = GetCanvasWnd();
-    if (!canvas || !canvas->GetSafeHwnd()) return;
-    canvas->InvalidateRect(nullptr, FALSE);
-    canvas->UpdateWindow();
 }
 
 void SelectByClick(UINT flags, const POINT& point)
@@ -82,15 +78,12 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     CWnd* canvas = GetCanvasWnd();
     HWND hwnd = canvas ? canvas->GetSafeHwnd() : nullptr;
     const RECT start{press.x, press.y, press.x, press.y};
-    CBezierPath path;
+    CEditablePath path;
     path.CreateShape(type, &start, 0.0f);
     path.SetClosed(1);
     path.SetEditMode(1);
     POINT last = press;
-    if (hwnd) {
-        ::SetCapture(hwnd);
-        ShowRubberBandPath(&path);
-    }
+    if (hwnd) ::SetCapture(hwnd);
     MSG msg;
     while (hwnd && ::GetCapture() == hwnd) {
         if (!::GetMessage(&msg, nullptr, 0, 0)) {
@@ -105,13 +98,15 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
         const RECT r{press.x, press.y, c.x, c.y};
         CBezierPath shape;
         shape.CreateShape(type, &r, ShapeDragSize(type, press, c, k));
-        path.Assign(shape);
-        path.SetClosed(1);
-        ShowRubberBandPath(&path);
+        {
+            // The snapshot shows the new outline on the canvas when it changed.
+            CPathEditSnapshot step(path);
+            path.Assign(shape);
+            path.SetClosed(1);
+        }
         last = c;
     }
     if (hwnd && ::GetCapture() == hwnd) ::ReleaseCapture();
-    ShowRubberBandPath(nullptr);
 
     CAffineMatrix toScene;
     GetViewTransform().GetInverseMatrix(toScene);
@@ -152,6 +147,15 @@ namespace {
 
 const CEllipseOverlay* g_ellipseBand = nullptr;
 
+// Draws the ellipse band over the canvas while the drag lasts.
+class CEllipseBandOverlay : public CCanvasOverlay {
+public:
+    void Draw() override
+    {
+        if (g_ellipseBand) g_ellipseBand->Draw();
+    }
+};
+
 }  // namespace
 
 const CEllipseOverlay* GetEllipseDragOverlay()
@@ -162,6 +166,7 @@ const CEllipseOverlay* GetEllipseDragOverlay()
 CGraphObj* CreateEllipseByDrag(UINT flags, const POINT& point, float startAngle, float endAngle, int fan, int circle)
 {
     RECT band{};
+    CEllipseBandOverlay overlay;
     TrackEllipseRubberBand(band, point, GetCanvasWnd(), circle, startAngle, fan, endAngle, &g_ellipseBand);
     g_ellipseBand = nullptr;
     // The band runs from the press to the mouse, whichever way it was dragged.
@@ -198,7 +203,7 @@ const CBezierPath* GetStarDragPath()
 CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settings, void (*shown)(void* context),
                             void* context)
 {
-    CBezierPath path;
+    CEditablePath path;
     path.SetClosed(1);
     g_starPath = &path;
     const float outer = TrackStarDrag(path, point, GetCanvasWnd(), settings, shown, context);
@@ -221,7 +226,7 @@ CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settin
 
 CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const CPaintBrush* brush)
 {
-    CBezierPath path;
+    CEditablePath path;
     path.SetEditMode(0);
     path.SetClosed(closed);
     TrackFreeHandStroke(path, point, GetCanvasWnd());

@@ -35,8 +35,6 @@ void SelectByClick(UINT flags, const POINT& point);
 // the canvas redraws and the other windows hear of it.
 CGraphObj* AddCreatedObject(std::unique_ptr<CGraphObj> object);
 
-// The canvas window redraws at once.
-void RedrawCanvas();
 
 // The ellipse tool's press: an arc rubber band from the point (square with Shift or `circle`);
 // a band under 2 pixels either way is a click. Otherwise an ellipse with the angles, fan and

@@ -1,6 +1,8 @@
 #include "tools/StarGeometry.h"
 
 #include "geometry/BezierPath.h"
+#include "geometry/EditablePath.h"
+#include "geometry/PathEditSnapshot.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
@@ -58,7 +60,7 @@ POINT MessagePointOnCanvas(const MSG& msg, CWnd* canvas)
     return p;
 }
 
-float TrackStarDrag(CBezierPath& path, const POINT& start, CWnd* canvas, StarSettings& settings,
+float TrackStarDrag(CEditablePath& path, const POINT& start, CWnd* canvas, StarSettings& settings,
                     void (*shown)(void* context), void* context)
 {
     const double pi = std::numbers::pi;
@@ -107,7 +109,11 @@ float TrackStarDrag(CBezierPath& path, const POINT& start, CWnd* canvas, StarSet
         }
         settings.direction = StarDirection(CFPoint(static_cast<float>(p.x), static_cast<float>(p.y)), centre,
                                            settings.direction);
-        BuildStarPath(centre, outer, path, inner, settings.edgeCount, settings.roundness, settings.direction);
+        {
+            // The snapshot shows the new outline on the canvas when it changed.
+            CPathEditSnapshot step(path);
+            BuildStarPath(centre, outer, path, inner, settings.edgeCount, settings.roundness, settings.direction);
+        }
         if (step == 2 && outer > 0.0f) settings.ratio = static_cast<float>(inner / (outer * cosine));
         if (shown) shown(context);
     }

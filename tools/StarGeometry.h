@@ -6,6 +6,7 @@
 #include "platform/WinUser.h"
 
 class CBezierPath;
+class CEditablePath;
 
 // Writes the star outline into the path, closed, 2n nodes: inner radius at the even nodes, outer
 // at the odd ones, turned by the direction (degrees), y growing downwards. With roundness each
@@ -34,7 +35,7 @@ class CWnd;
 // distance from the centre; the mouse also turns the star. Reads every message of the UI thread
 // without capturing the mouse, so a release over any window of the program ends a step.
 // `shown` is called after every change of the path. Returns the outer radius in window pixels.
-float TrackStarDrag(CBezierPath& path, const POINT& start, CWnd* canvas, StarSettings& settings,
+float TrackStarDrag(CEditablePath& path, const POINT& start, CWnd* canvas, StarSettings& settings,
                     void (*shown)(void* context) = nullptr, void* context = nullptr);
 
 // The point of a mouse message in the canvas's client coordinates, whichever window it came to.

@@ -1,6 +1,7 @@
 #include "tools/StarTool.h"
 
 #include "panels/StarPage.h"
+#include "shell/SceneWnd.h"
 #include "tools/ShapeDrag.h"
 
 #include <memory>

@@ -23,14 +23,6 @@ void DeleteCurveEditorSelection(CGraphObj* object);
 void BroadcastObjectsChanged();
 // The topmost object under a canvas point (the edit handles' object picking), or null.
 CGraphObj* HitTestObjectAt(const POINT& point);
-// The path a creation drag shows on the canvas while it runs (null when the drag ends).
-void ShowRubberBandPath(const CBezierPath* path);
-// The samples of a free-hand stroke, drawn over the canvas as an inverting polyline while the
-// stroke lasts (null when it ends).
-void ShowStrokePolyline(const std::vector<POINT>* samples);
-// The canvas rubber band (the framework's TrackCanvasRubberBand): a modal drag from the press
-// point; the result runs from the press point to the last mouse point, not normalised.
-void TrackCanvasBand(RECT& result, UINT flags, const POINT& start);
 class CMenuItemList;
 // The framework's AddCanvasSizeMenuItems (the canvas-size entries of the context menu).
 void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);

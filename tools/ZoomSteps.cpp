@@ -4,7 +4,8 @@
 #include "shell/MarqueeStatusBar.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
-#include "tools/ScrollBarsStandIn.h"
+#include "shell/CanvasHostWnd.h"
+#include "tools/CanvasRubberBand.h"
 #include "tools/ToolManagerStandIn.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
@@ -106,7 +107,7 @@ void ZoomInAt(UINT flags, const POINT& point)
         return;
     }
     RECT band{};
-    TrackCanvasBand(band, flags, point);
+    TrackCanvasRubberBand(band, static_cast<int>(flags), point);
     const RECT r{std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
                  std::max(band.top, band.bottom)};
     CWnd* canvas = GetCanvasWnd();

@@ -1,8 +1,0 @@
-#include "tools/ScrollBarsStandIn.h"
-
-#include "platform/Wnd.h"
-
-void UpdateCanvasScrollBars(CWnd* canvas, int)
-{
-    if (canvas && canvas->GetSafeHwnd()) canvas->InvalidateRect(nullptr, FALSE);
-}
