@@ -38,6 +38,7 @@ public:
     virtual void SelectToolById(int id) = 0;
 };
 
-// The port the canvas uses; the previous one is returned. Null: the canvas has no tools.
+// The port the canvas uses; the previous one is returned. Null puts the scene's tool manager
+// back, which is the port while none is set.
 CCanvasToolPort* SetCanvasToolPort(CCanvasToolPort* port);
 CCanvasToolPort* GetCanvasToolPort();

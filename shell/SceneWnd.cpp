@@ -80,12 +80,7 @@ constexpr int kPainterEraser = 1163;
 constexpr int kTabletTimeoutMs = 100;
 constexpr int kMinCanvasSize = 100;
 
-CCanvasToolPort* g_toolPort = nullptr;
-
-CCanvasTool* CurrentTool()
-{
-    return g_toolPort ? g_toolPort->GetCurrentTool() : nullptr;
-}
+CCanvasTool* CurrentTool() { return GetCanvasToolPort()->GetCurrentTool(); }
 
 CCanvasTool* ResolvedTool(CCanvasTool* tool)
 {
@@ -104,15 +99,6 @@ bool IsRestrictedKind(const std::string& kind)
 CPoint ToPoint(const CFPoint& p) { return CPoint(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 } // namespace
-
-CCanvasToolPort* SetCanvasToolPort(CCanvasToolPort* port)
-{
-    CCanvasToolPort* old = g_toolPort;
-    g_toolPort = port;
-    return old;
-}
-
-CCanvasToolPort* GetCanvasToolPort() { return g_toolPort; }
 
 CCanvasNeighbours& GetCanvasNeighbours()
 {
@@ -225,13 +211,13 @@ void CSceneWnd::OnLButtonDown(UINT flags, CPoint point)
         dispatched = true;
         if (sample.cursor == 2) {
             // The pen's eraser end erases whatever tool is current.
-            if (CCanvasTool* eraser = g_toolPort ? g_toolPort->FindTool(kPainterEraser) : nullptr) {
+            if (CCanvasTool* eraser = GetCanvasToolPort()->FindTool(kPainterEraser)) {
                 eraser->OnSetCursor(this, &point);
                 eraser->OnPenAltDown(flags, &point);
             }
         } else if (sample.buttons == 2) {
             // The barrel button alone pans.
-            if (CCanvasTool* pan = g_toolPort ? g_toolPort->FindTool(kPanTool) : nullptr) pan->OnPenAltDown(flags, &point);
+            if (CCanvasTool* pan = GetCanvasToolPort()->FindTool(kPanTool)) pan->OnPenAltDown(flags, &point);
         } else if (tool) {
             tool->OnPenDown(flags, &point, std::clamp(sample.pressure, 0.0f, 1.0f));
         }
@@ -600,7 +586,7 @@ void CSceneWnd::OnUpdateConvertToFigureText(CCmdUI* ui)
 
 void CSceneWnd::OnEditDecoration()
 {
-    if (g_toolPort) g_toolPort->SelectToolById(kDecorationTool);
+    GetCanvasToolPort()->SelectToolById(kDecorationTool);
 }
 
 void CSceneWnd::OnCreateSelectionArea()
@@ -627,12 +613,13 @@ void CSceneWnd::EditAttributes(bool shift)
 {
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
-    if (!object || IsEditAttributesBlocked() || !g_toolPort) return;
+    if (!object || IsEditAttributesBlocked()) return;
+    CCanvasToolPort* port = GetCanvasToolPort();
     if (shift) {
         CCanvasTool* tool = CurrentTool();
         const bool maskShowing = ToolId(tool) == kMaskGroup && tool->GetSubToolCount() > 0 &&
                                  ToolId(tool->GetCurrentSubTool()) == kMaskGroup;
-        g_toolPort->SelectToolById(maskShowing ? kSelectTool : kMaskGroup);
+        port->SelectToolById(maskShowing ? kSelectTool : kMaskGroup);
         return;
     }
     static const struct {
@@ -643,13 +630,13 @@ void CSceneWnd::EditAttributes(bool shift)
                       {"Movie", 412}};
     const std::string& kind = object->GetTypeName();
     if (kind == "Compound") {
-        g_toolPort->SelectToolById(kSelectTool);
+        port->SelectToolById(kSelectTool);
         return;
     }
     for (const auto& row : kEditTools) {
         if (kind != row.kind) continue;
         // A tool that is not built into this program changes nothing.
-        if (!g_toolPort->FindTool(row.tool)) return;
+        if (!port->FindTool(row.tool)) return;
         ToggleEditTool(row.tool);
         if (row.tool == kCurveTool)
             if (const auto& mode = GetCanvasNeighbours().setCurvePenMode) mode(1);
@@ -659,11 +646,10 @@ void CSceneWnd::EditAttributes(bool shift)
 
 void CSceneWnd::ToggleEditTool(int toolId)
 {
-    if (!g_toolPort) return;
     CCanvasTool* tool = CurrentTool();
     const bool current = ToolId(tool) == toolId ||
                          (tool && tool->GetSubToolCount() > 0 && ToolId(tool->GetCurrentSubTool()) == toolId);
-    g_toolPort->SelectToolById(current ? kSelectTool : toolId);
+    GetCanvasToolPort()->SelectToolById(current ? kSelectTool : toolId);
 }
 
 void CSceneWnd::OnToolMenuCommand(UINT id)
