@@ -1,7 +1,8 @@
 #pragma once
 
 // The free-hand line tool of the curve group: a stroke drawn with the mouse becomes an open
-// curve drawn with a brush. Its line width is kept in the profile ("Paint"/"Arbline").
+// curve drawn with the brush of its page. Its line width is kept in the profile
+// ("Paint"/"Arbline").
 
 #include "tools/Tool.h"
 
@@ -13,6 +14,9 @@ public:
     CFreeHandLineTool();
     ~CFreeHandLineTool() override;
 
+    void Activate() override;
+    CWnd* CreateOptionsPanel() override;
+    void OnOptionsChanged(CGraphObj* current) override;
     void OnLButtonDown(UINT flags, CPoint* point) override;
     BOOL OnSetCursor(CWnd* canvas, CPoint* point) override;
 

@@ -344,4 +344,14 @@ TEST_F(DragTest, BandZoomAndPan)
     EXPECT_FLOAT_EQ(view.GetOffset().x, 130.0f);
     EXPECT_FLOAT_EQ(view.GetOffset().y, 85.0f);
     EXPECT_EQ(GetCapture(), nullptr);
+
+    // The pen's barrel button: one message, then the pen's movement since the press.
+    POINT screen{30, 25};
+    m_canvas.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    Post(WM_MOUSEMOVE, 0, 30, 25);
+    PanCanvasByPen(POINT{10, 10});
+    EXPECT_FLOAT_EQ(view.GetOffset().x, 150.0f);
+    EXPECT_FLOAT_EQ(view.GetOffset().y, 100.0f);
+    EXPECT_EQ(GetCapture(), nullptr);
 }

@@ -13,6 +13,11 @@
 #include "tools/CurveToolDlg.h"
 #include "tools/FreeHandLineTool.h"
 #include "tools/PanTool.h"
+#include "tools/RectTool.h"
+#include "tools/ShapeToolDlg.h"
+#include "tools/ToolWindows.h"
+#include "panels/EditCtrl.h"
+#include "geometry/ShapeSet.h"
 #include "tools/ZoomInTool.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +189,41 @@ TEST_F(ToolTest, PanCursorSaysWhetherThereIsSomethingToPan)
     GetViewTransform().SetZoom(2.0f);
     ASSERT_TRUE(pan.OnSetCursor(&m_canvas, &p));
     EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_NO));
+}
+
+TEST_F(ToolTest, TheRectangleToolTakesATypedRadiusOnlyOnceThePageStoredIt)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, "AfxWnd", "options", WS_POPUP, 0, 0, 300, 300, nullptr, 0));
+    SetToolOptionsPanel(&panel);
+    CShapeToolDlg::s_radius = 8;
+    {
+        CRectTool tool;
+        tool.Activate();
+        auto* page = dynamic_cast<CShapeToolDlg*>(tool.GetOptionsPanel());
+        ASSERT_NE(page, nullptr);
+        page->OnShape(CShapeToolDlg::kFirstShapeId + 6);
+        tool.OnOptionsChanged(nullptr);
+        EXPECT_EQ(tool.GetShapeIndex(), 6);
+        dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(CShapeToolDlg::kRadiusId)))->SetValue(20);
+        tool.OnOptionsChanged(nullptr);
+        EXPECT_EQ(tool.GetRadius(), 8);
+        page->OnOK();
+        EXPECT_EQ(tool.GetRadius(), 8);
+        tool.OnOptionsChanged(nullptr);
+        EXPECT_EQ(tool.GetRadius(), 20);
+
+        // The next rounded rectangle uses it: half of 100 is above 20.
+        Post(WM_MOUSEMOVE, MK_LBUTTON, 110, 110);
+        Post(WM_LBUTTONUP, 0, 110, 110);
+        CPoint press(10, 10);
+        tool.OnLButtonDown(0, &press);
+        CGraphObj* made = GetScene().GetCurrentObject();
+        ASSERT_NE(made, nullptr);
+        const CShapeOutline& outline = made->GetOutline()->GetOutline(0);
+        EXPECT_FLOAT_EQ((*outline.nodes)[0].point.x - made->GetOutline()->GetFloatBounds().left, 20.0f);
+    }
+    CShapeToolDlg::s_radius = 8;
+    SetToolOptionsPanel(nullptr);
+    panel.DestroyWindow();
 }
