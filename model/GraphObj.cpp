@@ -211,7 +211,8 @@ void CGraphObj::SetFrame(int frame, int capture)
     m_keySet.EvaluateAlpha(frame, capture);
     m_keySet.EvaluateFormEffect(frame, capture);
     m_keySet.EvaluateImageEffect(frame, capture);
-    if (capture && m_handles) m_handles->SetupTransformEditor(0);
+    // The editors follow the recorded placement, without selecting anything.
+    if (capture && m_handles) m_handles->SetupEditors(0);
 }
 
 void CGraphObj::UpdateAtFrame(int frame)
@@ -381,10 +382,7 @@ void CGraphObj::SetSelected(int flag)
 {
     m_selected = flag;
     if (!flag || !m_handles) return;
-    if (m_typeName == "Curver") m_handles->SetupPathEditor(1);
-    m_handles->SetupTransformEditor(1);
-    if (m_typeName == "Text") m_handles->SetupTextEditor(1);
-    if (m_typeName == "Figure Text") m_handles->SetupFigureTextEditor();
+    m_handles->SetupEditors(1);
 }
 
 // Decorations and effects.

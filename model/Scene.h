@@ -147,6 +147,16 @@ public:
     // The topmost hittable object under the view point (visible and unlocked row, present at the
     // current frame): the handles of selected objects first, then bodies. Null when none.
     CGraphObj* HitTestSelection(const POINT& point, CSceneHitRecord& hit) const;
+    // From the top down, the hittable objects under the view point, stopping after a selected
+    // one (the result is then 0); otherwise the result is their count.
+    int GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objects) const;
+    // Selects (and arms) every hittable object of the current frame whose bounds meet the
+    // scene rectangle; the others keep their selection. Change kind 4 when any was selected.
+    void SelectObjectsInRect(const RECT& sceneRect);
+    // The current tool may edit the object in place.
+    bool CanEditObject(const CGraphObj* object) const;
+    // The selected objects' edit handles follow the view and the objects.
+    void SetupSelectionHandles();
     // The pen tablet opened on the canvas; null without one.
     CTablet* GetTablet() const { return m_tablet; }
 

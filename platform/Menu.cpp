@@ -7,6 +7,9 @@
 #include "platform/WndImpl.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -124,6 +127,11 @@ void AfxFillQMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands)
         if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
         action->setShortcutContext(Qt::WidgetShortcut); // accelerators are the frame's own
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        if (!item.image.empty()) {
+            QImage picture(reinterpret_cast<const uchar*>(item.image.data()), item.imageWidth, item.imageHeight,
+                           item.imageWidth * 4, QImage::Format_ARGB32);
+            action->setIcon(QIcon(QPixmap::fromImage(picture.copy())));
+        }
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
             action->setChecked(true);
@@ -342,6 +350,19 @@ BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags)
         if (i == item) it->flags |= MF_CHECKED | MF_RADIOCHECK;
     }
     return TRUE;
+}
+
+BOOL CMenu::SetMenuItemImage(UINT item, const DWORD* argb, int width, int height)
+{
+    if (!m_hMenu || !argb || width <= 0 || height <= 0) return FALSE;
+    for (MenuItemData& data : m_hMenu->items) {
+        if (data.id != item || (data.flags & (MF_POPUP | MF_SEPARATOR))) continue;
+        data.image.assign(argb, argb + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        data.imageWidth = width;
+        data.imageHeight = height;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CMenu::SetDefaultItem(UINT item, BOOL)

@@ -55,6 +55,9 @@ public:
     UINT EnableMenuItem(UINT item, UINT enable);
     BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
     BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+    // A picture shown beside the item's text (0xAARRGGBB words, rows top first), as the
+    // program's owner-drawn menus show their icons.
+    BOOL SetMenuItemImage(UINT item, const DWORD* argb, int width, int height);
 
     // Shows the menu at the screen point. With TPM_RETURNCMD returns the chosen id (0: none);
     // otherwise posts it to the owner as WM_COMMAND and returns whether one was chosen.

@@ -16,6 +16,10 @@ struct MenuItemData {
     std::string text;
     UINT flags = 0;
     HMENU sub = nullptr; // owned
+    // An owner-drawn menu's picture beside the text: 0xAARRGGBB words, rows top first.
+    std::vector<DWORD> image;
+    int imageWidth = 0;
+    int imageHeight = 0;
 };
 
 struct HMENU__ {

@@ -10,6 +10,8 @@
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/ToolDockBar.h"
+#include "tools/ToolPaletteDlg.h"
+#include "tools/ToolServices.h"
 #include "platform/Clock.h"
 #include "platform/CmdUI.h"
 #include "platform/Dialog.h"
@@ -165,6 +167,8 @@ CVexaloomApp::CVexaloomApp() : CWinApp("Vexaloom") {}
 CVexaloomApp::~CVexaloomApp()
 {
     m_hiddenWindows.clear();
+    RemoveToolServices();
+    m_pToolPalette.reset();
     m_wndToolBar.reset();
     m_pCanvasHost.reset();
 }
@@ -275,6 +279,11 @@ BOOL CVexaloomApp::InitInstance()
     // 16. The "Tool" bar on the left.
     m_wndToolBar = std::make_unique<CToolDockBar>();
     CreateToolBar(m_wndToolBar.get(), "Tool", ID_TOOL_BAR, AFX_IDW_DOCKBAR_LEFT);
+    // The tool palette inside it builds every tool; the canvas then reaches them.
+    m_pToolPalette = std::make_unique<CToolPaletteDlg>();
+    m_pToolPalette->Create(m_wndToolBar.get());
+    m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
+    InstallToolServices();
     // 17. The lower pane waits for the frame bar.
     frame->RelayoutEditor();
     SetSplashText("Initialize Favoration Style Window");
@@ -353,6 +362,11 @@ void CVexaloomApp::DeletePanels()
     };
     destroy(m_pBrushStyleWnd);
     destroy(m_pNavigator);
+    // The palette's tools and pages leave the scene before it goes.
+    RemoveToolServices();
+    if (m_pToolPalette && m_pToolPalette->GetSafeHwnd()) m_pToolPalette->DestroyWindow();
+    m_pToolPalette.reset();
+    if (m_wndToolBar) m_wndToolBar->SetHostedWindow(nullptr);
     destroy(m_pFrameBar);
     m_pTimeLineWnd = nullptr;
     if (m_pCanvas) {

@@ -164,6 +164,7 @@ private:
     std::unique_ptr<class CRulerSplitter> m_pRulerSplitter;
     CSkarvelView* m_pEditorView = nullptr;
     std::unique_ptr<CToolDockBar> m_wndToolBar;
+    std::unique_ptr<class CToolPaletteDlg> m_pToolPalette;
     CWnd* m_pBrushStyleWnd = nullptr;
     CWnd* m_pNavigator = nullptr;
     CWnd* m_pColorTextureWnd = nullptr;

@@ -1,15 +1,42 @@
 #pragma once
 
-// The edit handles of one graphic object, owned by the object and made with it. So far they hold
-// the motion path that the object's position track keeps in step with its keys, the handle
-// points of the transform box, and the set-up entry points the object calls when it is selected
-// and after it records keys; the path, mask, text and figure editors that the tools drive come
-// with those tools.
+// The edit handles of one graphic object, owned by the object and made with it: one path editor
+// for each kind of path a tool can edit on the object (its motion path, a curve's outline, its
+// mask outline, a text object's arrangement path) and the outline points of a Figure Text
+// object. They know the ten handle points of the transform box, draw what the current tool
+// shows of the object, move the object's transform by handle drags and write edited paths back.
+//
+// Handle points, window coordinates: 0-3 the corners of the outline bounds through the full
+// matrix (top-left, top-right, bottom-right, bottom-left), 4 the rotation handle, 5-8 the
+// middles of the top, right, bottom and left edges, 9 the anchor.
 
-#include "geometry/BezierPath.h"
+#include "geometry/EditablePath.h"
 #include "geometry/FPoint.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
 
 class CGraphObj;
+class CTool;
+class CWnd;
+
+// One point of a Figure Text outline.
+struct FigurePoint {
+    int first = 0;
+    int offCurve = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+using FigureOutlines = std::vector<std::vector<FigurePoint>>;
+
+// What a "Figure Text" object offers its handles: its outlines, copied out and written back.
+class CFigureTextOutlines {
+public:
+    virtual ~CFigureTextOutlines() = default;
+    virtual void GetFigureOutlines(FigureOutlines& outlines) const = 0;
+    // Rebuilds the object's shape from the outlines.
+    virtual void SetFigureOutlines(const FigureOutlines& outlines) = 0;
+};
 
 class CGraphHandles {
 public:
@@ -20,29 +47,97 @@ public:
     CGraphHandles& operator=(const CGraphHandles&) = delete;
 
     CGraphObj* GetOwner() const { return m_owner; }
-    // The motion path in scene coordinates, which the position track rewrites (not owned by it).
-    CBezierPath& GetMotionPath() { return m_motionPath; }
+    // The motion path in scene coordinates, which the position track rewrites.
+    CEditablePath& GetMotionPath() { return m_motionPath; }
+    CEditablePath& GetCurveEditor() { return m_curveEditor; }
+    CEditablePath& GetMaskEditor() { return m_maskEditor; }
+    CEditablePath& GetTextEditor() { return m_textEditor; }
+    const FigureOutlines& GetFigureEditor() const { return m_figureEditor; }
+    FigureOutlines& GetFigureEditor() { return m_figureEditor; }
 
-    // The corners of the owner's outline bounds (top-left, top-right, bottom-right,
-    // bottom-left) through the full matrix, in window coordinates, and the rotation handle: the
-    // middle of the right edge plus 15 pixels along the top edge's direction.
+    // Handle points 0 to 4 (corners and rotation handle), and all ten.
     void GetCorners(CFPoint corners[5]) const;
+    void GetHandlePoints(CFPoint points[10]) const;
 
     // The motion path rebuilt from the position keys.
     void RefreshMotionPath();
+    int RebuildMotionPath();
     // After the user reshaped the motion path: the keys follow it and the owner is brought to
     // the current frame again.
     void ApplyMotionPath();
 
-    // Loading the editors from the owner. Only the transform editor's selection is kept so far.
+    // Arms the editors for the owner's kind, in this order: the curve editor for a "Curver",
+    // the mask editor always, the text editor for a "Text", the figure editor for a "Figure
+    // Text" (loaded from the object, never written to it). Every caller that selects, picks,
+    // pastes or refreshes an object arms it through here.
+    void SetupEditors(int refit);
     void SetupPathEditor(int refit);
-    void SetupTransformEditor(int select);
-    void SetupTextEditor(int select);
+    void ApplyCurvePath();
+    void SetupMaskEditor(int refit);
+    void ApplyMaskPath();
+    void SetupTextEditor(int refit);
+    void ApplyTextPath();
     void SetupFigureTextEditor();
-    int IsTransformEditorSelected() const { return m_transformSelected; }
+    void ApplyFigureTextEditor();
+
+    // Transform drags, window points; after each the editors of the kind follow and the
+    // project is modified.
+    void MoveByDrag(CPoint from, CPoint to);
+    void MoveAnchorByDrag(CPoint from, CPoint to);
+    void RotateByDrag(CPoint from, CPoint to);
+    void ScaleByHandle(int handle, CPoint from, CPoint to);
+
+    // Drags a node or control point of the motion path: one undo pair around it.
+    void EditMotionPath(int x, int y, CWnd* canvas);
+    // Deletes the active (or selected) nodes while enough remain; the path is re-applied in
+    // every case.
+    void DeleteCurveNode();
+    void DeleteTextPathNode();
+    void DeleteMaskNode(BOOL clearAll);
+    void SetMaskShape(int shapeType, const RECT* rect, float size);
+    BOOL CanDeleteFigureTextPoint();
+    void DeleteFigureTextPoints();
+
+    // The part of the handles the tool shows for this object.
+    void DrawToolOverlay(CTool* tool, CWnd* canvas);
+    void DrawTransformHandles(CWnd* canvas);
+    void DrawCornerMarks(CWnd* canvas);
+    void DrawMotionPath(CWnd* canvas);
+    void DrawCurveEditor(CWnd* canvas);
+    void DrawTextPathEditor(CWnd* canvas);
+    void DrawFigureTextEditor(CWnd* canvas);
+    void DrawMaskEditor(CWnd* canvas);
+
+    // 1 while a tool's drag loop runs on one of the owner's paths (the loop draws it then).
+    int IsEditDragging() const { return m_editDrag; }
+    void SetEditDragging(int flag) { m_editDrag = flag; }
+
+    // The selected points of the figure editor, for its page.
+    std::vector<std::pair<int, int>>& GetFigureSelection() { return m_figureSelection; }
+
+    // The edit modes the Curve, Mask and ART text tools keep (0 none, 1 nodes, 2 node
+    // editing, 3 transform box).
+    static int CurveToolEditMode;
+    static int MaskToolEditMode;
+    static int ArtTextToolEditMode;
 
 private:
+    void AfterTransformDrag();
+    void RefitEditor(CEditablePath& editor, int refit);
+
     CGraphObj* m_owner;
-    CBezierPath m_motionPath;
-    int m_transformSelected = 0;
+    CEditablePath m_motionPath;
+    CEditablePath m_curveEditor;
+    CEditablePath m_maskEditor;
+    CEditablePath m_textEditor;
+    FigureOutlines m_figureEditor;
+    std::vector<std::pair<int, int>> m_figureSelection;
+    int m_editDrag = 0;
 };
+
+// The object a click at a canvas point should act on, for the painter tools and pages: the
+// current object, else the one hit (selected and armed on the way). A "Movie" gives null; a
+// "Painter" is returned (with a status warning when the click falls outside the selection
+// area and `checkSelectionArea` is set); any other object offers its conversion to a painter
+// and gives null.
+CGraphObj* PickObjectForEdit(CPoint point, BOOL checkSelectionArea);

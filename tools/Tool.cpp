@@ -4,6 +4,7 @@
 #include "panels/ScenePage.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
+#include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
 
 CTool::CTool(int id) : m_id(id) {}
@@ -79,7 +80,19 @@ CWnd* CTool::MountOptionsPage(std::unique_ptr<CScenePage> page)
     return m_optionsPanel.get();
 }
 
-void CTool::SetupToolButton(const std::string&) {}
+void CTool::SetupToolButton(const std::string& iconName)
+{
+    CToolPaletteDlg* palette = GetToolPaletteWnd();
+    CBmpBtn* button = palette ? palette->GetToolButton(m_id) : nullptr;
+    if (!button) return;
+    // The picture is drawn as it is, without the visual style's button face.
+    button->m_themed = 0;
+    button->SetButtonInfo(ButtonInfo{GetToolIconPath(iconName), 0, ""});
+    if (m_isGroup) button->m_cornerMark = 1;
+    // Owner-drawn and push-like; the hold bit of a group's button stays.
+    button->ModifyStyle(0x0F | 0x1000, 0x100B);
+    button->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
 
 CNamedTool::CNamedTool(int id, std::string name, std::string caption, std::string hint)
     : CTool(id), m_name(std::move(name)), m_caption(std::move(caption)), m_hint(std::move(hint))

@@ -69,6 +69,10 @@ public:
     CWnd* GetOptionsPanel() const;
     int IsGroup() const { return m_isGroup; }
 
+    // The palette button of a top-level tool or group: its icon "T_" + name + ".tga", the
+    // sub-menu mark for groups and the owner-drawn push style. Nothing without a palette.
+    void SetupToolButton(const std::string& iconName);
+
 protected:
     // The common shape of a tool's page: the old page goes, the new one (already holding the
     // tool's settings) is created from its template inside the tool options panel, moved over
@@ -76,9 +80,6 @@ protected:
     // or the page could not be created.
     CWnd* MountOptionsPage(std::unique_ptr<CScenePage> page);
     void DeleteOptionsPanel();
-    // The palette button of a top-level tool or group: its icon "T_" + name + ".tga", the
-    // sub-menu mark for groups and the owner-drawn push style.
-    void SetupToolButton(const std::string& iconName);
 
     int m_isGroup = 0;
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CMenu;
+
 class CToolGroup : public CTool {
 public:
     // The group's id is the id of its first sub-tool; `name` names the group's own icon.
@@ -26,6 +28,8 @@ public:
     // Shows the owner-drawn menu of the sub-tools (commands 40000 + i) at the top-right corner
     // of the group's button, the current one checked.
     BOOL ShowSubToolMenu() override;
+    // The menu it shows: one entry per sub-tool with its caption and icon, the current checked.
+    void BuildSubToolMenu(CMenu& menu) const;
     // Deactivates the old sub-tool and activates the new one (whether or not the group is
     // current), then shows its icon and hint on the button. The current index again does
     // nothing.

@@ -1,21 +1,68 @@
 #include "tools/ToolManager.h"
 
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "platform/Profile.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolGroups.h"
+#include "tools/ToolPaletteDlg.h"
+#include "tools/ToolWindows.h"
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 
 CToolManager::CToolManager() = default;
 
-CToolManager::~CToolManager() { DeleteTools(); }
+CToolManager::~CToolManager()
+{
+    DeleteTools();
+    // Nothing to remember when the tools never existed.
+    if (m_created) GetAppProfile().WriteProfileInt("Tool", "Current Tool", m_current);
+}
 
-void CToolManager::CreateTools() {}
+void CToolManager::CreateTools()
+{
+    DeleteTools();
+    AddTool(std::make_unique<CRectToolGroup>());
+    AddTool(std::make_unique<CCurveToolGroup>());
+    AddTool(std::make_unique<CTextToolGroup>());
+    AddTool(MakePaletteTool(376, "FFD"));
+    AddTool(MakePaletteTool(378, "IMAGE_FX"));
+    AddTool(std::make_unique<CZoomToolGroup>());
+    AddTool(std::make_unique<CMaskToolGroup>());
+    AddTool(std::make_unique<CSimCtrlToolGroup>());
+    AddTool(std::make_unique<CImageToolGroup>());
+    AddTool(std::make_unique<CSelectTool>());
+    AddTool(std::make_unique<CAudioTool>());
+    AddTool(MakePaletteTool(310, "PAINTER"));
+    AddTool(std::make_unique<CSelectionAreaToolGroup>());
+    AddTool(MakePaletteTool(1162, "PAINTER_MAGICHOOD"));
+    AddTool(MakePaletteTool(1163, "PAINTER_EREASE"));
+    AddTool(MakePaletteTool(1164, "PAINTER_FILL"));
+    AddTool(MakePaletteTool(1167, "PAINTER_ABSORB"));
+    AddTool(std::make_unique<CBlurToolGroup>());
+    AddTool(MakePaletteTool(1166, "GUN"));
+    AddTool(MakePaletteTool(326, "FRAME_SIZE"));
+    AddTool(MakePaletteTool(330, "Skirl"));
+    AddTool(MakePaletteTool(331, "PAINTER_TOTAL_FORM"));
+    AddTool(MakePaletteTool(332, "PAINTER_SA_MOVE"));
+    AddTool(MakePaletteTool(1806, "PAINTOBJ"));
+
+    // The stored tool is activated once; the program always starts with Select.
+    SetCurrentIndex(static_cast<int>(GetAppProfile().GetProfileInt("Tool", "Current Tool", 9)));
+    if (CToolPaletteDlg* palette = GetToolPaletteWnd()) palette->SelectTool(IndexOfTool(298));
+}
 
 void CToolManager::DeleteTools()
 {
     m_tools.clear();
 }
 
-void CToolManager::AddTool(std::unique_ptr<CTool> tool) { m_tools.push_back(std::move(tool)); }
+void CToolManager::AddTool(std::unique_ptr<CTool> tool)
+{
+    m_created = true;
+    m_tools.push_back(std::move(tool));
+}
 
 CTool* CToolManager::GetCurrentTool() const
 {
@@ -67,7 +114,8 @@ int CToolManager::SelectTool(int code)
         if (CTool* group = GetToolAt(index))
             group->SelectSubTool(code % 1000);
     }
-    return 0;
+    CToolPaletteDlg* palette = GetToolPaletteWnd();
+    return palette ? palette->SelectTool(index) : 0;
 }
 
 void CToolManager::SetCurrentIndex(int index)
@@ -82,7 +130,17 @@ void CToolManager::SetCurrentIndex(int index)
     m_tools[static_cast<std::size_t>(index)]->Activate();
 }
 
-void CToolManager::UpdateCurrentTool() {}
+void CToolManager::UpdateCurrentTool()
+{
+    CScene& scene = GetScene();
+    CGraphObj* object = scene.GetCurrentObject();
+    CTool* tool = GetCurrentTool();
+    if (object && tool) tool->OnOptionsChanged(object);
+    if (CToolPaletteDlg* palette = GetToolPaletteWnd())
+        palette->m_observer.UpdateOthers(2);
+    else
+        scene.UpdateAllViews(nullptr, 2);
+}
 
 void CToolManager::NotifyTools()
 {
@@ -108,4 +166,19 @@ int g_dynamicRecord = 0;
 
 void SetDynamicRecord(int on) { g_dynamicRecord = on ? 1 : 0; }
 int IsDynamicRecord() { return g_dynamicRecord; }
-int RecordKeyFrameStep() { return 0; }
+int RecordKeyFrameStep()
+{
+    if (!g_dynamicRecord) return 0;
+    CScene& scene = GetScene();
+    const int step = scene.GetSystemSet().keyStep;
+    const int target = scene.GetCurFrame() + step;
+    if (CGraphObj* object = scene.GetCurrentObject())
+        if (target >= object->GetEndFrame()) object->SetFrameRange(object->GetStartFrame(), target + 1);
+    int first = 0, count = 0;
+    scene.GetFrameRange(first, count);
+    if (CFrameList* frames = scene.GetFrameList(); frames && target >= frames->GetCount())
+        frames->SetFrameCount(target + 1, 0, 0);
+    else if (!frames && target >= count)
+        scene.SetFrameRange(first, target + 1);
+    return scene.SetCurrentFrame(target, 1);
+}

@@ -49,6 +49,7 @@ public:
 private:
     std::vector<std::unique_ptr<CTool>> m_tools;
     int m_current = -1;
+    bool m_created = false;
 };
 
 // The current tool, or its current sub-tool when it is a group.

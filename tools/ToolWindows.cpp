@@ -1,5 +1,9 @@
 #include "tools/ToolWindows.h"
 
+#include "model/Scene.h"
+#include "shell/SceneWnd.h"
+#include "tools/CanvasWindow.h"
+
 namespace {
 CToolPaletteDlg* g_palette = nullptr;
 CWnd* g_optionsPanel = nullptr;
@@ -9,3 +13,9 @@ void SetToolPaletteWnd(CToolPaletteDlg* palette) { g_palette = palette; }
 CToolPaletteDlg* GetToolPaletteWnd() { return g_palette; }
 void SetToolOptionsPanel(CWnd* panel) { g_optionsPanel = panel; }
 CWnd* GetToolOptionsPanel() { return g_optionsPanel; }
+
+int BroadcastFromCanvas(int kind)
+{
+    if (auto* canvas = dynamic_cast<CSceneWnd*>(GetCanvasWnd())) return canvas->GetObserver().UpdateOthers(kind);
+    return GetScene().UpdateAllViews(nullptr, kind);
+}

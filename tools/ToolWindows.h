@@ -10,3 +10,7 @@ void SetToolPaletteWnd(CToolPaletteDlg* palette);
 CToolPaletteDlg* GetToolPaletteWnd();
 void SetToolOptionsPanel(CWnd* panel);
 CWnd* GetToolOptionsPanel();
+
+// A change broadcast from the canvas's observer (every other observer hears it); through the
+// scene to everyone while there is no canvas.
+int BroadcastFromCanvas(int kind);

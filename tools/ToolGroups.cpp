@@ -1,0 +1,100 @@
+#include "tools/ToolGroups.h"
+
+namespace {
+
+std::unique_ptr<CNamedTool> Sub(int id, const char* name, const char* caption, const char* hint)
+{
+    return std::make_unique<CNamedTool>(id, name, caption, hint);
+}
+
+}  // namespace
+
+CRectToolGroup::CRectToolGroup() : CToolGroup(373, "RECT")
+{
+    AddSubTool(Sub(373, "RECT", "Create Rectangle Object", "Create rectangle object,press shift key to create square"));
+    AddSubTool(Sub(380, "ELIPSE", "Elipse Object", "Create or edit elipse object,Prees Shift key to create circle"));
+    AddSubTool(Sub(333, "STAR", "Star",
+                   "Create Star Object,need two steps of drag,first drag outer angle,second drag inner angle"));
+    AddSubTool(Sub(334, "SPECIAL_GRAPH", "Special Graphics", "Create Special Graphics Object"));
+    SetupToolButton(GetName());
+}
+
+CCurveToolGroup::CCurveToolGroup() : CToolGroup(294, "CURVE")
+{
+    AddSubTool(Sub(294, "CURVE", "Create or edit curve object", "Create or edit curve object"));
+    AddSubTool(Sub(304, "ARBLINE", "Free Hand Line", "Draw Free hand line"));
+    AddSubTool(Sub(308, "FREEHAND", "Free Hand Shape", "draw Free Hand shape selection Area"));
+    SetupToolButton(GetName());
+}
+
+CTextToolGroup::CTextToolGroup() : CToolGroup(305, "TEXT")
+{
+    AddSubTool(Sub(305, "TEXT", "Create Text Object", "Create text object"));
+    AddSubTool(Sub(328, "ARTTEXT", "Modify Text Arrange", "Modify Text Arrange"));
+    AddSubTool(Sub(329, "FIGURE_EDIT", "Edit Text Figure", "Edit Text Figure"));
+    SetupToolButton(GetName());
+}
+
+CZoomToolGroup::CZoomToolGroup() : CToolGroup(302, "ZOOMIN")
+{
+    AddSubTool(Sub(302, "ZOOMIN", "Zoom In Tool", "Click to enlarge,Presss Control key +Click to Shrink"));
+    AddSubTool(Sub(1804, "ZOOMOUT", "Zoom Out Tool", "Click to Shrink"));
+    AddSubTool(Sub(300, "PAN", "Pan Tool", "Drag to pan canvas"));
+    SetupToolButton(GetName());
+}
+
+CMaskToolGroup::CMaskToolGroup() : CToolGroup(408, "MASK")
+{
+    AddSubTool(Sub(408, "MASK", "Object Mask Tool",
+                   "Draw mask of the selected object - Drag and drop the curve on the object,double click to "
+                   "end,SHIFT+Left mouse double click to edit"));
+    AddSubTool(Sub(323, "MAT", "Extract Object From Image Tool",
+                   "Extract Object From Image tool,first Draw the forground outline of the interesting "
+                   "area,second draw the backgroud outline,last make matting"));
+    SetupToolButton(GetName());
+}
+
+CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
+{
+    AddSubTool(Sub(321, "SC", "Simulate Control Tool",
+                   "Simulate Control Maker,Create dialog,button,progress etc windows controls image"));
+    AddSubTool(Sub(325, "IE", "Icon Extract Tool", "Extract Icon from EXE or DLL file, Draw icon on the Canvas"));
+    SetupToolButton(GetName());
+}
+
+CImageToolGroup::CImageToolGroup() : CToolGroup(345, "IMAGE")
+{
+    AddSubTool(Sub(345, "IMAGE", "Create Image object", "Create Image object"));
+    AddSubTool(Sub(412, "VIDEO", "Create Movie Object", "Create Movie Object"));
+    SetupToolButton(GetName());
+}
+
+CSelectionAreaToolGroup::CSelectionAreaToolGroup() : CToolGroup(312, "PAINTER_CLIP")
+{
+    AddSubTool(Sub(312, "PAINTER_CLIP", "Rectangle Selection",
+                   "Create rectangle selection area, click out side of the current selection area to remove all "
+                   "selecton area"));
+    AddSubTool(Sub(317, "PAINTER_ELIPSE", "Elipse Selection", "Create elipse selection area"));
+    AddSubTool(Sub(kFreeDrawSelectionToolId, "PAINTER_FREE", "Free Draw Selection", "draw selection area"));
+    AddSubTool(Sub(319, "PAINTER_POLY", "Curve Selection",
+                   "draw Free shape selection area, Drag and drop to draw,double click to end"));
+    AddSubTool(Sub(1808, "PAINTER_HLine", "Horizonal Line Selection", "Click to Select Horizonal Line"));
+    AddSubTool(Sub(1809, "PAINTER_VLine", "Vertical Line Selection", "Click to Select Vertical Line"));
+    SetupToolButton(GetName());
+}
+
+CBlurToolGroup::CBlurToolGroup() : CToolGroup(1168, "BLUR")
+{
+    AddSubTool(Sub(1168, "BLUR", "Blur Tool", "Blur or Daub Selected area"));
+    AddSubTool(Sub(1170, "LIGHT", "Light Tool", "Make Selected Area Bright or Dark"));
+    AddSubTool(Sub(1259, "CLONE", "Clone Tool", "Draw Texture at the Selected Area"));
+    AddSubTool(Sub(1260, "SATURATION", "Saturation Tool", "Make Selected Area Increase or Reduce Saturation"));
+    SetupToolButton(GetName());
+}
+
+std::unique_ptr<CTool> MakePaletteTool(int id, const char* iconName)
+{
+    auto tool = std::make_unique<CNamedTool>(id, iconName, "", "");
+    tool->SetupToolButton(iconName);
+    return tool;
+}

@@ -1,0 +1,117 @@
+#include "tools/TrackHelpers.h"
+
+#include "geometry/CanvasOverlay.h"
+#include "model/GraphObj.h"
+#include "platform/DC.h"
+#include "platform/Messages.h"
+#include "platform/Pen.h"
+#include "platform/WinUser.h"
+#include "platform/Wnd.h"
+#include "shell/OverlayDraw.h"
+#include "tools/CanvasWindow.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace {
+
+// The band from the press point to the mouse, drawn in view pixels over the scene.
+class CRubberBandOverlay : public CCanvasOverlay {
+public:
+    CRubberBandOverlay(const RECT& rect, DWORD colour) : m_rect(rect), m_colour(colour) {}
+    void Draw() override
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        GLFrameRect(m_rect, m_colour, 1);
+        glPopMatrix();
+    }
+
+private:
+    RECT m_rect;
+    DWORD m_colour;
+};
+
+// One step of a capture loop: false when the loop ends (the quit goes back into the queue).
+bool NextMessage(MSG& msg, HWND window)
+{
+    if (!window || ::GetCapture() != window) return false;
+    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    return true;
+}
+
+void XorFrame(CWnd* window, const RECT& r, COLORREF colour)
+{
+    CClientDC dc(window);
+    CPen pen(PS_DOT, 1, colour);
+    CPen* old = dc.SelectObject(&pen);
+    const int oldRop = dc.SetROP2(R2_XORPEN);
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.left, r.bottom);
+    dc.LineTo(r.right, r.bottom);
+    dc.LineTo(r.right, r.top);
+    dc.LineTo(r.left, r.top);
+    dc.SetROP2(oldRop);
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+RECT NormalizedRect(const RECT& r)
+{
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+RECT TrackRubberBand(UINT, POINT start, CWnd* window, DWORD colour)
+{
+    RECT rect{start.x, start.y, start.x, start.y};
+    const HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+    if (!hwnd) return rect;
+    ::SetCapture(hwnd);
+    MSG msg{};
+    while (NextMessage(msg, hwnd)) {
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message != WM_MOUSEMOVE) continue;
+        rect.right = GET_X_LPARAM(msg.lParam);
+        rect.bottom = GET_Y_LPARAM(msg.lParam);
+        // Registered only for this redraw: the band goes with the next one.
+        CRubberBandOverlay overlay(rect, colour);
+        if (window == GetCanvasWnd()) RedrawCanvasCallback();
+        else window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
+    return rect;
+}
+
+void TrackCanvasRubberBand(RECT& out, int flags, POINT start)
+{
+    out = TrackRubberBand(static_cast<UINT>(flags), start, GetCanvasWnd(), 0);
+}
+
+RECT TrackRect(POINT start, CWnd* window, COLORREF colour)
+{
+    RECT rect{start.x, start.y, start.x, start.y};
+    const HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+    if (!hwnd) return rect;
+    ::SetCapture(hwnd);
+    bool drawn = false;
+    MSG msg{};
+    while (NextMessage(msg, hwnd)) {
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message != WM_MOUSEMOVE) continue;
+        if (drawn) XorFrame(window, rect, colour);
+        rect.right = GET_X_LPARAM(msg.lParam);
+        rect.bottom = GET_Y_LPARAM(msg.lParam);
+        XorFrame(window, rect, colour);
+        drawn = true;
+    }
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
+    return rect;
+}
