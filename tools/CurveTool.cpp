@@ -1,0 +1,198 @@
+#include "tools/CurveTool.h"
+
+#include "geometry/AffineMatrix.h"
+#include "geometry/BezierPath.h"
+#include "geometry/EditablePath.h"
+#include "shell/CanvasNeighboursStandIn.h"
+#include "model/Curver.h"
+#include "model/ModifyObjectComand.h"
+#include "model/Scene.h"
+#include "platform/Profile.h"
+#include "shell/ViewTransform.h"
+#include "tools/CanvasWindow.h"
+#include "tools/CurveToolDlg.h"
+#include "tools/GraphHandles.h"
+#include "shell/SceneWnd.h"
+#include "tools/ShapeDrag.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolManagerStandIn.h"
+
+#include <memory>
+
+namespace {
+
+int g_penMode = 0;
+CCurveTool* g_curveTool = nullptr;
+
+CCurver* CurrentCurve()
+{
+    CGraphObj* current = GetScene().GetCurrentObject();
+    return current && current->GetTypeName() == "Curver" ? dynamic_cast<CCurver*>(current) : nullptr;
+}
+
+// The curve's first outline in canvas pixels: the path the modify modes edit.
+CEditablePath ViewPathOf(CCurver& curve)
+{
+    CEditablePath path;
+    CShapeSet* outline = curve.GetOutline();
+    if (!outline || outline->GetOutlineCount() == 0 || !outline->GetOutline(0).nodes) return path;
+    path.SetNodes(*outline->GetOutline(0).nodes);
+    path.SetClosed(outline->GetOutline(0).closed);
+    CAffineMatrix m;
+    curve.GetTransform()->GetMatrix(m);
+    path.Transform(m);
+    return path;
+}
+
+// The edited path goes back into the curve's outline, in the curve's own coordinates.
+void ApplyViewPath(CCurver& curve, const CBezierPath& path)
+{
+    CShapeSet* outline = curve.GetOutline();
+    if (!outline || outline->GetOutlineCount() == 0) return;
+    CAffineMatrix inverse;
+    curve.GetTransform()->GetMatrix(inverse);
+    inverse.Invert();
+    CBezierPath local(path);
+    local.Transform(inverse);
+    CBezierNodeArray nodes;
+    local.GetNodes(nodes);
+    outline->GetOutline(0).nodes = std::make_unique<CBezierNodeArray>(nodes);
+}
+
+void SetPenModeOnCurve(int mode)
+{
+    if (mode == 0) return;
+    if (CCurver* curve = CurrentCurve())
+        if (CBezierPath* editor = GetCurvePathEditor(curve)) editor->SetEditMode(mode);
+}
+
+}  // namespace
+
+int GetCurvePenMode()
+{
+    return g_penMode;
+}
+
+void SetCurvePenMode(int mode)
+{
+    g_penMode = mode;
+    if (g_curveTool)
+        if (auto* page = dynamic_cast<CCurveToolDlg*>(g_curveTool->GetOptionsPanel())) page->SetPenMode(mode);
+    SetPenModeOnCurve(mode);
+    RedrawCanvas();
+}
+
+CCurveTool::CCurveTool()
+    : CNamedTool(kId, "CURVE", "Create or edit curve object", "Create or edit curve object"),
+      m_lineWidth(GetAppProfile().GetProfileInt("Paint", "Curve", 2))
+{
+    g_curveTool = this;
+    // The canvas's Edit Attributes command switches the pen to point editing.
+    GetCanvasNeighbours().setCurvePenMode = &SetCurvePenMode;
+}
+
+CCurveTool::~CCurveTool()
+{
+    GetAppProfile().WriteProfileInt("Paint", "Curve", m_lineWidth);
+    if (g_curveTool == this) g_curveTool = nullptr;
+}
+
+void CCurveTool::Activate()
+{
+    CreateOptionsPanel();
+    SetPenModeOnCurve(g_penMode);
+    RedrawCanvas();
+}
+
+CWnd* CCurveTool::CreateOptionsPanel()
+{
+    auto page = std::make_unique<CCurveToolDlg>();
+    page->m_closed = m_closed;
+    page->m_lineWidth = m_lineWidth;
+    // A selected outline shows its own closed flag.
+    if (CGraphObj* current = GetScene().GetCurrentObject())
+        if (CShapeSet* outline = current->GetOutline(); outline && outline->GetOutlineCount() > 0)
+            page->m_closed = outline->GetOutline(0).closed;
+    page->m_penMode = g_penMode;
+    return MountOptionsPage(std::move(page));
+}
+
+void CCurveTool::OnOptionsChanged(CGraphObj*)
+{
+    if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) {
+        m_closed = page->GetClosed();
+        g_penMode = page->GetPenMode();
+        m_lineWidth = page->GetLineWidth();
+    }
+    CScene& scene = GetScene();
+    for (int i = 0; i < scene.GetObjectCount(); ++i)
+        if (CGraphObj* object = scene.GetObjectAt(i); object->IsSelected()) object->SetSelected(1);
+    SetPenModeOnCurve(g_penMode);
+    RedrawCanvas();
+}
+
+BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
+{
+    CCurver* curve = CurrentCurve();
+    if (!curve || g_penMode == 3) return 0;
+    const CEditablePath path = ViewPathOf(*curve);
+    PathHitInfo hit;
+    switch (path.HitTest(*point, hit)) {
+    case kPathHitNode:
+        return SetToolCursor(122);
+    case kPathHitHandle:
+        return SetToolCursor(120);
+    case kPathHitSegment:
+        return SetToolCursor(g_penMode == 2 ? 180 : 122);
+    default:
+        return 0;
+    }
+}
+
+void CCurveTool::OnLButtonDown(UINT flags, CPoint* point)
+{
+    CCurver* curve = CurrentCurve();
+    if (!curve && g_penMode != 0) {
+        // Nothing to modify: the press starts a new curve.
+        g_penMode = 0;
+        if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(0);
+    }
+    if (g_penMode == 0)
+        CreateCurve(flags, *point);
+    else
+        EditCurve(*curve, flags, *point);
+    RedrawCanvas();
+}
+
+void CCurveTool::CreateCurve(UINT, const CPoint& point)
+{
+    CEditablePath path;
+    path.SetEditMode(0);
+    path.SetClosed(1);
+    path.OnClick(GetCanvasWnd(), point.x, point.y);
+    path.SetClosed(m_closed);
+    CAffineMatrix toScene;
+    GetViewTransform().GetInverseMatrix(toScene);
+    path.Transform(toScene);
+    GetScene().SelectNone();
+    auto curve = std::make_unique<CCurver>(path, m_lineWidth);
+    curve->SetStrokeWidth(m_lineWidth);
+    curve->OnAfterLoad();
+    curve->CenterOrigin();
+    if (curve->GetHandles()) curve->GetHandles()->SetupPathEditor(0);
+    AddCreatedObject(std::move(curve));
+    if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetClosed(m_closed);
+}
+
+void CCurveTool::EditCurve(CCurver& curve, UINT, const CPoint& point)
+{
+    if (curve.GetHandles()) curve.GetHandles()->SetupPathEditor(0);
+    { CModifyObjectComand before(&curve, 0, 0); }
+    CEditablePath path = ViewPathOf(curve);
+    path.SetEditMode(g_penMode);
+    path.TrackMouse(GetCanvasWnd(), point.x, point.y);
+    ApplyViewPath(curve, path);
+    curve.Invalidate(1);
+    { CModifyObjectComand after(&curve, 1, 0); }
+    if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(g_penMode);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Stand-in until the tool framework is in place: how option pages and drawing tools reach the
+// tool manager, the edit handles' curve editor and the canvas's observer. Each function is one
+// call of the framework once it exists.
+
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CBezierPath;
+class CGraphObj;
+
+// A page changed a setting: the current tool copies it (the tool manager's UpdateCurrentTool).
+void UpdateCurrentToolFromPage();
+// The tool with the id hears of changed options with the object.
+void TellToolOptionsChanged(int toolId, CGraphObj* object);
+// The curve editor of an object's edit handles, or null.
+CBezierPath* GetCurvePathEditor(CGraphObj* object);
+// The edit handles delete the active node of the curve editor with undo.
+void DeleteCurveEditorSelection(CGraphObj* object);
+// Change kind 4 from the canvas window's observer.
+void BroadcastObjectsChanged();
+// The topmost object under a canvas point (the edit handles' object picking), or null.
+CGraphObj* HitTestObjectAt(const POINT& point);
+class CMenuItemList;
+// The framework's AddCanvasSizeMenuItems (the canvas-size entries of the context menu).
+void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);
