@@ -104,10 +104,7 @@ BEGIN_MESSAGE_MAP(CFrameStrip, CWnd)
     ON_COMMAND(ID_EDIT_REDO, OnRedo)
 END_MESSAGE_MAP()
 
-CFrameStrip::CFrameStrip() : m_observer(*this)
-{
-    m_frames = GetScene().GetFrameList();
-}
+CFrameStrip::CFrameStrip() : m_observer(*this) {}
 
 CFrameStrip::~CFrameStrip()
 {
@@ -129,9 +126,14 @@ int CFrameStrip::OnCreate(LPCREATESTRUCT)
     auto makeButton = [this](const char* image, UINT id, int y) {
         auto* button = new CBmpBtn;
         button->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_PUSHLIKE, RECT{0, y, kStripRightColumn, y + 20}, this, id);
-        ButtonInfo info;
-        info.imageFile = GetDataImagePath(image);
-        button->SetButtonInfo(info);
+        // Without its shipped picture the button stays a plain one rather than asking the user
+        // about a file that is not theirs at every start.
+        std::error_code ec;
+        if (std::filesystem::exists(GetDataImagePath(image), ec)) {
+            ButtonInfo info;
+            info.imageFile = GetDataImagePath(image);
+            button->SetButtonInfo(info);
+        }
         button->SetCheckStyle(0);
         button->SetCheck(0);
         return button;
@@ -159,9 +161,10 @@ void CFrameStrip::OnDestroy()
 
 CFrameList* CFrameStrip::Frames() const
 {
-    // The scene makes its frame list once the canvas exists, which may be after the strip.
+    // Asked of the scene each time: the scene makes its frame list once the canvas exists, and
+    // a scene made again has a new one.
     CScene* scene = FindScene();
-    return scene ? scene->GetFrameList() : m_frames;
+    return scene ? scene->GetFrameList() : nullptr;
 }
 
 int CFrameStrip::FrameCount() const

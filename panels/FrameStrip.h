@@ -143,7 +143,6 @@ private:
     void WithForcedThumbnails(F&& edit);
 
     CStripObserver m_observer;
-    CFrameList* m_frames = nullptr;
     // The two picture buttons of the right column, owned.
     CBmpBtn* m_sizeButton = nullptr;
     CBmpBtn* m_closeButton = nullptr;

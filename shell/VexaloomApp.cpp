@@ -184,6 +184,11 @@ CPaneSplitterWnd* CVexaloomApp::GetFrameBarSplitter() const
 
 void CVexaloomApp::AttachFrameBar(CWnd* frameBar, CWnd* timeline)
 {
+    // The application owns its frame bar: one put in its place ends the one before.
+    if (m_pFrameBar && m_pFrameBar != frameBar) {
+        if (m_pFrameBar->GetSafeHwnd()) m_pFrameBar->DestroyWindow();
+        delete m_pFrameBar;
+    }
     m_pFrameBar = frameBar;
     m_pTimeLineWnd = timeline;
     CMainFrame* frame = GetMainFrame();
