@@ -25,6 +25,7 @@
 #include "shell/SpliteView.h"
 #include "shell/VexaloomApp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -201,8 +202,14 @@ BOOL CFrameBar::OnInitDialog()
     for (std::size_t i = 0; i < kButtons.size(); ++i) m_toolBar.SetButtonText(static_cast<int>(i), kButtons[i].tip);
     const int loop = m_toolBar.CommandToIndex(ID_FRAME_LOOP);
     m_toolBar.SetButtonStyle(loop, TBBS_CHECKBOX);
-    m_toolBar.MoveWindow(0, 2, kToolBarRight, kToolBarBottom - 2);
+    // The fields start right of the toolbar: at 365, or further when this desktop's buttons
+    // need more room than 20 pixels each.
+    m_toolBarRight = std::max(kToolBarRight, static_cast<int>(m_toolBar.CalcFixedLayout(FALSE, TRUE).cx));
+    m_toolBar.MoveWindow(0, 2, m_toolBarRight, kToolBarBottom - 2);
     UpdateLoopButton();
+    // The object colour controls of the template are never shown.
+    for (int id : {1069, 1070})
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
 
     // Frame editor and timeline side by side.
     m_pSplitter = new CPaneSplitterWnd(0);
@@ -238,7 +245,7 @@ void CFrameBar::OnSize(UINT, int cx, int cy)
     CRect rc;
     delay->GetWindowRect(&rc);
     ScreenToClient(&rc);
-    const int dx = kToolBarRight - rc.left;
+    const int dx = m_toolBarRight - rc.left;
     if (dx == 0) return;
     for (UINT id : {IDC_FRAME_DELAY, 528u, 652u, IDC_FRAME_COLORS}) {
         CWnd* control = GetDlgItem(static_cast<int>(id));

@@ -149,6 +149,7 @@ private:
     CFrameStrip* m_pStrip = nullptr;
     CToolBar m_toolBar;
     CWnd* m_notifyTarget = nullptr;
+    int m_toolBarRight = 365;
 };
 
 // The running program's frame bar, or null before it exists.

@@ -158,6 +158,15 @@ void CToolBar::SetSizes(SIZE button, SIZE image)
     if (QToolBar* bar = BarOf(this)) bar->setIconSize(QSize(image.cx, image.cy));
 }
 
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL)
+{
+    QToolBar* bar = BarOf(this);
+    if (!bar) return CSize(0, 0);
+    bar->adjustSize();
+    const QSize hint = bar->sizeHint();
+    return CSize(hint.width(), hint.height());
+}
+
 void CToolBar::Rebuild()
 {
     QToolBar* bar = BarOf(this);

@@ -35,6 +35,8 @@ public:
     BOOL LoadButtonBitmaps(const UINT* ids, int count);
     BOOL SetButtons(const UINT* ids, int count);
     void SetSizes(SIZE button, SIZE image);
+    // The size the buttons need laid out in one row (or column).
+    CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);
     CSize GetButtonSize() const { return m_buttonSize; }
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
     int CommandToIndex(UINT id) const;
