@@ -516,7 +516,7 @@ void CFrameBar::OnStop()
 
 CWnd* CFrameBar::NotifyTarget() const { return m_notifyTarget ? m_notifyTarget : AfxGetMainWnd(); }
 
-void CFrameBar::NotifyFrame(int value) { NotifyParent(NotifyTarget(), const_cast<CFrameBar*>(this), value, 0); }
+void CFrameBar::NotifyFrame(int value) { NotifyParent(NotifyTarget(), this, value, 0); }
 
 void CFrameBar::ClearSelections()
 {

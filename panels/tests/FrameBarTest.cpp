@@ -291,6 +291,13 @@ TEST_F(FrameBarTest, InsertingCopiesTheCurrentInfoAndUndoesExactly)
         GetComandManager().Undo();
         EXPECT_EQ(Delays(), before);
     }
+    // Tweening makes room without an undo step of its own.
+    MakeFrames(2, 0);
+    Strip()->InsertFrames(1, 2, 0);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 10, 10, 11}));
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    Strip()->SelectAllFrames();
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(FrameBarTest, DuplicatePutsTheCopiesAfterTheLastInOrderWithTheirObjects)
