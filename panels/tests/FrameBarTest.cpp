@@ -650,3 +650,20 @@ TEST_F(FrameBarTest, ButtonsFollowPlaybackModesAndTheFrames)
     EXPECT_EQ(FrameBarToolTip(ID_FRAME_PREVIOUS), "Prvious Frame");
     EXPECT_EQ(DelayOfMenuItem(1591), 1000);
 }
+
+TEST_F(FrameBarTest, TheFrameMenuOfAThumbnailReachesTheBar)
+{
+    MakeFrames(2, 0);
+    CModalScript::Push(ModalKind::PopupMenu, ID_FRAME_DUPLICATE);
+    const POINT p = CellCentre(1);
+    PostMouse(Strip(), WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+    Pump();
+    const auto menus = CModalScript::Records(ModalKind::PopupMenu);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_NE(menus[0].text.find("Duplicate Frames"), std::string::npos);
+    EXPECT_EQ(Frames().GetCount(), 3) << "the current frame duplicated";
+    // Outside every thumbnail there is no menu.
+    PostMouse(Strip(), WM_RBUTTONDOWN, p.x, p.y + 400, MK_RBUTTON);
+    Pump();
+    EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 1u);
+}
