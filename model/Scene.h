@@ -166,6 +166,14 @@ public:
     // in index order.
     void DuplicateFrameObjects(int to, int from);
 
+    // Arrangement (the Tool menu). Moves the selected, visible, unlocked objects of the current
+    // frame so that their left (0), right (1), top (2) or bottom (3) edges, or their integer
+    // centres (4), meet those of the union of their bounds, or of the canvas when only one takes
+    // part; one undo step; tells the views (kind 4).
+    void AlignSelected(int code);
+    // How many frames the project lacks for every object's end frame to fit; 0 when all fit.
+    int GetMissingFrameCount() const;
+
 private:
     void CreateTimeLineRoot();
     void InvalidateAllObjectFrames();
@@ -205,6 +213,11 @@ std::string ProjectPathForSave(const std::string& path);
 // low, structure version.
 void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& version);
 void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& version);
+
+// Sets every frame's transparency flag (one undo step) and marks every frame stale.
+void SetAllFramesTransparency(int transparent);
+// The object's bounding rectangle in scene units, through its form effect and transform.
+RECT GetObjectSceneBounds(CGraphObj* object);
 
 // The singleton, made on first use.
 CScene& GetScene();
