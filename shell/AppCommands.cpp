@@ -14,6 +14,8 @@
 #include "model/ZOrderComand.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
+#include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/CmdUI.h"
@@ -59,7 +61,7 @@ bool SelectionEmpty()
     return !scene || scene->GetSelectionArea().IsEmpty();
 }
 
-CFrameBarCommands* FrameBarCommands(CWnd* frameBar) { return dynamic_cast<CFrameBarCommands*>(frameBar); }
+CFrameBar* FrameBarOf(CWnd* frameBar) { return dynamic_cast<CFrameBar*>(frameBar); }
 
 
 }  // namespace
@@ -461,44 +463,46 @@ void CVexaloomApp::OnCanvasFullWindow()
 
 void CVexaloomApp::OnUpdateFrameBarEdit(CCmdUI* ui)
 {
-    ui->Enable(m_nEditorMode == kEditMode && FrameBarCommands(m_pFrameBar) != nullptr);
+    ui->Enable(m_nEditorMode == kEditMode && FrameBarOf(m_pFrameBar) != nullptr);
 }
 
 void CVexaloomApp::OnNewBlankFrame()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->OnNewBlankFrame();
+    if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->OnNewBlankFrame();
 }
 
 void CVexaloomApp::OnNewFrameFromImage()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->OnNewFrameFromImage();
+    if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->OnNewFrameFromImage();
 }
 
 void CVexaloomApp::OnAddMultipleBlankFrames()
 {
     CAddFramesDlg dialog(m_pMainWnd);
     if (dialog.DoModal() != IDOK) return;
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->OnAddMultipleBlankFrames(dialog.m_count);
+    if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->AddMultipleBlankFrames(dialog.m_count);
 }
 
 void CVexaloomApp::OnSelectAllFrames()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->SelectAllFrames();
+    CFrameBar* bar = FrameBarOf(m_pFrameBar);
+    if (CFrameStrip* strip = bar ? bar->GetFrameStrip() : nullptr) strip->SelectAllFrames();
 }
 
 void CVexaloomApp::OnReverseFrameOrder()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->ReverseSelectedFrames();
+    CFrameBar* bar = FrameBarOf(m_pFrameBar);
+    if (CFrameStrip* strip = bar ? bar->GetFrameStrip() : nullptr) strip->ReverseSelectedFrames();
 }
 
 void CVexaloomApp::OnDuplicateFrames()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->OnDuplicateFrames();
+    if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->OnDuplicateFrames();
 }
 
 void CVexaloomApp::OnRemoveFrames()
 {
-    if (CFrameBarCommands* bar = FrameBarCommands(m_pFrameBar)) bar->OnRemoveFrames();
+    if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->OnRemoveFrames();
 }
 
 void CVexaloomApp::OnAllFramesTransparent() { SetAllFramesTransparency(1); }

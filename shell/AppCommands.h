@@ -2,9 +2,9 @@
 
 // The command ids of the main menu, the accelerators and the editor toolbar that the application
 // object carries out (Edit, Tool, Paint Object, Frame, the exports and the commands whose work
-// comes with later parts of the program), the entries of its message map, and what the Frame
-// menu asks of the frame bar.
+// comes with later parts of the program) and the entries of its message map.
 
+#include "panels/FrameStrip.h"
 #include "platform/WinApp.h"
 #include "platform/WinTypes.h"
 
@@ -67,8 +67,7 @@ constexpr UINT ID_ALIGN_OBJECT_TIMES = 32851;
 constexpr UINT ID_NEW_BLANK_FRAME = 32846;
 constexpr UINT ID_NEW_FRAME_FROM_IMAGE = 32847;
 constexpr UINT ID_ADD_MULTIPLE_BLANK_FRAMES = 32848;
-constexpr UINT ID_SELECT_ALL_FRAMES = 1731;
-constexpr UINT ID_REVERSE_FRAME_ORDER = 1728;
+// Select All Frames (1731) and Reverse Selected Frames Order (1728) are the thumbnail strip's.
 constexpr UINT ID_DUPLICATE_FRAMES = 32849;
 constexpr UINT ID_REMOVE_FRAMES = 32850;
 constexpr UINT ID_ALL_FRAMES_TRANSPARENT = 1706;
@@ -82,21 +81,6 @@ constexpr UINT ID_CANVAS_ACTUAL_SIZE = 32828;
 constexpr UINT ID_CANVAS_FULL_WINDOW = 32832;
 constexpr UINT ID_HELP_FILE = 57670;
 constexpr UINT ID_RECORD_KEY_FRAMES = 1201;
-
-// The operations of the frame bar that the Frame menu reaches. The frame bar implements them;
-// the application finds them on the frame bar it was given (AttachFrameBar).
-class CFrameBarCommands {
-public:
-    virtual ~CFrameBarCommands() = default;
-    virtual void OnNewBlankFrame() = 0;
-    virtual void OnNewFrameFromImage() = 0;
-    virtual void OnAddMultipleBlankFrames(int count) = 0;
-    virtual void OnDuplicateFrames() = 0;
-    virtual void OnRemoveFrames() = 0;
-    // Of its thumbnail strip.
-    virtual void SelectAllFrames() = 0;
-    virtual void ReverseSelectedFrames() = 0;
-};
 
 // Remembered folders: the folder of a path, with its final separator.
 std::string FolderOfPath(const std::string& path);
@@ -192,7 +176,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_ADD_MULTIPLE_BLANK_FRAMES, OnAddMultipleBlankFrames)                       \
     ON_UPDATE_COMMAND_UI(ID_ADD_MULTIPLE_BLANK_FRAMES, OnUpdateFrameBarEdit)                 \
     ON_COMMAND(ID_SELECT_ALL_FRAMES, OnSelectAllFrames)                                      \
-    ON_COMMAND(ID_REVERSE_FRAME_ORDER, OnReverseFrameOrder)                                  \
+    ON_COMMAND(ID_REVERSE_FRAMES, OnReverseFrameOrder)                                  \
     ON_COMMAND(ID_DUPLICATE_FRAMES, OnDuplicateFrames)                                       \
     ON_UPDATE_COMMAND_UI(ID_DUPLICATE_FRAMES, OnUpdateFrameBarEdit)                          \
     ON_COMMAND(ID_REMOVE_FRAMES, OnRemoveFrames)                                             \

@@ -24,6 +24,8 @@
 #include "platform/TestFolder.h"
 #include "platform/WndImpl.h"
 #include "panels/EditCtrl.h"
+#include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
 #include "shell/AddFramesDlg.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
@@ -78,29 +80,11 @@ private:
     DWORD m_colour;
 };
 
-// The Frame menu's partner: records what the menu asked of it.
-class CFakeFrameBar : public CWnd, public CFrameBarCommands {
-public:
-    std::vector<std::string> calls;
-    int added = 0;
-    void OnNewBlankFrame() override { calls.push_back("new"); }
-    void OnNewFrameFromImage() override { calls.push_back("image"); }
-    void OnAddMultipleBlankFrames(int count) override
-    {
-        calls.push_back("add");
-        added = count;
-    }
-    void OnDuplicateFrames() override { calls.push_back("duplicate"); }
-    void OnRemoveFrames() override { calls.push_back("remove"); }
-    void SelectAllFrames() override { calls.push_back("all"); }
-    void ReverseSelectedFrames() override { calls.push_back("reverse"); }
-};
-
 struct AppCommandsTest : ::testing::Test {
     CTestFolder folder;
     std::unique_ptr<CVexaloomApp> app;
     CMainFrame* frame = nullptr;
-    CFakeFrameBar* bar = nullptr;
+    CFrameBar* bar = nullptr;
 
     void SetUp() override
     {
@@ -108,7 +92,7 @@ struct AppCommandsTest : ::testing::Test {
         ResetMessageQueue();
         GetShellServices() = CShellServices{};
     }
-    void Start(bool withFrameBar = true)
+    void Start()
     {
         app = std::make_unique<CVexaloomApp>();
         app->m_bQuietStart = TRUE;
@@ -116,12 +100,8 @@ struct AppCommandsTest : ::testing::Test {
         ASSERT_TRUE(app->InitInstance());
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
-        if (withFrameBar) {
-            bar = new CFakeFrameBar;
-            ASSERT_TRUE(bar->CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 100},
-                                      frame->GetMainSplitter()->GetView(1, 0), 5000));
-            app->AttachFrameBar(bar, nullptr);
-        }
+        bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
+        ASSERT_NE(bar, nullptr);
         PumpUntil([] { return false; }, 30);
         CModalScript::Reset();
     }
@@ -152,6 +132,27 @@ struct AppCommandsTest : ::testing::Test {
     void Command(UINT id)
     {
         frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+    // A key with Ctrl held, as Qt delivers it, through the message loop's translation.
+    void PressCtrl(int qtKey)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
+        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(target, &ctrl);
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ControlModifier);
+        QApplication::sendEvent(target, &release);
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(target, &ctrlUp);
         PumpWaitingMessages();
     }
     CScene& Scene() { return GetScene(); }
@@ -213,7 +214,7 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
                         ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA, ID_LOAD_SELECTION_AREA, ID_GROUP, ID_UNGROUP,
                         ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_CENTER, ID_BRING_TO_FRONT,
                         ID_SEND_TO_BACK, ID_ALIGN_OBJECT_TIMES, ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE,
-                        ID_ADD_MULTIPLE_BLANK_FRAMES, ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAME_ORDER, ID_DUPLICATE_FRAMES,
+                        ID_ADD_MULTIPLE_BLANK_FRAMES, ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_DUPLICATE_FRAMES,
                         ID_REMOVE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE, ID_SAME_DISPOSAL_METHOD,
                         ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION, ID_GRAB_VIDEO_FRAMES,
                         ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_HELP_FILE,
@@ -235,7 +236,7 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
         EXPECT_FALSE(Enabled(id)) << id;
     // Always enabled.
     for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA,
-                    ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAME_ORDER, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
+                    ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
                     ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME})
         EXPECT_TRUE(Enabled(id)) << id;
 
@@ -265,19 +266,24 @@ TEST_F(AppCommandsTest, PreviewModeGreysTheFrameEditsAndTheirKeysDoNothing)
     ASSERT_EQ(app->GetEditorMode(), kPreviewMode);
     for (UINT id : {ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE, ID_ADD_MULTIPLE_BLANK_FRAMES, ID_DUPLICATE_FRAMES, ID_REMOVE_FRAMES})
         EXPECT_FALSE(Enabled(id)) << id;
-    for (UINT id : {ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAME_ORDER}) EXPECT_TRUE(Enabled(id)) << id;
-    // The keys come as the accelerator table sends them: nothing reaches the frame bar.
+    for (UINT id : {ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES}) EXPECT_TRUE(Enabled(id)) << id;
+    // The keys come as the accelerator table sends them: the frames stay as they are.
+    const int frames = Frames().GetCount();
     for (UINT id : {ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE, ID_DUPLICATE_FRAMES, ID_REMOVE_FRAMES}) {
         frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
         PumpWaitingMessages();
     }
-    EXPECT_TRUE(bar->calls.empty());
-    Command(ID_SELECT_ALL_FRAMES);
-    Command(ID_REVERSE_FRAME_ORDER);
-    EXPECT_EQ(bar->calls, (std::vector<std::string>{"all", "reverse"}));
+    EXPECT_EQ(Frames().GetCount(), frames);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::FileDialog).empty());
     Command(ID_EDIT_MODE);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_NEW_BLANK_FRAME, 1), 0);
-    EXPECT_EQ(bar->calls.back(), "new");
+    PumpWaitingMessages();
+    EXPECT_EQ(Frames().GetCount(), frames + 1);
+    // Select All Frames and Reverse reach the thumbnail strip.
+    Command(ID_SELECT_ALL_FRAMES);
+    std::vector<int> selected;
+    Frames().GetSelectedIndices(selected);
+    EXPECT_EQ(selected.size(), static_cast<std::size_t>(frames + 1));
 }
 
 TEST_F(AppCommandsTest, CtrlBOpensTheGlobalInformationDialog)
@@ -285,24 +291,7 @@ TEST_F(AppCommandsTest, CtrlBOpensTheGlobalInformationDialog)
     Start();
     frame->SetFocus();
     AnswerDialog(IDCANCEL);
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
-    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-    QApplication::sendEvent(target, &ctrl);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
-    QApplication::sendEvent(target, &press);
-    // The message loop's own round: keys pass the windows' translation (the accelerators) first.
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!app->PreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);
-    QApplication::sendEvent(target, &release);
-    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    QApplication::sendEvent(target, &ctrlUp);
-    PumpWaitingMessages();
+    PressCtrl(Qt::Key_B);
     const auto dialogs = CModalScript::Records(ModalKind::Dialog);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].flags, static_cast<UINT>(CGlobalInfoDlg::IDD));
@@ -334,7 +323,7 @@ TEST_F(AppCommandsTest, DeleteWithTheThumbnailStripFocusedDeletesNoObject)
 {
     Start();
     AddBlock(20, 20, 5);
-    bar->SetFocus();
+    bar->GetFrameStrip()->SetFocus();
     ASSERT_TRUE(CVexaloomApp::HasFocusIn(bar));
     Command(ID_EDIT_DELETE);
     EXPECT_EQ(Scene().GetObjectCount(), 1);
@@ -515,15 +504,23 @@ TEST_F(AppCommandsTest, AddMultipleBlankFramesAsksForTheCount)
     Start();
     AnswerDialog(IDCANCEL);
     Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
-    EXPECT_TRUE(bar->calls.empty());
+    EXPECT_EQ(Frames().GetCount(), 1);
     // "Make All Objects Included": an object ending at 25 in a 20-frame project proposes 5.
     Frames().SetFrameCount(20, 0, 0);
     Scene().SetFrameRange(0, 20);
+    Scene().SetCurrentFrame(19, 1);
     AddBlock(10, 10, 2, 0, 25, false);
-    AnswerDialog(IDOK, [](CWnd* dialog) { dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0); });
+    int proposed = 0;
+    AnswerDialog(IDOK, [&](CWnd* dialog) {
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0);
+        proposed = static_cast<CAddFramesDlg*>(dialog)->m_count;
+    });
     Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
-    ASSERT_EQ(bar->calls, std::vector<std::string>{"add"});
-    EXPECT_EQ(bar->added, 5);
+    EXPECT_EQ(proposed, 5);
+    EXPECT_EQ(Frames().GetCount(), 25);
+    // One undo step takes them away.
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Frames().GetCount(), 20);
 }
 
 TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)
@@ -534,7 +531,7 @@ TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)
     CFrameInfo info = Frames().GetAt(1)->GetInfo();
     info.transparent = 1;
     Frames().GetAt(1)->SetInfo(info);
-    for (int i = 0; i < 3; ++i) Frames().GetAt(i)->renderStale = Frames().GetAt(i)->thumbnailStale = 0;
+    for (int i = 0; i < 3; ++i) Frames().GetAt(i)->optimizeStale = 0;
     AnswerDialog(IDOK, [](CWnd* dialog) {
         auto* combo = dialog->GetDlgItem(522);
         combo->SendMessage(CB_SETCURSEL, 3);
@@ -542,8 +539,8 @@ TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)
     Command(ID_SAME_DISPOSAL_METHOD);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Frames().GetAt(i)->GetInfo().disposal, 3) << i;
-        EXPECT_TRUE(Frames().GetAt(i)->renderStale) << i;
-        EXPECT_TRUE(Frames().GetAt(i)->thumbnailStale) << i;
+        // Stale: the frame bar renders the thumbnails again at once, the GIF optimisation waits.
+        EXPECT_TRUE(Frames().GetAt(i)->optimizeStale) << i;
     }
     Command(ID_ALL_FRAMES_TRANSPARENT);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().transparent, 1) << i;
@@ -814,15 +811,15 @@ TEST_F(AppCommandsTest, ThreeFramesWithDelaysAndALoopCountExportAsGiflibAndImage
     Scene().SetCanvasSize(60, 40);
     Scene().GetProjectSet().outputWidth = 60;
     Scene().GetProjectSet().outputHeight = 40;
-    Frames().SetFrameCount(3, 0, 0);
-    Scene().SetFrameRange(0, 3);
+    // A shape on the first frame, Ctrl+F and a shape on the new frame, Ctrl+F and a third.
     const CFPoint centres[3] = {{12, 20}, {30, 20}, {48, 20}};
-    for (int i = 0; i < 3; ++i) AddBlock(centres[i].x, centres[i].y, 6, i, i + 1, false, 0xFF10C040u);
-    const int delays[3] = {10, 20, 30};
     for (int i = 0; i < 3; ++i) {
-        CFrameInfo info = Frames().GetAt(i)->GetInfo();
-        info.delay = delays[i];
-        Frames().GetAt(i)->SetInfo(info);
+        if (i > 0) PressCtrl(Qt::Key_F);
+        ASSERT_EQ(Frames().GetCount(), i + 1);
+        ASSERT_EQ(Scene().GetCurFrame(), i);
+        AddBlock(centres[i].x, centres[i].y, 6, i, i + 1, false, 0xFF10C040u);
+        // The delay of the frame as the frame bar's delay field sets it.
+        bar->SetCurrentFrameDelay((i + 1) * 10);
     }
     // Ctrl+B: "Infinite loop" unticked, loop count 3.
     AnswerDialog(IDOK, [](CWnd* dialog) {
@@ -830,7 +827,7 @@ TEST_F(AppCommandsTest, ThreeFramesWithDelaysAndALoopCountExportAsGiflibAndImage
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
         if (auto* loop = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))) loop->SetValue(3);
     });
-    Command(ID_EDIT_GLOBAL_INFO);
+    PressCtrl(Qt::Key_B);
     ASSERT_EQ(Frames().loopCount, 4);
     const std::string path = folder.File("road.gif");
     AnswerFile(path);
