@@ -38,6 +38,7 @@
 #include "shell/ViewTransform.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -135,9 +136,14 @@ struct AppCommandsTest : ::testing::Test {
         PumpWaitingMessages();
     }
     // A key with Ctrl held, as Qt delivers it, through the message loop's translation.
+    // The canvas has the focus, as after drawing.
     void PressCtrl(int qtKey)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
+        // On a real X server without a window manager the window must be made active first.
+        frame->Impl()->outer->window()->activateWindow();
+        PumpUntil([] { return QApplication::activeWindow() != nullptr; }, 500);
+        app->GetCanvas()->SetFocus();
+        QWidget* target = app->GetCanvas()->Impl()->outer.data();
         QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
         QApplication::sendEvent(target, &ctrl);
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
@@ -860,6 +866,13 @@ TEST_F(AppCommandsTest, ThreeFramesWithDelaysAndALoopCountExportAsGiflibAndImage
             if (k != i && file.gif->SavedImages[k].ImageDesc.Width == 60) {
                 EXPECT_EQ(colourAt(k, x, y), background) << i << " in " << k;
             }
+    }
+    // Run under an X server with VEXALOOM_SCREENSHOT_DIR set, the window after the export and
+    // the file go there for a person to look at.
+    if (const char* shots = std::getenv("VEXALOOM_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 300);
+        frame->Impl()->outer->grab().save(QString::fromStdString(std::string(shots) + "/main-window.png"));
+        std::filesystem::copy_file(path, std::string(shots) + "/road.gif", std::filesystem::copy_options::overwrite_existing);
     }
     if (HaveTool(Magick("identify"))) {
         const std::string out = Shell(Magick("identify") + " -format '%T,' " + path);
