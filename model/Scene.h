@@ -166,13 +166,32 @@ public:
     // in index order.
     void DuplicateFrameObjects(int to, int from);
 
+    // Range commands; they record no undo and tell no observer (their callers do).
+    // Every object ends with the project.
+    void CutDurationsToProject();
+    // How many frames the project lacks for the object that ends last (0 when none passes it).
+    int GetMaxOverrun() const;
+    // Every object's range and keys are stretched about frame 0 to end with the project.
+    void ScaleDurationsToProject();
+    // The selected objects follow one another `interval` frames apart, from the current frame
+    // or from the first one's start; one undo step.
+    void AlignSelectedTime(int interval, int fromCurrentFrame);
+    // One painter a frame from `count` pictures of w x h pixels, from the current frame on,
+    // scaled by `scale`; the frame list grows as needed. One undo step removes the painters and
+    // the frames added. A null picture ends the run.
+    void AddFramePainters(DWORD* const* pictures, SIZE size, int count, float scale, int delay);
+
+    // Tweening: true when the marks or the selection name two objects to tween.
+    int CanTween() const;
+    // In-betweens from the earlier of the two objects to the later one, one a frame, with
+    // `insertCount` blank frames inserted before the later one first; one undo step.
+    void CreateTween(int insertCount);
+
     // Arrangement (the Tool menu). Moves the selected, visible, unlocked objects of the current
     // frame so that their left (0), right (1), top (2) or bottom (3) edges, or their integer
     // centres (4), meet those of the union of their bounds, or of the canvas when only one takes
     // part; one undo step; tells the views (kind 4).
     void AlignSelected(int code);
-    // How many frames the project lacks for every object's end frame to fit; 0 when all fit.
-    int GetMissingFrameCount() const;
 
 private:
     void CreateTimeLineRoot();
@@ -214,8 +233,6 @@ std::string ProjectPathForSave(const std::string& path);
 void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& version);
 void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& version);
 
-// Sets every frame's transparency flag (one undo step) and marks every frame stale.
-void SetAllFramesTransparency(int transparent);
 // The object's bounding rectangle in scene units, through its form effect and transform.
 RECT GetObjectSceneBounds(CGraphObj* object);
 
