@@ -216,6 +216,12 @@ public:
     // `insertCount` blank frames inserted before the later one first; one undo step.
     void CreateTween(int insertCount);
 
+    // Arrangement (the Tool menu). Moves the selected, visible, unlocked objects of the current
+    // frame so that their left (0), right (1), top (2) or bottom (3) edges, or their integer
+    // centres (4), meet those of the union of their bounds, or of the canvas when only one takes
+    // part; one undo step; tells the views (kind 4).
+    void AlignSelected(int code);
+
 private:
     void CreateTimeLineRoot();
     void InvalidateAllObjectFrames();
@@ -258,6 +264,9 @@ std::string ProjectPathForSave(const std::string& path);
 // low, structure version.
 void WriteFileHeader(CArchive& ar, const VS_FIXEDFILEINFO& version);
 void ReadFileHeader(CArchive& ar, VS_FIXEDFILEINFO& version);
+
+// The object's bounding rectangle in scene units, through its form effect and transform.
+RECT GetObjectSceneBounds(CGraphObj* object);
 
 // The singleton, made on first use.
 CScene& GetScene();

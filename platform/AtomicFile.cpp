@@ -84,3 +84,28 @@ void CAtomicFile::Discard()
     }
     m_open = false;
 }
+
+std::string CreateTempFileBeside(const std::string& targetPath)
+{
+    const std::size_t slash = targetPath.find_last_of('/');
+    const std::size_t dot = targetPath.find_last_of('.');
+    const std::string ext = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? targetPath.substr(dot) : std::string();
+    const std::string stem = ext.empty() ? targetPath : targetPath.substr(0, dot);
+    std::string pattern = stem + ".XXXXXX" + ext;
+    const int fd = ::mkstemps(pattern.data(), static_cast<int>(ext.size()));
+    if (fd < 0) return {};
+    ::close(fd);
+    struct stat st{};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(pattern.c_str(), ::stat(targetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
+    return pattern;
+}
+
+bool ReplaceFileWithTemp(const std::string& tempPath, const std::string& targetPath)
+{
+    if (tempPath.empty()) return false;
+    if (std::rename(tempPath.c_str(), targetPath.c_str()) == 0) return true;
+    ::unlink(tempPath.c_str());
+    return false;
+}

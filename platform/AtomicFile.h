@@ -36,3 +36,11 @@ private:
     std::uint64_t m_written = 0;
     bool m_open = false;
 };
+
+// For writers that open files themselves (by path or as a C stream): a new empty temporary file
+// in the target's folder whose name ends with the target's extension, so that writers choosing
+// the format by extension choose the target's; empty when none can be created.
+std::string CreateTempFileBeside(const std::string& targetPath);
+// Renames the temporary file over the target; on failure the temporary file is removed, the
+// target is left as it was and false is returned.
+bool ReplaceFileWithTemp(const std::string& tempPath, const std::string& targetPath);

@@ -34,3 +34,18 @@ public:
     // no handler would carry out. True when an update handler ran.
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 };
+
+// Asks a command's update handler whether it is enabled, touching no menu or bar.
+class CTestCmdUI : public CCmdUI {
+public:
+    BOOL m_bEnabled = TRUE;
+    BOOL m_bChecked = FALSE;
+    void Enable(BOOL on = TRUE) override
+    {
+        m_bEnabled = on;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int check = 1) override { m_bChecked = check != 0; }
+    void SetRadio(BOOL on = TRUE) override { m_bChecked = on; }
+    void SetText(const std::string&) override {}
+};

@@ -1,5 +1,7 @@
 #include "platform/Wnd.h"
 
+#include "platform/CmdUI.h"
+
 #include "platform/ControlStyles.h"
 #include "platform/ControlWidgets.h"
 #include "platform/Folders.h"
@@ -777,6 +779,14 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(static_cast<DWORD>(wParam));
     UINT code = HIWORD(static_cast<DWORD>(wParam));
     if (code == 1 && lParam == 0) code = CN_COMMAND; // accelerators (no control) are commands
+    if (lParam == 0 && code == CN_COMMAND && id != 0) {
+        // A menu item or key whose command has become disabled since the menu was drawn does
+        // nothing: its update handler is asked once more before the command is routed.
+        CTestCmdUI state;
+        state.m_nID = id;
+        OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr);
+        if (!state.m_bEnabled) return TRUE;
+    }
     return OnCmdMsg(id, static_cast<int>(code), nullptr, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/VexaloomApp.h"
 
+#include "shell/AppCommands.h"
+
 #include "geometry/ObjectTransform.h"
 #include "media/ImageFileWatcher.h"
 #include "gif/AnimPackage.h"
@@ -159,6 +161,7 @@ BEGIN_MESSAGE_MAP(CVexaloomApp, CWinApp)
     ON_COMMAND(ID_HELP_ABOUT, OnAppAbout)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnFileMruFile)
     ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, OnUpdateFileMruFile)
+    VEXALOOM_APP_COMMAND_ENTRIES()
 END_MESSAGE_MAP()
 
 CVexaloomApp* GetVexaloomApp() { return dynamic_cast<CVexaloomApp*>(AfxGetApp()); }

@@ -141,6 +141,88 @@ protected:
     afx_msg void OnAppAbout();
     afx_msg void OnFileMruFile(UINT id);
     afx_msg void OnUpdateFileMruFile(CCmdUI* ui);
+
+public:
+    // The menu commands (shell/AppCommands.cpp, shell/ExportCommands.cpp).
+    afx_msg void OnNewFromClipboard();
+    afx_msg void OnUpdateNewFromClipboard(CCmdUI* ui);
+    afx_msg void OnEditUndo();
+    afx_msg void OnUpdateEditUndo(CCmdUI* ui);
+    afx_msg void OnEditRedo();
+    afx_msg void OnUpdateEditRedo(CCmdUI* ui);
+    afx_msg void OnEditCut();
+    afx_msg void OnEditCopy();
+    afx_msg void OnCutGraphicObjects();
+    afx_msg void OnCopyGraphicObjects();
+    afx_msg void OnCopyAsBitmap();
+    afx_msg void OnUpdateCopyAsBitmap(CCmdUI* ui);
+    afx_msg void OnTrimPainter();
+    afx_msg void OnUpdateCurrentIsPainter(CCmdUI* ui);
+    afx_msg void OnEditPaste();
+    afx_msg void OnUpdateEditPaste(CCmdUI* ui);
+    afx_msg void OnSelectAll();
+    afx_msg void OnUpdateHasObjects(CCmdUI* ui);
+    afx_msg void OnRemoveSelects();
+    afx_msg void OnUpdateSelectedInFrame(CCmdUI* ui);
+    afx_msg void OnEditDelete();
+    afx_msg void OnDeleteGraphicObject();
+    afx_msg void OnUpdateHasCurrentObject(CCmdUI* ui);
+    afx_msg void OnEditGlobalInfo();
+    afx_msg void OnObjectSizeToCanvas();
+    afx_msg void OnCanvasSizeToObject();
+    afx_msg void OnCreateTweenObjects();
+    afx_msg void OnUpdateCreateTweenObjects(CCmdUI* ui);
+    afx_msg void OnRemoveTweenMarks();
+    afx_msg void OnUpdateRemoveTweenMarks(CCmdUI* ui);
+    afx_msg void OnNewEmptyPainter();
+    afx_msg void OnUpdateNewEmptyPainter(CCmdUI* ui);
+    afx_msg void OnConvertToPainter();
+    afx_msg void OnUpdateConvertToPainter(CCmdUI* ui);
+    afx_msg void OnReverseSelectionArea();
+    afx_msg void OnUpdateSelectionNotEmpty(CCmdUI* ui);
+    afx_msg void OnCancelSelectionArea();
+    afx_msg void OnUpdateCancelSelectionArea(CCmdUI* ui);
+    afx_msg void OnRestoreSelectionArea();
+    afx_msg void OnUpdateRestoreSelectionArea(CCmdUI* ui);
+    afx_msg void OnSaveSelectionArea();
+    afx_msg void OnLoadSelectionArea();
+    afx_msg void OnGroup();
+    afx_msg void OnUpdateGroup(CCmdUI* ui);
+    afx_msg void OnUngroup();
+    afx_msg void OnUpdateUngroup(CCmdUI* ui);
+    afx_msg void OnAlignLeft();
+    afx_msg void OnAlignRight();
+    afx_msg void OnAlignTop();
+    afx_msg void OnAlignBottom();
+    afx_msg void OnAlignCenter();
+    afx_msg void OnBringToFront();
+    afx_msg void OnSendToBack();
+    afx_msg void OnAlignObjectTimes();
+    afx_msg void OnUpdateAlignObjectTimes(CCmdUI* ui);
+    afx_msg void OnNewBlankFrame();
+    afx_msg void OnNewFrameFromImage();
+    afx_msg void OnAddMultipleBlankFrames();
+    afx_msg void OnSelectAllFrames();
+    afx_msg void OnReverseFrameOrder();
+    afx_msg void OnDuplicateFrames();
+    afx_msg void OnRemoveFrames();
+    afx_msg void OnUpdateFrameBarEdit(CCmdUI* ui);
+    afx_msg void OnAllFramesTransparent();
+    afx_msg void OnAllFramesOpaque();
+    afx_msg void OnSameDisposalMethod();
+    afx_msg void OnExportGif();
+    afx_msg void OnExportCurrentFrame();
+    afx_msg void OnCanvasActualSize();
+    afx_msg void OnCanvasFullWindow();
+    afx_msg void OnWaitingCommand() {}
+    afx_msg void OnUpdateWaitingCommand(CCmdUI* ui);
+    afx_msg void OnNothing() {}
+    // Sends Stop (484) to the main window and waits for it.
+    void StopPlayback();
+    // Whether the focus window is the window or one of its descendants.
+    static BOOL HasFocusIn(CWnd* window);
+
+protected:
     DECLARE_MESSAGE_MAP()
 
 private:

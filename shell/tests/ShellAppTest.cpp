@@ -16,6 +16,7 @@
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
 #include "platform/Bitmap.h"
+#include "platform/CmdUI.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DC.h"
 #include "platform/DataFile.h"
@@ -68,9 +69,14 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override
     {
         if (nCode == CN_COMMAND && !pHandlerInfo) commands.push_back(nID);
+        // The check a menu item or key makes before its command is routed.
+        if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && dynamic_cast<CTestCmdUI*>(static_cast<CCmdUI*>(pExtra)))
+            offered.push_back(nID);
         return CVexaloomApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
     int Count(UINT id) const { return static_cast<int>(std::count(commands.begin(), commands.end(), id)); }
+    int Offered(UINT id) const { return static_cast<int>(std::count(offered.begin(), offered.end(), id)); }
+    std::vector<UINT> offered;
 };
 
 struct ShellAppTest : ::testing::Test {
@@ -117,9 +123,11 @@ struct ShellAppTest : ::testing::Test {
         for (const ModalRecord& r : CModalScript::Records(ModalKind::MessageBox)) texts.push_back(r.text);
         return texts;
     }
+    // Runs the command's handler through the frame's route, as the View menu's own toggles need
+    // even while their item is greyed (whether a greyed item runs is the command table's test).
     void Command(UINT id)
     {
-        frame->SendMessage(WM_COMMAND, id, 0);
+        frame->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr);
         PumpWaitingMessages();
     }
 };
@@ -184,6 +192,7 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
     };
     for (const auto& k : keys) {
         app->commands.clear();
+        app->offered.clear();
         // Held down: the first key-down, three auto-repeats, then the key-up.
         send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), false);
         for (int i = 0; i < 3; ++i) send(QEvent::KeyPress, Qt::Key_F1 + (k.key - VK_F1), true);
@@ -192,7 +201,8 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
         send(QEvent::KeyRelease, Qt::Key_F1 + (k.key - VK_F1), false);
         PumpWaitingMessages();
         PumpWaitingMessages();
-        EXPECT_EQ(app->Count(k.command), 1) << "key " << k.key;
+        // Once, whether or not its command is enabled now (a greyed one then does nothing).
+        EXPECT_EQ(app->Offered(k.command), 1) << "key " << k.key;
         // F9 toggled the lower pane: put it back for the next key.
         if (k.key == VK_F9) {
             EXPECT_FALSE(frame->IsSecondPaneShown());

@@ -1,0 +1,226 @@
+// The exports of the File menu that write GIF and image files, and the GIF global information.
+// Every file is written beside its target under a temporary name and renamed over it only once
+// it is complete: an existing file survives every failure and every cancel.
+
+#include "shell/AppCommands.h"
+
+#include "geometry/ArgbImage.h"
+#include "gif/CheckFileOpen.h"
+#include "gif/DibImage.h"
+#include "gif/FrameSaveFileDlg.h"
+#include "gif/GifImage.h"
+#include "gif/GifSaveFileDlg.h"
+#include "gif/GlobalInfoDlg.h"
+#include "media/ImageFile.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "shell/SceneWnd.h"
+#include "shell/StatusProgress.h"
+#include "shell/StatusText.h"
+#include "shell/VexaloomApp.h"
+#include "shell/ViewTransform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void ShowError(const char* format, const std::string& path)
+{
+    char text[1200];
+    std::snprintf(text, sizeof(text), format, path.c_str());
+    AfxMessageBox(text, MB_OK);
+}
+
+void PutWord(std::FILE* f, std::uint32_t v)
+{
+    const unsigned char b[4] = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+}
+
+void PutShort(std::FILE* f, std::uint16_t v)
+{
+    const unsigned char b[2] = {BYTE(v), BYTE(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+
+}  // namespace
+
+// A paletted (or true-colour) image as a BMP file: file header, the info header, the palette and
+// the rows as the image keeps them (bottom row first).
+bool WriteDibAsBmp(std::FILE* f, const CDibImage& image)
+{
+    if (!f || !image.IsValid()) return false;
+    const CDibImage::Header& head = image.GetHeader();
+    const std::uint32_t palette = image.GetPaletteSize();
+    const std::uint32_t rows = image.GetEffWidth() * static_cast<std::uint32_t>(std::abs(head.height));
+    const std::uint32_t offset = 14 + 40 + palette;
+    std::fputc('B', f);
+    std::fputc('M', f);
+    PutWord(f, offset + rows);
+    PutWord(f, 0);
+    PutWord(f, offset);
+    PutWord(f, 40);
+    PutWord(f, static_cast<std::uint32_t>(head.width));
+    PutWord(f, static_cast<std::uint32_t>(head.height));
+    PutShort(f, 1);
+    PutShort(f, head.bitCount);
+    PutWord(f, 0);
+    PutWord(f, rows);
+    PutWord(f, static_cast<std::uint32_t>(head.xPelsPerMeter));
+    PutWord(f, static_cast<std::uint32_t>(head.yPelsPerMeter));
+    PutWord(f, image.GetNumColors());
+    PutWord(f, image.GetNumColors());
+    if (palette) std::fwrite(image.GetPalette(), 1, palette, f);
+    std::fwrite(image.GetBits(), 1, rows, f);
+    return std::ferror(f) == 0;
+}
+
+// ---- GIF animation --------------------------------------------------------------------------------
+
+void CVexaloomApp::OnExportGif()
+{
+    CGifSaveFileDlg dialog(FALSE, "*.GIF", nullptr, 0x26, "GIF Files(*.Gif)|*.Gif||", m_pMainWnd);
+    dialog.m_ofn.lpstrTitle = "Save as gif  animation";
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("gifFilePath", "/");
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    if (!CheckFileOpen(path, kCheckCreateWrite)) return;
+
+    CScene& scene = GetScene();
+    CFrameList* list = scene.GetFrameList();
+    if (!list) return;
+    const int count = list->GetCount();
+    SetStatusProgressRange(count, "Export GIF");
+    SetStatusText("Export GIF");
+    CGifImage gif;
+    // A cancelled optimisation ends the export: nothing is written and no blank frames appear.
+    std::unique_ptr<std::vector<CDibImage*>> frames = list->PrepareFramesForExport(1, 0, 0);
+    if (!frames || static_cast<int>(frames->size()) != count) {
+        SetStatusProgressPos(0);
+        SetStatusText("Export GIF cancelled");
+        return;
+    }
+    const std::string temp = CreateTempFileBeside(path);
+    std::FILE* file = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        if (!temp.empty()) ::unlink(temp.c_str());
+        SetStatusProgressPos(0);
+        AfxMessageBox("File Open Error!", MB_OK);
+        return;
+    }
+    gif.SetLoops(list->loopCount - 1);
+    gif.SetComment(list->comment.c_str());
+    gif.SetDisposal(1);
+    gif.SetInterlace(scene.GetProjectSet().interlaceGif != 0);
+    bool ok = gif.EncodeToFile(file, frames->data(), count, list->paletteMode != 0);
+    ok = std::fclose(file) == 0 && ok;
+    SetStatusProgressPos(0);
+    if (!ok || !ReplaceFileWithTemp(temp, path)) {
+        ::unlink(temp.c_str());
+        AfxMessageBox("Write Error in GIF file", MB_OK);
+        SetStatusText("Export GIF failed");
+        return;
+    }
+    StoreRememberedFolder("gifFilePath", path);
+    SetStatusText("Export GIF finished");
+}
+
+// ---- current frame image -------------------------------------------------------------------------
+
+void CVexaloomApp::OnExportCurrentFrame()
+{
+    CFrameSaveFileDlg dialog(FALSE, "*.BMP", nullptr, 0x26,
+                             "BMP(*.BMP)|*.BMP|JPG(*.JPG)|*.JPG|TGA(*.TGA)|*.TGA|GIF(*.GIF)|*.GIF|PNG(*.PNG)|*.PNG||", m_pMainWnd);
+    dialog.m_ofn.lpstrTitle = "Select Image File";
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("RenderFRAMEFilePath", "/");
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    if (!CheckFileOpen(path, kCheckCreateWrite)) return;
+    StoreRememberedFolder("RenderFRAMEFilePath", path);
+    if (path.empty()) return;
+    if (GetImageTypeFromExt(path) < 0) {
+        ShowError("Unknown image type: %s", path);
+        return;
+    }
+    std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+
+    CScene& scene = GetScene();
+    CFrameList* list = scene.GetFrameList();
+    if (m_pMainWnd) m_pMainWnd->EnableWindow(FALSE);
+    int width = 0, height = 0;
+    scene.GetOutputSize(width, height);
+    CArgbImage image;
+    image.Create(RECT{0, 0, width, height});
+    CViewTransform& view = GetViewTransform();
+    view.SetOutputScale(scene.GetOutputScale());
+    scene.Render(&image, 1, scene.GetCurFrame());
+    view.SetOutputScale(1.0f);
+
+    const int frame = list ? list->GetCurrentIndex() : -1;
+    const bool validFrame = list && frame >= 0 && frame < list->GetCount();
+    const bool reduced = ext == ".gif" || (ext == ".bmp" && !dialog.m_trueColor);
+    bool failed = false;
+    if (reduced) {
+        if (validFrame) {
+            // The reduced image of the frame, as the GIF export would write it; a cancelled
+            // reduction writes nothing.
+            CDibImage* dib = nullptr;
+            std::unique_ptr<std::vector<CDibImage*>> frames;
+            if (list->paletteMode != 0 || list->paletteStyle != 0) {
+                dib = list->GetFrameForExport(frame);
+            } else {
+                frames = list->PrepareFramesForExport(0, 0, 0);
+                if (frames && frame < static_cast<int>(frames->size())) dib = (*frames)[static_cast<std::size_t>(frame)];
+            }
+            if (dib) {
+                const std::string temp = CreateTempFileBeside(path);
+                std::FILE* file = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
+                bool ok = file != nullptr;
+                if (ok && ext == ".gif") {
+                    CGifImage gif;
+                    gif.SetLoops(1);
+                    gif.SetComment(list->comment.c_str());
+                    gif.SetDisposal(1);
+                    gif.SetInterlace(scene.GetProjectSet().interlaceGif != 0);
+                    ok = gif.EncodeToFile(file, &dib, 1, false);
+                } else if (ok) {
+                    ok = WriteDibAsBmp(file, *dib);
+                }
+                if (file) ok = std::fclose(file) == 0 && ok;
+                if (!ok || !ReplaceFileWithTemp(temp, path)) {
+                    if (!temp.empty()) ::unlink(temp.c_str());
+                    failed = true;
+                }
+            }
+        }
+    } else {
+        const std::string temp = CreateTempFileBeside(path);
+        CImageFile writer;
+        writer.SetQuality(dialog.m_quality);
+        if (temp.empty() || !writer.Save(temp, 0, 0, image.Width(), image.Height(), image.pixels) ||
+            !ReplaceFileWithTemp(temp, path)) {
+            if (!temp.empty()) ::unlink(temp.c_str());
+            failed = true;
+        }
+        scene.Render(nullptr, 0, scene.GetCurFrame());
+    }
+    if (m_pCanvas && m_pCanvas->GetSafeHwnd()) m_pCanvas->Redraw();
+    if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
+    if (failed) ShowError("Write Error in %s", path);
+}
+
+// ---- GIF global information ------------------------------------------------------------------------
+
+void CVexaloomApp::OnEditGlobalInfo()
+{
+    CGlobalInfoDlg dialog(m_pMainWnd);
+    if (dialog.DoModal() != IDOK) return;
+    // The preview of Preview mode shows the loop and comment as they now are.
+    if (m_nEditorMode == kPreviewMode && m_pPreviewWnd) m_pPreviewWnd->Invalidate(FALSE);
+}

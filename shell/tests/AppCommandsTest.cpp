@@ -1,0 +1,889 @@
+// The application's menu commands in the running main window (offscreen): the command table and
+// its update rules, the Edit, Tool, Frame and selection-area commands with their undo, and the
+// GIF and image exports judged by giflib and ImageMagick.
+
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "gif/GifOptimizeDlg.h"
+#include "gif/GifSaveFileDlg.h"
+#include "gif/GlobalInfoDlg.h"
+#include "gif/tests/GifTestUtil.h"
+#include "model/Comandmanger.h"
+#include "model/Curver.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/ObjectClipboard.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "paint/SelectionArea.h"
+#include "platform/CmdUI.h"
+#include "platform/DataFile.h"
+#include "platform/Dialog.h"
+#include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
+#include "panels/EditCtrl.h"
+#include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
+#include "shell/AddFramesDlg.h"
+#include "shell/AppCommands.h"
+#include "shell/MainFrm.h"
+#include "shell/PaneSplitterWnd.h"
+#include "shell/SceneWnd.h"
+#include "shell/ShellServices.h"
+#include "shell/SkarvelDoc.h"
+#include "shell/StatusText.h"
+#include "shell/VexaloomApp.h"
+#include "shell/ViewTransform.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace giftest;
+
+namespace {
+
+// A square that draws itself in one solid colour, so that its pixels can be found in a frame.
+class CBlock : public CCurver {
+public:
+    CBlock(float x, float y, float half, DWORD colour) : CCurver(Square(half)), m_colour(colour)
+    {
+        TransformField().position = CFPoint(x, y);
+    }
+    void BuildImage() override
+    {
+        CCurver::BuildImage();
+        if (CArgbImage* image = GetImage())
+            for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = m_colour;
+    }
+
+private:
+    static CBezierPath Square(float half)
+    {
+        CBezierPath p;
+        CBezierNodeArray nodes;
+        nodes.SetSize(4);
+        const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+        p.SetNodes(nodes);
+        p.SetClosed(1);
+        return p;
+    }
+    DWORD m_colour;
+};
+
+struct AppCommandsTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+    CFrameBar* bar = nullptr;
+
+    void SetUp() override
+    {
+        CModalScript::Reset();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+    }
+    void Start()
+    {
+        app = std::make_unique<CVexaloomApp>();
+        app->m_bQuietStart = TRUE;
+        CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen display's warning
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
+        ASSERT_NE(bar, nullptr);
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+    }
+    void TearDown() override
+    {
+        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        PumpWaitingMessages();
+        if (app) app->ExitInstance();
+        app.reset();
+        PumpWaitingMessages();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+        CModalScript::Reset();
+        CGifOptimizeDlg::SetTestHook(nullptr);
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+        return ui.m_bEnabled;
+    }
+    bool Routed(UINT id)
+    {
+        int dummy = 0;
+        return frame->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, &dummy);
+    }
+    void Command(UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+    // A key with Ctrl held, as Qt delivers it, through the message loop's translation.
+    // The canvas has the focus, as after drawing.
+    void PressCtrl(int qtKey)
+    {
+        // On a real X server without a window manager the window must be made active first.
+        frame->Impl()->outer->window()->activateWindow();
+        PumpUntil([] { return QApplication::activeWindow() != nullptr; }, 500);
+        app->GetCanvas()->SetFocus();
+        QWidget* target = app->GetCanvas()->Impl()->outer.data();
+        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(target, &ctrl);
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ControlModifier);
+        QApplication::sendEvent(target, &release);
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(target, &ctrlUp);
+        PumpWaitingMessages();
+    }
+    CScene& Scene() { return GetScene(); }
+    CFrameList& Frames() { return *GetScene().GetFrameList(); }
+    CGraphObj* AddBlock(float x, float y, float half, int start = 0, int end = 1, bool select = true,
+                        DWORD colour = 0xFFE03010u)
+    {
+        auto block = std::make_unique<CBlock>(x, y, half, colour);
+        block->SetFrameRange(start, end);
+        block->SetFrame(start, 1);
+        CGraphObj* raw = block.get();
+        Scene().AddObject(std::move(block));
+        if (select) raw->SetSelected(1);
+        return raw;
+    }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const ModalRecord& r : CModalScript::Records(ModalKind::MessageBox)) texts.push_back(r.text);
+        return texts;
+    }
+    // Answers the next save or open dialog with a path.
+    static void AnswerFile(const std::string& path, std::function<void(CWnd*)> act = {})
+    {
+        ModalAnswer a;
+        a.result = IDOK;
+        a.files = {path};
+        a.act = std::move(act);
+        CModalScript::Push(ModalKind::FileDialog, a);
+    }
+    static void AnswerDialog(int result, std::function<void(CWnd*)> act = {})
+    {
+        ModalAnswer a;
+        a.result = result;
+        a.act = std::move(act);
+        CModalScript::Push(ModalKind::Dialog, a);
+    }
+};
+
+RECT Bounds(CGraphObj* o) { return GetObjectSceneBounds(o); }
+
+}  // namespace
+
+// ---- the command table ---------------------------------------------------------------------------
+
+TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
+{
+    Start();
+    const UINT all[] = {ID_NEW_FROM_CLIPBOARD, ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_BUTTON_WIZARD, ID_BATCH_OPTIMIZE_GIF,
+                        ID_IMPORT_GIF, ID_LOAD_MOVIE, ID_INSERT_MOVIE, ID_LOAD_IMAGE_FILE, ID_INSERT_IMAGE_FILE,
+                        ID_EXPORT_GIF, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME, ID_EXPORT_FLC, kExportPackageCommand,
+                        ID_EXPORT_VIDEO_OR_FRAMES, ID_EXPORT_CURRENT_FRAME, ID_FILE_PRINT_APP, ID_FILE_PRINT_PREVIEW_APP,
+                        ID_SYSTEM_SETUP, ID_EDIT_REDO, ID_EDIT_UNDO, ID_EDIT_CUT, ID_CUT_GRAPHIC_OBJECTS, ID_EDIT_COPY,
+                        ID_COPY_GRAPHIC_OBJECTS, ID_COPY_AS_BITMAP, ID_TRIM_PAINTER, ID_EDIT_PASTE, ID_SELECT_ALL,
+                        ID_REMOVE_SELECTS, ID_EDIT_DELETE, ID_DELETE_SELECTED_TOOLBAR, ID_DELETE_GRAPHIC_OBJECT,
+                        ID_CONVERT_TO_FIGURE_TEXT, ID_EDIT_GLOBAL_INFO, ID_OBJECT_SIZE_TO_CANVAS,
+                        ID_CANVAS_SIZE_TO_OBJECT, ID_CREATE_TWEEN_OBJECTS, ID_REMOVE_TWEEN_MARKS, ID_NEW_EMPTY_PAINTER,
+                        ID_CONVERT_TO_PAINTER, ID_REVERSE_SELECTION_AREA, ID_CANCEL_SELECTION_AREA,
+                        ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA, ID_LOAD_SELECTION_AREA, ID_GROUP, ID_UNGROUP,
+                        ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_CENTER, ID_BRING_TO_FRONT,
+                        ID_SEND_TO_BACK, ID_ALIGN_OBJECT_TIMES, ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE,
+                        ID_ADD_MULTIPLE_BLANK_FRAMES, ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_DUPLICATE_FRAMES,
+                        ID_REMOVE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE, ID_SAME_DISPOSAL_METHOD,
+                        ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION, ID_GRAB_VIDEO_FRAMES,
+                        ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_HELP_FILE,
+                        ID_RECORD_KEY_FRAMES, ID_RECORD_SCREEN};
+    for (UINT id : all) EXPECT_TRUE(Routed(id)) << id;
+
+    // Nothing selected.
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_GROUP, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_TOP,
+                    ID_ALIGN_BOTTOM, ID_ALIGN_CENTER, ID_BRING_TO_FRONT, ID_SEND_TO_BACK, ID_CUT_GRAPHIC_OBJECTS,
+                    ID_COPY_GRAPHIC_OBJECTS, ID_DELETE_GRAPHIC_OBJECT, ID_OBJECT_SIZE_TO_CANVAS, ID_EDIT_UNDO, ID_EDIT_REDO,
+                    ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // The commands whose work comes later.
+    for (UINT id : {ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_SYSTEM_SETUP, ID_BUTTON_WIZARD, ID_IMPORT_GIF, ID_LOAD_MOVIE,
+                    ID_INSERT_MOVIE, ID_LOAD_IMAGE_FILE, ID_INSERT_IMAGE_FILE, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME,
+                    ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_BATCH_OPTIMIZE_GIF, ID_FILE_PRINT_PREVIEW_APP,
+                    ID_CONVERT_TO_FIGURE_TEXT, ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION,
+                    ID_GRAB_VIDEO_FRAMES, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE, ID_ALIGN_OBJECT_TIMES})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // Always enabled.
+    for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA,
+                    ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
+                    ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME})
+        EXPECT_TRUE(Enabled(id)) << id;
+
+    // One selected object: the object commands wake up; Group needs two.
+    AddBlock(20, 20, 5);
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_ALIGN_LEFT, ID_ALIGN_CENTER, ID_BRING_TO_FRONT,
+                    ID_SEND_TO_BACK, ID_OBJECT_SIZE_TO_CANVAS, ID_CANVAS_SIZE_TO_OBJECT, ID_SELECT_ALL, ID_CONVERT_TO_PAINTER})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(ID_GROUP));
+    EXPECT_FALSE(Enabled(ID_UNGROUP));
+    EXPECT_FALSE(Enabled(ID_TRIM_PAINTER));
+}
+
+TEST_F(AppCommandsTest, PreviewModeGreysTheFrameEditsAndTheirKeysDoNothing)
+{
+    CShellServices& s = GetShellServices();
+    s.prepareFramesForPreview = [] { return true; };
+    s.createPreviewWindow = [](CWnd* view) {
+        auto* w = new CWnd;
+        w->CreateEx(0, "AfxWnd", "", WS_CHILD, RECT{0, 0, 100, 100}, view, 1329);
+        return w;
+    };
+    Start();
+    for (UINT id : {ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE, ID_ADD_MULTIPLE_BLANK_FRAMES, ID_DUPLICATE_FRAMES, ID_REMOVE_FRAMES})
+        EXPECT_TRUE(Enabled(id)) << id;
+    Command(ID_PREVIEW_MODE);
+    ASSERT_EQ(app->GetEditorMode(), kPreviewMode);
+    for (UINT id : {ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE, ID_ADD_MULTIPLE_BLANK_FRAMES, ID_DUPLICATE_FRAMES, ID_REMOVE_FRAMES})
+        EXPECT_FALSE(Enabled(id)) << id;
+    for (UINT id : {ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES}) EXPECT_TRUE(Enabled(id)) << id;
+    // The keys come as the accelerator table sends them: the frames stay as they are.
+    const int frames = Frames().GetCount();
+    for (UINT id : {ID_NEW_BLANK_FRAME, ID_NEW_FRAME_FROM_IMAGE, ID_DUPLICATE_FRAMES, ID_REMOVE_FRAMES}) {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
+        PumpWaitingMessages();
+    }
+    EXPECT_EQ(Frames().GetCount(), frames);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::FileDialog).empty());
+    Command(ID_EDIT_MODE);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_NEW_BLANK_FRAME, 1), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(Frames().GetCount(), frames + 1);
+    // Select All Frames and Reverse reach the thumbnail strip.
+    Command(ID_SELECT_ALL_FRAMES);
+    std::vector<int> selected;
+    Frames().GetSelectedIndices(selected);
+    EXPECT_EQ(selected.size(), static_cast<std::size_t>(frames + 1));
+}
+
+TEST_F(AppCommandsTest, CtrlBOpensTheGlobalInformationDialog)
+{
+    Start();
+    frame->SetFocus();
+    AnswerDialog(IDCANCEL);
+    PressCtrl(Qt::Key_B);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].flags, static_cast<UINT>(CGlobalInfoDlg::IDD));
+}
+
+// ---- Edit ----------------------------------------------------------------------------------------
+
+TEST_F(AppCommandsTest, CopyInTheCanvasAndPasteBringsCopiesBack)
+{
+    Start();
+    AddBlock(20, 20, 5);
+    AddBlock(60, 20, 5);
+    app->GetCanvas()->SetFocus();
+    Command(ID_EDIT_COPY);
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    Command(ID_EDIT_PASTE);
+    ASSERT_EQ(Scene().GetObjectCount(), 4);
+    EXPECT_EQ(Scene().CountSelectedInFrame(), 2);
+    EXPECT_FALSE(Scene().GetObjectAt(0)->IsSelected());
+    EXPECT_EQ(Scene().GetObjectAt(2)->TransformField().position.x, Scene().GetObjectAt(0)->TransformField().position.x);
+    EXPECT_EQ(Scene().GetObjectAt(3)->TransformField().position.x, Scene().GetObjectAt(1)->TransformField().position.x);
+    // Undo takes the copies away again.
+    Command(ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Scene().GetObjectCount(), 2);
+}
+
+TEST_F(AppCommandsTest, DeleteWithTheThumbnailStripFocusedDeletesNoObject)
+{
+    Start();
+    AddBlock(20, 20, 5);
+    bar->GetFrameStrip()->SetFocus();
+    ASSERT_TRUE(CVexaloomApp::HasFocusIn(bar));
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(Scene().GetObjectCount(), 1);
+    app->GetCanvas()->SetFocus();
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(Scene().GetObjectCount(), 0);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Scene().GetObjectCount(), 1);
+}
+
+TEST_F(AppCommandsTest, PainterSelectionDecidesCopyAsBitmapAndSelectAll)
+{
+    Start();
+    AddBlock(100, 100, 5, 0, 1, false);
+    auto painter = std::make_unique<CPainter>();
+    painter->SetPixels(new DWORD[20 * 20](), 20, 20);
+    CPainter* raw = painter.get();
+    Scene().AddObject(std::move(painter));
+    raw->SetSelected(1);
+    ASSERT_EQ(Scene().GetCurrentObject(), raw);
+    Scene().GetSelectionArea().Clear();
+    EXPECT_FALSE(Enabled(ID_COPY_AS_BITMAP));
+    EXPECT_TRUE(Enabled(ID_TRIM_PAINTER));
+    Command(ID_SELECT_ALL);
+    // The Painter's pixels are selected, not the other object.
+    EXPECT_FALSE(Scene().GetObjectAt(0)->IsSelected());
+    EXPECT_FALSE(Scene().GetSelectionArea().GetPolygons().empty());
+}
+
+TEST_F(AppCommandsTest, NewFromClipboardAsksAboutAModifiedProjectFirst)
+{
+    Start();
+    AddBlock(20, 20, 5);
+    app->GetCanvas()->SetFocus();
+    Command(ID_EDIT_COPY);
+    int w = 0, h = 0;
+    GetClipboardContentSize(w, h);
+    ASSERT_GT(w, 0);
+    EXPECT_TRUE(Enabled(ID_NEW_FROM_CLIPBOARD));
+    GetSkarvelDoc()->SetModifiedFlag(TRUE);
+    Scene().SetModifiedFlag(TRUE);
+    int canvasW = 0, canvasH = 0;
+    Scene().GetCanvasSize(canvasW, canvasH);
+    // Cancel in the save prompt changes nothing.
+    CModalScript::Push(ModalKind::MessageBox, IDCANCEL);
+    Command(ID_NEW_FROM_CLIPBOARD);
+    EXPECT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+    int cw = 0, ch = 0;
+    Scene().GetCanvasSize(cw, ch);
+    EXPECT_EQ(cw, canvasW);
+    EXPECT_EQ(Scene().GetObjectCount(), 1);
+    // No: the project is replaced by the clipboard's content, at its size.
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
+    Command(ID_NEW_FROM_CLIPBOARD);
+    Scene().GetCanvasSize(cw, ch);
+    EXPECT_EQ(cw, w);
+    EXPECT_EQ(ch, h);
+    EXPECT_EQ(Frames().GetCount(), 1);
+    EXPECT_EQ(app->GetEditorMode(), kEditMode);
+    EXPECT_EQ(Scene().GetObjectCount(), 1);
+}
+
+// ---- Arrange -----------------------------------------------------------------------------------
+
+TEST_F(AppCommandsTest, AlignMovesToTheCanvasOrToTheOtherObjectsAsOneUndoStep)
+{
+    Start();
+    CGraphObj* a = AddBlock(40, 30, 5);
+    Command(ID_ALIGN_LEFT);
+    EXPECT_EQ(Bounds(a).left, 0);
+    GetComandManager().Clear();
+    CGraphObj* b = AddBlock(80, 60, 10);
+    const RECT before = Bounds(b);
+    Command(ID_ALIGN_LEFT);
+    EXPECT_EQ(Bounds(a).left, 0);
+    EXPECT_EQ(Bounds(b).left, 0);
+    EXPECT_EQ(Bounds(b).top, before.top);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Bounds(b).left, before.left);
+    EXPECT_FALSE(GetComandManager().CanUndo());
+    // Centre: the truncated integer centres meet.
+    Command(ID_ALIGN_CENTER);
+    const RECT ra = Bounds(a), rb = Bounds(b);
+    RECT all{std::min(ra.left, rb.left), std::min(ra.top, rb.top), std::max(ra.right, rb.right), std::max(ra.bottom, rb.bottom)};
+    (void)all;
+    EXPECT_EQ((ra.left + ra.right) / 2, (rb.left + rb.right) / 2);
+    EXPECT_EQ((ra.top + ra.bottom) / 2, (rb.top + rb.bottom) / 2);
+}
+
+TEST_F(AppCommandsTest, CanvasAndObjectSizesFollowEachOtherWithUndo)
+{
+    Start();
+    // A 2 x 2 painter: the canvas takes at least 4 x 4.
+    auto painter = std::make_unique<CPainter>();
+    painter->SetPixels(new DWORD[4]{0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}, 2, 2);
+    CPainter* tiny = painter.get();
+    Scene().AddObject(std::move(painter));
+    tiny->SetSelected(1);
+    const RECT r = Bounds(tiny);
+    ASSERT_EQ(r.right - r.left, 2);
+    ASSERT_EQ(r.bottom - r.top, 2);
+    int w0 = 0, h0 = 0;
+    Scene().GetCanvasSize(w0, h0);
+    Command(ID_CANVAS_SIZE_TO_OBJECT);
+    int w = 0, h = 0;
+    Scene().GetCanvasSize(w, h);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    Command(ID_EDIT_UNDO);
+    Scene().GetCanvasSize(w, h);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+
+    // The object's bounds become 6 wider and 6 taller than the canvas, one undo step.
+    Scene().SetCanvasSize(100, 80);
+    CGraphObj* o = AddBlock(30, 30, 10);
+    tiny->SetSelected(0);
+    const RECT old = Bounds(o);
+    GetComandManager().Clear();
+    Command(ID_OBJECT_SIZE_TO_CANVAS);
+    const RECT fit = Bounds(o);
+    EXPECT_NEAR(fit.right - fit.left, 106, 1);
+    EXPECT_NEAR(fit.bottom - fit.top, 86, 1);
+    Command(ID_EDIT_UNDO);
+    // Undo puts the object back as it was recorded: a new object at the same place in the list.
+    o = Scene().GetObjectAt(1);
+    EXPECT_EQ(Bounds(o).right - Bounds(o).left, old.right - old.left);
+    EXPECT_FALSE(GetComandManager().CanUndo());
+    o->SetSelected(1);
+
+    // An object without width keeps its x scale; its height still fits.
+    o->TransformField().scale = CFPoint(0.0f, 1.0f);
+    ASSERT_EQ(Bounds(o).right, Bounds(o).left);
+    Command(ID_OBJECT_SIZE_TO_CANVAS);
+    const CObjectTransform& t = o->TransformField();
+    EXPECT_EQ(t.scale.x, 0.0f);
+    EXPECT_TRUE(std::isfinite(t.scale.y));
+    EXPECT_NEAR(Bounds(o).bottom - Bounds(o).top, 86, 1);
+}
+
+TEST_F(AppCommandsTest, ActualSizeAtFullSizeDoesNotRepaint)
+{
+    Start();
+    GetViewTransform().SetZoom(1.0f);
+    CRect dirty;
+    app->GetCanvas()->ValidateRect(nullptr);
+    Command(ID_CANVAS_ACTUAL_SIZE);
+    EXPECT_FALSE(app->GetCanvas()->GetUpdateRect(&dirty, FALSE));
+    GetViewTransform().SetZoom(2.0f);
+    Command(ID_CANVAS_ACTUAL_SIZE);
+    EXPECT_FLOAT_EQ(GetViewTransform().GetZoom(), 1.0f);
+}
+
+TEST_F(AppCommandsTest, TweenCommandsUseTheTweenServices)
+{
+    int dialogs = 0;
+    bool marks = true;
+    CShellServices& s = GetShellServices();
+    s.canTween = [] { return true; };
+    s.runTweenDialog = [&] { ++dialogs; };
+    s.hasTweenMark = [&] { return marks; };
+    s.clearTweenMarks = [&] { marks = false; };
+    Start();
+    AddBlock(10, 10, 2);
+    EXPECT_TRUE(Enabled(ID_CREATE_TWEEN_OBJECTS));
+    Command(ID_CREATE_TWEEN_OBJECTS);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(Enabled(ID_REMOVE_TWEEN_MARKS));
+    Command(ID_REMOVE_TWEEN_MARKS);
+    EXPECT_FALSE(marks);
+    EXPECT_FALSE(Enabled(ID_REMOVE_TWEEN_MARKS));
+}
+
+// ---- Frames ------------------------------------------------------------------------------------
+
+TEST_F(AppCommandsTest, AddMultipleBlankFramesAsksForTheCount)
+{
+    Start();
+    AnswerDialog(IDCANCEL);
+    Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
+    EXPECT_EQ(Frames().GetCount(), 1);
+    // "Make All Objects Included": an object ending at 25 in a 20-frame project proposes 5.
+    Frames().SetFrameCount(20, 0, 0);
+    Scene().SetFrameRange(0, 20);
+    Scene().SetCurrentFrame(19, 1);
+    AddBlock(10, 10, 2, 0, 25, false);
+    int proposed = 0;
+    AnswerDialog(IDOK, [&](CWnd* dialog) {
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0);
+        proposed = static_cast<CAddFramesDlg*>(dialog)->m_count;
+    });
+    Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
+    EXPECT_EQ(proposed, 5);
+    EXPECT_EQ(Frames().GetCount(), 25);
+    // One undo step takes them away.
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Frames().GetCount(), 20);
+}
+
+TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)
+{
+    Start();
+    Frames().SetFrameCount(3, 0, 0);
+    Scene().SetFrameRange(0, 3);
+    CFrameInfo info = Frames().GetAt(1)->GetInfo();
+    info.transparent = 1;
+    Frames().GetAt(1)->SetInfo(info);
+    for (int i = 0; i < 3; ++i) Frames().GetAt(i)->optimizeStale = 0;
+    AnswerDialog(IDOK, [](CWnd* dialog) {
+        auto* combo = dialog->GetDlgItem(522);
+        combo->SendMessage(CB_SETCURSEL, 3);
+    });
+    Command(ID_SAME_DISPOSAL_METHOD);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Frames().GetAt(i)->GetInfo().disposal, 3) << i;
+        // Stale: the frame bar renders the thumbnails again at once, the GIF optimisation waits.
+        EXPECT_TRUE(Frames().GetAt(i)->optimizeStale) << i;
+    }
+    Command(ID_ALL_FRAMES_TRANSPARENT);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().transparent, 1) << i;
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Frames().GetAt(0)->GetInfo().transparent, 0);
+    EXPECT_EQ(Frames().GetAt(1)->GetInfo().transparent, 1);
+    EXPECT_EQ(Frames().GetAt(2)->GetInfo().transparent, 0);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Frames().GetAt(0)->GetInfo().disposal, 2);
+}
+
+// ---- selection areas ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<BYTE> AreBytes(const std::vector<std::vector<std::pair<float, float>>>& polygons)
+{
+    std::vector<BYTE> out;
+    auto put = [&](const void* p) {
+        const auto* b = static_cast<const BYTE*>(p);
+        out.insert(out.end(), b, b + 4);
+    };
+    const std::int32_t n = static_cast<std::int32_t>(polygons.size());
+    put(&n);
+    for (const auto& poly : polygons) {
+        const std::int32_t k = static_cast<std::int32_t>(poly.size());
+        put(&k);
+        for (const auto& [x, y] : poly) {
+            put(&x);
+            put(&y);
+        }
+    }
+    return out;
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST_F(AppCommandsTest, SelectionAreaFilesSaveLoadCancelAndRestore)
+{
+    Start();
+    CSelectionArea& area = Scene().GetSelectionArea();
+    const std::string two = folder.File("two.are");
+    WriteBytes(two, AreBytes({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 20}, {30, 20}, {25, 30}}}));
+    // Loading while a non-Painter object is current builds no Painter mask.
+    AddBlock(10, 10, 2);
+    AnswerFile(two);
+    Command(ID_LOAD_SELECTION_AREA);
+    ASSERT_EQ(area.GetPolygons().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
+    // Saved again: 4 + 2 x 4 + 7 x 8 bytes.
+    ASSERT_TRUE(Enabled(ID_SAVE_SELECTION_AREA));
+    const std::string saved = folder.File("saved.are");
+    AnswerFile(saved);
+    Command(ID_SAVE_SELECTION_AREA);
+    EXPECT_EQ(std::filesystem::file_size(saved), 68u);
+    std::vector<BYTE> rec;
+    EXPECT_TRUE(LoadDataFile("SelectionFilePath", rec));
+    // Restore is grey before a Cancel; Cancel then Restore brings the polygons back.
+    EXPECT_FALSE(Enabled(ID_RESTORE_SELECTION_AREA));
+    EXPECT_TRUE(Enabled(ID_CANCEL_SELECTION_AREA));
+    Command(ID_CANCEL_SELECTION_AREA);
+    EXPECT_TRUE(Enabled(ID_RESTORE_SELECTION_AREA));
+    Command(ID_RESTORE_SELECTION_AREA);
+    EXPECT_EQ(area.GetPolygons().size(), 2u);
+}
+
+TEST_F(AppCommandsTest, DamagedSelectionAreaFilesAreRefusedWithTheSelectionUnchanged)
+{
+    Start();
+    CSelectionArea& area = Scene().GetSelectionArea();
+    std::vector<BYTE> countBeyond = AreBytes({{{1, 2}}});
+    countBeyond[4] = 0xE8;  // 1000 points announced, one there
+    countBeyond[5] = 0x03;
+    std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {{"beyond.are", countBeyond},
+                 {"negative.are", {0xFF, 0xFF, 0xFF, 0xFF}},
+                 {"three.are", {1, 0, 0}},
+                 {"foreign.are", png}};
+    for (const auto& c : cases) {
+        area.SetPolygons({});
+        CSelectionPolygonList one;
+        one.push_back(std::make_unique<CFPointArray>());
+        one.back()->Add(CFPoint(1, 1));
+        one.back()->Add(CFPoint(5, 1));
+        one.back()->Add(CFPoint(3, 4));
+        area.SetPolygons(one);
+        CModalScript::Reset();
+        const std::string path = folder.File(c.name);
+        WriteBytes(path, c.bytes);
+        AnswerFile(path);
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        Command(ID_LOAD_SELECTION_AREA);
+        ASSERT_EQ(Boxes().size(), 1u) << c.name;
+        EXPECT_EQ(Boxes()[0], "Load File " + path + " Error!");
+        ASSERT_EQ(area.GetPolygons().size(), 1u) << c.name;
+        EXPECT_EQ(area.GetPolygons()[0]->GetSize(), 3) << c.name;
+    }
+    // A missing file is named as missing.
+    CModalScript::Reset();
+    AnswerFile(folder.File("none.are"));
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(ID_LOAD_SELECTION_AREA);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], folder.File("none.are") + " is not exist!");
+}
+
+// ---- exports -----------------------------------------------------------------------------------
+
+namespace {
+
+struct Decoded {
+    int frames = 0;
+    std::vector<int> delays;
+    int loops = -2;
+    bool interlaced = false;
+};
+
+Decoded Judge(const std::string& path)
+{
+    Decoded d;
+    GiflibFile file(ReadAll(path));
+    if (!file.gif) return d;
+    d.frames = file.gif->ImageCount;
+    for (int i = 0; i < d.frames; ++i) {
+        GraphicsControlBlock gcb{};
+        if (DGifSavedExtensionToGCB(file.gif, i, &gcb) == GIF_OK) d.delays.push_back(gcb.DelayTime);
+        d.interlaced = d.interlaced || file.gif->SavedImages[i].ImageDesc.Interlace;
+    }
+    d.loops = file.Loops();
+    return d;
+}
+
+}  // namespace
+
+TEST_F(AppCommandsTest, GifExportWritesTheLoopBlockTheGlobalInformationAsks)
+{
+    Start();
+    Scene().SetCanvasSize(40, 30);
+    Scene().GetProjectSet().outputWidth = 40;
+    Scene().GetProjectSet().outputHeight = 30;
+    AddBlock(20, 15, 6, 0, 1, false);
+    const struct {
+        int loopCode;
+        int netscape;
+        int interlace;
+    } cases[] = {{1, 0, 0}, {2, -1, 0}, {3, 1, 1}, {4, 2, 0}};
+    for (const auto& c : cases) {
+        Frames().loopCount = c.loopCode;
+        Scene().GetProjectSet().interlaceGif = c.interlace;
+        const std::string path = folder.File("loop" + std::to_string(c.loopCode) + ".gif");
+        AnswerFile(path);
+        Command(ID_EXPORT_GIF);
+        const Decoded d = Judge(path);
+        EXPECT_EQ(d.frames, 1) << c.loopCode;
+        EXPECT_EQ(d.loops, c.netscape) << c.loopCode;
+        EXPECT_EQ(d.interlaced, c.interlace != 0) << c.loopCode;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // The folder is remembered under a name matched without regard to case.
+    std::vector<BYTE> rec;
+    ASSERT_TRUE(LoadDataFile("gIFFilePath", rec));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec.data())), folder.Path() + "/");
+    EXPECT_EQ(LoadRememberedFolder("gifFilePath", "/"), folder.Path() + "/");
+}
+
+TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
+{
+    Start();
+    AddBlock(20, 15, 6, 0, 1, false);
+    const std::string path = folder.File("keep.gif");
+    WriteBytes(path, {'o', 'l', 'd'});
+    // The optimisation dialog is cancelled: nothing is written, the old file stays.
+    CFrameList* list = &Frames();
+    CGifOptimizeDlg::SetTestHook([list](CGifOptimizeDlg* dialog, int event, int) {
+        if (event != CGifOptimizeDlg::kInit) return;
+        list->CancelRender();
+        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    AnswerFile(path);
+    Command(ID_EXPORT_GIF);
+    CGifOptimizeDlg::SetTestHook(nullptr);
+    EXPECT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 1u);
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) files += e.path().extension() == ".gif";
+    EXPECT_EQ(files, 1);
+
+    // A folder that takes no new file (here a plain file where the folder should be): "File
+    // Open Error!", nothing written, no folder stored.
+    const std::string notAFolder = folder.File("plain");
+    WriteBytes(notAFolder, {'x'});
+    CModalScript::Reset();
+    AnswerFile(notAFolder + "/a.gif");
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(ID_EXPORT_GIF);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!"});
+    EXPECT_EQ(ReadAll(notAFolder), std::vector<BYTE>{'x'});
+    std::vector<BYTE> rec;
+    EXPECT_FALSE(LoadDataFile("gifFilePath", rec));
+}
+
+TEST_F(AppCommandsTest, CurrentFrameImageByExtension)
+{
+    Start();
+    Scene().SetCanvasSize(40, 30);
+    Scene().GetProjectSet().outputWidth = 40;
+    Scene().GetProjectSet().outputHeight = 30;
+    AddBlock(20, 15, 6, 0, 1, false);
+    auto exportAs = [&](const std::string& name, int trueColour, int quality = 75) {
+        AnswerFile(folder.File(name), [=](CWnd* page) {
+            page->CheckDlgButton(936, trueColour);
+            if (auto* q = dynamic_cast<CEditCtrl*>(page->GetDlgItem(1229))) q->SetValue(quality);
+            page->UpdateData(TRUE);
+        });
+        Command(ID_EXPORT_CURRENT_FRAME);
+    };
+    // ".BMP" unticked: the palette image (8 bits per pixel); ticked: the rendered picture.
+    exportAs("pal.BMP", 0);
+    std::vector<BYTE> bmp = ReadAll(folder.File("pal.BMP"));
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_LE(bmp[28], 8);
+    exportAs("true.BMP", 1);
+    bmp = ReadAll(folder.File("true.BMP"));
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp[28], 24);
+    // ".jpg" at the dialog's quality: ImageMagick reads the quality back.
+    exportAs("q.jpg", 0, 40);
+    if (HaveTool(Magick("identify"))) {
+        const std::string q = Shell(Magick("identify") + " -format %Q " + folder.File("q.jpg"));
+        EXPECT_EQ(q, "40");
+    }
+    // ".gif": one frame, no loop block.
+    exportAs("one.gif", 0);
+    const Decoded d = Judge(folder.File("one.gif"));
+    EXPECT_EQ(d.frames, 1);
+    EXPECT_EQ(d.loops, -1);
+    // An unknown type says so and writes nothing.
+    EXPECT_TRUE(Boxes().empty());
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    exportAs("x.xyz", 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Unknown image type: " + folder.File("x.xyz")});
+    EXPECT_FALSE(std::filesystem::exists(folder.File("x.xyz")));
+}
+
+TEST(GifSnippetTest, QuotesAndAmpersandsAreEscapedInsideTheAttributes)
+{
+    EXPECT_EQ(MakeGifHtmlSnippet("/a/b.gif", "", ""), "<a href=\"\"><img src=\"/a/b.gif\" border= 0 ALT=\"\"></a>");
+    const std::string s = MakeGifHtmlSnippet("/a/\"x\".gif", "http://e/?a=1&b=2", "say \"hi\"");
+    EXPECT_NE(s.find("src=\"/a/&quot;x&quot;.gif\""), std::string::npos) << s;
+    EXPECT_NE(s.find("ALT=\"say &quot;hi&quot;\""), std::string::npos) << s;
+    EXPECT_NE(s.find("href=\"http://e/?a=1&amp;b=2\""), std::string::npos) << s;
+}
+
+// ---- the main road ---------------------------------------------------------------------------------
+
+TEST_F(AppCommandsTest, ThreeFramesWithDelaysAndALoopCountExportAsGiflibAndImageMagickReadThem)
+{
+    Start();
+    Scene().SetCanvasSize(60, 40);
+    Scene().GetProjectSet().outputWidth = 60;
+    Scene().GetProjectSet().outputHeight = 40;
+    // A shape on the first frame, Ctrl+F and a shape on the new frame, Ctrl+F and a third.
+    const CFPoint centres[3] = {{12, 20}, {30, 20}, {48, 20}};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) PressCtrl(Qt::Key_F);
+        ASSERT_EQ(Frames().GetCount(), i + 1);
+        ASSERT_EQ(Scene().GetCurFrame(), i);
+        AddBlock(centres[i].x, centres[i].y, 6, i, i + 1, false, 0xFF10C040u);
+        // The delay of the frame as the frame bar's delay field sets it.
+        bar->SetCurrentFrameDelay((i + 1) * 10);
+    }
+    // Ctrl+B: "Infinite loop" unticked, loop count 3.
+    AnswerDialog(IDOK, [](CWnd* dialog) {
+        dialog->CheckDlgButton(CGlobalInfoDlg::IDC_INFINITE, 0);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
+        if (auto* loop = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))) loop->SetValue(3);
+    });
+    PressCtrl(Qt::Key_B);
+    ASSERT_EQ(Frames().loopCount, 4);
+    const std::string path = folder.File("road.gif");
+    AnswerFile(path);
+    Command(ID_EXPORT_GIF);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const Decoded d = Judge(path);
+    EXPECT_EQ(d.frames, 3);
+    EXPECT_EQ(d.delays, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(d.loops, 2);
+    // In each frame the pixel inside that frame's shape differs from the background, and the same
+    // pixel in the other frames does not.
+    GiflibFile file(ReadAll(path));
+    ASSERT_NE(file.gif, nullptr);
+    auto colourAt = [&](int frameIndex, int x, int y) {
+        // Frames may carry smaller rectangles over the previous one: compose as a viewer does.
+        const SavedImage& img = file.gif->SavedImages[frameIndex];
+        const GifImageDesc& desc = img.ImageDesc;
+        if (x < desc.Left || y < desc.Top || x >= desc.Left + desc.Width || y >= desc.Top + desc.Height) return DWORD(0xFFFFFFFF);
+        const int index = img.RasterBits[(y - desc.Top) * desc.Width + (x - desc.Left)];
+        GraphicsControlBlock gcb{};
+        DGifSavedExtensionToGCB(file.gif, frameIndex, &gcb);
+        if (index == gcb.TransparentColor) return DWORD(0xFFFFFFFF);
+        return file.Table(frameIndex)[static_cast<std::size_t>(index)];
+    };
+    const DWORD background = colourAt(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const int x = static_cast<int>(centres[i].x), y = static_cast<int>(centres[i].y);
+        EXPECT_NE(colourAt(i, x, y), background) << i;
+        for (int k = 0; k < 3; ++k)
+            if (k != i && file.gif->SavedImages[k].ImageDesc.Width == 60) {
+                EXPECT_EQ(colourAt(k, x, y), background) << i << " in " << k;
+            }
+    }
+    // Run under an X server with VEXALOOM_SCREENSHOT_DIR set, the window after the export and
+    // the file go there for a person to look at.
+    if (const char* shots = std::getenv("VEXALOOM_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 300);
+        frame->Impl()->outer->grab().save(QString::fromStdString(std::string(shots) + "/main-window.png"));
+        std::filesystem::copy_file(path, std::string(shots) + "/road.gif", std::filesystem::copy_options::overwrite_existing);
+    }
+    if (HaveTool(Magick("identify"))) {
+        const std::string out = Shell(Magick("identify") + " -format '%T,' " + path);
+        EXPECT_EQ(out, "10,20,30,");
+        // ImageMagick counts plays: the loop block's 2 repeats make 3, the count the user entered.
+        const std::string verbose = Shell(Magick("identify") + " -verbose " + path + "[0]");
+        EXPECT_NE(verbose.find("Iterations: 3"), std::string::npos);
+    }
+    if (HaveTool("gifsicle")) {
+        const std::string info = Shell("gifsicle --info " + path);
+        EXPECT_NE(info.find("3 images"), std::string::npos) << info;
+        EXPECT_NE(info.find("loop count 2"), std::string::npos) << info;
+    }
+}
