@@ -162,6 +162,11 @@ public:
     void MoveFrameObjects(int from, int to);
     void CollectVanishingObjects(std::vector<int>& indices) const;
     void CollectObjectsAfterFrame(int frame, std::vector<int>& indices) const;
+    // Range commands; they record no undo and tell no view, except AlignSelectedTime, which is
+    // one undo step and updates the views itself.
+    void CutDurationsToProject();
+    void ScaleDurationsToProject();
+    void AlignSelectedTime(int interval, int fromCurrentFrame);
     // Clones every object that starts at frame `from` into frame `to` and adds the clones on top,
     // in index order.
     void DuplicateFrameObjects(int to, int from);
