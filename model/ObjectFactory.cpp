@@ -3,6 +3,7 @@
 #include "model/Curver.h"
 #include "model/Ellipse.h"
 #include "model/GraphObj.h"
+#include "model/ImageObjStandIn.h"
 #include "model/Star.h"
 #include "paint/Painter.h"
 
@@ -27,6 +28,7 @@ const FactoryEntry kFactory[] = {
     {"star", &Make<CStar>},
     {"Elipse", &Make<CEllipse>},
     {"Painter", &Make<CPainter>},
+    {"Image", &Make<CImageObj>},
 };
 
 }  // namespace

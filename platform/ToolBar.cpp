@@ -100,6 +100,32 @@ BOOL CToolBar::LoadBitmap(UINT resourceId)
     return TRUE;
 }
 
+BOOL CToolBar::LoadButtonBitmaps(const UINT* ids, int count)
+{
+    if (count > 0 && !ids) return FALSE;
+    const auto folder = std::filesystem::path(GetModuleFolder()) / "bitmaps";
+    std::vector<void*> images;
+    for (int i = 0; i < count; ++i) {
+        QImage picture;
+        for (const char* ext : {".png", ".bmp"}) {
+            const auto path = folder / (std::to_string(ids[i]) + ext);
+            if (std::filesystem::exists(path) && picture.load(ToQ(path.string()))) break;
+        }
+        if (picture.isNull()) {
+            picture = QImage(m_imageSize.cx, m_imageSize.cy, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        if (picture.format() != QImage::Format_ARGB32) picture = picture.convertToFormat(QImage::Format_ARGB32);
+        if (picture.size() != QSize(m_imageSize.cx, m_imageSize.cy) && !picture.isNull())
+            picture = picture.scaled(m_imageSize.cx, m_imageSize.cy);
+        images.push_back(new QImage(picture));
+    }
+    for (void* image : m_images) delete static_cast<QImage*>(image);
+    m_images = std::move(images);
+    Rebuild();
+    return TRUE;
+}
+
 BOOL CToolBar::LoadToolBar(UINT resourceId)
 {
     const ToolBarTemplate* t = CResourceScript::FindToolBar(resourceId);
@@ -156,7 +182,10 @@ void CToolBar::Rebuild()
             CWnd* bar = CWnd::FromHandle(self);
             if (!bar) return;
             CWnd* owner = bar->GetOwner();
-            while (owner && (owner->GetStyle() & WS_CHILD) && !dynamic_cast<CFrameWnd*>(owner)) owner = owner->GetParent();
+            // A bar whose owner the program named (a panel's own tool bar) tells that owner;
+            // a docked bar tells the frame it docks in.
+            const bool named = bar->Impl() && bar->Impl()->owner;
+            while (!named && owner && (owner->GetStyle() & WS_CHILD) && !dynamic_cast<CFrameWnd*>(owner)) owner = owner->GetParent();
             if (owner) owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0);
         });
         b.action = action;

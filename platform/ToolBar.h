@@ -31,6 +31,8 @@ public:
     // one image a button, left to right); without a picture a button shows its command's text.
     BOOL LoadToolBar(UINT resourceId);
     BOOL LoadBitmap(UINT resourceId);
+    // One picture per button, each its own resource (resources/bitmaps/<id>.png or .bmp).
+    BOOL LoadButtonBitmaps(const UINT* ids, int count);
     BOOL SetButtons(const UINT* ids, int count);
     void SetSizes(SIZE button, SIZE image);
     CSize GetButtonSize() const { return m_buttonSize; }

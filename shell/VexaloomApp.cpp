@@ -9,6 +9,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
+#include "panels/FrameBar.h"
 #include "panels/ToolDockBar.h"
 #include "platform/Clock.h"
 #include "platform/CmdUI.h"
@@ -183,6 +184,11 @@ CPaneSplitterWnd* CVexaloomApp::GetFrameBarSplitter() const
 
 void CVexaloomApp::AttachFrameBar(CWnd* frameBar, CWnd* timeline)
 {
+    // The application owns its frame bar: one put in its place ends the one before.
+    if (m_pFrameBar && m_pFrameBar != frameBar) {
+        if (m_pFrameBar->GetSafeHwnd()) m_pFrameBar->DestroyWindow();
+        delete m_pFrameBar;
+    }
     m_pFrameBar = frameBar;
     m_pTimeLineWnd = timeline;
     CMainFrame* frame = GetMainFrame();
@@ -268,7 +274,15 @@ BOOL CVexaloomApp::InitInstance()
     // 16. The "Tool" bar on the left.
     m_wndToolBar = std::make_unique<CToolDockBar>();
     CreateToolBar(m_wndToolBar.get(), "Tool", ID_TOOL_BAR, AFX_IDW_DOCKBAR_LEFT);
-    // 17. The lower pane waits for the frame bar.
+    // 17. The frame bar in the lower pane, watching the scene.
+    {
+        auto* bar = new CFrameBar;
+        bar->GetObserver().Attach(&scene);
+        CPaneSplitterWnd* splitter = frame->GetMainSplitter();
+        CWnd* host = splitter ? splitter->GetView(1, 0) : nullptr;
+        if (host && bar->CreateFromTemplate(host)) AttachFrameBar(bar, nullptr);
+        else delete bar;
+    }
     frame->RelayoutEditor();
     SetSplashText("Initialize Favoration Style Window");
     // 18. The canvas placement.
@@ -505,6 +519,9 @@ void CVexaloomApp::LayoutEditor()
 void CVexaloomApp::CheckModeButtons()
 {
     CMainFrame* frame = GetMainFrame();
+    // The frame bar's frame edits are for Edit mode only.
+    if (auto* frameBar = dynamic_cast<CFrameBar*>(m_pFrameBar); frameBar && frameBar->GetSafeHwnd())
+        frameBar->LockFrameButtons(m_bModeBusy ? 0 : m_nEditorMode);
     CToolBar* bar = frame ? frame->GetEditorToolBar() : nullptr;
     if (!bar) return;
     const UINT checked = m_nEditorMode == kPreviewMode ? ID_PREVIEW_MODE

@@ -1,0 +1,38 @@
+#include "media/ImageObjectFromFile.h"
+
+#include "geometry/BezierPath.h"
+#include "model/ImageObjStandIn.h"
+#include "model/Scene.h"
+
+#include <memory>
+
+CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part)
+{
+    auto object = std::make_unique<CImageObj>();
+    object->SetFileName(path);
+    object->SetPartRect(part);
+    int width = 0, height = 0;
+    if (!object->GetImageSize(width, height)) return nullptr;
+    CScene& scene = GetScene();
+    int canvasWidth = 0, canvasHeight = 0;
+    scene.GetCanvasSize(canvasWidth, canvasHeight);
+    const RECT canvas{0, 0, canvasWidth, canvasHeight};
+    CBezierPath outline;
+    outline.CreateShape(0, &canvas, 0.0f);
+    outline.SetClosed(1);
+    object->SetOutline(outline);
+    if (!object->OnAfterLoad()) return nullptr;
+    object->SetFrameRange(first, end);
+    object->Invalidate(1);
+    CGraphObj* raw = object.get();
+    scene.AddObject(std::move(object));
+    raw->SetFrame(scene.GetCurFrame(), 0);
+    return raw;
+}
+
+bool ImportGifFrames(const std::string&)
+{
+    // The GIF importer that inserts an animation's frames comes with the GIF import; until then
+    // a GIF is one image frame, as for a GIF the importer rejects.
+    return false;
+}
