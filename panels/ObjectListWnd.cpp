@@ -54,6 +54,18 @@ int RecordedIndex(CGraphObj* object)
 
 }  // namespace
 
+void NotifyPaneValue(CWnd* pane, UINT code, int value)
+{
+    CWnd* parent = pane ? pane->GetParent() : nullptr;
+    if (!parent || !parent->GetSafeHwnd()) return;
+    NMPANEVALUE note;
+    note.hdr.hwndFrom = pane->m_hWnd;
+    note.hdr.idFrom = static_cast<UINT_PTR>(pane->GetDlgCtrlID());
+    note.hdr.code = code;
+    note.value = value;
+    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(note.hdr.idFrom), reinterpret_cast<LPARAM>(&note));
+}
+
 BEGIN_MESSAGE_MAP(CObjectListWnd, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -130,7 +142,7 @@ void CObjectListWnd::NotifyHeight()
 {
     const RECT r = GetContentRect();
     m_contentHeight = r.bottom - r.top;
-    if (CWnd* parent = GetParent()) NotifyParent(parent, this, static_cast<int>(kContentHeightNotify), m_contentHeight);
+    NotifyPaneValue(this, kContentHeightNotify, m_contentHeight);
 }
 
 void CObjectListWnd::OnPaint()

@@ -18,6 +18,17 @@ class CDC;
 class CTCItem;
 
 constexpr UINT kContentHeightNotify = 100;
+constexpr UINT kTimeLinePanNotify = 101;
+
+// A pane's notification to the panel: the header, then one value (the content height for 100,
+// the timeline's horizontal offset for 101).
+struct NMPANEVALUE {
+    NMHDR hdr;
+    int value = 0;
+};
+
+// Sends the pane's parent the notification with its value.
+void NotifyPaneValue(CWnd* pane, UINT code, int value);
 
 class CObjectListWnd : public CWnd {
 public:

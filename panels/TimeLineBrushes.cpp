@@ -4,7 +4,10 @@
 #include "panels/BmpBtn.h"
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
+
+#include <filesystem>
 
 #include <memory>
 
@@ -22,6 +25,19 @@ bool g_created = false;
 
 }  // namespace
 
+std::string TimeLinePicturePath(const std::string& name)
+{
+    const std::string path = GetDataImagePath(name);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    const std::filesystem::path exe = GetExecutableFolder();
+    for (const auto& folder : {exe / "resources", exe.parent_path() / "resources"}) {
+        const auto candidate = folder / "Data" / (name + ".tga");
+        if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    }
+    return path;
+}
+
 const char* GetTimeLineBrushName(int kind, int flagSet)
 {
     if (kind < 0 || kind > 7) return "";
@@ -38,7 +54,7 @@ void CreateTimeLineBrushes()
     for (int kind = 0; kind < 8; ++kind)
         for (int set = 0; set < 2; ++set) {  // 0: the picture of the flag set
             auto brush = std::make_unique<CBrush>();
-            HBITMAP picture = LoadBitmapFile(GetDataImagePath(kNames[kind][set]), background, 1, 0);
+            HBITMAP picture = LoadBitmapFile(TimeLinePicturePath(kNames[kind][set]), background, 1, 0);
             if (!picture) AfxMessageBox("Cann't load bitmat!");
             CBitmap bitmap;
             bool made = false;

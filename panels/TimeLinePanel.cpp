@@ -155,10 +155,10 @@ BOOL CTimeLinePanel::Create(CWnd* parent)
 CWnd* CTimeLinePanel::GetFrameNotifyTarget() const
 {
     if (m_frameTarget) return m_frameTarget;
-    // In the frame bar the panel sits in a pane of the bar's splitter.
-    CWnd* parent = GetParent();
-    if (dynamic_cast<CPaneSplitterWnd*>(parent)) return parent->GetParent();
-    return parent;
+    // In the frame bar the panel sits in a pane of the bar's splitter; the bar is above that.
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (dynamic_cast<CPaneSplitterWnd*>(w)) return w->GetParent();
+    return GetParent();
 }
 
 BOOL CTimeLinePanel::OnInitDialog()
@@ -177,7 +177,7 @@ BOOL CTimeLinePanel::OnInitDialog()
     } pictures[] = {{ID_CLOSE, "IDB_TIMELINE_CLOSE"}, {ID_ZOOM_IN, "IDB_TIMELINE_ENLARGE"}, {ID_ZOOM_OUT, "IDB_TIMELINE_SHRINK"}};
     for (const auto& p : pictures)
         if (auto* button = dynamic_cast<CBmpBtn*>(GetDlgItem(p.id))) {
-            button->SetButtonInfo(ButtonInfo{GetDataImagePath(p.image), 0, ""});
+            button->SetButtonInfo(ButtonInfo{TimeLinePicturePath(p.image), 0, ""});
             button->SetCheckStyle(0);
             button->SetCheck(1);
         }
@@ -297,10 +297,9 @@ LRESULT CTimeLinePanel::OnContentHeight(WPARAM wParam, LPARAM)
 BOOL CTimeLinePanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* h = reinterpret_cast<const NMHDR*>(lParam);
-    if (h && h->code == kSceneActionNotify && h->idFrom == 1000) {
-        const auto* n = reinterpret_cast<const NMSCENEACTION*>(lParam);
-        if (n->value1 == static_cast<int>(kContentHeightNotify)) SetVScroll(n->value2, FALSE);
-    }
+    // The object list's new content height; the timeline's pan (101) needs nothing here.
+    if (h && h->code == kContentHeightNotify && h->idFrom == 1000)
+        SetVScroll(reinterpret_cast<const NMPANEVALUE*>(lParam)->value, FALSE);
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
@@ -337,7 +336,8 @@ void CTimeLinePanel::OnZoomOut() { Zoom(0); }
 
 void CTimeLinePanel::OnClose492()
 {
-    auto* splitter = dynamic_cast<CPaneSplitterWnd*>(GetParent());
+    CPaneSplitterWnd* splitter = nullptr;
+    for (CWnd* w = GetParent(); w && !splitter; w = w->GetParent()) splitter = dynamic_cast<CPaneSplitterWnd*>(w);
     if (splitter && !splitter->IsHidden(0)) {
         splitter->ToggleHidden(1);
         if (CWnd* bar = splitter->GetParent()) bar->RedrawWindow();

@@ -6,6 +6,7 @@
 #include "model/KeyTrack.h"
 #include "model/Scene.h"
 #include "panels/DeleteKeysVisitor.h"
+#include "panels/ObjectListWnd.h"
 #include "panels/TCItem.h"
 #include "panels/TimeLinePanel.h"
 #include "platform/Bitmap.h"
@@ -14,6 +15,7 @@
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/Pen.h"
+#include "platform/PointerConfine.h"
 #include "platform/Profile.h"
 #include "platform/WinApp.h"
 
@@ -68,6 +70,7 @@ BEGIN_MESSAGE_MAP(CTimeLineWnd, CWnd)
     ON_WM_RBUTTONDOWN()
     ON_MESSAGE(WM_TL_FRAME_DRAGGED, OnFrameDragged)
     ON_COMMAND_RANGE(1568, 1741, OnCommandRange)
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CTimeLineWnd::CTimeLineWnd()
@@ -188,6 +191,7 @@ void CTimeLineWnd::OnLButtonDown(UINT flags, CPoint point)
         GetClientRect(&rc);
         ClientToScreen(&rc);
         ClipCursor(&rc);
+        ConfinePointerToWindow(m_hWnd);
         break;
     }
     case kHitNothing:
@@ -265,7 +269,7 @@ void CTimeLineWnd::OnMouseMove(UINT, CPoint point)
     case kDragPan: {
         m_scrollX = std::max(0, m_scrollX + m_last.x - point.x);
         m_last = point;
-        if (CWnd* parent = GetParent()) NotifyParent(parent, this, 101, m_scrollX);
+        NotifyPaneValue(this, kTimeLinePanNotify, m_scrollX);
         break;
     }
     case kDragBars:
@@ -333,6 +337,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
     ReleaseCapture();
     switch (mode) {
     case kDragMarker:
+        ReleasePointerConfinement();
         ClipCursor(nullptr);
         scene.SetCurrentFrame(m_currentFrame, 1);
         m_currentFrame = scene.GetCurFrame();
@@ -365,6 +370,23 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
     }
     (void)selection;
     SetFocus();
+}
+
+void CTimeLineWnd::OnCaptureChanged(CWnd*)
+{
+    // A drag that loses the mouse ends where it is. Its before record still gets its after
+    // record, over the same objects, so no later edit completes a pair that isn't its own.
+    const int mode = m_dragMode;
+    if (mode == kDragNone) return;
+    m_dragMode = kDragNone;
+    if (mode == kDragMarker) {
+        ReleasePointerConfinement();
+        ClipCursor(nullptr);
+    }
+    if (mode == kDragKeys || mode == kDragBars) {
+        CKeySetsComand after(m_undoObjects, 1);
+        GetScene().UpdateAllViews(nullptr, 0);
+    }
 }
 
 BOOL CTimeLineWnd::OnSetCursor(CWnd*, UINT, UINT)

@@ -100,6 +100,7 @@ protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg LRESULT OnFrameDragged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCommandRange(UINT id);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
     DECLARE_MESSAGE_MAP()
 
 private:
