@@ -3,6 +3,7 @@
 #include "platform/Sync.h"
 
 #include "model/FileVersion.h"
+#include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
 #include "model/Scene.h"
@@ -21,10 +22,12 @@ CFrameList::CFrameList(CScene& scene) : m_scene(scene)
 
 CFrameList::~CFrameList() = default;
 
-void CFrameList::Reset(int /*createPainter*/)
+void CFrameList::Reset(int createPainter)
 {
     m_frames.clear();
     m_frames.push_back(std::make_unique<CFrame>());
+    // A new project starts with a blank painter to paint on.
+    if (createPainter) CreateEmptyPainter(0, 0);
     paletteStyle = 0;
     paletteMode = 1;
 }

@@ -15,6 +15,7 @@
 #include "model/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "model/TweenMarks.h"
 #include "panels/TCItem.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -54,6 +55,7 @@ CGraphObj::CGraphObj()
 
 CGraphObj::~CGraphObj()
 {
+    ForgetTweenMark(this);
     ReleaseParts();
 }
 

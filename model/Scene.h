@@ -162,14 +162,30 @@ public:
     void MoveFrameObjects(int from, int to);
     void CollectVanishingObjects(std::vector<int>& indices) const;
     void CollectObjectsAfterFrame(int frame, std::vector<int>& indices) const;
-    // Range commands; they record no undo and tell no view, except AlignSelectedTime, which is
-    // one undo step and updates the views itself.
-    void CutDurationsToProject();
-    void ScaleDurationsToProject();
-    void AlignSelectedTime(int interval, int fromCurrentFrame);
     // Clones every object that starts at frame `from` into frame `to` and adds the clones on top,
     // in index order.
     void DuplicateFrameObjects(int to, int from);
+
+    // Range commands; they record no undo and tell no observer (their callers do).
+    // Every object ends with the project.
+    void CutDurationsToProject();
+    // How many frames the project lacks for the object that ends last (0 when none passes it).
+    int GetMaxOverrun() const;
+    // Every object's range and keys are stretched about frame 0 to end with the project.
+    void ScaleDurationsToProject();
+    // The selected objects follow one another `interval` frames apart, from the current frame
+    // or from the first one's start; one undo step.
+    void AlignSelectedTime(int interval, int fromCurrentFrame);
+    // One painter a frame from `count` pictures of w x h pixels, from the current frame on,
+    // scaled by `scale`; the frame list grows as needed. One undo step removes the painters and
+    // the frames added. A null picture ends the run.
+    void AddFramePainters(DWORD* const* pictures, SIZE size, int count, float scale, int delay);
+
+    // Tweening: true when the marks or the selection name two objects to tween.
+    int CanTween() const;
+    // In-betweens from the earlier of the two objects to the later one, one a frame, with
+    // `insertCount` blank frames inserted before the later one first; one undo step.
+    void CreateTween(int insertCount);
 
 private:
     void CreateTimeLineRoot();

@@ -6,6 +6,7 @@
 #include "model/KeyTrack.h"
 #include "model/MotionKeyTrack.h"
 #include "model/Scene.h"
+#include "model/TweenDlg.h"
 #include "model/TweenMarks.h"
 #include "model/ZOrderComand.h"
 #include "panels/AddKeyVisitor.h"
@@ -337,8 +338,8 @@ void CObjectListWnd::OnRButtonDown(UINT, CPoint point)
     const int index = current ? scene.IndexOfObject(current) : -1;
     const int top = scene.GetObjectCount() - 1;
     auto grey = [popup](UINT id, bool enabled) { popup->EnableMenuItem(id, enabled ? MF_ENABLED : MF_GRAYED); };
-    // Tweening and the figure-text conversion are not in this build yet.
-    grey(32842, false);
+    grey(32842, scene.CanTween() != 0);
+    // The figure-text conversion is not in this build yet.
     grey(32830, current != nullptr);
     grey(32841, false);
     grey(32839, current && current->GetTypeName() != "Movie" && current->GetTypeName() != "Painter");
@@ -386,6 +387,13 @@ void CObjectListWnd::OnMenuCommand(UINT id)
         SetTweenMark(current, id == 32852 ? 0 : 1);
         Redraw();
         if (CWnd* canvas = scene.GetCanvas(); canvas && canvas->GetSafeHwnd()) canvas->Invalidate(FALSE);
+        scene.UpdateAllViews(nullptr, 1);
+        break;
+    case 32842:
+        if (scene.CanTween()) {
+            CTweenDlg dialog(this);
+            dialog.DoModal();
+        }
         scene.UpdateAllViews(nullptr, 1);
         break;
     case 32851: {

@@ -1,0 +1,263 @@
+// Objects' ranges following frame edits, the range commands and painter creation.
+
+#include "ComandFixture.h"
+
+#include "geometry/ArgbImage.h"
+#include "model/Ellipse.h"
+#include "model/Frame.h"
+#include "model/FrameOperations.h"
+#include "model/KeyTrack.h"
+#include "paint/Painter.h"
+#include "platform/Bitmap.h"
+
+#include <vector>
+
+namespace {
+
+struct Range {
+    int start;
+    int end;
+    bool operator==(const Range&) const = default;
+};
+
+std::vector<Range> Ranges(const CScene& s)
+{
+    std::vector<Range> out;
+    for (int i = 0; i < s.GetObjectCount(); ++i)
+        out.push_back({s.GetObjectAt(i)->GetStartFrame(), s.GetObjectAt(i)->GetEndFrame()});
+    return out;
+}
+
+void ClearStaleMarks(CFrameList& frames)
+{
+    for (int i = 0; i < frames.GetCount(); ++i) frames.GetAt(i)->renderStale = 0;
+}
+
+// A platform bitmap of w x h pixels all of one colour; the caller deletes it.
+HBITMAP SolidBitmap(int w, int h, DWORD colour)
+{
+    std::vector<DWORD> bits(static_cast<std::size_t>(w * h), colour);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(w, h, 1, 32, bits.data());
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+class FrameOperationsTest : public ComandTest {
+protected:
+    CScene& SceneWithFrames(int frames)
+    {
+        CScene& s = SceneWithSteps(10);
+        Frames().SetFrameCount(frames, 0, 0);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameOperationsTest, RangesFollowInsertedDeletedAndMovedFrames)
+{
+    CScene& s = SceneWithFrames(6);
+    Add(s, 1, 5);
+    Add(s, 3, 4);
+    Add(s, 4, 6);
+    Frames().InsertFrame(3, std::make_unique<CFrame>(), 0);
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{1, 5}, {4, 5}, {5, 7}}));
+
+    s.DeleteAllObjects();
+    Add(s, 2, 3);
+    Add(s, 3, 6);
+    Add(s, 1, 4);
+    Frames().DeleteFrame(2);
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{2, 5}, {1, 4}}));
+
+    s.DeleteAllObjects();
+    Frames().SetFrameCount(10, 0, 0);
+    for (int f = 1; f <= 4; ++f) Add(s, f, f + 1);
+    Add(s, 2, 9);
+    ClearStaleMarks(Frames());
+    Frames().MoveFrame(1, 4);
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{4, 5}, {1, 2}, {2, 3}, {3, 4}, {2, 9}}));
+    for (int f = 5; f < 9; ++f) EXPECT_EQ(Frames().GetAt(f)->renderStale, 1) << f;
+    EXPECT_EQ(Frames().GetAt(9)->renderStale, 0);
+    EXPECT_EQ(Frames().GetAt(0)->renderStale, 0);
+}
+
+TEST_F(FrameOperationsTest, DuplicatingAFrameClonesExactlyItsStartingObjects)
+{
+    CScene& s = SceneWithFrames(8);
+    const auto add = [&](int start, int end) {
+        auto o = std::make_unique<CEllipse>();
+        o->SetFrameRange(start, end);
+        CGraphObj* raw = o.get();
+        s.AddObject(std::move(o));
+        return raw;
+    };
+    CGraphObj* a = add(2, 3);
+    a->SetAlpha(0.25f);
+    add(1, 4);
+    add(2, 6);
+    add(3, 4);
+    s.DuplicateFrameObjects(5, 2);
+    ASSERT_EQ(s.GetObjectCount(), 6);
+    EXPECT_EQ(Ranges(s)[4], (Range{5, 6}));
+    EXPECT_EQ(Ranges(s)[5], (Range{5, 9}));
+    EXPECT_FLOAT_EQ(s.GetObjectAt(4)->GetAlpha(), 0.25f);
+    EXPECT_NE(s.GetObjectAt(4), a);
+}
+
+TEST_F(FrameOperationsTest, AligningTimesStaggersTheSelectionAsOneUndoStep)
+{
+    CScene& s = SceneWithFrames(30);
+    Add(s, 0, 2, 1);
+    Add(s, 3, 6, 1);
+    Add(s, 1, 2, 0);
+    Add(s, 7, 11, 1);
+    s.SetCurrentFrame(10, 0);
+    const std::vector<Range> before = Ranges(s);
+    s.AlignSelectedTime(5, 1);
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{10, 12}, {15, 18}, {1, 2}, {20, 24}}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Ranges(s), before);
+    EXPECT_EQ(Manager().CanUndo(), 0);
+
+    // From the first object: the first stays where it is.
+    s.AlignSelectedTime(1, 0);
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{0, 2}, {1, 4}, {1, 2}, {2, 6}}));
+}
+
+TEST_F(FrameOperationsTest, DurationsCutOrScaleToTheProject)
+{
+    CScene& s = SceneWithFrames(20);
+    CGraphObj* o = Add(s, 0, 10);
+    o->SetFrame(5, 1);
+    CKeyTrack* rotation = o->GetKeySet().GetRotationTrack();
+    ASSERT_EQ(rotation->GetKeyCount(), 1);
+    EXPECT_EQ(s.GetMaxOverrun(), 0);
+    s.ScaleDurationsToProject();
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{0, 20}}));
+    EXPECT_EQ(rotation->GetKey(0)->GetFrame(), 10);
+
+    Add(s, 4, 23);
+    Add(s, 18, 21);
+    EXPECT_EQ(s.GetMaxOverrun(), 3);
+    s.CutDurationsToProject();
+    EXPECT_EQ(Ranges(s), (std::vector<Range>{{0, 20}, {4, 20}, {18, 20}}));
+    EXPECT_EQ(s.GetMaxOverrun(), 0);
+}
+
+TEST_F(FrameOperationsTest, TransparencyOfAllFramesUndoesInOneStep)
+{
+    SceneWithFrames(4);
+    Frames().GetAt(2)->SetInfo([] {
+        CFrameInfo i;
+        i.transparent = 1;
+        return i;
+    }());
+    SetAllFramesTransparency(1);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(Frames().GetAt(f)->GetInfo().transparent, 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(Frames().GetAt(f)->GetInfo().transparent, f == 2 ? 1 : 0) << f;
+    EXPECT_EQ(Manager().CanUndo(), 0);
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Frames().GetAt(0)->GetInfo().transparent, 1);
+}
+
+TEST_F(FrameOperationsTest, IdenticalCapturesMakeOnePainterAndNewPicturesFollowOn)
+{
+    CScene& s = SceneWithFrames(1);
+    HBITMAP red = SolidBitmap(4, 3, 0x00FF0000);
+    CGraphObj* first = CreatePainterFromBitmap(red, 1, nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetImage()->pixels[0], 0xFFFF0000u);  // made opaque
+    EXPECT_EQ(CreatePainterFromBitmap(red, 1, first, 7), first);
+    EXPECT_EQ(s.GetObjectCount(), 1);
+    EXPECT_EQ(Frames().GetCount(), 1);
+
+    // A picture of another size is another picture: read within both images (the sanitizer
+    // build watches), it follows one frame later and the list grows with the last delay set.
+    struct Case {
+        int w, h;
+    } sizes[] = {{6, 3}, {2, 2}, {4, 5}};
+    CGraphObj* previous = first;
+    for (const Case& c : sizes) {
+        HBITMAP other = SolidBitmap(c.w, c.h, 0x00FF0000);
+        CGraphObj* next = CreatePainterFromBitmap(other, 1, previous, 7);
+        ASSERT_NE(next, previous);
+        EXPECT_EQ(next->GetStartFrame(), previous->GetStartFrame() + 1);
+        EXPECT_EQ(next->IsSelected(), 1);
+        EXPECT_EQ(previous->IsSelected(), 0);
+        previous = next;
+        ::DeleteObject(other);
+    }
+    EXPECT_EQ(s.GetObjectCount(), 4);
+    EXPECT_EQ(Frames().GetCount(), 4);
+    EXPECT_EQ(Frames().GetAt(3)->GetInfo().delay, 7);
+    // The bitmap is still the caller's.
+    EXPECT_TRUE(::DeleteObject(red));
+}
+
+TEST_F(FrameOperationsTest, AnEmptyPainterCoversTheCanvas)
+{
+    CScene& s = SceneWithFrames(3);
+    struct Case {
+        int w, h;
+        RECT rect;
+    } cases[] = {{5, 3, {-2, -1, 3, 2}}, {4, 6, {-2, -3, 2, 3}}};
+    for (const Case& c : cases) {
+        s.SetCanvasSize(c.w, c.h);
+        CreateEmptyPainter(2, 0x11223344);
+        auto* p = dynamic_cast<CPainter*>(s.GetObjectAt(s.GetObjectCount() - 1));
+        ASSERT_NE(p, nullptr);
+        const RECT r = p->GetImageRect();
+        EXPECT_EQ(r.left, c.rect.left);
+        EXPECT_EQ(r.top, c.rect.top);
+        EXPECT_EQ(r.right, c.rect.right);
+        EXPECT_EQ(r.bottom, c.rect.bottom);
+        EXPECT_FLOAT_EQ(p->TransformField().position.x, float(c.w / 2));
+        EXPECT_FLOAT_EQ(p->TransformField().position.y, float(c.h / 2));
+        EXPECT_EQ(p->GetImage()->pixels[0], 0x11223344u);
+        EXPECT_EQ(Ranges(s).back(), (Range{2, 3}));
+    }
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(s.GetObjectCount(), 1);
+}
+
+TEST_F(FrameOperationsTest, FramePaintersFromPictures)
+{
+    CScene& s = SceneWithFrames(2);
+    s.SetCurrentFrame(1, 0);
+    std::vector<DWORD> a(8 * 6, 0xFF0000FF), b(8 * 6, 0xFF00FF00);
+    {
+        DWORD* pictures[] = {a.data(), nullptr, b.data()};
+        s.AddFramePainters(pictures, SIZE{8, 6}, 3, 1.0f, 4);
+        ASSERT_EQ(s.GetObjectCount(), 1);
+        EXPECT_EQ(Ranges(s)[0], (Range{1, 2}));
+        EXPECT_EQ(Frames().GetCount(), 2);
+    }
+    {
+        DWORD* pictures[] = {a.data(), b.data(), a.data()};
+        s.AddFramePainters(pictures, SIZE{8, 6}, 3, 0.5f, 4);
+        ASSERT_EQ(s.GetObjectCount(), 4);
+        EXPECT_EQ(Frames().GetCount(), 4);
+        EXPECT_EQ(Frames().GetAt(3)->GetInfo().delay, 4);
+        auto* p = dynamic_cast<CPainter*>(s.GetObjectAt(2));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetImage()->Width(), 4);
+        EXPECT_EQ(p->GetImage()->Height(), 3);
+        EXPECT_EQ(p->GetImage()->pixels[0], 0xFF00FF00u);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(s.GetObjectCount(), 1);
+        EXPECT_EQ(Frames().GetCount(), 2);
+    }
+    // Nothing to show: a scale of zero, a side that scales below one pixel, no pictures.
+    struct Case {
+        float scale;
+        int count;
+    } degenerate[] = {{0.0f, 1}, {-1.0f, 1}, {0.1f, 1}, {1.0f, 0}, {1.0f, -2}};
+    for (const Case& c : degenerate) {
+        DWORD* pictures[] = {a.data()};
+        s.AddFramePainters(pictures, SIZE{8, 6}, c.count, c.scale, 0);
+        EXPECT_EQ(s.GetObjectCount(), 1) << c.scale << " " << c.count;
+    }
+    EXPECT_EQ(Manager().GetUndoCount(), 1);
+}
