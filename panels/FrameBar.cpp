@@ -9,6 +9,7 @@
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/FrameStrip.h"
+#include "panels/TimeLinePanel.h"
 #include "platform/CmdUI.h"
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
@@ -218,7 +219,18 @@ BOOL CFrameBar::OnInitDialog()
     m_pSplitter->AddView(0, RUNTIME_CLASS(CSpliteView), nullptr);
     m_pSplitter->AddView(1, RUNTIME_CLASS(CSpliteView), nullptr);
 
-    // The timeline panel takes column 1 once it exists; until then the column stays empty.
+    // The timeline panel takes column 1.
+    if (auto* timeHost = dynamic_cast<CSpliteView*>(m_pSplitter->GetView(1, 0))) {
+        auto* panel = new CTimeLinePanel;
+        if (panel->Create(timeHost)) {
+            panel->SetFrameNotifyTarget(this);
+            panel->ShowWindow(SW_SHOW);
+            timeHost->SetChild(panel);
+            m_pTimeLine = panel;
+        } else {
+            delete panel;
+        }
+    }
 
     auto* host = dynamic_cast<CSpliteView*>(m_pSplitter->GetView(0, 0));
     m_pStrip = new CFrameStrip;

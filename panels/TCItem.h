@@ -8,10 +8,13 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CDC;
 class CGraphObj;
+class CKey;
 class CKeyTrack;
 
 class CTCItem {
@@ -81,6 +84,39 @@ public:
     // Lays the subtree out from the running y downwards, one row every 18 pixels.
     void Layout(int& y);
 
+    // Geometry in the object list's client coordinates, measured on a DC with the caption font
+    // selected.
+    POINT GetCaptionAnchor() const;
+    // The caption as drawn: rows with an object add their length in frames.
+    std::string GetCaptionText() const;
+    RECT GetButtonRect(CDC* dc, int index) const;
+    RECT GetCaptionRect(CDC* dc) const;
+    RECT GetBounds(CDC* dc) const;
+    // The right edge of the widest caption of this row and every row below it, shown or not.
+    int GetMaxCaptionRight(CDC* dc) const;
+    // The kind of the button under the point (index out: its position), 8 on the caption, else 9.
+    int HitTestButtons(CDC* dc, POINT point, int& index);
+    // The caption, the object's thumbnail and the buttons, each button's rectangle stored.
+    void DrawCaption(CDC* dc);
+    void DrawButton(CDC* dc, int index, int edged);
+
+    // The timeline side, x in window coordinates (content x less the horizontal offset).
+    void DrawTimeline(CDC* dc, int scrollX, int scale);
+    void DrawDurationBar(CDC* dc, int a, int b, int root);
+    // The key index under the point (part 3) or -1; bar parts 0, 1 and 2 on object rows. The part
+    // is left alone when nothing is hit.
+    int HitTestTimeline(POINT point, int& part, int scrollX, int scale) const;
+    void SelectKeysInRect(const RECT& rect, int scrollX, int scale, CTimeLineSelection& selection);
+
+    // Searches through expanded rows only.
+    CTCItem* FindRowOfKey(const CKey* key);
+    // The shown key row with this identity and caption.
+    CTCItem* FindRow(std::int32_t rowId, const std::string& text);
+
+    // The identity the key clipboard records: drawn from a per-process counter that starts at a
+    // random value, never an address.
+    static std::int32_t NextRowId();
+
     std::string caption;
     std::string className = "CTCItem";
     int rowType = kObjectRow;
@@ -104,6 +140,7 @@ public:
     CTCItem* parent = nullptr;
     int buttonCount = 0;
     Button buttons[8];
+    std::int32_t id = NextRowId();
 
 private:
     void LinkAfter(CTCItem* row, CTCItem* before);

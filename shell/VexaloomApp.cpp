@@ -12,6 +12,8 @@
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/FrameBar.h"
+#include "panels/TimeLineBrushes.h"
+#include "panels/TimeLinePanel.h"
 #include "panels/ToolDockBar.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolServices.h"
@@ -246,6 +248,7 @@ BOOL CVexaloomApp::InitInstance()
     LoadStdProfileSettings(4);
     // 6. The program's own control classes, before any window exists.
     RegisterCustomControls(AfxGetInstanceHandle());
+    CreateTimeLineBrushes();
     InstallSceneServices();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
@@ -301,7 +304,11 @@ BOOL CVexaloomApp::InitInstance()
         bar->GetObserver().Attach(&scene);
         CPaneSplitterWnd* splitter = frame->GetMainSplitter();
         CWnd* host = splitter ? splitter->GetView(1, 0) : nullptr;
-        if (host && bar->CreateFromTemplate(host)) AttachFrameBar(bar, nullptr);
+        if (host && bar->CreateFromTemplate(host)) {
+            // The Edit commands ask whether the focus lies in the timeline window.
+            auto* panel = dynamic_cast<CTimeLinePanel*>(bar->GetTimeLinePanel());
+            AttachFrameBar(bar, panel ? &panel->GetTimeLine() : nullptr);
+        }
         else delete bar;
     }
     frame->RelayoutEditor();

@@ -1,0 +1,211 @@
+// The timeline in the running program: started through its own start-up (offscreen), a user's
+// session with the frame bar's frames, the timeline's bars, rows and keys, its key-frame
+// clipboard and undo. With VEXALOOM_SHOT set, the main window is saved there as a PNG.
+
+#include "model/AddObjectComand.h"
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
+#include "model/Scene.h"
+#include "panels/FrameBar.h"
+#include "panels/TCItem.h"
+#include "panels/TimeLinePanel.h"
+#include "platform/DC.h"
+#include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
+#include "shell/MainFrm.h"
+#include "shell/ShellServices.h"
+#include "shell/VexaloomApp.h"
+
+#include "platform/WndImpl.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<int> KeyFrames(CKeyTrack* track)
+{
+    std::vector<int> f;
+    for (int i = 0; i < track->GetKeyCount(); ++i) f.push_back(track->GetKey(i)->GetFrame());
+    return f;
+}
+
+CTCItem* RowOf(CGraphObj* o, const char* caption)
+{
+    std::vector<CTCItem*> stack{o->GetTimeLineItem()};
+    while (!stack.empty()) {
+        CTCItem* r = stack.back();
+        stack.pop_back();
+        if (r->caption == caption) return r;
+        for (CTCItem* c = r->firstChild; c; c = c->nextSibling) stack.push_back(c);
+    }
+    return nullptr;
+}
+
+void Post(CWnd* wnd, UINT message, int x, int y, WPARAM flags = MK_LBUTTON)
+{
+    if (message == WM_LBUTTONUP) flags &= ~static_cast<WPARAM>(MK_LBUTTON);
+    PostMessage(wnd->m_hWnd, message, flags, MAKELPARAM(x, y));
+}
+
+struct TimeLineAppTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        CModalScript::Reset();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+        app = std::make_unique<CVexaloomApp>();
+        app->m_bQuietStart = TRUE;
+        CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen display's warning
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(0, 0, 1100, 760);
+        PumpUntil([] { return false; }, 30);
+    }
+    void TearDown() override
+    {
+        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        PumpWaitingMessages();
+        if (app) app->ExitInstance();
+        app.reset();
+        PumpWaitingMessages();
+        ResetMessageQueue();
+        GetShellServices() = CShellServices{};
+        CModalScript::Reset();
+    }
+    static void Pump() { PumpUntil([] { return false; }, 20); }
+    // An ellipse on one frame, as the ellipse tool leaves it: selected alone, one undo step.
+    static CGraphObj* Shape(int frameIndex, float x)
+    {
+        CScene& scene = GetScene();
+        auto e = std::make_unique<CEllipse>();
+        e->width = 60;
+        e->height = 40;
+        e->BuildPath();
+        e->SetPosition(CFPoint(x, 120.0f));
+        e->SetFrameRange(frameIndex, frameIndex + 1);
+        CGraphObj* raw = e.get();
+        scene.SelectNone();
+        raw->SetSelected(1);
+        scene.AddObject(std::move(e));
+        CAddObjectComand record(raw);
+        scene.UpdateAllViews(nullptr, 4);
+        return raw;
+    }
+};
+
+}  // namespace
+
+TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
+{
+    auto* bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
+    ASSERT_NE(bar, nullptr);
+    auto* panel = dynamic_cast<CTimeLinePanel*>(bar->GetTimeLinePanel());
+    ASSERT_NE(panel, nullptr) << "the timeline panel sits beside the thumbnail strip";
+    CTimeLineWnd& timeline = panel->GetTimeLine();
+    CObjectListWnd& list = panel->GetObjectList();
+    EXPECT_EQ(app->GetTimeLineWnd(), &timeline);
+    CScene& scene = GetScene();
+    for (int i = 0; i < 9; ++i) bar->SendMessage(WM_COMMAND, ID_FRAME_NEW, 0);  // Ctrl+F
+    Pump();
+    int first = 0, count = 0;
+    scene.GetFrameRange(first, count);
+    ASSERT_EQ(count, 10);
+
+    // 1. Three shapes on frames 0, 2 and 4. Idle rendering records each shown object's state
+    // as keys where its tracks are still empty: at frame 0 here, as after drawing there.
+    scene.SetCurrentFrame(0, 1);
+    CGraphObj* a = Shape(0, 80.0f);
+    CGraphObj* b = Shape(2, 160.0f);
+    CGraphObj* c = Shape(4, 240.0f);
+    list.Redraw();
+    Pump();
+    const int s = timeline.GetScale();
+
+    // 2. The first shape's bar stretched to end at frame 9.
+    const int ay = a->GetTimeLineItem()->y;
+    const int endX = FrameToX(a->GetEndFrame() - 1, s) + 4;
+    Post(&timeline, WM_LBUTTONDOWN, endX, ay);
+    Post(&timeline, WM_MOUSEMOVE, endX + (FrameToX(9, s) - FrameToX(1, s)), ay);
+    Post(&timeline, WM_LBUTTONUP, endX + (FrameToX(9, s) - FrameToX(1, s)), ay);
+    Pump();
+    EXPECT_EQ(a->GetEndFrame(), 9);
+
+    // 3. The Position row selected; keys at frames 0 and 5 with its "+" button.
+    CClientDC dc(&list);
+    CFont* oldFont = dc.SelectObject(list.GetCaptionFont());
+    auto press = [&](CTCItem* row, int button) {
+        list.Redraw();
+        const RECT r = row->GetButtonRect(&dc, button);
+        Post(&list, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Post(&list, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Pump();
+    };
+    press(a->GetTimeLineItem(), 0);
+    CTCItem* position = RowOf(a, "Position");
+    list.Redraw();
+    const POINT caption = position->GetCaptionAnchor();
+    Post(&list, WM_LBUTTONDOWN, caption.x + 3, caption.y);
+    Post(&list, WM_LBUTTONUP, caption.x + 3, caption.y);
+    Pump();
+    EXPECT_EQ(scene.FindSelectedTimeLineRow(), position);
+    scene.SetCurrentFrame(0, 1);
+    press(position, 3);
+    scene.SetCurrentFrame(5, 1);
+    press(position, 3);
+    CKeyTrack* track = a->GetKeySet().GetPositionTrack();
+    EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 5}));
+
+    // 4. The key dragged from 5 to 7.
+    list.Redraw();
+    const int py = position->y;
+    Post(&timeline, WM_LBUTTONDOWN, FrameToX(5, s), py);
+    Post(&timeline, WM_MOUSEMOVE, FrameToX(7, s), py);
+    Post(&timeline, WM_LBUTTONUP, FrameToX(7, s), py);
+    Pump();
+    EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 7}));
+
+    // 5. Copied, then pasted at frame 3 with the focus in the timeline.
+    timeline.SetFocus();
+    timeline.CopyKeys(0);
+    scene.SetCurrentFrame(3, 1);
+    EXPECT_TRUE(timeline.CanPasteKeys());
+    timeline.PasteKeys();
+    EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 3, 7}));
+
+    // 6. The second shape hidden with its eye.
+    press(b->GetTimeLineItem(), 1);
+    EXPECT_FALSE(b->IsVisible());
+
+    // The picture for the closing note, before the undo steps take the keys away.
+    list.Redraw();
+    timeline.Draw();
+    if (const char* shot = std::getenv("VEXALOOM_SHOT"); shot && *shot)
+        frame->Impl()->outer->grab().save(QString::fromUtf8(shot), "PNG");
+
+    // 7. Two undo steps: the paste, then the drag.
+    GetComandManager().Undo();
+    GetComandManager().Undo();
+    EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 5}));
+    EXPECT_EQ(a->GetStartFrame(), 0);
+    EXPECT_EQ(a->GetEndFrame(), 9);
+    EXPECT_EQ(b->GetStartFrame(), 2);
+    EXPECT_EQ(c->GetStartFrame(), 4);
+    EXPECT_FALSE(b->IsVisible()) << "showing and hiding is no undo step";
+    scene.SetCurrentFrame(2, 1);
+    EXPECT_FALSE(scene.IsObjectDrawn(b)) << "the hidden shape is left out of its frame";
+    dc.SelectObject(oldFont);
+}
