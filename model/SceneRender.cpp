@@ -6,7 +6,9 @@
 
 #include "formfx/PatchTolerance.h"
 #include "geometry/ArgbImage.h"
+#include "geometry/CanvasOverlay.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/PathEditSnapshot.h"
 #include "geometry/PixelRows.h"
 #include "model/BrushCursor.h"
 #include "model/GraphObj.h"
@@ -197,6 +199,9 @@ void CScene::DrawOverlays(CWnd*, int)
     // The tools' own overlays (edit handles, rubber band, canvas overlays, the frame-size
     // frame, the selection outline) are drawn by the tool manager's overlay source.
     if (g_brushSource) g_brushSource->DrawToolOverlays();
+    // The path edit step in progress, with its node rectangles, until its snapshot publishes it.
+    if (RubberBandPending) RubberBandPath.DrawOverlay(1);
+    if (CurrentCanvasOverlay) CurrentCanvasOverlay->Draw();
     UpdateBrushCursor(0);
 }
 

@@ -512,9 +512,24 @@ BOOL GetCursorPos(POINT* point)
     return TRUE;
 }
 
+namespace {
+POINT g_requestedCursorPos{};
+bool g_cursorPosRequested = false;
+} // namespace
+
 BOOL SetCursorPos(int x, int y)
 {
+    g_requestedCursorPos = POINT{x, y};
+    g_cursorPosRequested = true;
+    // The desktop moves the pointer where it allows programs to (X11); elsewhere nothing moves.
     QCursor::setPos(x, y);
+    return TRUE;
+}
+
+BOOL AfxGetRequestedCursorPos(POINT* point)
+{
+    if (!point || !g_cursorPosRequested) return FALSE;
+    *point = g_requestedCursorPos;
     return TRUE;
 }
 

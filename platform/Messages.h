@@ -66,6 +66,8 @@ LONG GetMessageTime();
 DWORD GetMessagePos();
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// Test hook: the position last asked of SetCursorPos (FALSE when none was asked yet).
+BOOL AfxGetRequestedCursorPos(POINT* point);
 
 // Dispatches everything that is queued now (and lets Qt deliver its pending events) without
 // waiting; returns the number of messages dispatched. Tests and waits on the UI thread use it.
