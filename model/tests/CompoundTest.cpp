@@ -9,6 +9,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/ShapeOutline.h"
 #include "media/ImageFile.h"
+#include "model/Comandmanger.h"
 #include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/ImageObj.h"
@@ -373,6 +374,26 @@ TEST_F(CompoundTest, AligningCentresOneObjectOnTheCanvasAndOtherCodesOnlyRecordK
     AlignObjects({a, b}, 3);
     EXPECT_EQ(GetFormEffectBounds(*a).bottom, 60);
     EXPECT_EQ(GetFormEffectBounds(*b).bottom, 60);
+}
+
+TEST_F(CompoundTest, AligningTheSelectionIsOneUndoStep)
+{
+    CScene& s = InitializedScene();
+    DeleteComandManager();
+    CGraphObj* a = AddRect(s, RECT{0, 0, 10, 10}, 0xFF000000, 1);
+    CGraphObj* b = AddRect(s, RECT{50, 30, 70, 60}, 0xFF000000, 1);
+    CGraphObj* other = AddRect(s, RECT{200, 200, 210, 210});
+    const CFPoint pa = a->TransformField().position, pb = b->TransformField().position;
+    s.AlignSelected(1);  // right edges
+    EXPECT_EQ(GetFormEffectBounds(*a).right, 70);
+    EXPECT_EQ(b->TransformField().position, pb);
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_EQ(a->TransformField().position, pa);
+    EXPECT_EQ(b->TransformField().position, pb);
+    EXPECT_EQ(other->TransformField().position, CFPoint(205.0f, 205.0f));
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    EXPECT_EQ(GetFormEffectBounds(*a).right, 70);
+    DeleteComandManager();
 }
 
 TEST_F(CompoundTest, RectangleSelectionAddsObjectsItMeets)
