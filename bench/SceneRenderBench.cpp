@@ -1,9 +1,13 @@
 // A frame of the scene rendered into an image (rebuild check, texture pass, draw pass and the
-// read-back) against the bare clear and glReadPixels of the same size in the same context.
+// read-back) against the bare clear and glReadPixels of the same size in the same context; the
+// same for a scene of three dozen objects, a third of them inside groups; and a group's own
+// off-screen build (two passes, two read-backs) against two bare clears and read-backs of its
+// size.
 
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/Scene.h"
 #include "shell/RenderFlags.h"
@@ -85,5 +89,85 @@ void BM_BareClearAndReadPixels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BareClearAndReadPixels)->Unit(benchmark::kMillisecond);
+
+// 24 squares on their own and four groups of three: 36 objects, 28 drawn by the scene.
+CScene& SceneWithGroups()
+{
+    Renderer();
+    CScene& s = GetScene();
+    s.DeleteAllObjects();
+    s.SetCanvasSize(kW, kH);
+    for (int i = 0; i < 24; ++i) s.AddObject(Square(30.0f + 24.0f * i, 40.0f + 16.0f * i, 36.0f));
+    for (int g = 0; g < 4; ++g) {
+        std::vector<std::unique_ptr<CGraphObj>> children;
+        for (int k = 0; k < 3; ++k)
+            children.push_back(Square(100.0f + 140.0f * g + 30.0f * k, 300.0f + 25.0f * k, 30.0f));
+        auto group = std::make_unique<CCompound>();
+        group->SetChildren(std::move(children));
+        group->SetFrameRange(0, 1000);
+        s.AddObject(std::move(group));
+    }
+    return s;
+}
+
+void BM_SceneWithGroupsRenderIntoImage(benchmark::State& state)
+{
+    CScene& s = SceneWithGroups();
+    CArgbImage image;
+    image.Create(RECT{0, 0, kW, kH});
+    for (auto _ : state) s.Render(&image, 1, 0);
+    state.SetItemsProcessed(state.iterations());
+    s.DeleteAllObjects();
+}
+BENCHMARK(BM_SceneWithGroupsRenderIntoImage)->Unit(benchmark::kMillisecond);
+
+CCompound& OneGroup()
+{
+    static std::unique_ptr<CCompound> group = [] {
+        Renderer();
+        std::vector<std::unique_ptr<CGraphObj>> children;
+        for (int k = 0; k < 3; ++k) children.push_back(Square(100.0f + 60.0f * k, 100.0f + 40.0f * k, 60.0f));
+        auto g = std::make_unique<CCompound>();
+        g->SetChildren(std::move(children));
+        return g;
+    }();
+    return *group;
+}
+
+void BM_GroupBuild(benchmark::State& state)
+{
+    CCompound& group = OneGroup();
+    for (auto _ : state) {
+        group.Invalidate(1);
+        group.RebuildImage();
+    }
+    state.counters["pixels"] = static_cast<double>(group.GetImage()->PixelCount());
+}
+BENCHMARK(BM_GroupBuild)->Unit(benchmark::kMillisecond);
+
+void BM_GroupBaselineTwoClearsAndReadPixels(benchmark::State& state)
+{
+    CCompound& group = OneGroup();
+    group.RebuildImage();
+    const RECT b = group.GetImage()->rect;
+    const int w = b.right - b.left, h = b.bottom - b.top;
+    CGLRenderer& r = Renderer();
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
+    for (auto _ : state) {
+        r.SelectTarget(1);
+        SetOffscreenRenderFlag(1);
+        r.SetCanvasRect(RECT{0, 0, w, h});
+        r.BeginFrame(w, h, -1, -1, 0);
+        SetOffscreenRenderFlag(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+            glReadPixels(0, 0, w, h, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE, pixels.data());
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+BENCHMARK(BM_GroupBaselineTwoClearsAndReadPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "media/ImageObjectFromFile.h"
 
 #include "geometry/BezierPath.h"
-#include "model/ImageObjStandIn.h"
+#include "model/ImageObj.h"
 #include "model/Scene.h"
 
 #include <memory>

@@ -20,6 +20,7 @@
 #include "model/ReplaceObjectsComand.h"
 #include "paint/PaintComand.h"
 #include "model/ReverseFramesComand.h"
+#include "model/SelectionAreaComand.h"
 #include "model/ToolStateComand.h"
 #include "model/TransformsComand.h"
 #include "model/UngroupComand.h"
@@ -53,6 +54,7 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case 18: command = std::make_unique<CObjectRefreshComand>(); break;
     case 19: command = std::make_unique<CKeySetComand>(); break;
     case 20: command = std::make_unique<CKeySetsComand>(); break;
+    case 21: command = std::make_unique<CSelectionAreaComand>(); break;
     case 22: command = std::make_unique<CReplaceObjectsComand>(); break;
     case 23: command = std::make_unique<CToolStateComand>(); break;
     case 24: command = std::make_unique<CFrameInfosComand>(); break;

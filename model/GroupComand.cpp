@@ -2,13 +2,10 @@
 
 #include "model/Comandmanger.h"
 #include "model/GraphObj.h"
-#include "model/GroupOperations.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
 namespace {
-
-CGroupOperations g_operations;
 
 // Selects exactly the objects at the indices.
 void SelectOnly(CScene& scene, const std::vector<int>& indices)
@@ -19,16 +16,6 @@ void SelectOnly(CScene& scene, const std::vector<int>& indices)
 }
 
 }  // namespace
-
-void SetGroupOperations(const CGroupOperations& operations)
-{
-    g_operations = operations;
-}
-
-const CGroupOperations& GetGroupOperations()
-{
-    return g_operations;
-}
 
 void CGroupComand::CollectSelected(CScene& scene)
 {
@@ -59,12 +46,22 @@ void CGroupComand::Redo()
 {
     CScene& scene = GetScene();
     SelectOnly(scene, m_indices);
-    if (g_operations.groupSelected) g_operations.groupSelected(0);
+    scene.GroupSelected(0);
 }
 
 void CGroupComand::Undo()
 {
     CScene& scene = GetScene();
     SelectOnly(scene, {m_compoundIndex});
-    if (g_operations.ungroupCurrent) g_operations.ungroupCurrent(0);
+    const int n = scene.GetObjectCount();
+    scene.UngroupCurrent(0);
+    // Ungrouping puts the children where the compound stood, on top; they go back to the places
+    // they had before grouping, so that Redo finds them at the recorded indices. Taken in
+    // ascending order, each lands below the children still to be moved.
+    const int taken = scene.GetObjectCount() - n + 1;
+    if (taken != static_cast<int>(m_indices.size()) || m_compoundIndex < 0) return;
+    std::vector<CGraphObj*> children;
+    for (int k = 0; k < taken; ++k) children.push_back(scene.GetObjectAt(m_compoundIndex + k));
+    for (int k = 0; k < taken; ++k) scene.MoveObjectTo(children[static_cast<std::size_t>(k)], m_indices[static_cast<std::size_t>(k)]);
+    scene.UpdateAllViews(nullptr, 4);
 }

@@ -1,9 +1,10 @@
 #include "model/ObjectFactory.h"
 
+#include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/Ellipse.h"
 #include "model/GraphObj.h"
-#include "model/ImageObjStandIn.h"
+#include "model/ImageObj.h"
 #include "model/Star.h"
 #include "paint/Painter.h"
 
@@ -20,15 +21,15 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. The kinds still to come ("Text", "Movie", "Image",
-// "Compound", "Simulate Control", "Figure Text") join this table as they land; until then a
-// record naming one fails to load.
+// In the order files name them. The kinds still to come ("Text", "Movie", "Simulate Control",
+// "Figure Text") join this table as they land; until then a record naming one fails to load.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
     {"Elipse", &Make<CEllipse>},
-    {"Painter", &Make<CPainter>},
     {"Image", &Make<CImageObj>},
+    {"Compound", &Make<CCompound>},
+    {"Painter", &Make<CPainter>},
 };
 
 }  // namespace

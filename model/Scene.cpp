@@ -7,6 +7,7 @@
 #include "model/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/SceneObserver.h"
 #include "paint/Painter.h"
@@ -341,6 +342,8 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
 {
     const int index = IndexOfObject(object);
     if (index < 0) return nullptr;
+    // One undo step: the object before, the painter after.
+    CModifyObjectComand before(object, 0, 0);
     auto painter = std::make_unique<CPainter>();
     painter->InitFrom(*object);
     CPainter* raw = painter.get();
@@ -352,6 +355,7 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
     SetModifiedFlag(1);
     UpdateAllViews(nullptr, 4);
     if (m_canvas) m_canvas->Invalidate(FALSE);
+    CModifyObjectComand after(raw, 1, 0);
     old.reset();
     return raw;
 }
@@ -549,6 +553,23 @@ void CScene::DeleteSelectedObjects()
         }
     }
     UpdateAllViews(nullptr, 4);
+}
+
+void DeleteSelection(int objectsOnly)
+{
+    CScene& scene = GetScene();
+    CGraphObj* current = scene.GetCurrentObject();
+    CSelectionArea& area = scene.GetSelectionArea();
+    auto* painter = current && current->GetTypeName() == "Painter" ? dynamic_cast<CPainter*>(current) : nullptr;
+    if (painter && !area.IsEmpty() && !objectsOnly) {
+        // The selected pixels go, between two snapshots of the painter; the area stays.
+        CModifyObjectComand before(painter, 0, 0);
+        painter->EraseSelection(area.GetMask());
+        CModifyObjectComand after(painter, 1, 0);
+    } else {
+        scene.DeleteSelectedInFrame();
+    }
+    scene.UpdateAllViews(nullptr, 4);
 }
 
 // Timeline.

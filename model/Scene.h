@@ -160,6 +160,18 @@ public:
     // The pen tablet opened on the canvas; null without one.
     CTablet* GetTablet() const { return m_tablet; }
 
+    // Grouping and arranging. GroupSelected takes the selected objects whose rows are visible and
+    // unlocked into a new compound on top (two or more of them; returns it, else null);
+    // UngroupCurrent puts the current compound's children back at its place. AlignSelected
+    // aligns those objects by code (0 left, 1 right, 2 top, 3 bottom, 4 centre) between two
+    // transform snapshots. With record set, the first two record their undo step.
+    CGraphObj* GroupSelected(int record);
+    void UngroupCurrent(int record);
+    void AlignSelected(int code);
+    // Adds to the selection every such object in frame whose drawn extent meets the rectangle
+    // (scene coordinates).
+    void SelectObjectsInRect(const RECT& rect);
+
     // Timeline.
     int ClearTimeLineSelection();
     CTCItem* FindSelectedTimeLineRow() const;
@@ -255,6 +267,11 @@ private:
     // Last, so that the tools go first: their pages and handles still reach the scene.
     std::unique_ptr<CToolManager> m_toolManager;
 };
+
+// Deletes what the user selected: the selected pixels of the current painter when the painter
+// selection area is not empty and objectsOnly is 0, else the selected objects in frame; one undo
+// step either way.
+void DeleteSelection(int objectsOnly);
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
 // the last path component is replaced by ".anb", any other name gets ".anb" appended.

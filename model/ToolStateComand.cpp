@@ -1,8 +1,28 @@
 #include "model/ToolStateComand.h"
 
+#include "geometry/EditablePath.h"
 #include "model/Comandmanger.h"
+#include "model/ExtractionOutlinesStandIn.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
+
+namespace {
+
+ExtractionOutlineSource g_outlineSource = nullptr;
+
+}  // namespace
+
+ExtractionOutlineSource SetExtractionOutlineSource(ExtractionOutlineSource source)
+{
+    const ExtractionOutlineSource old = g_outlineSource;
+    g_outlineSource = source;
+    return old;
+}
+
+CEditablePath* FindExtractionOutline(int which)
+{
+    return g_outlineSource ? g_outlineSource(which) : nullptr;
+}
 
 CToolStateComand::CToolStateComand(int keepRedo) : CComand(23, 0)
 {
@@ -12,9 +32,17 @@ CToolStateComand::CToolStateComand(int keepRedo) : CComand(23, 0)
 void CToolStateComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);
-    // The outlines belong to the extraction tool (id 323), which the tool manager makes. While
-    // there is no such tool there is nothing to store, and a record read back finds nothing to
-    // write into: it is consumed as it stands.
+    // Without the extraction tool there is nothing to store or to restore: empty paths are
+    // written, and paths read are dropped, so that the record stays aligned either way.
+    for (int which = 0; which < 2; ++which) {
+        CEditablePath* outline = FindExtractionOutline(which);
+        if (outline) {
+            outline->Serialize(ar);
+        } else {
+            CEditablePath scratch;
+            scratch.Serialize(ar);
+        }
+    }
 }
 
 void CToolStateComand::Redo()

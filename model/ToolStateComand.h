@@ -1,8 +1,8 @@
 #pragma once
 
 // A before or after snapshot of the two outlines of the object-extraction tool, taken when the
-// tool deletes or moves one of their nodes. Reading the record writes the outlines back, so Undo
-// and Redo only tell the views.
+// tool deletes or moves one of their nodes: each outline's editable-path record. Reading the
+// record writes the outlines back, so Undo and Redo only tell the views.
 
 #include "model/Comand.h"
 

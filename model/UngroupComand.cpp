@@ -2,9 +2,13 @@
 
 #include "model/Comandmanger.h"
 #include "model/GraphObj.h"
-#include "model/GroupOperations.h"
+#include "model/ObjectFactory.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/MemFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +20,20 @@ void SelectOnly(CScene& scene, const std::vector<int>& indices)
 }
 
 }  // namespace
+
+CUngroupComand::~CUngroupComand() = default;
+
+void CUngroupComand::SetCompound(CGraphObj& compound)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar << compound.GetTypeName();
+        compound.Serialize(ar);
+        ar.Close();
+    }
+    m_compoundRecord = file.Detach();
+}
 
 void CUngroupComand::Record(const std::vector<CGraphObj*>& children)
 {
@@ -32,19 +50,47 @@ void CUngroupComand::Serialize(CArchive& ar)
     else
         ar >> m_compoundIndex;
     SerializeIndices(ar, m_indices);
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(m_compoundRecord.empty() ? 0 : 1);
+        if (!m_compoundRecord.empty()) ar.Write(m_compoundRecord.data(), static_cast<UINT>(m_compoundRecord.size()));
+        return;
+    }
+    std::int32_t has = 0;
+    ar >> has;
+    m_restored.reset();
+    if (!has) return;
+    const std::string typeName = ar.ReadString();
+    std::unique_ptr<CGraphObj> compound = CreateObjectByTypeName(typeName);
+    if (!compound) throw CArchiveException(CArchiveException::badClass, typeName);
+    compound->Serialize(ar);
+    compound->OnAfterLoad();
+    m_restored = std::move(compound);
 }
 
 void CUngroupComand::Redo()
 {
     CScene& scene = GetScene();
     SelectOnly(scene, {m_compoundIndex});
-    if (const auto ungroup = GetGroupOperations().ungroupCurrent) ungroup(0);
+    scene.UngroupCurrent(0);
 }
 
 void CUngroupComand::Undo()
 {
     CScene& scene = GetScene();
-    SelectOnly(scene, m_indices);
-    if (const auto group = GetGroupOperations().groupSelected) group(0);
+    if (m_restored) {
+        // The children in the scene give way to the group as it was, holding them.
+        std::vector<int> doomed = m_indices;
+        std::sort(doomed.begin(), doomed.end());
+        for (auto i = doomed.rbegin(); i != doomed.rend(); ++i)
+            if (*i >= 0 && *i < scene.GetObjectCount()) scene.DeleteObjectAt(*i);
+        CGraphObj* compound = m_restored.get();
+        scene.SelectNone();
+        scene.InsertObject(std::move(m_restored), m_compoundIndex);
+        compound->SetSelected(1);
+        compound->Invalidate(1);
+    } else {
+        SelectOnly(scene, m_indices);
+        if (CGraphObj* compound = scene.GroupSelected(0)) scene.MoveObjectTo(compound, m_compoundIndex);
+    }
     scene.UpdateAllViews(nullptr, 4);
 }

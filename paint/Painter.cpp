@@ -1,5 +1,7 @@
 #include "paint/Painter.h"
 
+#include "model/SelectionAreaComand.h"
+
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
 #include "geometry/FloatToInt.h"
@@ -13,6 +15,7 @@
 #include "imagefx/Matting.h"
 #include "model/DecorationSet.h"
 #include "model/MotionKeyTrack.h"
+#include "model/SelectionAreaComand.h"
 #include "paint/FillRender.h"
 #include "model/FileVersion.h"
 #include "model/Scene.h"
@@ -913,10 +916,12 @@ void CPainter::SelectAll()
     CScene* scene = FindScene();
     if (!scene) return;
     CSelectionArea& area = scene->GetSelectionArea();
+    CSelectionAreaComand before(0);
     area.Clear();
     area.SetPolygon(view, 4);
     area.BuildMask(1);
     BuildSelectionMask();
+    CSelectionAreaComand after(1);
     if (CWnd* canvas = scene->GetCanvas()) canvas->Invalidate(FALSE);
 }
 
@@ -941,19 +946,22 @@ void CPainter::ExtractBetweenOutlines(const CFPointArray& inner, const CFPointAr
 
 // --- read-back -----------------------------------------------------------------------------
 
+namespace {
+
+// A colour in 0xAARRGGBB divided by an alpha, which it keeps. A driver may hand back colour above
+// its alpha; such channels saturate rather than wrap.
+DWORD Unpremultiply(DWORD v, DWORD a)
+{
+    if (a == 0) return 0;
+    auto channel = [&](int shift) { return std::min<DWORD>(((v >> shift) & 0xFF) * 255 / a, 255) << shift; };
+    return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
 void UnpremultiplyPixels(DWORD* pixels, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const DWORD v = pixels[i];
-        const DWORD a = v >> 24;
-        if (a == 0) {
-            pixels[i] = 0;
-            continue;
-        }
-        // A driver may hand back colour above its alpha; such channels saturate.
-        auto channel = [&](int shift) { return std::min<DWORD>(((v >> shift) & 0xFF) * 255 / a, 255) << shift; };
-        pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
-    }
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = Unpremultiply(pixels[i], pixels[i] >> 24);
 }
 
 void ReadBackPixelsRGBA(CArgbImage& image)
@@ -972,4 +980,14 @@ void ReadBackPixelsUnpremultiplied(CArgbImage& image)
     // BGRA bytes are the 0xAARRGGBB words on a little-endian machine.
     glReadPixels(0, 0, image.Width(), image.Height(), GL_BGRA, GL_UNSIGNED_BYTE, image.pixels);
     UnpremultiplyPixels(image.pixels, image.PixelCount());
+}
+
+void ReadBackPixelsUnpremultiplied(CArgbImage& image, const CArgbImage& coverage)
+{
+    if (!image.pixels || !coverage.pixels || coverage.PixelCount() != image.PixelCount()) return;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.Width(), image.Height(), GL_BGRA, GL_UNSIGNED_BYTE, image.pixels);
+    for (std::size_t i = 0; i < image.PixelCount(); ++i)
+        image.pixels[i] = Unpremultiply(image.pixels[i], coverage.pixels[i] >> 24);
 }

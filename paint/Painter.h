@@ -146,5 +146,8 @@ constexpr int kMaxPainterSide = 16384;
 // into the pixels, or BGRA un-premultiplied (channels x 255 / alpha, saturated at 255).
 void ReadBackPixelsRGBA(CArgbImage& image);
 void ReadBackPixelsUnpremultiplied(CArgbImage& image);
+// The same read, divided by the alpha of a coverage image of the same size instead: the group
+// render draws its colour and its opacity in two passes. The coverage alpha becomes the alpha.
+void ReadBackPixelsUnpremultiplied(CArgbImage& image, const CArgbImage& coverage);
 // The un-premultiply step on its own, in place.
 void UnpremultiplyPixels(DWORD* pixels, std::size_t count);

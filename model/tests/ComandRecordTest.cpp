@@ -1,18 +1,22 @@
 #include "ComandFixture.h"
 
+#include "geometry/BezierPath.h"
+#include "model/Compound.h"
+#include "model/Curver.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/FrameInfosComand.h"
 #include "model/GroupComand.h"
-#include "model/GroupOperations.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
 #include "model/MoveFramesComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/ReverseFramesComand.h"
+#include "model/SelectionAreaComand.h"
 #include "model/ToolStateComand.h"
 #include "model/TransformsComand.h"
 #include "model/UngroupComand.h"
 #include "model/ZOrderComand.h"
+#include "paint/SelectionArea.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +75,10 @@ TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
              u.Record({});
          }},
         {17, [] { CTransformsComand t({}, 0); }},
+        {21, [] {
+             GetScene().GetSelectionArea().SetRectangle(RECT{2, 3, 40, 30});
+             CSelectionAreaComand a(0);
+         }},
         {23, [] { CToolStateComand t(0); }},
         {24, [] { CFrameInfosComand f(0); }},
     };
@@ -114,48 +122,69 @@ TEST_F(ComandTest, TheFactoryBuildsNothingForCodesOutsideTheTable)
 
 namespace {
 
-std::vector<int> g_groupedSelection;
-int g_ungroupedCurrent = -1;
-
-CGraphObj* FakeGroup(int record)
+// A square curve of the given half side around (x, y).
+CGraphObj* AddSquare(CScene& s, float x, float y, float half, int selected)
 {
-    EXPECT_EQ(record, 0);
-    CScene& s = GetScene();
-    g_groupedSelection.clear();
-    for (int i = 0; i < s.GetObjectCount(); ++i)
-        if (s.GetObjectAt(i)->IsSelected()) g_groupedSelection.push_back(i);
-    return nullptr;
+    CBezierPath p;
+    const RECT r{LONG(-half), LONG(-half), LONG(half), LONG(half)};
+    p.CreateShape(0, &r, 0.0f);
+    p.SetClosed(1);
+    auto c = std::make_unique<CCurver>(p);
+    c->TransformField().position = CFPoint(x, y);
+    c->SetSelected(selected);
+    CGraphObj* raw = c.get();
+    s.AddObject(std::move(c));
+    return raw;
 }
 
-void FakeUngroup(int record)
+std::vector<CGraphObj*> Order(CScene& s)
 {
-    EXPECT_EQ(record, 0);
-    g_ungroupedCurrent = GetScene().IndexOfObject(GetScene().GetCurrentObject());
+    std::vector<CGraphObj*> out;
+    for (int i = 0; i < s.GetObjectCount(); ++i) out.push_back(s.GetObjectAt(i));
+    return out;
 }
 
 }  // namespace
 
-TEST_F(ComandTest, GroupCommandsSelectWhatTheyRecordedBeforeRegrouping)
+TEST_F(ComandTest, GroupingAndUngroupingUndoAndRedo)
 {
     CScene& s = SceneWithSteps(5);
-    for (int i = 0; i < 5; ++i) Add(s, 0, 1, i == 1 || i == 2 || i == 4);
-    s.GetObjectAt(2)->SetLocked(1);  // a locked row is not taken into the group
-    SetGroupOperations({&FakeGroup, &FakeUngroup});
+    std::vector<CGraphObj*> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(AddSquare(s, 20.0f * i + 10.0f, 10.0f, 8.0f, i == 1 || i == 2 || i == 4));
+    objects[2]->SetLocked(1);  // a locked row is not taken into the group
 
-    CGroupComand group;
-    group.CollectSelected(s);
-    group.Record(s.GetObjectAt(3));
+    auto* group = dynamic_cast<CCompound*>(s.GroupSelected(1));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{objects[0], objects[2], objects[3], group}));
     ASSERT_EQ(Manager().Undo(), 1);
-    EXPECT_EQ(g_ungroupedCurrent, 3);
+    EXPECT_EQ(Order(s), objects);  // every child back at its own place
     ASSERT_EQ(Manager().Redo(), 1);
-    EXPECT_EQ(g_groupedSelection, (std::vector<int>{1, 4}));
+    ASSERT_EQ(s.GetObjectCount(), 4);
+    group = dynamic_cast<CCompound*>(s.GetObjectAt(3));
+    ASSERT_TRUE(group);
+    std::vector<CGraphObj*> children;
+    ASSERT_EQ(group->GetChildren(children), 2);
+    EXPECT_EQ(children, (std::vector<CGraphObj*>{objects[1], objects[4]}));
 
-    CUngroupComand ungroup;
-    ungroup.SetCompoundIndex(2);
-    ungroup.Record({s.GetObjectAt(2), s.GetObjectAt(3)});
+    // The group, moved down, turned and lengthened, is ungrouped; Undo brings back that group.
+    s.MoveObjectTo(group, 1);
+    group->TransformField().angle = 30.0f;
+    group->SetFrameRange(0, 7);
+    s.SelectNone();
+    group->SetSelected(1);
+    s.UngroupCurrent(1);
+    EXPECT_EQ(Order(s), (std::vector<CGraphObj*>{objects[0], objects[1], objects[4], objects[2], objects[3]}));
     ASSERT_EQ(Manager().Undo(), 1);
-    EXPECT_EQ(g_groupedSelection, (std::vector<int>{2, 3}));
+    ASSERT_EQ(s.GetObjectCount(), 4);
+    auto* back = dynamic_cast<CCompound*>(s.GetObjectAt(1));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetChildCount(), 2);
+    EXPECT_FLOAT_EQ(back->TransformField().angle, 30.0f);
+    EXPECT_EQ(back->GetEndFrame(), 7);
+    EXPECT_EQ(s.GetObjectAt(2), objects[2]);
     ASSERT_EQ(Manager().Redo(), 1);
-    EXPECT_EQ(g_ungroupedCurrent, 2);
-    SetGroupOperations({});
+    ASSERT_EQ(s.GetObjectCount(), 5);
+    EXPECT_EQ(s.GetObjectAt(1)->GetTypeName(), "Curver");
+    EXPECT_EQ(s.GetObjectAt(3), objects[2]);
+    EXPECT_EQ(s.GetObjectAt(4), objects[3]);
 }

@@ -3,6 +3,8 @@
 #include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
 #include "model/ToolStateComand.h"
+#include "model/ExtractionOutlinesStandIn.h"
+#include "geometry/EditablePath.h"
 
 namespace {
 
@@ -55,4 +57,51 @@ TEST_F(ComandTest, AToolStatePairWithoutTheExtractionToolIsConsumedQuietly)
     ASSERT_EQ(Manager().Redo(), 1);
     EXPECT_FALSE(Manager().CanRedo());
     EXPECT_EQ(s.GetProjectSet().ToBytes(), set);
+}
+
+namespace {
+
+// Made on first use: a path asks the window layer for its cursors, which must not happen before
+// the test runtime has chosen the headless platform.
+CEditablePath* Outlines(int which)
+{
+    static CEditablePath outlines[2];
+    return &outlines[which];
+}
+
+}  // namespace
+
+TEST_F(ComandTest, AToolStatePairRestoresTheExtractionOutlines)
+{
+    SceneWithSteps(5);
+    const ExtractionOutlineSource old = SetExtractionOutlineSource(&Outlines);
+    for (int i = 0; i < 2; ++i) {
+        *Outlines(i) = CEditablePath();
+        Outlines(i)->AddNode(10.0f * i, 0.0f);
+        Outlines(i)->AddNode(10.0f * i + 5.0f, 8.0f);
+        Outlines(i)->AddNode(10.0f * i, 16.0f);
+    }
+    { CToolStateComand before(0); }
+    CBezierNodeArray nodes;
+    Outlines(1)->GetNodes(nodes);
+    nodes[1].point = CFPoint(40.0f, 9.0f);
+    Outlines(1)->SetNodes(nodes);
+    Outlines(0)->GetNodes(nodes);
+    nodes.RemoveAt(2);
+    Outlines(0)->SetNodes(nodes);
+    { CToolStateComand after(1); }
+
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Outlines(0)->GetCount(), 3);
+    EXPECT_EQ(Outlines(1)->GetNode(1).point, CFPoint(15.0f, 8.0f));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Outlines(0)->GetCount(), 2);
+    EXPECT_EQ(Outlines(1)->GetNode(1).point, CFPoint(40.0f, 9.0f));
+
+    // The same records, read once the tool is gone, are consumed and change nothing.
+    SetExtractionOutlineSource(nullptr);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_FALSE(Manager().CanUndo());
+    EXPECT_EQ(Outlines(0)->GetCount(), 2);
+    SetExtractionOutlineSource(old);
 }

@@ -8,6 +8,7 @@
 #include "formfx/PassThroughParams.h"
 #include "imagefx/ImageEffect.h"
 #include "imagefx/ImageEffectDlg.h"
+#include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/FileVersion.h"
@@ -595,6 +596,94 @@ TEST_F(PainterTest, ConvertingKeepsPlaceRangeAndPlacement)
     int row = 0;
     for (CTCItem* r = s.GetTimeLineRoot()->firstChild; r && r != p->GetTimeLineItem(); r = r->nextSibling) ++row;
     EXPECT_EQ(row, 1);
+}
+
+TEST_F(PainterTest, ConvertingIsOneUndoStep)
+{
+    DeleteComandManager();
+    CScene& s = GetScene();
+    s.AddObject(MakePainter(4, 4, CFPoint(0, 0), Pattern));
+    auto curve = RectangleCurve(RECT{-10, -5, 10, 5});
+    curve->SetFrameRange(0, 7);
+    curve->TransformField().position = CFPoint(40, 30);
+    CGraphObj* raw = curve.get();
+    s.AddObject(std::move(curve));
+    ASSERT_NE(s.ConvertToPainter(raw), nullptr);
+    ASSERT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    ASSERT_EQ(s.GetObjectCount(), 2);
+    CGraphObj* back = s.GetObjectAt(1);
+    EXPECT_EQ(back->GetTypeName(), "Curver");
+    EXPECT_EQ(back->GetEndFrame(), 7);
+    EXPECT_EQ(back->GetTransform()->position, CFPoint(40, 30));
+    EXPECT_EQ(back->IsSelected(), 1);
+    EXPECT_EQ(GetComandManager().CanUndo(), 0);
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    EXPECT_EQ(s.GetObjectAt(1)->GetTypeName(), "Painter");
+    EXPECT_EQ(s.GetObjectCount(), 2);
+}
+
+TEST_F(PainterTest, SelectAllIsOneSelectionUndoStep)
+{
+    DeleteComandManager();
+    CScene& s = GetScene();
+    auto owned = MakePainter(10, 8, CFPoint(30, 20), Pattern);
+    CPainter* p = owned.get();
+    s.AddObject(std::move(owned));
+    p->SetSelected(1);
+    Area().SetRectangle(RECT{26, 17, 29, 20});
+    Area().BuildMask(0);
+    auto selected = [&] {
+        const CMaskImage& m = *p->GetSelectionMask();
+        int n = 0;
+        for (int i = 0; i < m.width * m.height; ++i) n += m.bits[i] > 127;
+        return n;
+    };
+    p->BuildSelectionMask();
+    const RECT small = p->GetSelectionRect();
+    const int smallCount = selected();
+    ASSERT_GT(smallCount, 0);
+    p->SelectAll();
+    ASSERT_EQ(selected(), 80);
+    ASSERT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_TRUE(SameRect(p->GetSelectionRect(), small));
+    EXPECT_EQ(selected(), smallCount);
+    EXPECT_EQ(Area().GetPolygons().size(), 1u);
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    EXPECT_TRUE(SameRect(p->GetSelectionRect(), RECT{25, 16, 35, 24}));
+    EXPECT_EQ(selected(), 80);
+}
+
+TEST_F(PainterTest, DeletingTheSelectionErasesPixelsInOneUndoStep)
+{
+    DeleteComandManager();
+    CScene& s = GetScene();
+    auto owned = MakePainter(10, 8, CFPoint(5, 4), Pattern);  // image over scene (0, 0)-(10, 8)
+    CPainter* p = owned.get();
+    s.AddObject(std::move(owned));
+    p->SetSelected(1);
+    Area().SetRectangle(RECT{2, 2, 6, 6});
+    Area().BuildMask(0);
+
+    DeleteSelection(0);
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    p = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(At(*p, 3 - 5, 3 - 4), 0u);
+    EXPECT_EQ(At(*p, 8 - 5, 7 - 4), Pattern(8, 7));
+    EXPECT_FALSE(Area().IsEmpty());  // the area stays
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    p = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(At(*p, 3 - 5, 3 - 4), Pattern(3, 3));
+
+    // Objects only: the painter itself goes.
+    s.GetObjectAt(0)->SetSelected(1);
+    DeleteSelection(1);
+    EXPECT_EQ(s.GetObjectCount(), 0);
 }
 
 TEST_F(PainterTest, SelectionFromAnObjectOutline)

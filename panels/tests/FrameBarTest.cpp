@@ -10,7 +10,7 @@
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
-#include "model/ImageObjStandIn.h"
+#include "model/ImageObj.h"
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"

@@ -1,0 +1,160 @@
+#include "model/ImageObj.h"
+
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/FRect.h"
+#include "geometry/ShapeOutline.h"
+#include "media/ImageFile.h"
+#include "media/ImagePaths.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
+#include "paint/ImageFill.h"
+#include "platform/Archive.h"
+#include "platform/MessageBox.h"
+#include "shell/StatusReport.h"
+
+#include <filesystem>
+
+namespace {
+
+// The texts name the path, or say that there is none.
+std::string UnreadableText(const std::string& path, const char* suffix)
+{
+    return path.empty() ? std::string("File not exit!") : path + suffix;
+}
+
+// Rebuilds run in the middle of renders: a picture that cannot be read is reported once per
+// path in the status bar instead of in a box that would stop the render.
+void ReportUnreadable(const std::string& path, const char* suffix)
+{
+    ReportFileErrorOnce(path, UnreadableText(path, suffix));
+}
+
+}  // namespace
+
+CImageObj::CImageObj()
+{
+    m_typeName = "Image";
+    // The picture is the whole look: the object's own decorations never reach its image.
+    m_decorations->DeleteAll();
+    m_decorations->mode = 0;
+}
+
+CImageObj::~CImageObj() = default;
+
+bool CImageObj::GetImageSize(int& width, int& height)
+{
+    CImageFile file;
+    int left = 0, top = 0, w = 0, h = 0;
+    if (file.Open(m_path) && file.GetRect(left, top, w, h)) {
+        width = w;
+        height = h;
+        return true;
+    }
+    // Asked for by the user (the image page's button, an import): a box is in place here.
+    AfxMessageBox(UnreadableText(m_path, "could not read!"));
+    return false;
+}
+
+int CImageObj::LoadImagePixels()
+{
+    std::error_code ec;
+    if (m_path.empty() || !std::filesystem::is_regular_file(m_path, ec) || GetImageTypeFromExt(m_path) == -1) return 0;
+    CImageFile file;
+    int left = 0, top = 0, w = 0, h = 0;
+    if (!file.Open(m_path) || !file.GetRect(left, top, w, h) || w <= 0 || h <= 0) {
+        ReportUnreadable(m_path, "could not read!");
+        return 0;
+    }
+    // Centred on the origin, halves truncated toward zero: (-2, -2, 3, 3) for a 5 x 5 picture.
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{-(w / 2), -(h / 2), w - w / 2, h - h / 2});
+    const RECT r = image->rect;
+    m_image = std::move(image);
+    // Two pixels inside: the shape set's margin brings the outline's bounds back to the image.
+    const RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    CBezierPath path;
+    path.CreateShape(0, &inner, 0.0f);
+    path.SetClosed(1);
+    ReplaceOutline(path);
+    if (!file.ReadPixels(m_image->pixels, w, h)) {
+        ReportUnreadable(m_path, " cound not load!");
+        return 0;
+    }
+    if (m_part.right == m_part.left || m_part.bottom == m_part.top) m_part = RECT{0, 0, w, h};
+    file.Close();
+    return 1;
+}
+
+void CImageObj::RestoreOriginalSize()
+{
+    int w = 0, h = 0;
+    if (!GetImageSize(w, h)) return;
+    if (!m_outline || m_outline->GetOutlineCount() == 0) return;
+    CShapeOutline& outline = m_outline->GetOutline(0);
+    if (!outline.nodes || outline.nodes->GetSize() < 4) return;
+    CBezierNodeArray& nodes = *outline.nodes;
+    const float x0 = nodes[0].point.x, y0 = nodes[0].point.y;
+    nodes[1].point.x = x0 + static_cast<float>(w);
+    nodes[2].point.x = x0 + static_cast<float>(w);
+    nodes[2].point.y = y0 + static_cast<float>(h);
+    nodes[3].point.y = y0 + static_cast<float>(h);
+    for (int i = 1; i <= 3; ++i) nodes[i].control1 = nodes[i].control2 = nodes[i].point;
+    m_transform.scale = CFPoint(1.0f, 1.0f);
+    m_part = RECT{0, 0, 0, 0};
+    LoadImagePixels();
+    Invalidate(1);
+}
+
+void CImageObj::BuildImage()
+{
+    taperPoint = CFPoint(0.0f, 0.0f);
+    shearPoint = CFPoint(0.0f, 0.0f);
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.type = CFillStyle::kColor;
+    face->fill.color = 0xFF000000;
+    if (!m_path.empty() && GetImageTypeFromExt(m_path) != -1) {
+        CImageFile file;
+        int left = 0, top = 0, w = 0, h = 0;
+        if (file.Open(m_path) && file.GetRect(left, top, w, h)) {
+            if (m_part.right == m_part.left || m_part.bottom == m_part.top) m_part = RECT{0, 0, w, h};
+            const CFRect f = m_outline ? m_outline->GetFloatBounds() : CFRect();
+            if (m_part.right - m_part.left == w && static_cast<int>(f.Width()) == w &&
+                static_cast<int>(f.Height()) == h) {
+                LoadImagePixels();
+                return;
+            }
+            face->fill.type = CFillStyle::kImage;
+            face->fill.SetImageFile(m_path);
+            if (auto* fill = dynamic_cast<CImageFill*>(face->fill.GetContent())) fill->crop = m_part;
+        } else {
+            ReportUnreadable(m_path, " could not read!");
+        }
+    } else {
+        ReportUnreadable(m_path, " could not read!");
+    }
+    // Drawn through a set of this one face alone; the object's own set is put back afterwards.
+    auto only = std::make_unique<CDecorationSet>();
+    only->Add(std::move(face));
+    std::swap(m_decorations, only);
+    CGraphBase::BuildImage();
+    std::swap(m_decorations, only);
+}
+
+void CImageObj::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_path;
+        ar << static_cast<std::int32_t>(m_part.left) << static_cast<std::int32_t>(m_part.top)
+           << static_cast<std::int32_t>(m_part.right) << static_cast<std::int32_t>(m_part.bottom);
+        m_path = ResolveImagePath(m_path);
+        CGraphObj::Serialize(ar);
+        return;
+    }
+    const std::string path = ar.ReadString();
+    std::int32_t l, t, r, b;
+    ar >> l >> t >> r >> b;
+    CGraphObj::Serialize(ar);
+    m_part = RECT{l, t, r, b};
+    m_path = ResolveImagePath(path);
+}
