@@ -1,9 +1,8 @@
-// The scene's arrangement operations that the menu commands call: alignment, the frames the
-// objects lack, and the all-frames transparency switch.
+// The scene's alignment of the selected objects, and an object's bounds as the menu commands
+// measure it.
 
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
-#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -98,30 +97,4 @@ void CScene::AlignSelected(int code)
     }
     CTransformsComand after(indices, 1);
     UpdateAllViews(nullptr, 4);
-}
-
-int CScene::GetMissingFrameCount() const
-{
-    const int frames = m_frameList ? m_frameList->GetCount() : m_frameCount;
-    int last = 0;
-    for (const auto& object : m_objects) last = std::max(last, object->GetEndFrame());
-    return std::max(0, last - frames);
-}
-
-void SetAllFramesTransparency(int transparent)
-{
-    CScene& scene = GetScene();
-    CFrameList* list = scene.GetFrameList();
-    if (!list) return;
-    CFrameInfosComand before(0);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        CFrame* frame = list->GetAt(i);
-        CFrameInfo info = frame->GetInfo();
-        info.transparent = transparent ? 1 : 0;
-        frame->SetInfo(info);
-        frame->InvalidateAll();
-    }
-    CFrameInfosComand after(1);
-    scene.UpdateAllViews(nullptr, 6);
-    scene.UpdateAllViews(nullptr, 4);
 }

@@ -22,7 +22,7 @@ BOOL CAddFramesDlg::OnInitDialog()
 void CAddFramesDlg::OnAllObjectsIncluded()
 {
     // Proposes just enough frames for every object's last frame; when all fit, the count stays.
-    const int missing = GetScene().GetMissingFrameCount();
+    const int missing = GetScene().GetMaxOverrun();
     if (missing <= 0) return;
     m_count = missing;
     UpdateData(FALSE);

@@ -6,11 +6,14 @@
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
+#include "model/FrameOperations.h"
 #include "model/GroupOperations.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectClipboard.h"
 #include "model/ProjectSetComand.h"
 #include "model/Scene.h"
+#include "model/TweenDlg.h"
+#include "model/TweenMarks.h"
 #include "model/ZOrderComand.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
@@ -338,39 +341,49 @@ void CVexaloomApp::OnUpdateAlignObjectTimes(CCmdUI* ui) { ui->Enable(GetShellSer
 
 void CVexaloomApp::OnCreateTweenObjects()
 {
-    if (const auto& run = GetShellServices().runTweenDialog) run();
+    CTweenDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 void CVexaloomApp::OnUpdateCreateTweenObjects(CCmdUI* ui)
 {
-    const CShellServices& services = GetShellServices();
-    ui->Enable(services.runTweenDialog && services.canTween && services.canTween());
+    CScene* scene = FindScene();
+    ui->Enable(scene && scene->CanTween());
 }
+
+namespace {
+
+// A mark counts only while its object is in the scene.
+bool TweenMarkSet(const CScene& scene)
+{
+    for (int i = 0; i < 2; ++i)
+        if (CGraphObj* mark = GetTweenMark(i); mark && scene.IndexOfObject(mark) >= 0) return true;
+    return false;
+}
+
+}  // namespace
 
 void CVexaloomApp::OnRemoveTweenMarks()
 {
-    if (const auto& clear = GetShellServices().clearTweenMarks) clear();
+    SetTweenMark(nullptr, 0);
+    SetTweenMark(nullptr, 1);
     GetScene().UpdateAllViews(nullptr, 4);
 }
 
 void CVexaloomApp::OnUpdateRemoveTweenMarks(CCmdUI* ui)
 {
-    const CShellServices& services = GetShellServices();
     CScene* scene = FindScene();
-    ui->Enable(services.clearTweenMarks && services.hasTweenMark && services.hasTweenMark() && scene &&
-               scene->GetObjectCount() > 0);
+    ui->Enable(scene && scene->GetObjectCount() > 0 && TweenMarkSet(*scene));
 }
 
 void CVexaloomApp::OnNewEmptyPainter()
 {
-    const auto& create = GetShellServices().createEmptyPainter;
-    if (!create) return;
     CScene& scene = GetScene();
-    create(scene.GetCurFrame());
+    CreateEmptyPainter(scene.GetCurFrame(), 0);
     scene.UpdateAllViews(nullptr, 4);
 }
 
-void CVexaloomApp::OnUpdateNewEmptyPainter(CCmdUI* ui) { ui->Enable(GetShellServices().createEmptyPainter != nullptr); }
+void CVexaloomApp::OnUpdateNewEmptyPainter(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CVexaloomApp::OnConvertToPainter()
 {

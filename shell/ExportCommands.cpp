@@ -48,8 +48,6 @@ void PutShort(std::FILE* f, std::uint16_t v)
     std::fwrite(b, 1, 2, f);
 }
 
-}  // namespace
-
 // A paletted (or true-colour) image as a BMP file: file header, the info header, the palette and
 // the rows as the image keeps them (bottom row first).
 bool WriteDibAsBmp(std::FILE* f, const CDibImage& image)
@@ -79,6 +77,8 @@ bool WriteDibAsBmp(std::FILE* f, const CDibImage& image)
     std::fwrite(image.GetBits(), 1, rows, f);
     return std::ferror(f) == 0;
 }
+
+}  // namespace
 
 // ---- GIF animation --------------------------------------------------------------------------------
 

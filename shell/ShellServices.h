@@ -56,12 +56,6 @@ struct CShellServices {
     std::function<void(CGraphObj* object)> invalidateObject;
 
     // Menu commands whose work other parts of the program carry.
-    // The tween objects: whether the scene can tween now, the tween dialog (which makes the
-    // in-between objects and frames), whether a tween start or end mark is set, clearing both.
-    std::function<bool()> canTween;
-    std::function<void()> runTweenDialog;
-    std::function<bool()> hasTweenMark;
-    std::function<void()> clearTweenMarks;
     // The timing dialog of the selected objects (command 32851).
     std::function<void()> runAlignTimeDialog;
     // The key frames of the timeline: copy or cut the selected keys, paste, and whether the
@@ -69,8 +63,6 @@ struct CShellServices {
     std::function<void(bool cut)> copyTimelineKeys;
     std::function<void()> pasteTimelineKeys;
     std::function<bool()> canPasteTimelineKeys;
-    // A new empty painter as large as the canvas at the frame, selected alone, with undo.
-    std::function<void(int frame)> createEmptyPainter;
     // The canvas's scroll bars after a size or zoom change (switch as the canvas defines it).
     std::function<void(int mode)> updateCanvasScrollBars;
     // Re-arms the selection's edit handles after a zoom change.

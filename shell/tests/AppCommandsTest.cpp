@@ -15,8 +15,11 @@
 #include "model/GraphObj.h"
 #include "model/ObjectClipboard.h"
 #include "model/Scene.h"
+#include "model/TweenDlg.h"
+#include "model/TweenMarks.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
+#include "platform/AtomicFile.h"
 #include "platform/CmdUI.h"
 #include "platform/DataFile.h"
 #include "platform/Dialog.h"
@@ -243,7 +246,8 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
     // Always enabled.
     for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA,
                     ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
-                    ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME})
+                    ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME,
+                    ID_NEW_EMPTY_PAINTER})
         EXPECT_TRUE(Enabled(id)) << id;
 
     // One selected object: the object commands wake up; Group needs two.
@@ -483,23 +487,38 @@ TEST_F(AppCommandsTest, ActualSizeAtFullSizeDoesNotRepaint)
     EXPECT_FLOAT_EQ(GetViewTransform().GetZoom(), 1.0f);
 }
 
-TEST_F(AppCommandsTest, TweenCommandsUseTheTweenServices)
+TEST_F(AppCommandsTest, CreateTweenObjectsFillsTheFramesBetweenAndOneUndoTakesThemAway)
 {
-    int dialogs = 0;
-    bool marks = true;
-    CShellServices& s = GetShellServices();
-    s.canTween = [] { return true; };
-    s.runTweenDialog = [&] { ++dialogs; };
-    s.hasTweenMark = [&] { return marks; };
-    s.clearTweenMarks = [&] { marks = false; };
     Start();
-    AddBlock(10, 10, 2);
-    EXPECT_TRUE(Enabled(ID_CREATE_TWEEN_OBJECTS));
-    Command(ID_CREATE_TWEEN_OBJECTS);
-    EXPECT_EQ(dialogs, 1);
+    Frames().SetFrameCount(4, 0, 0);
+    Scene().SetFrameRange(0, 4);
+    CGraphObj* a = AddBlock(10, 20, 5, 0, 1, false);
+    CGraphObj* b = AddBlock(50, 20, 5, 3, 4, false);
+    EXPECT_FALSE(Enabled(ID_CREATE_TWEEN_OBJECTS));
+    EXPECT_FALSE(Enabled(ID_REMOVE_TWEEN_MARKS));
+    SetTweenMark(a, 0);
+    SetTweenMark(b, 1);
+    ASSERT_TRUE(Enabled(ID_CREATE_TWEEN_OBJECTS));
     EXPECT_TRUE(Enabled(ID_REMOVE_TWEEN_MARKS));
+    GetComandManager().Clear();
+    // The tween dialog, answered with its count of 5 frames to insert.
+    AnswerDialog(IDOK, [](CWnd* dialog) {
+        if (auto* count = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CTweenDlg::IDC_COUNT))) count->SetValue(5);
+    });
+    Command(ID_CREATE_TWEEN_OBJECTS);
+    ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::Dialog)[0].flags, static_cast<UINT>(CTweenDlg::IDD));
+    EXPECT_EQ(Frames().GetCount(), 9);
+    EXPECT_GT(Scene().GetObjectCount(), 2);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Frames().GetCount(), 4);
+    EXPECT_EQ(Scene().GetObjectCount(), 2);
+    // Remove Tag clears both marks.
+    SetTweenMark(Scene().GetObjectAt(0), 0);
+    SetTweenMark(Scene().GetObjectAt(1), 1);
     Command(ID_REMOVE_TWEEN_MARKS);
-    EXPECT_FALSE(marks);
+    EXPECT_EQ(GetTweenMark(0), nullptr);
+    EXPECT_EQ(GetTweenMark(1), nullptr);
     EXPECT_FALSE(Enabled(ID_REMOVE_TWEEN_MARKS));
 }
 
@@ -609,6 +628,18 @@ TEST_F(AppCommandsTest, SelectionAreaFilesSaveLoadCancelAndRestore)
     EXPECT_EQ(std::filesystem::file_size(saved), 68u);
     std::vector<BYTE> rec;
     EXPECT_TRUE(LoadDataFile("SelectionFilePath", rec));
+    // A target that cannot be made says so, and the file already there stays.
+    WriteBytes(folder.File("plain"), {'x'});
+    AnswerFile(folder.File("plain") + "/sel.are");
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(ID_SAVE_SELECTION_AREA);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!"});
+    AnswerFile(saved);
+    CAtomicFile::SetWriteLimitForTest(10);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(ID_SAVE_SELECTION_AREA);
+    CAtomicFile::SetWriteLimitForTest(std::nullopt);
+    EXPECT_EQ(std::filesystem::file_size(saved), 68u);
     // Restore is grey before a Cancel; Cancel then Restore brings the polygons back.
     EXPECT_FALSE(Enabled(ID_RESTORE_SELECTION_AREA));
     EXPECT_TRUE(Enabled(ID_CANCEL_SELECTION_AREA));
