@@ -2,7 +2,7 @@
 
 // The object clipboard as the Edit commands reach it: copy or cut what is selected (the current
 // Painter's selected area, or the selected objects) as "GRAPH2D_FMT", or as a bitmap; paste it
-// back; delete the selection; the size of what the clipboard holds.
+// back; the size of what the clipboard holds.
 //
 // ObjectClipboardStandIn.cpp carries the least form of these calls (the selected objects of the
 // current frame as "GRAPH2D_FMT", no Painter areas and no bitmaps) until the clipboard proper
@@ -16,8 +16,5 @@ int CopySelectionToClipboard(CWnd* owner, int cut, int asBitmap, int graphicObje
 int PasteFromClipboard(CWnd* canvas);
 // Whether the clipboard holds something PasteFromClipboard takes.
 int CanPasteFromClipboard();
-// With 0 and a current Painter with a selection, clears the selected pixels; otherwise deletes
-// the selected objects of the current frame. Undoable; tells the views (kind 4).
-void DeleteSelection(int graphicObjectsOnly);
 // The width and height of what the clipboard holds; 0 and 0 when nothing usable.
 void GetClipboardContentSize(int& width, int& height);

@@ -98,18 +98,6 @@ int PasteFromClipboard(CWnd* /*canvas*/)
     return 1;
 }
 
-void DeleteSelection(int graphicObjectsOnly)
-{
-    CScene& scene = GetScene();
-    CGraphObj* current = scene.GetCurrentObject();
-    if (!graphicObjectsOnly && current && current->GetTypeName() == "Painter" && !scene.GetSelectionArea().IsEmpty()) {
-        // Clearing a Painter's selected pixels comes with the clipboard proper.
-        return;
-    }
-    scene.DeleteSelectedInFrame();
-    scene.UpdateAllViews(nullptr, 4);
-}
-
 void GetClipboardContentSize(int& width, int& height)
 {
     width = height = 0;

@@ -150,9 +150,6 @@ public:
     // From the top down, the hittable objects under the view point, stopping after a selected
     // one (the result is then 0); otherwise the result is their count.
     int GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objects) const;
-    // Selects (and arms) every hittable object of the current frame whose bounds meet the
-    // scene rectangle; the others keep their selection. Change kind 4 when any was selected.
-    void SelectObjectsInRect(const RECT& sceneRect);
     // The current tool may edit the object in place.
     bool CanEditObject(const CGraphObj* object) const;
     // The selected objects' edit handles follow the view and the objects.
@@ -228,11 +225,6 @@ public:
     // `insertCount` blank frames inserted before the later one first; one undo step.
     void CreateTween(int insertCount);
 
-    // Arrangement (the Tool menu). Moves the selected, visible, unlocked objects of the current
-    // frame so that their left (0), right (1), top (2) or bottom (3) edges, or their integer
-    // centres (4), meet those of the union of their bounds, or of the canvas when only one takes
-    // part; one undo step; tells the views (kind 4).
-    void AlignSelected(int code);
 
 private:
     void CreateTimeLineRoot();

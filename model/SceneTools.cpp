@@ -24,30 +24,6 @@ bool Hittable(const CScene& scene, const CGraphObj* object)
     return object->IsVisible() && !object->IsLocked() && scene.IsObjectInFrame(object);
 }
 
-// The object's drawn extent in scene space: its outline box through its own placement.
-RECT SceneBounds(CGraphObj* object)
-{
-    RECT r{0, 0, 0, 0};
-    if (CShapeSet* outline = object->GetOutline()) r = outline->GetBounds();
-    CAffineMatrix m;
-    object->TransformField().GetLocalMatrix(m);
-    const CFPoint corners[4] = {
-        m.MapPointValue(CFPoint(static_cast<float>(r.left), static_cast<float>(r.top))),
-        m.MapPointValue(CFPoint(static_cast<float>(r.right), static_cast<float>(r.top))),
-        m.MapPointValue(CFPoint(static_cast<float>(r.right), static_cast<float>(r.bottom))),
-        m.MapPointValue(CFPoint(static_cast<float>(r.left), static_cast<float>(r.bottom))),
-    };
-    float l = corners[0].x, t = corners[0].y, rr = l, b = t;
-    for (const CFPoint& c : corners) {
-        l = std::min(l, c.x);
-        t = std::min(t, c.y);
-        rr = std::max(rr, c.x);
-        b = std::max(b, c.y);
-    }
-    return RECT{static_cast<LONG>(std::floor(l)), static_cast<LONG>(std::floor(t)), static_cast<LONG>(std::ceil(rr)),
-                static_cast<LONG>(std::ceil(b))};
-}
-
 }  // namespace
 
 int CScene::GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objects) const
@@ -59,22 +35,6 @@ int CScene::GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objec
         if (object->IsSelected()) return 0;
     }
     return static_cast<int>(objects.size());
-}
-
-void CScene::SelectObjectsInRect(const RECT& sceneRect)
-{
-    int selected = 0;
-    for (const auto& owned : m_objects) {
-        CGraphObj* object = owned.get();
-        if (!Hittable(*this, object)) continue;
-        const RECT b = SceneBounds(object);
-        const LONG l = std::max(b.left, sceneRect.left), t = std::max(b.top, sceneRect.top);
-        const LONG r = std::min(b.right, sceneRect.right), bottom = std::min(b.bottom, sceneRect.bottom);
-        if (l >= r || t >= bottom) continue;
-        object->SetSelected(1);
-        ++selected;
-    }
-    if (selected) UpdateAllViews(nullptr, 4);
 }
 
 bool CScene::CanEditObject(const CGraphObj* object) const

@@ -284,7 +284,7 @@ void CObjectListWnd::PressKeyButton(CTCItem* row, int kind, int index)
         CGraphObj* current = scene.GetCurrentObject();
         if (current) {
             current->UpdateAtFrame(scene.GetCurFrame());
-            if (CGraphHandles* handles = current->GetHandles()) handles->SetupTransformEditor(0);
+            if (CGraphHandles* handles = current->GetHandles()) handles->SetupEditors(0);
             CKeySetComand before(RecordedIndex(current), 0);
         }
         CAddKeyVisitor visitor(scene.GetTimeLineRoot(), scene.GetCurFrame());

@@ -7,7 +7,6 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/FrameOperations.h"
-#include "model/GroupOperations.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectClipboard.h"
 #include "model/ProjectSetComand.h"
@@ -284,24 +283,24 @@ void CVexaloomApp::OnUpdateNewFromClipboard(CCmdUI* ui)
 
 void CVexaloomApp::OnGroup()
 {
-    if (const auto group = GetGroupOperations().groupSelected) group(1);
+    GetScene().GroupSelected(1);
 }
 
 void CVexaloomApp::OnUpdateGroup(CCmdUI* ui)
 {
     CScene* scene = FindScene();
-    ui->Enable(GetGroupOperations().groupSelected && scene && scene->CountSelectedInFrame() > 1);
+    ui->Enable(scene && scene->CountSelectedInFrame() > 1);
 }
 
 void CVexaloomApp::OnUngroup()
 {
-    if (const auto ungroup = GetGroupOperations().ungroupCurrent) ungroup(1);
+    GetScene().UngroupCurrent(1);
 }
 
 void CVexaloomApp::OnUpdateUngroup(CCmdUI* ui)
 {
     CGraphObj* object = CurrentObject();
-    ui->Enable(GetGroupOperations().ungroupCurrent && object && object->GetTypeName() == "Compound");
+    ui->Enable(object && object->GetTypeName() == "Compound");
 }
 
 void CVexaloomApp::OnAlignLeft() { GetScene().AlignSelected(0); }
