@@ -10,8 +10,16 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "model/SelectionAreaComand.h"
+#include "model/TweenDlg.h"
+#include "model/TweenMarks.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
+#include "panels/AlignTimeDlg.h"
 #include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
+#include "panels/TimeLineWnd.h"
 #include "panels/TimeLineBrushes.h"
 #include "panels/TimeLinePanel.h"
 #include "panels/ToolDockBar.h"
@@ -27,6 +35,7 @@
 #include "platform/ResourceScript.h"
 #include "platform/ToolBar.h"
 #include "shell/CanvasHostWnd.h"
+#include "shell/CanvasNeighboursStandIn.h"
 #include "shell/RulerSplitter.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
@@ -86,6 +95,66 @@ void InstallSceneServices()
     });
 }
 
+
+// What the menu commands and the canvas ask of the other windows: the timeline's key clipboard
+// and timing dialog, the frame strip, the tool manager, the tween marks and the selection
+// area's undo records. Installed where nothing (a test) was installed first.
+void InstallWindowServices()
+{
+    CShellServices& services = GetShellServices();
+    auto timeline = [] {
+        CVexaloomApp* app = GetVexaloomApp();
+        return app ? dynamic_cast<CTimeLineWnd*>(app->GetTimeLineWnd()) : nullptr;
+    };
+    if (!services.copyTimelineKeys) services.copyTimelineKeys = [timeline](bool cut) {
+        if (CTimeLineWnd* wnd = timeline()) wnd->CopyKeys(cut ? 1 : 0);
+    };
+    if (!services.pasteTimelineKeys) services.pasteTimelineKeys = [timeline] {
+        if (CTimeLineWnd* wnd = timeline()) wnd->PasteKeys();
+    };
+    if (!services.canPasteTimelineKeys) services.canPasteTimelineKeys = [timeline] {
+        CTimeLineWnd* wnd = timeline();
+        return wnd && wnd->CanPasteKeys();
+    };
+    if (!services.runAlignTimeDialog) services.runAlignTimeDialog = [] {
+        CVexaloomApp* app = GetVexaloomApp();
+        CAlignTimeDlg dialog(app ? app->m_pMainWnd : nullptr);
+        dialog.DoModal();
+    };
+    if (!services.updateCanvasScrollBars) services.updateCanvasScrollBars = [](int mode) {
+        CVexaloomApp* app = GetVexaloomApp();
+        if (app && app->GetCanvas()) UpdateCanvasScrollBars(app->GetCanvas(), mode);
+    };
+    if (!services.setupSelectionHandles) services.setupSelectionHandles = [] {
+        if (CScene* scene = FindScene()) scene->SetupSelectionHandles();
+    };
+    if (!services.selectTool) services.selectTool = [](int toolId) {
+        CScene* scene = FindScene();
+        if (!scene) return;
+        CToolManager& tools = scene->GetToolManager();
+        if (const int index = tools.IndexOfTool(toolId); index >= 0) tools.SelectTool(index);
+    };
+
+    CCanvasNeighbours& canvas = GetCanvasNeighbours();
+    if (!canvas.insertImageFrames) canvas.insertImageFrames = [](int index, const std::string& path) {
+        if (CFrameBar* bar = GetFrameBar(); bar && bar->GetFrameStrip())
+            bar->GetFrameStrip()->InsertImageFrames(index, path, RECT{});
+    };
+    if (!canvas.setupSelectionHandles) canvas.setupSelectionHandles = services.setupSelectionHandles;
+    if (!canvas.runTweenDialog) canvas.runTweenDialog = [] {
+        CVexaloomApp* app = GetVexaloomApp();
+        CTweenDlg dialog(app ? app->m_pMainWnd : nullptr);
+        dialog.DoModal();
+    };
+    if (!canvas.canTween) canvas.canTween = [] {
+        CScene* scene = FindScene();
+        return scene && scene->CanTween();
+    };
+    if (!canvas.setTweenMark) canvas.setTweenMark = [](CGraphObj* object, int end) { SetTweenMark(object, end); };
+    if (!canvas.deleteSelection) canvas.deleteSelection = [](int flag) { DeleteSelection(flag); };
+    if (!canvas.recordSelectionArea) canvas.recordSelectionArea = [](int keepRedo) { CSelectionAreaComand record(keepRedo); };
+    if (!canvas.showObjectRectInStatus) canvas.showObjectRectInStatus = &ShowObjectRectInStatus;
+}
 }  // namespace
 
 namespace {
@@ -250,6 +319,7 @@ BOOL CVexaloomApp::InitInstance()
     RegisterCustomControls(AfxGetInstanceHandle());
     CreateTimeLineBrushes();
     InstallSceneServices();
+    InstallWindowServices();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.
