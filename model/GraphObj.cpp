@@ -27,8 +27,6 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
-
 void RedrawCanvasCallback()
 {
     if (CWnd* canvas = GetCanvasWnd()) {
@@ -468,15 +466,6 @@ int CGraphObj::HitTest(const POINT& point)
     const CFPoint second[3] = {c[0], c[2], c[3]};
     const float x = static_cast<float>(point.x), y = static_cast<float>(point.y);
     if (m_handles && (PointInTriangle(first, x, y) || PointInTriangle(second, x, y))) return 1;
-    // The two triangles share the box's diagonal, which neither counts as inside: a point on it
-    // (the middle of the box among them) is inside when it lies between the box's ends.
-    if (m_handles) {
-        const float dx = c[2].x - c[0].x, dy = c[2].y - c[0].y;
-        const float len2 = dx * dx + dy * dy;
-        const float cross = (x - c[0].x) * dy - (y - c[0].y) * dx;
-        const float along = (x - c[0].x) * dx + (y - c[0].y) * dy;
-        if (len2 > 0.0f && std::fabs(cross) <= 1e-3f * len2 && along > 0.0f && along < len2) return 1;
-    }
     if (!m_formEffect) return 0;
     const POINT local = m_transform.MapPoint(point, true);
     RECT bounds{};

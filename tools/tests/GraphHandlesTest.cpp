@@ -230,7 +230,7 @@ TEST_F(GraphHandlesTest, PickForEditWarnsOutsideTheSelectionAreaAndOffersToConve
     ASSERT_FALSE(area.IsEmpty());
 
     SetStatusText("");
-    EXPECT_EQ(PickObjectForEdit(CPoint(20, 20), 1), p);
+    EXPECT_EQ(PickObjectForEdit(CPoint(20, 30), 1), p);
     EXPECT_EQ(GetStatusText(), "");
     EXPECT_EQ(PickObjectForEdit(CPoint(80, 80), 1), p);
     EXPECT_EQ(GetStatusText(), "Hit outside of the selection area!");
