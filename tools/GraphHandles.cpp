@@ -21,7 +21,7 @@
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 #include "tools/ToolWindows.h"
-#include "tools/TweenMarkStandIn.h"
+#include "model/TweenMarks.h"
 
 #include <GL/gl.h>
 

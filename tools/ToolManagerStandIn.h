@@ -1,8 +1,9 @@
 #pragma once
 
-// Stand-in until the tool framework is in place: how option pages and drawing tools reach the
-// tool manager, the edit handles' curve editor and the canvas's observer. Each function is one
-// call of the framework once it exists.
+// How option pages and drawing tools reach the tool manager, the edit handles' curve editor,
+// object picking and the canvas's observer: each function is one call of the tool framework.
+// The canvas-size context entries stand in for the framework's AddCanvasSizeMenuItems, which it
+// does not offer yet.
 
 #include "platform/WinTypes.h"
 
@@ -24,5 +25,8 @@ void BroadcastObjectsChanged();
 // The topmost object under a canvas point (the edit handles' object picking), or null.
 CGraphObj* HitTestObjectAt(const POINT& point);
 class CMenuItemList;
-// The framework's AddCanvasSizeMenuItems (the canvas-size entries of the context menu).
+// The canvas-size entries of the zoom and pan tools' context menu: the main menu's commands
+// "Make Canvas Actual Size" and "Make Canvas Full Window Size".
+constexpr int kCanvasActualSizeCommand = 32828;
+constexpr int kCanvasFullWindowCommand = 32832;
 void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);
