@@ -211,7 +211,8 @@ void CScene::AddFramePainters(DWORD* const* pictures, SIZE size, int count, floa
         }
         painters.push_back(AddSelectedPainter(*this, std::move(painter)));
     }
-    {
+    // Nothing made is nothing to undo.
+    if (!painters.empty() || added > 0) {
         CInsertFramesComand record(oldLength, added, nullptr, &painters);
     }
     SetStatusProgressPos(0);

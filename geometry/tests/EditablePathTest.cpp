@@ -18,6 +18,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message >= WM_USER + 289 && message <= WM_USER + 292) notes.emplace_back(message, wParam);
+        // Another window taking the mouse away in the middle of a drag.
+        if (message == WM_USER + 1) ::ReleaseCapture();
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -307,4 +309,44 @@ TEST_F(EditablePathTest, AQuitEndsEveryLoopAndStaysQueued)
         EXPECT_EQ(msg.wParam, WPARAM(5)) << c.loop;
         ResetMessageQueue();
     }
+}
+
+TEST_F(EditablePathTest, LosingTheCaptureEndsTheDrags)
+{
+    using Run = int (*)(CEditablePath&, CWnd*);
+    struct Case {
+        const char* loop;
+        Run run;
+    } cases[] = {
+        {"ClickDragLoop", [](CEditablePath& p, CWnd* c) { return p.OnClick(c, 40, 40); }},
+        {"TrackDragLoop", [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 40, 40); }},
+        {"bend", [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 90, 40); }},
+    };
+    for (const Case& c : cases) {
+        CEditablePath path = Path({{40, 40}, {140, 40}}, 0, 1);
+        ::PostMessage(parent.m_hWnd, WM_USER + 1, 0, 0);
+        Post(WM_MOUSEMOVE, MK_LBUTTON, 70, 90);
+        c.run(path, &canvas);
+        // The move after the loss is not part of the drag.
+        EXPECT_FLOAT_EQ(path.GetNode(0).point.y, 40) << c.loop;
+        EXPECT_FLOAT_EQ(path.GetNode(0).control2.y, 40) << c.loop;
+        ExpectIdle(path);
+        ResetMessageQueue();
+    }
+}
+
+TEST_F(EditablePathTest, DraggingInsideTheHandlesBoxMovesTheWholePath)
+{
+    CEditablePath path = Path({{40, 40}, {140, 40}, {140, 100}}, 0, 3);
+    const RECT bounds = path.GetBounds();
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 95, 75);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 80);
+    Post(WM_LBUTTONUP, 0, 100, 80);
+    EXPECT_EQ(path.TrackMouse(&canvas, 90, 70), 1);
+    EXPECT_FLOAT_EQ(path.GetNode(0).point.x, 50);
+    EXPECT_FLOAT_EQ(path.GetNode(2).point.y, 110);
+    EXPECT_FLOAT_EQ(path.GetNode(1).control1.x, 150);
+    EXPECT_EQ(path.GetBounds().left, bounds.left + 10);
+    EXPECT_EQ(path.GetBounds().bottom, bounds.bottom + 10);
+    ExpectIdle(path);
 }

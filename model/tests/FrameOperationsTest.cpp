@@ -259,4 +259,5 @@ TEST_F(FrameOperationsTest, FramePaintersFromPictures)
         s.AddFramePainters(pictures, SIZE{8, 6}, c.count, c.scale, 0);
         EXPECT_EQ(s.GetObjectCount(), 1) << c.scale << " " << c.count;
     }
+    EXPECT_EQ(Manager().GetUndoCount(), 1);
 }

@@ -526,7 +526,8 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
 
     Command(ID_FILE_NEW);
     EXPECT_TRUE(doc->GetPathName().empty());
-    EXPECT_EQ(GetScene().GetObjectCount(), 0);
+    // A new project holds only its blank painter.
+    EXPECT_EQ(GetScene().GetObjectCount(), 1);
     GetScene().GetProjectSet().canvasWidth = 256;
 
     ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
