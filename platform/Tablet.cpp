@@ -10,6 +10,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -17,6 +18,13 @@
 namespace {
 
 std::unique_ptr<CTablet> g_tablet;
+constexpr long long kStaleMs = 250;
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 int g_presentOverride = -1;
 
 bool StylusAttached()
@@ -93,7 +101,7 @@ void CTablet::Close()
 void CTablet::QueueSample(const CTabletSample& sample)
 {
     if (!m_open) return;
-    m_queue.push_back(sample);
+    m_queue.push_back(Queued{sample, NowMs()});
     // Only the newest counts; an unread backlog is of no use.
     while (m_queue.size() > 256) m_queue.pop_front();
     if (m_waiting) m_waiting->quit();
@@ -102,8 +110,10 @@ void CTablet::QueueSample(const CTabletSample& sample)
 bool CTablet::ReadPacket(CTabletSample& sample)
 {
     if (!m_open || m_queue.empty()) return false;
-    sample = m_queue.back();
+    const Queued newest = m_queue.back();
     m_queue.clear();
+    if (NowMs() - newest.stampMs > kStaleMs) return false;
+    sample = newest.sample;
     return true;
 }
 

@@ -35,7 +35,8 @@ public:
     int IsDigitizing() const { return m_digitizing; }
     // Waits up to the timeout for a sample; true when the sample was filled.
     bool WaitPacket(CTabletSample& sample, int timeoutMs);
-    // Takes every queued sample; the newest fills the sample. False when none was queued.
+    // Takes every queued sample; the newest fills the sample. False when none was queued, or
+    // when the newest is older than a quarter second (the pen hovered, then the mouse clicked).
     bool ReadPacket(CTabletSample& sample);
 
     CWnd* GetWindow() const { return m_window; }
@@ -48,7 +49,11 @@ private:
     CWnd* m_window = nullptr;
     bool m_open = false;
     int m_digitizing = 0;
-    std::deque<CTabletSample> m_queue;
+    struct Queued {
+        CTabletSample sample;
+        long long stampMs;
+    };
+    std::deque<Queued> m_queue;
     class QEventLoop* m_waiting = nullptr;
 };
 

@@ -168,6 +168,14 @@ BOOL CSceneWnd::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
+BOOL CSceneWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CWnd* main = AfxGetMainWnd();
+    if (nCode != CN_COMMAND || pHandlerInfo || !main || main == this) return FALSE;
+    return main->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CSceneWnd::Redraw()
 {
     if (!m_attached || !GetSafeHwnd()) return;

@@ -40,6 +40,9 @@ public:
     void AttachScene();
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Commands the canvas does not handle (object menu entries, borrowed main-menu commands) go
+    // on to the main window's route, as if chosen in the main menu.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     // Draws the scene, the overlays, and presents them, when attached to a scene.
     virtual void Redraw();
 

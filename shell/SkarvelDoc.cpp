@@ -7,8 +7,10 @@
 #include "platform/MessageBox.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
+#include "shell/CanvasHostWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "tools/CanvasWindow.h"
 
 IMPLEMENT_DYNCREATE(CSkarvelDoc, CDocument)
 
@@ -52,6 +54,8 @@ BOOL CSkarvelDoc::OnNewDocument()
     GetScene().ResetProject(1);
     ClearUndoHistory();
     EnterEditMode();
+    // The project's size may have changed: the scroll bars and the pan offset follow it.
+    if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
     GetScene().SetModifiedFlag(FALSE);
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -64,6 +68,7 @@ BOOL CSkarvelDoc::OnOpenDocument(const char* path)
     const bool opened = path && GetScene().OpenFile(path);
     // The history describes the project that is shown: it goes only when another replaced it.
     if (opened) {
+        if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
         ClearUndoHistory();
         GetScene().SetModifiedFlag(FALSE);
         SetModifiedFlag(FALSE);

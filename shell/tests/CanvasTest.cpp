@@ -16,8 +16,10 @@
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/Tablet.h"
+#include "platform/ScrollFrame.h"
 #include "platform/TestFolder.h"
 #include "platform/WinApp.h"
+#include "platform/WndImpl.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/CanvasNeighboursStandIn.h"
 #include "shell/CanvasToolPort.h"
@@ -31,8 +33,10 @@
 #include "tools/CanvasWindow.h"
 #include "tools/GraphHandles.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -119,7 +123,13 @@ public:
         opened.emplace_back(path);
         return nullptr;
     }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override
+    {
+        if (nCode == CN_COMMAND && !pHandlerInfo) commands.push_back(nID);
+        return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
     std::vector<std::string> opened;
+    std::vector<UINT> commands;
 };
 
 struct MenuEntry {
@@ -417,6 +427,7 @@ TEST_F(CanvasTest, ABorrowedEntrySendsItsCommand)
     const auto records = CModalScript::Records(ModalKind::PopupMenu);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].result, 32839);
+    EXPECT_NE(std::find(app.commands.begin(), app.commands.end(), 32839u), app.commands.end());
 }
 
 TEST_F(CanvasTest, TwelveEntriesShowButTheTwelfthDoesNothing)
@@ -740,6 +751,28 @@ TEST_F(ScrollBarTest, ScrollingSetsThePanOffset)
         EXPECT_FLOAT_EQ(view.GetOffset().x, -(view.GetOrigin().x * (1.0f - 2.0f)) - static_cast<float>(s.expected));
     }
     view.SetZoom(1.0f);
+}
+
+TEST_F(ScrollBarTest, TheUsersScrollingReachesTheView)
+{
+    MakeCanvas(false, 2000, 1500);
+    UpdateCanvasScrollBars(canvas, 1);
+    CScrollFrame* frameWidget = canvas->Impl()->scrollFrame;
+    ASSERT_NE(frameWidget, nullptr);
+    QScrollBar* bar = frameWidget->Bar(SB_HORZ);
+    ASSERT_TRUE(bar->isVisibleTo(frameWidget));
+    const int start = canvas->GetScrollPos(SB_HORZ);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(canvas->GetScrollPos(SB_HORZ), start + 1);
+    EXPECT_EQ(bar->value(), start + 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(canvas->GetScrollPos(SB_HORZ), start + 1 + static_cast<int>(Info(SB_HORZ).nPage));
+    EXPECT_EQ(Project().left, -canvas->GetScrollPos(SB_HORZ));
+    // The bars take their room from the client area.
+    CRect client, outer;
+    canvas->GetClientRect(&client);
+    canvas->GetWindowRect(&outer);
+    EXPECT_EQ(client.Width(), outer.Width() - 2 - GetSystemMetrics(SM_CXVSCROLL));
 }
 
 // ---- rulers ----------------------------------------------------------------------------------

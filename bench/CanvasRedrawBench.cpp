@@ -1,0 +1,98 @@
+// One canvas redraw (the scene rendered onto the canvas, the overlays, the read-back and the
+// blit into the window) at 1024 x 768 with 20 objects, against a bare clear and the same
+// present of the same size in the same run. Every drag step of every tool costs one redraw.
+
+#include "geometry/BezierPath.h"
+#include "geometry/GLRenderer.h"
+#include "model/Curver.h"
+#include "model/Scene.h"
+#include "platform/FrameWnd.h"
+#include "platform/Messages.h"
+#include "shell/SceneWnd.h"
+#include "shell/ViewTransform.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+std::unique_ptr<CCurver> Square(float x, float y, float half)
+{
+    CBezierPath p;
+    CBezierNodeArray nodes;
+    nodes.SetSize(4);
+    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+    p.SetNodes(nodes);
+    p.SetClosed(1);
+    auto c = std::make_unique<CCurver>(p, 4);
+    c->TransformField().position = CFPoint(x, y);
+    c->SetFrameRange(0, 1000);
+    return c;
+}
+
+struct Canvas {
+    CFrameWnd* frame = nullptr;
+    CSceneWnd* canvas = nullptr;
+    Canvas()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        frame = new CFrameWnd;
+        frame->Create(nullptr, "Bench", WS_OVERLAPPEDWINDOW, RECT{0, 0, kW + 100, kH + 100});
+        CScene& scene = GetScene();
+        scene.GetProjectSet().canvasWidth = kW;
+        scene.GetProjectSet().canvasHeight = kH;
+        canvas = new CSceneWnd;
+        canvas->CreateCanvas(frame);
+        scene.Initialize(canvas);
+        canvas->AttachScene();
+        // The client area, without the border (and with no bars: the project fits).
+        canvas->MoveWindow(0, 0, kW + 2, kH + 2);
+        for (int i = 0; i < 20; ++i) scene.AddObject(Square(60.0f + 45.0f * i, 50.0f + 33.0f * i, 50.0f));
+        PumpWaitingMessages();
+    }
+    // At exit the window layer's per-thread state is gone before the statics that would take
+    // the windows and the scene down: the figures are out, the process ends here.
+    ~Canvas()
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+};
+
+Canvas& TheCanvas()
+{
+    static Canvas canvas;
+    return canvas;
+}
+
+void BM_CanvasRedraw(benchmark::State& state)
+{
+    CSceneWnd* canvas = TheCanvas().canvas;
+    for (auto _ : state) canvas->Redraw();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CanvasRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_BareClearAndPresent(benchmark::State& state)
+{
+    TheCanvas();
+    CGLRenderer* r = GetGLRenderer();
+    for (auto _ : state) {
+        r->SelectTarget(0);
+        r->BeginFrame(kW, kH, -1, -1, 1);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        r->SwapBuffers();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond);
+
+} // namespace
