@@ -283,6 +283,8 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
+    // Wide enough for the palette's rows of eight buttons.
+    m_wndToolBar->SetBarSize(CSize(8 * CToolPaletteDlg::ButtonSize() + 8, 600));
     InstallToolServices();
     // 17. The lower pane waits for the frame bar.
     frame->RelayoutEditor();

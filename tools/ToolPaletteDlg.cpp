@@ -212,6 +212,8 @@ void CToolPaletteDlg::OnDestroy()
     m_attributePanel.reset();
     GetScene().GetToolManager().DeleteTools();
     GetScene().RemoveObserver(&m_observer);
+    // Detached: the scene may go before this object does.
+    m_observer.Attach(nullptr);
     if (GetToolPaletteWnd() == this) SetToolPaletteWnd(nullptr);
     Default();
 }
