@@ -44,13 +44,3 @@ CGraphObj* HitTestObjectAt(const POINT& point)
 
 
 
-void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items)
-{
-    if (!items) return;
-    // The main menu's two canvas-size commands, with the main menu's captions.
-    for (int command : {kCanvasActualSizeCommand, kCanvasFullWindowCommand}) {
-        CMenuItem item;
-        item.command = command;
-        items->Add(item);
-    }
-}

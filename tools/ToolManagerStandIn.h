@@ -2,8 +2,6 @@
 
 // How option pages and drawing tools reach the tool manager, the edit handles' curve editor,
 // object picking and the canvas's observer: each function is one call of the tool framework.
-// The canvas-size context entries stand in for the framework's AddCanvasSizeMenuItems, which it
-// does not offer yet.
 
 #include "platform/WinTypes.h"
 
@@ -24,9 +22,3 @@ void DeleteCurveEditorSelection(CGraphObj* object);
 void BroadcastObjectsChanged();
 // The topmost object under a canvas point (the edit handles' object picking), or null.
 CGraphObj* HitTestObjectAt(const POINT& point);
-class CMenuItemList;
-// The canvas-size entries of the zoom and pan tools' context menu: the main menu's commands
-// "Make Canvas Actual Size" and "Make Canvas Full Window Size".
-constexpr int kCanvasActualSizeCommand = 32828;
-constexpr int kCanvasFullWindowCommand = 32832;
-void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);

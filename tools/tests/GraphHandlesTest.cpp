@@ -11,7 +11,7 @@
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"
-#include "tools/TweenMarkStandIn.h"
+#include "model/TweenMarks.h"
 
 #include <GL/gl.h>
 
@@ -108,13 +108,13 @@ public:
 };
 
 const CGraphObj* g_tweenStart = nullptr;
-int TweenStartOnly(const CGraphObj* object, int index) { return index == 0 && object == g_tweenStart ? 1 : 0; }
 
 class GraphHandlesTest : public ToolTest {
 protected:
     void TearDown() override
     {
-        SetTweenMarkQuery(nullptr);
+        SetTweenMark(nullptr, 0);
+        SetTweenMark(nullptr, 1);
         g_tweenStart = nullptr;
         ToolTest::TearDown();
     }
@@ -176,7 +176,7 @@ TEST_F(GraphHandlesTest, TweenStartShowsItsTriangleWhiteAndRedUnderneathWhenSele
     ASSERT_TRUE(gl.Ready());
     CEllipse* e = AddEllipse(100, 100, 80, 60);
     g_tweenStart = e;
-    SetTweenMarkQuery(&TweenStartOnly);
+    SetTweenMark(e, 0);
     CSelectTool select;
     auto count = [](const std::vector<FedLine>& lines, bool red) {
         int n = 0;
