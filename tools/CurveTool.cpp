@@ -21,42 +21,14 @@
 
 namespace {
 
-int g_penMode = 0;
+// The pen mode is the curve editors' own edit mode, kept by the edit handles.
+int& g_penMode = CGraphHandles::CurveToolEditMode;
 CCurveTool* g_curveTool = nullptr;
 
 CCurver* CurrentCurve()
 {
     CGraphObj* current = GetScene().GetCurrentObject();
     return current && current->GetTypeName() == "Curver" ? dynamic_cast<CCurver*>(current) : nullptr;
-}
-
-// The curve's first outline in canvas pixels: the path the modify modes edit.
-CEditablePath ViewPathOf(CCurver& curve)
-{
-    CEditablePath path;
-    CShapeSet* outline = curve.GetOutline();
-    if (!outline || outline->GetOutlineCount() == 0 || !outline->GetOutline(0).nodes) return path;
-    path.SetNodes(*outline->GetOutline(0).nodes);
-    path.SetClosed(outline->GetOutline(0).closed);
-    CAffineMatrix m;
-    curve.GetTransform()->GetMatrix(m);
-    path.Transform(m);
-    return path;
-}
-
-// The edited path goes back into the curve's outline, in the curve's own coordinates.
-void ApplyViewPath(CCurver& curve, const CBezierPath& path)
-{
-    CShapeSet* outline = curve.GetOutline();
-    if (!outline || outline->GetOutlineCount() == 0) return;
-    CAffineMatrix inverse;
-    curve.GetTransform()->GetMatrix(inverse);
-    inverse.Invert();
-    CBezierPath local(path);
-    local.Transform(inverse);
-    CBezierNodeArray nodes;
-    local.GetNodes(nodes);
-    outline->GetOutline(0).nodes = std::make_unique<CBezierNodeArray>(nodes);
 }
 
 void SetPenModeOnCurve(int mode)
@@ -124,9 +96,7 @@ void CCurveTool::OnOptionsChanged(CGraphObj*)
         g_penMode = page->GetPenMode();
         m_lineWidth = page->GetLineWidth();
     }
-    CScene& scene = GetScene();
-    for (int i = 0; i < scene.GetObjectCount(); ++i)
-        if (CGraphObj* object = scene.GetObjectAt(i); object->IsSelected()) object->SetSelected(1);
+    GetScene().SetupSelectionHandles();
     SetPenModeOnCurve(g_penMode);
     RedrawCanvas();
 }
@@ -134,10 +104,11 @@ void CCurveTool::OnOptionsChanged(CGraphObj*)
 BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
 {
     CCurver* curve = CurrentCurve();
-    if (!curve || g_penMode == 3) return 0;
-    const CEditablePath path = ViewPathOf(*curve);
+    if (!curve || !curve->GetHandles()) return 0;
+    CEditablePath& editor = curve->GetHandles()->GetCurveEditor();
+    if (g_penMode == 3) return editor.UpdateCursor(point->x, point->y);
     PathHitInfo hit;
-    switch (path.HitTest(*point, hit)) {
+    switch (editor.HitTest(*point, hit)) {
     case kPathHitNode:
         return SetToolCursor(122);
     case kPathHitHandle:
@@ -186,13 +157,18 @@ void CCurveTool::CreateCurve(UINT, const CPoint& point)
 
 void CCurveTool::EditCurve(CCurver& curve, UINT, const CPoint& point)
 {
-    if (curve.GetHandles()) curve.GetHandles()->SetupPathEditor(0);
+    CGraphHandles* handles = curve.GetHandles();
+    if (!handles) return;
+    handles->SetupPathEditor(0);
     { CModifyObjectComand before(&curve, 0, 0); }
-    CEditablePath path = ViewPathOf(curve);
-    path.SetEditMode(g_penMode);
-    path.TrackMouse(GetCanvasWnd(), point.x, point.y);
-    ApplyViewPath(curve, path);
+    CEditablePath& editor = handles->GetCurveEditor();
+    if (editor.GetEditMode() != g_penMode) editor.SetEditMode(g_penMode);
+    editor.SetClosed(m_closed);
+    handles->SetEditDragging(1);
+    editor.TrackMouse(GetCanvasWnd(), point.x, point.y);
+    handles->ApplyCurvePath();
     curve.Invalidate(1);
+    handles->SetEditDragging(0);
     { CModifyObjectComand after(&curve, 1, 0); }
     if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(g_penMode);
 }

@@ -1,5 +1,15 @@
 #include "tools/ToolGroups.h"
 
+#include "tools/CurveTool.h"
+#include "tools/EllipseTool.h"
+#include "tools/FreeHandLineTool.h"
+#include "tools/FreeHandShapeTool.h"
+#include "tools/PanTool.h"
+#include "tools/RectTool.h"
+#include "tools/StarTool.h"
+#include "tools/ZoomInTool.h"
+#include "tools/ZoomOutTool.h"
+
 namespace {
 
 std::unique_ptr<CNamedTool> Sub(int id, const char* name, const char* caption, const char* hint)
@@ -11,19 +21,18 @@ std::unique_ptr<CNamedTool> Sub(int id, const char* name, const char* caption, c
 
 CRectToolGroup::CRectToolGroup() : CToolGroup(373, "RECT")
 {
-    AddSubTool(Sub(373, "RECT", "Create Rectangle Object", "Create rectangle object,press shift key to create square"));
-    AddSubTool(Sub(380, "ELIPSE", "Elipse Object", "Create or edit elipse object,Prees Shift key to create circle"));
-    AddSubTool(Sub(333, "STAR", "Star",
-                   "Create Star Object,need two steps of drag,first drag outer angle,second drag inner angle"));
+    AddSubTool(std::make_unique<CRectTool>());
+    AddSubTool(std::make_unique<CEllipseTool>());
+    AddSubTool(std::make_unique<CStarTool>());
     AddSubTool(Sub(334, "SPECIAL_GRAPH", "Special Graphics", "Create Special Graphics Object"));
     SetupToolButton(GetName());
 }
 
 CCurveToolGroup::CCurveToolGroup() : CToolGroup(294, "CURVE")
 {
-    AddSubTool(Sub(294, "CURVE", "Create or edit curve object", "Create or edit curve object"));
-    AddSubTool(Sub(304, "ARBLINE", "Free Hand Line", "Draw Free hand line"));
-    AddSubTool(Sub(308, "FREEHAND", "Free Hand Shape", "draw Free Hand shape selection Area"));
+    AddSubTool(std::make_unique<CCurveTool>());
+    AddSubTool(std::make_unique<CFreeHandLineTool>());
+    AddSubTool(std::make_unique<CFreeHandShapeTool>());
     SetupToolButton(GetName());
 }
 
@@ -37,9 +46,9 @@ CTextToolGroup::CTextToolGroup() : CToolGroup(305, "TEXT")
 
 CZoomToolGroup::CZoomToolGroup() : CToolGroup(302, "ZOOMIN")
 {
-    AddSubTool(Sub(302, "ZOOMIN", "Zoom In Tool", "Click to enlarge,Presss Control key +Click to Shrink"));
-    AddSubTool(Sub(1804, "ZOOMOUT", "Zoom Out Tool", "Click to Shrink"));
-    AddSubTool(Sub(300, "PAN", "Pan Tool", "Drag to pan canvas"));
+    AddSubTool(std::make_unique<CZoomInTool>());
+    AddSubTool(std::make_unique<CZoomOutTool>());
+    AddSubTool(std::make_unique<CPanTool>());
     SetupToolButton(GetName());
 }
 

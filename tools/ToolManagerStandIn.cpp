@@ -6,6 +6,8 @@
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "tools/CanvasWindow.h"
+#include "shell/MenuItemList.h"
+#include "tools/GraphHandles.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 
@@ -19,12 +21,15 @@ void TellToolOptionsChanged(int toolId, CGraphObj* object)
     if (CTool* tool = GetScene().GetToolManager().FindTool(toolId)) tool->OnOptionsChanged(object);
 }
 
-CBezierPath* GetCurvePathEditor(CGraphObj*)
+CBezierPath* GetCurvePathEditor(CGraphObj* object)
 {
-    return nullptr;
+    return object && object->GetHandles() ? &object->GetHandles()->GetCurveEditor() : nullptr;
 }
 
-void DeleteCurveEditorSelection(CGraphObj*) {}
+void DeleteCurveEditorSelection(CGraphObj* object)
+{
+    if (object && object->GetHandles()) object->GetHandles()->DeleteCurveNode();
+}
 
 void BroadcastObjectsChanged()
 {
@@ -33,16 +38,9 @@ void BroadcastObjectsChanged()
 
 CGraphObj* HitTestObjectAt(const POINT& point)
 {
-    CScene& scene = GetScene();
-    for (int i = scene.GetObjectCount() - 1; i >= 0; --i) {
-        CGraphObj* object = scene.GetObjectAt(i);
-        if (!object->IsVisible() || object->IsLocked() || !scene.IsObjectInFrame(object)) continue;
-        POINT p = point;
-        if (object->HitTest(p)) return object;
-    }
-    return nullptr;
+    CSceneHitRecord hit;
+    return GetScene().HitTestSelection(point, hit);
 }
 
 
 
-void AddCanvasSizeMenuItemsStandIn(CMenuItemList*) {}

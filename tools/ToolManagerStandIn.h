@@ -1,8 +1,7 @@
 #pragma once
 
-// Stand-in until the tool framework is in place: how option pages and drawing tools reach the
-// tool manager, the edit handles' curve editor and the canvas's observer. Each function is one
-// call of the framework once it exists.
+// How option pages and drawing tools reach the tool manager, the edit handles' curve editor,
+// object picking and the canvas's observer: each function is one call of the tool framework.
 
 #include "platform/WinTypes.h"
 
@@ -23,6 +22,3 @@ void DeleteCurveEditorSelection(CGraphObj* object);
 void BroadcastObjectsChanged();
 // The topmost object under a canvas point (the edit handles' object picking), or null.
 CGraphObj* HitTestObjectAt(const POINT& point);
-class CMenuItemList;
-// The framework's AddCanvasSizeMenuItems (the canvas-size entries of the context menu).
-void AddCanvasSizeMenuItemsStandIn(CMenuItemList* items);

@@ -6,6 +6,7 @@
 #include "tools/CanvasWindow.h"
 #include "shell/CanvasHostWnd.h"
 #include "tools/CanvasRubberBand.h"
+#include "tools/ToolMenuItems.h"
 #include "tools/ToolManagerStandIn.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
@@ -196,5 +197,5 @@ void PanCanvasByPen(const POINT& point)
 
 void AddZoomGroupMenuItems(CMenuItemList* items)
 {
-    AddCanvasSizeMenuItemsStandIn(items);
+    AddCanvasSizeMenuItems(items);
 }

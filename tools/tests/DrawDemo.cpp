@@ -10,6 +10,8 @@
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 #include "model/Scene.h"
+#include "shell/ViewTransform.h"
+#include "tools/ZoomSteps.h"
 #include "tools/tests/DrawScript.h"
 
 #include <QGuiApplication>
@@ -30,13 +32,19 @@ int main(int argc, char** argv)
     // A small screen may bring the display warning; it is answered.
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     if (!app->InitInstance()) return 3;
-    if (app->m_pMainWnd) app->m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    if (app->m_pMainWnd) {
+        app->m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+        app->m_pMainWnd->MoveWindow(0, 0, 1280, 1000, TRUE);
+    }
     PumpUntil([] { return false; }, 800);
 
     const DrawScriptResult result = RunDrawScript();
     // The star tool's page is what the options panel shows in the picture.
     CToolManager& tools = GetScene().GetToolManager();
     tools.SelectTool(tools.IndexOfTool(333));
+    // Back at the project's own size, so that the picture shows every shape.
+    GetViewTransform().SetZoom(1.0f);
+    FinishZoomChange(1);
     PumpUntil([] { return false; }, 800);
     if (app->m_pMainWnd) app->m_pMainWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpUntil([] { return false; }, 500);

@@ -21,6 +21,7 @@
 #include "tools/ToolManager.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -34,13 +35,14 @@ void Post(UINT message, WPARAM flags, POINT p)
     ::PostMessage(Canvas()->m_hWnd, message, flags, MAKELPARAM(p.x, p.y));
 }
 
-// A press, moves through the points with the button down, the release at the last one.
-void Drag(POINT from, const std::vector<POINT>& through)
+// A press, moves through the points with the button down, the release at the last one; with
+// pump 0 the messages wait in the queue for a drag that follows at once.
+void Drag(POINT from, const std::vector<POINT>& through, int pump = 1)
 {
     Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
     for (const POINT& p : through) Post(WM_MOUSEMOVE, MK_LBUTTON, p);
     Post(WM_LBUTTONUP, 0, through.back());
-    PumpWaitingMessages();
+    if (pump) PumpWaitingMessages();
 }
 
 bool Choose(int id)
@@ -98,7 +100,8 @@ DrawScriptResult RunDrawScript()
     Drag(at(0, 90), {at(60, 120), at(100, 150)});
     if (!Choose(333)) return result.failure = "star tool", result;
     auto star = [&](int x) {
-        Drag(at(x, 120), {at(x + 30, 120), at(x + 60, 120)});
+        // The star's loop takes both drags: the second is queued before the first runs.
+        Drag(at(x, 120), {at(x + 30, 120), at(x + 60, 120)}, 0);
         Drag(at(x + 30, 135), {at(x + 30, 140)});
     };
     star(140);

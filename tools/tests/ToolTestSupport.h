@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 // A fresh scene on a canvas window in a temporary folder, with helpers to post mouse input.
 
 #include "model/Ellipse.h"
@@ -53,6 +56,10 @@ class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The tools' pages show shipped pictures of the program's folder.
+        for (const char* sub : {"Data", "cursors", "bitmaps"})
+            std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, m_folder.File(sub),
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
         DestroyScene();
         ResetMessageQueue();
         ClearKeyStateOverrides();
