@@ -536,7 +536,9 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
 
     Command(ID_FILE_NEW);
     EXPECT_TRUE(doc->GetPathName().empty());
-    EXPECT_EQ(GetScene().GetObjectCount(), 0);
+    // A new project holds only its blank painter to paint on.
+    ASSERT_EQ(GetScene().GetObjectCount(), 1);
+    EXPECT_EQ(GetScene().GetObjectAt(0)->GetTypeName(), "Painter");
     GetScene().GetProjectSet().canvasWidth = 256;
 
     ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
