@@ -142,8 +142,8 @@ CTimeLinePanel::CTimeLinePanel() : CDialog(1177, nullptr) {}
 
 CTimeLinePanel::~CTimeLinePanel()
 {
-    CScene* scene = FindScene();
-    if (scene) scene->SetFrameCallback(nullptr, nullptr);
+    // The caption keeps following the frame; only the argument pointing at this panel goes.
+    if (CScene* scene = FindScene()) scene->SetFrameCallback(&UpdateProjectRowCaption, nullptr);
 }
 
 BOOL CTimeLinePanel::Create(CWnd* parent)
