@@ -5,6 +5,11 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/ObjectTransform.h"
 #include "gif/FrameCache.h"
+#include "geometry/BezierPath.h"
+#include "geometry/GLRenderer.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -27,6 +32,10 @@
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/PrintPlacement.h"
+#include "shell/CanvasHostWnd.h"
+#include "shell/RulerSplitter.h"
+#include "shell/RulerView.h"
+#include "shell/ViewTransform.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
@@ -829,6 +838,80 @@ TEST_F(ShellAppTest, LoadDefaultWindowsLayoutReadsTheShippedFileAndNeverWritesIt
     EXPECT_EQ(frame->GetMainSplitter()->GetPaneSize(0), 520);
     EXPECT_EQ(GetAppProfile().GetPath(), folder.File("VLM.ini"));
     EXPECT_FALSE(std::filesystem::exists(folder.File("VLMDefault.tmp.ini")));
+}
+
+TEST_F(ShellAppTest, TheEditorShowsTheCanvasBetweenRulersAndTheRulerChoiceIsKept)
+{
+    GetAppProfile().SetPath(folder.File("VLM.ini"));
+    Start();
+    CSceneWnd* canvas = app->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    CRulerSplitter* splitter = GetRulerSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(canvas->GetParent(), splitter->GetSceneView());
+    EXPECT_EQ(canvas->GetWindowText(), "Scene");
+    EXPECT_EQ(splitter->AreRulersShown(), 1);
+    EXPECT_TRUE(splitter->GetHorizontalRuler()->IsWindowVisible());
+    Command(ID_VIEW_RULER);
+    EXPECT_EQ(splitter->AreRulersShown(), 0);
+    EXPECT_EQ(GetAppProfile().GetProfileInt("ruler", "Show", -1), 0);
+    EXPECT_FALSE(splitter->GetHorizontalRuler()->IsWindowVisible());
+    Command(ID_VIEW_RULER);
+    EXPECT_EQ(GetAppProfile().GetProfileInt("ruler", "Show", -1), 1);
+
+    // A project larger than the window scrolls; the main window's size reaches the canvas.
+    CScene& scene = GetScene();
+    scene.SetCanvasSize(2000, 1500);
+    const float offsets[][2] = {{200, 150}, {900, 700}, {1500, 300}, {500, 1100}, {1300, 1000}};
+    int selected = 2;
+    for (const auto& at : offsets) {
+        CBezierPath path;
+        CBezierNodeArray nodes;
+        nodes.SetSize(4);
+        const CFPoint pts[4] = {{at[0], at[1]}, {at[0] + 300, at[1]}, {at[0] + 300, at[1] + 200}, {at[0], at[1] + 200}};
+        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+        path.SetNodes(nodes);
+        path.SetClosed(1);
+        auto curve = std::make_unique<CCurver>(path, 6);
+        CDecorationSet decorations;
+        auto face = std::make_unique<CFaceDecoration>();
+        face->fill.color = 0xFF000000u | (0x3050A0u + 0x302010u * static_cast<DWORD>(selected + 2));
+        decorations.Add(std::move(face));
+        curve->SetDecorations(decorations);
+        curve->SetSelected(selected-- == 0);
+        scene.AddObject(std::move(curve));
+    }
+    GetViewTransform().SetOrigin(CFPoint(1000.0f, 750.0f));
+    UpdateCanvasScrollBars(canvas, 1);
+    EXPECT_TRUE(canvas->GetStyle() & WS_HSCROLL);
+    EXPECT_TRUE(canvas->GetStyle() & WS_VSCROLL);
+    canvas->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 150), 0);
+    canvas->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0);
+    EXPECT_EQ(splitter->GetHorizontalRuler()->GetOriginX(), 150);
+    splitter->UpdateRulers(3, 240, 180);
+    CRect before;
+    canvas->GetClientRect(&before);
+    CRect outer;
+    frame->GetWindowRect(&outer);
+    frame->MoveWindow(outer.left, outer.top, outer.Width() + 60, outer.Height() + 40);
+    PumpUntil([] { return false; }, 50);
+    CRect after;
+    canvas->GetClientRect(&after);
+    EXPECT_EQ(after.Width(), before.Width() + 60);
+    if (const char* shots = std::getenv("VEXALOOM_SHOT_FOLDER")) {
+        // The same project as a file, for trying the canvas by hand.
+        scene.SaveFile(std::string(shots) + "/w1-22-fixture.anb");
+        // The editor alone, on a light project, so that the picture shows the canvas.
+        if (frame->IsSecondPaneShown()) frame->ToggleSecondPane();
+        scene.GetProjectSet().fillColor = 0xFFFFFFFF;
+        GetGLRenderer()->background = 0xFFFFFFFF;
+        PumpUntil([] { return false; }, 50);
+        UpdateCanvasScrollBars(canvas, 0);
+        canvas->Redraw();
+        PumpUntil([] { return false; }, 50);
+        splitter->UpdateRulers(3, 240, 180);
+        frame->Impl()->outer->grab().save(QString::fromStdString(std::string(shots) + "/w1-22-canvas.png"));
+    }
 }
 
 } // namespace
