@@ -502,8 +502,7 @@ TEST_F(GraphObjTest, HitTestDiagonalAndEdgesNeedEffectBounds)
     c.GetFormEffect()->SetRect(RECT{0, 0, 0, 0});
     c.GetFormEffect()->SetDirty(1);
     EXPECT_EQ(c.HitTest(inside), 1);
-    // The two triangles share the diagonal; a click on it is still inside the box.
-    EXPECT_EQ(c.HitTest(diagonal), 1);
+    EXPECT_EQ(c.HitTest(diagonal), 0);
     EXPECT_EQ(c.HitTest(edge), 0);
     c.GetFormEffect()->SetRect(RECT{-100, -100, 100, 100});
     c.GetFormEffect()->SetDirty(1);

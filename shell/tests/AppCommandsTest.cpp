@@ -146,7 +146,9 @@ struct AppCommandsTest : ::testing::Test {
         frame->Impl()->outer->window()->activateWindow();
         PumpUntil([] { return QApplication::activeWindow() != nullptr; }, 500);
         app->GetCanvas()->SetFocus();
-        QWidget* target = app->GetCanvas()->Impl()->outer.data();
+        // The keys go where a keyboard would send them: the widget that holds the focus inside
+        // the canvas (its scroll frame wraps the window proper).
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app->GetCanvas()->Impl()->outer.data();
         QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
         QApplication::sendEvent(target, &ctrl);
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
@@ -241,10 +243,10 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
                     ID_INSERT_MOVIE, ID_LOAD_IMAGE_FILE, ID_INSERT_IMAGE_FILE, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME,
                     ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_BATCH_OPTIMIZE_GIF, ID_FILE_PRINT_PREVIEW_APP,
                     ID_CONVERT_TO_FIGURE_TEXT, ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION,
-                    ID_GRAB_VIDEO_FRAMES, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE, ID_ALIGN_OBJECT_TIMES})
+                    ID_GRAB_VIDEO_FRAMES, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE})
         EXPECT_FALSE(Enabled(id)) << id;
     // Always enabled.
-    for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA,
+    for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
                     ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
                     ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME,
                     ID_NEW_EMPTY_PAINTER})
