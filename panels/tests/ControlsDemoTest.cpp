@@ -39,24 +39,9 @@ TEST(ControlsDemoTest, RealInputTypesDragsAndHolds)
     const std::string xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
     if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb and xdotool drive the demo; one of them is missing";
     CTestFolder folder;
-    int display = 0;
-    for (display = 120 + static_cast<int>(::getpid() % 50); display < 250; ++display)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            break;
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(server, 0);
-    bool up = false;
-    for (int i = 0; i < 250 && !up; ++i) {
-        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!up) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start on " << name;
-    }
+    XvfbServer server;
+    if (!server.Start(120, "1024x768x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string& name = server.Name();
     const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
     const pid_t demo = Spawn({PANELS_DEMO_PATH, folder.Path()}, env);
     ASSERT_GT(demo, 0);
@@ -95,8 +80,7 @@ TEST(ControlsDemoTest, RealInputTypesDragsAndHolds)
         run({"key", "Escape"});
     }
     const int code = WaitFor(demo, 30000);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    server.Stop();
     ASSERT_FALSE(places.empty()) << "the demo never showed its dialog";
     ASSERT_EQ(code, 0) << "the demo failed";
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -73,5 +74,52 @@ inline int WaitFor(pid_t pid, int timeoutMs)
     ::waitpid(pid, nullptr, 0);
     return -2;
 }
+
+// A private X server (Xvfb) for one test, stopped when it goes out of scope. The display is the
+// first free number from `firstDisplay` on, offset by the process id so that tests running at the
+// same time pick different ones.
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+    ~XvfbServer() { Stop(); }
+
+    // False when Xvfb is missing or its socket did not appear within five seconds.
+    bool Start(int firstDisplay, const std::string& screen)
+    {
+        const std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty()) return false;
+        int display = firstDisplay + static_cast<int>(::getpid() % 50);
+        for (; display < firstDisplay + 130; ++display)
+            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
+                !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+                break;
+        m_name = ":" + std::to_string(display);
+        m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        if (m_pid <= 0) return false;
+        for (int i = 0; i < 250; ++i) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Stop();
+        return false;
+    }
+
+    void Stop()
+    {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    // The DISPLAY value, ":N".
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
 
 }  // namespace child_process

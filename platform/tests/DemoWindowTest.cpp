@@ -34,31 +34,15 @@ TEST(DemoWindowTest, FrameMenuStatusBarDockedBarAndDialogAppearOnAnXServer)
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: the demo window needs an X server to draw on";
     CTestFolder folder;
     // A display number of our own, free of other tests running at the same time.
-    int display = 0;
-    for (display = 70 + static_cast<int>(::getpid() % 50); display < 200; ++display)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            break;
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(server, 0);
-    bool up = false;
-    for (int i = 0; i < 250 && !up; ++i) {
-        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!up) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start on " << name;
-    }
+    XvfbServer server;
+    if (!server.Start(70, "1024x768x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string& name = server.Name();
     const std::string shot = folder.File("demo.png"), parts = folder.File("parts.txt");
     const pid_t demo = Spawn({PLATFORM_DEMO_PATH, shot, parts},
                              {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()});
     ASSERT_GT(demo, 0);
     const int code = WaitFor(demo, 30000);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    server.Stop();
     ASSERT_EQ(code, 0) << "the demo failed";
 
     QImage image(QString::fromStdString(shot));

@@ -94,31 +94,15 @@ TEST_F(StartProcessTest, DisplayWarningOnSmallScreenOnlyAndStartUpGoesOn)
 
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-    int display = 0;
-    for (display = 120 + static_cast<int>(::getpid() % 60); display < 260; ++display)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            break;
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(server, 0);
-    bool up = false;
-    for (int i = 0; i < 250 && !up; ++i) {
-        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!up) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start on " << name;
-    }
+    XvfbServer server;
+    if (!server.Start(120, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string& name = server.Name();
     const std::string largeOut = folder.File("large.txt");
     const int code = WaitFor(Spawn({SHELL_START_PROBE_PATH},
                                    {"XDG_CONFIG_HOME=" + folder.Path(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + name},
                                    largeOut),
                              60000);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    server.Stop();
     EXPECT_EQ(code, 0) << ReadFile(largeOut);
     EXPECT_EQ(CountOf(ReadFile(largeOut), kDisplayText), 0) << ReadFile(largeOut);
     EXPECT_NE(ReadFile(largeOut).find("started: 1"), std::string::npos);

@@ -97,30 +97,14 @@ TEST(DrawScript, UnderXvfbTheMainWindowShowsTheShapesThePaletteAndTheStarPage)
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
     CTestFolder folder;
     CopyShippedFiles(folder);
-    int display = 0;
-    for (display = 320 + static_cast<int>(::getpid() % 50); display < 450; ++display)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            break;
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(server, 0);
-    bool up = false;
-    for (int i = 0; i < 250 && !up; ++i) {
-        up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!up) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start on " << name;
-    }
+    XvfbServer server;
+    if (!server.Start(320, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string& name = server.Name();
     const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
     const pid_t demo = Spawn({TOOLS_DRAW_DEMO_PATH, folder.Path()}, env);
     ASSERT_GT(demo, 0);
     const int code = WaitFor(demo, 120000);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    server.Stop();
     ASSERT_EQ(code, 0) << "the scripted run failed";
 
     std::map<std::string, std::string> log;
