@@ -3,6 +3,7 @@
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "shell/ShellServices.h"
 #include "platform/Archive.h"
 
 CProjectSetComand::CProjectSetComand() : CComand(7, 0)
@@ -30,4 +31,6 @@ void CProjectSetComand::Apply()
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateRange(0, frames->GetCount());
     scene.UpdateAllViews(nullptr, 3);
     scene.UpdateAllViews(nullptr, 6);
+    // A restored canvas size needs the canvas's scroll ranges to follow.
+    if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
 }
