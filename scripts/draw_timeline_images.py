@@ -121,10 +121,6 @@ def cursors():
     c = base(); c.tri([(10, 10), (22, 10), (16, 22)], BLACK); c.tri([(12, 11), (20, 11), (16, 19)], LIGHT); out[1532] = c
     c = base(); c.rect(10, 12, 22, 24, WHITE); c.rect(10, 12, 22, 24, BLACK, fill=False)
     for x in (11, 14, 17, 20):
-        c.rect(x, 6, x + 2, 12, WHITE); c.rect(x, 6, x + 2, 12, BLACK, fill=False)
-    out[147] = c                                                                                           # open hand
-    c = base(); c.rect(10, 12, 22, 24, WHITE); c.rect(10, 12, 22, 24, BLACK, fill=False)
-    for x in (11, 14, 17, 20):
         c.rect(x, 10, x + 2, 12, BLACK)
     out[1541] = c                                                                                          # closed hand
     return out
