@@ -2,13 +2,15 @@
 // read-back) against the bare clear and glReadPixels of the same size in the same context; the
 // same for a scene of three dozen objects, a third of them inside groups; and a group's own
 // off-screen build (two passes, two read-backs) against two bare clears and read-backs of its
-// size.
+// size; and the export preparation of 50 frames (render, changed rectangles, colour reduction)
+// against rendering the same frames alone.
 
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
 #include "model/Compound.h"
 #include "model/Curver.h"
+#include "model/FrameList.h"
 #include "model/Scene.h"
 #include "shell/RenderFlags.h"
 #include "shell/ViewTransform.h"
@@ -169,5 +171,53 @@ void BM_GroupBaselineTwoClearsAndReadPixels(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(pixels.size());
 }
 BENCHMARK(BM_GroupBaselineTwoClearsAndReadPixels)->Unit(benchmark::kMillisecond);
+
+// 50 frames of 320 x 240: a still backdrop square and one square a frame walking across.
+CFrameList& SceneWith50Frames()
+{
+    Renderer();
+    CScene& s = GetScene();
+    s.DeleteAllObjects();
+    s.SetCanvasSize(320, 240);
+    s.GetProjectSet().outputWidth = 320;
+    s.GetProjectSet().outputHeight = 240;
+    // The list of a project without a canvas window, as the export of a loaded project sees it.
+    static CFrameList frames(s);
+    frames.SetFrameCount(50, 0, 0);
+    auto backdrop = Square(160.0f, 120.0f, 100.0f);
+    backdrop->SetFrameRange(0, 50);
+    s.AddObject(std::move(backdrop));
+    for (int i = 0; i < 50; ++i) {
+        auto walker = Square(20.0f + 5.6f * i, 60.0f + 2.4f * i, 18.0f);
+        walker->SetFrameRange(i, i + 1);
+        s.AddObject(std::move(walker));
+    }
+    return frames;
+}
+
+void BM_PrepareFramesForExport50(benchmark::State& state)
+{
+    CFrameList& frames = SceneWith50Frames();
+    for (auto _ : state) {
+        frames.InvalidateRange(0, frames.GetCount());
+        auto prepared = frames.PrepareFramesForExport(0, 0, 1);
+        benchmark::DoNotOptimize(prepared);
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+    GetScene().DeleteAllObjects();
+}
+BENCHMARK(BM_PrepareFramesForExport50)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFramesAlone50(benchmark::State& state)
+{
+    CFrameList& frames = SceneWith50Frames();
+    for (auto _ : state) {
+        frames.InvalidateRange(0, frames.GetCount());
+        frames.RenderStaleFrames();
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+    GetScene().DeleteAllObjects();
+}
+BENCHMARK(BM_RenderFramesAlone50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
