@@ -41,7 +41,10 @@ public:
     CCanvasTool* GetCurrentTool() override
     {
         CScene* scene = FindScene();
-        return scene ? Adapt(scene->GetToolManager().GetCurrentTool()) : nullptr;
+        if (!scene) return nullptr;
+        // No tool is current before the palette picked one (or after its tools went away).
+        CToolManager& manager = scene->GetToolManager();
+        return manager.GetCurrentIndex() < 0 ? nullptr : Adapt(manager.GetCurrentTool());
     }
     CCanvasTool* FindTool(int id) override
     {

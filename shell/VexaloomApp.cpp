@@ -13,7 +13,6 @@
 #include "model/SelectionAreaComand.h"
 #include "model/TweenDlg.h"
 #include "model/TweenMarks.h"
-#include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
@@ -140,7 +139,6 @@ void InstallWindowServices()
         if (CFrameBar* bar = GetFrameBar(); bar && bar->GetFrameStrip())
             bar->GetFrameStrip()->InsertImageFrames(index, path, RECT{});
     };
-    if (!canvas.setupSelectionHandles) canvas.setupSelectionHandles = services.setupSelectionHandles;
     if (!canvas.runTweenDialog) canvas.runTweenDialog = [] {
         CVexaloomApp* app = GetVexaloomApp();
         CTweenDlg dialog(app ? app->m_pMainWnd : nullptr);
@@ -153,7 +151,6 @@ void InstallWindowServices()
     if (!canvas.setTweenMark) canvas.setTweenMark = [](CGraphObj* object, int end) { SetTweenMark(object, end); };
     if (!canvas.deleteSelection) canvas.deleteSelection = [](int flag) { DeleteSelection(flag); };
     if (!canvas.recordSelectionArea) canvas.recordSelectionArea = [](int keepRedo) { CSelectionAreaComand record(keepRedo); };
-    if (!canvas.showObjectRectInStatus) canvas.showObjectRectInStatus = &ShowObjectRectInStatus;
 }
 }  // namespace
 

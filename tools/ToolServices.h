@@ -1,9 +1,8 @@
 #pragma once
 
-// Connects the tool manager to the windows that use it: the canvas routes its input and
-// context menus to the current tool through it, the scene's paint asks it for the tools'
-// overlays and brush, and the canvas lets it arm the selection's handles and show an object's
-// bounds. Start-up installs it once the palette exists; RemoveToolServices undoes it.
+// Connects the tool manager to the windows that use it (the canvas reaches the current tool
+// through its own scene tool port): the scene's paint asks it for the tools' overlays and
+// brush, and the canvas lets it arm the selection's handles and show an object's bounds. Start-up installs it once the palette exists; RemoveToolServices undoes it.
 
 void InstallToolServices();
 void RemoveToolServices();
