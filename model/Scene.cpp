@@ -562,14 +562,21 @@ void DeleteSelection(int objectsOnly)
     CSelectionArea& area = scene.GetSelectionArea();
     auto* painter = current && current->GetTypeName() == "Painter" ? dynamic_cast<CPainter*>(current) : nullptr;
     if (painter && !area.IsEmpty() && !objectsOnly) {
-        // The selected pixels go, between two snapshots of the painter; the area stays.
-        CModifyObjectComand before(painter, 0, 0);
-        painter->EraseSelection(area.GetMask());
-        CModifyObjectComand after(painter, 1, 0);
+        // The selected pixels go; the area stays.
+        ErasePainterSelection(painter, 0);
     } else {
         scene.DeleteSelectedInFrame();
     }
     scene.UpdateAllViews(nullptr, 4);
+}
+
+void ErasePainterSelection(CPainter* painter, int clearArea)
+{
+    CSelectionArea& area = GetScene().GetSelectionArea();
+    CModifyObjectComand before(painter, 0, 0);
+    painter->EraseSelection(area.GetMask());
+    if (clearArea) area.Clear();
+    CModifyObjectComand after(painter, 1, 0);
 }
 
 // Timeline.

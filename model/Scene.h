@@ -264,6 +264,9 @@ private:
 // selection area is not empty and objectsOnly is 0, else the selected objects in frame; one undo
 // step either way.
 void DeleteSelection(int objectsOnly);
+// Erases the painter's pixels under the selection mask between two snapshots of the painter
+// (one undo pair); with clearArea the selection area is cleared inside the pair.
+void ErasePainterSelection(CPainter* painter, int clearArea);
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
 // the last path component is replaced by ".anb", any other name gets ".anb" appended.

@@ -1,6 +1,20 @@
 #include "SceneFixture.h"
 
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "media/ImageFile.h"
+#include "model/Compound.h"
+#include "model/Curver.h"
+#include "model/DecorationSet.h"
+#include "model/Ellipse.h"
 #include "model/FileVersion.h"
+#include "model/ImageObj.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
+#include "model/ShadowDecoration.h"
+#include "model/Star.h"
+#include "paint/Painter.h"
+#include "tools/GraphHandles.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 
@@ -201,6 +215,78 @@ TEST_F(SceneTest, EmptyProjectRoundTripsAndTheFrameListCountHolds)
     EXPECT_EQ(count, 7);
     EXPECT_EQ(firstFrame, 0);
     EXPECT_EQ(t.GetCurFrame(), 6);
+}
+
+// Every kind of object the factory makes, keyed, with a motion path, decorations, a group and a
+// painter, opens and saves again as the same bytes.
+TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(6, 0, 0);
+    auto rect = [](LONG l, LONG t, LONG r, LONG b) {
+        CBezierPath p;
+        const RECT area{l, t, r, b};
+        p.CreateShape(0, &area, 0.0f);
+        p.SetClosed(1);
+        return p;
+    };
+    // A curve keyed at frames 0 and 5: two position keys make its motion path.
+    auto curve = std::make_unique<CCurver>(rect(0, 0, 30, 20));
+    curve->SetFrameRange(0, 6);
+    curve->SetFrame(0, 1);
+    curve->TransformField().position = CFPoint(80.0f, 40.0f);
+    curve->SetFrame(5, 1);
+    CGraphObj* keyed = curve.get();
+    s.AddObject(std::move(curve));
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 40;
+    ellipse->height = 24;
+    ellipse->BuildPath();
+    ellipse->GetDecorations().Add(std::make_unique<CShadowDecoration>());
+    ellipse->SetFrame(0, 1);
+    s.AddObject(std::move(ellipse));
+    auto star = std::make_unique<CStar>();
+    star->SetRadius(20.0f);
+    star->SetShape(0.5f, 6, 0.0f, 0.0f, 1);
+    s.AddObject(std::move(star));
+    for (int i = 0; i < 2; ++i) {
+        auto part = std::make_unique<CCurver>(rect(0, 0, 10, 10));
+        part->TransformField().position = CFPoint(20.0f * static_cast<float>(i), 60.0f);
+        part->SetSelected(1);
+        s.AddObject(std::move(part));
+    }
+    ASSERT_NE(s.GroupSelected(0), nullptr);
+    std::vector<DWORD> picture(32 * 16);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
+    const std::string picturePath = m_folder.File("picture.png");
+    ASSERT_TRUE(CImageFile().Save(picturePath, 0, 0, 32, 16, picture.data()));
+    auto image = std::make_unique<CImageObj>();
+    image->SetFileName(picturePath);
+    image->SetPartRect(RECT{0, 0, 32, 16});
+    image->SetOutline(rect(0, 0, 32, 16));
+    s.AddObject(std::move(image));
+    auto painter = std::make_unique<CPainter>();
+    auto* pixels = new DWORD[picture.size()];
+    std::copy(picture.begin(), picture.end(), pixels);
+    painter->SetPixels(pixels, 32, 16);
+    painter->SetSourceName("scan");
+    s.AddObject(std::move(painter));
+    ASSERT_EQ(keyed->GetKeySet().GetPositionTrack()->GetKeyCount(), 2);
+    ASSERT_EQ(keyed->GetHandles()->GetMotionPath().GetCount(), 2);
+
+    const std::string path = m_folder.File("kinds.anb");
+    ASSERT_TRUE(s.SaveFile(path));
+    const auto first = ReadFile(path);
+    DestroyScene();
+    CScene& t = InitializedScene();
+    ASSERT_TRUE(t.OpenFile(path));
+    std::vector<std::string> kinds;
+    for (int i = 0; i < t.GetObjectCount(); ++i) kinds.push_back(t.GetObjectAt(i)->GetTypeName());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Curver", "Elipse", "star", "Compound", "Image", "Painter"}));
+    EXPECT_EQ(t.GetObjectAt(1)->GetDecorations().GetCount(), 1);
+    EXPECT_EQ(t.GetObjectAt(0)->GetHandles()->GetMotionPath().GetCount(), 2);
+    ASSERT_TRUE(t.SaveFile(path));
+    EXPECT_EQ(ReadFile(path), first) << "a re-save is byte-identical";
 }
 
 TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)

@@ -30,6 +30,7 @@
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "shell/AddFramesDlg.h"
+#include "shell/tests/AppKeys.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
@@ -39,6 +40,8 @@
 #include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "shell/ViewTransform.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -140,32 +143,7 @@ struct AppCommandsTest : ::testing::Test {
     }
     // A key with Ctrl held, as Qt delivers it, through the message loop's translation.
     // The canvas has the focus, as after drawing.
-    void PressCtrl(int qtKey)
-    {
-        // On a real X server without a window manager the window must be made active first.
-        frame->Impl()->outer->window()->activateWindow();
-        PumpUntil([] { return QApplication::activeWindow() != nullptr; }, 500);
-        app->GetCanvas()->SetFocus();
-        // The keys go where a keyboard would send them: the widget that holds the focus inside
-        // the canvas (its scroll frame wraps the window proper).
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app->GetCanvas()->Impl()->outer.data();
-        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-        QApplication::sendEvent(target, &ctrl);
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
-        QApplication::sendEvent(target, &press);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!app->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-        }
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ControlModifier);
-        QApplication::sendEvent(target, &release);
-        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-        QApplication::sendEvent(target, &ctrlUp);
-        PumpWaitingMessages();
-    }
+    void PressCtrl(int qtKey) { PressCtrlIn(*app, *frame, *app->GetCanvas(), qtKey); }
     CScene& Scene() { return GetScene(); }
     CFrameList& Frames() { return *GetScene().GetFrameList(); }
     CGraphObj* AddBlock(float x, float y, float half, int start = 0, int end = 1, bool select = true,
@@ -321,8 +299,9 @@ TEST_F(AppCommandsTest, CopyInTheCanvasAndPasteBringsCopiesBack)
     EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
     Command(ID_EDIT_PASTE);
     ASSERT_EQ(Scene().GetObjectCount(), 4);
-    EXPECT_EQ(Scene().CountSelectedInFrame(), 2);
-    EXPECT_FALSE(Scene().GetObjectAt(0)->IsSelected());
+    // Each copy is added alone selected: the last one stays selected.
+    EXPECT_EQ(Scene().CountSelectedInFrame(), 1);
+    EXPECT_TRUE(Scene().GetObjectAt(3)->IsSelected());
     EXPECT_EQ(Scene().GetObjectAt(2)->TransformField().position.x, Scene().GetObjectAt(0)->TransformField().position.x);
     EXPECT_EQ(Scene().GetObjectAt(3)->TransformField().position.x, Scene().GetObjectAt(1)->TransformField().position.x);
     // Undo takes the copies away again.
@@ -363,6 +342,58 @@ TEST_F(AppCommandsTest, PainterSelectionDecidesCopyAsBitmapAndSelectAll)
     // The Painter's pixels are selected, not the other object.
     EXPECT_FALSE(Scene().GetObjectAt(0)->IsSelected());
     EXPECT_FALSE(Scene().GetSelectionArea().GetPolygons().empty());
+}
+
+// A painter's selected pixels copied with Ctrl+C and pasted with Ctrl+V: onto the painter as a
+// floating layer that the selection-move tool then places; with another object current, as a
+// new painter of the selected part.
+TEST_F(AppCommandsTest, PainterSelectionCopiedAndPastedWithTheKeys)
+{
+    Start();
+    Scene().DeleteAllObjects();
+    GetComandManager().Clear();
+    auto painter = std::make_unique<CPainter>();
+    auto* pixels = new DWORD[60 * 40];
+    std::fill(pixels, pixels + 60 * 40, 0xFF3366CCu);
+    painter->SetPixels(pixels, 60, 40);
+    CPainter* raw = painter.get();
+    Scene().AddObject(std::move(painter));
+    raw->SetSelected(1);
+    Scene().GetSystemSet().featherWidth = 0;
+    CSelectionArea& area = Scene().GetSelectionArea();
+    CSelectionPolygonList square;
+    square.push_back(std::make_unique<CFPointArray>());
+    for (const CFPoint& p : {CFPoint(10, 10), CFPoint(30, 10), CFPoint(30, 25), CFPoint(10, 25)}) square.back()->Add(p);
+    area.SetPolygons(square);
+    area.BuildMask(0);
+    ASSERT_FALSE(area.IsEmpty());
+    CToolManager& tools = Scene().GetToolManager();
+    ASSERT_NE(tools.GetCurrentTool(), nullptr);
+    ASSERT_NE(tools.GetCurrentTool()->GetId(), 332);
+
+    PressCtrl(Qt::Key_C);
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    PressCtrl(Qt::Key_V);
+    ASSERT_EQ(Scene().GetObjectCount(), 1);
+    ASSERT_NE(raw->GetLayerImage(), nullptr) << "the paste floats over the painter";
+    EXPECT_EQ(raw->GetLayerImage()->Width(), 20);
+    EXPECT_EQ(raw->GetLayerImage()->Height(), 15);
+    ASSERT_NE(tools.GetCurrentTool(), nullptr);
+    EXPECT_EQ(tools.GetCurrentTool()->GetId(), 332) << "the selection-move tool places it";
+
+    // With a curve current instead, the same keys make a new painter of the selected part.
+    raw->FreeLayers();
+    raw->SetSelected(0);
+    AddBlock(150, 100, 5);
+    PressCtrl(Qt::Key_V);
+    ASSERT_EQ(Scene().GetObjectCount(), 3);
+    auto* pasted = dynamic_cast<CPainter*>(Scene().GetObjectAt(2));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetImage()->Width(), 20);
+    EXPECT_EQ(pasted->GetImage()->Height(), 15);
+    EXPECT_TRUE(pasted->IsSelected());
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Scene().GetObjectCount(), 2);
 }
 
 TEST_F(AppCommandsTest, NewFromClipboardAsksAboutAModifiedProjectFirst)

@@ -12,12 +12,14 @@
 #include "panels/FrameBar.h"
 #include "panels/TCItem.h"
 #include "panels/TimeLinePanel.h"
+#include "platform/Clipboard.h"
 #include "platform/DC.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "shell/tests/AppKeys.h"
 
 #include "platform/WndImpl.h"
 
@@ -178,13 +180,16 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     Pump();
     EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 7}));
 
-    // 5. Copied, then pasted at frame 3 with the focus in the timeline.
-    timeline.SetFocus();
-    timeline.CopyKeys(0);
+    // 5. Copied with Ctrl+C, then pasted at frame 3 with Ctrl+V, the focus in the timeline: the
+    // Edit commands hand the keys to the timeline's clipboard, and no object is copied.
+    SetClipboardText("");
+    PressCtrlIn(*app, *frame, timeline, Qt::Key_C);
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormat("KEYFAME_FMT")));
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat("GRAPH2D_FMT")));
     scene.SetCurrentFrame(3, 1);
-    EXPECT_TRUE(timeline.CanPasteKeys());
-    timeline.PasteKeys();
+    PressCtrlIn(*app, *frame, timeline, Qt::Key_V);
     EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 3, 7}));
+    EXPECT_EQ(scene.GetObjectCount(), 3);
 
     // 6. The second shape hidden with its eye.
     press(b->GetTimeLineItem(), 1);
