@@ -358,6 +358,9 @@ void GetClipboardContentSize(int& width, int& height)
     std::vector<BYTE> bytes;
     if (ReadBlockFromClipboard(bytes)) {
         CloseClipboard();
+        // A painter block is measured through its own selection area; asking for the size (the
+        // menu does, each time it opens) leaves the user's selection as it was.
+        SelectionRollback keep(&scene->GetSelectionArea());
         CObjectClipboardBlock block;
         if (!ReadObjectClipboardBlock(bytes, block)) return;
         const SIZE size = BlockContentSize(block);

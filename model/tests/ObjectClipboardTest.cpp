@@ -242,8 +242,10 @@ TEST_F(ObjectClipboardTest, PainterSelectionPastesAsAFloatingLayerOrANewPainter)
     Select(RECT{10, 5, 20, 25});
     ASSERT_EQ(CopySelectionToClipboard(nullptr, 0, 0, 0), 1);
     int w = 0, h = 0;
+    Select(RECT{0, 0, 4, 4});
     GetClipboardContentSize(w, h);
-    EXPECT_EQ(std::make_pair(w, h), std::make_pair(10, 20));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(10, 20)) << "measured through the copied selection";
+    EXPECT_EQ(s.GetSelectionArea().GetBoundsRect().right, 6) << "the user's selection stays";
 
     // Onto the current painter: a floating layer of the selected part, no new object.
     const int undo = Manager().GetUndoCount();
