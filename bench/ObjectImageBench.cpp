@@ -1,6 +1,9 @@
 // An object's picture from its decoration stack against one plain fill of the same outline: what
-// the stack of Face, Edge, Shadow (drop) and Frame costs over the mask fill it starts from.
+// the stack of Face, Edge, Shadow (drop) and Frame costs over the mask fill it starts from. Two
+// more baselines of the same size: a bare clear and read-back of the off-screen frame (the least
+// any GL pass into an image costs), and the same outline stroked with brush dabs through GL.
 
+#include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/MaskImage.h"
 #include "geometry/ShapeSet.h"
@@ -11,10 +14,16 @@
 #include "model/FrameDecoration.h"
 #include "model/ShadowDecoration.h"
 #include "model/Star.h"
+#include "paint/PaintBrush.h"
+#include "paint/RenderBrushStroke.h"
+#include "shell/RenderFlags.h"
+
+#include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,5 +81,42 @@ void BM_FillMaskOfTheSameOutline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillMaskOfTheSameOutline)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_GLClearAndReadBack(benchmark::State& state)
+{
+    CGLRenderer& renderer = Renderer();
+    auto star = StarObject(static_cast<int>(state.range(0)));
+    const RECT r = star->GetBounds();
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<DWORD> frame;
+    for (auto _ : state) {
+        renderer.SelectTarget(1);
+        SetOffscreenRenderFlag(1);
+        renderer.SetCanvasRect({0, 0, w, h});
+        renderer.BeginFrame(w, h, -1, -1, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        CGLRenderer::ReadFrame(frame, w, h);
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_GLClearAndReadBack)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_StrokedOutline(benchmark::State& state)
+{
+    Renderer();
+    auto star = StarObject(static_cast<int>(state.range(0)));
+    CShapeSet& shape = star->GetWorldShape();
+    CArgbImage image;
+    image.Create(star->GetBounds());
+    const CPaintBrush brush;
+    CFillStyle fill;
+    for (auto _ : state) {
+        RenderBrushStroke(shape, brush, fill, image);
+        benchmark::DoNotOptimize(image.pixels);
+    }
+}
+BENCHMARK(BM_StrokedOutline)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace

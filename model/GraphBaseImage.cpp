@@ -30,6 +30,7 @@
 #include "model/ShineStyle.h"
 #include "paint/DecorationKernels.h"
 #include "paint/FillRender.h"
+#include "paint/RenderBrushStroke.h"
 #include "paint/SurfaceEffects.h"
 
 #include <algorithm>
@@ -572,9 +573,7 @@ void CGraphBase::BuildStrokeImage()
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
     image->Fill(0);
-    // The brush strokes in the object's fill; the object's own fill is only read.
-    CPaintBrush brush = m_strokeBrush;
-    brush.colour = m_fill;
-    StrokeShapeOutlines(GetWorldShape(), brush, *image, 0, POINT{-r.left, -r.top});
+    // The stroke shows the object's fill; neither the fill nor the stroke brush is changed.
+    RenderBrushStroke(GetWorldShape(), m_strokeBrush, m_fill, *image);
     m_image = std::move(image);
 }

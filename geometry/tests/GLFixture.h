@@ -77,6 +77,7 @@ protected:
     struct Captured {
         std::vector<std::pair<CFPoint, CFPoint>> lines;
         std::vector<int> polygons;
+        std::vector<std::vector<CFPoint>> polygonVertices;  // each polygon's corners, in frame coordinates
         int strips = 0; // lines that start a new strip (or stand alone)
 
         int Count(const CFPoint& a, const CFPoint& b) const
@@ -135,6 +136,8 @@ protected:
             } else if (token == GL_POLYGON_TOKEN) {
                 const GLint count = static_cast<GLint>(buffer[i++]);
                 out.polygons.push_back(count);
+                out.polygonVertices.emplace_back();
+                for (GLint v = 0; v < count; ++v) out.polygonVertices.back().push_back(point(i + 2 * v));
                 i += 2 * count;
             } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                        token == GL_COPY_PIXEL_TOKEN) {

@@ -17,6 +17,8 @@
 #include "model/FrameDecoration.h"
 #include "model/Scene.h"
 #include "model/ShadowDecoration.h"
+#include "model/Star.h"
+#include "paint/PaintBrush.h"
 #include "paint/DecorationKernels.h"
 
 namespace {
@@ -251,5 +253,139 @@ TEST_F(ObjectImageTest, StrokedObjectMovesItsOutlineOnceAndKeepsItsFill)
     EXPECT_EQ(second.left, first.left);
     EXPECT_EQ(second.top, first.top);
     EXPECT_EQ(obj->GetFill().color, 0xFF112233u);
-    ASSERT_NE(obj->GetImage(), nullptr);
+    // The outline stroked through the renderer in the object's fill; the inside stays clear.
+    const CArgbImage* image = obj->GetImage();
+    ASSERT_NE(image, nullptr);
+    const CFRect square = obj->GetWorldShape().GetFloatBounds();
+    const int left = static_cast<int>(square.left), top = static_cast<int>(square.top);
+    const int midY = static_cast<int>((square.top + square.bottom) / 2);
+    // The frame rounds the colour gathered under the dabs by a step at most.
+    auto strokeColour = [](DWORD p) {
+        return (p >> 24) >= 200 && std::abs(static_cast<int>((p >> 16) & 0xFF) - 0x11) <= 2 &&
+               std::abs(static_cast<int>((p >> 8) & 0xFF) - 0x22) <= 2 && std::abs(static_cast<int>(p & 0xFF) - 0x33) <= 2;
+    };
+    EXPECT_TRUE(strokeColour(At(*image, left, midY)));
+    EXPECT_TRUE(strokeColour(At(*image, (left + static_cast<int>(square.right)) / 2, top)));
+    EXPECT_EQ(At(*image, (left + static_cast<int>(square.right)) / 2, midY) >> 24, 0u);
+}
+
+// A shadow takes the mask of the decoration processed just before it. Beneath a Brush (after it
+// in the list) nothing is processed before the shadow, so it is cast by the outline's own fill,
+// which for an open curve is the thin curve itself, and the stroke drawn at the shadow's offset
+// covers most of it. Above the Brush (before it in the list) the shadow is cast by the stroke.
+TEST_F(ObjectImageTest, ShadowBeneathOrAboveABrushStroke)
+{
+    const DWORD blue = 0xFF0000FF;
+    // Pixels where the blue stroke shows strongly.
+    auto strokeCount = [](const CArgbImage& image) {
+        int n = 0;
+        for (std::size_t i = 0; i < image.PixelCount(); ++i) {
+            const DWORD p = image.pixels[i];
+            n += (p >> 24) > 128 && (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 40 && ((p >> 16) & 0xFF) < 40;
+        }
+        return n;
+    };
+    CBezierPath path;
+    path.AddNode(-30.0f, 0.0f);
+    path.AddNode(0.0f, -20.0f);
+    path.AddNode(30.0f, 10.0f);
+    CPaintBrush brush;
+    brush.colour.color = 0xFF0000FF;
+    for (bool shadowBeneath : {true, false}) {
+        CCurver curve(path, 6, &brush);
+        CDecorationSet& set = curve.GetDecorations();
+        ASSERT_EQ(set.GetCount(), 1);
+        ASSERT_EQ(set.GetAt(0)->kind, CDecoration::kBrush);
+        auto shadow = std::make_unique<CShadowDecoration>();
+        shadow->length = 8.0f;
+        shadow->softness = 0;
+        if (shadowBeneath) {
+            set.Add(std::move(shadow));
+        } else {
+            set.DeleteAll();
+            set.Add(std::move(shadow));
+            auto stroke = std::make_unique<CBrushDecoration>();
+            stroke->brush = brush;
+            set.Add(std::move(stroke));
+        }
+        auto footprint = [&curve] {
+            curve.RenderDecorations();
+            int n = 0;
+            for (std::size_t i = 0; i < curve.GetImage()->PixelCount(); ++i) n += (curve.GetImage()->pixels[i] >> 24) > 0;
+            return n;
+        };
+        curve.RenderDecorations();
+        const int strokeShowing = strokeCount(*curve.GetImage());
+        CDecoration* shadowDecoration = set.GetAt(shadowBeneath ? 1 : 0);
+        CDecoration* strokeDecoration = set.GetAt(shadowBeneath ? 0 : 1);
+        shadowDecoration->show = 0;
+        const int strokeAlone = footprint();
+        shadowDecoration->show = 1;
+        strokeDecoration->show = 0;
+        const int shadowAlone = footprint();
+        if (shadowBeneath) {
+            // The stroke shows; the shadow under it is narrower than the stroke.
+            EXPECT_GT(strokeShowing, 150);
+            EXPECT_LT(shadowAlone, strokeAlone);
+        } else {
+            // The stroke's own shadow, wider than the stroke, lies over it.
+            EXPECT_LT(strokeShowing, 50);
+            EXPECT_GT(shadowAlone, strokeAlone);
+        }
+    }
+}
+
+TEST_F(ObjectImageTest, StarWithFaceEdgeShadowAndFrameLiesWhereTheBoundsSay)
+{
+    const DWORD red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00C000, black = 0xFF000000;
+    CStar star;
+    star.SetRadius(40.0f);
+    star.SetShape(0.5f, 5, 0.0f, 0.0f, 1);  // the top point at (0, -40)
+    CDecorationSet& set = star.GetDecorations();
+    set.DeleteAll();
+    const RECT outline = star.GetBounds();
+    // In list order, so the frame and the shadow are processed first and lie at the bottom.
+    Add<CFaceDecoration>(set)->fill.color = red;
+    auto* edge = Add<CEdgeDecoration>(set);  // outer, 3 wide
+    edge->fill.color = blue;
+    auto* frame = Add<CFrameDecoration>(set);  // margins 8, band 8 wide, rounded, cutting
+    frame->fill.color = green;
+    auto* shadow = Add<CShadowDecoration>(set);
+    shadow->type = CShadowDecoration::kDrop;
+    shadow->direction = 315.0f;  // towards the bottom right
+    shadow->length = 16.0f;      // (11, 11) in whole pixels
+    shadow->fill.color = black;
+    shadow->softness = 0;
+
+    star.RenderDecorations();
+    const CArgbImage* image = star.GetImage();
+    ASSERT_NE(image, nullptr);
+    const RECT b = star.GetBounds();
+    EXPECT_EQ(image->rect.left, b.left);
+    EXPECT_EQ(image->rect.top, b.top);
+    EXPECT_EQ(image->rect.right, b.right);
+    EXPECT_EQ(image->rect.bottom, b.bottom);
+    // The shadow's offset moves what is processed after it; the frame's margins surround it all.
+    EXPECT_EQ(b.left, outline.left - 8);
+    EXPECT_EQ(b.top, outline.top - 8);
+    EXPECT_EQ(b.right, outline.right + 11 + 8);
+    EXPECT_EQ(b.bottom, outline.bottom + 11 + 8);
+
+    // The face, filled at the shadow's offset, is opaque inside the moved outline.
+    for (const POINT p : {POINT{11, 11}, POINT{11, -20}, POINT{-15, 0}, POINT{35, 0}})
+        EXPECT_EQ(At(*image, p.x, p.y), red) << p.x << "," << p.y;
+    // The edge band just beyond the moved top point.
+    EXPECT_EQ(At(*image, 11, -29 - 2), blue);
+    EXPECT_EQ(At(*image, 11, -29 - 6) >> 24, 0u);
+    // The shadow runs from the outline's own place towards its direction: it shows where the
+    // moved face and edge leave it uncovered, at the outline's top point.
+    EXPECT_EQ(At(*image, 0, -37), black);
+    EXPECT_EQ(At(*image, -10, -37) >> 24, 0u);
+    // The frame band: 2 pixels in from the bounds, 8 wide; its rounded corner is cut away.
+    const int midY = (b.top + b.bottom) / 2;
+    EXPECT_EQ(At(*image, b.left + 1, midY) >> 24, 0u);
+    EXPECT_EQ(At(*image, b.left + 3, midY), green);
+    EXPECT_EQ(At(*image, b.right - 4, midY), green);
+    EXPECT_EQ(At(*image, b.left + 11, midY) >> 24, 0u);
+    EXPECT_EQ(At(*image, b.left, b.top) >> 24, 0u);
 }
