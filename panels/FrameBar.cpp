@@ -25,6 +25,8 @@
 #include "shell/SameDelayDlg.h"
 #include "shell/SpliteView.h"
 #include "shell/VexaloomApp.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 #include <array>
@@ -497,24 +499,34 @@ void CFrameBar::TogglePlay()
     else OnStop();
 }
 
-void CFrameBar::OnPlay()
+void CFrameBar::PlayPreviewToEnd()
 {
-    SetIdleRendering(0);
     EnablePlayButtons(FALSE);
     if (CMainFrame* frame = MainFrame()) {
-        // The sound of the audio page joins the preview once that page exists.
+        // The sound file of the audio page, and the page as the recorder, join the preview once
+        // that page exists.
         frame->PlayPreview(std::string(), nullptr);
         // The preview plays on this thread; the bar stays in its playing state until it ends.
         while (frame->IsPlaying() && IsPlaying())
             if (PumpUntil([frame] { return !frame->IsPlaying(); }, 100)) break;
     }
     OnStop();
+}
+
+void CFrameBar::OnPlay()
+{
+    SetIdleRendering(0);
+    PlayPreviewToEnd();
     SetIdleRendering(1);
 }
 
 void CFrameBar::OnRecordSound()
 {
-    // Recording needs the audio tool and its page; until the program has them, nothing happens.
+    // The audio tool brings its page into the attribute panel; the page records while the
+    // animation plays.
+    CToolManager& tools = GetScene().GetToolManager();
+    if (const int code = tools.IndexOfTool(CAudioTool::kId); code >= 0) tools.SelectTool(code);
+    PlayPreviewToEnd();
 }
 
 void CFrameBar::OnStop()

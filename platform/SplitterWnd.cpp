@@ -41,6 +41,16 @@ QList<int> Distribute(QList<int> sizes, int total)
     return sizes;
 }
 
+// The sizes a dragged bar left become the tracks' ideal sizes; hidden tracks keep theirs.
+template <class Tracks>
+void KeepDraggedSizes(const QList<int>& sizes, Tracks& tracks)
+{
+    for (qsizetype i = 0; i < sizes.size() && i < static_cast<qsizetype>(tracks.size()); ++i) {
+        auto& track = tracks[static_cast<size_t>(i)];
+        if (!track.hidden && sizes[i] > 0) track.ideal = sizes[i];
+    }
+}
+
 } // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -67,9 +77,13 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style
         QObject::connect(row, &QSplitter::splitterMoved, row, [this, row] {
             for (int other = 0; other < m_rows; ++other)
                 if (QSplitter* s = RowSplitter(this, other); s && s != row) s->setSizes(row->sizes());
+            KeepDraggedSizes(row->sizes(), m_columnTracks);
         });
         for (int c = 0; c < columns; ++c) row->addWidget(new QWidget(row)); // placeholders until the panes come
     }
+    // A bar the user dragged gives the panes their new sizes: the next layout (a resize, a pane
+    // shown again) starts from them instead of going back to the sizes the program set.
+    QObject::connect(outer, &QSplitter::splitterMoved, outer, [this, outer] { KeepDraggedSizes(outer->sizes(), m_rowTracks); });
     outer->show();
     return TRUE;
 }

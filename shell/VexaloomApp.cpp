@@ -6,6 +6,7 @@
 #include "media/ImageFileWatcher.h"
 #include "gif/AnimPackage.h"
 #include "model/Comandmanger.h"
+#include "model/CurrentDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -334,8 +335,10 @@ BOOL CVexaloomApp::InitInstance()
     // 11. Hidden, at its remembered place.
     frame->ShowWindow(SW_HIDE);
     frame->RestoreWindowRect();
-    // 12. The scene (its construction reads the settings records).
+    // 12. The scene (its construction reads the settings records). New objects copy the current
+    // decoration set: without it they would have nothing to draw.
     CScene& scene = GetScene();
+    LoadCurrentDecoration();
     // 13. The editor view.
     m_pEditorView = frame->GetEditorView();
     SetSplashText("Initialize Editor Window");
@@ -441,6 +444,7 @@ int CVexaloomApp::ExitInstance()
     m_keyboardHook = m_mouseHook = nullptr;
     g_keyboardHook = g_mouseHook = nullptr;
     DeletePanels();
+    if (!m_bInitFailed) SaveCurrentDecoration();
     const int code = CWinApp::ExitInstance();
     return m_bInitFailed ? 1 : code;
 }

@@ -1,19 +1,15 @@
 // The frame bar in the running program, used as a new user would: the program starts through
 // its own start-up, then frames are added with the toolbar and the Insert key, each gets its own
-// shape, a delay comes from the delay menu, a thumbnail is dragged onto another, and the drag is
-// undone and redone through the bar's own Undo and Redo. With VEXALOOM_FRAMEBAR_SHOT set, the
+// shape drawn with the drawing tools, a delay comes from the delay menu, a thumbnail is dragged
+// onto another, the drag is undone and redone through the bar's own Undo and Redo, and Record
+// sound plays the animation with the audio tool current. With VEXALOOM_FRAMEBAR_SHOT set, the
 // main window is saved there as a picture afterwards.
 
-#include "geometry/BezierPath.h"
 #include "model/Comandmanger.h"
-#include "model/Curver.h"
-#include "model/DecorationSet.h"
-#include "model/FaceDecoration.h"
-#include "model/Ellipse.h"
 #include "model/Frame.h"
+#include "model/GraphObj.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
-#include "model/Star.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "platform/Folders.h"
@@ -21,9 +17,14 @@
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "platform/WndImpl.h"
+#include "platform/tests/ChildProcess.h"
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "shell/ViewTransform.h"
+#include "tools/SelectTool.h"
+#include "tools/ToolManager.h"
+#include "tools/tests/DrawScript.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -81,37 +82,37 @@ struct FrameBarRunTest : ::testing::Test {
     }
 };
 
-// One shape of its own on a frame: the drawing tools make these; here they are put in directly.
-void AddShape(int frame)
+// One shape of its own on the current frame, drawn with a drawing tool on the canvas in a colour
+// of its own: a rectangle, an ellipse, a star in two drags, a free-hand shape.
+bool DrawShape(int frame)
 {
     CScene& scene = GetScene();
     int w = 0, h = 0;
     scene.GetCanvasSize(w, h);
-    std::unique_ptr<CGraphObj> object;
-    const RECT box{w / 4, h / 4, w * 3 / 4, h * 3 / 4};
-    if (frame == 1) {
-        auto ellipse = std::make_unique<CEllipse>();
-        ellipse->BuildPath(&box);
-        object = std::move(ellipse);
-    } else {
-        CBezierPath path;
-        const RECT r = frame == 0 ? box : RECT{w / 8 * (frame + 1), h / 6, w / 8 * (frame + 3), h * 5 / 6};
-        path.CreateShape(frame == 2 ? 3 : 0, &r, 0.0f);
-        path.SetClosed(1);
-        object = std::make_unique<CCurver>(path);
-    }
-    // Each shape filled in a colour of its own.
+    const RECT project = GetViewTransform().SceneToViewRect(RECT{0, 0, w, h});
+    auto at = [&](int x, int y) { return POINT{project.left + x * (project.right - project.left) / 100, project.top + y * (project.bottom - project.top) / 100}; };
     const DWORD colours[] = {0xFFE04030u, 0xFF30A050u, 0xFF3060E0u, 0xFFF0C020u};
-    object->GetDecorations().DeleteAll();
-    auto face = std::make_unique<CFaceDecoration>();
-    face->fill.type = CFillStyle::kColor;
-    face->fill.color = colours[frame];
-    object->GetDecorations().Add(std::move(face));
-    object->SetFrameRange(frame, frame + 1);
-    object->OnAfterLoad();
-    object->Invalidate(1);
-    scene.AddObject(std::move(object));
-    scene.GetFrameList()->InvalidateRange(frame, frame + 1);
+    PickFaceColour(colours[frame]);
+    switch (frame) {
+    case 0:
+        if (!ChooseTool(373)) return false;
+        DragOnCanvas(at(20, 25), {at(50, 50), at(80, 75)});
+        break;
+    case 1:
+        if (!ChooseTool(380)) return false;
+        DragOnCanvas(at(15, 20), {at(50, 50), at(85, 80)});
+        break;
+    case 2:
+        if (!ChooseTool(333)) return false;
+        DragOnCanvas(at(15, 50), {at(50, 50), at(85, 50)}, 0);
+        DragOnCanvas(at(50, 60), {at(50, 65), at(50, 68)});
+        break;
+    default:
+        if (!ChooseTool(308)) return false;
+        DragOnCanvas(at(20, 50), {at(30, 25), at(55, 15), at(80, 30), at(85, 60), at(65, 85), at(35, 85), at(20, 65)});
+        break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -146,11 +147,8 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
     Pump();
     ASSERT_EQ(frames.GetCount(), 4);
 
-    // 2. A different shape on each frame.
-    for (int i = 0; i < 4; ++i) AddShape(i);
-    const int d = frames.GetAt(0)->GetInfo().delay;
-
-    // 3. "200 Milliseconds" for frame 2 from the delay menu.
+    // 2. A different shape on each frame, the frame chosen on the strip, the shape drawn with the
+    // drawing tools.
     auto click = [&](int index, UINT message, WPARAM keys) {
         const RECT cell = strip->GetLayout().Cell(index);
         const int x = (cell.left + cell.right) / 2;
@@ -158,6 +156,20 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
         strip->PostMessage(message, keys, MAKELPARAM(x, y));
         Pump();
     };
+    const char* kinds[] = {"Curver", "Elipse", "star", "Curver"};
+    for (int i = 0; i < 4; ++i) {
+        click(i, WM_LBUTTONDOWN, MK_LBUTTON);
+        click(i, WM_LBUTTONUP, 0);
+        ASSERT_EQ(frames.GetCurrentIndex(), i);
+        ASSERT_TRUE(DrawShape(i)) << i;
+        Pump();
+        ASSERT_EQ(scene.GetObjectCount(), objectsAtStart + i + 1) << "no shape drawn on frame " << i;
+        EXPECT_EQ(scene.GetObjectAt(objectsAtStart + i)->GetTypeName(), kinds[i]);
+    }
+    scene.SelectNone();
+    const int d = frames.GetAt(0)->GetInfo().delay;
+
+    // 3. "200 Milliseconds" for frame 2 from the delay menu.
     click(1, WM_LBUTTONDOWN, MK_LBUTTON);
     click(1, WM_LBUTTONUP, 0);
     ASSERT_EQ(frames.GetCurrentIndex(), 1);
@@ -200,6 +212,22 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
     EXPECT_EQ(delays(), movedDelays);
     EXPECT_EQ(shapeFrames(), movedShapes);
 
+    // 6. Record sound: the audio tool becomes current and the animation plays once; there is no
+    // sound file or recorder to pass until the program has the audio page.
+    int plays = 0;
+    GetShellServices().startPlayer = [&](CMainFrame*, const std::string& sound, void* recorder) {
+        ++plays;
+        EXPECT_TRUE(sound.empty());
+        EXPECT_EQ(recorder, nullptr);
+        return std::unique_ptr<CPlayerLink>();
+    };
+    bar->PostMessage(WM_COMMAND, ID_FRAME_RECORD_SOUND, 0);
+    Pump();
+    EXPECT_EQ(plays, 1);
+    ASSERT_NE(GetCurrentToolResolved(), nullptr);
+    EXPECT_EQ(GetCurrentToolResolved()->GetId(), CAudioTool::kId);
+    EXPECT_FALSE(bar->IsPlaying()) << "Play and Record sound are enabled again";
+
     // Every thumbnail drawn, for the picture.
     frames.RenderStaleFrames();
     strip->RedrawWindow();
@@ -210,4 +238,27 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// The same run once on a real X server, in a child of this test program, with the picture of the
+// main window kept: the frame bar with the four thumbnails of the drawn shapes and their captions.
+TEST(FrameBarXvfbRun, TheScriptedRunOnARealDisplayKeepsItsPicture)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
+    CTestFolder folder;
+    XvfbServer server;
+    if (!server.Start(420, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string shot = folder.File("framebar.png");
+    const pid_t run = Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=FrameBarRunTest.AddShapeDelayDragUndoRedo"},
+                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_FRAMEBAR_SHOT=" + shot},
+                            folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(run, 0);
+    const int code = WaitFor(run, 180000);
+    server.Stop();
+    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    ASSERT_TRUE(fs::exists(shot));
+    const QImage picture(QString::fromStdString(shot));
+    EXPECT_GE(picture.width(), 1000);
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 }

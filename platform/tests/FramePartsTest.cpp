@@ -9,7 +9,12 @@
 #include "platform/View.h"
 #include "platform/WinApp.h"
 
+#include "platform/WndImpl.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -222,6 +227,52 @@ TEST_F(FramePartsTest, SplitterPaneSizesAndHiddenRowComeBackFromTheProfile)
     restored.GetRowInfo(1, current, minimum);
     EXPECT_NEAR(current, size1, 2);
     EXPECT_EQ(restored.GetPane(0, 0)->GetParent(), &restored);
+}
+
+// The user drags the bar between the rows up: the first row keeps its new size through the next
+// layouts (the frame resized, the second row hidden and shown again).
+TEST_F(FramePartsTest, ADraggedSplitterBarGivesThePanesTheirNewSize)
+{
+    CCreateContext context;
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(frame, 2, 1));
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+    ASSERT_TRUE(splitter.CreateView(1, 0, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+    splitter.SetRowInfo(0, 300, 10);
+    splitter.SetRowInfo(1, 100, 10);
+    frame->RecalcLayout();
+    Show(frame);
+    int row0 = 0, minimum = 0;
+    splitter.GetRowInfo(0, row0, minimum);
+    ASSERT_EQ(row0, 300);
+
+    auto* rows = splitter.Impl()->client->findChild<QSplitter*>(QStringLiteral("rows"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(rows, nullptr);
+    QSplitterHandle* bar = rows->handle(1);
+    ASSERT_NE(bar, nullptr);
+    const QPointF grip(bar->width() / 2.0, bar->height() / 2.0);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grip - QPointF(0, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grip - QPointF(0, 80), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip - QPointF(0, 80), Qt::LeftButton, Qt::NoButton);
+    int dragged = 0;
+    splitter.GetRowInfo(0, dragged, minimum);
+    ASSERT_LT(dragged, 300);
+    ASSERT_GT(dragged, 10);
+
+    frame->MoveWindow(0, 0, 820, 640);
+    frame->RecalcLayout();
+    PumpUntil([] { return false; }, 30);
+    splitter.GetRowInfo(0, row0, minimum);
+    EXPECT_EQ(row0, dragged);
+    splitter.HideRow(1);
+    splitter.ShowRow(1);
+    splitter.GetRowInfo(0, row0, minimum);
+    EXPECT_EQ(row0, dragged);
 }
 
 } // namespace

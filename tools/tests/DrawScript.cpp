@@ -3,6 +3,9 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/ShapeSet.h"
 #include "model/Comandmanger.h"
+#include "model/CurrentDecoration.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
@@ -35,25 +38,9 @@ void Post(UINT message, WPARAM flags, POINT p)
     ::PostMessage(Canvas()->m_hWnd, message, flags, MAKELPARAM(p.x, p.y));
 }
 
-// A press, moves through the points with the button down, the release at the last one; with
-// pump 0 the messages wait in the queue for a drag that follows at once.
-void Drag(POINT from, const std::vector<POINT>& through, int pump = 1)
-{
-    Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
-    for (const POINT& p : through) Post(WM_MOUSEMOVE, MK_LBUTTON, p);
-    Post(WM_LBUTTONUP, 0, through.back());
-    if (pump) PumpWaitingMessages();
-}
+void Drag(POINT from, const std::vector<POINT>& through, int pump = 1) { DragOnCanvas(from, through, pump); }
 
-bool Choose(int id)
-{
-    CToolManager& tools = GetScene().GetToolManager();
-    const int code = tools.IndexOfTool(id);
-    if (code < 0) return false;
-    tools.SelectTool(code);
-    PumpWaitingMessages();
-    return GetCurrentToolResolved() && GetCurrentToolResolved()->GetId() == id;
-}
+bool Choose(int id) { return ChooseTool(id); }
 
 CFPoint ToScene(POINT p)
 {
@@ -63,6 +50,34 @@ CFPoint ToScene(POINT p)
 }
 
 }  // namespace
+
+void DragOnCanvas(POINT from, const std::vector<POINT>& through, int pump)
+{
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    for (const POINT& p : through) Post(WM_MOUSEMOVE, MK_LBUTTON, p);
+    Post(WM_LBUTTONUP, 0, through.back());
+    if (pump) PumpWaitingMessages();
+}
+
+bool ChooseTool(int id)
+{
+    CToolManager& tools = GetScene().GetToolManager();
+    const int code = tools.IndexOfTool(id);
+    if (code < 0) return false;
+    tools.SelectTool(code);
+    PumpWaitingMessages();
+    return GetCurrentToolResolved() && GetCurrentToolResolved()->GetId() == id;
+}
+
+void PickFaceColour(DWORD argb)
+{
+    CDecorationSet set;
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.type = CFillStyle::kColor;
+    face->fill.color = argb;
+    set.Add(std::move(face));
+    SetCurrentDecoration(set);
+}
 
 DrawScriptResult RunDrawScript()
 {
@@ -173,6 +188,7 @@ DrawScriptResult RunDrawScript()
         CGraphObj* object = scene.GetObjectAt(i);
         DrawScriptRecord record;
         record.kind = object->GetTypeName();
+        record.decorations = object->GetDecorations().GetCount();
         if (CShapeSet* outline = object->GetOutline()) {
             if (outline->GetOutlineCount() > 0) record.nodes = outline->GetOutline(0).GetCount();
             const CFRect r = outline->GetFloatBounds();

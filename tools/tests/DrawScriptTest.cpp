@@ -1,6 +1,7 @@
 // The drawing tools as a new user meets them: the program started through its own start-up
 // (main window, palette, panels), the clicks and drags of the script posted to the canvas, and
-// the scene read afterwards. The same script runs once under Xvfb for a screenshot.
+// the scene read afterwards. Under Xvfb the running program then draws with real pointer and
+// key input, and its picture is checked for every shape.
 
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
@@ -31,6 +32,8 @@ void CopyShippedFiles(const CTestFolder& folder)
     for (const char* sub : {"Data", "cursors", "bitmaps"})
         std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini", folder.File("VLMDefault.ini"),
+                               std::filesystem::copy_options::skip_existing);
 }
 
 void Stop(std::unique_ptr<CVexaloomApp>& app)
@@ -72,7 +75,11 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
     EXPECT_EQ(r.objectsBeforeUndo, 7);
     const char* kinds[] = {"Curver", "Curver", "Elipse", "star", "star", "Curver"};
     ASSERT_EQ(r.objects.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(r.objects[i].kind, kinds[i]) << i;
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(r.objects[i].kind, kinds[i]) << i;
+        // Each starts from the current decoration set that start-up made: a face to draw.
+        EXPECT_EQ(r.objects[i].decorations, 1) << i;
+    }
     EXPECT_NEAR(r.objects[0].left, r.rectLeft, 1.0f);
     EXPECT_NEAR(r.objects[0].top, r.rectTop, 1.0f);
     EXPECT_NEAR(r.objects[0].right, r.rectRight, 1.0f);
@@ -90,32 +97,69 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
     Stop(app);
 }
 
-TEST(DrawScript, UnderXvfbTheMainWindowShowsTheShapesThePaletteAndTheStarPage)
+// Real pointer and key input from xdotool on Xvfb: each tool draws its shape, the canvas shows
+// every one of them, and a dragged bar between the editor and the frame bar keeps its place.
+TEST(DrawScript, UnderXvfbRealInputDrawsEveryShapeOnTheCanvas)
 {
     using namespace child_process;
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
+    if (FindProgram("Xvfb").empty() || FindProgram("xdotool").empty())
+        GTEST_SKIP() << "Xvfb and xdotool drive the program; one of them is missing";
     CTestFolder folder;
     CopyShippedFiles(folder);
     XvfbServer server;
     if (!server.Start(320, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
-    const std::string& name = server.Name();
-    const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
+    const std::vector<std::string> env = {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
     const pid_t demo = Spawn({TOOLS_DRAW_DEMO_PATH, folder.Path()}, env);
     ASSERT_GT(demo, 0);
-    const int code = WaitFor(demo, 120000);
+    const int code = WaitFor(demo, 180000);
     server.Stop();
-    ASSERT_EQ(code, 0) << "the scripted run failed";
+    ASSERT_EQ(code, 0) << "the program under real input failed";
 
-    std::map<std::string, std::string> log;
+    std::map<std::string, std::vector<std::string>> log;
     std::ifstream in(folder.File("log.txt"));
-    for (std::string key; in >> key;) std::getline(in >> std::ws, log[key]);
-    if (log["failure"] == kNoPalette) GTEST_SKIP() << "start-up builds no tool palette yet";
-    EXPECT_EQ(log["failure"], "none");
-    EXPECT_EQ(log["objects"], "6");
-    EXPECT_EQ(log["star2"], "14");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        for (std::string w; words >> w;) log[key].push_back(w);
+    }
+    ASSERT_EQ(log["failure"], std::vector<std::string>{"none"});
+    // The canvas fills the editor pane of a 1280 x 1000 window.
+    ASSERT_EQ(log["canvas"].size(), 2u);
+    EXPECT_GT(std::stoi(log["canvas"][0]), 800);
+    EXPECT_GT(std::stoi(log["canvas"][1]), 350);
+
+    // Kind, node count (0: not checked) and, in thousandths of its rectangle, how much of the
+    // canvas changed where the shape lies. The 7 typed into the star page also reaches the first
+    // star, which is still selected then.
+    struct Expected {
+        const char* kind;
+        int nodes;
+        int minPermille;
+    };
+    const Expected expected[] = {{"Curver", 4, 800}, {"Elipse", 0, 600}, {"star", 14, 250},
+                                 {"star", 14, 250},  {"Curver", 3, 300}, {"Curver", 0, 500}};
+    ASSERT_EQ(log["objects"], std::vector<std::string>{"6"});
+    for (int i = 0; i < 6; ++i) {
+        const std::vector<std::string>& object = log["object" + std::to_string(i)];
+        ASSERT_EQ(object.size(), 3u) << i;
+        EXPECT_EQ(object[0], expected[i].kind) << i;
+        if (expected[i].nodes) {
+            EXPECT_EQ(std::stoi(object[1]), expected[i].nodes) << i;
+        }
+        EXPECT_GE(std::stoi(object[2]), expected[i].minPermille) << "shape " << i << " hardly shows on the canvas";
+    }
+
+    // The editor pane: at start, after the bar was dragged 60 pixels up, after a resize.
+    ASSERT_EQ(log["editor"].size(), 3u);
+    const int start = std::stoi(log["editor"][0]), dragged = std::stoi(log["editor"][1]);
+    EXPECT_NEAR(dragged, start - 60, 3);
+    EXPECT_EQ(std::stoi(log["editor"][2]), dragged);
+
     ASSERT_TRUE(std::filesystem::exists(folder.File("draw.png")));
-    EXPECT_GT(std::filesystem::file_size(folder.File("draw.png")), 10000u);
-    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) {
         std::filesystem::copy_file(folder.File("draw.png"), keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(folder.File("canvas.png"), std::string(keep) + ".canvas.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
