@@ -6,6 +6,7 @@
 #include "media/ImageFileWatcher.h"
 #include "gif/AnimPackage.h"
 #include "model/Comandmanger.h"
+#include "model/CurrentDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -336,6 +337,9 @@ BOOL CVexaloomApp::InitInstance()
     frame->RestoreWindowRect();
     // 12. The scene (its construction reads the settings records).
     CScene& scene = GetScene();
+    // New objects start from the current decoration set: without it a drawn shape has nothing to
+    // show. It is the default face, or the set kept from the last run.
+    LoadCurrentDecoration();
     // 13. The editor view.
     m_pEditorView = frame->GetEditorView();
     SetSplashText("Initialize Editor Window");
@@ -441,6 +445,7 @@ int CVexaloomApp::ExitInstance()
     m_keyboardHook = m_mouseHook = nullptr;
     g_keyboardHook = g_mouseHook = nullptr;
     DeletePanels();
+    SaveCurrentDecoration();
     const int code = CWinApp::ExitInstance();
     return m_bInitFailed ? 1 : code;
 }
