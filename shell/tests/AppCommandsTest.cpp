@@ -641,12 +641,21 @@ TEST_F(AppCommandsTest, SelectionAreaFilesSaveLoadCancelAndRestore)
     CSelectionArea& area = Scene().GetSelectionArea();
     const std::string two = folder.File("two.are");
     WriteBytes(two, AreBytes({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 20}, {30, 20}, {25, 30}}}));
-    // Loading while a non-Painter object is current builds no Painter mask.
+    // Loading while a non-Painter object is current rebuilds no Painter mask (a rebuild makes a
+    // new one).
+    auto painter = std::make_unique<CPainter>();
+    painter->SetPixels(new DWORD[8 * 8](), 8, 8);
+    CPainter* other = painter.get();
+    Scene().AddObject(std::move(painter));
+    const CMaskImage* mask = other->GetSelectionMask();
+    ASSERT_NE(mask, nullptr);
     AddBlock(10, 10, 2);
+    ASSERT_NE(Scene().GetCurrentObject(), other);
     AnswerFile(two);
     Command(ID_LOAD_SELECTION_AREA);
     ASSERT_EQ(area.GetPolygons().size(), 2u);
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(other->GetSelectionMask(), mask);
     // Saved again: 4 + 2 x 4 + 7 x 8 bytes.
     ASSERT_TRUE(Enabled(ID_SAVE_SELECTION_AREA));
     const std::string saved = folder.File("saved.are");
