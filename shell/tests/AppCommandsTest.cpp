@@ -1,7 +1,10 @@
 // The application's menu commands in the running main window (offscreen): the command table and
 // its update rules, the Edit, Tool, Frame and selection-area commands with their undo, and the
-// GIF and image exports judged by giflib and ImageMagick.
+// GIF and image exports judged by giflib and ImageMagick, and the main road: shapes drawn with
+// the tools on three frames, delays and a loop count set, the GIF exported through the menu (once
+// more on a real X server for a screenshot).
 
+#include "geometry/AffineMatrix.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "gif/GifOptimizeDlg.h"
@@ -10,6 +13,9 @@
 #include "gif/tests/GifTestUtil.h"
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
+#include "model/CurrentDecoration.h"
+#include "model/Decoration.h"
+#include "model/DecorationSet.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -25,7 +31,9 @@
 #include "platform/Dialog.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "platform/tests/ChildProcess.h"
 #include "platform/WndImpl.h"
+#include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
@@ -42,10 +50,18 @@
 #include "shell/ViewTransform.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
+#include "tools/ToolPaletteDlg.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
-#include <QPixmap>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -139,6 +155,19 @@ struct AppCommandsTest : ::testing::Test {
     void Command(UINT id)
     {
         frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+    // What the input posted, through the message loop's translation (accelerators, dialog keys)
+    // as the program's own loop does it.
+    void Deliver()
+    {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
         PumpWaitingMessages();
     }
     // A key with Ctrl held, as Qt delivers it, through the message loop's translation.
@@ -647,12 +676,21 @@ TEST_F(AppCommandsTest, SelectionAreaFilesSaveLoadCancelAndRestore)
     CSelectionArea& area = Scene().GetSelectionArea();
     const std::string two = folder.File("two.are");
     WriteBytes(two, AreBytes({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 20}, {30, 20}, {25, 30}}}));
-    // Loading while a non-Painter object is current builds no Painter mask.
+    // Loading while a non-Painter object is current rebuilds no Painter mask (a rebuild makes a
+    // new one).
+    auto painter = std::make_unique<CPainter>();
+    painter->SetPixels(new DWORD[8 * 8](), 8, 8);
+    CPainter* other = painter.get();
+    Scene().AddObject(std::move(painter));
+    const CMaskImage* mask = other->GetSelectionMask();
+    ASSERT_NE(mask, nullptr);
     AddBlock(10, 10, 2);
+    ASSERT_NE(Scene().GetCurrentObject(), other);
     AnswerFile(two);
     Command(ID_LOAD_SELECTION_AREA);
     ASSERT_EQ(area.GetPolygons().size(), 2u);
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(other->GetSelectionMask(), mask);
     // Saved again: 4 + 2 x 4 + 7 x 8 bytes.
     ASSERT_TRUE(Enabled(ID_SAVE_SELECTION_AREA));
     const std::string saved = folder.File("saved.are");
@@ -875,79 +913,352 @@ TEST(GifSnippetTest, QuotesAndAmpersandsAreEscapedInsideTheAttributes)
 
 // ---- the main road ---------------------------------------------------------------------------------
 
-TEST_F(AppCommandsTest, ThreeFramesWithDelaysAndALoopCountExportAsGiflibAndImageMagickReadThem)
+namespace {
+
+// The program's shipped pictures and cursors beside the test's module folder, so that the palette
+// shows its buttons as a user sees them.
+void CopyShippedFiles(const CTestFolder& folder)
 {
-    Start();
-    Scene().SetCanvasSize(60, 40);
-    Scene().GetProjectSet().outputWidth = 60;
-    Scene().GetProjectSet().outputHeight = 40;
-    // A shape on the first frame, Ctrl+F and a shape on the new frame, Ctrl+F and a third.
-    const CFPoint centres[3] = {{12, 20}, {30, 20}, {48, 20}};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) PressCtrl(Qt::Key_F);
-        ASSERT_EQ(Frames().GetCount(), i + 1);
-        ASSERT_EQ(Scene().GetCurFrame(), i);
-        AddBlock(centres[i].x, centres[i].y, 6, i, i + 1, false, 0xFF10C040u);
-        // The delay of the frame as the frame bar's delay field sets it.
-        bar->SetCurrentFrameDelay((i + 1) * 10);
+    for (const char* sub : {"Data", "cursors", "bitmaps"})
+        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+}
+
+bool OnRealDisplay() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+}  // namespace
+
+// A user's hands: the pointer and the keys reach the widgets as Qt events, which the window layer
+// turns into the messages the program handles, and the message loop takes them from there.
+struct MainRoadTest : AppCommandsTest {
+    static QWidget* InputWidget(CWnd* w)
+    {
+        CWndImpl* d = w->Impl();
+        return d->client ? d->client.data() : d->outer.data();
     }
-    // Ctrl+B: "Infinite loop" unticked, loop count 3.
-    AnswerDialog(IDOK, [](CWnd* dialog) {
-        dialog->CheckDlgButton(CGlobalInfoDlg::IDC_INFINITE, 0);
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
-        if (auto* loop = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))) loop->SetValue(3);
+    // One left-button event at a client point of a window, with the pointer there (the frame bar,
+    // for one, leaves its keys to the field under the pointer).
+    static void Mouse(CWnd* w, QEvent::Type type, POINT p, bool held)
+    {
+        QWidget* widget = InputWidget(w);
+        const QPointF local(p.x, p.y);
+        QCursor::setPos(widget->mapToGlobal(local).toPoint());
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, local, widget->mapToGlobal(local), button, held ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    // Press at the first point, move through the others, release at the last. The events wait in
+    // the queue, where the tool's own drag loop takes them once the press reaches it.
+    static void QueueDrag(CWnd* w, const std::vector<POINT>& path)
+    {
+        Mouse(w, QEvent::MouseButtonPress, path.front(), true);
+        for (std::size_t i = 1; i < path.size(); ++i) Mouse(w, QEvent::MouseMove, path[i], true);
+        Mouse(w, QEvent::MouseButtonRelease, path.back(), false);
+    }
+    void Click(CWnd* w, POINT p)
+    {
+        QueueDrag(w, {p});
+        Deliver();
+    }
+    static POINT Centre(CWnd* w)
+    {
+        CRect r;
+        w->GetClientRect(&r);
+        return POINT{r.Width() / 2, r.Height() / 2};
+    }
+    // A key on the window that holds the focus (a scripted dialog is never shown, so Qt's own
+    // focus can't follow it there).
+    void Key(int qtKey, const QString& text = {})
+    {
+        CWnd* focus = CWnd::GetFocus();
+        QWidget* target = focus && focus->Impl() ? InputWidget(focus) : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        Deliver();
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+        Deliver();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text) Key(Qt::Key_0 + (c - '0'), QString(QChar(c)));
+    }
+
+    // The palette's button of a tool.
+    CBmpBtn* PaletteButton(int id)
+    {
+        CToolPaletteDlg* palette = GetToolPaletteWnd();
+        return palette ? palette->GetToolButton(id) : nullptr;
+    }
+    // The left button held on a group's palette button until its sub-tool menu opens; the user
+    // takes the sub-tool's entry there.
+    void HoldForSubTool(int groupId, int subIndex)
+    {
+        CBmpBtn* button = PaletteButton(groupId);
+        ASSERT_NE(button, nullptr);
+        ModalAnswer entry;
+        entry.result = static_cast<int>(CToolPaletteDlg::kFirstSubToolCommand) + subIndex;
+        CModalScript::Push(ModalKind::PopupMenu, entry);
+        const std::size_t menus = CModalScript::Records(ModalKind::PopupMenu).size();
+        const POINT c = Centre(button);
+        Mouse(button, QEvent::MouseButtonPress, c, true);
+        Deliver();
+        EXPECT_TRUE(PumpUntil([&] { return CModalScript::Records(ModalKind::PopupMenu).size() > menus; }, 5000));
+        Mouse(button, QEvent::MouseButtonRelease, c, false);
+        Deliver();
+    }
+    // Where a scene point is on the canvas window.
+    POINT OnCanvas(float x, float y)
+    {
+        CAffineMatrix m;
+        GetViewTransform().GetMatrix(m);
+        const CFPoint p = m.MapPointValue(CFPoint(x, y));
+        return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+    }
+    // The main menu opened item by item, as a user opens it (each popup's update handlers run),
+    // and the last item chosen. False when an item is missing or grey.
+    bool ChooseMenu(const std::vector<QString>& path)
+    {
+        auto* main = qobject_cast<QMainWindow*>(frame->Impl()->outer.data());
+        if (!main) return false;
+        QList<QAction*> items = main->menuBar()->actions();
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            QAction* item = nullptr;
+            for (QAction* a : items)
+                if (a->text() == path[i]) item = a;
+            if (!item || !item->isEnabled()) return false;
+            if (i + 1 == path.size()) {
+                item->trigger();
+                Deliver();
+                return true;
+            }
+            QMenu* menu = item->menu();
+            if (!menu) return false;
+            emit menu->aboutToShow();
+            items = menu->actions();
+        }
+        return false;
+    }
+    // The face colour for the next shapes, as the decoration panel sets it when the user picks
+    // one. The program's own default face is black, and so is the default background.
+    static void PickFaceColour(DWORD argb)
+    {
+        CDecorationSet set;
+        set.CopyFrom(GetCurrentDecoration());
+        ASSERT_GT(set.GetCount(), 0);
+        set.GetAt(0)->fill.color = argb;
+        SetCurrentDecoration(set);
+    }
+    // A frame made current by a click on its thumbnail, then its delay typed into the frame bar's
+    // delay field and confirmed with Enter.
+    void TypeDelay(int frameIndex, int delay)
+    {
+        CFrameStrip* strip = bar->GetFrameStrip();
+        const RECT area = strip->GetItemArea();
+        const RECT cell = strip->GetLayout().Cell(frameIndex);
+        const POINT thumb{area.left + (cell.left + cell.right) / 2,
+                          area.top + (cell.top + cell.bottom) / 2 - strip->GetScrollPosition()};
+        ASSERT_EQ(strip->HitTest(thumb), frameIndex);
+        Click(strip, thumb);
+        ASSERT_EQ(Scene().GetCurFrame(), frameIndex);
+        auto* field = dynamic_cast<CEditCtrl*>(bar->GetDlgItem(IDC_FRAME_DELAY));
+        ASSERT_NE(field, nullptr);
+        Click(&field->m_edit, Centre(&field->m_edit));
+        ASSERT_EQ(CWnd::GetFocus(), &field->m_edit);
+        Key(Qt::Key_End);
+        for (int i = 0; i < 6; ++i) Key(Qt::Key_Backspace, "\b");
+        Type(std::to_string(delay));
+        Key(Qt::Key_Return, "\r");
+    }
+};
+
+TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
+{
+    CopyShippedFiles(folder);
+    Start();
+    if (OnRealDisplay()) {
+        frame->ShowWindow(SW_SHOWNORMAL);
+        frame->MoveWindow(0, 0, 1280, 1000, TRUE);
+        PumpUntil([] { return false; }, 500);
+    }
+    CSceneWnd* canvas = app->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    int width = 0, height = 0;
+    Scene().GetCanvasSize(width, height);
+    // Three shapes side by side across the middle of the empty project's canvas.
+    const float y = height / 2.0f, r = width / 10.0f;
+    const float xs[3] = {width * 0.2f, width * 0.5f, width * 0.8f};
+    auto at = [&](float x, float dy = 0) { return OnCanvas(x, y + dy); };
+
+    // Each shape in a colour of its own, so that the frames tell which shape they show.
+    const DWORD colours[3] = {0xFFE03010u, 0xFF10C040u, 0xFF2040E0u};
+
+    // 1. The rectangle tool's palette button, and a rectangle dragged from corner to corner.
+    ASSERT_NE(PaletteButton(373), nullptr);
+    PickFaceColour(colours[0]);
+    Click(PaletteButton(373), Centre(PaletteButton(373)));
+    ASSERT_EQ(GetCurrentToolResolved()->GetId(), 373);
+    QueueDrag(canvas, {at(xs[0] - r, -r), at(xs[0], 0), at(xs[0] + r, r)});
+    Deliver();
+    ASSERT_EQ(Scene().GetObjectCount(), 1);
+
+    // 2. Ctrl+F, then the ellipse from the rectangle button's sub-tool menu, dragged the same way.
+    PressCtrl(Qt::Key_F);
+    ASSERT_EQ(Frames().GetCount(), 2);
+    ASSERT_EQ(Scene().GetCurFrame(), 1);
+    HoldForSubTool(373, 1);
+    ASSERT_EQ(GetCurrentToolResolved()->GetId(), 380);
+    PickFaceColour(colours[1]);
+    QueueDrag(canvas, {at(xs[1] - r, -r), at(xs[1], 0), at(xs[1] + r, r)});
+    Deliver();
+    ASSERT_EQ(Scene().GetObjectCount(), 2);
+
+    // 3. Ctrl+F and a star in two drags: across its outer circle, then out to its inner radius.
+    PressCtrl(Qt::Key_F);
+    ASSERT_EQ(Frames().GetCount(), 3);
+    HoldForSubTool(373, 2);
+    ASSERT_EQ(GetCurrentToolResolved()->GetId(), 333);
+    PickFaceColour(colours[2]);
+    QueueDrag(canvas, {at(xs[2] - r), at(xs[2]), at(xs[2] + r)});
+    QueueDrag(canvas, {at(xs[2], r / 2), at(xs[2], r / 2 + 1)});
+    Deliver();
+    ASSERT_EQ(Scene().GetObjectCount(), 3);
+    const char* kinds[3] = {"Curver", "Elipse", "star"};
+    for (int i = 0; i < 3; ++i) {
+        CGraphObj* shape = Scene().GetObjectAt(i);
+        EXPECT_EQ(std::string(shape->GetTypeName()), kinds[i]) << i;
+        EXPECT_EQ(shape->GetStartFrame(), i) << i;
+        EXPECT_EQ(shape->GetEndFrame(), i + 1) << i;
+    }
+
+    // 4. The delays typed into the frame bar's delay field, frame by frame.
+    for (int i = 0; i < 3; ++i) TypeDelay(i, (i + 1) * 10);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().delay, (i + 1) * 10) << i;
+
+    // 5. Ctrl+B: "Infinite loop" unticked with a click, and 3 typed as the loop count.
+    AnswerDialog(IDOK, [this](CWnd* dialog) {
+        CWnd* infinite = dialog->GetDlgItem(CGlobalInfoDlg::IDC_INFINITE);
+        Click(infinite, Centre(infinite));
+        auto* loop = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP));
+        Click(&loop->m_edit, Centre(&loop->m_edit));
+        Key(Qt::Key_End);
+        for (int i = 0; i < 6; ++i) Key(Qt::Key_Backspace, "\b");
+        Type("3");
     });
     PressCtrl(Qt::Key_B);
     ASSERT_EQ(Frames().loopCount, 4);
+
+    // 6. File > Export Animation > GIF Animation, the save dialog answered with a new file.
     const std::string path = folder.File("road.gif");
     AnswerFile(path);
-    Command(ID_EXPORT_GIF);
+    ASSERT_TRUE(ChooseMenu({"&File", "&Export Animation...", "&GIF Animation"}));
     ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(Boxes().empty());
+
+    // giflib: three frames, the delays typed, and 2 repeats in the loop block.
     const Decoded d = Judge(path);
     EXPECT_EQ(d.frames, 3);
     EXPECT_EQ(d.delays, (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(d.loops, 2);
-    // In each frame the pixel inside that frame's shape differs from the background, and the same
-    // pixel in the other frames does not.
+    // In each frame the centre of that frame's shape has the shape's colour, and the same pixel in
+    // the other frames has the background's.
     GiflibFile file(ReadAll(path));
     ASSERT_NE(file.gif, nullptr);
     auto colourAt = [&](int frameIndex, int x, int y) {
         // Frames may carry smaller rectangles over the previous one: compose as a viewer does.
-        const SavedImage& img = file.gif->SavedImages[frameIndex];
-        const GifImageDesc& desc = img.ImageDesc;
-        if (x < desc.Left || y < desc.Top || x >= desc.Left + desc.Width || y >= desc.Top + desc.Height) return DWORD(0xFFFFFFFF);
-        const int index = img.RasterBits[(y - desc.Top) * desc.Width + (x - desc.Left)];
-        GraphicsControlBlock gcb{};
-        DGifSavedExtensionToGCB(file.gif, frameIndex, &gcb);
-        if (index == gcb.TransparentColor) return DWORD(0xFFFFFFFF);
-        return file.Table(frameIndex)[static_cast<std::size_t>(index)];
+        for (int k = frameIndex; k >= 0; --k) {
+            const SavedImage& img = file.gif->SavedImages[k];
+            const GifImageDesc& desc = img.ImageDesc;
+            if (x < desc.Left || y < desc.Top || x >= desc.Left + desc.Width || y >= desc.Top + desc.Height) continue;
+            const int index = img.RasterBits[(y - desc.Top) * desc.Width + (x - desc.Left)];
+            GraphicsControlBlock gcb{};
+            DGifSavedExtensionToGCB(file.gif, k, &gcb);
+            if (index == gcb.TransparentColor) continue;
+            return file.Table(k)[static_cast<std::size_t>(index)];
+        }
+        return DWORD(0xFFFFFFFF);
     };
-    const DWORD background = colourAt(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-        const int x = static_cast<int>(centres[i].x), y = static_cast<int>(centres[i].y);
-        EXPECT_NE(colourAt(i, x, y), background) << i;
-        for (int k = 0; k < 3; ++k)
-            if (k != i && file.gif->SavedImages[k].ImageDesc.Width == 60) {
-                EXPECT_EQ(colourAt(k, x, y), background) << i << " in " << k;
+    auto near = [](DWORD a, DWORD b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+        return true;
+    };
+    const int gy = static_cast<int>(y);
+    const DWORD background = colourAt(0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const DWORD c = colourAt(k, static_cast<int>(xs[i]), gy);
+            if (k == i) {
+                EXPECT_TRUE(near(c, colours[i])) << "shape " << i << std::hex << ": " << c;
+            } else {
+                EXPECT_EQ(c, background) << "shape " << i << " in frame " << k;
             }
-    }
-    // Run under an X server with VEXALOOM_SCREENSHOT_DIR set, the window after the export and
-    // the file go there for a person to look at.
-    if (const char* shots = std::getenv("VEXALOOM_SCREENSHOT_DIR")) {
-        PumpUntil([] { return false; }, 300);
-        frame->Impl()->outer->grab().save(QString::fromStdString(std::string(shots) + "/main-window.png"));
-        std::filesystem::copy_file(path, std::string(shots) + "/road.gif", std::filesystem::copy_options::overwrite_existing);
-    }
+        }
+    // ImageMagick and gifsicle read the same.
     if (HaveTool(Magick("identify"))) {
-        const std::string out = Shell(Magick("identify") + " -format '%T,' " + path);
-        EXPECT_EQ(out, "10,20,30,");
+        EXPECT_EQ(Shell(Magick("identify") + " -format '%T,' " + path), "10,20,30,");
         // ImageMagick counts plays: the loop block's 2 repeats make 3, the count the user entered.
-        const std::string verbose = Shell(Magick("identify") + " -verbose " + path + "[0]");
-        EXPECT_NE(verbose.find("Iterations: 3"), std::string::npos);
+        EXPECT_NE(Shell(Magick("identify") + " -verbose " + path + "[0]").find("Iterations: 3"), std::string::npos);
     }
     if (HaveTool("gifsicle")) {
         const std::string info = Shell("gifsicle --info " + path);
         EXPECT_NE(info.find("3 images"), std::string::npos) << info;
         EXPECT_NE(info.find("loop count 2"), std::string::npos) << info;
+    }
+    // Run by the test below on an X server: the screen after the export and the file go to the
+    // folder it names.
+    if (const char* shots = std::getenv("VEXALOOM_SCREENSHOT_DIR")) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpUntil([] { return false; }, 800);
+        QPixmap shot = OnRealDisplay() && QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->grabWindow(0)
+                                                                           : frame->Impl()->outer->grab();
+        EXPECT_TRUE(shot.save(QString::fromStdString(std::string(shots) + "/main-window.png")));
+        std::filesystem::copy_file(path, std::string(shots) + "/road.gif", std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The same road once on a real X server: the test program runs it in a child process on a private
+// Xvfb display, and the screenshot of the main window after the export and ImageMagick's montage
+// of the exported frames are kept for a person to look at.
+TEST(MainRoadOnXvfb, TheRunOnARealDisplayLeavesAScreenshotAndAMontage)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    CTestFolder folder;
+    XvfbServer server;
+    if (!server.Start(260, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t child = Spawn({self, "--gtest_filter=MainRoadTest.*"},
+                              {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path(),
+                               "VEXALOOM_SCREENSHOT_DIR=" + folder.Path()},
+                              folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(child, 0);
+    const int code = WaitFor(child, 240000);
+    server.Stop();
+    auto text = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(code, 0) << text(folder.File("out.txt")) << text(folder.File("err.txt"));
+    const std::string shot = folder.File("main-window.png"), gif = folder.File("road.gif");
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+    ASSERT_TRUE(std::filesystem::exists(gif));
+    const std::string montage = folder.File("frames.png");
+    if (HaveTool(Magick("montage"))) {
+        int status = 0;
+        Shell(Magick("montage") + " " + gif + " -coalesce -tile 3x1 -geometry +4+4 -background gray " + montage, &status);
+        EXPECT_EQ(status, 0);
+        // Three frames side by side, each with its 4-pixel margins.
+        const int frameWidth = std::atoi(Shell(Magick("identify") + " -format '%W' " + gif + "[0]").c_str());
+        EXPECT_EQ(Shell(Magick("identify") + " -format '%w' " + montage), std::to_string(3 * (frameWidth + 8)));
+    }
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) {
+        std::filesystem::create_directories(keep);
+        std::filesystem::copy_file(shot, std::string(keep) + "/main-window.png", std::filesystem::copy_options::overwrite_existing);
+        if (std::filesystem::exists(montage))
+            std::filesystem::copy_file(montage, std::string(keep) + "/frames.png", std::filesystem::copy_options::overwrite_existing);
     }
 }
