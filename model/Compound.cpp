@@ -171,7 +171,13 @@ std::vector<std::unique_ptr<CGraphObj>> CCompound::DetachChildren()
 int CCompound::OnAfterLoad()
 {
     if (m_children.empty()) return 0;
+    // Rebuilding the outline around the children centres the position on them as well. A group
+    // that was moved keeps the place its record holds: otherwise an undo, a redo or a reload
+    // would put it back where it was grouped, and the next recording of its keys would lose
+    // the move.
+    const CFPoint stored = m_transform.position;
     RebuildOutline();
+    m_transform.position = stored;
     return CCurver::OnAfterLoad();
 }
 

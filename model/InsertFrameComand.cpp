@@ -9,6 +9,10 @@
 CInsertFrameComand::CInsertFrameComand(int frameIndex, CGraphObj* object) : CObjectComand(3, 1)
 {
     m_frameIndex = frameIndex;
+    if (CFrameList* frames = GetScene().GetFrameList(); frames && frameIndex >= 0 && frameIndex < frames->GetCount()) {
+        m_info = frames->GetAt(frameIndex)->GetInfo();
+        m_palette = frames->GetAt(frameIndex)->GetPalette();
+    }
     if (object) {
         Borrow(object);
         m_objectIndex = GetScene().IndexOfObject(object);
@@ -24,6 +28,9 @@ void CInsertFrameComand::Serialize(CArchive& ar)
     else
         ar >> m_frameIndex >> m_objectIndex;
     if (m_objectIndex >= 0) SerializeObject(ar);
+    // Our addition after the fields of the plain record: the frame's info and own palette.
+    m_info.Serialize(ar);
+    m_palette.Serialize(ar);
 }
 
 void CInsertFrameComand::Redo()
@@ -31,7 +38,10 @@ void CInsertFrameComand::Redo()
     CScene& scene = GetScene();
     CFrameList* frames = scene.GetFrameList();
     if (!frames) return;
-    frames->InsertFrame(m_frameIndex, std::make_unique<CFrame>(), 1);
+    auto frame = std::make_unique<CFrame>();
+    frame->SetInfo(m_info);
+    frame->GetPalette() = m_palette;
+    frames->InsertFrame(m_frameIndex, std::move(frame), 1);
     if (m_objectIndex >= 0) scene.InsertObject(TakeObject(), m_objectIndex);
     frames->SetCurrent(m_frameIndex);
     scene.UpdateAllViews(nullptr, 4);

@@ -302,8 +302,9 @@ void CFrameStrip::InsertFrames(int index, int count, int recordUndo)
             return frame;
         };
         if (count == 1) {
-            if (recordUndo) CInsertFrameComand record(index, nullptr);
             frames.InsertFrame(index, makeFrame(), 1);
+            // Recorded once the frame is in: the record keeps the new frame's info.
+            if (recordUndo) CInsertFrameComand record(index, nullptr);
         } else {
             if (recordUndo) CInsertFramesComand record(index, count, &info, nullptr);
             for (int i = 0; i < count; ++i) frames.InsertFrame(index, makeFrame(), 0);

@@ -184,7 +184,13 @@ INT_PTR CDialog::DoModal()
     } else {
         const bool ownerWasEnabled = owner && owner->m_hWnd && owner->IsWindowEnabled();
         if (ownerWasEnabled) owner->EnableWindow(FALSE);
-        if (Impl() && Impl()->outer) Impl()->outer->setWindowModality(Qt::ApplicationModal);
+        if (Impl() && Impl()->outer) {
+            // The dialog's window is a Qt child of its parent, and disabling the owner disables
+            // every window below it: the dialog itself must stay enabled (its controls keep what
+            // they were set to).
+            Impl()->outer->setEnabled(true);
+            Impl()->outer->setWindowModality(Qt::ApplicationModal);
+        }
         ShowWindow(SW_SHOW);
         MSG msg;
         while (!m_ended && m_hWnd) {

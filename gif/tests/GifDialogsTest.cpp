@@ -1,4 +1,5 @@
-// The GIF information dialog and the export progress dialog, driven headless.
+// The GIF information dialog and the export progress dialog, driven headless; the optimisation
+// and GIF information dialogs once more on a real X server for their screenshots.
 
 #include "gif/GlobalInfoDlg.h"
 #include "gif/RenderProgressDlg.h"
@@ -10,9 +11,18 @@
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "platform/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -137,4 +147,71 @@ TEST_F(GifDialogsTest, AWorkFunctionThatNeverPumpsClosesTheDialogAtOnce)
     EXPECT_EQ(work.cancelsSeen, 1);
     EXPECT_EQ(dialog.m_cancel, 0);
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+namespace {
+
+// Distinct colours inside a screen rectangle of the screenshot: a drawn dialog has its frame,
+// text, controls and, for the progress bar, the filled part; a blank or black grab has one.
+int ColoursIn(const QImage& shot, const std::string& rect)
+{
+    std::istringstream in(rect);
+    int l = 0, t = 0, r = 0, b = 0;
+    in >> l >> t >> r >> b;
+    std::set<QRgb> colours;
+    for (int y = std::max(t, 0); y < std::min(b, shot.height()); ++y)
+        for (int x = std::max(l, 0); x < std::min(r, shot.width()); ++x) colours.insert(shot.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+void Keep(const CTestFolder& folder, const std::string& name)
+{
+    const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
+    if (!keep) return;
+    // The kept file's name gains the dialog's: shot.png gives shot-optimize.png.
+    std::filesystem::path target(keep);
+    target.replace_filename(target.stem().string() + "-" + name);
+    std::filesystem::copy_file(folder.File(name), target, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TEST(GifDialogsOnXvfb, TheOptimisationHalfWayAndTheGlobalInformationAreShown)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the dialogs; it is missing";
+    CTestFolder folder;
+    XvfbServer server;
+    if (!server.Start(260, "1024x768x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::vector<std::string> env = {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
+    const pid_t demo = Spawn({GIF_DIALOGS_DEMO_PATH, folder.Path()}, env);
+    ASSERT_GT(demo, 0);
+    const int code = WaitFor(demo, 240000);
+    server.Stop();
+    ASSERT_EQ(code, 0) << "the demo failed";
+
+    std::map<std::string, std::string> log;
+    std::ifstream in(folder.File("log.txt"));
+    for (std::string key; in >> key;) std::getline(in >> std::ws, log[key]);
+    // Caught after the 9th of 20 frames: 8 of 20 is 40 %; the run then ends with OK.
+    EXPECT_EQ(log["optimize_caption"], "GIF Optimize Process (40%)");
+    EXPECT_EQ(log["optimize_progress"], "8 20");
+    EXPECT_EQ(log["optimize_result"], "1");
+    EXPECT_EQ(log["optimize_stale"], "0");
+    // Three plays are stored as 4 and shown as 3 in the enabled field; OK keeps them.
+    EXPECT_EQ(log["info_shown"], "0 3");
+    EXPECT_EQ(log["info_comment"], "A ball crossing under a turning star");
+    EXPECT_EQ(log["info_result"], std::to_string(IDOK));
+    // The dialog and its buttons take input while the window behind it does not.
+    EXPECT_EQ(log["info_enabled"], "1 1 0");
+    EXPECT_EQ(log["info_stored"], "4 A ball crossing under a turning star");
+
+    for (const auto& [name, rect] : {std::pair<std::string, std::string>{"optimize.png", log["optimize_rect"]},
+                                     {"global-info.png", log["info_rect"]}}) {
+        SCOPED_TRACE(name);
+        const QImage shot(QString::fromStdString(folder.File(name)));
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GT(ColoursIn(shot, rect), 4) << "the dialog was not drawn";
+        Keep(folder, name);
+    }
 }

@@ -1,6 +1,7 @@
 #include "ComandFixture.h"
 
 #include "model/AddObjectComand.h"
+#include "model/Compound.h"
 #include "model/DeleteFramesComand.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/DecorationSet.h"
@@ -8,6 +9,9 @@
 #include "model/FrameInfosComand.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
+#include "model/MotionKeyTrack.h"
 #include "model/KeySetsComand.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MoveFramesComand.h"
@@ -41,6 +45,13 @@ std::vector<BYTE> SavedBytes()
     return file.Detach();
 }
 
+// What the program's idle handler does between two commands: it records every object's values
+// at the current frame and renders a stale frame. A new compound gets its first keys there.
+void Idle()
+{
+    GetScene().GetFrameList()->RenderCurrentFrame();
+}
+
 int Pick(std::mt19937& rng, int n)
 {
     return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n));
@@ -63,6 +74,20 @@ CEllipse* AddEllipse(std::mt19937& rng, int start)
     return raw;
 }
 
+// Whether recording the object's place at the frame only rewrites keys it already has there. A
+// new compound, for one, has none until the idle handler records them at its first frame.
+bool KeyedAt(CGraphObj& object, int frame)
+{
+    CKeySet& keys = object.GetKeySet();
+    for (CKeyTrack* track : {static_cast<CKeyTrack*>(keys.GetPositionTrack()), static_cast<CKeyTrack*>(keys.GetScaleTrack()),
+                             static_cast<CKeyTrack*>(keys.GetRotationTrack())}) {
+        bool found = false;
+        for (int k = 0; track && k < track->GetKeyCount(); ++k) found |= track->GetKey(k)->GetFrame() == frame;
+        if (!found) return false;
+    }
+    return true;
+}
+
 // Random edits, each recorded the way the program records it. Edits that key an object do so on
 // a frame where the object already has its keys, and frame edits leave the current frame where
 // their undo puts it back, so that every edit is undone exactly.
@@ -78,9 +103,9 @@ public:
         const int c = f.GetCurrentIndex();
         std::vector<int> keyed;  // objects whose keys sit on the current frame
         for (int i = 0; i < objects; ++i)
-            if (s.GetObjectAt(i)->GetStartFrame() == c) keyed.push_back(i);
+            if (KeyedAt(*s.GetObjectAt(i), c)) keyed.push_back(i);
         for (;;) {
-            switch (Pick(m_rng, 15)) {
+            switch (Pick(m_rng, 18)) {
             case 0: {
                 CEllipse* e = AddEllipse(m_rng, c);
                 CAddObjectComand record(e);
@@ -212,6 +237,39 @@ public:
                 CProjectSetComand after(1);
                 return "project settings";
             }
+            case 15: {
+                // Two or three distinct objects become one compound on top.
+                if (objects < 2) break;
+                std::vector<int> all(static_cast<std::size_t>(objects));
+                for (int i = 0; i < objects; ++i) all[static_cast<std::size_t>(i)] = i;
+                std::shuffle(all.begin(), all.end(), m_rng);
+                s.SelectNone();
+                const int n = std::min(objects, 2 + Pick(m_rng, 2));
+                for (int k = 0; k < n; ++k) s.GetObjectAt(all[static_cast<std::size_t>(k)])->SetSelected(1);
+                if (!s.GroupSelected(1)) break;
+                return "group";
+            }
+            case 16: {
+                std::vector<int> compounds;
+                for (int i = 0; i < objects; ++i)
+                    if (dynamic_cast<CCompound*>(s.GetObjectAt(i))) compounds.push_back(i);
+                if (compounds.empty()) break;
+                s.SelectNone();
+                s.GetObjectAt(compounds[static_cast<std::size_t>(Pick(m_rng, static_cast<int>(compounds.size())))])->SetSelected(1);
+                s.UngroupCurrent(1);
+                return "ungroup";
+            }
+            case 17: {
+                // Aligning keys the objects at the current frame: only objects keyed there take part.
+                if (keyed.empty()) break;
+                std::vector<int> chosen = keyed;
+                std::shuffle(chosen.begin(), chosen.end(), m_rng);
+                chosen.resize(static_cast<std::size_t>(1 + Pick(m_rng, static_cast<int>(std::min<std::size_t>(chosen.size(), 3)))));
+                s.SelectNone();
+                for (int i : chosen) s.GetObjectAt(i)->SetSelected(1);
+                s.AlignSelected(Pick(m_rng, 5));
+                return "align";
+            }
             default:
                 break;
             }
@@ -250,21 +308,36 @@ TEST_F(ComandTest, UndoingEverythingGivesBackTheSavedProjectAndRedoingGivesTheEd
         star->SetShape(0.5f, 6, 0.2f, 0.0f, 1);
         star->SetFrame(0, 1);
         s.AddObject(std::move(star));
+        // A compound from the start, so that ungrouping has one to take apart early on.
+        s.SelectNone();
+        s.GetObjectAt(0)->SetSelected(1);
+        s.GetObjectAt(3)->SetSelected(1);
+        ASSERT_NE(s.GroupSelected(0), nullptr);
+        Idle();
         Manager().Clear();
 
         const std::vector<BYTE> start = SavedBytes();
         Editor editor(seed);
         std::string log = "seed " + std::to_string(seed) + ":";
         const int edits = 1 + static_cast<int>(setup() % 32);
-        for (int i = 0; i < edits; ++i) log += " " + editor.Edit() + ";";
+        for (int i = 0; i < edits; ++i) {
+            log += " " + editor.Edit() + ";";
+            Idle();
+        }
         const std::vector<BYTE> end = SavedBytes();
 
         int undone = 0;
-        while (Manager().Undo() == 1) ++undone;
+        while (Manager().Undo() == 1) {
+            ++undone;
+            Idle();
+        }
         EXPECT_EQ(undone, edits) << log;
         EXPECT_TRUE(SavedBytes() == start) << log;
         int redone = 0;
-        while (Manager().Redo() == 1) ++redone;
+        while (Manager().Redo() == 1) {
+            ++redone;
+            Idle();
+        }
         EXPECT_EQ(redone, edits) << log;
         EXPECT_TRUE(SavedBytes() == end) << log;
     }

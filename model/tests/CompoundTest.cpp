@@ -14,6 +14,7 @@
 #include "model/Curver.h"
 #include "model/ImageObj.h"
 #include "model/KeySet.h"
+#include "model/ModifyObjectComand.h"
 #include "model/KeyTrack.h"
 #include "model/MotionKeyTrack.h"
 #include "model/ObjectFactory.h"
@@ -282,6 +283,39 @@ TEST_F(CompoundTest, CompoundAndImageObjectsSurviveTheProjectFile)
     const std::string again = m_folder.File("again.anb");
     ASSERT_TRUE(s.SaveFile(again));
     EXPECT_EQ(ReadBytes(again), saved);
+}
+
+TEST_F(CompoundTest, AMovedGroupKeepsItsPlaceThroughUndoRedoAndTheProjectFile)
+{
+    CScene& s = InitializedScene();
+    GetComandManager().Clear();
+    AddRect(s, RECT{0, 0, 20, 20}, 0xFF112233, 1);
+    AddRect(s, RECT{30, 10, 60, 40}, 0xFF445566, 1);
+    CGraphObj* group = s.GroupSelected(0);
+    ASSERT_TRUE(group);
+    group->SetFrame(0, 1);
+    {
+        CModifyObjectComand before(group, 0, 0);
+        group->TransformField().position = CFPoint(35.0f, 23.0f);
+        group->SetFrame(0, 1);
+        CModifyObjectComand after(group, 1, 0);
+    }
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, CFPoint(30.0f, 20.0f));
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    // Read back from its record, the group stays where it was moved, and recording its keys
+    // (as the idle rendering does) keeps it there.
+    EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, CFPoint(35.0f, 23.0f));
+    s.UpdateObjectsAtFrameWithHandles();
+    s.UpdateObjectsAtFrame();
+    EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, CFPoint(35.0f, 23.0f));
+
+    const std::string path = m_folder.File("moved.anb");
+    ASSERT_TRUE(s.SaveFile(path));
+    ASSERT_TRUE(s.OpenFile(path));
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, CFPoint(35.0f, 23.0f));
+    EXPECT_TRUE(SameRect(s.GetObjectAt(0)->GetOutline()->GetBounds(), RECT{-30, -20, 30, 20}));
 }
 
 TEST_F(CompoundTest, DamagedChildCountsFailTheLoadAndKeepTheProject)

@@ -3,6 +3,7 @@
 #include "model/DeleteFramesComand.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/FrameInfosComand.h"
+#include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
 #include "model/MoveFramesComand.h"
 #include "model/ReverseFramesComand.h"
@@ -181,4 +182,38 @@ TEST_F(ComandTest, UndoOfDeletingFramesBringsBackTheirInfosAndPalettes)
     EXPECT_EQ(Frames().GetCurrentIndex(), 2);
     ASSERT_EQ(Manager().Redo(), 1);
     EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 13, 15}));
+}
+
+TEST_F(ComandTest, RedoOfOneInsertedFrameBringsBackItsInfoAndPalette)
+{
+    SceneWithSteps(5);
+    MakeFrames(3);
+    // The inserted frame copied a delay and transparency and has a palette of its own.
+    auto frame = std::make_unique<CFrame>();
+    CFrameInfo info = frame->GetInfo();
+    info.delay = 37;
+    info.transparent = 1;
+    info.rect = RECT{3, 4, 50, 60};
+    frame->SetInfo(info);
+    const DWORD colours[2] = {0x00112233, 0x00445566};
+    frame->GetPalette().SetColors(colours, 2);
+    Frames().InsertFrame(1, std::move(frame), 1);
+    Frames().SetCurrent(1);
+    { CInsertFrameComand record(1, nullptr); }
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 37, 11, 12}));
+
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 12}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Delays(), (std::vector<int>{10, 37, 11, 12}));
+    EXPECT_EQ(Frames().GetCurrentIndex(), 1);
+    const CFrameInfo& back = Frames().GetAt(1)->GetInfo();
+    EXPECT_EQ(back.transparent, 1);
+    EXPECT_EQ(back.rect.left, 3);
+    EXPECT_EQ(back.rect.bottom, 60);
+    DWORD got[256];
+    int n = 0;
+    Frames().GetAt(1)->GetPalette().GetColors(got, n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(got[1], 0x00445566u);
 }

@@ -11,6 +11,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/PathEditSnapshot.h"
 #include "model/Scene.h"
+#include "model/tests/DemoCanvas.h"
 #include "model/TweenDlg.h"
 #include "panels/CustomControls.h"
 #include "platform/DC.h"
@@ -31,22 +32,6 @@ namespace {
 std::string g_folder;
 int g_grabs = 0;
 
-// The canvas as the program paints it: the scene, then the overlays, then the present.
-class DemoCanvas : public CWnd {
-public:
-    afx_msg void OnPaint()
-    {
-        CPaintDC dc(this);
-        GetScene().SetCanvasWnd(this);
-    }
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(DemoCanvas, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
 
 DemoCanvas* g_canvas = nullptr;
 

@@ -290,6 +290,10 @@ TEST_F(FrameBarTest, InsertingCopiesTheCurrentInfoAndUndoesExactly)
         EXPECT_EQ(GetComandManager().GetUndoCount(), 1);
         GetComandManager().Undo();
         EXPECT_EQ(Delays(), before);
+        // Redo brings back the copied info, not a default frame.
+        GetComandManager().Redo();
+        EXPECT_EQ(Delays(), expected);
+        GetComandManager().Undo();
     }
     // Tweening makes room without an undo step of its own.
     MakeFrames(2, 0);
