@@ -183,3 +183,7 @@ DrawScriptResult RunDrawScript()
     }
     return result;
 }
+
+bool ChooseCanvasTool(int id) { return Choose(id); }
+
+void DragOnCanvas(POINT from, const std::vector<POINT>& through) { Drag(from, through); }

@@ -6,6 +6,8 @@
 // out, and one Undo. Every press, move and release is posted to the canvas as the mouse would.
 // The program must be started (main window, palette, panels) before it runs.
 
+#include "platform/WinTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -32,3 +34,8 @@ struct DrawScriptResult {
 constexpr const char* kNoPalette = "no palette";
 
 DrawScriptResult RunDrawScript();
+
+// Single steps of the script for other scripted runs: make the palette's tool current (false when
+// it is not there), and drag on the canvas from a point through others (canvas client points).
+bool ChooseCanvasTool(int id);
+void DragOnCanvas(POINT from, const std::vector<POINT>& through);
