@@ -1,6 +1,7 @@
 #include "gif/ExePackageDlg.h"
 
 #include "model/Scene.h"
+#include "panels/ColorIconCtrl.h"
 #include "platform/CommonDialogs.h"
 #include "platform/ComboBox.h"
 #include "platform/DataFile.h"
@@ -68,6 +69,7 @@ END_MESSAGE_MAP()
 CExePackageDlg::CExePackageDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     m_soundPath = GetScene().GetAudioFile();
+    m_styleFill.type = CFillStyle::kImage;
     const CProfile& profile = GetAppProfile();
     m_block.SetInt(AnimAttribOffset::kClosingWidth, profile.GetProfileInt("EXE Export", "Width", 256));
     m_block.SetInt(AnimAttribOffset::kClosingHeight, profile.GetProfileInt("EXE Export", "Height", 256));
@@ -196,7 +198,17 @@ void CExePackageDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, 758, m_packagePath);
     DDX_Text(dx, 770, m_message);
     DDX_Text(dx, 658, m_sizeText);
+    // The style preview only shows the chosen picture; nothing is read back from it.
+    if (!dx->m_bSaveAndValidate) DDX_ColorIconFill(dx, 739, m_styleFill);
+    // The message colour is a COLORREF; the swatch holds 0xFFRRGGBB.
+    const COLORREF textColour = static_cast<COLORREF>(m_block.GetInt(kTextColor));
+    DWORD swatchColour = 0xFF000000u | static_cast<DWORD>(GetRValue(textColour)) << 16 |
+                         static_cast<DWORD>(GetGValue(textColour)) << 8 | GetBValue(textColour);
+    DDX_ColorIconColor(dx, 783, swatchColour);
     if (dx->m_bSaveAndValidate) {
+        if (GetDlgItem(783))
+            m_block.SetInt(kTextColor, static_cast<int>(RGB(swatchColour >> 16 & 0xFF, swatchColour >> 8 & 0xFF,
+                                                            swatchColour & 0xFF)));
         // The numeric boxes keep to their ranges, as the numeric edit does.
         m_block.SetInt(kClosingSizeMode, sizeMode == 1 ? 1 : 0);
         m_block.SetInt(kClosingWidth, Clamp(width, 48, 1000));
@@ -217,14 +229,22 @@ void CExePackageDlg::FillStyleList()
     for (const std::string& name : ListStyles()) list->AddString(name);
     list->SetCurSel(0);
     m_styleName = kNone;
+    UpdateStyleFill();
 }
 
 void CExePackageDlg::OnStyleChange()
 {
     UpdateData(TRUE);
-    // The style preview swatch comes with the fill swatch; the estimate follows the choice now.
+    UpdateStyleFill();
     UpdateData(FALSE);
     ComputeEstimate();
+}
+
+void CExePackageDlg::UpdateStyleFill()
+{
+    m_styleFill = CFillStyle();
+    m_styleFill.type = CFillStyle::kImage;
+    if (const std::string path = GetClosingPicturePath(); !path.empty()) m_styleFill.SetImageFile(path);
 }
 
 void CExePackageDlg::OnImportStyle()

@@ -10,6 +10,7 @@
 // listed once and taken from the user's folder.
 
 #include "gif/AnimPackage.h"
+#include "paint/FillStyle.h"
 #include "platform/Dialog.h"
 
 #include <string>
@@ -41,6 +42,9 @@ public:
     const std::string& GetSizeText() const { return m_sizeText; }
     const AnimAttribBlock& GetBlock() const { return m_block; }
     const std::string& GetMessageText() const { return m_message; }
+    // What the style preview shows: a picture fill of the chosen style, without a file for
+    // "(None)".
+    const CFillStyle& GetStyleFill() const { return m_styleFill; }
 
     // The style folders: shipped and the user's.
     static std::string ShippedStyleFolder();
@@ -67,6 +71,7 @@ protected:
 private:
     void FillStyleList();
     void ShowEstimate();
+    void UpdateStyleFill();
 
     std::string m_soundPath;
     std::string m_packagePath;
@@ -74,6 +79,7 @@ private:
     std::string m_styleName = "(None)";
     std::string m_sizeText;
     AnimAttribBlock m_block;
+    CFillStyle m_styleFill;
     std::vector<BYTE> m_blob;
     bool m_hasFrames = false;
     long long m_estimate = 0;

@@ -520,6 +520,16 @@ QWidget* MakeButton(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 
 // ---- edits -----------------------------------------------------------------------------------
 
+// A multi-line edit's text has CR LF line ends, as the system's edit control gives it; the
+// widget itself keeps bare LFs.
+QString MultiLineText(const QPlainTextEdit* multi)
+{
+    QString text = multi->toPlainText();
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
 LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
     auto* line = ControlWidget<QLineEdit>(wnd);
@@ -530,13 +540,13 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         const QString text = ToQ(reinterpret_cast<const char*>(lParam));
         SetText(wnd, reinterpret_cast<const char*>(lParam));
         if (line) line->setText(text);
-        if (multi) multi->setPlainText(text);
+        if (multi) multi->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return TRUE;
     }
     case WM_GETTEXTLENGTH:
-        return line ? line->text().toUtf8().size() : multi ? multi->toPlainText().toUtf8().size() : 0;
+        return line ? line->text().toUtf8().size() : multi ? MultiLineText(multi).toUtf8().size() : 0;
     case WM_GETTEXT:
-        return CopyOut(FromQ(line ? line->text() : multi ? multi->toPlainText() : QString()), wParam, lParam);
+        return CopyOut(FromQ(line ? line->text() : multi ? MultiLineText(multi) : QString()), wParam, lParam);
     case EM_SETSEL:
         if (line) {
             const int len = static_cast<int>(line->text().size());

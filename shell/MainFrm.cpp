@@ -24,6 +24,7 @@
 #include "shell/SpliteView.h"
 #include "shell/SplashWnd.h"
 #include "shell/VexaloomApp.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -104,6 +105,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNotPlaying)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNotPlaying)
     ON_COMMAND(ID_SYSTEM_TOOLBAR, OnSystemToolBar)
+    ON_COMMAND(ID_RECORD_DYNAMIC_KEYS, OnRecordDynamicKeys)
+    ON_UPDATE_COMMAND_UI(ID_RECORD_DYNAMIC_KEYS, OnUpdateRecordDynamicKeys)
     ON_UPDATE_COMMAND_UI(ID_SYSTEM_TOOLBAR, OnUpdateSystemToolBar)
     ON_COMMAND_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnPainterFilter)
     ON_UPDATE_COMMAND_UI_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnUpdatePainterFilter)
@@ -117,6 +120,11 @@ void CMainFrame::OnExportPackage()
 {
     ExportAnimationPackage(this);
 }
+
+void CMainFrame::OnRecordDynamicKeys() { SetDynamicRecord(IsDynamicRecord() ? 0 : 1); }
+
+// The menu item and the editor toolbar's check box show whether drags are being recorded.
+void CMainFrame::OnUpdateRecordDynamicKeys(CCmdUI* ui) { ui->SetCheck(IsDynamicRecord() ? 1 : 0); }
 
 CMainFrame::CMainFrame() : m_pCallback(std::make_unique<CPlayerCallback>(this)) {}
 

@@ -95,6 +95,9 @@ protected:
     afx_msg void OnUpdateNotPlaying(CCmdUI* ui);
     afx_msg void OnSystemToolBar();
     afx_msg void OnUpdateSystemToolBar(CCmdUI* ui);
+    // Record Dynamic Change As Key Frames: the switch that makes drags step to the next frame.
+    afx_msg void OnRecordDynamicKeys();
+    afx_msg void OnUpdateRecordDynamicKeys(CCmdUI* ui);
     afx_msg void OnPainterFilter(UINT id);
     afx_msg void OnUpdatePainterFilter(CCmdUI* ui);
     afx_msg void OnStop();

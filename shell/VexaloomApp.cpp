@@ -17,6 +17,7 @@
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
+#include "panels/BmpBtn.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/TimeLineWnd.h"
@@ -313,6 +314,9 @@ BOOL CVexaloomApp::InitInstance()
     }
     SetProfilePath(ProfilePath());
     LoadStdProfileSettings(4);
+    // The decorations that new objects start from: the set kept at the last exit, else one
+    // black face.
+    LoadCurrentDecoration();
     // 6. The program's own control classes, before any window exists.
     RegisterCustomControls(AfxGetInstanceHandle());
     CreateTimeLineBrushes();
@@ -335,10 +339,8 @@ BOOL CVexaloomApp::InitInstance()
     // 11. Hidden, at its remembered place.
     frame->ShowWindow(SW_HIDE);
     frame->RestoreWindowRect();
-    // 12. The scene (its construction reads the settings records). New objects copy the current
-    // decoration set: without it they would have nothing to draw.
+    // 12. The scene (its construction reads the settings records).
     CScene& scene = GetScene();
-    LoadCurrentDecoration();
     // 13. The editor view.
     m_pEditorView = frame->GetEditorView();
     SetSplashText("Initialize Editor Window");
@@ -383,7 +385,8 @@ BOOL CVexaloomApp::InitInstance()
     }
     frame->RelayoutEditor();
     SetSplashText("Initialize Favoration Style Window");
-    // 18. The canvas placement.
+    // 18. The canvas placement kept under "Scene" (its shown state; the pane lays it out).
+    m_pCanvas->GetObserver().RestorePlacement(m_pCanvas, nullptr, "Scene");
     m_pCanvas->SetWindowText("Scene");
     // 20. The view transform, panned to centre the canvas by default.
     {
@@ -444,6 +447,7 @@ int CVexaloomApp::ExitInstance()
     m_keyboardHook = m_mouseHook = nullptr;
     g_keyboardHook = g_mouseHook = nullptr;
     DeletePanels();
+    // A refused second instance leaves the running one's set alone.
     if (!m_bInitFailed) SaveCurrentDecoration();
     const int code = CWinApp::ExitInstance();
     return m_bInitFailed ? 1 : code;
@@ -524,6 +528,9 @@ void CVexaloomApp::OnFunctionKey(int virtualKey)
 void CVexaloomApp::OnHookMouse(UINT message, const MOUSEHOOKSTRUCT* data)
 {
     if (!data || (message != WM_MOUSEMOVE && message != WM_MOUSEWHEEL)) return;
+    // A bitmap button loses its hover look once the pointer has left it.
+    if (message == WM_MOUSEMOVE)
+        if (CBmpBtn* hot = CBmpBtn::GetHotButton()) hot->CheckHover();
     CWnd* under = CWnd::WindowFromPoint(data->pt);
     if (!under) under = CWnd::FromHandle(data->hwnd);
     if (!under) return;

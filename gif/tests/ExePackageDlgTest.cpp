@@ -5,6 +5,8 @@
 #include "gif/tests/GifTestUtil.h"
 #include "media/ImageFile.h"
 #include "model/Scene.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/CustomControls.h"
 #include "platform/AppEntry.h"
 #include "platform/ExeResources.h"
 #include "platform/ListBox.h"
@@ -30,6 +32,7 @@ protected:
     void SetUp() override
     {
         StartWindowLayer("test_gif");
+        RegisterCustomControls(nullptr);
         CModalScript::Reset();
         GetAppProfile().SetPath(m_folder.File("VLM.ini"));
         m_frame = giftest::MakeFrame(16, 8, 16, [](int x, int y) { return x + y; });
@@ -129,6 +132,53 @@ TEST_F(ExePackageDlgTest, EstimateAddsEveryPart)
     EXPECT_EQ(5u + 127u, dialog.BuildAttrib().size());
 }
 
+TEST_F(ExePackageDlgTest, TheSwatchesShowTheStylePictureAndTheMessageColour)
+{
+    using namespace AnimAttribOffset;
+    std::filesystem::create_directories(CExePackageDlg::ShippedStyleFolder());
+    // A style picture of one flat colour, unlike either square of the swatch's checkerboard.
+    auto style = giftest::MakeFrame(30, 20, 2, [](int, int) { return 1; });
+    CGifImage gif;
+    const std::vector<BYTE> bytes = giftest::Encode(gif, {style.get()}, false);
+    const std::string stylePath = CExePackageDlg::ShippedStyleFolder() + "Flat.gif";
+    std::ofstream(stylePath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    CExePackageDlg dialog;
+    Run(dialog, [&](CExePackageDlg& d) {
+        auto* preview = dynamic_cast<CColorIconCtrl*>(d.GetDlgItem(739));
+        auto* colour = dynamic_cast<CColorIconCtrl*>(d.GetDlgItem(783));
+        ASSERT_TRUE(preview && colour);
+        // "(None)": a picture fill without a picture.
+        std::string file;
+        EXPECT_EQ(CFillStyle::kImage, preview->GetFill().type);
+        EXPECT_FALSE(preview->GetFill().GetImageFile(file));
+        preview->RebuildPreview();
+        ASSERT_TRUE(preview->GetPreview());
+        const CArgbImage empty = *preview->GetPreview();
+
+        auto* list = static_cast<CListBox*>(d.GetDlgItem(737));
+        list->SetCurSel(1);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(737, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list->m_hWnd));
+        ASSERT_TRUE(preview->GetFill().GetImageFile(file));
+        EXPECT_EQ(stylePath, file);
+        preview->RebuildPreview();
+        const CArgbImage& shown = *preview->GetPreview();
+        const std::size_t middle = static_cast<std::size_t>(shown.Height() / 2 * shown.Width() + shown.Width() / 2);
+        EXPECT_NE(empty.pixels[middle], shown.pixels[middle]) << "the picture covers the checkerboard";
+        const DWORD pictureColour = shown.pixels[middle];
+        EXPECT_EQ(pictureColour, shown.pixels[middle + 1]);
+
+        // The default message colour is red; a colour put into the swatch is taken on OK.
+        EXPECT_EQ(0xFFFF0000u, colour->GetFill().color);
+        CFillStyle green;
+        green.type = CFillStyle::kColor;
+        green.color = 0xFF00FF00u;
+        colour->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
+        d.SetDlgItemText(758, m_folder.File("out.bin"));
+    });
+    EXPECT_EQ(static_cast<int>(RGB(0, 255, 0)), dialog.GetBlock().GetInt(kTextColor));
+}
+
 TEST_F(ExePackageDlgTest, FontRangesAndEmptyPackagePath)
 {
     using namespace AnimAttribOffset;
@@ -214,7 +264,8 @@ TEST_F(ExePackageDlgTest, ExportWritesThePackage)
     ASSERT_EQ(CResourceTable::ReadResult::ok, table.ReadFromFile(target));
     for (const char* name : {"IDR_IMAGE_DATA1", "IDR_ANIM_ATTRIB"}) EXPECT_TRUE(table.Find("IMAGE_DATA", name)) << name;
     EXPECT_TRUE(table.Find("WAVE", "IDR_WAVE"));
-    EXPECT_EQ(9u + 127u, table.Find("IMAGE_DATA", "IDR_ANIM_ATTRIB")->data.size());
+    // The message box gives its lines with CR LF, which the player splits them at.
+    EXPECT_EQ(10u + 127u, table.Find("IMAGE_DATA", "IDR_ANIM_ATTRIB")->data.size());
 
     // A cancelled preparation opens no dialog and writes nothing.
     m_cancel = true;

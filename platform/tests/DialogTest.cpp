@@ -14,6 +14,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -47,6 +48,7 @@ BEGIN
     CONTROL         "", 1010, "SysTabControl32", 0, 7, 92, 100, 20
     CONTROL         "", 1011, "SysTreeView32", TVS_HASLINES | WS_BORDER, 7, 115, 100, 40
     CONTROL         "", 1012, "SysListView32", LVS_REPORT | WS_BORDER, 110, 115, 100, 40
+    EDITTEXT        1013, 7, 160, 100, 30, ES_MULTILINE | ES_WANTRETURN
     DEFPUSHBUTTON   "OK", IDOK, 110, 180, 50, 14
     PUSHBUTTON      "Cancel", IDCANCEL, 163, 180, 50, 14
 END
@@ -208,6 +210,22 @@ TEST_F(DialogTest, EachControlNotifiesItsParentWithTheRightCode)
     static_cast<CSliderCtrl*>(dlg.GetDlgItem(1007))->SetPos(50);
     static_cast<CTabCtrl*>(dlg.GetDlgItem(1010))->SetCurSel(0);
     EXPECT_TRUE(dlg.log.empty());
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, AMultiLineEditGivesItsLinesWithCrLf)
+{
+    SampleDialog dlg;
+    ASSERT_TRUE(dlg.Create(9001));
+    auto* widget = ControlWidget<QPlainTextEdit>(dlg.GetDlgItem(1013));
+    ASSERT_NE(widget, nullptr);
+    dlg.SetDlgItemText(1013, "Hello\r\nWorld");
+    EXPECT_EQ(widget->blockCount(), 2);
+    EXPECT_EQ(dlg.GetDlgItemText(1013), "Hello\r\nWorld");
+    // Lines typed into the widget come out the same way.
+    widget->setPlainText(QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(dlg.GetDlgItemText(1013), "one\r\ntwo\r\n");
+    EXPECT_EQ(dlg.GetDlgItem(1013)->GetWindowTextLength(), 10);
     dlg.DestroyWindow();
 }
 

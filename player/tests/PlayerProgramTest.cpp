@@ -6,7 +6,6 @@
 #include "platform/TestFolder.h"
 #include "player/tests/PlayerTestUtil.h"
 
-#include "platform/tests/ChildProcess.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,17 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Xlib last: its macros (None, Status, Bool) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+// Last: it brings Xlib, whose macros clash with the headers above.
+#include "player/tests/PlayerXServer.h"
 
 
 using namespace playertest;
 
 namespace {
-
-using namespace child_process;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -54,24 +49,6 @@ std::string MakePackage(const CTestFolder& folder, const std::string& name, cons
         EXPECT_TRUE(EndUpdateResourceA(update, FALSE));
     }
     return path;
-}
-
-int SoundFilesIn(const std::string& folder)
-{
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("VL", 0) == 0) ++n;
-    }
-    return n;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 const std::vector<std::string> kQuiet = {"ASAN_OPTIONS=detect_leaks=0"};
@@ -163,142 +140,6 @@ TEST(PlayerProgram, TheProgramCarriesThePlayer)
 // ---- on an X server ----------------------------------------------------------------------------
 
 namespace {
-
-class CXServer {
-public:
-    bool Start()
-    {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) return false;
-        for (m_number = 140 + static_cast<int>(::getpid() % 50); m_number < 260; ++m_number)
-            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(m_number)) &&
-                !std::filesystem::exists("/tmp/.X" + std::to_string(m_number) + "-lock"))
-                break;
-        m_name = ":" + std::to_string(m_number);
-        // A black root, so that what is not the window reads as the root.
-        m_pid = Spawn({xvfb, m_name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-br"}, {});
-        for (int i = 0; i < 250; ++i) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(m_number))) {
-                m_display = XOpenDisplay(m_name.c_str());
-                // Windows come and go under us; a request on a gone one is no failure here.
-                XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-                if (m_display) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    ~CXServer()
-    {
-        if (m_display) XCloseDisplay(m_display);
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return m_name; }
-    Display* Dpy() const { return m_display; }
-
-    // The mapped top-level window with the title, or 0.
-    Window FindWindow(const std::string& title)
-    {
-        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(m_display, children[i], &name) && name) {
-                if (title == name && XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
-                    found = children[i];
-                XFree(name);
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
-    bool Geometry(Window w, int& x, int& y, int& width, int& height)
-    {
-        XWindowAttributes a;
-        if (!w || !XGetWindowAttributes(m_display, w, &a)) return false;
-        Window child;
-        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
-        width = a.width;
-        height = a.height;
-        return true;
-    }
-    // The screen's pixel at a point, 0xRRGGBB.
-    unsigned long Pixel(int x, int y)
-    {
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return 0xFFFFFFFF;
-        const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return p;
-    }
-    void SaveScreen(const std::string& path)
-    {
-        const std::string import = FindProgram("import");
-        if (import.empty()) return;
-        const pid_t pid = Spawn({import, "-display", m_name, "-window", "root", path}, {});
-        if (pid > 0) WaitFor(pid, 20000);
-    }
-    void Click(Window w, int x, int y)
-    {
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent e{};
-            e.xbutton.type = type;
-            e.xbutton.window = w;
-            e.xbutton.root = DefaultRootWindow(m_display);
-            e.xbutton.x = x;
-            e.xbutton.y = y;
-            e.xbutton.button = Button1;
-            e.xbutton.same_screen = True;
-            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            XSendEvent(m_display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        }
-        XFlush(m_display);
-    }
-    void Key(Window w, KeySym sym)
-    {
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent e{};
-            e.xkey.type = type;
-            e.xkey.window = w;
-            e.xkey.root = DefaultRootWindow(m_display);
-            e.xkey.keycode = XKeysymToKeycode(m_display, sym);
-            e.xkey.same_screen = True;
-            XSendEvent(m_display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-        }
-        XFlush(m_display);
-    }
-
-private:
-    int m_number = 0;
-    std::string m_name;
-    pid_t m_pid = -1;
-    Display* m_display = nullptr;
-};
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
-Bytes SmallWave()
-{
-    Bytes w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-               1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
-    Put32(w, 1600);
-    w.insert(w.end(), 1600, 0);
-    Set32(w, 4, static_cast<std::uint32_t>(w.size() - 8));
-    return w;
-}
 
 // Frames of 400 x 300 in two colours: palette entry i is (red i, green 255 - i, blue 7).
 // The sound of a package: none, a WAVE, or an MP3 (made by the ffmpeg program from the WAVE).

@@ -100,4 +100,15 @@ inline std::vector<std::uint8_t> Attrib(const Settings& s)
     return out;
 }
 
+// A tiny RIFF WAVE: 0.1 s of silence, 8 kHz mono 16-bit.
+inline std::vector<std::uint8_t> SmallWave()
+{
+    std::vector<std::uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+               1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    Put32(w, 1600);
+    w.insert(w.end(), 1600, 0);
+    Set32(w, 4, static_cast<std::uint32_t>(w.size() - 8));
+    return w;
+}
+
 }  // namespace playertest

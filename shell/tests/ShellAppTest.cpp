@@ -8,6 +8,7 @@
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
 #include "model/Curver.h"
+#include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
 #include "model/Frame.h"
@@ -27,7 +28,9 @@
 #include "platform/ScrollBar.h"
 #include "platform/TestFolder.h"
 #include "platform/ToolBar.h"
+#include "panels/BmpBtn.h"
 #include "panels/ToolDockBar.h"
+#include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
@@ -349,6 +352,107 @@ TEST_F(ShellAppTest, PositionTextOnlyOverTheCanvasForAnEditableObjectWithAnImage
     EXPECT_EQ(GetStatusText(), "-");
     GetScene().SelectNone();
     EXPECT_EQ(moveTo(50, 45), "-");
+}
+
+namespace {
+
+// The first bitmap button under the window, depth first, that is not checked.
+CBmpBtn* FindPlainBmpBtn(CWnd* window)
+{
+    for (CWnd* child : window->GetChildren()) {
+        if (auto* button = dynamic_cast<CBmpBtn*>(child); button && !button->GetCheck() && button->IsWindowVisible())
+            return button;
+        if (CBmpBtn* found = FindPlainBmpBtn(child)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellAppTest, TheMouseHookTakesTheHoverLookFromABitmapButtonThePointerLeft)
+{
+    Start();
+    CBmpBtn* button = FindPlainBmpBtn(app->GetToolBarWnd());
+    ASSERT_NE(button, nullptr) << "the tool palette's buttons are bitmap buttons";
+    POINT inside = CentreOnScreen(button);
+    SetCursorPos(inside.x, inside.y);
+    POINT client = inside;
+    button->ScreenToClient(&client);
+    button->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    PumpWaitingMessages();
+    ASSERT_EQ(CBmpBtn::GetHotButton(), button);
+    ASSERT_EQ(button->m_hoverEdgeDrawn, 1);
+
+    // The pointer moves on over the main window: the hook redraws the button plain.
+    MOUSEHOOKSTRUCT data;
+    data.pt = CentreOnScreen(frame->GetEditorToolBar());
+    data.hwnd = frame->m_hWnd;
+    SetCursorPos(data.pt.x, data.pt.y);
+    app->OnHookMouse(WM_MOUSEMOVE, &data);
+    PumpWaitingMessages();
+    EXPECT_EQ(button->m_hoverEdgeDrawn, 0);
+}
+
+TEST_F(ShellAppTest, RecordDynamicChangeTogglesTheSwitchAndShowsItsCheck)
+{
+    Start();
+    SetDynamicRecord(0);
+    // Ctrl+Enter and the toolbar's check box reach the main frame before the application's own
+    // entry, which does nothing.
+    frame->SendMessage(WM_COMMAND, ID_RECORD_DYNAMIC_KEYS, 0);
+    EXPECT_EQ(IsDynamicRecord(), 1);
+    CTestCmdUI ui;
+    ui.m_nID = ID_RECORD_DYNAMIC_KEYS;
+    frame->OnCmdMsg(ID_RECORD_DYNAMIC_KEYS, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+    EXPECT_TRUE(ui.m_bChecked);
+    frame->SendMessage(WM_COMMAND, ID_RECORD_DYNAMIC_KEYS, 0);
+    EXPECT_EQ(IsDynamicRecord(), 0);
+    frame->OnCmdMsg(ID_RECORD_DYNAMIC_KEYS, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+    EXPECT_FALSE(ui.m_bChecked);
+}
+
+TEST_F(ShellAppTest, TheCanvasTakesThePlacementKeptUnderScene)
+{
+    // Without a record the canvas shows; a record that says hidden keeps it hidden.
+    Start();
+    EXPECT_TRUE(app->GetCanvas()->IsWindowVisible());
+    Close();
+    app->ExitInstance();
+    app.reset();
+    PumpWaitingMessages();
+    ResetMessageQueue();
+    GetShellServices() = CShellServices{};
+
+    BYTE record[20] = {};
+    record[8] = 100;  // right
+    record[12] = 80;  // bottom; the shown flag (last word) stays 0
+    ASSERT_TRUE(SaveDataFile("Scene", record, 20));
+    Start();
+    EXPECT_EQ(app->GetCanvas()->GetWindowText(), "Scene");
+    EXPECT_FALSE(app->GetCanvas()->IsWindowVisible());
+    CTestCmdUI ui;
+    ui.m_nID = ID_VIEW_CANVAS;
+    ui.m_bChecked = TRUE;
+    frame->OnCmdMsg(ID_VIEW_CANVAS, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+    EXPECT_FALSE(ui.m_bChecked);
+}
+
+TEST_F(ShellAppTest, NewObjectsStartFromOneBlackFaceAndTheSetIsKeptAtExit)
+{
+    // Whatever an earlier run in this process left, start-up brings back the starting set.
+    GetCurrentDecoration().DeleteAll();
+    Start();
+    auto curve = std::make_unique<CCurver>();
+    ASSERT_EQ(curve->GetDecorations().GetCount(), 1);
+    auto* face = dynamic_cast<CFaceDecoration*>(curve->GetDecorations().GetAt(0));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->fill.color & 0xFFFFFFu, 0u);
+    Close();
+    app->ExitInstance();
+    app.reset();
+    std::vector<BYTE> record;
+    EXPECT_TRUE(LoadDataFile(kCurrentDecorationRecord, record));
+    EXPECT_FALSE(record.empty());
 }
 
 TEST_F(ShellAppTest, IdleCallsCloserThan100MsRenderNoThumbnail)

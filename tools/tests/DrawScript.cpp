@@ -199,3 +199,4 @@ DrawScriptResult RunDrawScript()
     }
     return result;
 }
+
