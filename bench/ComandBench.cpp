@@ -1,6 +1,7 @@
 // Recording an edit: a type-10 snapshot pushed into the undo ring (written through an archive,
 // framed, stored in the ring, the ring evicting its oldest pair once full) against writing the
-// same object's record into memory alone, measured in one run, for a 20-node curve.
+// same object's record into memory alone, measured in one run, for a 20-node curve and for a
+// 1024 x 1024 painter (its pixels are most of the record).
 
 #include "geometry/BezierPath.h"
 #include "model/Comandmanger.h"
@@ -8,6 +9,7 @@
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/Scene.h"
+#include "paint/Painter.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/TestFolder.h"
@@ -42,6 +44,21 @@ CGraphObj* Curve()
     return curve;
 }
 
+CGraphObj* Painter()
+{
+    static CGraphObj* painter = [] {
+        constexpr int kSide = 1024;
+        auto p = std::make_unique<CPainter>();
+        DWORD* px = new DWORD[static_cast<std::size_t>(kSide) * kSide];
+        for (int i = 0; i < kSide * kSide; ++i) px[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
+        p->SetPixels(px, kSide, kSide);
+        CGraphObj* raw = p.get();
+        GetScene().AddObject(std::move(p));
+        return raw;
+    }();
+    return painter;
+}
+
 void WriteRecordOnly(benchmark::State& state, CGraphObj* object)
 {
     for (auto _ : state) {
@@ -71,8 +88,12 @@ CTestFolder& Folder()
 
 void BM_CurveRecordOnly(benchmark::State& s) { Folder(); WriteRecordOnly(s, Curve()); }
 void BM_CurvePush(benchmark::State& s) { Folder(); PushSnapshot(s, Curve()); }
+void BM_PainterRecordOnly(benchmark::State& s) { Folder(); WriteRecordOnly(s, Painter()); }
+void BM_PainterPush(benchmark::State& s) { Folder(); PushSnapshot(s, Painter()); }
 
 }  // namespace
 
 BENCHMARK(BM_CurveRecordOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurvePush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PainterRecordOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PainterPush)->Unit(benchmark::kMicrosecond);
