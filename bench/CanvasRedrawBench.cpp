@@ -1,6 +1,7 @@
 // One canvas redraw (the scene rendered onto the canvas, the overlays, the read-back and the
-// blit into the window) at 1024 x 768 with 20 objects, against a bare clear and the same
-// present of the same size in the same run. Every drag step of every tool costs one redraw.
+// blit into the window) at 1024 x 768 with 20 objects, five of them selected under the Select
+// tool so that their handles are drawn, against a bare clear and the same present of the same
+// size in the same run. Every drag step of every tool costs one redraw.
 
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
@@ -10,6 +11,8 @@
 #include "platform/Messages.h"
 #include "shell/SceneWnd.h"
 #include "shell/ViewTransform.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolServices.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -55,6 +58,12 @@ struct Canvas {
         // The client area, without the border (and with no bars: the project fits).
         canvas->MoveWindow(0, 0, kW + 2, kH + 2);
         for (int i = 0; i < 20; ++i) scene.AddObject(Square(60.0f + 45.0f * i, 50.0f + 33.0f * i, 50.0f));
+        // The tools draw the overlays: the selected objects' inverting handle lines.
+        InstallToolServices();
+        CToolManager& tools = scene.GetToolManager();
+        tools.CreateTools();
+        tools.SetCurrentIndex(tools.IndexOfTool(298));
+        for (int i = 0; i < 20; i += 4) scene.GetObjectAt(i)->SetSelected(1);
         PumpWaitingMessages();
     }
     // At exit the window layer's per-thread state is gone before the statics that would take

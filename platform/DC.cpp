@@ -962,6 +962,15 @@ bool PatternBlit(CDCImpl& d, const QRect& r, DWORD rop)
     return true;
 }
 
+// A window's surface has no alpha: what a 32-bit DIB keeps in its fourth byte is not a
+// coverage there (a GL read-back's alpha, say, after an inverting overlay), and must not darken
+// the picture. Surfaces with alpha (32-bit DIB sections) take all four bytes as they are.
+bool SurfaceIsOpaque(CDC* d)
+{
+    const QImage* surface = d->Impl()->surface;
+    return surface && !surface->hasAlphaChannel();
+}
+
 } // namespace
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop)
@@ -1074,8 +1083,10 @@ BOOL CDC::IsPrinting() const { return m_impl->printing; }
 
 namespace {
 
-// Converts DIB rows (any orientation, 32/24/8/4/1 bits) to a top-down 32-bit image.
-bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out)
+// Converts DIB rows (any orientation, 32/24/8/4/1 bits) to a top-down 32-bit image. With
+// `opaque` the fourth byte of 32-bit rows is unused, as it is for a blit to a screen: the rows
+// become opaque whatever that byte holds.
+bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out, bool opaque)
 {
     if (!bits || !info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -1087,7 +1098,7 @@ bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out)
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const bool bottomUp = h.biHeight > 0;
     const LONG rowBytes = DibRowBytes(width, bpp);
-    QImage img(width, height, bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage img(width, height, bpp == 32 && !opaque ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull()) return false;
     for (int y = 0; y < height; ++y) {
         const int srcRow = bottomUp ? height - 1 - y : y;
@@ -1096,6 +1107,7 @@ bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out)
         for (int x = 0; x < width; ++x) {
             if (bpp == 32) {
                 std::memcpy(&line[x], in + x * 4, 4);
+                if (opaque) line[x] |= 0xFF000000u;
             } else if (bpp == 24) {
                 line[x] = qRgb(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]);
             } else {
@@ -1119,7 +1131,7 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
 {
     CDC* d = CDC::FromHandle(dc);
     QImage img;
-    if (!d || !DibToImage(bits, info, &img)) return 0;
+    if (!d || !DibToImage(bits, info, &img, SurfaceIsOpaque(d))) return 0;
     (void)startScan;
     QPainter* p = d->Impl()->P();
     if (!p) return 0;
@@ -1134,7 +1146,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
 {
     CDC* d = CDC::FromHandle(dc);
     QImage img;
-    if (!d || !DibToImage(bits, info, &img)) return 0;
+    if (!d || !DibToImage(bits, info, &img, SurfaceIsOpaque(d))) return 0;
     // Source coordinates of a bottom-up DIB count from its bottom row.
     int top = ySrc;
     if (info->bmiHeader.biHeight > 0) top = img.height() - ySrc - srcHeight;

@@ -51,6 +51,7 @@
 #include "shell/StatusText.h"
 #include "shell/ViewTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -367,8 +368,7 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
-    // Wide enough for the palette's rows of eight buttons.
-    m_wndToolBar->SetBarSize(CSize(8 * CToolPaletteDlg::ButtonSize() + 8, 600));
+    m_wndToolBar->SetBarSize(CSize(ToolBarWidth(), 600));
     InstallToolServices();
     // 17. The frame bar in the lower pane, watching the scene.
     {
@@ -587,13 +587,19 @@ BOOL CVexaloomApp::CreateToolBar(CControlBar* bar, const char* title, UINT id, U
     return TRUE;
 }
 
+int CVexaloomApp::ToolBarWidth() const
+{
+    // The palette's rows of eight buttons always fit; the decoration panel, once laid out, may
+    // ask for more.
+    return std::max(m_toolBarFirstWidth, 8 * CToolPaletteDlg::ButtonSize() + 8);
+}
+
 void CVexaloomApp::WriteToolBarWidth(CProfile& profile) const
 {
-    // The "Tool" bar always gets the width the decoration panel had when it was first laid out.
-    if (m_toolBarFirstWidth <= 0) return;
+    // The "Tool" bar always gets that docked width, whatever width the stored layout kept.
     char section[128];
     std::snprintf(section, sizeof(section), "%s-Bar%d", m_pszAppName.c_str(), static_cast<int>(ID_TOOL_BAR));
-    profile.WriteProfileInt(section, "sizeVert.cx", m_toolBarFirstWidth);
+    profile.WriteProfileInt(section, "sizeVert.cx", ToolBarWidth());
 }
 
 void CVexaloomApp::PostFrameBarRefresh(int frame)

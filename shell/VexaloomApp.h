@@ -235,6 +235,9 @@ private:
     void ShowToolBar(BOOL show);
     BOOL IsToolBarVisible() const;
     void DeletePreviewWindow();
+    // The docked width of the "Tool" bar: the decoration panel's first width, at least the
+    // palette's.
+    int ToolBarWidth() const;
     void WriteToolBarWidth(CProfile& profile) const;
     // Frame bar splitter access (null until the frame bar exists).
     class CPaneSplitterWnd* GetFrameBarSplitter() const;

@@ -132,6 +132,25 @@ TEST(DCTest, DibRowsBlitInTheirOrientation)
     }
 }
 
+TEST(DCTest, TheFourthByteOfADibIsUnusedOnAnOpaqueSurface)
+{
+    // A GL read-back after an inverting overlay leaves alpha 0 under the inverted pixels; the
+    // screen shows their colour, not black.
+    const std::uint32_t pixels[2] = {0x00FF0000u, 0x4000FF00u};
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biBitCount = 32;
+    MemoryDC m(4, 4);
+    SetDIBitsToDevice(m.dc, 0, 0, 2, 1, 0, 0, 0, 1, pixels, &info, DIB_RGB_COLORS);
+    EXPECT_EQ(m.dc.GetPixel(0, 0), kRed);
+    EXPECT_EQ(m.dc.GetPixel(1, 0), RGB(0, 255, 0));
+    MemoryDC s(4, 4);
+    StretchDIBits(s.dc, 0, 0, 4, 2, 0, 0, 2, 1, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(s.dc.GetPixel(1, 1), kRed);
+    EXPECT_EQ(s.dc.GetPixel(3, 0), RGB(0, 255, 0));
+}
+
 TEST(DCTest, BlitsBetweenMemoryDCsWithRasterOperations)
 {
     MemoryDC src(4, 4), dst(4, 4);

@@ -46,6 +46,7 @@
 #include "shell/SpliteView.h"
 #include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
+#include "tools/ToolPaletteDlg.h"
 
 #include "platform/WndImpl.h"
 
@@ -942,6 +943,34 @@ TEST_F(ShellAppTest, LoadDefaultWindowsLayoutReadsTheShippedFileAndNeverWritesIt
     EXPECT_EQ(frame->GetMainSplitter()->GetPaneSize(0), 520);
     EXPECT_EQ(GetAppProfile().GetPath(), folder.File("VLM.ini"));
     EXPECT_FALSE(std::filesystem::exists(folder.File("VLMDefault.tmp.ini")));
+}
+
+TEST_F(ShellAppTest, TheToolBarKeepsThePalettesWidthWhateverTheStoredLayoutSays)
+{
+    // A stored layout as narrow as the shipped one: the bar still shows eight buttons a row, at
+    // start-up and after the default layout is loaded.
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini", folder.File("VLMDefault.ini"));
+    GetAppProfile().SetPath(folder.File("VLM.ini"));
+    GetAppProfile().WriteProfileInt("Vexaloom-Bar2448", "BarID", 2448);
+    GetAppProfile().WriteProfileInt("Vexaloom-Bar2448", "DockBar", AFX_IDW_DOCKBAR_LEFT);
+    GetAppProfile().WriteProfileInt("Vexaloom-Bar2448", "sizeVert.cx", 72);
+    Start();
+    auto* bar = dynamic_cast<CToolDockBar*>(app->GetToolBarWnd());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetHostedWindow(), nullptr);
+    const int row = 8 * CToolPaletteDlg::ButtonSize();
+    const auto paletteWidth = [&] {
+        PumpUntil([] { return false; }, 30);
+        CRect client;
+        bar->GetHostedWindow()->GetClientRect(&client);
+        return client.Width();
+    };
+    EXPECT_GE(paletteWidth(), row);
+    EXPECT_GE(bar->GetBarSize().cx, row);
+    Command(ID_LOAD_DEFAULT_LAYOUT);
+    EXPECT_GE(paletteWidth(), row);
+    // What the layout stores is that width, so the next start begins with it too.
+    EXPECT_GE(static_cast<int>(GetAppProfile().GetProfileInt("Vexaloom-Bar2448", "sizeVert.cx", 0)), row);
 }
 
 TEST_F(ShellAppTest, TheEditorShowsTheCanvasBetweenRulersAndTheRulerChoiceIsKept)
