@@ -270,6 +270,8 @@ void CVexaloomApp::OnNewFromClipboard()
     GetComandManager().Clear();
     OnEditMode();
     PasteFromClipboard(m_pCanvas);
+    // The paste is where the new project starts, not a step that Undo could take away.
+    GetComandManager().Clear();
 }
 
 void CVexaloomApp::OnUpdateNewFromClipboard(CCmdUI* ui)

@@ -12,6 +12,8 @@
 #include "gif/GlobalInfoDlg.h"
 #include "gif/tests/GifTestUtil.h"
 #include "model/Comandmanger.h"
+#include "platform/Bitmap.h"
+#include "platform/Clipboard.h"
 #include "model/Curver.h"
 #include "model/CurrentDecoration.h"
 #include "model/Decoration.h"
@@ -456,6 +458,35 @@ TEST_F(AppCommandsTest, NewFromClipboardAsksAboutAModifiedProjectFirst)
     EXPECT_EQ(Frames().GetCount(), 1);
     EXPECT_EQ(app->GetEditorMode(), kEditMode);
     EXPECT_EQ(Scene().GetObjectCount(), 1);
+}
+
+TEST_F(AppCommandsTest, NewFromClipboardWithABitmapStartsAProjectOfItsSize)
+{
+    Start();
+    AddBlock(20, 20, 5);
+    std::vector<DWORD> pixels(300 * 200, 0xFF336699u);
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(300, 200, 1, 32, pixels.data()));
+    ASSERT_TRUE(SetClipboardBitmap(picture));
+    EXPECT_TRUE(Enabled(ID_NEW_FROM_CLIPBOARD));
+    // The drawn block is not kept.
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
+    Command(ID_NEW_FROM_CLIPBOARD);
+    int cw = 0, ch = 0;
+    Scene().GetCanvasSize(cw, ch);
+    EXPECT_EQ(std::make_pair(cw, ch), std::make_pair(300, 200));
+    const CProjectSet& set = Scene().GetProjectSet();
+    EXPECT_EQ(std::make_pair(set.outputWidth, set.outputHeight), std::make_pair(300, 200));
+    EXPECT_EQ(Frames().GetCount(), 1);
+    ASSERT_EQ(Scene().GetObjectCount(), 1);
+    auto* painter = dynamic_cast<CPainter*>(Scene().GetObjectAt(0));
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->GetImage()->Width(), 300);
+    EXPECT_EQ(painter->GetImage()->Height(), 200);
+    // The new project starts with nothing to undo: its first step can't take the picture away.
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    EXPECT_EQ(GetComandManager().GetRedoCount(), 0);
+    EXPECT_EQ(app->GetEditorMode(), kEditMode);
 }
 
 // ---- Arrange -----------------------------------------------------------------------------------
