@@ -4,15 +4,16 @@
 #include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
 #include "paint/BrushStroke.h"
+#include "paint/Painter.h"
 #include "paint/PainterToolHost.h"
+#include "model/Scene.h"
+#include "tools/ShapeDrag.h"
 #include "platform/Messages.h"
-#include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 
 namespace {
 
-CPainterToolHost* g_host = nullptr;
 CPaintBrush* g_brushToolBrush = nullptr;
 
 // The pen stroke waits this long for the tablet's next packet before it ends.
@@ -46,16 +47,6 @@ POINT CanvasPoint(const MSG& msg, CWnd* canvas)
 
 }  // namespace
 
-void SetPainterToolHost(CPainterToolHost* host)
-{
-    g_host = host;
-}
-
-CPainterToolHost* GetPainterToolHost()
-{
-    return g_host;
-}
-
 CPaintBrush* GetBrushToolBrush()
 {
     return g_brushToolBrush;
@@ -70,107 +61,103 @@ const CPaintBrush* BrushForNewCurves()
 
 }  // namespace
 
-CBrushTool::CBrushTool(int paletteId) : m_id(paletteId)
+CBrushTool::CBrushTool(int paletteId) : CTool(paletteId)
 {
+    SetEditsObject(1);
     m_brush.width = 30.0f;
     LoadDataSettings(kRecordName, m_brush);
     g_brushToolBrush = &m_brush;
     // A new open curve takes a copy of this brush.
     SetPaintToolBrushSource(&BrushForNewCurves);
+    SetupToolButton(kIconName);
 }
 
 CBrushTool::~CBrushTool()
 {
-    if (m_page) {
-        m_page->onChanged = nullptr;
-        m_page->DestroyWindow();
-        m_page.reset();
-    }
+    if (CBrushToolPage* page = GetPage()) page->onChanged = nullptr;
     SaveDataSettings(kRecordName, m_brush);
     if (g_brushToolBrush == &m_brush) g_brushToolBrush = nullptr;
 }
 
-void CBrushTool::OnOptionsChanged(const CPaintBrush& brush, int keepAlpha, int line)
+CBrushToolPage* CBrushTool::GetPage()
+{
+    return dynamic_cast<CBrushToolPage*>(GetOptionsPanel());
+}
+
+void CBrushTool::SetOptions(const CPaintBrush& brush, int keepAlpha, int line)
 {
     m_brush = brush;
     m_brush.BuildStamp();
-    if (g_host) g_host->RedrawCanvas();
+    GetPainterToolHost()->RedrawCanvas();
     m_keepAlpha = keepAlpha;
     m_line = line;
 }
 
-void CBrushTool::OnOptionsChanged()
+void CBrushTool::OnOptionsChanged(CGraphObj*)
 {
-    if (!m_page) return;
-    const int keepAlpha = m_page->GetKeepAlpha();
-    const int line = m_page->GetLine();
-    OnOptionsChanged(m_page->GetBrush(), keepAlpha, line);
+    CBrushToolPage* page = GetPage();
+    if (!page || !page->GetSafeHwnd()) return;
+    const int keepAlpha = page->GetKeepAlpha();
+    const int line = page->GetLine();
+    SetOptions(page->GetBrush(), keepAlpha, line);
 }
 
-CBrushToolPage* CBrushTool::CreateOptionsPanel(CWnd* optionsPanel)
+CWnd* CBrushTool::CreateOptionsPanel()
 {
-    if (m_page) {
-        m_page->onChanged = nullptr;
-        m_page->DestroyWindow();
-        m_page.reset();
-    }
-    if (!optionsPanel) return nullptr;
-    auto page = std::make_unique<CBrushToolPage>();
-    if (!page->Create(CBrushToolPage::kTemplateId, optionsPanel)) return nullptr;
+    if (CBrushToolPage* old = GetPage()) old->onChanged = nullptr;
+    auto made = std::make_unique<CBrushToolPage>();
+    CBrushToolPage* page = made.get();
+    if (!MountOptionsPage(std::move(made))) return nullptr;
     page->SetBrush(m_brush);
     page->SetKeepAlpha(m_keepAlpha);
     page->SetLine(m_line);
-    // The page lies over the panel's placeholder.
-    if (CWnd* placeholder = optionsPanel->GetDlgItem(347)) {
-        CRect r;
-        placeholder->GetWindowRect(&r);
-        optionsPanel->ScreenToClient(&r);
-        page->MoveWindow(r);
-    }
-    page->ShowWindow(SW_SHOW);
-    page->onChanged = [this] { OnOptionsChanged(); };
-    m_page = std::move(page);
-    return m_page.get();
+    // Every change on the page reaches this tool at once, whatever object is current.
+    page->onChanged = [this] { OnOptionsChanged(nullptr); };
+    return page;
 }
 
-void CBrushTool::Activate(CWnd* optionsPanel)
+void CBrushTool::Activate()
 {
-    CreateOptionsPanel(optionsPanel);
+    CreateOptionsPanel();
+    if (auto* painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject())) painter->BuildSelectionMask();
 }
 
-void CBrushTool::Deactivate()
+BOOL CBrushTool::OnSetCursor(CWnd*, CPoint*)
 {
-    if (m_page && m_page->m_hWnd) m_page->ShowWindow(SW_HIDE);
+    return SetToolCursor(kCursorId);
 }
 
-HCURSOR CBrushTool::OnSetCursor() const
+BOOL CBrushTool::OnMouseMove(CWnd*, CPoint* point)
 {
-    CWinApp* app = AfxGetApp();
-    return app ? app->LoadCursor(kCursorId) : ::LoadCursor(nullptr, IDC_CROSS);
-}
-
-int CBrushTool::OnMouseMove(POINT point)
-{
-    if (g_host) g_host->UpdateBrushCursor(point);
+    if (point) GetPainterToolHost()->UpdateBrushCursor(*point);
     return 1;
 }
 
-void CBrushTool::OnLButtonDown(POINT point)
+std::unique_ptr<CPainterStroke> CBrushTool::BeginStroke(POINT point)
 {
-    if (!g_host) return;
-    std::unique_ptr<CPainterStroke> painter = g_host->BeginPainterStroke(point, m_line != 0);
+    CPainterToolHost* host = GetPainterToolHost();
+    std::unique_ptr<CPainterStroke> painter = host->BeginPainterStroke(point, m_line != 0);
     if (!painter) {
-        g_host->ShowStatus(kNoPainterMessage);
-        return;
+        host->ShowStatus(kNoPainterMessage);
+        return nullptr;
     }
     if (!m_brush.HasDab()) {
         m_brush.BuildStamp();
-        g_host->RedrawCanvas();
+        host->RedrawCanvas();
     }
+    return painter;
+}
+
+void CBrushTool::OnLButtonDown(UINT, CPoint* point)
+{
+    if (!point) return;
+    std::unique_ptr<CPainterStroke> painter = BeginStroke(*point);
+    if (!painter) return;
+    CPainterToolHost* host = GetPainterToolHost();
     CBrushStroke stroke(*painter, m_brush, m_line != 0, m_keepAlpha != 0);
-    stroke.BeginMouse(point, KeyDown(VK_MENU));
-    g_host->RedrawCanvas();
-    RunMouseLoop(stroke, g_host->GetCanvas());
+    stroke.BeginMouse(*point, KeyDown(VK_MENU));
+    host->RedrawCanvas();
+    RunMouseLoop(stroke, host->GetCanvas());
     stroke.Finish();
     EndStroke(*painter);
     // Destroying the painter stroke destroys its paint commands: the undo entry.
@@ -178,11 +165,11 @@ void CBrushTool::OnLButtonDown(POINT point)
 
 void CBrushTool::RunMouseLoop(CBrushStroke& stroke, CWnd* canvas)
 {
+    CPainterToolHost* host = GetPainterToolHost();
     MSG msg;
     POINT previous = stroke.PressPoint();
     for (;;) {
         stroke.PollKeys(KeyDown(VK_CONTROL));
-        // 0 is WM_QUIT, which stays pending for the outer loop; -1 is a broken queue.
         const BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) return;
         if (!IsMouseMessage(msg.message)) {
@@ -196,28 +183,22 @@ void CBrushTool::RunMouseLoop(CBrushStroke& stroke, CWnd* canvas)
         const POINT p = CanvasPoint(msg, canvas);
         if ((p.x == previous.x && p.y == previous.y) || !(msg.wParam & MK_LBUTTON)) continue;
         previous = stroke.Move(p, KeyDown(VK_SHIFT));
-        g_host->RedrawCanvas();
-        g_host->UpdateBrushCursor(p);
+        host->RedrawCanvas();
+        host->UpdateBrushCursor(p);
     }
 }
 
-void CBrushTool::OnPenDown(POINT point, float pressure)
+void CBrushTool::OnPenDown(UINT, CPoint* point, float pressure)
 {
-    if (!g_host) return;
-    std::unique_ptr<CPainterStroke> painter = g_host->BeginPainterStroke(point, m_line != 0);
-    if (!painter) {
-        g_host->ShowStatus(kNoPainterMessage);
-        return;
-    }
-    if (!m_brush.HasDab()) {
-        m_brush.BuildStamp();
-        g_host->RedrawCanvas();
-    }
+    if (!point) return;
+    std::unique_ptr<CPainterStroke> painter = BeginStroke(*point);
+    if (!painter) return;
+    CPainterToolHost* host = GetPainterToolHost();
     CBrushStroke stroke(*painter, m_brush, m_line != 0, m_keepAlpha != 0);
-    stroke.BeginPen(point, pressure);
-    CWnd* canvas = g_host->GetCanvas();
+    stroke.BeginPen(*point, pressure);
+    CWnd* canvas = host->GetCanvas();
     if (canvas) canvas->SetCapture();
-    g_host->RedrawCanvas();
+    host->RedrawCanvas();
     RunPenLoop(stroke, canvas);
     if (canvas && GetCapture() == canvas->m_hWnd) ReleaseCapture();
     EndStroke(*painter);
@@ -225,6 +206,7 @@ void CBrushTool::OnPenDown(POINT point, float pressure)
 
 void CBrushTool::RunPenLoop(CBrushStroke& stroke, CWnd* canvas)
 {
+    CPainterToolHost* host = GetPainterToolHost();
     MSG msg;
     bool timedOut = false;
     for (;;) {
@@ -245,9 +227,9 @@ void CBrushTool::RunPenLoop(CBrushStroke& stroke, CWnd* canvas)
         if (canvas) canvas->ScreenToClient(&p);
         if (msg.message == WM_MOUSEMOVE) p = CanvasPoint(msg, canvas);
         stroke.Move(p, false);
-        g_host->RedrawCanvas();
+        host->RedrawCanvas();
         float next = 0.0f;
-        if (!g_host->WaitTabletPacket(kPacketWaitMs, next)) {
+        if (!host->WaitTabletPacket(kPacketWaitMs, next)) {
             timedOut = true;
             break;
         }
@@ -261,6 +243,6 @@ void CBrushTool::EndStroke(CPainterStroke& painter)
 {
     CStrokeHistory::Clear();
     painter.Invalidate();
-    g_host->RedrawCanvas();
+    GetPainterToolHost()->RedrawCanvas();
     m_brush.pressureActive = 0;
 }

@@ -1,6 +1,7 @@
 #include "paint/PaintComand.h"
 
 #include "model/Comandmanger.h"
+#include "model/FrameList.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/Archive.h"
@@ -185,11 +186,14 @@ RECT CPaintComand::RestoreTiles()
 void CPaintComand::Redo()
 {
     const RECT r = RestoreTiles();
+    CScene* scene = FindScene();
     if (CPainter* painter = FindPainter()) {
         painter->SetTextureRect(r);
         painter->SetDirty(1);
+        // The frames that show the painter must be rendered again for thumbnails and export.
+        if (CFrameList* frames = scene ? scene->GetFrameList() : nullptr) frames->InvalidateObjectFrames(painter);
     }
-    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (scene) scene->UpdateAllViews(nullptr, kChangeAttributes);
 }
 
 void CPaintComand::Undo()

@@ -144,6 +144,13 @@ POINT CPainter::GetPixelOffset() const
     return POINT{static_cast<LONG>(m_transform.position.x), static_cast<LONG>(m_transform.position.y)};
 }
 
+CFPoint CPainter::SceneToLocal(const CFPoint& p) const
+{
+    CAffineMatrix m;
+    GetInverseLocalMatrix(m);
+    return m.MapPointValue(p);
+}
+
 void CPainter::GetLocalMatrix(CAffineMatrix& m) const
 {
     m.SetIdentity();

@@ -62,6 +62,8 @@ public:
     bool IsUntransformed() const;
     // The position truncated to whole pixels.
     POINT GetPixelOffset() const;
+    // A scene point in painter-local coordinates, the space of the image rectangle.
+    CFPoint SceneToLocal(const CFPoint& p) const;
 
     // Selection and floating layer.
     CMaskImage* GetSelectionMask();

@@ -2,8 +2,8 @@
 
 // What a painter tool needs of the rest of the program while it paints: the painter under the
 // press point with its two paint commands, the canvas window, the status bar and the tablet.
-// The editing-tool framework and the painter object provide it; until they are in place the
-// start-up (and each test) installs a host of its own.
+// The program's host answers from the scene (the painter picked for editing, the canvas window,
+// the scene's tablet); a test may put a host of its own in its place.
 
 #include "paint/BrushStroke.h"
 #include "platform/WinTypes.h"
@@ -37,5 +37,7 @@ public:
     virtual void UpdateBrushCursor(POINT canvasPoint) = 0;
 };
 
+// Puts a host in place of the scene's; null puts the scene's back.
 void SetPainterToolHost(CPainterToolHost* host);
+// The host in force: the one set, else the scene's.
 CPainterToolHost* GetPainterToolHost();

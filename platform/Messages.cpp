@@ -533,6 +533,16 @@ BOOL AfxGetRequestedCursorPos(POINT* point)
     return TRUE;
 }
 
+CKeepPostedMessages::CKeepPostedMessages() : m_saved(Q().pumping)
+{
+    Q().pumping = true;
+}
+
+CKeepPostedMessages::~CKeepPostedMessages()
+{
+    Q().pumping = m_saved;
+}
+
 int PumpWaitingMessages()
 {
     EnsureUiThread();

@@ -76,5 +76,18 @@ int PumpWaitingMessages();
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs);
 // Number of messages in the queue (tests).
 int GetQueuedMessageCount();
+// While it lives, a wait that runs Qt's loop for desktop events alone (the tablet's packet wait)
+// leaves posted messages queued for the loop that reads the queue next, instead of handing them
+// out to their windows.
+class CKeepPostedMessages {
+public:
+    CKeepPostedMessages();
+    ~CKeepPostedMessages();
+    CKeepPostedMessages(const CKeepPostedMessages&) = delete;
+    CKeepPostedMessages& operator=(const CKeepPostedMessages&) = delete;
+
+private:
+    bool m_saved;
+};
 // Forgets every queued message and a pending quit (tests start from a clean queue).
 void ResetMessageQueue();

@@ -1,5 +1,6 @@
 #include "platform/Tablet.h"
 
+#include "platform/Messages.h"
 #include "platform/Wnd.h"
 #include "platform/WndImpl.h"
 
@@ -131,6 +132,7 @@ bool CTablet::WaitPacket(CTabletSample& sample, int timeoutMs)
     timer.start(timeoutMs);
     QEventLoop* outer = m_waiting;
     m_waiting = &loop;
+    CKeepPostedMessages keep;
     loop.exec();
     m_waiting = outer;
     return ReadPacket(sample);

@@ -3,6 +3,7 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "paint/BrushTool.h"
 #include "platform/Profile.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"
@@ -34,7 +35,7 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CImageToolGroup>());
     AddTool(std::make_unique<CSelectTool>());
     AddTool(std::make_unique<CAudioTool>());
-    AddTool(MakePaletteTool(310, "PAINTER"));
+    AddTool(std::make_unique<CBrushTool>());
     AddTool(std::make_unique<CSelectionAreaToolGroup>());
     AddTool(MakePaletteTool(1162, "PAINTER_MAGICHOOD"));
     AddTool(MakePaletteTool(1163, "PAINTER_EREASE"));

@@ -3,12 +3,15 @@
 #include "model/BrushCursor.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "paint/PaintBrush.h"
 #include "shell/CanvasNeighboursStandIn.h"
 #include "tools/CanvasWindow.h"
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
+
+#include <GL/gl.h>
 
 #include <memory>
 
@@ -27,7 +30,16 @@ public:
         CTool* tool = GetCurrentToolResolved();
         return tool && tool->GetBrush();
     }
-    void DrawOutline(POINT, float) override {}
+    void DrawOutline(POINT client, float zoom) override
+    {
+        CTool* tool = GetCurrentToolResolved();
+        CPaintBrush* brush = tool ? tool->GetBrush() : nullptr;
+        if (!brush) return;
+        // Inverting what lies under it, so that drawing it twice at one place takes it away.
+        glEnable(GL_BLEND);
+        brush->DrawCursorOutline(static_cast<float>(client.x), static_cast<float>(client.y), 0xFFFFFFFFu, zoom, true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     void DrawToolOverlays() override { DrawObjectsToolOverlay(); }
 };
 

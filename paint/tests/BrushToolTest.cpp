@@ -8,12 +8,14 @@
 #include "paint/BrushSegment.h"
 #include "paint/BrushTool.h"
 #include "paint/PainterToolHost.h"
+#include "paint/tests/StrokeActionWnd.h"
 #include "panels/CustomControls.h"
 #include "platform/ControlStyles.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT kRunAction = WM_USER + 77;
-
-// A window whose posted messages run test actions in the middle of a stroke, and which counts
-// what reaches it.
-class HelperWnd : public CWnd {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == kRunAction && !actions.empty()) {
-            auto action = actions.front();
-            actions.pop_front();
-            action();
-            ++handled;
-            return 0;
-        }
-        if (message == WM_COMMAND || message == WM_KEYDOWN) ++documentInput;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    std::deque<std::function<void()>> actions;
-    int handled = 0;
-    int documentInput = 0;
-};
 
 class ImagePainter : public CPainterStroke {
 public:
@@ -132,15 +111,24 @@ protected:
     }
     void Move(int x, int y) { PostMessage(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
     void Up(int x, int y) { PostMessage(canvas.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+    static void Press(CBrushTool& tool, int x, int y)
+    {
+        CPoint p(x, y);
+        tool.OnLButtonDown(0, &p);
+    }
+    static void PenPress(CBrushTool& tool, int x, int y, float pressure)
+    {
+        CPoint p(x, y);
+        tool.OnPenDown(0, &p, pressure);
+    }
     void Action(std::function<void()> f)
     {
-        helper.actions.push_back(std::move(f));
-        PostMessage(helper.m_hWnd, kRunAction, 0, 0);
+        helper.Post(std::move(f));
     }
 
     CTestFolder folder;
     CWnd canvas;
-    HelperWnd helper;
+    CStrokeActionWnd helper;
     FakeHost host;
 };
 
@@ -149,16 +137,16 @@ protected:
 TEST_F(BrushToolTest, StrokeFromPostedMessages)
 {
     CBrushTool tool;
-    EXPECT_EQ(GetBrushToolBrush(), &tool.GetBrush());
-    EXPECT_FLOAT_EQ(tool.GetBrush().width, 30.0f);
-    CPaintBrush brush = tool.GetBrush();
+    EXPECT_EQ(GetBrushToolBrush(), tool.GetBrush());
+    EXPECT_FLOAT_EQ(tool.GetBrush()->width, 30.0f);
+    CPaintBrush brush = *tool.GetBrush();
     brush.width = 6.0f;
-    tool.OnOptionsChanged(brush, 0, 0);
+    tool.SetOptions(brush, 0, 0);
     for (int x = 20; x <= 120; x += 10) Move(x, 50);
     Move(120, 50);  // no movement: ignored
     PostMessage(canvas.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(150, 50));  // button not down: ignored
     Up(120, 50);
-    tool.OnLButtonDown({10, 50});
+    Press(tool, 10, 50);
     EXPECT_EQ(host.strokes, 1);
     EXPECT_EQ(host.invalidations, 1);
     EXPECT_NE(host.image.pixels[50 * 200 + 60], 0u);
@@ -174,7 +162,7 @@ TEST_F(BrushToolTest, NoPainterSaysSo)
 {
     CBrushTool tool;
     host.hasPainter = false;
-    tool.OnLButtonDown({10, 10});
+    Press(tool, 10, 10);
     EXPECT_EQ(host.status, "There is not selected painter object for paint!");
     EXPECT_EQ(host.Painted(), 0);
     EXPECT_EQ(host.invalidations, 0);
@@ -183,9 +171,9 @@ TEST_F(BrushToolTest, NoPainterSaysSo)
 TEST_F(BrushToolTest, DocumentInputWaitsAndOtherMessagesRun)
 {
     CBrushTool tool;
-    CPaintBrush brush = tool.GetBrush();
+    CPaintBrush brush = *tool.GetBrush();
     brush.width = 6.0f;
-    tool.OnOptionsChanged(brush, 0, 0);
+    tool.SetOptions(brush, 0, 0);
     Move(30, 50);
     // Ctrl+Z and an Undo command during the stroke do nothing to it; a notification runs.
     PostMessage(helper.m_hWnd, WM_KEYDOWN, 'Z', 0);
@@ -194,7 +182,7 @@ TEST_F(BrushToolTest, DocumentInputWaitsAndOtherMessagesRun)
     Action([&] { ++notified; });
     Move(60, 50);
     Up(60, 50);
-    tool.OnLButtonDown({10, 50});
+    Press(tool, 10, 50);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(helper.documentInput, 0);
     EXPECT_NE(host.image.pixels[50 * 200 + 45], 0u);
@@ -203,35 +191,35 @@ TEST_F(BrushToolTest, DocumentInputWaitsAndOtherMessagesRun)
 TEST_F(BrushToolTest, CtrlDuringTheStrokeStartsTheEndRamp)
 {
     CBrushTool tool;
-    CPaintBrush brush = tool.GetBrush();
+    CPaintBrush brush = *tool.GetBrush();
     brush.width = 6.0f;
     brush.endTransition = 100.0f;  // 0.1 per move
-    tool.OnOptionsChanged(brush, 0, 0);
+    tool.SetOptions(brush, 0, 0);
     Move(15, 50);
     Action([] { SetKeyStateOverride(VK_CONTROL, true); });
     for (int x = 20; x < 190; x += 5) Move(x, 50);
     Up(190, 50);
-    tool.OnLButtonDown({10, 50});
+    Press(tool, 10, 50);
     // After ten moves the pressure is gone and no more dabs are laid.
     EXPECT_NE(host.image.pixels[50 * 200 + 25], 0u);
     EXPECT_EQ(host.image.pixels[50 * 200 + 150], 0u);
-    EXPECT_EQ(tool.GetBrush().pressureActive, 0);
+    EXPECT_EQ(tool.GetBrush()->pressureActive, 0);
 }
 
 TEST_F(BrushToolTest, PenStrokeTakesPressureAndEndsWhenPacketsStop)
 {
     CBrushTool tool;
-    CPaintBrush brush = tool.GetBrush();
+    CPaintBrush brush = *tool.GetBrush();
     brush.width = 16.0f;
-    tool.OnOptionsChanged(brush, 0, 0);
+    tool.SetOptions(brush, 0, 0);
     host.packets = {0.2f, 0.2f, 1.0f, 1.0f};
     int painted = 0;
     Action([&] { ++painted; });
     for (int x = 30; x <= 180; x += 30) Move(x, 50);
-    tool.OnPenDown({10, 50}, 0.2f);
+    PenPress(tool, 10, 50, 0.2f);
     EXPECT_EQ(painted, 1);  // a posted notification ran during the stroke
     EXPECT_EQ(host.invalidations, 1);
-    EXPECT_EQ(tool.GetBrush().pressureActive, 0);
+    EXPECT_EQ(tool.GetBrush()->pressureActive, 0);
     // Light pressure early, full pressure late: a thinner, fainter start.
     const DWORD early = host.image.pixels[50 * 200 + 40] >> 24;
     const DWORD late = host.image.pixels[50 * 200 + 110] >> 24;
@@ -249,14 +237,14 @@ TEST_F(BrushToolTest, BrushSurvivesARestart)
 {
     {
         CBrushTool tool;
-        CPaintBrush brush = tool.GetBrush();
+        CPaintBrush brush = *tool.GetBrush();
         brush.width = 42.0f;
         brush.style = CPaintBrush::kChalk;
-        tool.OnOptionsChanged(brush, 0, 0);
+        tool.SetOptions(brush, 0, 0);
     }
     CBrushTool again;
-    EXPECT_FLOAT_EQ(again.GetBrush().width, 42.0f);
-    EXPECT_EQ(again.GetBrush().style, CPaintBrush::kChalk);
+    EXPECT_FLOAT_EQ(again.GetBrush()->width, 42.0f);
+    EXPECT_EQ(again.GetBrush()->style, CPaintBrush::kChalk);
 }
 
 TEST_F(BrushToolTest, PageEditsTheToolsBrush)
@@ -264,7 +252,9 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     CBrushTool tool;
     CWnd panel;
     ASSERT_TRUE(panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
-    CBrushToolPage* page = tool.CreateOptionsPanel(&panel);
+    SetToolOptionsPanel(&panel);
+    auto* page = dynamic_cast<CBrushToolPage*>(tool.CreateOptionsPanel());
+    SetToolOptionsPanel(nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetBrush().width, 30.0f);
     EXPECT_EQ(page->IsDlgButtonChecked(CBrushOptionsPage::kRoundShapeId), BST_CHECKED);
@@ -276,12 +266,12 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     sizeSlider->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&size));
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kSizeId, CCN_CHANGE),
                       reinterpret_cast<LPARAM>(sizeSlider->m_hWnd));
-    EXPECT_FLOAT_EQ(tool.GetBrush().width, 40.0f);
+    EXPECT_FLOAT_EQ(tool.GetBrush()->width, 40.0f);
     page->GetDlgItem(CBrushToolPage::kStyleId)->SendMessage(CB_SETCURSEL, CPaintBrush::kChalk, 0);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kStyleId, CBN_SELCHANGE),
                       reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushToolPage::kStyleId)->m_hWnd));
-    EXPECT_EQ(tool.GetBrush().style, CPaintBrush::kChalk);
-    EXPECT_TRUE(tool.GetBrush().HasDab());
+    EXPECT_EQ(tool.GetBrush()->style, CPaintBrush::kChalk);
+    EXPECT_TRUE(tool.GetBrush()->HasDab());
 
     // Line, keep alpha and the square shape.
     page->CheckDlgButton(CBrushOptionsPage::kLineId, BST_CHECKED);
@@ -294,7 +284,7 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     EXPECT_EQ(tool.GetKeepAlpha(), 1);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushOptionsPage::kSquareShapeId, BN_CLICKED),
                       reinterpret_cast<LPARAM>(page->GetDlgItem(CBrushOptionsPage::kSquareShapeId)->m_hWnd));
-    EXPECT_EQ(tool.GetBrush().shape, CPaintBrush::kRectangular);
+    EXPECT_EQ(tool.GetBrush()->shape, CPaintBrush::kRectangular);
     // The preview shows the page's brush.
     auto* preview = dynamic_cast<CBrushDrawCtrl*>(page->GetDlgItem(CBrushOptionsPage::kPreviewId));
     ASSERT_NE(preview, nullptr);
@@ -307,10 +297,10 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
 TEST_F(BrushToolTest, NewOpenCurvesCopyTheToolsBrush)
 {
     CBrushTool tool;
-    CPaintBrush brush = tool.GetBrush();
+    CPaintBrush brush = *tool.GetBrush();
     brush.style = CPaintBrush::kCharCoal;
     brush.width = 44.0f;
-    tool.OnOptionsChanged(brush, 0, 0);
+    tool.SetOptions(brush, 0, 0);
     CBezierPath path;
     path.AddNode(0.0f, 0.0f);
     path.AddNode(50.0f, 10.0f);
