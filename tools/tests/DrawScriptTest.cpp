@@ -6,10 +6,15 @@
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 #include "tools/tests/DrawScript.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +99,37 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
     EXPECT_FLOAT_EQ(r.panDx, -20.0f);
     EXPECT_FLOAT_EQ(r.panDy, -10.0f);
     EXPECT_LT(r.zoomAfterWheel, r.zoomAfterBand);
+    if (const char* shot = std::getenv("VEXALOOM_DRAWSCRIPT_SHOT")) {
+        QWidget* window = app->m_pMainWnd && app->m_pMainWnd->Impl() ? app->m_pMainWnd->Impl()->outer.data() : nullptr;
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
+    }
     Stop(app);
+}
+
+// The same scripted run once on a real X server, in a child of this test program, with the
+// picture of the main window kept: the drawn shapes, the palette and the star page.
+TEST(DrawScript, TheScriptedRunOnARealDisplayKeepsItsPicture)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
+    CTestFolder folder;
+    XvfbServer server;
+    if (!server.Start(421, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string shot = folder.File("draw.png");
+    const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(),
+                             "--gtest_filter=DrawScript.ANewUserDrawsZoomsAndUndoesInTheRunningProgram"},
+                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_DRAWSCRIPT_SHOT=" + shot},
+                            folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(run, 0);
+    const int code = WaitFor(run, 180000);
+    server.Stop();
+    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    const QImage picture(QString::fromStdString(shot));
+    EXPECT_GE(picture.width(), 1000);
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 // Real pointer and key input from xdotool on Xvfb: each tool draws its shape, the canvas shows
