@@ -19,16 +19,24 @@
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "shell/SceneWnd.h"
+#include "shell/ViewTransform.h"
 #include "shell/tests/AppKeys.h"
+#include "tools/tests/DrawScript.h"
+#include "geometry/AffineMatrix.h"
+#include "platform/tests/ChildProcess.h"
 
 #include "platform/WndImpl.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -57,6 +65,8 @@ void Post(CWnd* wnd, UINT message, int x, int y, WPARAM flags = MK_LBUTTON)
     if (message == WM_LBUTTONUP) flags &= ~static_cast<WPARAM>(MK_LBUTTON);
     PostMessage(wnd->m_hWnd, message, flags, MAKELPARAM(x, y));
 }
+
+constexpr int kEllipseTool = 380;
 
 struct TimeLineAppTest : ::testing::Test {
     CTestFolder folder;
@@ -89,23 +99,32 @@ struct TimeLineAppTest : ::testing::Test {
         CModalScript::Reset();
     }
     static void Pump() { PumpUntil([] { return false; }, 20); }
-    // An ellipse on one frame, as the ellipse tool leaves it: selected alone, one undo step.
+    // An ellipse drawn with the ellipse tool on one frame, 60 x 40 scene units around (x, 120):
+    // the frame made current, the tool chosen, a drag on the canvas.
     static CGraphObj* Shape(int frameIndex, float x)
     {
         CScene& scene = GetScene();
-        auto e = std::make_unique<CEllipse>();
-        e->width = 60;
-        e->height = 40;
-        e->BuildPath();
-        e->SetPosition(CFPoint(x, 120.0f));
-        e->SetFrameRange(frameIndex, frameIndex + 1);
-        CGraphObj* raw = e.get();
-        scene.SelectNone();
-        raw->SetSelected(1);
-        scene.AddObject(std::move(e));
-        CAddObjectComand record(raw);
-        scene.UpdateAllViews(nullptr, 4);
-        return raw;
+        scene.SetCurrentFrame(frameIndex, 1);
+        Pump();
+        EXPECT_TRUE(ChooseTool(kEllipseTool));
+        CAffineMatrix toCanvas;
+        GetViewTransform().GetMatrix(toCanvas);
+        auto at = [&](float sx, float sy) {
+            const CFPoint p = toCanvas.MapPointValue(CFPoint(sx, sy));
+            return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+        };
+        const int before = scene.GetObjectCount();
+        DragOnCanvas(at(x - 30.0f, 100.0f), {at(x, 120.0f), at(x + 30.0f, 140.0f)});
+        Pump();
+        EXPECT_EQ(scene.GetObjectCount(), before + 1);
+        CGraphObj* drawn = scene.GetObjectCount() > before ? scene.GetObjectAt(scene.GetObjectCount() - 1) : nullptr;
+        EXPECT_NE(drawn, nullptr);
+        if (drawn) {
+            EXPECT_EQ(drawn->GetTypeName(), "Elipse");
+            EXPECT_EQ(drawn->GetStartFrame(), frameIndex);
+            EXPECT_EQ(drawn->GetEndFrame(), frameIndex + 1);
+        }
+        return drawn;
     }
 };
 
@@ -133,6 +152,7 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     CGraphObj* a = Shape(0, 80.0f);
     CGraphObj* b = Shape(2, 160.0f);
     CGraphObj* c = Shape(4, 240.0f);
+    ASSERT_TRUE(a && b && c);
     list.Redraw();
     Pump();
     const int s = timeline.GetScale();
@@ -201,9 +221,9 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     if (const char* shot = std::getenv("VEXALOOM_SHOT"); shot && *shot)
         frame->Impl()->outer->grab().save(QString::fromUtf8(shot), "PNG");
 
-    // 7. Two undo steps: the paste, then the drag.
-    GetComandManager().Undo();
-    GetComandManager().Undo();
+    // 7. Ctrl+Z twice: the paste, then the drag.
+    PressCtrlIn(*app, *frame, *app->GetCanvas(), Qt::Key_Z);
+    PressCtrlIn(*app, *frame, *app->GetCanvas(), Qt::Key_Z);
     EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 5}));
     EXPECT_EQ(a->GetStartFrame(), 0);
     EXPECT_EQ(a->GetEndFrame(), 9);
@@ -213,4 +233,29 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     scene.SetCurrentFrame(2, 1);
     EXPECT_FALSE(scene.IsObjectDrawn(b)) << "the hidden shape is left out of its frame";
     dc.SelectObject(oldFont);
+}
+
+// The same session once on a real X server, in a child of this test program, with the picture
+// of the main window kept: the timeline beside the thumbnail strip, its rows, bars and keys.
+TEST(TimeLineXvfbRun, TheSessionOnARealDisplayKeepsItsPicture)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
+    CTestFolder folder;
+    XvfbServer server;
+    if (!server.Start(422, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string shot = folder.File("timeline.png");
+    const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(),
+                             "--gtest_filter=TimeLineAppTest.AUsersSessionOnTheTimeline"},
+                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_SHOT=" + shot},
+                            folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(run, 0);
+    const int code = WaitFor(run, 180000);
+    server.Stop();
+    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    const QImage picture(QString::fromStdString(shot));
+    EXPECT_GE(picture.width(), 1000);
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 }
