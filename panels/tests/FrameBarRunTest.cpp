@@ -244,21 +244,13 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
 // main window kept: the frame bar with the four thumbnails of the drawn shapes and their captions.
 TEST(FrameBarXvfbRun, TheScriptedRunOnARealDisplayKeepsItsPicture)
 {
-    using namespace child_process;
-    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
     CTestFolder folder;
-    XvfbServer server;
-    if (!server.Start(420, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
     const std::string shot = folder.File("framebar.png");
-    const pid_t run = Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=FrameBarRunTest.AddShapeDelayDragUndoRedo"},
-                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_FRAMEBAR_SHOT=" + shot},
-                            folder.File("out.txt"), folder.File("err.txt"));
-    ASSERT_GT(run, 0);
-    const int code = WaitFor(run, 180000);
-    server.Stop();
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(420, "FrameBarRunTest.AddShapeDelayDragUndoRedo", "VEXALOOM_FRAMEBAR_SHOT",
+                                                shot, folder.File("out.txt"), folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
-    ASSERT_TRUE(fs::exists(shot));
-    const QImage picture(QString::fromStdString(shot));
-    EXPECT_GE(picture.width(), 1000);
-    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_GE(QImage(QString::fromStdString(shot)).width(), 1000);
 }

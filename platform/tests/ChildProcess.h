@@ -122,4 +122,24 @@ private:
     std::string m_name;
 };
 
+// Runs one test of this test program again, in a child on a private Xvfb display, and tells it
+// through the environment variable `shotVariable` to save its main window as `shot`. Returns the
+// child's exit code, or -1 with `skip` set when Xvfb is missing or won't start. A copy of the
+// picture goes to $VEXALOOM_KEEP_SCREENSHOT when that is set.
+inline int RerunOnXvfb(int display, const std::string& testFilter, const std::string& shotVariable,
+                       const std::string& shot, const std::string& outFile, const std::string& errFile,
+                       std::string& skip)
+{
+    if (FindProgram("Xvfb").empty()) return skip = "Xvfb shows the program; it is missing", -1;
+    XvfbServer server;
+    if (!server.Start(display, "1280x1024x24")) return skip = "Xvfb did not start", -1;
+    const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + testFilter},
+                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", shotVariable + "=" + shot}, outFile, errFile);
+    const int code = run > 0 ? WaitFor(run, 180000) : -1;
+    server.Stop();
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"); keep && std::filesystem::exists(shot))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    return code;
+}
+
 }  // namespace child_process

@@ -239,23 +239,13 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
 // of the main window kept: the timeline beside the thumbnail strip, its rows, bars and keys.
 TEST(TimeLineXvfbRun, TheSessionOnARealDisplayKeepsItsPicture)
 {
-    using namespace child_process;
-    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
     CTestFolder folder;
-    XvfbServer server;
-    if (!server.Start(422, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
     const std::string shot = folder.File("timeline.png");
-    const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(),
-                             "--gtest_filter=TimeLineAppTest.AUsersSessionOnTheTimeline"},
-                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_SHOT=" + shot},
-                            folder.File("out.txt"), folder.File("err.txt"));
-    ASSERT_GT(run, 0);
-    const int code = WaitFor(run, 180000);
-    server.Stop();
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(422, "TimeLineAppTest.AUsersSessionOnTheTimeline", "VEXALOOM_SHOT", shot,
+                                                folder.File("out.txt"), folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
     ASSERT_TRUE(std::filesystem::exists(shot));
-    const QImage picture(QString::fromStdString(shot));
-    EXPECT_GE(picture.width(), 1000);
-    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GE(QImage(QString::fromStdString(shot)).width(), 1000);
 }

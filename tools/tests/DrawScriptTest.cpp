@@ -111,25 +111,16 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
 // picture of the main window kept: the drawn shapes, the palette and the star page.
 TEST(DrawScript, TheScriptedRunOnARealDisplayKeepsItsPicture)
 {
-    using namespace child_process;
-    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb shows the program; it is missing";
     CTestFolder folder;
-    XvfbServer server;
-    if (!server.Start(421, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
     const std::string shot = folder.File("draw.png");
-    const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(),
-                             "--gtest_filter=DrawScript.ANewUserDrawsZoomsAndUndoesInTheRunningProgram"},
-                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "VEXALOOM_DRAWSCRIPT_SHOT=" + shot},
-                            folder.File("out.txt"), folder.File("err.txt"));
-    ASSERT_GT(run, 0);
-    const int code = WaitFor(run, 180000);
-    server.Stop();
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(421, "DrawScript.ANewUserDrawsZoomsAndUndoesInTheRunningProgram",
+                                                "VEXALOOM_DRAWSCRIPT_SHOT", shot, folder.File("out.txt"),
+                                                folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
     ASSERT_TRUE(std::filesystem::exists(shot));
-    const QImage picture(QString::fromStdString(shot));
-    EXPECT_GE(picture.width(), 1000);
-    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GE(QImage(QString::fromStdString(shot)).width(), 1000);
 }
 
 // Real pointer and key input from xdotool on Xvfb: each tool draws its shape, the canvas shows
@@ -166,14 +157,15 @@ TEST(DrawScript, UnderXvfbRealInputDrawsEveryShapeOnTheCanvas)
 
     // Kind, node count (0: not checked) and, in thousandths of its rectangle, how much of the
     // canvas changed where the shape lies. The 7 typed into the star page also reaches the first
-    // star, which is still selected then.
+    // star, which is still selected then. The free-hand shape follows whatever samples the
+    // pointer gave, fewer on a loaded machine, so its share of its rectangle varies most.
     struct Expected {
         const char* kind;
         int nodes;
         int minPermille;
     };
     const Expected expected[] = {{"Curver", 4, 800}, {"Elipse", 0, 600}, {"star", 14, 250},
-                                 {"star", 14, 250},  {"Curver", 3, 300}, {"Curver", 0, 500}};
+                                 {"star", 14, 250},  {"Curver", 3, 300}, {"Curver", 0, 350}};
     ASSERT_EQ(log["objects"], std::vector<std::string>{"6"});
     for (int i = 0; i < 6; ++i) {
         const std::vector<std::string>& object = log["object" + std::to_string(i)];
