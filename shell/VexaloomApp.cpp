@@ -9,6 +9,7 @@
 #include "model/CurrentDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/SelectionAreaComand.h"
@@ -86,6 +87,7 @@ void InstallSceneServices()
         return scene && scene->GetFrameList() && scene->GetFrameList()->PrepareFramesForExport(0, 0, 1) != nullptr;
     };
     if (!services.clearUndoHistory) services.clearUndoHistory = [] { GetComandManager().Clear(); };
+    if (!services.createStartingObject) services.createStartingObject = [] { CreateEmptyPainter(0, 0); };
     SetExportFramesProvider([](ExportFrames& out) {
         CScene* scene = FindScene();
         if (!scene || !scene->GetFrameList()) return false;
