@@ -41,6 +41,7 @@
 #include "panels/FrameStrip.h"
 #include "shell/AddFramesDlg.h"
 #include "shell/tests/AppKeys.h"
+#include "shell/tests/EmptyProject.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
@@ -117,7 +118,9 @@ struct AppCommandsTest : ::testing::Test {
         ResetMessageQueue();
         GetShellServices() = CShellServices{};
     }
-    void Start()
+    // The program as start-up leaves it. Most commands are tried on objects a test adds itself,
+    // so the start-up painter goes first unless the test keeps the project as a user finds it.
+    void Start(bool keepStartingProject = false)
     {
         app = std::make_unique<CVexaloomApp>();
         app->m_bQuietStart = TRUE;
@@ -129,6 +132,7 @@ struct AppCommandsTest : ::testing::Test {
         ASSERT_NE(bar, nullptr);
         PumpUntil([] { return false; }, 30);
         CModalScript::Reset();
+        if (!keepStartingProject) EmptyTheStartingProject();
     }
     void TearDown() override
     {
@@ -220,7 +224,27 @@ RECT Bounds(CGraphObj* o) { return GetObjectSceneBounds(o); }
 
 TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
 {
-    Start();
+    Start(true);
+    // Start-up leaves one empty painter as large as the canvas on the first frame, selected, so
+    // that the object commands and Undo are awake, and the project unmodified.
+    {
+        ASSERT_EQ(Scene().GetObjectCount(), 1);
+        auto* painter = dynamic_cast<CPainter*>(Scene().GetObjectAt(0));
+        ASSERT_NE(painter, nullptr);
+        int w = 0, h = 0;
+        Scene().GetCanvasSize(w, h);
+        ASSERT_NE(painter->GetImage(), nullptr);
+        EXPECT_EQ(painter->GetImage()->Width(), w);
+        EXPECT_EQ(painter->GetImage()->Height(), h);
+        EXPECT_EQ(painter->GetStartFrame(), 0);
+        EXPECT_EQ(painter->GetEndFrame(), 1);
+        EXPECT_EQ(painter->GetImage()->pixels[0], 0u);
+        EXPECT_TRUE(painter->IsSelected());
+        EXPECT_EQ(Scene().GetCurrentObject(), painter);
+        for (UINT id : {ID_EDIT_COPY, ID_EDIT_DELETE, ID_TRIM_PAINTER, ID_EDIT_UNDO}) EXPECT_TRUE(Enabled(id)) << id;
+        EXPECT_FALSE(GetSkarvelDoc()->IsModified());
+    }
+    EmptyTheStartingProject();
     const UINT all[] = {ID_NEW_FROM_CLIPBOARD, ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_BUTTON_WIZARD, ID_BATCH_OPTIMIZE_GIF,
                         ID_IMPORT_GIF, ID_LOAD_MOVIE, ID_INSERT_MOVIE, ID_LOAD_IMAGE_FILE, ID_INSERT_IMAGE_FILE,
                         ID_EXPORT_GIF, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME, ID_EXPORT_FLC, kExportPackageCommand,
@@ -1108,7 +1132,7 @@ struct MainRoadTest : AppCommandsTest {
 TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
 {
     CopyShippedFiles(folder);
-    Start();
+    Start(true);
     if (OnRealDisplay()) {
         frame->ShowWindow(SW_SHOWNORMAL);
         frame->MoveWindow(0, 0, 1280, 1000, TRUE);
@@ -1133,7 +1157,7 @@ TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
     ASSERT_EQ(GetCurrentToolResolved()->GetId(), 373);
     QueueDrag(canvas, {at(xs[0] - r, -r), at(xs[0], 0), at(xs[0] + r, r)});
     Deliver();
-    ASSERT_EQ(Scene().GetObjectCount(), 1);
+    ASSERT_EQ(Scene().GetObjectCount(), 2);  // the start-up painter and the rectangle
 
     // 2. Ctrl+F, then the ellipse from the rectangle button's sub-tool menu, dragged the same way.
     PressCtrl(Qt::Key_F);
@@ -1144,7 +1168,7 @@ TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
     PickFaceColour(colours[1]);
     QueueDrag(canvas, {at(xs[1] - r, -r), at(xs[1], 0), at(xs[1] + r, r)});
     Deliver();
-    ASSERT_EQ(Scene().GetObjectCount(), 2);
+    ASSERT_EQ(Scene().GetObjectCount(), 3);
 
     // 3. Ctrl+F and a star in two drags: across its outer circle, then out to its inner radius.
     PressCtrl(Qt::Key_F);
@@ -1155,10 +1179,10 @@ TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
     QueueDrag(canvas, {at(xs[2] - r), at(xs[2]), at(xs[2] + r)});
     QueueDrag(canvas, {at(xs[2], r / 2), at(xs[2], r / 2 + 1)});
     Deliver();
-    ASSERT_EQ(Scene().GetObjectCount(), 3);
+    ASSERT_EQ(Scene().GetObjectCount(), 4);
     const char* kinds[3] = {"Curver", "Elipse", "star"};
     for (int i = 0; i < 3; ++i) {
-        CGraphObj* shape = Scene().GetObjectAt(i);
+        CGraphObj* shape = Scene().GetObjectAt(i + 1);
         EXPECT_EQ(std::string(shape->GetTypeName()), kinds[i]) << i;
         EXPECT_EQ(shape->GetStartFrame(), i) << i;
         EXPECT_EQ(shape->GetEndFrame(), i + 1) << i;

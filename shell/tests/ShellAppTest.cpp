@@ -32,6 +32,7 @@
 #include "panels/ToolDockBar.h"
 #include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
+#include "shell/tests/EmptyProject.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/PrintPlacement.h"
@@ -104,6 +105,7 @@ struct ShellAppTest : ::testing::Test {
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         PumpUntil([] { return false; }, 30);
+        EmptyTheStartingProject();
     }
     void Close()
     {

@@ -209,7 +209,7 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     scene.SetCurrentFrame(3, 1);
     PressCtrlIn(*app, *frame, timeline, Qt::Key_V);
     EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 3, 7}));
-    EXPECT_EQ(scene.GetObjectCount(), 3);
+    EXPECT_EQ(scene.GetObjectCount(), 4) << "the start-up painter and the three shapes";
 
     // 6. The second shape hidden with its eye.
     press(b->GetTimeLineItem(), 1);

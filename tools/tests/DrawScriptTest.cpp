@@ -76,23 +76,24 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
     }
     EXPECT_EQ(r.failure, "");
 
-    // rectangle, rounded rectangle, ellipse, two stars, the curve; the free-hand shape is undone.
-    EXPECT_EQ(r.objectsBeforeUndo, 7);
-    const char* kinds[] = {"Curver", "Curver", "Elipse", "star", "star", "Curver"};
-    ASSERT_EQ(r.objects.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) {
+    // The start-up painter, then rectangle, rounded rectangle, ellipse, two stars, the curve; the
+    // free-hand shape is undone.
+    EXPECT_EQ(r.objectsBeforeUndo, 8);
+    const char* kinds[] = {"Painter", "Curver", "Curver", "Elipse", "star", "star", "Curver"};
+    ASSERT_EQ(r.objects.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(r.objects[i].kind, kinds[i]) << i;
-        // Each starts from the current decoration set that start-up made: a face to draw.
-        EXPECT_EQ(r.objects[i].decorations, 1) << i;
+        // Each drawn shape starts from the current decoration set that start-up made: a face to draw.
+        if (i > 0) EXPECT_EQ(r.objects[i].decorations, 1) << i;
     }
-    EXPECT_NEAR(r.objects[0].left, r.rectLeft, 1.0f);
-    EXPECT_NEAR(r.objects[0].top, r.rectTop, 1.0f);
-    EXPECT_NEAR(r.objects[0].right, r.rectRight, 1.0f);
-    EXPECT_NEAR(r.objects[0].bottom, r.rectBottom, 1.0f);
-    EXPECT_EQ(r.objects[0].nodes, 4);
-    EXPECT_EQ(r.objects[1].nodes, 8);
-    EXPECT_EQ(r.objects[4].nodes, 14);
-    EXPECT_EQ(r.objects[5].nodes, 3);
+    EXPECT_NEAR(r.objects[1].left, r.rectLeft, 1.0f);
+    EXPECT_NEAR(r.objects[1].top, r.rectTop, 1.0f);
+    EXPECT_NEAR(r.objects[1].right, r.rectRight, 1.0f);
+    EXPECT_NEAR(r.objects[1].bottom, r.rectBottom, 1.0f);
+    EXPECT_EQ(r.objects[1].nodes, 4);
+    EXPECT_EQ(r.objects[2].nodes, 8);
+    EXPECT_EQ(r.objects[5].nodes, 14);
+    EXPECT_EQ(r.objects[6].nodes, 3);
     EXPECT_EQ(r.movedNodeOk, 1);
     EXPECT_GT(r.zoomAfterBand, 2.0f);
     EXPECT_EQ(r.statusAfterBand.rfind("Canvas Zoom ( ", 0), 0u);
@@ -164,10 +165,11 @@ TEST(DrawScript, UnderXvfbRealInputDrawsEveryShapeOnTheCanvas)
         int nodes;
         int minPermille;
     };
-    const Expected expected[] = {{"Curver", 4, 800}, {"Elipse", 0, 600}, {"star", 14, 250},
-                                 {"star", 14, 250},  {"Curver", 3, 300}, {"Curver", 0, 350}};
-    ASSERT_EQ(log["objects"], std::vector<std::string>{"6"});
-    for (int i = 0; i < 6; ++i) {
+    // The start-up painter is empty: it shows nothing.
+    const Expected expected[] = {{"Painter", 0, 0}, {"Curver", 4, 800},  {"Elipse", 0, 600}, {"star", 14, 250},
+                                 {"star", 14, 250}, {"Curver", 3, 300}, {"Curver", 0, 350}};
+    ASSERT_EQ(log["objects"], std::vector<std::string>{"7"});
+    for (int i = 0; i < 7; ++i) {
         const std::vector<std::string>& object = log["object" + std::to_string(i)];
         ASSERT_EQ(object.size(), 3u) << i;
         EXPECT_EQ(object[0], expected[i].kind) << i;

@@ -1,0 +1,15 @@
+#pragma once
+
+// Start-up leaves one empty painter (and the undo step that added it) in the project. Tests of
+// commands on objects they add themselves begin from an empty project instead.
+
+#include "model/Comandmanger.h"
+#include "model/Scene.h"
+#include "platform/Messages.h"
+
+inline void EmptyTheStartingProject()
+{
+    GetScene().ResetProject(0);
+    GetComandManager().Clear();
+    PumpWaitingMessages();
+}
