@@ -194,6 +194,28 @@ struct CellRange {
     }
 };
 
+// Buckets the edges and picks the span builder of a bold and swept fill. Bold and sweep are in
+// the scan's own units: sixteenths of a row for the coverage fills, rows for the solid one.
+void ArmScan(CRasterScan& scan, float bold, float sweep, float sweepAngle, bool classify)
+{
+    const int boldUnits = Trunc(bold);
+    scan.Bucket(boldUnits, SweepShift(sweepAngle, sweep));
+    if (classify) scan.EnableFlags();
+    scan.SetBuilder(bold > 0 ? (sweep > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
+                             : (sweep > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
+                    boldUnits, Trunc(sweep), Trunc(sweepAngle));
+    scan.SetSweepPairing(sweep > 0);
+}
+
+// The sub-rows a coverage fill scans into the mask (16 a pixel row), or 0 when the mask cannot
+// take one.
+int CoverageRows(const RasterTarget& mask)
+{
+    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return 0;
+    const long long rows = 16LL * mask.height;
+    return rows - 16 <= 0 || rows > (1LL << 30) ? 0 : static_cast<int>(rows);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -549,23 +571,11 @@ void CPolygonRasterizer::FillCoverageBytes(const RasterTarget& mask, int mode, f
     if (mode == 0) bold += 0.3f;
     m_bounds = {0, 0, mask.width, mask.height};
     if (bold > 0) NormalizeOrientation();
-    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
+    const int rows = CoverageRows(mask);
+    if (rows == 0) return;
     const int width = mask.width;
-    const long long rows64 = 16LL * mask.height;
-    if (rows64 - 16 <= 0 || rows64 > (1LL << 30)) return;
-    const int rows = static_cast<int>(rows64);
-    const float boldSub = 16 * bold;
-    const int boldUnits = Trunc(boldSub);
-    const float sweepUnits = 16 * sweepLength;
-    const int shift = SweepShift(sweepAngle, sweepUnits);
-
     CRasterScan scan(*this, rows);
-    scan.Bucket(boldUnits, shift);
-    if (classify && m_classifiedCount == 0) scan.EnableFlags();
-    scan.SetBuilder(boldSub > 0 ? (sweepUnits > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
-                                : (sweepUnits > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
-                    boldUnits, Trunc(sweepUnits), Trunc(sweepAngle));
-    scan.SetSweepPairing(sweepUnits > 0);
+    ArmScan(scan, 16 * bold, 16 * sweepLength, sweepAngle, classify && m_classifiedCount == 0);
 
     std::vector<int> acc(static_cast<size_t>(width) + 1, 0), diff(static_cast<size_t>(width) + 1, 0);
     SubRowCells cells(width);
@@ -632,23 +642,11 @@ void CPolygonRasterizer::FillWeightedCoverageBytes(const RasterTarget& mask, flo
     ClampFillArgs(bold, sweepLength, sweepAngle);
     m_bounds = {0, 0, mask.width, mask.height};
     if (bold > 0) NormalizeOrientation();
-    if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
+    const int rows = CoverageRows(mask);
+    if (rows == 0) return;
     const int width = mask.width;
-    const long long rows64 = 16LL * mask.height;
-    if (rows64 - 16 <= 0 || rows64 > (1LL << 30)) return;
-    const int rows = static_cast<int>(rows64);
-    const float boldSub = 16 * bold;
-    const int boldUnits = Trunc(boldSub);
-    const float sweepUnits = 16 * sweepLength;
-    const int shift = SweepShift(sweepAngle, sweepUnits);
-
     CRasterScan scan(*this, rows);
-    scan.Bucket(boldUnits, shift);
-    if (classify && m_classifiedCount == 0) scan.EnableFlags();
-    scan.SetBuilder(boldSub > 0 ? (sweepUnits > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
-                                : (sweepUnits > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
-                    boldUnits, Trunc(sweepUnits), Trunc(sweepAngle));
-    scan.SetSweepPairing(sweepUnits > 0);
+    ArmScan(scan, 16 * bold, 16 * sweepLength, sweepAngle, classify && m_classifiedCount == 0);
 
     const CoverageTables& tables = Tables();
     // Window 0 is sub-rows 0-7; window j >= 1 is 16j - 8 .. 16j + 7 and feeds mask row j, which
@@ -728,15 +726,8 @@ void CPolygonRasterizer::FillSolidBytes(const RasterTarget& mask, float bold, fl
     if (!mask.bits || mask.width <= 0 || mask.height <= 0) return;
     const int width = mask.width;
     const int rows = mask.height;
-    const int boldInt = Trunc(bold);
-    const int shift = SweepShift(sweepAngle, sweepLength);
     CRasterScan scan(*this, rows);
-    scan.Bucket(boldInt, shift);
-    if (classify && m_classifiedCount == 0) scan.EnableFlags();
-    scan.SetBuilder(bold > 0 ? (sweepLength > 0 ? CRasterScan::kBoldSwept : CRasterScan::kBold)
-                             : (sweepLength > 0 ? CRasterScan::kSwept : CRasterScan::kPlain),
-                    boldInt, Trunc(sweepLength), Trunc(sweepAngle));
-    scan.SetSweepPairing(sweepLength > 0);
+    ArmScan(scan, bold, sweepLength, sweepAngle, classify && m_classifiedCount == 0);
     scan.Run(rows, false, [&](int pos) {
         BYTE* out = mask.bits + static_cast<size_t>(pos) * static_cast<size_t>(width);
         scan.ForEachSpan([&](int x1, int x2) {

@@ -2,6 +2,7 @@
 
 #include "model/Scene.h"
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
 
 bool CComand::IsChainedType(int type)
 {
@@ -52,4 +53,11 @@ void CComand::SerializeIndices(CArchive& ar, std::vector<int>& indices)
 void NotifySceneViews(int kind)
 {
     if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kind);
+}
+
+CGraphObj* CComand::RecordedObject(int index)
+{
+    CScene& scene = GetScene();
+    if (index < 0 || index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+    return scene.GetObjectAt(index);
 }

@@ -44,6 +44,9 @@ protected:
     // An int32 count followed by that many int32 values; the count is checked against the bytes
     // left before anything is allocated.
     static void SerializeIndices(CArchive& ar, std::vector<int>& indices);
+    // The scene's object at an index a record holds; a record that names no object is refused
+    // as damaged.
+    static class CGraphObj* RecordedObject(int index);
 
     std::int32_t m_type;
     std::int32_t m_single;

@@ -17,8 +17,7 @@ void CFormEffectComand::Serialize(CArchive& ar)
     CScene& scene = GetScene();
     if (ar.IsStoring()) {
         ar << m_index;
-        if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
-        CGraphObj* object = scene.GetObjectAt(m_index);
+        CGraphObj* object = RecordedObject(m_index);
         CFormEffect* effect = m_effect ? m_effect.get() : object->GetFormEffect();
         if (!effect) throw CArchiveException(CArchiveException::genericException, "object without form effect");
         ar << effect->GetType();
@@ -28,11 +27,10 @@ void CFormEffectComand::Serialize(CArchive& ar)
     }
     std::int32_t id;
     ar >> m_index >> id;
-    if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
+    CGraphObj* object = RecordedObject(m_index);
     m_effect = CFormEffectRegistry::Instance().CreateEffect(id);
     if (!m_effect) throw CArchiveException(CArchiveException::badClass, "form effect");
     m_effect->Serialize(ar);
-    CGraphObj* object = scene.GetObjectAt(m_index);
     object->GetKeySet().Serialize(ar);
     object->SetFrame(scene.GetCurFrame(), 0);
 }

@@ -19,8 +19,7 @@ void CKeySetComand::Serialize(CArchive& ar)
     else
         ar >> m_index;
     CScene& scene = GetScene();
-    if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
-    CGraphObj* object = scene.GetObjectAt(m_index);
+    CGraphObj* object = RecordedObject(m_index);
     object->GetKeySet().Serialize(ar);
     if (ar.IsLoading()) {
         object->SetFrame(scene.GetCurFrame(), 0);

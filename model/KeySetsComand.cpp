@@ -17,8 +17,7 @@ void CKeySetsComand::Serialize(CArchive& ar)
     SerializeIndices(ar, m_indices);
     CScene& scene = GetScene();
     for (int i : m_indices) {
-        if (i < 0 || i >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
-        CGraphObj* object = scene.GetObjectAt(i);
+        CGraphObj* object = RecordedObject(i);
         object->GetKeySet().Serialize(ar);
         if (ar.IsStoring()) {
             ar << static_cast<std::int32_t>(object->GetStartFrame()) << static_cast<std::int32_t>(object->GetEndFrame());

@@ -21,8 +21,7 @@ void CObjectRefreshComand::Serialize(CArchive& ar)
     else
         ar >> m_index;
     CScene& scene = GetScene();
-    if (m_index < 0 || m_index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
-    CGraphObj* object = scene.GetObjectAt(m_index);
+    CGraphObj* object = RecordedObject(m_index);
     CFormEffect* effect = object->GetFormEffect();
     if (!effect) throw CArchiveException(CArchiveException::genericException, "object without form effect");
     effect->Serialize(ar);

@@ -18,8 +18,7 @@ void CTransformsComand::Serialize(CArchive& ar)
     SerializeIndices(ar, m_indices);
     CScene& scene = GetScene();
     for (int i : m_indices) {
-        if (i < 0 || i >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
-        CGraphObj* object = scene.GetObjectAt(i);
+        CGraphObj* object = RecordedObject(i);
         CObjectTransform* transform = object->GetTransform();
         // Every object of the program has a transform; one without could not have been moved.
         CObjectTransform scratch;

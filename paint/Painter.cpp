@@ -515,6 +515,27 @@ std::unique_ptr<CMaskImage> CPainter::ProjectMask(const CMaskImage& sceneMask, c
     return out;
 }
 
+std::unique_ptr<CMaskImage> CPainter::MaskOver(const CMaskImage* scene, const RECT& r) const
+{
+    auto mask = std::make_unique<CMaskImage>(r.left, r.top, r.right, r.bottom);
+    if (!scene) {
+        mask->Fill(255);
+        return mask;
+    }
+    if (!IsUntransformed()) return ProjectMask(*scene, r);
+    // Untransformed, the painter's pixels lie on whole scene pixels: the overlap is copied.
+    const POINT p = GetPixelOffset();
+    CMaskImage shifted;
+    shifted.x = scene->x - p.x;
+    shifted.y = scene->y - p.y;
+    shifted.width = scene->width;
+    shifted.height = scene->height;
+    shifted.bits = scene->bits;
+    CopyMaskOverlap(*mask, shifted);
+    shifted.bits = nullptr;  // borrowed
+    return mask;
+}
+
 RECT CPainter::ProjectedBounds(const CMaskImage& sceneMask) const
 {
     CAffineMatrix inv;
@@ -553,27 +574,9 @@ CMaskImage* CPainter::GetSelectionMask()
 
 int CPainter::BuildSelectionMask()
 {
-    const RECT ir = GetImageRect();
-    m_selectionMask = std::make_unique<CMaskImage>(ir.left, ir.top, ir.right, ir.bottom);
     CMaskImage* scene = SceneMask();
-    if (!scene) {
-        m_selectionMask->Fill(255);
-        return -1;
-    }
-    if (!IsUntransformed()) {
-        m_selectionMask = ProjectMask(*scene, ir);
-        return 0;
-    }
-    const POINT p = GetPixelOffset();
-    CMaskImage shifted;
-    shifted.x = scene->x - p.x;
-    shifted.y = scene->y - p.y;
-    shifted.width = scene->width;
-    shifted.height = scene->height;
-    shifted.bits = scene->bits;
-    CopyMaskOverlap(*m_selectionMask, shifted);
-    shifted.bits = nullptr;  // borrowed
-    return 0;
+    m_selectionMask = MaskOver(scene, GetImageRect());
+    return scene ? 0 : -1;
 }
 
 RECT CPainter::GetSelectionRect()
@@ -774,26 +777,11 @@ int CPainter::LiftSelection(CPainter* source)
 
 int CPainter::BuildLayerMask(const RECT& l)
 {
-    m_layerMask = std::make_unique<CMaskImage>(l.left, l.top, l.right, l.bottom);
-    if (l.left == 0 && l.top == 0 && l.right == 0 && l.bottom == 0) return 0;
-    CMaskImage* scene = SceneMask();
-    if (!scene) {
-        m_layerMask->Fill(255);
-        return 1;
+    if (l.left == 0 && l.top == 0 && l.right == 0 && l.bottom == 0) {
+        m_layerMask = std::make_unique<CMaskImage>(l.left, l.top, l.right, l.bottom);
+        return 0;
     }
-    if (!IsUntransformed()) {
-        m_layerMask = ProjectMask(*scene, l);
-        return 1;
-    }
-    const POINT p = GetPixelOffset();
-    CMaskImage shifted;
-    shifted.x = scene->x - p.x;
-    shifted.y = scene->y - p.y;
-    shifted.width = scene->width;
-    shifted.height = scene->height;
-    shifted.bits = scene->bits;
-    CopyMaskOverlap(*m_layerMask, shifted);
-    shifted.bits = nullptr;
+    m_layerMask = MaskOver(SceneMask(), l);
     return 1;
 }
 

@@ -124,6 +124,9 @@ private:
     void GetInverseLocalMatrix(class CAffineMatrix& m) const;
     // The scene mask projected over a painter-local rectangle.
     std::unique_ptr<CMaskImage> ProjectMask(const CMaskImage& sceneMask, const RECT& target) const;
+    // The scene's selection mask over this rectangle of the painter's pixels; all selected when
+    // the scene has none.
+    std::unique_ptr<CMaskImage> MaskOver(const CMaskImage* sceneMask, const RECT& r) const;
     // The painter-local bounds of the scene mask, clipped to the image rectangle; a width or
     // height of 0 becomes 1.
     RECT ProjectedBounds(const CMaskImage& sceneMask) const;

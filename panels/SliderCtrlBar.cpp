@@ -92,15 +92,12 @@ int CSliderCtrlBar::OnCreate(LPCREATESTRUCT)
 
 int CSliderCtrlBar::ValueToPosition(int value) const
 {
-    if (m_maximum == m_minimum) return m_trackLeft;
-    return m_trackLeft + (m_trackRight - m_trackLeft) * (value - m_minimum) / (m_maximum - m_minimum);
+    return SliderValueToPosition(value, m_minimum, m_maximum, m_trackLeft, m_trackRight);
 }
 
 int CSliderCtrlBar::PositionToValue(int x) const
 {
-    // A control no wider than its thumb has no track to divide by: it stays at the minimum.
-    if (m_trackRight <= m_trackLeft) return m_minimum;
-    return m_minimum + (m_maximum - m_minimum) * (x - m_trackLeft) / (m_trackRight - m_trackLeft);
+    return SliderPositionToValue(x, m_minimum, m_maximum, m_trackLeft, m_trackRight);
 }
 
 RECT CSliderCtrlBar::GetThumbRect() const

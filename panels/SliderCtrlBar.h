@@ -27,6 +27,21 @@ void DrawSliderStrip(CDC* dc, const RECT& client, int trackLeft, int trackRight,
 // The thumb's rectangle at x on a strip whose bottom is `bottom`.
 RECT SliderThumbRect(int x, int bottom, int thumbWidth, int thumbHeight);
 
+// A value's place on the track between left and right, and back. A control no wider than its
+// thumb has no track to divide by: every place gives the minimum.
+template <typename T>
+T SliderValueToPosition(T value, T minimum, T maximum, T left, T right)
+{
+    if (maximum == minimum) return left;
+    return left + (right - left) * (value - minimum) / (maximum - minimum);
+}
+template <typename T>
+T SliderPositionToValue(T x, T minimum, T maximum, T left, T right)
+{
+    if (right <= left) return minimum;
+    return minimum + (maximum - minimum) * (x - left) / (right - left);
+}
+
 class CSliderCtrlBar : public CWnd {
 public:
     CSliderCtrlBar() = default;

@@ -89,15 +89,12 @@ int CSliderCtrlEdit::OnCreate(LPCREATESTRUCT)
 
 float CSliderCtrlEdit::ValueToPosition(float value) const
 {
-    if (m_maximum == m_minimum) return m_trackLeft;
-    return m_trackLeft + (m_trackRight - m_trackLeft) * (value - m_minimum) / (m_maximum - m_minimum);
+    return SliderValueToPosition(value, m_minimum, m_maximum, m_trackLeft, m_trackRight);
 }
 
 float CSliderCtrlEdit::PositionToValue(float x) const
 {
-    // No track to divide by when the control is no wider than its thumb: the minimum holds.
-    if (m_trackRight <= m_trackLeft) return m_minimum;
-    return m_minimum + (m_maximum - m_minimum) * (x - m_trackLeft) / (m_trackRight - m_trackLeft);
+    return SliderPositionToValue(x, m_minimum, m_maximum, m_trackLeft, m_trackRight);
 }
 
 RECT CSliderCtrlEdit::GetThumbRect() const
