@@ -42,6 +42,7 @@
 
 // Last: it brings Xlib, whose macros clash with the headers above.
 #include "player/tests/PlayerXServer.h"
+#include "shell/tests/ProgramRun.h"
 
 using namespace playertest;
 
@@ -74,13 +75,12 @@ struct Package {
 Package MakePackageThroughTheMenu(const CTestFolder& folder, const std::string& sound)
 {
     Package out;
-    CModalScript::Reset();
-    ResetMessageQueue();
-    GetShellServices() = CShellServices{};
-    auto app = std::make_unique<CVexaloomApp>();
-    app->m_bQuietStart = TRUE;
-    CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen display's warning
-    if (!app->InitInstance()) return out.failure = "start-up", out;
+    ResetProgramState();
+    std::unique_ptr<CVexaloomApp> app;
+    if (!StartProgram(app)) {
+        StopProgram(app);
+        return out.failure = "start-up", out;
+    }
     PumpUntil([] { return false; }, 30);
     CMainFrame* frame = app->GetMainFrame();
     auto* bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
@@ -150,14 +150,7 @@ Package MakePackageThroughTheMenu(const CTestFolder& folder, const std::string& 
         else out.path = target;
     }
 
-    frame->DestroyWindow();
-    PumpWaitingMessages();
-    app->ExitInstance();
-    app.reset();
-    PumpWaitingMessages();
-    ResetMessageQueue();
-    GetShellServices() = CShellServices{};
-    CModalScript::Reset();
+    StopProgram(app);
     return out;
 }
 

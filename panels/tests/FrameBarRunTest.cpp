@@ -25,6 +25,7 @@
 #include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
 #include "tools/tests/DrawScript.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -46,9 +47,7 @@ struct FrameBarRunTest : ::testing::Test {
 
     void SetUp() override
     {
-        CModalScript::Reset();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
+        ResetProgramState();
         // What an installation ships beside the program: pictures, cursors and the first layout.
         const fs::path shipped = fs::path(GetExecutableFolder()).parent_path() / "resources";
         for (const char* dir : {"bitmaps", "cursors", "Data"})
@@ -57,14 +56,7 @@ struct FrameBarRunTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        PumpWaitingMessages();
-        if (app) app->ExitInstance();
-        app.reset();
-        PumpWaitingMessages();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        CModalScript::Reset();
+        StopProgram(app);
     }
     // The program's own loop: each message is offered to the windows' PreTranslateMessage first.
     void Pump()
@@ -119,10 +111,7 @@ bool DrawShape(int frame)
 
 TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
 {
-    app = std::make_unique<CVexaloomApp>();
-    app->m_bQuietStart = TRUE;
-    CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen screen is below the display requirement
-    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(StartProgram(app));
     CMainFrame* frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     frame->MoveWindow(0, 0, 1024, 720);

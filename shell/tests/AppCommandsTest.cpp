@@ -42,6 +42,7 @@
 #include "shell/AddFramesDlg.h"
 #include "shell/tests/AppKeys.h"
 #include "shell/tests/EmptyProject.h"
+#include "shell/tests/ProgramRun.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
@@ -112,20 +113,12 @@ struct AppCommandsTest : ::testing::Test {
     CMainFrame* frame = nullptr;
     CFrameBar* bar = nullptr;
 
-    void SetUp() override
-    {
-        CModalScript::Reset();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-    }
+    void SetUp() override { ResetProgramState(); }
     // The program as start-up leaves it. Most commands are tried on objects a test adds itself,
     // so the start-up painter goes first unless the test keeps the project as a user finds it.
     void Start(bool keepStartingProject = false)
     {
-        app = std::make_unique<CVexaloomApp>();
-        app->m_bQuietStart = TRUE;
-        CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen display's warning
-        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(StartProgram(app));
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
@@ -136,14 +129,7 @@ struct AppCommandsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        PumpWaitingMessages();
-        if (app) app->ExitInstance();
-        app.reset();
-        PumpWaitingMessages();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        CModalScript::Reset();
+        StopProgram(app);
         CGifOptimizeDlg::SetTestHook(nullptr);
     }
     bool Enabled(UINT id)

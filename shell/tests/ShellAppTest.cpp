@@ -33,6 +33,7 @@
 #include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
 #include "shell/tests/EmptyProject.h"
+#include "shell/tests/ProgramRun.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/PrintPlacement.h"
@@ -89,19 +90,10 @@ struct ShellAppTest : ::testing::Test {
     std::unique_ptr<TestApp> app;
     CMainFrame* frame = nullptr;
 
-    void SetUp() override
-    {
-        CModalScript::Reset();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-    }
+    void SetUp() override { ResetProgramState(); }
     void Start()
     {
-        app = std::make_unique<TestApp>();
-        app->m_bQuietStart = TRUE;
-        // The offscreen screen is below the display requirement: its warning is answered.
-        CModalScript::Push(ModalKind::MessageBox, IDOK);
-        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(StartProgram(app));
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         PumpUntil([] { return false; }, 30);
@@ -115,13 +107,8 @@ struct ShellAppTest : ::testing::Test {
     }
     void TearDown() override
     {
-        Close();
-        if (app) app->ExitInstance();
-        app.reset();
-        PumpWaitingMessages();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        CModalScript::Reset();
+        frame = nullptr;
+        StopProgram(app);
     }
     std::vector<std::string> Boxes() const
     {
@@ -419,12 +406,8 @@ TEST_F(ShellAppTest, TheCanvasTakesThePlacementKeptUnderScene)
     // Without a record the canvas shows; a record that says hidden keeps it hidden.
     Start();
     EXPECT_TRUE(app->GetCanvas()->IsWindowVisible());
-    Close();
-    app->ExitInstance();
-    app.reset();
-    PumpWaitingMessages();
-    ResetMessageQueue();
-    GetShellServices() = CShellServices{};
+    frame = nullptr;
+    StopProgram(app);
 
     BYTE record[20] = {};
     record[8] = 100;  // right
@@ -450,9 +433,8 @@ TEST_F(ShellAppTest, NewObjectsStartFromOneBlackFaceAndTheSetIsKeptAtExit)
     auto* face = dynamic_cast<CFaceDecoration*>(curve->GetDecorations().GetAt(0));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->fill.color & 0xFFFFFFu, 0u);
-    Close();
-    app->ExitInstance();
-    app.reset();
+    frame = nullptr;
+    StopProgram(app);
     std::vector<BYTE> record;
     EXPECT_TRUE(LoadDataFile(kCurrentDecorationRecord, record));
     EXPECT_FALSE(record.empty());
@@ -488,9 +470,8 @@ TEST_F(ShellAppTest, WindowRectIsCentredWithoutSKRectAndRestoredAndSavedWithIt)
     const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_NEAR((rc.left + rc.right) / 2, screenX / 2, 2);
     EXPECT_NEAR((rc.top + rc.bottom) / 2, screenY / 2, 2);
-    Close();
-    app->ExitInstance();
-    app.reset();
+    frame = nullptr;
+    StopProgram(app);
 
     const RECT stored{60, 40, 700, 560};
     const auto bytes = RectBytes(stored);

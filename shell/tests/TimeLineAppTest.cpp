@@ -27,6 +27,7 @@
 #include "platform/tests/ChildProcess.h"
 
 #include "platform/WndImpl.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -75,13 +76,8 @@ struct TimeLineAppTest : ::testing::Test {
 
     void SetUp() override
     {
-        CModalScript::Reset();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        app = std::make_unique<CVexaloomApp>();
-        app->m_bQuietStart = TRUE;
-        CModalScript::Push(ModalKind::MessageBox, IDOK);  // the offscreen display's warning
-        ASSERT_TRUE(app->InitInstance());
+        ResetProgramState();
+        ASSERT_TRUE(StartProgram(app));
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         frame->MoveWindow(0, 0, 1100, 760);
@@ -89,14 +85,7 @@ struct TimeLineAppTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        PumpWaitingMessages();
-        if (app) app->ExitInstance();
-        app.reset();
-        PumpWaitingMessages();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        CModalScript::Reset();
+        StopProgram(app);
     }
     static void Pump() { PumpUntil([] { return false; }, 20); }
     // An ellipse drawn with the ellipse tool on one frame, 60 x 40 scene units around (x, 120):

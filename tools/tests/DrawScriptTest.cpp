@@ -11,6 +11,7 @@
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 #include "tools/tests/DrawScript.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -41,37 +42,20 @@ void CopyShippedFiles(const CTestFolder& folder)
                                std::filesystem::copy_options::skip_existing);
 }
 
-void Stop(std::unique_ptr<CVexaloomApp>& app)
-{
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    PumpWaitingMessages();
-    app->ExitInstance();
-    app.reset();
-    PumpWaitingMessages();
-    ResetMessageQueue();
-    GetShellServices() = CShellServices{};
-    CModalScript::Reset();
-}
-
 }  // namespace
 
 TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
 {
     CTestFolder folder;
     CopyShippedFiles(folder);
-    CModalScript::Reset();
-    ResetMessageQueue();
-    GetShellServices() = CShellServices{};
-    auto app = std::make_unique<CVexaloomApp>();
-    app->m_bQuietStart = TRUE;
-    // The offscreen screen is below the display requirement: its warning is answered.
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
-    ASSERT_TRUE(app->InitInstance());
+    ResetProgramState();
+    std::unique_ptr<CVexaloomApp> app;
+    ASSERT_TRUE(StartProgram(app));
     PumpUntil([] { return false; }, 30);
 
     const DrawScriptResult r = RunDrawScript();
     if (r.failure == kNoPalette) {
-        Stop(app);
+        StopProgram(app);
         GTEST_SKIP() << "start-up builds no tool palette yet";
     }
     EXPECT_EQ(r.failure, "");
@@ -105,7 +89,7 @@ TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
-    Stop(app);
+    StopProgram(app);
 }
 
 // The same scripted run once on a real X server, in a child of this test program, with the
