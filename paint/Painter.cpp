@@ -34,8 +34,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -371,20 +373,31 @@ void CPainter::SerializeContent(CArchive& ar)
         m_compressed = project ? 1 : 0;
         ar << static_cast<std::int32_t>(m_compressed);
         if (m_compressed) {
-            const uLong size = static_cast<uLong>(image.PixelCount() * 4);
-            std::vector<Bytef> packed(static_cast<std::size_t>(std::floor(size * 1.01 + 12)));
-            uLongf packedSize = static_cast<uLongf>(packed.size());
-            std::vector<Bytef> raw(size);
-            for (std::size_t i = 0; i < image.PixelCount(); ++i) {
-                const DWORD v = image.pixels[i];
-                raw[i * 4] = static_cast<Bytef>(v);
-                raw[i * 4 + 1] = static_cast<Bytef>(v >> 8);
-                raw[i * 4 + 2] = static_cast<Bytef>(v >> 16);
-                raw[i * 4 + 3] = static_cast<Bytef>(v >> 24);
+            const std::size_t count = image.PixelCount();
+            const uLong size = static_cast<uLong>(count * 4);
+            // The pixel words go little-endian; on such a host the image's memory is already in
+            // that order and is packed in place. The output buffer is left uninitialised, as
+            // compress2 writes only what it uses: a byte copy of the image and zeroing megabytes
+            // that are never touched took as long as the compression itself.
+            const std::size_t capacity = static_cast<std::size_t>(std::floor(size * 1.01 + 12));
+            const auto packed = std::make_unique_for_overwrite<Bytef[]>(capacity);
+            uLongf packedSize = static_cast<uLongf>(capacity);
+            std::vector<Bytef> raw;
+            const Bytef* source = reinterpret_cast<const Bytef*>(image.pixels);
+            if (std::endian::native != std::endian::little || (count && !image.pixels)) {
+                raw.resize(size);
+                for (std::size_t i = 0; image.pixels && i < count; ++i) {
+                    const DWORD v = image.pixels[i];
+                    raw[i * 4] = static_cast<Bytef>(v);
+                    raw[i * 4 + 1] = static_cast<Bytef>(v >> 8);
+                    raw[i * 4 + 2] = static_cast<Bytef>(v >> 16);
+                    raw[i * 4 + 3] = static_cast<Bytef>(v >> 24);
+                }
+                source = raw.data();
             }
-            if (compress2(packed.data(), &packedSize, raw.data(), size, 9) != Z_OK) packedSize = 0;
+            if (compress2(packed.get(), &packedSize, source, size, 9) != Z_OK) packedSize = 0;
             ar << static_cast<std::int32_t>(packedSize);
-            if (packedSize) ar.Write(packed.data(), static_cast<UINT>(packedSize));
+            if (packedSize) ar.Write(packed.get(), static_cast<UINT>(packedSize));
         } else {
             WriteRawPixels(ar, image);
         }
@@ -419,16 +432,26 @@ void CPainter::SerializeContent(CArchive& ar)
     if (build >= 11) ar >> flag;
     if (flag) {
         const std::size_t n = ar.ReadInt32Count(1);
-        std::vector<Bytef> packed(n);
-        if (n) ar.Read(packed.data(), static_cast<UINT>(n));
-        std::vector<Bytef> raw(static_cast<std::size_t>(bytes));
+        const auto packed = std::make_unique_for_overwrite<Bytef[]>(n);
+        if (n) ar.Read(packed.get(), static_cast<UINT>(n));
+        // On a little-endian host the words inflate straight into the (temporary) image.
+        std::vector<Bytef> raw;
+        Bytef* target = reinterpret_cast<Bytef*>(image->pixels);
+        if constexpr (std::endian::native != std::endian::little) {
+            raw.resize(static_cast<std::size_t>(bytes));
+            target = raw.data();
+        }
         uLongf rawSize = static_cast<uLongf>(bytes);
-        if (uncompress(raw.empty() ? nullptr : raw.data(), &rawSize, packed.data(), static_cast<uLong>(n)) != Z_OK ||
+        if (uncompress(bytes ? target : nullptr, &rawSize, packed.get(), static_cast<uLong>(n)) != Z_OK ||
             rawSize != bytes)
             Fail("damaged pixel block");
-        for (std::size_t i = 0; i < image->PixelCount(); ++i)
-            image->pixels[i] = static_cast<DWORD>(raw[i * 4]) | (static_cast<DWORD>(raw[i * 4 + 1]) << 8) |
-                               (static_cast<DWORD>(raw[i * 4 + 2]) << 16) | (static_cast<DWORD>(raw[i * 4 + 3]) << 24);
+        if constexpr (std::endian::native != std::endian::little) {
+            const std::size_t count = image->PixelCount();
+            for (std::size_t i = 0; i < count; ++i)
+                image->pixels[i] = static_cast<DWORD>(raw[i * 4]) | (static_cast<DWORD>(raw[i * 4 + 1]) << 8) |
+                                   (static_cast<DWORD>(raw[i * 4 + 2]) << 16) |
+                                   (static_cast<DWORD>(raw[i * 4 + 3]) << 24);
+        }
     } else {
         ReadRawPixels(ar, *image);
     }
