@@ -1743,17 +1743,18 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount)
 HCURSOR AfxLoadProgramCursor(UINT resourceId)
 {
     // The program's own cursors are files named by their resource id in resources/cursors.
+    // Looked up once, found or not (objects ask for their cursors every time one is made):
+    // cursors are shared and never destroyed, as resource cursors on Windows.
     static auto* loaded = new std::map<std::string, HCURSOR>;
-    const std::string folder = GetModuleFolder() + "/cursors/" + std::to_string(resourceId);
+    const std::string base = GetModuleFolder() + "/cursors/" + std::to_string(resourceId);
+    if (auto it = loaded->find(base); it != loaded->end()) return it->second;
+    HCURSOR cursor = nullptr;
     for (const char* ext : {".cur", ".png"}) {
-        const std::string path = folder + ext;
-        if (auto it = loaded->find(path); it != loaded->end()) return it->second;
+        const std::string path = base + ext;
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        // Loaded once: cursors are shared and never destroyed, as resource cursors on Windows.
-        if (HCURSOR c = LoadCursorFromFile(path)) return (*loaded)[path] = c;
+        if (std::filesystem::exists(path, ec) && (cursor = LoadCursorFromFile(path))) break;
     }
-    return nullptr;
+    return (*loaded)[base] = cursor;
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, UINT id)
