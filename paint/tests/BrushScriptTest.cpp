@@ -1,6 +1,8 @@
 // The Brush tool as a new user meets it: the program started through its own start-up, the
 // clicks and drags of the script posted to the palette and the canvas, and the start-up
-// painter read afterwards. The same script runs once under Xvfb for a screenshot.
+// painter read afterwards. The same script runs once under Xvfb for a screenshot. Strokes
+// with Alt, Ctrl and Shift, keep alpha, a Ctrl+Z typed in the middle of a stroke and the brush
+// outline are posted the same way, with the keys and the pointer set between the messages.
 
 #include "geometry/ArgbImage.h"
 #include "model/BrushCursor.h"
