@@ -6,12 +6,20 @@
 // Every press, move and release is posted to the canvas as the mouse would. The program must
 // be started (main window, palette, panels) before it runs.
 
+#include "platform/WinTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CBrushTool;
+class CBrushToolPage;
+class CPainter;
+
 struct BrushScriptResult {
     std::string failure;  // empty when every step ran
+    // Start-up made a painter as large as the canvas, over it, on the first frame.
+    int startUpPainterFits = 0;
     int toolAfterClick = 0;
     float pageWidth = 0.0f;
     int pageStyle = -1;
@@ -38,3 +46,18 @@ BrushScriptResult RunBrushScript();
 
 // The start-up painter's pixels now.
 std::vector<std::uint32_t> StartUpPainterPixels();
+
+// The pieces of the script, for other scripted runs of the Brush tool.
+// The painter the program made at start-up: the first painter of the scene; null when none.
+CPainter* StartUpPainter();
+// A scene point in the canvas window's client coordinates, through the view as it is now.
+POINT SceneToCanvas(float x, float y);
+// The start-up painter's pixel under a canvas point; 0 outside its image.
+std::uint32_t StartUpPainterPixelAt(POINT canvasPoint);
+// A click on the Brush tool's palette button; the tool when it became current, else null.
+CBrushTool* ClickBrushToolButton();
+// The Brush page's controls changed as a user changes them, each followed by the notification
+// the control sends: the Size slider, the Style list, and a check box ("Line", keep alpha).
+void SetBrushPageSize(CBrushToolPage& page, float size);
+void SetBrushPageStyle(CBrushToolPage& page, int style);
+void SetBrushPageCheck(CBrushToolPage& page, UINT id, bool checked);
