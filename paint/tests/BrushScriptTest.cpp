@@ -24,6 +24,7 @@
 #include "shell/VexaloomApp.h"
 #include "shell/ViewTransform.h"
 #include "tools/CanvasWindow.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -37,41 +38,21 @@
 
 namespace {
 
-void CopyShippedFiles(const CTestFolder& folder)
-{
-    for (const char* sub : {"Data", "cursors", "bitmaps"})
-        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-}
-
 // The program started through its own start-up, and ended again when the test is done.
 class RunningProgram {
 public:
     RunningProgram()
     {
         CopyShippedFiles(m_folder);
-        CModalScript::Reset();
-        ResetMessageQueue();
+        ResetProgramState();
         ClearKeyStateOverrides();
-        GetShellServices() = CShellServices{};
-        app = std::make_unique<CVexaloomApp>();
-        app->m_bQuietStart = TRUE;
-        // The offscreen screen is below the display requirement: its warning is answered.
-        CModalScript::Push(ModalKind::MessageBox, IDOK);
-        started = app->InitInstance();
+        started = StartProgram(app);
         PumpUntil([] { return false; }, 30);
     }
     ~RunningProgram()
     {
         ClearKeyStateOverrides();
-        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        PumpWaitingMessages();
-        app->ExitInstance();
-        app.reset();
-        PumpWaitingMessages();
-        ResetMessageQueue();
-        GetShellServices() = CShellServices{};
-        CModalScript::Reset();
+        StopProgram(app);
     }
 
 private:

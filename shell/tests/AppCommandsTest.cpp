@@ -958,13 +958,6 @@ namespace {
 
 // The program's shipped pictures and cursors beside the test's module folder, so that the palette
 // shows its buttons as a user sees them.
-void CopyShippedFiles(const CTestFolder& folder)
-{
-    for (const char* sub : {"Data", "cursors", "bitmaps"})
-        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-}
-
 bool OnRealDisplay() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/TestFolder.h"
 #include "platform/tests/ChildProcess.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,7 @@
 #include <map>
 #include <string>
 
-namespace {
-
 using namespace child_process;
-
-void CopyShippedFiles(const CTestFolder& folder)
-{
-    for (const char* sub : {"Data", "cursors", "bitmaps"})
-        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-}
-
-}  // namespace
 
 TEST(CanvasProgram, HandlesInvertAndTheCanvasCommandsWorkUnderRealInput)
 {

@@ -6,11 +6,28 @@
 
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#ifdef VEXALOOM_SOURCE_DIR
+// What an installation ships beside the program (records, cursors, pictures and the first
+// window layout), copied into a test's own user folder.
+inline void CopyShippedFiles(const CTestFolder& folder)
+{
+    const std::string shipped = std::string(VEXALOOM_SOURCE_DIR) + "/resources/";
+    for (const char* sub : {"Data", "cursors", "bitmaps"})
+        std::filesystem::copy(shipped + sub, folder.File(sub),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy_file(shipped + "VLMDefault.ini", folder.File("VLMDefault.ini"),
+                               std::filesystem::copy_options::skip_existing);
+}
+#endif
 
 inline void ResetProgramState()
 {

@@ -33,15 +33,6 @@
 
 namespace {
 
-void CopyShippedFiles(const CTestFolder& folder)
-{
-    for (const char* sub : {"Data", "cursors", "bitmaps"})
-        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/" + sub, folder.File(sub),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini", folder.File("VLMDefault.ini"),
-                               std::filesystem::copy_options::skip_existing);
-}
-
 }  // namespace
 
 TEST(DrawScript, ANewUserDrawsZoomsAndUndoesInTheRunningProgram)
