@@ -381,6 +381,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
         ::SendMessage(ownerHwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
         if (!IsWindow(ownerHwnd)) return FALSE;
     }
+    // The menu takes the mouse, as the system's menus do: a window that held it (a button
+    // pressed and held open this menu) is told and no longer takes the next press elsewhere.
+    ::ReleaseCapture();
     ModalRecord record{ModalKind::PopupMenu, ItemTexts(m_hMenu), "", flags, 0};
     int chosen = 0;
     ModalAnswer answer;

@@ -170,7 +170,10 @@ void CSplitterWnd::RecalcLayout()
             }
         }
         row->refresh();
-        row->setSizes(Distribute(columnSizes, row->width() - row->handleWidth() * (m_columns - 1)));
+        // A row is as wide as the rows: its own width lags one layout behind while the window is
+        // hidden (its resize waits for the show), and sizes set against that old width would be
+        // scaled to the new one.
+        row->setSizes(Distribute(columnSizes, rows->contentsRect().width() - row->handleWidth() * (m_columns - 1)));
     }
     rows->refresh();
     rows->setSizes(Distribute(rowSizes, rows->height() - rows->handleWidth() * (m_rows - 1)));

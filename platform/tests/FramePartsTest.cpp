@@ -229,6 +229,28 @@ TEST_F(FramePartsTest, SplitterPaneSizesAndHiddenRowComeBackFromTheProfile)
     EXPECT_EQ(restored.GetPane(0, 0)->GetParent(), &restored);
 }
 
+// At start-up a splitter inside another window is laid out while the program's window is still
+// hidden, first small and then at its size: its columns come up with the sizes they were
+// given, not scaled from the small layout.
+TEST_F(FramePartsTest, SplitterLaidOutWhileHiddenShowsItsColumnSizes)
+{
+    CCreateContext context;
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(frame, 1, 2, WS_CHILD | WS_VISIBLE, 0x1234));
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(PaneView), CSize(100, 100), &context));
+    splitter.SetColumnInfo(0, 420, 10);
+    splitter.SetColumnInfo(1, 560, 10);
+    splitter.MoveWindow(0, 0, 100, 100);
+    splitter.MoveWindow(0, 0, 760, 300);
+    Show(frame);
+    int column0 = 0, column1 = 0, minimum = 0;
+    splitter.GetColumnInfo(0, column0, minimum);
+    splitter.GetColumnInfo(1, column1, minimum);
+    EXPECT_EQ(column0, 420);
+    EXPECT_GT(column1, 300);
+}
+
 // The user drags the bar between the rows up: the first row keeps its new size through the next
 // layouts (the frame resized, the second row hidden and shown again).
 TEST_F(FramePartsTest, ADraggedSplitterBarGivesThePanesTheirNewSize)

@@ -156,8 +156,12 @@ TEST_F(MenuTest, TrackedPopupReturnsTheScriptedChoiceOrPostsIt)
     popup.CreatePopupMenu();
     popup.AppendMenu(MF_STRING, 40000, "Rectangle");
     popup.AppendMenu(MF_STRING | MF_CHECKED, 40001, "Ellipse");
+    // A window that held the mouse (a button held down opens the menu) loses it to the menu.
+    CView* holder = frame->GetActiveView();
+    ::SetCapture(holder->m_hWnd);
     CModalScript::Push(ModalKind::PopupMenu, 40001);
     EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, frame), 40001);
+    EXPECT_EQ(::GetCapture(), nullptr);
     CModalScript::Push(ModalKind::PopupMenu, 40000);
     EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame));
     PumpWaitingMessages();

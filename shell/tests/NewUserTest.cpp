@@ -1,0 +1,639 @@
+// A new user's sessions with the real program: the `vexaloom` binary started with its own
+// profile folder on an X server of 1280 x 1024 x 24, driven only by real pointer and key input
+// (xdotool) and judged as the user sees it: screenshots of the screen (ImageMagick's import),
+// the window's title and geometry, and the files the program writes. The screenshots worth
+// looking at are kept as "<$VEXALOOM_KEEP_SCREENSHOT>-<name>.png" when that variable is set.
+//
+// There is no window manager: windows are moved and resized through the X server as a window
+// manager would, and the keyboard goes to the window under the pointer.
+
+#include "model/CurrentDecoration.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/DataFile.h"
+#include "platform/Folders.h"
+#include "platform/TestFolder.h"
+#include "platform/Wnd.h"
+#include "platform/tests/ChildProcess.h"
+#include "tools/CanvasWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace child_process;
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Eventually(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Of the pixels of `r` (screen coordinates), the share that differs clearly between two shots.
+double ChangedShare(const QImage& a, const QImage& b, Rect r)
+{
+    if (a.size() != b.size() || r.w <= 0 || r.h <= 0) return 1.0;
+    long changed = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) ++changed;
+        }
+    return static_cast<double>(changed) / (static_cast<double>(r.w) * r.h);
+}
+
+// Of the pixels of `r`, the share close to `colour` (0xRRGGBB).
+double ColourShare(const QImage& shot, Rect r, QRgb colour)
+{
+    long near = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 40)
+                ++near;
+        }
+    return r.w > 0 && r.h > 0 ? static_cast<double>(near) / (static_cast<double>(r.w) * r.h) : 0.0;
+}
+
+// One user at one X server: the program's processes, the input and the screenshots.
+class UserDesk {
+public:
+    explicit UserDesk(const CTestFolder& folder) : m_folder(folder) {}
+    ~UserDesk()
+    {
+        for (pid_t pid : m_programs)
+            if (pid > 0 && ::kill(pid, 0) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+
+    // Empty when the desk is ready; else why the test cannot run here.
+    std::string Open(int display)
+    {
+        m_xdotool = FindProgram("xdotool");
+        m_import = FindProgram("import");
+        if (FindProgram("Xvfb").empty() || m_xdotool.empty() || m_import.empty())
+            return "Xvfb, xdotool and ImageMagick's import run the user's session; one of them is missing";
+        if (!m_server.Start(display, "1280x1024x24")) return "Xvfb did not start";
+        fs::create_directories(Config());
+        return {};
+    }
+
+    // The folder given to the program as $XDG_CONFIG_HOME, and its own folder in there.
+    std::string Config() const { return m_folder.File("config"); }
+    std::string UserFolder() const { return Config() + "/vexaloom"; }
+
+    // Starts the program as the README's run command does, with its output in `name`.txt.
+    pid_t Launch(const std::string& name)
+    {
+        // The program's own leak report is left to the unit tests: its exit code is judged here.
+        const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env({"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb",
+                                                               "ASAN_OPTIONS=detect_leaks=0"}),
+                                m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
+        m_programs.push_back(pid);
+        return pid;
+    }
+
+    // Runs xdotool; its standard output.
+    std::string Xdo(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {m_xdotool};
+        all.insert(all.end(), args.begin(), args.end());
+        const std::string out = m_folder.File("xdotool.txt");
+        const pid_t pid = Spawn(all, Env({}), out, m_folder.File("xdotool-err.txt"));
+        if (pid <= 0 || WaitFor(pid, 30000) == -2) return {};
+        return ReadText(out);
+    }
+
+    // The visible windows whose name matches the pattern, optionally of one process. xdotool
+    // also matches the class ("Vexaloom"), so each name is read back and matched again.
+    std::vector<std::string> Windows(const std::string& pattern, pid_t pid = 0)
+    {
+        std::vector<std::string> args = {"search", "--onlyvisible"};
+        if (pid > 0) args.insert(args.end(), {"--pid", std::to_string(pid)});
+        args.insert(args.end(), {"--name", pattern});
+        std::istringstream lines(Xdo(args));
+        std::vector<std::string> ids;
+        const std::regex name(pattern);
+        for (std::string id; lines >> id;)
+            if (std::regex_search(Name(id), name)) ids.push_back(id);
+        return ids;
+    }
+
+    std::string WaitForWindow(const std::string& pattern, int timeoutMs, pid_t pid = 0)
+    {
+        std::string found;
+        Eventually([&] {
+            const auto ids = Windows(pattern, pid);
+            if (!ids.empty()) found = ids.front();
+            return !found.empty();
+        }, timeoutMs);
+        return found;
+    }
+
+    std::string Name(const std::string& window)
+    {
+        std::string name = Xdo({"getwindowname", window});
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        return name;
+    }
+
+    bool WaitForName(const std::string& window, const std::string& name, int timeoutMs)
+    {
+        return Eventually([&] { return Name(window) == name; }, timeoutMs);
+    }
+
+    Rect Geometry(const std::string& window)
+    {
+        Rect r;
+        std::istringstream lines(Xdo({"getwindowgeometry", "--shell", window}));
+        for (std::string line; std::getline(lines, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") r.x = value;
+            if (key == "Y") r.y = value;
+            if (key == "WIDTH") r.w = value;
+            if (key == "HEIGHT") r.h = value;
+        }
+        return r;
+    }
+
+    // The whole screen as the user sees it, kept as `name`.png in the test folder.
+    QImage Shot(const std::string& name)
+    {
+        const std::string path = m_folder.File(name + ".png");
+        const pid_t pid = Spawn({m_import, "-window", "root", path}, Env({}), {}, m_folder.File("import-err.txt"));
+        if (pid <= 0 || WaitFor(pid, 30000) != 0) return {};
+        QImage image(QString::fromStdString(path));
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A shot taken once the window has been painted to its bottom right corner (its status bar
+    // after a resize) and the screen has stopped changing within `area`.
+    QImage SettledShot(const std::string& name, Rect area, int timeoutMs = 15000)
+    {
+        QImage last;
+        Eventually([&] {
+            last = Shot(name);
+            if (last.isNull()) return false;
+            const int x = std::min(area.x + area.w - 40, last.width() - 1), y = std::min(area.y + area.h - 6, last.height() - 1);
+            return x < 0 || y < 0 || qGray(last.pixel(x, y)) > 100;
+        }, 30000);
+        Eventually([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            QImage next = Shot(name);
+            const bool same = !next.isNull() && ChangedShare(last, next, area) == 0.0;
+            last = next;
+            return same;
+        }, timeoutMs);
+        return last;
+    }
+
+    // Keys go to the window given the focus, as a window manager gives it to the window the
+    // user works in; the pointer rests over it.
+    void Keys(const std::string& window, const std::vector<std::string>& keys)
+    {
+        const Rect over = Geometry(window);
+        std::vector<std::string> args = {"mousemove", std::to_string(over.x + over.w / 2), std::to_string(over.y + over.h / 2),
+                                         "windowfocus", window, "sleep", "0.1", "key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        Xdo(args);
+    }
+
+    // Keys to whatever has the keyboard now (an open menu holds it).
+    void MoreKeys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> args = {"key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        Xdo(args);
+    }
+
+    // A press at the first point, moves through the others with the button down, the release
+    // at the last one.
+    void Drag(const std::vector<std::pair<int, int>>& points)
+    {
+        std::vector<std::string> words;
+        auto move = [&](const std::pair<int, int>& p) {
+            for (const std::string& w : {std::string("mousemove"), std::to_string(p.first), std::to_string(p.second),
+                                         std::string("sleep"), std::string("0.08")})
+                words.push_back(w);
+        };
+        move(points.front());
+        for (const char* w : {"mousedown", "1", "sleep", "0.15"}) words.push_back(w);
+        for (size_t i = 1; i < points.size(); ++i) move(points[i]);
+        for (const char* w : {"sleep", "0.15", "mouseup", "1", "sleep", "0.1"}) words.push_back(w);
+        Xdo(words);
+    }
+
+    void Click(int x, int y) { Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}); }
+
+    // Types into the file dialog that `open` brings up, titled `title`, and accepts it.
+    bool ChooseFile(const std::string& title, const std::string& path)
+    {
+        const std::string dialog = WaitForWindow("^" + title + "$", 30000);
+        if (dialog.empty()) return false;
+        const Rect r = Geometry(dialog);
+        Xdo({"mousemove", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2), "windowfocus", dialog, "sleep", "0.3",
+             "type", "--delay", "15", path});
+        Xdo({"key", "Return"});
+        return Eventually([&] { return Windows("^" + title + "$").empty(); }, 30000);
+    }
+
+    // Waits for the splash to have closed and the main window to be there; its id.
+    std::string WaitForMainWindow(pid_t pid)
+    {
+        const std::string main = WaitForWindow(" - Vexaloom$", 90000, pid);
+        Eventually([&] { return Windows("^Vexaloom$", pid).empty(); }, 30000);
+        return main;
+    }
+
+    void Keep(const std::vector<std::string>& names) const
+    {
+        const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
+        if (!keep) return;
+        for (const std::string& name : names)
+            if (fs::exists(m_folder.File(name + ".png")))
+                fs::copy_file(m_folder.File(name + ".png"), std::string(keep) + "-" + name + ".png",
+                              fs::copy_options::overwrite_existing);
+    }
+
+private:
+    std::vector<std::string> Env(std::vector<std::string> more) const
+    {
+        more.push_back("DISPLAY=" + m_server.Name());
+        return more;
+    }
+
+    const CTestFolder& m_folder;
+    XvfbServer m_server;
+    std::string m_xdotool, m_import;
+    std::vector<pid_t> m_programs;
+};
+
+// The "[section]" entry `key` of the profile file.
+std::string ProfileValue(const std::string& path, const std::string& section, const std::string& key)
+{
+    std::istringstream lines(ReadText(path));
+    bool inSection = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == '[') inSection = line == "[" + section + "]";
+        else if (inSection && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// The size of the first pane that a splitter's profile entry "-1 a -1 b" holds.
+int FirstPaneSize(const std::string& profile)
+{
+    int a = 0, size = -1;
+    std::sscanf(ProfileValue(profile, "SplitterWnd6", "Panes_0").c_str(), "%d %d", &a, &size);
+    return size;
+}
+
+}  // namespace
+
+// The first start: the splash and its progress lines, the main window with its parts, the Effect
+// menu, Save As, New, Open and the recent files with the title following, F9, the window and
+// its panes brought back at the next start, the default layout, and a second copy refused.
+TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(440); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string profile = desk.UserFolder() + "/VLM.ini";
+    const pid_t first = desk.Launch("first");
+    ASSERT_GT(first, 0);
+
+    // The splash comes first and tells how far start-up has come, in its bottom line.
+    // The last shot with the splash is kept: it shows it over the main window as start-up ends.
+    std::vector<QImage> lines;
+    int shots = 0;
+    Eventually([&] {
+        const auto splash = desk.Windows("^Vexaloom$", first);
+        if (splash.empty()) return shots > 0 || !desk.Windows(" - Vexaloom$", first).empty();
+        const Rect r = desk.Geometry(splash.front());
+        const QImage shot = desk.Shot("splash-now");
+        if (shot.isNull() || r.w < 100 || r.h < 40 || r.x + r.w > shot.width() || r.y + r.h > shot.height()) return false;
+        ++shots;
+        const Rect strip{r.x + 3, r.y + r.h - 18, r.w - 6, 18};
+        const QImage line = shot.copy(strip.x, strip.y, strip.w, strip.h);
+        // Light text over the dark picture.
+        if (ColourShare(shot, strip, qRgb(255, 255, 255)) < 0.01) return false;
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+        shot.save(QString::fromStdString(folder.File("splash.png")));
+        return false;
+    }, 90000);
+    EXPECT_GE(lines.size(), 2u) << "the splash showed " << lines.size() << " progress lines in " << shots << " shots";
+
+    const std::string main = desk.WaitForMainWindow(first);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("first.txt"));
+    EXPECT_EQ(desk.Name(main), "Untitled - Vexaloom");
+    Rect window = desk.Geometry(main);
+    EXPECT_GE(window.w, 800);
+    EXPECT_GE(window.h, 600);
+    EXPECT_GE(window.x, 0);
+    EXPECT_LE(window.x + window.w, 1280);
+    const QImage started = desk.SettledShot("main", window);
+    ASSERT_FALSE(started.isNull());
+
+    // The Effect menu (Alt+C) and its first submenu, the 2D form effects.
+    desk.Keys(main, {"alt+c"});
+    const QImage menu = desk.SettledShot("effect-menu0", window);
+    desk.MoreKeys({"Right"});
+    const QImage submenu = desk.SettledShot("effect-menu", window);
+    EXPECT_GT(ChangedShare(started, menu, window), 0.005) << "Alt+C opened no menu";
+    EXPECT_GT(ChangedShare(menu, submenu, window), 0.0005) << "the 2D Form Effect submenu did not open";
+    desk.MoreKeys({"Escape", "Escape", "Escape"});
+
+    // Save As writes the project; the title follows the file.
+    const std::string docs = folder.File("docs");
+    fs::create_directories(docs);
+    const std::string saved = docs + "/first.anb";
+    desk.Keys(main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 30000));
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
+
+    // New, then the recent file from the File menu, then New and Open.
+    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    desk.Keys(main, {"alt+f"});
+    desk.SettledShot("file-menu", window);
+    desk.MoreKeys({"1"});
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << "the recent file did not open: " << desk.Name(main);
+    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
+
+    // F9 hides the lower pane (the frame bar) and shows it again.
+    const Rect lower{window.x + 260, window.y + window.h - 150, window.w - 280, 100};
+    const QImage withPane = desk.SettledShot("pane-shown", window);
+    desk.Keys(main, {"F9"});
+    const QImage hidden = desk.SettledShot("pane-hidden", window);
+    EXPECT_GT(ChangedShare(withPane, hidden, lower), 0.2) << "F9 did not hide the lower pane";
+    desk.Keys(main, {"F9"});
+    const QImage shownAgain = desk.SettledShot("pane-shown-again", window);
+    EXPECT_LT(ChangedShare(withPane, shownAgain, lower), 0.02) << "F9 did not bring the lower pane back";
+
+    // The bar between the editor and the lower pane dragged 80 pixels up, then the window moved
+    // and resized; all of it comes back at the next start.
+    const int barY = window.y + 541, barX = window.x + 700;
+    desk.Drag({{barX, barY}, {barX, barY - 30}, {barX, barY - 60}, {barX, barY - 80}});
+    const QImage dragged = desk.SettledShot("dragged", window);
+    EXPECT_GT(ChangedShare(shownAgain, dragged, lower), 0.05) << "the splitter bar did not move";
+    desk.Xdo({"windowmove", main, "60", "40"});
+    desk.Xdo({"windowsize", main, "1100", "850"});
+    EXPECT_TRUE(Eventually([&] {
+        const Rect r = desk.Geometry(main);
+        return r.x == 60 && r.y == 40 && r.w == 1100 && r.h == 850;
+    }, 30000));
+    window = desk.Geometry(main);
+    const QImage beforeQuit = desk.SettledShot("before-quit", window);
+    desk.Keys(main, {"alt+f", "x"});
+    EXPECT_EQ(WaitFor(first, 60000), 0) << ReadText(folder.File("first.txt"));
+    EXPECT_NEAR(FirstPaneSize(profile), 440, 3) << ReadText(profile);
+    EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
+
+    const pid_t again = desk.Launch("again");
+    const std::string main2 = desk.WaitForMainWindow(again);
+    ASSERT_FALSE(main2.empty()) << ReadText(folder.File("again.txt"));
+    const Rect restored = desk.Geometry(main2);
+    EXPECT_EQ(restored.x, 60);
+    EXPECT_EQ(restored.y, 40);
+    EXPECT_EQ(restored.w, 1100);
+    EXPECT_EQ(restored.h, 850);
+    const QImage afterStart = desk.SettledShot("restarted", restored);
+    // The same panes in the same places; only the texts of the status bar and the title may differ.
+    const Rect panes{restored.x, restored.y, restored.w, restored.h - 30};
+    EXPECT_LT(ChangedShare(beforeQuit, afterStart, panes), 0.03) << "the window's panes did not come back as they were";
+
+    // View > Load Default Windows Layout (the last entry of the View menu) puts the bar back.
+    desk.Keys(main2, {"alt+v", "Up", "Return"});
+    const QImage defaults = desk.SettledShot("default-layout", restored);
+    EXPECT_GT(ChangedShare(afterStart, defaults, panes), 0.05) << "the default layout changed nothing";
+
+    // A second copy while this one runs says so and ends.
+    const pid_t second = desk.Launch("second");
+    const std::string message = desk.WaitForWindow("^Vexaloom$", 60000, second);
+    ASSERT_FALSE(message.empty()) << ReadText(folder.File("second.txt"));
+    desk.SettledShot("second-copy", desk.Geometry(message));
+    desk.Keys(message, {"Return"});
+    const int secondCode = WaitFor(second, 60000);
+    EXPECT_NE(secondCode, 0);
+    EXPECT_NE(secondCode, -2) << "the second copy did not end";
+    EXPECT_EQ(::kill(again, 0), 0) << "the first copy ended too";
+
+    desk.Keys(main2, {"alt+f", "x"});
+    EXPECT_EQ(WaitFor(again, 60000), 0) << ReadText(folder.File("again.txt"));
+    EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
+    desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
+               "second-copy"});
+}
+
+namespace {
+
+// The kinds of the objects of a saved project, read back with the program's own reader.
+std::vector<std::string> SavedObjectKinds(const std::string& path)
+{
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
+    DestroyScene();
+    CScene& scene = GetScene();
+    scene.Initialize(&canvas);
+    std::vector<std::string> kinds;
+    if (scene.OpenFile(path))
+        for (int i = 0; i < scene.GetObjectCount(); ++i) kinds.push_back(scene.GetObjectAt(i)->GetTypeName());
+    else
+        kinds.push_back("unreadable");
+    DestroyScene();
+    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
+    canvas.DestroyWindow();
+    return kinds;
+}
+
+int CountOf(const std::vector<std::string>& kinds, const std::string& kind)
+{
+    return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));
+}
+
+// The canvas on the screen: the black square (the empty project's background) in the editor.
+Rect FindCanvas(const QImage& shot, const Rect& window)
+{
+    int top = -1, bottom = -1, left = shot.width(), right = -1;
+    for (int y = window.y + 70; y < std::min(window.y + 520, shot.height()); ++y) {
+        int black = 0, first = -1, last = -1;
+        for (int x = window.x + 270; x < std::min(window.x + window.w, shot.width()); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0) {
+                ++black;
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (black < 100) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// Shapes drawn with the tools, saved, a new project, the file opened again, and an object copied
+// and pasted. Colour choices live in a window of their own; here the user's face colour is the
+// one kept from an earlier session in the profile, so that the shapes show on the black canvas.
+TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(445); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    {
+        SetFolderOverride(desk.UserFolder());
+        CDecorationSet kept;
+        auto decoration = std::make_unique<CFaceDecoration>();
+        decoration->fill.color = 0xFF000000u | face;
+        kept.Add(std::move(decoration));
+        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
+        SetFolderOverride(folder.Path());
+        ASSERT_EQ(written, 1);
+    }
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage empty = desk.SettledShot("empty", window);
+    const Rect canvas = FindCanvas(empty, window);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+    ASSERT_GE(canvas.h, 200);
+
+    // The "Tool" bar's buttons as the shipped layout places them, 28 pixels apart.
+    const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
+    auto tool = [&](int column, int row) { desk.Click(toolsLeft + column * step, toolsTop + row * step); };
+    auto at = [&](int x, int y) { return std::pair<int, int>(canvas.x + x, canvas.y + y); };
+    const Rect rectangle{canvas.x + 20, canvas.y + 20, 90, 70}, ellipse{canvas.x + 140, canvas.y + 20, 90, 80},
+        small{canvas.x + 20, canvas.y + 150, 80, 70}, copy{canvas.x + 140, canvas.y + 150, 90, 80};
+    tool(3, 0);
+    desk.Drag({at(20, 20), at(60, 50), at(110, 90)});
+    // The ellipse shares the rectangle's button: held down, it offers its shapes in a menu.
+    const int groupX = toolsLeft + 3 * step, groupY = toolsTop;
+    const QImage beforeMenu = desk.Shot("tool-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    const Rect offered{groupX + 16, groupY - 8, 200, 100};
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("tool-menu"), offered) > 0.1; }, 30000))
+        << "holding the rectangle button offered no shapes";
+    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.Drag({at(140, 20), at(190, 60), at(230, 100)});
+    desk.Drag({at(20, 150), at(60, 190), at(100, 220)});
+    // Select, and a click beside the canvas selects nothing: the shapes show without handles.
+    tool(0, 0);
+    desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
+    const QImage drawn = desk.SettledShot("drawn", window);
+    auto inner = [](Rect r) { return Rect{r.x + r.w / 4, r.y + r.h / 4, r.w / 2, r.h / 2}; };
+    EXPECT_GT(ColourShare(drawn, inner(rectangle), face), 0.9) << "the rectangle does not show";
+    EXPECT_GT(ColourShare(drawn, inner(ellipse), face), 0.9) << "the ellipse does not show";
+    EXPECT_GT(ColourShare(drawn, inner(small), face), 0.9) << "the second ellipse does not show";
+    EXPECT_LT(ColourShare(drawn, inner(copy), face), 0.05);
+
+    // Save As, New (an empty canvas again), Open (the shapes again).
+    const std::string docs = folder.File("docs");
+    fs::create_directories(docs);
+    const std::string saved = docs + "/drawing.anb";
+    desk.Keys(main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
+    ASSERT_TRUE(fs::exists(saved));
+    fs::copy_file(saved, folder.File("drawing-first.anb"));
+    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    const QImage renewed = desk.SettledShot("new", window);
+    EXPECT_LT(ColourShare(renewed, canvas, face), 0.01) << "File > New left shapes on the canvas";
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
+    const QImage reopened = desk.SettledShot("reopened", window);
+    for (const Rect& r : {rectangle, ellipse, small})
+        EXPECT_GT(ColourShare(reopened, inner(r), face), 0.9) << "a shape did not come back from the file";
+    EXPECT_LT(ChangedShare(drawn, reopened, canvas), 0.02) << "the canvas differs from the one saved";
+
+    // The first ellipse selected, Ctrl+C, Ctrl+V, and the pasted copy dragged below it.
+    const int cx = ellipse.x + ellipse.w / 2, cy = ellipse.y + ellipse.h / 2;
+    desk.Click(cx, cy);
+    desk.Xdo({"mousemove", std::to_string(cx), std::to_string(cy), "windowfocus", main, "sleep", "0.1", "key", "--delay", "120", "ctrl+c", "ctrl+v"});
+    desk.Drag({{cx, cy}, {cx, cy + 40}, {cx, cy + 90}, {cx, cy + 130}});
+    desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
+    const QImage copied = desk.SettledShot("copied", window);
+    EXPECT_GT(ColourShare(copied, inner(ellipse), face), 0.9) << "the original ellipse moved away";
+    EXPECT_GT(ColourShare(copied, inner(copy), face), 0.9) << "no pasted copy below the ellipse";
+    desk.Keys(main, {"ctrl+s"});
+    EXPECT_TRUE(Eventually([&] { return fs::file_size(saved) != fs::file_size(folder.File("drawing-first.anb")); }, 30000));
+    // Exit. A project opened from a file with shapes in it asks "Save changes" on Exit even
+    // when nothing changed since the save; that question is answered No here.
+    desk.Keys(main, {"alt+f", "x"});
+    int status = 0;
+    bool ended = false;
+    Eventually([&] {
+        ended = ::waitpid(program, &status, WNOHANG) == program;
+        return ended || !desk.Windows("^Vexaloom$", program).empty();
+    }, 60000);
+    if (!ended) {
+        desk.SettledShot("quit", window);
+        if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
+        EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
+    }
+
+    // The files hold the painter and the three shapes, and then the copy as well.
+    const std::vector<std::string> before = SavedObjectKinds(folder.File("drawing-first.anb"));
+    const std::vector<std::string> after = SavedObjectKinds(saved);
+    EXPECT_EQ(before.size(), 4u);
+    EXPECT_EQ(CountOf(before, "Painter"), 1);
+    EXPECT_EQ(CountOf(before, "Curver"), 1);
+    EXPECT_EQ(CountOf(before, "Elipse"), 2);
+    EXPECT_EQ(after.size(), 5u);
+    EXPECT_EQ(CountOf(after, "Elipse"), 3);
+    desk.Keep({"drawn", "new", "reopened", "copied", "quit"});
+}
