@@ -359,10 +359,14 @@ void GetClipboardContentSize(int& width, int& height)
     if (ReadBlockFromClipboard(bytes)) {
         CloseClipboard();
         // A painter block is measured through its own selection area; asking for the size (the
-        // menu does, each time it opens) leaves the user's selection as it was.
+        // menu does, each time it opens) leaves the user's selection as it was, and the project
+        // unmodified: the objects read from the block mark the scene changed as they load.
         SelectionRollback keep(&scene->GetSelectionArea());
+        const int modified = scene->GetModifiedFlag();
         CObjectClipboardBlock block;
-        if (!ReadObjectClipboardBlock(bytes, block)) return;
+        const bool read = ReadObjectClipboardBlock(bytes, block);
+        if (!modified && scene->GetModifiedFlag()) scene->SetModifiedFlag(FALSE);
+        if (!read) return;
         const SIZE size = BlockContentSize(block);
         width = static_cast<int>(size.cx);
         height = static_cast<int>(size.cy);

@@ -157,6 +157,23 @@ TEST_F(ObjectClipboardTest, CopyWritesTheSelectedObjectsInFrameAndMarksTheTweenS
     EXPECT_EQ(boxes, std::vector<std::string>{"Please at least select one object!"});
 }
 
+// The File menu measures the clipboard each time it opens: that leaves a saved project unmodified,
+// so that Exit does not ask to save it.
+TEST_F(ObjectClipboardTest, MeasuringCopiedObjectsLeavesTheProjectUnmodified)
+{
+    CScene& s = SceneWithSteps(16);
+    AddCurve(s, 20, 0, 1, 1);
+    ASSERT_EQ(CopySelectionToClipboard(nullptr, 0, 0, 0), 1);
+    s.SetModifiedFlag(FALSE);
+    int w = 0, h = 0;
+    GetClipboardContentSize(w, h);
+    EXPECT_GT(w, 0);
+    EXPECT_FALSE(s.GetModifiedFlag());
+    s.SetModifiedFlag(TRUE);
+    GetClipboardContentSize(w, h);
+    EXPECT_TRUE(s.GetModifiedFlag());
+}
+
 TEST_F(ObjectClipboardTest, PastePlacesShortObjectsOnTheCurrentFrameAndSelectsTheLast)
 {
     CScene& s = SceneWithSteps(16);

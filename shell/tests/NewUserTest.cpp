@@ -609,8 +609,8 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_GT(ColourShare(copied, inner(copy), face), 0.9) << "no pasted copy below the ellipse";
     desk.Keys(main, {"ctrl+s"});
     EXPECT_TRUE(Eventually([&] { return fs::file_size(saved) != fs::file_size(folder.File("drawing-first.anb")); }, 30000));
-    // Exit. A project opened from a file with shapes in it asks "Save changes" on Exit even
-    // when nothing changed since the save; that question is answered No here.
+    // Exit, with the copied shapes still on the clipboard: the File menu measures them as it
+    // opens, and the saved project must not come out of that as changed.
     desk.Keys(main, {"alt+f", "x"});
     int status = 0;
     bool ended = false;
@@ -619,6 +619,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         return ended || !desk.Windows("^Vexaloom$", program).empty();
     }, 60000);
     if (!ended) {
+        ADD_FAILURE() << "Exit asked about the project that was just saved";
         desk.SettledShot("quit", window);
         if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
         EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
