@@ -371,9 +371,10 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
         const QImage line = desk.Shot("splash-line", strip);
         if (line.isNull()) return false;
         ++shots;
-        // Light text over the dark picture; none once the splash has gone.
-        if (ColourShare(line, Rect{0, 0, line.width(), line.height()}, qRgb(255, 255, 255)) < 0.01) return lines.size() > 0 && ++blank >= 3;
-        blank = 0;
+        // Light text over the dark picture; none while the main window comes up over the splash
+        // (it is raised again) and once it has gone.
+        if (ColourShare(line, Rect{0, 0, line.width(), line.height()}, qRgb(255, 255, 255)) < 0.01)
+            return ++blank % 5 == 0 && desk.Windows("^Vexaloom$", first).empty();
         if (lines.empty() || lines.back() != line) {
             lines.push_back(line);
             desk.Shot("splash");
