@@ -31,8 +31,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,6 +57,17 @@ bool Eventually(const std::function<bool()>& condition, int timeoutMs)
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+// The patterns used here: "^name$", "^start" and "end$".
+bool NameMatches(const std::string& name, const std::string& pattern)
+{
+    const bool first = !pattern.empty() && pattern.front() == '^', last = !pattern.empty() && pattern.back() == '$';
+    const std::string text = pattern.substr(first ? 1 : 0, pattern.size() - (first ? 1 : 0) - (last ? 1 : 0));
+    if (first && last) return name == text;
+    if (first) return name.rfind(text, 0) == 0;
+    if (last) return name.size() >= text.size() && name.compare(name.size() - text.size(), text.size(), text) == 0;
+    return name.find(text) != std::string::npos;
 }
 
 struct Rect {
@@ -151,9 +160,8 @@ public:
         args.insert(args.end(), {"--name", pattern});
         std::istringstream lines(Xdo(args));
         std::vector<std::string> ids;
-        const std::regex name(pattern);
         for (std::string id; lines >> id;)
-            if (std::regex_search(Name(id), name)) ids.push_back(id);
+            if (NameMatches(Name(id), pattern)) ids.push_back(id);
         return ids;
     }
 
@@ -198,10 +206,15 @@ public:
     }
 
     // The whole screen as the user sees it, kept as `name`.png in the test folder.
-    QImage Shot(const std::string& name)
+    QImage Shot(const std::string& name, const Rect& part = {})
     {
         const std::string path = m_folder.File(name + ".png");
-        const pid_t pid = Spawn({m_import, "-window", "root", path}, Env({}), {}, m_folder.File("import-err.txt"));
+        std::vector<std::string> args = {m_import, "-window", "root"};
+        if (part.w > 0 && part.h > 0)
+            args.insert(args.end(), {"-crop", std::to_string(part.w) + "x" + std::to_string(part.h) + "+" +
+                                                  std::to_string(part.x) + "+" + std::to_string(part.y)});
+        args.push_back(path);
+        const pid_t pid = Spawn(args, Env({}), {}, m_folder.File("import-err.txt"));
         if (pid <= 0 || WaitFor(pid, 30000) != 0) return {};
         QImage image(QString::fromStdString(path));
         return image.convertToFormat(QImage::Format_RGB32);
@@ -343,25 +356,31 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const pid_t first = desk.Launch("first");
     ASSERT_GT(first, 0);
 
-    // The splash comes first and tells how far start-up has come, in its bottom line.
-    // The last shot with the splash is kept: it shows it over the main window as start-up ends.
+    // The splash comes first and tells how far start-up has come, in its bottom line: only that
+    // line is taken while it changes, as often as the screen can be read, and the whole screen
+    // each time a new line shows; the last of those is kept.
+    const std::string splash = desk.WaitForWindow("^Vexaloom$", 90000, first);
+    ASSERT_FALSE(splash.empty()) << "no splash: " << ReadText(folder.File("first.txt"));
+    const Rect box = desk.Geometry(splash);
+    ASSERT_GE(box.w, 100);
+    ASSERT_GE(box.h, 40);
+    const Rect strip{box.x + 3, box.y + box.h - 18, box.w - 6, 18};
     std::vector<QImage> lines;
-    int shots = 0;
+    int shots = 0, blank = 0;
     Eventually([&] {
-        const auto splash = desk.Windows("^Vexaloom$", first);
-        if (splash.empty()) return shots > 0 || !desk.Windows(" - Vexaloom$", first).empty();
-        const Rect r = desk.Geometry(splash.front());
-        const QImage shot = desk.Shot("splash-now");
-        if (shot.isNull() || r.w < 100 || r.h < 40 || r.x + r.w > shot.width() || r.y + r.h > shot.height()) return false;
+        const QImage line = desk.Shot("splash-line", strip);
+        if (line.isNull()) return false;
         ++shots;
-        const Rect strip{r.x + 3, r.y + r.h - 18, r.w - 6, 18};
-        const QImage line = shot.copy(strip.x, strip.y, strip.w, strip.h);
-        // Light text over the dark picture.
-        if (ColourShare(shot, strip, qRgb(255, 255, 255)) < 0.01) return false;
-        if (lines.empty() || lines.back() != line) lines.push_back(line);
-        shot.save(QString::fromStdString(folder.File("splash.png")));
+        // Light text over the dark picture; none while the main window comes up over the splash
+        // (it is raised again) and once it has gone.
+        if (ColourShare(line, Rect{0, 0, line.width(), line.height()}, qRgb(255, 255, 255)) < 0.01)
+            return ++blank % 5 == 0 && desk.Windows("^Vexaloom$", first).empty();
+        if (lines.empty() || lines.back() != line) {
+            lines.push_back(line);
+            desk.Shot("splash");
+        }
         return false;
-    }, 90000);
+    }, 60000);
     EXPECT_GE(lines.size(), 2u) << "the splash showed " << lines.size() << " progress lines in " << shots << " shots";
 
     const std::string main = desk.WaitForMainWindow(first);
