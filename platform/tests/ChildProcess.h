@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -90,20 +91,40 @@ public:
     {
         const std::string xvfb = FindProgram("Xvfb");
         if (xvfb.empty()) return false;
-        int display = firstDisplay + static_cast<int>(::getpid() % 50);
-        for (; display < firstDisplay + 130; ++display)
-            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-                !std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                break;
-        m_name = ":" + std::to_string(display);
-        m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
-        if (m_pid <= 0) return false;
-        for (int i = 0; i < 250; ++i) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Tests start their servers in parallel: two may pick the same free number at once. The
+        // one that loses exits, while the socket of the winner is there; a server counts as ours
+        // only when the lock file names its process.
+        const int from = firstDisplay + static_cast<int>(::getpid() % 50);
+        for (int display = from; display < firstDisplay + 130; ++display) {
+            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) || std::filesystem::exists(lock))
+                continue;
+            m_name = ":" + std::to_string(display);
+            m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
+            if (m_pid <= 0) return false;
+            for (int i = 0; i < 250; ++i) {
+                if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                    m_pid = -1;  // lost the number to another server
+                    break;
+                }
+                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) && LockOwner(lock) == m_pid)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (m_pid > 0) {
+                Stop();
+                return false;
+            }
         }
-        Stop();
         return false;
+    }
+
+    // The process named in an X server's lock file, or -1.
+    static pid_t LockOwner(const std::string& lock)
+    {
+        std::ifstream in(lock);
+        long pid = -1;
+        return in >> pid ? static_cast<pid_t>(pid) : -1;
     }
 
     void Stop()
