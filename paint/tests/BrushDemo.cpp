@@ -8,6 +8,7 @@
 #include "platform/ModalScript.h"
 #include "platform/Wnd.h"
 #include "shell/VexaloomApp.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,11 +23,8 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     const std::string folder = argv[1];
     SetFolderOverride(folder);
-    auto app = std::make_unique<CVexaloomApp>();
-    app->m_bQuietStart = TRUE;
-    // A small screen may bring the display warning; it is answered.
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
-    if (!app->InitInstance()) return 3;
+    std::unique_ptr<CVexaloomApp> app;
+    if (!StartProgram(app)) return 3;
     if (app->m_pMainWnd) {
         app->m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
         app->m_pMainWnd->MoveWindow(0, 0, 1280, 1000, TRUE);
@@ -48,8 +46,6 @@ int main(int argc, char** argv)
     log << "stroke " << (result.firstStroke > 0 && result.shiftStroke > 0 ? "painted" : "missing") << "\n";
     log << "line " << (result.lineBeforeUndo > 0 && result.lineAfterUndo == 0 ? "undone" : "wrong") << "\n";
     log.close();
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    PumpWaitingMessages();
-    app->ExitInstance();
+    StopProgram(app);
     return 0;
 }

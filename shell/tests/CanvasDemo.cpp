@@ -28,6 +28,7 @@
 #include "tools/ToolManager.h"
 
 #include "platform/tests/ChildProcess.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -293,12 +294,10 @@ int main(int argc, char** argv)
         std::ofstream profile(GetUserFolder() + "/VLM.ini");
         profile << "[SplitterWnd6]\nPanes_0=-1 640 -1 160\nm_nHiddenRow=-1\nm_nHiddenCol=-1\n";
     }
-    auto app = std::make_unique<CVexaloomApp>();
+    std::unique_ptr<CVexaloomApp> app;
+    const bool started = StartProgram(app);
     g_app = app.get();
-    app->m_bQuietStart = TRUE;
-    // A small screen may bring the display warning; it is answered.
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
-    if (!app->InitInstance()) return 3;
+    if (!started) return 3;
     if (app->m_pMainWnd) {
         app->m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
         app->m_pMainWnd->MoveWindow(0, 0, 1280, 1000, TRUE);
@@ -309,8 +308,6 @@ int main(int argc, char** argv)
     if (Canvas()) Run(folder);
     Log("done", 1);
     g_log.close();
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    PumpWaitingMessages();
-    app->ExitInstance();
+    StopProgram(app);
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 #include "tools/tests/DrawScript.h"
+#include "shell/tests/ProgramRun.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -257,11 +258,8 @@ int main(int argc, char** argv)
     if (g_xdotool.empty()) return 4;
     const std::string folder = argv[1];
     SetFolderOverride(folder);
-    auto app = std::make_unique<CVexaloomApp>();
-    app->m_bQuietStart = TRUE;
-    // A small screen may bring the display warning; it is answered.
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
-    if (!app->InitInstance()) return 3;
+    std::unique_ptr<CVexaloomApp> app;
+    if (!StartProgram(app)) return 3;
     CMainFrame* frame = app->GetMainFrame();
     if (!frame) return 3;
     frame->ShowWindow(SW_SHOWNORMAL);
@@ -272,8 +270,6 @@ int main(int argc, char** argv)
     const std::string failure = Run(frame, log);
     log << "failure " << failure << "\n";
     log.close();
-    frame->DestroyWindow();
-    PumpWaitingMessages();
-    app->ExitInstance();
+    StopProgram(app);
     return 0;
 }
