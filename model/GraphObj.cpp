@@ -1,4 +1,5 @@
 #include "model/GraphObj.h"
+#include "model/StagedRead.h"
 
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
@@ -88,6 +89,7 @@ void CGraphObj::Invalidate(int rebuild)
     m_rebuild = rebuild;
     m_dirty = 1;
     CScene& scene = GetScene();
+    if (IsReadingStagedProject()) return;  // a staged object is not the project's yet
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(this);
     scene.SetModifiedFlag(1);
 }

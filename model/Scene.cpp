@@ -1,4 +1,5 @@
 #include "model/Scene.h"
+#include "model/StagedRead.h"
 
 #include "formfx/FormEffect.h"
 #include "geometry/GLRenderer.h"
@@ -261,6 +262,9 @@ void CScene::SetFrameCallback(FrameChangedCallback callback, void* argument)
 
 void CScene::SetModifiedFlag(int flag)
 {
+    // Objects being read into staging mark themselves as they are built; the project is not
+    // theirs yet, and a read that fails must leave its flag as it was.
+    if (IsReadingStagedProject()) return;
     m_modified = flag;
     // The document of the application carries the flag that Close and Exit ask about.
     CWinApp* app = AfxGetApp();

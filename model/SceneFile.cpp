@@ -7,6 +7,7 @@
 #include "model/LegacyProjectSet.h"
 #include "model/ObjectFactory.h"
 #include "model/Scene.h"
+#include "model/StagedRead.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -62,7 +63,25 @@ void ReadLegacyProjectSet(CArchive& ar, CLegacyProjectSet& set, int build)
     if (size >= 80) ar >> set.word76;
 }
 
+thread_local int t_stagedReads = 0;
+
 }  // namespace
+
+bool IsReadingStagedProject()
+{
+    return t_stagedReads > 0;
+}
+
+CStagedReadScope::CStagedReadScope()
+{
+    ++t_stagedReads;
+}
+
+void CStagedReadScope::End()
+{
+    if (m_active) --t_stagedReads;
+    m_active = false;
+}
 
 int CLegacyProjectSet::RecordSize(int build)
 {
@@ -162,6 +181,10 @@ void CScene::Serialize(CArchive& ar)
     std::int32_t current, first, count;
     ar >> current >> first >> count;
 
+    // Declared before the staged objects so that it also covers their destruction when the read
+    // fails.
+    CStagedReadScope staging;
+
     // Every object record begins with its type name, at least its length byte.
     const std::size_t n = ar.ReadInt32Count(1);
     std::vector<std::unique_ptr<CGraphObj>> objects;
@@ -175,6 +198,7 @@ void CScene::Serialize(CArchive& ar)
     }
     auto frames = std::make_unique<CFrameList>(*this);
     frames->Serialize(ar);
+    staging.End();
 
     // The whole file was read: replace the project.
     DeleteAllObjects();

@@ -3,6 +3,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "media/ImageFile.h"
+#include "media/ImageObjectFromFile.h"
 #include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
@@ -217,11 +218,12 @@ TEST_F(SceneTest, EmptyProjectRoundTripsAndTheFrameListCountHolds)
     EXPECT_EQ(t.GetCurFrame(), 6);
 }
 
+namespace {
+
 // Every kind of object the factory makes, keyed, with a motion path, decorations, a group and a
-// painter, opens and saves again as the same bytes.
-TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
+// painter; returns the keyed curve.
+CGraphObj* AddEveryObjectKind(CScene& s, const std::string& picturePath)
 {
-    CScene& s = InitializedScene();
     s.GetFrameList()->SetFrameCount(6, 0, 0);
     auto rect = [](LONG l, LONG t, LONG r, LONG b) {
         CBezierPath p;
@@ -255,11 +257,10 @@ TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
         part->SetSelected(1);
         s.AddObject(std::move(part));
     }
-    ASSERT_NE(s.GroupSelected(0), nullptr);
+    EXPECT_NE(s.GroupSelected(0), nullptr);
     std::vector<DWORD> picture(32 * 16);
     for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
-    const std::string picturePath = m_folder.File("picture.png");
-    ASSERT_TRUE(CImageFile().Save(picturePath, 0, 0, 32, 16, picture.data()));
+    EXPECT_TRUE(CImageFile().Save(picturePath, 0, 0, 32, 16, picture.data()));
     auto image = std::make_unique<CImageObj>();
     image->SetFileName(picturePath);
     image->SetPartRect(RECT{0, 0, 32, 16});
@@ -271,6 +272,16 @@ TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
     painter->SetPixels(pixels, 32, 16);
     painter->SetSourceName("scan");
     s.AddObject(std::move(painter));
+    return keyed;
+}
+
+}  // namespace
+
+// Such a project opens and saves again as the same bytes.
+TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
+{
+    CScene& s = InitializedScene();
+    CGraphObj* keyed = AddEveryObjectKind(s, m_folder.File("picture.png"));
     ASSERT_EQ(keyed->GetKeySet().GetPositionTrack()->GetKeyCount(), 2);
     ASSERT_EQ(keyed->GetHandles()->GetMotionPath().GetCount(), 2);
 
@@ -287,6 +298,58 @@ TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
     EXPECT_EQ(t.GetObjectAt(0)->GetHandles()->GetMotionPath().GetCount(), 2);
     ASSERT_TRUE(t.SaveFile(path));
     EXPECT_EQ(ReadFile(path), first) << "a re-save is byte-identical";
+}
+
+// A file cut anywhere fails to open and changes nothing of the open project: its objects read
+// so far must not mark it, or the next Open or New would ask to save an unchanged project.
+TEST_F(SceneTest, FailedOpenOfACutFileLeavesAnUnchangedProjectUnchanged)
+{
+    CScene& s = InitializedScene();
+    AddEveryObjectKind(s, m_folder.File("picture.png"));
+    const std::string path = m_folder.File("kinds.anb");
+    ASSERT_TRUE(s.SaveFile(path));
+    const auto whole = ReadFile(path);
+    ASSERT_TRUE(s.OpenFile(path));
+    ASSERT_EQ(s.GetModifiedFlag(), 0);
+    const int objects = s.GetObjectCount();
+    const std::string cutPath = m_folder.File("cut.anb");
+    // Cuts through every part of the file, and each of its last bytes (the frame list, read
+    // after all objects).
+    std::vector<std::size_t> cuts;
+    for (std::size_t n = 0; n < whole.size(); n += 1 + whole.size() / 150) cuts.push_back(n);
+    for (std::size_t n = whole.size() > 64 ? whole.size() - 64 : 0; n < whole.size(); ++n) cuts.push_back(n);
+    for (const std::size_t n : cuts) {
+        WriteFile(cutPath, std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<long>(n)));
+        BoxRecorder boxes;
+        ASSERT_FALSE(s.OpenFile(cutPath)) << n;
+        ASSERT_EQ(s.GetModifiedFlag(), 0) << "cut at byte " << n;
+        ASSERT_EQ(s.GetObjectCount(), objects) << n;
+    }
+}
+
+// A picture that cannot be read whole makes no object and says so in a box, as an unreadable PNG
+// does, instead of becoming a blank image with a line in the status bar.
+TEST_F(SceneTest, CutPictureMakesNoImageObject)
+{
+    CScene& s = InitializedScene();
+    const std::vector<DWORD> picture(8 * 4, 0xFF336699);
+    for (const char* name : {"cut.bmp", "cut.tga", "whole.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder.File(name);
+        ASSERT_TRUE(CImageFile().Save(path, 0, 0, 8, 4, picture.data()));
+        const bool cut = name[0] == 'c';
+        if (cut) {
+            const auto bytes = ReadFile(path);
+            ASSERT_GT(bytes.size(), 5u);
+            WriteFile(path, std::vector<BYTE>(bytes.begin(), bytes.end() - 5));
+        }
+        BoxRecorder boxes;
+        const int before = s.GetObjectCount();
+        CGraphObj* object = CreateImageObjectFromFile(path, 0, 1, RECT{0, 0, 0, 0});
+        EXPECT_EQ(object == nullptr, cut);
+        EXPECT_EQ(s.GetObjectCount(), before + (cut ? 0 : 1));
+        EXPECT_EQ(boxes.texts, cut ? std::vector<std::string>{path + "could not read!"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
