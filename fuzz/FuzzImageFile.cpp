@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int left = 0, top = 0, width = 0, height = 0;
     if (file.Open(path) && file.GetRect(left, top, width, height) && width <= 1024 && height <= 1024) {
         std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
-        file.ReadPixels(pixels.data(), width, height);
+        // A picture that opened is read whole; one that cannot be must not have opened.
+        if (!file.ReadPixels(pixels.data(), width, height)) __builtin_trap();
     }
     file.Close();
     std::error_code ec;

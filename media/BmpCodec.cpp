@@ -74,7 +74,9 @@ bool DecodeRle(const BYTE* d, std::size_t n, int w, int h, bool four, std::vecto
         }
         if (y >= h) return true;
     }
-    return true;  // a stream without its end marker keeps what it drew
+    // A stream without its end marker is whole only when it reached the last pixel; one that
+    // stops earlier was cut, and a cut picture is refused rather than shown in part.
+    return y >= h || (y == h - 1 && x >= w);
 }
 
 }  // namespace

@@ -53,11 +53,14 @@ int CImageFile::OpenFile(const std::string& path)
     ImageInfo info;
     bool ok = false;
     switch (code) {
-    case kTga: ok = ReadTgaHeader(path, info); break;
+    case kTga:
+        ok = ReadTgaHeader(path, info) && ReadWhole(path, info, true);
+        break;
     case kBmp:
         // A ".wbmp" file also ends in "BMP"; what the BMP header reader refuses goes to the kit.
-        ok = ReadBmpHeader(path, info);
-        if (!ok && DecodeKitFile(path, m_picture, true)) {
+        if (ReadBmpHeader(path, info)) {
+            ok = ReadWhole(path, info, false);
+        } else if (DecodeKitFile(path, m_picture, false)) {
             info.width = m_picture.width;
             info.height = m_picture.height;
             info.bitsPerPixel = 32;
@@ -97,6 +100,39 @@ int CImageFile::OpenFile(const std::string& path)
     return 1;
 }
 
+// A picture that cannot be read whole is refused when it is opened, as every other format is,
+// rather than becoming an object whose pixels fail later. Pictures above the size limit are
+// left to GetRect, which refuses them by their size.
+bool CImageFile::ReadWhole(const std::string& path, const ImageInfo& info, bool tga)
+{
+    // A negative BMP height marks rows stored top-down.
+    const std::int64_t w = info.width, h = tga || info.height >= 0 ? info.height : -std::int64_t{info.height};
+    if (w <= 0 || h <= 0) return false;
+    if (w > kMaxImageSide || h > kMaxImageSide) return true;
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+    if (!tga) {
+        if (DecodeKitFile(path, m_picture, false) && m_picture.width == width && m_picture.height == height &&
+            !m_picture.pixels.empty())
+            return true;
+        m_picture = DecodedImage{};
+        return false;
+    }
+    std::vector<BYTE> bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    CTgaReader reader;
+    if (m_picture.Allocate(width, height) &&
+        reader.ReadPixels(bytes.data(), bytes.size(), m_picture.pixels.data(), width, height))
+        return true;
+    // Run-length and other TGAs the plain reader leaves: the general decoder, opaque.
+    if (DecodeTga(bytes.data(), bytes.size(), m_picture, false) && m_picture.width == width &&
+        m_picture.height == height) {
+        m_picture.MakeOpaque();
+        return true;
+    }
+    m_picture = DecodedImage{};
+    return false;
+}
+
 int CImageFile::GetRect(int& left, int& top, int& width, int& height)
 {
     if (GetImageCache().GetRect(m_strPath, left, top, width, height)) return 1;
@@ -124,19 +160,10 @@ bool CImageFile::Decode(DWORD* buffer, int width, int height)
     int l, t, w, h;
     if (m_nFormat == kNone || !buffer) return false;
     if (!FileRect(l, t, w, h) || w != width || h != height) return false;
-    switch (m_nFormat) {
-    case kTga: {
-        CTgaReader reader;
-        return reader.ReadPixels(m_strPath, buffer, width, height) || ReadJpegPixels(m_strPath, buffer, width, height);
-    }
-    case kBmp:
-        if (m_picture.pixels.empty()) return ReadKitPixels(m_strPath, buffer, width, height);
-        [[fallthrough]];
-    default:
-        if (m_picture.width != width || m_picture.height != height || m_picture.pixels.empty()) return false;
-        std::copy(m_picture.pixels.begin(), m_picture.pixels.end(), buffer);
-        return true;
-    }
+    // Every format keeps the picture it read whole when it was opened.
+    if (m_picture.width != width || m_picture.height != height || m_picture.pixels.empty()) return false;
+    std::copy(m_picture.pixels.begin(), m_picture.pixels.end(), buffer);
+    return true;
 }
 
 int CImageFile::ReadPixels(DWORD* buffer, int width, int height)

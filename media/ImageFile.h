@@ -43,6 +43,9 @@ private:
     int FileRect(int& left, int& top, int& width, int& height) const;
     void Forget();
     bool Decode(DWORD* buffer, int width, int height);
+    // Reads a TGA or BMP picture of the header's size into m_picture; false when it cannot be
+    // read whole.
+    bool ReadWhole(const std::string& path, const ImageInfo& info, bool tga);
 
     // Formats decoded whole to learn their size keep the picture for ReadPixels.
     DecodedImage m_picture;

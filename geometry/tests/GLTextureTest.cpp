@@ -213,7 +213,8 @@ TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)
     int boxes = 0;
     SetMessageBoxHandler([&](void*, const std::string&, const std::string&, UINT) { return ++boxes, IDOK; });
     ResetFileErrorReports();
-    // A TGA header that promises 2 x 2 pixels the file does not hold: it opens but will not load.
+    // A TGA header that promises 2 x 2 pixels the file does not hold: a picture that cannot be
+    // read whole does not open.
     const std::string truncated = folder.File("short.tga");
     {
         const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
@@ -230,7 +231,7 @@ TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)
     SetMessageBoxHandler(nullptr);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0], missing + "cound not read!");
-    EXPECT_EQ(reports[1], truncated + " cound not load!");
+    EXPECT_EQ(reports[1], truncated + "cound not read!");
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(texture.GetName(), -1);
 }

@@ -7,12 +7,16 @@
 #include "media/ImageFileWatcher.h"
 #include "media/TgaReader.h"
 #include "media/tests/MediaTestUtil.h"
+#include "platform/tests/SyncRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -109,8 +113,8 @@ TEST_F(ImageFormats, TgaShorterThanItsDataFailsCleanly)
     std::string path = folder.File("short.tga");
     WriteFile(path, Tga(2, 4, 4, 24, 0x20, std::vector<BYTE>(20, 7)));
     auto r = ReadPicture(path);
-    EXPECT_TRUE(r.open);
-    EXPECT_TRUE(r.rect);
+    EXPECT_FALSE(r.open) << "a picture that cannot be read whole does not open";
+    EXPECT_FALSE(r.rect);
     EXPECT_FALSE(r.read);
 
     // The reader also refuses a size other than the file's own.
@@ -119,6 +123,50 @@ TEST_F(ImageFormats, TgaShorterThanItsDataFailsCleanly)
     ASSERT_TRUE(file.Open(path));
     std::vector<DWORD> big(16);
     EXPECT_FALSE(file.ReadPixels(big.data(), 4, 4));
+}
+
+// Every cut of a BMP or TGA either fails to open or still holds the whole picture: a picture
+// that opened must read, or it would become an object with a blank image.
+TEST_F(ImageFormats, CutPicturesFailToOpen)
+{
+    auto pixels = Gradient(5, 3, false);
+    const std::string bmp24 = folder.File("whole.bmp"), tga32 = folder.File("whole.tga");
+    ASSERT_TRUE(WriteBmpFile(bmp24, 0, 0, 5, 3, pixels.data()));
+    ASSERT_TRUE(WriteTgaFile(tga32, 0, 0, 5, 3, pixels.data()));
+    Bytes rle8;  // 3 x 2: a run of three, end of line, three literals, end of bitmap
+    rle8.str("BM").u32(54 + 8 + 12).u32(0).u32(54 + 8);
+    rle8.u32(40).u32(3).u32(2).u16(1).u16(8).u32(1).u32(0).u32(0).u32(0).u32(2).u32(0);
+    rle8.u32(0x000000FF).u32(0x0000FF00);
+    rle8.u8(3).u8(1).u8(0).u8(0).u8(0).u8(3).u8(0).u8(1).u8(1).u8(0).u8(0).u8(1);
+    Bytes rleTga;  // 4 x 2, 24 bits: a run of five, three literals
+    rleTga.add(Tga(10, 4, 2, 24, 0x20, {0x84, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const std::vector<BYTE> mappedTga = Tga(1, 2, 2, 8, 0x20, {0, 1, 1, 0}, {1, 2, 3, 4, 5, 6}, 24);
+    // A 9 KB file whose header claims 4096 x 4096 pixels of 24 bits.
+    Bytes claims;
+    claims.str("BM").u32(9000).u32(0).u32(54).u32(40).u32(4096).u32(4096).u16(1).u16(24);
+    claims.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).fill(9000 - 54, 0x5A);
+
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {{"a.bmp", ReadFile(bmp24)},  {"b.bmp", rle8.v},      {"a.tga", ReadFile(tga32)},
+                 {"b.tga", rleTga.v},         {"c.tga", mappedTga}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        WriteFile(path, c.bytes);
+        const auto whole = ReadPicture(path);
+        ASSERT_TRUE(whole.read);
+        for (std::size_t n = 0; n < c.bytes.size(); ++n) {
+            WriteFile(path, std::vector<BYTE>(c.bytes.begin(), c.bytes.begin() + static_cast<long>(n)));
+            const auto r = ReadPicture(path);
+            EXPECT_EQ(r.open, r.read) << "cut at " << n;
+            if (r.read) EXPECT_EQ(r.pixels, whole.pixels) << "cut at " << n;
+        }
+    }
+    const std::string big = folder.File("claims.bmp");
+    WriteFile(big, claims.v);
+    EXPECT_FALSE(ReadPicture(big).open);
 }
 
 TEST_F(ImageFormats, BmpWriterLayout)
@@ -268,6 +316,30 @@ TEST_F(ImageFormats, SaveRefusesOtherExtensionsAndKeepsTheOldFile)
     std::filesystem::permissions(tga, std::filesystem::perms::owner_read);
     EXPECT_FALSE(file.Save(tga, 0, 0, 2, 2, pixels.data()));
     EXPECT_EQ(ReadFile(tga).size(), 3u);
+}
+
+// Picture files are replaced like every other file: synced before the rename, and never written
+// through a link planted under a temporary name (which used to be the thread's hash and a
+// counter, easy to guess).
+TEST_F(ImageFormats, WritesAreSyncedAndNeverFollowAPlantedLink)
+{
+    const auto pixels = Gradient(4, 3);
+    const std::string victim = folder.File("victim");
+    WriteFile(victim, {'k', 'e', 'e', 'p'});
+    for (const char* name : {"a.tga", "a.bmp", "a.jpg", "a.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        const std::string guess = path + ".~" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) + ".";
+        for (int k = 0; k < 16; ++k) ::symlink(victim.c_str(), (guess + std::to_string(k)).c_str());
+        CSyncRecorder recorder;
+        ASSERT_TRUE(CImageFile().Save(path, 0, 0, 4, 3, pixels.data()));
+        const auto renames = recorder.Renames();
+        ASSERT_EQ(renames.size(), 1u);
+        EXPECT_TRUE(renames[0].synced);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_TRUE(ReadPicture(path).read);
+        EXPECT_EQ(ReadFile(victim), (std::vector<BYTE>{'k', 'e', 'e', 'p'}));
+    }
 }
 
 TEST_F(ImageFormats, MissingAndUnknownFilesFail)
