@@ -1,11 +1,15 @@
 #include "platform/ExeResources.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,24 +89,38 @@ CResourceTable::ReadResult CResourceTable::ReadFromFile(const std::string& path)
     const std::uint64_t count = r.Get(4);
     // Each entry needs at least 2 + 2 + 2 + 8 + 8 bytes.
     if (!r.ok || count > dir.size() / 22) return ReadResult::damaged;
-    std::vector<ResourceEntry> entries;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        ResourceEntry e;
+    // The whole directory is checked before any data is read: every entry lies inside the
+    // resource area and no two share a byte, so that what is read never exceeds the file.
+    struct Span {
+        std::uint64_t offset, length;
+        std::size_t index;
+    };
+    const std::uint64_t areaSize = dirStart - areaStart;
+    std::vector<ResourceEntry> entries(static_cast<std::size_t>(count));
+    std::vector<Span> spans;
+    spans.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ResourceEntry& e = entries[i];
         e.type = r.GetString();
         e.name = r.GetString();
         e.language = static_cast<WORD>(r.Get(2));
         const std::uint64_t offset = r.Get(8);
         const std::uint64_t length = r.Get(8);
         if (!r.ok) return ReadResult::damaged;
-        const std::uint64_t areaSize = dirStart - areaStart;
         if (offset > areaSize || length > areaSize - offset) return ReadResult::damaged;
-        e.data.resize(static_cast<std::size_t>(length));
-        in.seekg(static_cast<std::streamoff>(areaStart + offset));
-        if (length && !in.read(reinterpret_cast<char*>(e.data.data()), static_cast<std::streamsize>(length)))
-            return ReadResult::damaged;
-        entries.push_back(std::move(e));
+        if (length) spans.push_back({offset, length, i});  // an empty entry reads nothing
     }
     if (r.pos != dir.size()) return ReadResult::damaged;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i - 1].offset + spans[i - 1].length > spans[i].offset) return ReadResult::damaged;
+    for (const Span& span : spans) {
+        ResourceEntry& e = entries[span.index];
+        e.data.resize(static_cast<std::size_t>(span.length));
+        in.seekg(static_cast<std::streamoff>(areaStart + span.offset));
+        if (span.length && !in.read(reinterpret_cast<char*>(e.data.data()), static_cast<std::streamsize>(span.length)))
+            return ReadResult::damaged;
+    }
     m_entries = std::move(entries);
     m_baseSize = areaStart;
     return ReadResult::ok;
@@ -137,26 +155,27 @@ bool CResourceTable::WriteToFile(const std::string& path) const
     PutU(footer, m_baseSize + offset, 8);
     footer.insert(footer.end(), kMagic, kMagic + sizeof kMagic);
 
+    // A new file is a program: it gets execute bits as well.
     struct stat st{};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(base.data()), static_cast<std::streamsize>(base.size()));
-        for (const auto& e : m_entries)
-            out.write(reinterpret_cast<const char*>(e.data.data()), static_cast<std::streamsize>(e.data.size()));
-        out.write(reinterpret_cast<const char*>(dir.data()), static_cast<std::streamsize>(dir.size()));
-        out.write(reinterpret_cast<const char*>(footer.data()), static_cast<std::streamsize>(footer.size()));
-        out.flush();
-        if (!out) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-    }
-    ::chmod(temp.c_str(), mode);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    std::optional<unsigned> mode;
+    if (::stat(path.c_str(), &st) != 0) mode = 0755;
+    CAtomicFile out;
+    if (!out.Create(path, mode)) return false;
+    try {
+        auto write = [&](const std::vector<BYTE>& bytes) {
+            // Resource data may exceed what one write call takes.
+            for (std::size_t at = 0; at < bytes.size();) {
+                const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+                out.Write(bytes.data() + at, static_cast<UINT>(n));
+                at += n;
+            }
+        };
+        write(base);
+        for (const auto& e : m_entries) write(e.data);
+        write(dir);
+        write(footer);
+        out.Commit();
+    } catch (const CFileException&) {
         return false;
     }
     return true;

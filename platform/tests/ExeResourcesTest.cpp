@@ -110,3 +110,77 @@ TEST(ExeResources, DamagedTablesAreRefusedWithoutACrash)
         EXPECT_EQ(RunProbe(damaged, "WAVE", "IDR_WAVE").exitCode, 3);
     }
 }
+
+namespace {
+
+// A file with a hand-made table: 16 base bytes, an area of areaSize bytes and one directory
+// entry per (offset, length).
+std::vector<BYTE> TableFile(std::uint64_t areaSize, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& entries)
+{
+    std::vector<BYTE> f(16, 'b');
+    auto put = [&](std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) f.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    const std::uint64_t areaStart = f.size();
+    f.resize(f.size() + areaSize, 'd');
+    const std::uint64_t dirStart = f.size();
+    put(entries.size(), 4);
+    int k = 0;
+    for (const auto& [offset, length] : entries) {
+        put(1, 2);
+        f.push_back('T');
+        const std::string name = "N" + std::to_string(k++);
+        put(name.size(), 2);
+        f.insert(f.end(), name.begin(), name.end());
+        put(1033, 2);
+        put(offset, 8);
+        put(length, 8);
+    }
+    put(areaStart, 8);
+    put(dirStart, 8);
+    for (char c : std::string("VLMRSRC1")) f.push_back(static_cast<BYTE>(c));
+    return f;
+}
+
+}  // namespace
+
+// Entries that share bytes would let a small file claim many times its size in memory (250
+// entries naming the same 8 MB read 2 GB): the table must lay its entries apart inside the area.
+TEST(ExeResources, EntriesMustLieApartInsideTheArea)
+{
+    CTestFolder folder;
+    using Entries = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    Entries sameBytes(250, {0, 4096});
+    const struct {
+        const char* name;
+        std::uint64_t areaSize;
+        Entries entries;
+        bool ok;
+    } cases[] = {
+        {"end to end, in any order", 30, {{10, 20}, {0, 10}}, true},
+        {"with gaps and empty entries", 30, {{0, 5}, {5, 0}, {20, 10}, {30, 0}}, true},
+        {"the same bytes twice", 30, {{0, 10}, {0, 10}}, false},
+        {"one byte shared", 30, {{0, 10}, {9, 5}}, false},
+        {"one inside another", 30, {{0, 30}, {10, 1}}, false},
+        {"250 entries on the same bytes", 4096, sameBytes, false},
+        {"past the end of the area", 30, {{25, 6}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("table");
+        const auto bytes = TableFile(c.areaSize, c.entries);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        CResourceTable table;
+        const auto result = table.ReadFromFile(path);
+        EXPECT_EQ(result == CResourceTable::ReadResult::ok, c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(table.Entries().empty());
+            continue;
+        }
+        std::uint64_t total = 0;
+        for (const auto& e : table.Entries()) total += e.data.size();
+        EXPECT_LE(total, c.areaSize);
+        EXPECT_EQ(table.Entries().size(), c.entries.size());
+    }
+}
