@@ -557,14 +557,41 @@ bool CGifImage::ReadExtension(Reader& reader, FrameControl& control)
     return reader.SkipSubBlocks();
 }
 
-int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* pixelBytes)
+// What decoding the stream will hold, in bytes, as far as its headers tell.
+struct CGifImage::DecodeCost {
+    // Set by the caller: the screen's table and size decide the frames' depth and whether the
+    // frames are tiles of one true-colour picture.
+    bool hasGlobal = false;
+    int globalEntries = 2;
+    // Every frame as an all-frames decode keeps it.
+    std::uint64_t frames = 0;
+    // The most held at once while one frame is read, besides the frames kept.
+    std::uint64_t working = 0;
+};
+
+namespace {
+
+// The bytes of a paletted or 24-bit image as CDibImage::Create allocates them, with the object.
+std::uint64_t DibBytes(std::uint64_t width, std::uint64_t height, int bpp)
+{
+    const std::uint64_t colours = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+    return sizeof(CDibImage) + CDibImage::kHeaderSize + colours * 4 + (width * bpp + 31) / 32 * 4 * height;
+}
+
+}  // namespace
+
+int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cost)
 {
     if (globalOnly) *globalOnly = true;
     int count = 0;
-    std::uint64_t bytes = 0;
-    std::uint64_t previous = 0;  // pixels of the frame before, as the decoder will hold it
+    // The image the decoder holds after each frame (a composed frame takes the size and, when
+    // widened, the depth of the one before); mirrors the decoding pass below.
+    std::uint64_t heldW = 0, heldH = 0;
+    int heldBpp = 0;
+    std::uint64_t canvas = 0;
+    bool trueColour = false;
     // Graphic control values belong to the decoding pass; here they only tell which frames
-    // will be composed over the one before (and so take its size).
+    // will be composed over the one before.
     FrameControl control;
     const GraphicControl gce = m_gce;
     const bool lastSeen = m_lastTransSeen;
@@ -586,9 +613,30 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
                 if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) break;
                 if (globalOnly) *globalOnly = false;
             }
-            const std::uint64_t area = static_cast<std::uint64_t>(desc.width) * desc.height;
-            previous = count > 0 && control.disposal == 1 ? std::max(previous, area) : area;
-            bytes += previous;
+            if (cost) {
+                const int bpp = BitsForTable((desc.packed & 0x80) ? 2 << (desc.packed & 7) : cost->globalEntries);
+                const std::uint64_t w = static_cast<std::uint64_t>(desc.width), h = static_cast<std::uint64_t>(desc.height);
+                if (count == 0 && !cost->hasGlobal && desc.width != m_screenWidth && desc.height != m_screenHeight) {
+                    trueColour = true;
+                    canvas = DibBytes(static_cast<std::uint64_t>(m_screenWidth), static_cast<std::uint64_t>(m_screenHeight), 24);
+                }
+                std::uint64_t working = DibBytes(w, h, bpp);
+                if (count > 0 && control.disposal == 1 && !trueColour) {
+                    // The frame is drawn over a copy of the one before, widened first when
+                    // its table needs more bits.
+                    working += DibBytes(heldW, heldH, heldBpp);
+                    if (bpp > heldBpp) {
+                        working += DibBytes(heldW, heldH, 8);
+                        heldBpp = 8;
+                    }
+                } else {
+                    heldW = w;
+                    heldH = h;
+                    heldBpp = bpp;
+                }
+                cost->frames += DibBytes(heldW, heldH, heldBpp);
+                cost->working = std::max(cost->working, working + canvas);
+            }
             ++count;
             control = FrameControl{};
             BYTE codeSize;
@@ -598,7 +646,6 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* 
     m_gce = gce;
     m_lastTransSeen = lastSeen;
     m_lastTransByte = lastByte;
-    if (pixelBytes) *pixelBytes = bytes;
     return count;
 }
 
@@ -757,13 +804,16 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     m_comment.clear();
     m_lastTransSeen = false;
     const std::int64_t afterScreen = reader.Pos();
-    std::uint64_t pixelBytes = 0;
-    const int count = CountFramesFrom(reader, globalOnly, &pixelBytes);
+    DecodeCost cost;
+    cost.hasGlobal = hasGlobal;
+    cost.globalEntries = globalSize;
+    const int count = CountFramesFrom(reader, globalOnly, &cost);
     if (count < 0) return false;  // a frame larger than any picture may be
     MutableInfo().frameCount = count;
     if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count) return false;
+    if (cost.working > kAllFramesBudget) return false;
     if (allFrames) {
-        if (pixelBytes > kAllFramesBudget) return false;
+        if (cost.frames + cost.working > kAllFramesBudget) return false;
         if (frames) frames->assign(static_cast<std::size_t>(count), CDibImage());
         SetCurrentFrame(count);
     }

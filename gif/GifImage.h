@@ -57,7 +57,10 @@ public:
 
     // The largest side of a frame or logical screen that the decoder accepts.
     static constexpr int kMaxSide = 4096;
-    // The most pixel bytes an all-frames decode keeps at once.
+    // The most bytes an all-frames decode may hold at once: every frame it keeps plus the
+    // images it works with while one frame is read (the composed base, a widened copy, the
+    // picture that true-colour tiles are drawn into). Counted from the headers before anything
+    // is decoded, so that a small file of highly compressed frames cannot take more.
     static constexpr std::uint64_t kAllFramesBudget = 512ull * 1024 * 1024;
 
     struct GraphicControl {
@@ -82,7 +85,8 @@ private:
     void CompressPixels(CImageStream* stream, int initBits);
 
     bool ReadExtension(Reader& reader, FrameControl& control);
-    int CountFramesFrom(Reader& reader, bool* globalOnly, std::uint64_t* pixelBytes);
+    struct DecodeCost;
+    int CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cost);
     void DecodePixels(const std::vector<BYTE>& data, bool terminated, int minCodeSize);
 
     GraphicControl m_gce;

@@ -466,22 +466,58 @@ TEST(GifDecoder, DamagedStreamsNeverCrash)
     }
 }
 
+namespace {
+
+// n frames of w x h whose data is just a clear and an end code: a few bytes each, however large
+// they decode. localTable gives each frame a 256-entry table of its own (8-bit frames); composed
+// puts a graphic control block with disposal 1 before every frame after the first.
+std::vector<BYTE> EmptyFrames(int n, int w, int h, bool localTable, bool composed)
+{
+    std::vector<BYTE> body;
+    for (int k = 0; k < n; ++k) {
+        if (composed && k > 0) body.insert(body.end(), {0x21, 0xF9, 0x04, 0x04, 0, 0, 0, 0x00});
+        body.insert(body.end(), {0x2C, 0, 0, 0, 0, static_cast<BYTE>(w), static_cast<BYTE>(w >> 8), static_cast<BYTE>(h),
+                                 static_cast<BYTE>(h >> 8), static_cast<BYTE>(localTable ? 0x87 : 0x00)});
+        if (localTable) body.insert(body.end(), 768, 0x11);
+        body.insert(body.end(), {0x02, 0x01, 0x2C, 0x00});
+    }
+    body.push_back(0x3B);
+    return body;
+}
+
+}  // namespace
+
+// The whole decode, the frames kept and the images worked with, is counted against the budget
+// before anything is decoded: a small file of large empty frames can take no more at any count.
 TEST(GifDecoder, AllFramesStayWithinTheMemoryBudget)
 {
-    // 40 frames of 4096 x 4096 whose data is just a clear and an end code: 640 MB of pixels.
-    std::vector<BYTE> body;
-    for (int k = 0; k < 40; ++k)
-        body.insert(body.end(), {0x2C, 0, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 0x00, 0x02, 0x01, 0x2C, 0x00});
-    body.push_back(0x3B);
-    const auto bytes = Stream("GIF89a", 4096, 4096, body);
-    bool ok = true;
-    EXPECT_TRUE(DecodeAll(bytes, &ok).empty());
-    EXPECT_FALSE(ok);
-    CGifImage first;
-    CMemoryStream in(bytes.data(), bytes.size());
-    ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
-    EXPECT_EQ(first.GetWidth(), 4096);
-    EXPECT_EQ(first.GetFrameCount(), 40);
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool fits;
+    } cases[] = {
+        // 40 x 16 MB of 8-bit frames.
+        {"40 frames of 4096 x 4096", Stream("GIF89a", 4096, 4096, EmptyFrames(40, 4096, 4096, false, false), 0x87), false},
+        // 30 x 16 MB kept, and the 48 MB true-colour picture the tiles are drawn into.
+        {"30 true-colour tiles", Stream("GIF89a", 4096, 4096, EmptyFrames(30, 4095, 4095, true, false), 0x00), false},
+        // 31 x 16 MB kept, and each frame drawn over a copy of the one before.
+        {"31 composed frames", Stream("GIF89a", 4096, 4096, EmptyFrames(31, 4096, 4096, false, true), 0x87), false},
+        // One-bit frames take 2 MB each: 80 MB is well within the budget.
+        {"40 one-bit frames of 4096 x 4096", Stream("GIF89a", 4096, 4096, EmptyFrames(40, 4096, 4096, false, false)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = !c.fits;
+        const auto frames = DecodeAll(c.bytes, &ok);
+        EXPECT_EQ(ok, c.fits);
+        EXPECT_EQ(frames.size(), c.fits ? 40u : 0u);
+        // Tiles are all drawn for any frame; elsewhere one frame is within any budget.
+        if (std::string(c.name).find("tiles") != std::string::npos) continue;
+        CGifImage first;
+        CMemoryStream in(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
+        EXPECT_EQ(first.GetWidth(), 4096);
+    }
 }
 
 TEST(GifDecoder, FileStreamIsLeftRightAfterTheDecodedImage)
