@@ -1,5 +1,7 @@
 #include "gif/AnimPackage.h"
 
+#include "platform/AtomicFile.h"
+
 #include "gif/ColorBoxList.h"
 #include "gif/DibImage.h"
 #include "gif/GifImage.h"
@@ -414,9 +416,9 @@ bool WriteExePackage(const std::string& packagePath, const std::string& soundPat
 
     if (!UpdateExeResource(temp, "IMAGE_DATA", "IDR_ANIM_ATTRIB", attrib.data(), attrib.size())) return fail();
 
+    // The package is a program of its own: it is committed with execute bits.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::chmod(temp.c_str(), 0755 & ~mask) != 0) return fail();
-    if (!StepAllowed() || std::rename(temp.c_str(), packagePath.c_str()) != 0) return fail();
+    if (!StepAllowed() || CommitTempFile(temp, packagePath, 0755 & ~mask) != 0) return fail();
     return true;
 }

@@ -1,12 +1,12 @@
 #include "media/ImageCodecs.h"
 
-#include <atomic>
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -72,25 +72,12 @@ bool WriteFileReplacing(const std::string& path, const std::vector<BYTE>& bytes)
         if (!fs::is_regular_file(st)) return false;
         if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;  // read-only
     }
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".~" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) +
-                      "." + std::to_string(counter++);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        if (!bytes.empty()) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    if (exists) fs::permissions(tmp, st.permissions(), ec);
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
+    CAtomicFile file;
+    if (!file.Create(path)) return false;
+    try {
+        if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Commit();
+    } catch (const CFileException&) {
         return false;
     }
     return true;

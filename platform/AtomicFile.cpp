@@ -6,12 +6,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 std::atomic<bool> g_limitSet{false};
 std::atomic<std::uint64_t> g_limit{0};
+
+// The permission bits a replaced file ends with: the target's own, or those a newly created
+// file gets under the process's umask.
+mode_t FinalMode(const std::string& targetPath, std::optional<unsigned> mode)
+{
+    if (mode) return static_cast<mode_t>(*mode) & 07777;
+    struct stat st{};
+    if (::stat(targetPath.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 }  // namespace
 
 void CAtomicFile::SetWriteLimitForTest(std::optional<std::uint64_t> bytes)
@@ -25,21 +38,20 @@ CAtomicFile::~CAtomicFile()
     Discard();
 }
 
-bool CAtomicFile::Create(const std::string& targetPath)
+bool CAtomicFile::Create(const std::string& targetPath, std::optional<unsigned> mode)
 {
     Discard();
     m_target = targetPath;
+    m_mode = mode;
+    // mkstemp makes a name that did not exist (O_CREAT | O_EXCL, mode 0600), so a link planted
+    // under a guessed name is never followed. The file is opened again to write, neither
+    // created nor truncated; CommitTempFile refuses it should it no longer be a plain file.
     std::string pattern = targetPath + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
-    // Keep the permissions an existing target had; a new file gets the usual ones.
-    struct stat st{};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(pattern.c_str(), ::stat(targetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
     int err = 0;
-    if (!Open(pattern, modeWrite | modeCreate, &err)) {
+    if (!Open(pattern, modeWrite, &err)) {
         ::unlink(pattern.c_str());
         errno = err;
         return false;
@@ -60,19 +72,15 @@ void CAtomicFile::Write(const void* buffer, UINT count)
 void CAtomicFile::Commit()
 {
     try {
-        Flush();
         Close();
     } catch (...) {
         Discard();
         throw;
     }
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        const int err = errno;
-        Discard();
-        throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
-    }
+    const int err = CommitTempFile(m_temp, m_target, m_mode);
     m_temp.clear();
     m_open = false;
+    if (err) throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
 }
 
 void CAtomicFile::Discard()
@@ -92,20 +100,45 @@ std::string CreateTempFileBeside(const std::string& targetPath)
     const std::string ext = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? targetPath.substr(dot) : std::string();
     const std::string stem = ext.empty() ? targetPath : targetPath.substr(0, dot);
     std::string pattern = stem + ".XXXXXX" + ext;
-    const int fd = ::mkstemps(pattern.data(), static_cast<int>(ext.size()));
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(ext.size()), O_CLOEXEC);
     if (fd < 0) return {};
     ::close(fd);
-    struct stat st{};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(pattern.c_str(), ::stat(targetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
     return pattern;
+}
+
+int CommitTempFile(const std::string& tempPath, const std::string& targetPath, std::optional<unsigned> mode)
+{
+    if (tempPath.empty()) return ENOENT;
+    auto fail = [&](int err) {
+        ::unlink(tempPath.c_str());
+        return err ? err : EIO;
+    };
+    // Opened again without following a link: what is synced and renamed is the file written.
+    const int fd = ::open(tempPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        return fail(err ? err : EINVAL);
+    }
+    // A file system that cannot sync (EINVAL) has nothing to wait for.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    if (::fchmod(fd, FinalMode(targetPath, mode)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    ::close(fd);
+    if (std::rename(tempPath.c_str(), targetPath.c_str()) != 0) return fail(errno);
+    return 0;
 }
 
 bool ReplaceFileWithTemp(const std::string& tempPath, const std::string& targetPath)
 {
-    if (tempPath.empty()) return false;
-    if (std::rename(tempPath.c_str(), targetPath.c_str()) == 0) return true;
-    ::unlink(tempPath.c_str());
-    return false;
+    return CommitTempFile(tempPath, targetPath) == 0;
 }

@@ -3,6 +3,12 @@
 // A file written whole or not at all: the bytes go to a temporary file in the target's folder,
 // which Commit renames over the target. Closing without Commit (or a failure) removes the
 // temporary file and leaves the target as it was.
+//
+// Every file the program replaces goes through CommitTempFile, which syncs the new bytes to disk
+// before the rename: after a crash or a power cut the target is either the old file or the new
+// one, never a renamed file whose data never reached the disk. Temporary files are created new
+// and exclusively (never through a name someone else planted, a link included), readable by
+// their owner only until they are committed.
 
 #include "platform/File.h"
 
@@ -15,10 +21,12 @@ public:
     CAtomicFile() = default;
     ~CAtomicFile() override;
 
-    // Creates the temporary file; false (errno set) when it cannot be created.
-    bool Create(const std::string& targetPath);
+    // Creates the temporary file; false (errno set) when it cannot be created. mode gives the
+    // committed file its permission bits; without it the target keeps its own, and a new file
+    // gets the usual ones.
+    bool Create(const std::string& targetPath, std::optional<unsigned> mode = std::nullopt);
     void Write(const void* buffer, UINT count) override;
-    // Flushes, closes and renames over the target; raises CFileException on failure, after
+    // Syncs, closes and renames over the target; raises CFileException on failure, after
     // removing the temporary file.
     void Commit();
     // Removes the temporary file without touching the target.
@@ -33,6 +41,7 @@ public:
 private:
     std::string m_target;
     std::string m_temp;
+    std::optional<unsigned> m_mode;
     std::uint64_t m_written = 0;
     bool m_open = false;
 };
@@ -41,6 +50,10 @@ private:
 // in the target's folder whose name ends with the target's extension, so that writers choosing
 // the format by extension choose the target's; empty when none can be created.
 std::string CreateTempFileBeside(const std::string& targetPath);
-// Renames the temporary file over the target; on failure the temporary file is removed, the
-// target is left as it was and false is returned.
+// Syncs the temporary file, gives it mode (by default the target's permission bits, or the usual
+// ones for a new file) and renames it over the target. Returns 0, or the error after removing
+// the temporary file and leaving the target as it was.
+int CommitTempFile(const std::string& tempPath, const std::string& targetPath,
+                   std::optional<unsigned> mode = std::nullopt);
+// CommitTempFile as a yes or no.
 bool ReplaceFileWithTemp(const std::string& tempPath, const std::string& targetPath);

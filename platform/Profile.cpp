@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 #include "platform/Folders.h"
 
 #include <cstdio>
@@ -74,19 +76,13 @@ bool CProfile::Write() const
         for (const auto& e : s.entries) out << e.key << '=' << e.value << '\n';
         out << '\n';
     }
-    const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(temp, std::ios::trunc);
-        if (!f) return false;
-        f << out.str();
-        f.flush();
-        if (!f) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    const std::string text = out.str();
+    CAtomicFile file;
+    if (!file.Create(m_path)) return false;
+    try {
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Commit();
+    } catch (const CFileException&) {
         return false;
     }
     return true;
