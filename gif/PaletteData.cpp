@@ -235,16 +235,7 @@ bool CPaletteData::WriteFile(const std::string& path) const
     }
 
     // Written whole or not at all: a failed write keeps the old file.
-    CAtomicFile file;
-    if (!file.Create(path)) return false;
-    try {
-        file.Write(out.data(), static_cast<UINT>(out.size()));
-        file.Commit();
-    } catch (const CException&) {
-        file.Discard();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, out.data(), out.size());
 }
 
 bool CPaletteData::ReadFile(const std::string& path)

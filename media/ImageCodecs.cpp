@@ -1,7 +1,6 @@
 #include "media/ImageCodecs.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Exceptions.h"
 
 #include <cstring>
 #include <filesystem>
@@ -72,15 +71,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<BYTE>& bytes)
         if (!fs::is_regular_file(st)) return false;
         if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;  // read-only
     }
-    CAtomicFile file;
-    if (!file.Create(path)) return false;
-    try {
-        if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Commit();
-    } catch (const CFileException&) {
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 bool CByteReader::U8(BYTE& v)

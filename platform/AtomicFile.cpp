@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -91,6 +92,25 @@ void CAtomicFile::Discard()
         m_temp.clear();
     }
     m_open = false;
+}
+
+bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size)
+{
+    CAtomicFile file;
+    if (!file.Create(targetPath)) return false;
+    try {
+        const auto* p = static_cast<const BYTE*>(bytes);
+        // One write call takes less than 4 GB.
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t n = std::min<std::size_t>(size - at, std::size_t{1} << 30);
+            file.Write(p + at, static_cast<UINT>(n));
+            at += n;
+        }
+        file.Commit();
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
 }
 
 std::string CreateTempFileBeside(const std::string& targetPath)

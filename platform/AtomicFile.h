@@ -12,6 +12,7 @@
 
 #include "platform/File.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ private:
     std::uint64_t m_written = 0;
     bool m_open = false;
 };
+
+// Writes size bytes as the whole new content of the target through a CAtomicFile; false when
+// any step fails, the target then being as it was.
+bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size);
 
 // For writers that open files themselves (by path or as a C stream): a new empty temporary file
 // in the target's folder whose name ends with the target's extension, so that writers choosing

@@ -1,7 +1,6 @@
 #include "platform/Profile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Exceptions.h"
 #include "platform/Folders.h"
 
 #include <cstdio>
@@ -77,15 +76,7 @@ bool CProfile::Write() const
         out << '\n';
     }
     const std::string text = out.str();
-    CAtomicFile file;
-    if (!file.Create(m_path)) return false;
-    try {
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
-    } catch (const CFileException&) {
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(m_path, text.data(), text.size());
 }
 
 const CProfile::Entry* CProfile::Find(const std::string& section, const std::string& key) const

@@ -161,7 +161,9 @@ TEST_F(ImageFormats, CutPicturesFailToOpen)
             WriteFile(path, std::vector<BYTE>(c.bytes.begin(), c.bytes.begin() + static_cast<long>(n)));
             const auto r = ReadPicture(path);
             EXPECT_EQ(r.open, r.read) << "cut at " << n;
-            if (r.read) EXPECT_EQ(r.pixels, whole.pixels) << "cut at " << n;
+            if (r.read) {
+                EXPECT_EQ(r.pixels, whole.pixels) << "cut at " << n;
+            }
         }
     }
     const std::string big = folder.File("claims.bmp");

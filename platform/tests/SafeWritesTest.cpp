@@ -35,6 +35,19 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+bool WriteProfile(const std::string& path)
+{
+    return CProfile(path).WriteProfileInt("a", "b", 1) != 0;
+}
+
+// Adds one resource to a program file, as the package builder does.
+bool AddResource(const std::string& program, const char* type, const char* name, const std::string& bytes)
+{
+    HANDLE_UPDATE h = BeginUpdateResourceA(program.c_str(), FALSE);
+    return h && UpdateResourceA(h, type, name, 1033, bytes.data(), static_cast<DWORD>(bytes.size())) &&
+           EndUpdateResourceA(h, FALSE);
+}
+
 }  // namespace
 
 // After a crash the target is the old file or the new one, never a renamed file whose bytes
@@ -57,14 +70,9 @@ TEST(SafeWrites, EveryReplacedFileIsSyncedBeforeItsRename)
              f.Commit();
              return true;
          }},
-        {"profile", folder.File("VLM.ini"), [&] { return CProfile(folder.File("VLM.ini")).WriteProfileInt("a", "b", 1) != 0; }},
+        {"profile", folder.File("VLM.ini"), [&] { return WriteProfile(folder.File("VLM.ini")); }},
         {"data record", GetDataFolder() + "Record.dat", [] { return SaveDataFile("Record", "abc", 3) != 0; }},
-        {"package resources", program,
-         [&] {
-             HANDLE_UPDATE h = BeginUpdateResourceA(program.c_str(), FALSE);
-             return h && UpdateResourceA(h, "IMAGE_DATA", "IDR_IMAGE_DATA1", 1033, "frames", 6) &&
-                    EndUpdateResourceA(h, FALSE);
-         }},
+        {"package resources", program, [&] { return AddResource(program, "IMAGE_DATA", "IDR_IMAGE_DATA1", "frames"); }},
         {"export written by path", folder.File("e.gif"),
          [&] {
              const std::string temp = CreateTempFileBeside(folder.File("e.gif"));
@@ -104,12 +112,8 @@ TEST(SafeWrites, PlantedLinksAreNeverFollowed)
         std::string target;
         std::function<bool()> write;
     } cases[] = {
-        {"profile", folder.File("VLM.ini"), [&] { return CProfile(folder.File("VLM.ini")).WriteProfileInt("a", "b", 1) != 0; }},
-        {"package resources", program,
-         [&] {
-             HANDLE_UPDATE h = BeginUpdateResourceA(program.c_str(), FALSE);
-             return h && UpdateResourceA(h, "WAVE", "IDR_WAVE", 1033, "RIFF", 4) && EndUpdateResourceA(h, FALSE);
-         }},
+        {"profile", folder.File("VLM.ini"), [&] { return WriteProfile(folder.File("VLM.ini")); }},
+        {"package resources", program, [&] { return AddResource(program, "WAVE", "IDR_WAVE", "RIFF"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -617,6 +617,34 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         EXPECT_GT(ColourShare(reopened, inner(r), face), 0.9) << "a shape did not come back from the file";
     EXPECT_LT(ChangedShare(drawn, reopened, canvas), 0.02) << "the canvas differs from the one saved";
 
+    // A copy of the file cut in its frame list, after every object was read, fails to open with
+    // the program's box and changes nothing: the drawing stays open and unchanged, so New asks
+    // nothing.
+    const std::string cut = docs + "/cut.anb";
+    {
+        std::ifstream in(saved, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 8));
+    }
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", cut));
+    const std::string box = desk.WaitForWindow("^Vexaloom$", 30000, program);
+    ASSERT_FALSE(box.empty()) << "no box said that the cut file could not be read";
+    desk.SettledShot("cut-open", window);
+    desk.Keys(box, {"Return"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$", program).empty(); }, 30000));
+    EXPECT_EQ(desk.Name(main), "drawing.anb - Vexaloom");
+    desk.Keys(main, {"ctrl+n"});
+    if (!desk.WaitForName(main, "Untitled - Vexaloom", 30000)) {
+        ADD_FAILURE() << "New asked to save a project that a failed open left unchanged";
+        desk.SettledShot("cut-new", window);
+        if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
+        desk.WaitForName(main, "Untitled - Vexaloom", 30000);
+    }
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
+
     // The first ellipse selected, Ctrl+C, Ctrl+V, and the pasted copy dragged below it.
     const int cx = ellipse.x + ellipse.w / 2, cy = ellipse.y + ellipse.h / 2;
     desk.Click(cx, cy);
@@ -655,5 +683,5 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_EQ(CountOf(before, "Elipse"), 2);
     EXPECT_EQ(after.size(), 5u);
     EXPECT_EQ(CountOf(after, "Elipse"), 3);
-    desk.Keep({"drawn", "new", "reopened", "copied", "quit"});
+    desk.Keep({"drawn", "new", "reopened", "cut-open", "cut-new", "copied", "quit"});
 }
