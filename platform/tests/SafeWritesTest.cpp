@@ -35,6 +35,13 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// A writer and the file it replaces.
+struct WriteCase {
+    const char* name;
+    std::string target;
+    std::function<bool()> write;
+};
+
 bool WriteProfile(const std::string& path)
 {
     return CProfile(path).WriteProfileInt("a", "b", 1) != 0;
@@ -57,11 +64,7 @@ TEST(SafeWrites, EveryReplacedFileIsSyncedBeforeItsRename)
     CTestFolder folder;
     const std::string program = folder.File("program");
     WriteText(program, std::string(100, 'p'));
-    const struct {
-        const char* name;
-        std::string target;
-        std::function<bool()> write;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"project file", folder.File("p.anb"),
          [&] {
              CAtomicFile f;
@@ -107,11 +110,7 @@ TEST(SafeWrites, PlantedLinksAreNeverFollowed)
     const std::string pid = std::to_string(::getpid());
     const std::string program = folder.File("program");
     WriteText(program, std::string(100, 'p'));
-    const struct {
-        const char* name;
-        std::string target;
-        std::function<bool()> write;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"profile", folder.File("VLM.ini"), [&] { return WriteProfile(folder.File("VLM.ini")); }},
         {"package resources", program, [&] { return AddResource(program, "WAVE", "IDR_WAVE", "RIFF"); }},
     };
