@@ -445,7 +445,7 @@ TEST_F(CompoundTest, RectangleSelectionAddsObjectsItMeets)
     EXPECT_EQ(elsewhere->IsSelected(), 1);
 }
 
-TEST_F(CompoundTest, ImageObjectLoadsDirectlyOnceThenThroughItsFill)
+TEST_F(CompoundTest, ImageObjectLoadsItsPictureDirectlyAtEveryRebuild)
 {
     InitializedScene();
     const std::string picture = Picture("wide.png");
@@ -460,10 +460,34 @@ TEST_F(CompoundTest, ImageObjectLoadsDirectlyOnceThenThroughItsFill)
     EXPECT_EQ((*path.nodes)[0].point, CFPoint(-98.0f, -48.0f));
     EXPECT_EQ((*path.nodes)[2].point, CFPoint(98.0f, 48.0f));
     EXPECT_EQ(PixelAt(*o.GetImage(), -100 + 30, -50 + 20), 0xFF1E1400u);
+    const CArgbImage first = *o.GetImage();
 
-    // The outline no longer has the picture's size: the next build fills it with the picture.
+    // The outline the load left brings the same picture at the next build, and so does a copy
+    // read from the object's record (a project opened again, an undo step): not one masked two
+    // pixels inside with a soft edge.
     o.BuildImage();
     ASSERT_TRUE(o.GetImage());
+    EXPECT_TRUE(o.GetImage()->EqualsBuffer(first));
+    EXPECT_TRUE(SameRect(o.GetImage()->rect, first.rect));
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        o.Serialize(ar);
+        ar.Close();
+    }
+    CMemFile in(file.Detach());
+    CArchive ar(&in, CArchive::load);
+    CImageObj read;
+    read.Serialize(ar);
+    read.BuildImage();
+    ASSERT_TRUE(read.GetImage());
+    EXPECT_TRUE(read.GetImage()->EqualsBuffer(first));
+
+    // An outline of another size takes the picture through the fill.
+    o.SetOutline(RectPath(RECT{-60, -30, 60, 30}));
+    o.BuildImage();
+    ASSERT_TRUE(o.GetImage());
+    EXPECT_FALSE(o.GetImage()->EqualsBuffer(first));
     const DWORD centre = PixelAt(*o.GetImage(), 0, 0);
     EXPECT_EQ(centre >> 24, 0xFFu);
     EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), 100, 3);
