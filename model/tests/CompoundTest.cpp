@@ -70,6 +70,16 @@ DWORD PixelAt(const CArgbImage& image, int x, int y)
     return image.pixels[static_cast<std::size_t>(y - image.rect.top) * image.Width() + (x - image.rect.left)];
 }
 
+// The object's record as a project file or an undo step stores it.
+std::vector<BYTE> RecordOf(CGraphObj& object)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -469,13 +479,7 @@ TEST_F(CompoundTest, ImageObjectLoadsItsPictureDirectlyAtEveryRebuild)
     ASSERT_TRUE(o.GetImage());
     EXPECT_TRUE(o.GetImage()->EqualsBuffer(first));
     EXPECT_TRUE(SameRect(o.GetImage()->rect, first.rect));
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        o.Serialize(ar);
-        ar.Close();
-    }
-    CMemFile in(file.Detach());
+    CMemFile in(RecordOf(o));
     CArchive ar(&in, CArchive::load);
     CImageObj read;
     read.Serialize(ar);
@@ -521,13 +525,7 @@ TEST_F(CompoundTest, MissingPicturesAreFoundReportedOnceAndKeptOnSave)
     std::filesystem::create_directories(m_folder.File("Image"));
     CImageObj o;
     o.SetFileName(m_folder.File("old/moved.png"));
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        o.Serialize(ar);
-        ar.Close();
-    }
-    const std::vector<BYTE> record = file.Detach();
+    const std::vector<BYTE> record = RecordOf(o);
     std::filesystem::rename(moved, m_folder.File("Image/moved.png"));
     CMemFile in(record);
     CArchive ar(&in, CArchive::load);
@@ -541,12 +539,8 @@ TEST_F(CompoundTest, MissingPicturesAreFoundReportedOnceAndKeptOnSave)
     gone.SetFileName(m_folder.File("nowhere/gone.png"));
     gone.SetOutline(RectPath(RECT{0, 0, 40, 20}));
     {
-        CMemFile out;
-        CArchive w(&out, CArchive::store);
-        gone.Serialize(w);
-        w.Close();
         // Writing stores the path as it was; the object's own path is empty afterwards.
-        CMemFile back(out.Detach());
+        CMemFile back(RecordOf(gone));
         CArchive r(&back, CArchive::load);
         EXPECT_EQ(r.ReadString(), m_folder.File("nowhere/gone.png"));
     }
