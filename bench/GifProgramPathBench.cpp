@@ -343,9 +343,10 @@ ChildResult InChild(Body body)
 }
 
 // The pictures, written once by a child of their own so that the roads start from a small parent.
+// The path outlives the statics, for the clean-up at exit.
 const std::string& PictureFolder()
 {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "vexaloom-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         InChild([&] {
@@ -354,13 +355,14 @@ const std::string& PictureFolder()
             f.ok = 1;
             return f;
         });
+        auto* kept = new std::string(pattern);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(PictureFolder(), ec);
         });
-        return pattern;
+        return kept;
     }();
-    return folder;
+    return *folder;
 }
 
 std::vector<std::string> Pictures()
