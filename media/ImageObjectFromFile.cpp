@@ -22,6 +22,9 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     outline.SetClosed(1);
     object->SetOutline(outline);
     if (!object->OnAfterLoad()) return nullptr;
+    // The picture is centred on the object's origin: the origin goes to the canvas's centre, so
+    // that the picture covers the canvas instead of hanging off its top left corner.
+    object->CenterOrigin();
     object->SetFrameRange(first, end);
     object->Invalidate(1);
     CGraphObj* raw = object.get();

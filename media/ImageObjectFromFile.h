@@ -9,7 +9,7 @@
 class CGraphObj;
 
 // A new Image object of the file over the frames [first, end): the canvas rectangle as its
-// outline, the whole picture (or the part rectangle when it is not empty), already invalidated,
+// outline, placed with its origin at the canvas's centre, the whole picture (or the part rectangle when it is not empty), already invalidated,
 // added to the scene and evaluated at the current frame. Null when the file cannot be loaded;
 // nothing is added then.
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part);

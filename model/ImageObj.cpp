@@ -30,6 +30,19 @@ void ReportUnreadable(const std::string& path, const char* suffix)
     ReportFileErrorOnce(path, UnreadableText(path, suffix));
 }
 
+// The picture's rectangle centred on the origin, halves truncated toward zero: (-2, -2, 3, 3)
+// for a 5 x 5 picture.
+RECT CentredRect(int w, int h) { return RECT{-(w / 2), -(h / 2), w - w / 2, h - h / 2}; }
+
+// The outline a direct load leaves behind: the centred picture's rectangle two pixels inside
+// (the shape set's margin brings its bounds back to the picture).
+bool IsLoadedOutline(const CFRect& f, int w, int h)
+{
+    const RECT r = CentredRect(w, h);
+    return f.left == static_cast<float>(r.left + 2) && f.top == static_cast<float>(r.top + 2) &&
+           f.right == static_cast<float>(r.right - 2) && f.bottom == static_cast<float>(r.bottom - 2);
+}
+
 }  // namespace
 
 CImageObj::CImageObj()
@@ -66,9 +79,8 @@ int CImageObj::LoadImagePixels()
         ReportUnreadable(m_path, "could not read!");
         return 0;
     }
-    // Centred on the origin, halves truncated toward zero: (-2, -2, 3, 3) for a 5 x 5 picture.
     auto image = std::make_unique<CArgbImage>();
-    image->Create(RECT{-(w / 2), -(h / 2), w - w / 2, h - h / 2});
+    image->Create(CentredRect(w, h));
     const RECT r = image->rect;
     m_image = std::move(image);
     // Two pixels inside: the shape set's margin brings the outline's bounds back to the image.
@@ -119,8 +131,12 @@ void CImageObj::BuildImage()
         if (file.Open(m_path) && file.GetRect(left, top, w, h)) {
             if (m_part.right == m_part.left || m_part.bottom == m_part.top) m_part = RECT{0, 0, w, h};
             const CFRect f = m_outline ? m_outline->GetFloatBounds() : CFRect();
-            if (m_part.right - m_part.left == w && static_cast<int>(f.Width()) == w &&
-                static_cast<int>(f.Height()) == h) {
+            // An outline of the picture's size takes the picture as it is; so does the outline an
+            // earlier direct load left. Drawn through the fill, that one would mask off the
+            // picture's outer two pixels and leave a soft edge over the background: every rebuild
+            // after the first (a change, a project read again) would frame the picture in black.
+            const bool pictureSized = static_cast<int>(f.Width()) == w && static_cast<int>(f.Height()) == h;
+            if (m_part.right - m_part.left == w && (pictureSized || IsLoadedOutline(f, w, h))) {
                 LoadImagePixels();
                 return;
             }

@@ -2,8 +2,8 @@
 
 // The object that shows a picture file, or a rectangular part of one. Its outline is a
 // rectangle; its image is the picture's pixels, read from the file at every rebuild, either
-// directly (while the outline has exactly the picture's size) or as the image fill of one face
-// over the outline. The project stores only the path and the part, and the file is looked for
+// directly (while the outline has exactly the picture's size, or is the one a direct load left)
+// or as the image fill of one face over the outline. The project stores only the path and the part, and the file is looked for
 // again when a project is read.
 
 #include "model/Curver.h"

@@ -97,7 +97,12 @@ void CScene::Render(CArgbImage* image, int flip, int frame)
         renderer->background = 0;
         SetOffscreenRenderFlag(1);
         view.SetIdentity(1);
-        for (auto& object : m_objects) object->RebuildImage();
+        // Only what this render draws is built: a drawn object's texture pass clears its rebuild
+        // flag, so each object is built once per change. Building the others too would decode
+        // and rescale every picture of a long animation again for every frame rendered, since
+        // nothing clears their flags until a frame draws them.
+        for (auto& object : m_objects)
+            if (IsObjectDrawn(object.get())) object->RebuildImage();
         if (!image) view.SetIdentity(0);
         SetOffscreenRenderFlag(0);
 

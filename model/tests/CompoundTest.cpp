@@ -70,6 +70,16 @@ DWORD PixelAt(const CArgbImage& image, int x, int y)
     return image.pixels[static_cast<std::size_t>(y - image.rect.top) * image.Width() + (x - image.rect.left)];
 }
 
+// The object's record as a project file or an undo step stores it.
+std::vector<BYTE> RecordOf(CGraphObj& object)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -445,7 +455,7 @@ TEST_F(CompoundTest, RectangleSelectionAddsObjectsItMeets)
     EXPECT_EQ(elsewhere->IsSelected(), 1);
 }
 
-TEST_F(CompoundTest, ImageObjectLoadsDirectlyOnceThenThroughItsFill)
+TEST_F(CompoundTest, ImageObjectLoadsItsPictureDirectlyAtEveryRebuild)
 {
     InitializedScene();
     const std::string picture = Picture("wide.png");
@@ -460,10 +470,28 @@ TEST_F(CompoundTest, ImageObjectLoadsDirectlyOnceThenThroughItsFill)
     EXPECT_EQ((*path.nodes)[0].point, CFPoint(-98.0f, -48.0f));
     EXPECT_EQ((*path.nodes)[2].point, CFPoint(98.0f, 48.0f));
     EXPECT_EQ(PixelAt(*o.GetImage(), -100 + 30, -50 + 20), 0xFF1E1400u);
+    const CArgbImage first = *o.GetImage();
 
-    // The outline no longer has the picture's size: the next build fills it with the picture.
+    // The outline the load left brings the same picture at the next build, and so does a copy
+    // read from the object's record (a project opened again, an undo step): not one masked two
+    // pixels inside with a soft edge.
     o.BuildImage();
     ASSERT_TRUE(o.GetImage());
+    EXPECT_TRUE(o.GetImage()->EqualsBuffer(first));
+    EXPECT_TRUE(SameRect(o.GetImage()->rect, first.rect));
+    CMemFile in(RecordOf(o));
+    CArchive ar(&in, CArchive::load);
+    CImageObj read;
+    read.Serialize(ar);
+    read.BuildImage();
+    ASSERT_TRUE(read.GetImage());
+    EXPECT_TRUE(read.GetImage()->EqualsBuffer(first));
+
+    // An outline of another size takes the picture through the fill.
+    o.SetOutline(RectPath(RECT{-60, -30, 60, 30}));
+    o.BuildImage();
+    ASSERT_TRUE(o.GetImage());
+    EXPECT_FALSE(o.GetImage()->EqualsBuffer(first));
     const DWORD centre = PixelAt(*o.GetImage(), 0, 0);
     EXPECT_EQ(centre >> 24, 0xFFu);
     EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), 100, 3);
@@ -497,13 +525,7 @@ TEST_F(CompoundTest, MissingPicturesAreFoundReportedOnceAndKeptOnSave)
     std::filesystem::create_directories(m_folder.File("Image"));
     CImageObj o;
     o.SetFileName(m_folder.File("old/moved.png"));
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        o.Serialize(ar);
-        ar.Close();
-    }
-    const std::vector<BYTE> record = file.Detach();
+    const std::vector<BYTE> record = RecordOf(o);
     std::filesystem::rename(moved, m_folder.File("Image/moved.png"));
     CMemFile in(record);
     CArchive ar(&in, CArchive::load);
@@ -517,12 +539,8 @@ TEST_F(CompoundTest, MissingPicturesAreFoundReportedOnceAndKeptOnSave)
     gone.SetFileName(m_folder.File("nowhere/gone.png"));
     gone.SetOutline(RectPath(RECT{0, 0, 40, 20}));
     {
-        CMemFile out;
-        CArchive w(&out, CArchive::store);
-        gone.Serialize(w);
-        w.Close();
         // Writing stores the path as it was; the object's own path is empty afterwards.
-        CMemFile back(out.Detach());
+        CMemFile back(RecordOf(gone));
         CArchive r(&back, CArchive::load);
         EXPECT_EQ(r.ReadString(), m_folder.File("nowhere/gone.png"));
     }

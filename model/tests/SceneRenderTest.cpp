@@ -32,6 +32,7 @@ public:
     }
     void BuildImage() override
     {
+        ++builds;
         CCurver::BuildImage();
         if (GetImage()) GetImage()->Fill(m_colour);
     }
@@ -41,6 +42,7 @@ public:
         CCurver::UpdateAtFrame(frame);
     }
     std::vector<int> evaluated;
+    int builds = 0;
 
 private:
     static CBezierPath Path(float w, float h)
@@ -185,6 +187,41 @@ TEST_F(SceneRenderTest, AnObjectIsDrawnInsideItsRangeAndPlayFrameStaysInTheList)
     EXPECT_EQ(s.GetCurFrame(), 5);
     s.PlayFrame(-3);
     EXPECT_EQ(s.GetCurFrame(), 0);
+}
+
+TEST_F(SceneRenderTest, AnObjectIsBuiltOncePerChangeAndOnlyForTheFramesThatDrawIt)
+{
+    // Ten objects, one per frame, as picture frames are: preparing the export renders every frame.
+    CScene& s = Scene(16, 16, 10);
+    std::vector<CSolidRect*> objects;
+    for (int i = 0; i < 10; ++i) objects.push_back(AddRect(s, 0, 0, 16, 16, 0xFF000000u | (0x100010u * (i + 1)), i, i + 1));
+    auto builds = [&] {
+        std::vector<int> n;
+        for (CSolidRect* o : objects) n.push_back(o->builds);
+        return n;
+    };
+    RenderImage(s, 16, 16, 0);
+    EXPECT_EQ(builds(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(s.GetFrameList()->PrepareFramesForExport(1, 0, 1));
+    EXPECT_EQ(builds(), std::vector<int>(10, 1));
+    for (int i = 0; i < 10; ++i) {
+        const CArgbImage* frame = s.GetFrameList()->GetAt(i)->GetArgbImage();
+        ASSERT_TRUE(frame && frame->pixels);
+        EXPECT_EQ(Rgb(frame->pixels[8 * 16 + 8]), 0x100010u * (i + 1)) << i;
+    }
+
+    // A change builds the object again once, when a frame that draws it is rendered; the canvas
+    // showing another frame builds nothing.
+    objects[4]->Invalidate(1);
+    s.SetCurrentFrame(3, 0);
+    s.Render(nullptr, 1, 0);
+    RenderImage(s, 16, 16, 3);
+    EXPECT_EQ(objects[4]->builds, 1);
+    RenderImage(s, 16, 16, 4);
+    RenderImage(s, 16, 16, 4);
+    s.SetCurrentFrame(4, 0);
+    s.Render(nullptr, 1, 0);
+    EXPECT_EQ(builds(), (std::vector<int>{1, 1, 1, 1, 2, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(SceneRenderTest, QualitySetsTheMeshTolerancesAndOtherValuesKeepThem)

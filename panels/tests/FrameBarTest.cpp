@@ -607,6 +607,101 @@ TEST_F(FrameBarTest, NewFramesFromPictureFilesFollowTheCurrentFrameInOrder)
     EXPECT_EQ(GetScene().GetObjectCount(), 1);
 }
 
+// Picture files become frames that show the whole picture: one of the canvas's size pixel for
+// pixel (an even and an odd size, in every frame, also after undo and redo brought one back and
+// after the project was read again), a smaller one stretched over the canvas with each quarter
+// where it belongs.
+TEST_F(FrameBarTest, FramesFromPictureFilesShowTheWholePicture)
+{
+    struct Picture {
+        int w, h;
+        std::vector<DWORD> pixels;
+    };
+    // Noise, so that any shift or rescale shows; or four flat quarters, so that a stretch keeps them.
+    auto noise = [](int w, int h, unsigned seed) {
+        Picture p{w, h, {}};
+        for (int i = 0; i < w * h; ++i) {
+            seed = seed * 214013u + 2531011u;
+            p.pixels.push_back(0xFF000000u | (seed >> 8 & 0xFFFFFFu));
+        }
+        return p;
+    };
+    const DWORD quarters[4] = {0xFFE02010u, 0xFF20C040u, 0xFF2040E0u, 0xFFF0E020u};
+    auto quartered = [&](int w, int h) {
+        Picture p{w, h, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) p.pixels.push_back(quarters[(y >= h / 2) * 2 + (x >= w / 2)]);
+        return p;
+    };
+    const struct Case {
+        int canvasW, canvasH;
+        std::vector<Picture> pictures;
+        bool exact;
+    } cases[] = {
+        {32, 24, {noise(32, 24, 1), noise(32, 24, 2), noise(32, 24, 3)}, true},
+        {33, 25, {noise(33, 25, 4), noise(33, 25, 5)}, true},
+        {32, 24, {quartered(16, 12), quartered(16, 12)}, false},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.canvasW) + "x" + std::to_string(c.canvasH) + " from " +
+                                  std::to_string(c.pictures[0].w) + "x" + std::to_string(c.pictures[0].h);
+        CScene& scene = GetScene();
+        while (scene.GetObjectCount() > 0) scene.DeleteObjectAt(0);
+        scene.SetCanvasSize(c.canvasW, c.canvasH);
+        scene.GetProjectSet().outputWidth = c.canvasW;
+        scene.GetProjectSet().outputHeight = c.canvasH;
+        MakeFrames(1, 0);
+        for (const Picture& p : c.pictures) {
+            const std::string path = m_folder.File("picture" + std::to_string(file++) + ".png");
+            ASSERT_TRUE(CImageFile().Save(path, 0, 0, p.w, p.h, p.pixels.data()));
+            // As the canvas does for each file dropped on it.
+            Strip()->InsertImageFrames(GetScene().GetCurFrame() + 1, path, RECT{});
+        }
+        auto check = [&](const char* when) {
+            ASSERT_TRUE(Frames().PrepareFramesForExport(1, 0, 1)) << label;
+            for (std::size_t k = 0; k < c.pictures.size(); ++k) {
+                const Picture& p = c.pictures[k];
+                const CArgbImage* frame = Frames().GetAt(static_cast<int>(k) + 1)->GetArgbImage();
+                ASSERT_TRUE(frame && frame->pixels) << label;
+                ASSERT_EQ(frame->Width(), c.canvasW);
+                ASSERT_EQ(frame->Height(), c.canvasH);
+                auto at = [&](int x, int y) { return frame->pixels[y * c.canvasW + x] & 0xFFFFFFu; };
+                if (c.exact) {
+                    int wrong = 0, firstX = -1, firstY = -1;
+                    for (int y = 0; y < p.h; ++y)
+                        for (int x = 0; x < p.w; ++x)
+                            if (at(x, y) != (p.pixels[y * p.w + x] & 0xFFFFFFu) && wrong++ == 0) {
+                                firstX = x;
+                                firstY = y;
+                            }
+                    EXPECT_EQ(wrong, 0) << label << " frame " << k + 1 << " " << when << ", first at (" << firstX
+                                        << ", " << firstY << ")";
+                } else {
+                    for (int q = 0; q < 4; ++q)
+                        EXPECT_EQ(at((q % 2 * 2 + 1) * c.canvasW / 4, (q / 2 * 2 + 1) * c.canvasH / 4),
+                                  quarters[q] & 0xFFFFFFu)
+                            << label << " frame " << k + 1 << " quarter " << q << " " << when;
+                }
+            }
+        };
+        check("after the drop");
+        if (!c.exact) continue;
+        // The last picture frame taken back and brought again from its undo record.
+        GetComandManager().Undo();
+        ASSERT_EQ(Frames().GetCount(), static_cast<int>(c.pictures.size()));
+        GetComandManager().Redo();
+        ASSERT_EQ(Frames().GetCount(), static_cast<int>(c.pictures.size()) + 1);
+        check("after undo and redo");
+        // The project saved and opened again: every picture is built anew from what was stored.
+        const std::string project = m_folder.File("pictures" + std::to_string(file) + ".anb");
+        ASSERT_TRUE(GetScene().SaveFile(project));
+        ASSERT_TRUE(GetScene().OpenFile(project));
+        ASSERT_EQ(Frames().GetCount(), static_cast<int>(c.pictures.size()) + 1);
+        check("after the project was saved and opened again");
+    }
+}
+
 TEST_F(FrameBarTest, PaneToggleAndCloseButtonShowAndHideTheColumns)
 {
     CPaneSplitterWnd* split = m_bar->GetSplitter();

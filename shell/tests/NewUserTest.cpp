@@ -685,3 +685,51 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_EQ(CountOf(after, "Elipse"), 3);
     desk.Keep({"drawn", "new", "reopened", "cut-open", "cut-new", "copied", "quit"});
 }
+
+// A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
+// fills the canvas: a picture of the canvas's size in four coloured quarters shows whole, at its
+// own size, each quarter in its place; not its lower right quarter at the canvas's top left.
+TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(450); !skip.empty()) GTEST_SKIP() << skip;
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    desk.SettledShot("empty", window);
+
+    // The empty project's canvas is 256 x 256, shown at 100 %; the picture has that size.
+    const int side = 256;
+    const QRgb quarters[4] = {qRgb(0xE0, 0x20, 0x10), qRgb(0x20, 0xC0, 0x40), qRgb(0x20, 0x40, 0xE0), qRgb(0xF0, 0xE0, 0x20)};
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) picture.setPixel(x, y, quarters[(y >= side / 2) * 2 + (x >= side / 2)]);
+    const std::string path = folder.File("quarters.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+
+    desk.Keys(main, {"ctrl+i"});
+    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    const QImage shown = desk.SettledShot("picture-frame", window);
+    // Where the picture's colours are in the editor (the strip's thumbnail lies below it).
+    const Rect editor{window.x, window.y, window.w, std::min(window.h * 2 / 3, shown.height() - window.y)};
+    int left = shown.width(), top = shown.height(), right = -1, bottom = -1;
+    for (int y = editor.y; y < editor.y + editor.h; ++y)
+        for (int x = editor.x; x < std::min(editor.x + editor.w, shown.width()); ++x)
+            if (std::find(std::begin(quarters), std::end(quarters), shown.pixel(x, y) | 0xFF000000u) != std::end(quarters)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the picture does not show";
+    EXPECT_EQ(right - left + 1, side);
+    EXPECT_EQ(bottom - top + 1, side);
+    for (int q = 0; q < 4; ++q) {
+        const Rect inner{left + (q % 2) * side / 2 + side / 8, top + (q / 2) * side / 2 + side / 8, side / 4, side / 4};
+        EXPECT_GT(ColourShare(shown, inner, quarters[q]), 0.99) << "quarter " << q << " of the picture is not in its place";
+    }
+    desk.Keep({"empty", "picture-frame"});
+}
