@@ -99,7 +99,8 @@ const std::vector<Frame>& Frames(int w)
     if (it != cache.end()) return it->second;
     const Workload& wl = kWorkloads[w];
     std::vector<Frame> frames;
-    for (int f = 0; f < wl.frames; ++f) frames.push_back(synth::Frame(wl.photo, wl.width, wl.height, f));
+    // A camera's grain of a few levels, as in a photograph that has been scaled down.
+    for (int f = 0; f < wl.frames; ++f) frames.push_back(synth::Frame(wl.photo, wl.width, wl.height, f, 4));
     return cache.emplace(w, std::move(frames)).first->second;
 }
 

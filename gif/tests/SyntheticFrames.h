@@ -38,24 +38,24 @@ inline int Noise(int x, int y, int cell, std::uint32_t seed)
     return (top * (cell - fy) + bottom * fy) / (cell * cell);
 }
 
-// The landscape at world position (x, y), opaque.
-inline DWORD PhotoPixel(int x, int y)
+// The landscape at world position (x, y), opaque; grain is the span of the fine noise.
+inline DWORD PhotoPixel(int x, int y, int grain = 16)
 {
     const int sky = std::clamp(255 - y / 4, 0, 255);
     const int n1 = Noise(x, y, 97, 1), n2 = Noise(x, y, 23, 2), n3 = Noise(x, y, 7, 3);
-    const int grain = static_cast<int>(Mix(static_cast<std::uint32_t>(x) * 31u + static_cast<std::uint32_t>(y) * 1009u) & 15) - 8;
-    const int r = std::clamp((n1 * 5 + n2 * 2 + sky) / 8 + grain, 0, 255);
-    const int g = std::clamp((n1 * 3 + n3 * 2 + y / 3 + 40) / 5 + grain, 0, 255);
-    const int b = std::clamp((sky * 3 + n2 * 3 + n3) / 7 + grain / 2, 0, 255);
+    const int noise = static_cast<int>(Mix(static_cast<std::uint32_t>(x) * 31u + static_cast<std::uint32_t>(y) * 1009u) % static_cast<std::uint32_t>(grain)) - grain / 2;
+    const int r = std::clamp((n1 * 5 + n2 * 2 + sky) / 8 + noise, 0, 255);
+    const int g = std::clamp((n1 * 3 + n3 * 2 + y / 3 + 40) / 5 + noise, 0, 255);
+    const int b = std::clamp((sky * 3 + n2 * 3 + n3) / 7 + noise / 2, 0, 255);
     return 0xFF000000u | static_cast<DWORD>(r) << 16 | static_cast<DWORD>(g) << 8 | static_cast<DWORD>(b);
 }
 
 // Frame `frame` of a slow pan across the landscape, w x h pixels, rows top first.
-inline void PhotoPan(DWORD* out, int w, int h, int frame)
+inline void PhotoPan(DWORD* out, int w, int h, int frame, int grain = 16)
 {
     const int dx = frame * 5, dy = frame * 2;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = PhotoPixel(x + dx, y + dy);
+        for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = PhotoPixel(x + dx, y + dy, grain);
 }
 
 // Frame `frame` of a flat cartoon: a background and five shapes, six colours in all.
@@ -76,11 +76,11 @@ inline void Cartoon(DWORD* out, int w, int h, int frame)
     }
 }
 
-inline std::vector<DWORD> Frame(bool photo, int w, int h, int frame)
+inline std::vector<DWORD> Frame(bool photo, int w, int h, int frame, int grain = 16)
 {
     std::vector<DWORD> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (photo)
-        PhotoPan(px.data(), w, h, frame);
+        PhotoPan(px.data(), w, h, frame, grain);
     else
         Cartoon(px.data(), w, h, frame);
     return px;
