@@ -32,6 +32,8 @@
 #include "gif/ColorBoxList.h"
 #endif
 
+#include "ScratchDir.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -74,22 +76,7 @@ double Median(std::vector<double> v)
 
 std::string Dir()
 {
-    struct Holder {
-        std::string path;
-        Holder()
-        {
-            char tmpl[] = "/tmp/vexaloom-gifexport-XXXXXX";
-            const char* d = mkdtemp(tmpl);
-            path = d ? d : "/tmp";
-        }
-        ~Holder()
-        {
-            std::error_code ec;
-            if (path != "/tmp") std::filesystem::remove_all(path, ec);
-        }
-    };
-    static Holder holder;
-    return holder.path;
+    return BenchScratchDir();
 }
 
 const std::vector<Frame>& Frames(int w)
