@@ -19,6 +19,8 @@
 #include "gif/MemoryStream.h"
 #include "gif/PalettedImage.h"
 
+#include "ScratchDir.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -51,25 +53,9 @@ struct Results {
 };
 Results g_results;
 
-// One scratch folder per run, removed when the program ends.
 std::string Dir()
 {
-    struct Holder {
-        std::string path;
-        Holder()
-        {
-            char tmpl[] = "/tmp/vexaloom-gifbench-XXXXXX";
-            const char* d = mkdtemp(tmpl);
-            path = d ? d : "/tmp";
-        }
-        ~Holder()
-        {
-            std::error_code ec;
-            if (path != "/tmp") std::filesystem::remove_all(path, ec);
-        }
-    };
-    static Holder holder;
-    return holder.path;
+    return BenchScratchDir();
 }
 
 std::string Magick(const std::string& tool)

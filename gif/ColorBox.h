@@ -1,30 +1,28 @@
 #pragma once
 
-// One box of the median cut: the channel ranges of a run of pixel numbers inside a shared,
-// reference-counted index buffer.
+// One box of the median cut: the channel ranges and the volume of a run of the picture's
+// distinct colours inside the list's colour table.
 
 #include "platform/WinTypes.h"
 
-// Pixel numbers (row x width + column) shared by the two boxes that one split produces.
-struct CColorBoxIndices {
-    DWORD* indices = nullptr;
-    LONG refCount = 0;
-};
+#include <cstdint>
 
-// Drops one reference; the last one frees the array and the buffer record.
-void ReleaseColorBoxIndices(CColorBoxIndices* buffer);
+// A distinct colour of a picture and how many pixels have it: the colour 0x00RRGGBB in the
+// high word, the count in the low one.
+using ColorCount = std::uint64_t;
+constexpr DWORD CountedColor(ColorCount c) { return static_cast<DWORD>(c >> 32); }
+constexpr DWORD ColorPixels(ColorCount c) { return static_cast<DWORD>(c); }
 
 class CColorBox {
 public:
     BYTE minRed = 255, maxRed = 0;
     BYTE minGreen = 255, maxGreen = 0;
     BYTE minBlue = 255, maxBlue = 0;
-    CColorBoxIndices* buffer = nullptr;
-    DWORD* first = nullptr;
+    ColorCount* first = nullptr;  // the box's distinct colours
     LONG count = 0;
     LONG volume = 0;
 
     LONG GetVolume() const { return volume; }
-    // Recomputes the ranges and the volume from the box's pixels.
-    void Measure(const DWORD* pixels);
+    // Recomputes the ranges and the volume from the box's colours.
+    void Measure();
 };

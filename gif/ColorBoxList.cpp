@@ -1,6 +1,7 @@
 #include "gif/ColorBoxList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -9,148 +10,191 @@ constexpr BYTE Red(DWORD c) { return static_cast<BYTE>(c >> 16); }
 constexpr BYTE Green(DWORD c) { return static_cast<BYTE>(c >> 8); }
 constexpr BYTE Blue(DWORD c) { return static_cast<BYTE>(c); }
 
-}  // namespace
-
-void ReleaseColorBoxIndices(CColorBoxIndices* buffer)
+// One pass of a least-significant-digit radix sort on 12 bits of the 24-bit colours.
+void RadixPass(const DWORD* from, DWORD* to, std::size_t n, int shift)
 {
-    if (!buffer) return;
-    if (--buffer->refCount > 0) return;
-    delete[] buffer->indices;
-    delete buffer;
+    std::array<std::size_t, 4096> start{};
+    for (std::size_t i = 0; i < n; ++i) ++start[(from[i] >> shift) & 0xFFF];
+    std::size_t sum = 0;
+    for (std::size_t& s : start) {
+        const std::size_t c = s;
+        s = sum;
+        sum += c;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const DWORD v = from[i];
+        to[start[(v >> shift) & 0xFFF]++] = v;
+    }
 }
 
-void CColorBox::Measure(const DWORD* pixels)
+}  // namespace
+
+void CColorBox::Measure()
 {
-    minRed = minGreen = minBlue = 255;
-    maxRed = maxGreen = maxBlue = 0;
+    BYTE r0 = 255, r1 = 0, g0 = 255, g1 = 0, b0 = 255, b1 = 0;
     for (LONG i = 0; i < count; ++i) {
-        const DWORD c = pixels[first[i]];
-        minRed = std::min(minRed, Red(c));
-        maxRed = std::max(maxRed, Red(c));
-        minGreen = std::min(minGreen, Green(c));
-        maxGreen = std::max(maxGreen, Green(c));
-        minBlue = std::min(minBlue, Blue(c));
-        maxBlue = std::max(maxBlue, Blue(c));
+        const DWORD c = CountedColor(first[i]);
+        r0 = std::min(r0, Red(c));
+        r1 = std::max(r1, Red(c));
+        g0 = std::min(g0, Green(c));
+        g1 = std::max(g1, Green(c));
+        b0 = std::min(b0, Blue(c));
+        b1 = std::max(b1, Blue(c));
     }
-    volume = (maxRed - minRed + 1) * (maxGreen - minGreen + 1) * (maxBlue - minBlue + 1);
+    minRed = r0;
+    maxRed = r1;
+    minGreen = g0;
+    maxGreen = g1;
+    minBlue = b0;
+    maxBlue = b1;
+    volume = count > 0 ? (maxRed - minRed + 1) * (maxGreen - minGreen + 1) * (maxBlue - minBlue + 1) : 1;
+}
+
+void CountColors(const DWORD* pixels, std::size_t n, std::vector<ColorCount>& out, std::vector<DWORD>& scratch)
+{
+    out.clear();
+    if (!pixels || n == 0) return;
+    // A radix sort of the 24-bit colours in two passes, then the runs of equal ones.
+    scratch.resize(2 * n);
+    DWORD* keys = scratch.data() + n;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) keys[k++] = pixels[i] & 0x00FFFFFFu;
+    RadixPass(keys, scratch.data(), k, 0);
+    RadixPass(scratch.data(), keys, k, 12);
+    out.reserve(std::min<std::size_t>(k, 1u << 16));
+    std::size_t i = 0;
+    while (i < k) {
+        const DWORD c = keys[i];
+        std::size_t j = i + 1;
+        while (j < k && keys[j] == c) ++j;
+        out.push_back(static_cast<ColorCount>(c) << 32 | static_cast<ColorCount>(j - i));
+        i = j;
+    }
 }
 
 CColorBoxList::CColorBoxList(int maxColors) : m_maxColors(std::clamp(maxColors, 1, 256)) {}
 
-CColorBoxList::~CColorBoxList()
-{
-    Clear();
-}
+CColorBoxList::~CColorBoxList() = default;
 
-void CColorBoxList::Clear()
-{
-    for (CColorBox* box : m_boxes) {
-        ReleaseColorBoxIndices(box->buffer);
-        delete box;
-    }
-    m_boxes.clear();
-}
-
-void CColorBoxList::Insert(CColorBox* box)
+void CColorBoxList::Insert(const CColorBox& box)
 {
     // After every box of equal volume, before the first larger one.
-    const auto at = std::upper_bound(m_boxes.begin(), m_boxes.end(), box->volume,
-                                     [](LONG v, const CColorBox* b) { return v < b->volume; });
+    const auto at = std::upper_bound(m_boxes.begin(), m_boxes.end(), box.volume,
+                                     [](LONG v, const CColorBox& b) { return v < b.volume; });
     m_boxes.insert(at, box);
 }
 
 int CColorBoxList::Build(const DWORD* pixels, LONG width, LONG height)
 {
-    Clear();
-    m_pixels = pixels;
+    m_boxes.clear();
+    m_colors.clear();
+    m_spans.clear();
     if (!pixels || width <= 0 || height <= 0) return 0;
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > 0x7FFFFFFF) return 0;
-    const LONG n = width * height;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<ColorCount> colors;
+    std::vector<DWORD> scratch;
+    CountColors(pixels, n, colors, scratch);
+    scratch = {};
+    return Build(std::move(colors), std::vector<PixelSpan>{PixelSpan{pixels, n}});
+}
 
-    auto* buffer = new CColorBoxIndices;
-    buffer->indices = new DWORD[static_cast<std::size_t>(n)];
-    buffer->refCount = 1;
-    for (LONG i = 0; i < n; ++i) buffer->indices[i] = static_cast<DWORD>(i);
-    auto* box = new CColorBox;
-    box->buffer = buffer;
-    box->first = buffer->indices;
-    box->count = n;
-    box->Measure(pixels);
+int CColorBoxList::Build(std::vector<ColorCount> colors, std::vector<PixelSpan> spans)
+{
+    m_boxes.clear();
+    m_colors = std::move(colors);
+    m_spans = std::move(spans);
+    std::uint64_t total = 0;
+    for (const PixelSpan& s : m_spans) total += s.count;
+    if (m_colors.empty() || total == 0 || total > 0x7FFFFFFF) {
+        m_colors.clear();
+        m_spans.clear();
+        return 0;
+    }
+    return Cut();
+}
+
+int CColorBoxList::Cut()
+{
+    CColorBox box;
+    box.first = m_colors.data();
+    box.count = static_cast<LONG>(m_colors.size());
+    box.Measure();
     Insert(box);
 
-    if (m_maxColors >= box->volume) {
-        DWORD scratch[256];
-        return ExactColors(scratch);
-    }
+    if (m_maxColors >= box.volume) return static_cast<int>(std::min<std::size_t>(m_colors.size(), 256));
     while (static_cast<int>(m_boxes.size()) < m_maxColors) {
-        CColorBox* last = m_boxes.back();
-        if (last->volume < 2) break;
+        const CColorBox last = m_boxes.back();
+        if (last.volume < 2) break;
         m_boxes.pop_back();
         Split(last);
     }
     return static_cast<int>(m_boxes.size());
 }
 
-void CColorBoxList::Split(CColorBox* box)
+void CColorBoxList::Split(CColorBox box)
 {
-    const int rr = box->maxRed - box->minRed;
-    const int gr = box->maxGreen - box->minGreen;
-    const int br = box->maxBlue - box->minBlue;
-    int shift;  // channel position inside the pixel
+    const int rr = box.maxRed - box.minRed;
+    const int gr = box.maxGreen - box.minGreen;
+    const int br = box.maxBlue - box.minBlue;
+    int shift;  // channel position inside the colour
     int split;
     if (rr >= gr && rr >= br) {
         shift = 16;
-        split = (box->minRed + box->maxRed) / 2;
+        split = (box.minRed + box.maxRed) / 2;
     } else if (br > gr) {
         shift = 0;
-        split = (box->minBlue + box->maxBlue) / 2;
+        split = (box.minBlue + box.maxBlue) / 2;
     } else {
         shift = 8;
-        split = (box->minGreen + box->maxGreen) / 2;
+        split = (box.minGreen + box.maxGreen) / 2;
     }
-
-    auto* buffer = new CColorBoxIndices;
-    buffer->indices = new DWORD[static_cast<std::size_t>(box->count)];
-    buffer->refCount = 2;
-    LONG low = 0;
-    for (LONG i = 0; i < box->count; ++i)
-        if (static_cast<int>((m_pixels[box->first[i]] >> shift) & 0xFF) <= split)
-            buffer->indices[low++] = box->first[i];
-    LONG high = low;
-    for (LONG i = 0; i < box->count; ++i)
-        if (static_cast<int>((m_pixels[box->first[i]] >> shift) & 0xFF) > split)
-            buffer->indices[high++] = box->first[i];
-
-    auto* a = new CColorBox;
-    a->buffer = buffer;
-    a->first = buffer->indices;
-    a->count = low;
-    a->Measure(m_pixels);
-    auto* b = new CColorBox;
-    b->buffer = buffer;
-    b->first = buffer->indices + low;
-    b->count = box->count - low;
-    b->Measure(m_pixels);
-
-    ReleaseColorBoxIndices(box->buffer);
-    delete box;
+    // A box's statistics do not depend on the order of its colours, so a plain partition does.
+    const unsigned key = static_cast<unsigned>(split);
+    ColorCount* middle = std::partition(box.first, box.first + box.count, [shift, key](ColorCount c) {
+        return ((CountedColor(c) >> shift) & 0xFF) <= key;
+    });
+    CColorBox a;
+    a.first = box.first;
+    a.count = static_cast<LONG>(middle - box.first);
+    a.Measure();
+    CColorBox b;
+    b.first = middle;
+    b.count = box.count - a.count;
+    b.Measure();
     Insert(a);
     Insert(b);
 }
 
+std::vector<ColorCount> CColorBoxList::TakeColors()
+{
+    m_boxes.clear();
+    m_spans.clear();
+    return std::move(m_colors);
+}
+
 int CColorBoxList::ExactColors(DWORD* out) const
 {
-    if (m_boxes.empty()) return 0;
-    const CColorBox* box = m_boxes.front();
+    // The colours in the order they first occur: a scan of the pixels that ends once every
+    // distinct colour (or 256 of them) has been seen.
+    const std::size_t want = std::min<std::size_t>(m_colors.size(), 256);
     int found = 0;
     DWORD last = 0;
     bool haveLast = false;
-    for (LONG i = 0; i < box->count && found < 256; ++i) {
-        const DWORD c = m_pixels[box->first[i]] & 0x00FFFFFF;
-        if (haveLast && c == last) continue;
+    auto see = [&](DWORD c) {
+        if (haveLast && c == last) return;
         last = c;
         haveLast = true;
         if (std::find(out, out + found, c) == out + found) out[found++] = c;
+    };
+    for (const PixelSpan& s : m_spans) {
+        if (!s.pixels) {
+            if (s.count) see(0);
+        } else {
+            for (std::size_t i = 0; i < s.count && static_cast<std::size_t>(found) < want; ++i)
+                see(s.pixels[i] & 0x00FFFFFF);
+        }
+        if (static_cast<std::size_t>(found) >= want) break;
     }
     return found;
 }
@@ -160,15 +204,16 @@ int CColorBoxList::GetPalette(DWORD* out) const
     if (!out || m_boxes.empty()) return 0;
     if (m_boxes.size() == 1) return ExactColors(out);
     int i = 0;
-    for (const CColorBox* box : m_boxes) {
-        std::uint64_t r = 0, g = 0, b = 0;
-        for (LONG k = 0; k < box->count; ++k) {
-            const DWORD c = m_pixels[box->first[k]];
-            r += Red(c);
-            g += Green(c);
-            b += Blue(c);
+    for (const CColorBox& box : m_boxes) {
+        std::uint64_t r = 0, g = 0, b = 0, n = 0;
+        for (LONG k = 0; k < box.count; ++k) {
+            const DWORD c = CountedColor(box.first[k]);
+            const std::uint64_t m = ColorPixels(box.first[k]);
+            r += Red(c) * m;
+            g += Green(c) * m;
+            b += Blue(c) * m;
+            n += m;
         }
-        const std::uint64_t n = static_cast<std::uint64_t>(box->count);
         out[i++] = static_cast<DWORD>(b / n) | static_cast<DWORD>(g / n) << 8 | static_cast<DWORD>(r / n) << 16;
     }
     return i;

@@ -25,12 +25,23 @@ void CFrameCache::CreatePalImage(int colorCount, DWORD background, int blank)
         m_pal = std::move(image);
         return;
     }
-    m_pal = QuantizeFrame(m_info, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, m_palette);
+    m_pal = Reduce(CurrentQuantizeSettings(), colorCount, background, m_palette);
 }
 
-std::unique_ptr<CDibImage> QuantizeFrame(const CFrameInfo& info, const DWORD* pixels, LONG width,
-                                         LONG height, int colorCount, DWORD background,
-                                         CPaletteData* palette)
+std::unique_ptr<CDibImage> CFrameCache::Reduce(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
+                                               CPaletteData* palette) const
+{
+    FrameQuantizeInfo frame;
+    frame.transparent = m_info.transparent != 0;
+    frame.delay = static_cast<DWORD>(m_info.delay);
+    frame.disposal = m_info.disposal;
+    frame.frameRect = m_info.rect;
+    const LONG w = m_argb ? m_argb->Width() : 0;
+    const LONG h = m_argb ? m_argb->Height() : 0;
+    return QuantizeFramePixels(frame, settings, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, palette);
+}
+
+FrameQuantizeSettings CurrentQuantizeSettings()
 {
     CScene& scene = GetScene();
     const CFrameList* list = scene.GetFrameList();
@@ -38,10 +49,17 @@ std::unique_ptr<CDibImage> QuantizeFrame(const CFrameInfo& info, const DWORD* pi
     settings.perFramePalettes = list ? list->paletteMode == 1 : true;
     settings.userPalette = list && list->paletteStyle == 1;
     settings.ditherDegree = scene.GetProjectSet().ditherDegree;
+    return settings;
+}
+
+std::unique_ptr<CDibImage> QuantizeFrame(const CFrameInfo& info, const DWORD* pixels, LONG width,
+                                         LONG height, int colorCount, DWORD background,
+                                         CPaletteData* palette)
+{
     FrameQuantizeInfo frame;
     frame.transparent = info.transparent != 0;
     frame.delay = static_cast<DWORD>(info.delay);
     frame.disposal = info.disposal;
     frame.frameRect = info.rect;
-    return QuantizeFramePixels(frame, settings, pixels, width, height, colorCount, background, palette);
+    return QuantizeFramePixels(frame, CurrentQuantizeSettings(), pixels, width, height, colorCount, background, palette);
 }

@@ -6,6 +6,7 @@
 #include "geometry/ArgbImage.h"
 #include "gif/DibImage.h"
 #include "gif/PaletteData.h"
+#include "gif/QuantizeFrame.h"
 #include "model/FrameInfo.h"
 
 #include <memory>
@@ -37,6 +38,12 @@ public:
     // Replaces the paletted image. A blank one is a zeroed placeholder of the 32-bit image's
     // size with a 2-entry zero palette; otherwise the 32-bit image is reduced by QuantizeFrame.
     void CreatePalImage(int colorCount, DWORD background, int blank);
+    // The reduced image of the 32-bit image, made without touching the cache: it reads the
+    // cache's info and image and the given palette (which receives a palette built here), so
+    // that several frames can be reduced on several threads at once.
+    std::unique_ptr<CDibImage> Reduce(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
+                                      CPaletteData* palette) const;
+    void SetPalImage(std::unique_ptr<CDibImage> image) { m_pal = std::move(image); }
 
 private:
     std::unique_ptr<CArgbImage> m_argb;
@@ -44,6 +51,10 @@ private:
     CFrameInfo m_info;
     CPaletteData* m_palette = nullptr;  // not owned
 };
+
+// The frame list's palette mode and style and the project's dither degree, as the reduction
+// reads them.
+FrameQuantizeSettings CurrentQuantizeSettings();
 
 // Reduces one frame with the frame list's palette mode and style and the project's dither
 // degree; see QuantizeFramePixels.

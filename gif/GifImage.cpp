@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kHashSize = 5003;
 constexpr int kMaxBits = 12;
 constexpr int kMaxMaxCode = 1 << kMaxBits;
 
@@ -37,7 +36,8 @@ int BitsForLimit(int limit)
     return bits;
 }
 
-// The GIF variant of LZW, with the classic 5003-slot open hash of (pixel << 12) + prefix.
+// The GIF variant of LZW: codes grow from the initial width to 12 bits, and a full table is
+// cleared at once.
 class LzwEncoder {
 public:
     LzwEncoder(CImageStream* stream, int initBits) : m_stream(stream), m_initBits(initBits)
@@ -49,47 +49,43 @@ public:
         m_freeEnt = m_clearCode + 2;
     }
 
-    template <class NextPixel> void Compress(std::size_t pixelCount, NextPixel next)
+    // rowAt(r) gives the r-th row of pixel indices in stream order; every row has width bytes.
+    template <class RowAt> void Compress(std::size_t width, std::size_t rows, RowAt rowAt)
     {
-        ClearHash();
+        ClearDictionary();
         Output(m_clearCode);
-        if (pixelCount == 0) {
+        if (width == 0 || rows == 0) {
             Output(m_eofCode);
             return;
         }
-        int ent = next();
-        for (std::size_t n = 1; n < pixelCount; ++n) {
-            const int c = next();
-            const int fcode = (c << kMaxBits) + ent;
-            int i = (c << 4) ^ ent;
-            if (m_htab[i] == fcode) {
-                ent = m_codetab[i];
-                continue;
-            }
-            if (m_htab[i] >= 0) {
-                const int disp = i == 0 ? 1 : kHashSize - i;
+        int ent = -1;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const BYTE* p = rowAt(r);
+            std::size_t x = 0;
+            if (ent < 0) ent = p[x++];
+            for (; x < width; ++x) {
+                const std::uint32_t c = p[x];
+                const std::uint32_t fcode = c << kMaxBits | static_cast<std::uint32_t>(ent);
+                std::uint32_t slot = Slot(fcode);
                 bool found = false;
-                do {
-                    i -= disp;
-                    if (i < 0) i += kHashSize;
-                    if (m_htab[i] == fcode) {
-                        ent = m_codetab[i];
+                for (std::uint32_t e; (e = m_dictionary[slot]) != 0; slot = (slot + 1) & (kDictionarySize - 1)) {
+                    if (e >> kMaxBits == fcode) {
+                        ent = static_cast<int>(e & (kMaxMaxCode - 1));
                         found = true;
                         break;
                     }
-                } while (m_htab[i] >= 0);
+                }
                 if (found) continue;
-            }
-            Output(ent);
-            ent = c;
-            if (m_freeEnt < kMaxMaxCode) {
-                m_codetab[i] = static_cast<WORD>(m_freeEnt++);
-                m_htab[i] = fcode;
-            } else {
-                ClearHash();
-                m_freeEnt = m_clearCode + 2;
-                m_clearFlag = true;
-                Output(m_clearCode);
+                Output(ent);
+                ent = static_cast<int>(c);
+                if (m_freeEnt < kMaxMaxCode) {
+                    m_dictionary[slot] = fcode << kMaxBits | static_cast<std::uint32_t>(m_freeEnt++);
+                } else {
+                    ClearDictionary();
+                    m_freeEnt = m_clearCode + 2;
+                    m_clearFlag = true;
+                    Output(m_clearCode);
+                }
             }
         }
         Output(ent);
@@ -97,7 +93,12 @@ public:
     }
 
 private:
-    void ClearHash() { m_htab.fill(-1); }
+    // The string table as an open-addressed hash of (pixel << 12 | prefix code) -> code, one
+    // word a slot with the key above the code. Slot 0 of a word means empty: code 0 is a pixel
+    // value, never a string the table hands out. Half full at most, so probes stay short.
+    static constexpr std::uint32_t kDictionarySize = 8192;
+    static std::uint32_t Slot(std::uint32_t fcode) { return (fcode * 0x9E3779B1u) >> 19; }
+    void ClearDictionary() { m_dictionary.fill(0); }
 
     void Output(int code)
     {
@@ -153,8 +154,7 @@ private:
     bool m_clearFlag = false;
     std::uint64_t m_accum = 0;
     int m_curBits = 0;
-    std::array<int, kHashSize> m_htab{};
-    std::array<WORD, kHashSize> m_codetab{};
+    std::array<std::uint32_t, kDictionarySize> m_dictionary{};
     std::array<BYTE, 256> m_packet{};
     int m_packetCount = 0;
 };
@@ -269,21 +269,16 @@ void CGifImage::CompressPixels(CImageStream* stream, int initBits)
     const LONG w = std::max<LONG>(GetWidth(), 0);
     const LONG h = std::max<LONG>(GetHeight(), 0);
     const std::vector<LONG> rows = RowOrder(h, m_interlace != 0);
-    std::size_t rowIndex = 0;
-    LONG x = 0;
     const bool bytes = GetBpp() == 8 && GetBits() != nullptr;
-    const BYTE* row = nullptr;
-    auto next = [&]() -> int {
-        if (x == 0 && bytes) row = GetBits() + static_cast<std::size_t>(h - 1 - rows[rowIndex]) * GetEffWidth();
-        const int v = bytes ? row[x] : GetPixelIndex(x, h - 1 - rows[rowIndex]);
-        if (++x == w) {
-            x = 0;
-            ++rowIndex;
-        }
-        return v;
+    std::vector<BYTE> unpacked(bytes ? 0 : static_cast<std::size_t>(w));
+    auto rowAt = [&](std::size_t r) -> const BYTE* {
+        const LONG y = h - 1 - rows[r];
+        if (bytes) return GetBits() + static_cast<std::size_t>(y) * GetEffWidth();
+        for (LONG x = 0; x < w; ++x) unpacked[static_cast<std::size_t>(x)] = GetPixelIndex(x, y);
+        return unpacked.data();
     };
     auto encoder = std::make_unique<LzwEncoder>(stream, initBits);
-    encoder->Compress(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), next);
+    encoder->Compress(static_cast<std::size_t>(w), static_cast<std::size_t>(h), rowAt);
 }
 
 void CGifImage::WriteComment(CImageStream* stream)
@@ -690,6 +685,8 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
     std::vector<WORD> prefix(4096, 0);
     std::vector<BYTE> suffix(4096, 0);
     std::vector<BYTE> stack(4096);
+    // Every code's string length: a literal's is 1, an entry's one more than its prefix's.
+    std::vector<WORD> lengths(4096, 1);
     int oldCode = -1;
     BYTE firstChar = 0;
     std::size_t bitPos = 0;
@@ -742,29 +739,61 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
         }
 
         const int inCode = code;
-        std::size_t sp = 0;
         bool grows = false;
+        // The string's length, and its last character when it is the previous string followed
+        // by that string's first character.
+        std::size_t length;
         if (code >= avail) {
-            // The string of the previous code followed by its own first character; a code
-            // beyond the next free slot is damage, decoded the same way.
-            stack[sp++] = firstChar;
-            code = oldCode;
             grows = true;
+            length = static_cast<std::size_t>(lengths[static_cast<std::size_t>(oldCode)]) + 1;
+        } else {
+            length = lengths[static_cast<std::size_t>(code)];
         }
-        while (code >= clear) {
-            if (sp >= stack.size() || code >= 4096) return;  // damaged: keep the rows so far
-            stack[sp++] = suffix[static_cast<std::size_t>(code)];
-            code = prefix[static_cast<std::size_t>(code)];
-        }
-        if (sp >= stack.size()) return;
-        firstChar = static_cast<BYTE>(code);
-        stack[sp++] = firstChar;
-        while (sp) {
-            if (!emit(stack[--sp])) return;
+        if (static_cast<std::size_t>(x) + length <= static_cast<std::size_t>(width) && rowsDone < rows.size()) {
+            // The whole string lands in the current row: written back to front straight from
+            // the table, with no stack and no per-pixel checks.
+            BYTE* out = row.data() + x;
+            std::size_t at = length;
+            if (grows) {
+                out[--at] = firstChar;
+                code = oldCode;
+            }
+            while (code >= clear) {
+                out[--at] = suffix[static_cast<std::size_t>(code)];
+                code = prefix[static_cast<std::size_t>(code)];
+            }
+            firstChar = static_cast<BYTE>(code);
+            out[--at] = firstChar;
+            x += static_cast<LONG>(length);
+            if (x == width) {
+                storeRow(width);
+                x = 0;
+                if (rowsDone >= rows.size()) return;
+            }
+        } else {
+            std::size_t sp = 0;
+            if (grows) {
+                // The string of the previous code followed by its own first character; a code
+                // beyond the next free slot is damage, decoded the same way.
+                stack[sp++] = firstChar;
+                code = oldCode;
+            }
+            while (code >= clear) {
+                if (sp >= stack.size() || code >= 4096) return;  // damaged: keep the rows so far
+                stack[sp++] = suffix[static_cast<std::size_t>(code)];
+                code = prefix[static_cast<std::size_t>(code)];
+            }
+            if (sp >= stack.size()) return;
+            firstChar = static_cast<BYTE>(code);
+            stack[sp++] = firstChar;
+            while (sp) {
+                if (!emit(stack[--sp])) return;
+            }
         }
         if (avail < 4096) {
             prefix[static_cast<std::size_t>(avail)] = static_cast<WORD>(oldCode);
             suffix[static_cast<std::size_t>(avail)] = firstChar;
+            lengths[static_cast<std::size_t>(avail)] = static_cast<WORD>(lengths[static_cast<std::size_t>(oldCode)] + 1);
             oldCode = grows ? avail : inCode;
             ++avail;
             if (avail >= limit && codeWidth < kMaxBits) {

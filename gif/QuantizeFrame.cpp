@@ -4,8 +4,27 @@
 #include "gif/PalettedImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+namespace {
+
+// Working memory that a thread keeps from frame to frame: fresh pages for every frame cost page
+// faults that showed plainly in the reduction's profile.
+struct QuantizeScratch {
+    std::vector<DWORD> cropped;
+    std::vector<DWORD> sort;
+    std::vector<ColorCount> colors;
+};
+thread_local QuantizeScratch t_scratch;
+
+}  // namespace
+
+void ReleaseQuantizeScratch()
+{
+    t_scratch = QuantizeScratch();
+}
 
 int BitsForColorCount(int count)
 {
@@ -56,7 +75,8 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
             ch = b - t;
         }
     }
-    std::vector<DWORD> cropped(static_cast<std::size_t>(cw) * ch);
+    std::vector<DWORD>& cropped = t_scratch.cropped;
+    cropped.resize(static_cast<std::size_t>(cw) * ch);
     for (LONG y = 0; y < ch; ++y)
         std::copy(pixels + static_cast<std::size_t>(top + y) * width + left,
                   pixels + static_cast<std::size_t>(top + y) * width + left + cw,
@@ -69,8 +89,12 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
         if (palette) palette->GetColors(table, count);
     } else {
         CColorBoxList boxes(std::clamp(colorCount, 2, 256));
-        boxes.Build(cropped.data(), cw, ch);
+        if (static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) <= 0x7FFFFFFF) {
+            CountColors(cropped.data(), cropped.size(), t_scratch.colors, t_scratch.sort);
+            boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped.data(), cropped.size()}});
+        }
         count = boxes.GetPalette(table);
+        t_scratch.colors = boxes.TakeColors();
         if (info.transparent && count > 0) {
             const int near = NearestPaletteEntry(table, count, background);
             if ((table[near] & 0x00FFFFFF) != (background & 0x00FFFFFF))

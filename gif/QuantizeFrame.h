@@ -34,6 +34,9 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
                                                int colorCount, DWORD background,
                                                CPaletteData* palette);
 
+// Frees the working memory that QuantizeFramePixels keeps on the calling thread between frames.
+void ReleaseQuantizeScratch();
+
 // Bits per pixel for a number of palette entries: 1 up to 2, 4 up to 16, else 8.
 int BitsForColorCount(int count);
 

@@ -15,6 +15,7 @@ class CArgbImage;
 class CDibImage;
 class CFrameCache;
 class CFrameList;
+struct FrameQuantizeSettings;
 
 class CFrame {
 public:
@@ -56,6 +57,17 @@ public:
     // Renders, makes the reduced image when missing or optimise stale, then optimise stale =
     // blank. A blank image is a zero-filled placeholder of the frame's size.
     CDibImage* Optimize(DWORD background, int index, int blank);
+    // The reduction in three steps, so that frames can be reduced on several threads at once.
+    // BeginReduction (on the reducing thread, the frame rendered already) tells whether the frame
+    // needs a new reduced image, and if so drops the old one and fixes the palette in use, a
+    // copy of which goes into palette, and the colour count. ReduceCopy may run on any thread: it
+    // reads only the cache and works on that copy. FinishReduction, on the reducing thread, puts
+    // the image (when one was made) and the palette in and clears the optimise mark, as
+    // Optimize does.
+    bool BeginReduction(int& colorCount, CPaletteData& palette);
+    std::unique_ptr<CDibImage> ReduceCopy(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
+                                          CPaletteData& palette) const;
+    void FinishReduction(std::unique_ptr<CDibImage> image, const CPaletteData& palette);
     // Renders and makes the reduced image only when missing; the optimise mark stays.
     CDibImage* GetImage(DWORD background, int index, int blank);
     // The rectangle of the cache's 32-bit image; empty before the first rendering.

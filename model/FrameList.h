@@ -7,6 +7,7 @@
 #include "gif/PaletteData.h"
 #include "model/Frame.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     // The worker's body: reduces every frame until the stop event is signalled, posting its
     // progress to the dialog; the frames it did not reach get blank images and stay stale.
     void RenderFramesInThread();
+    // Reduces the frames in order until stop answers true, on every core when all frames are
+    // rendered; reduced(i) runs on this thread after frame i is in. Returns the number reduced.
+    int ReduceFramesInOrder(DWORD fill, const std::function<bool()>& stop, const std::function<void(int)>& reduced);
     void CancelRender();
     bool IsCancelled() const;
     void RenderAndBuildGlobalPalette();

@@ -10,7 +10,10 @@
 #include "geometry/ArgbImage.h"
 #include "gif/ColorBoxList.h"
 #include "gif/FrameCache.h"
+#include "gif/FramePool.h"
 #include "gif/GifOptimizeDlg.h"
+#include "gif/GlobalPalette.h"
+#include "gif/QuantizeFrame.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
@@ -192,6 +195,34 @@ CDibImage* CFrame::Optimize(DWORD background, int index, int blank)
     return m_cache->GetPalImage();
 }
 
+bool CFrame::BeginReduction(int& colorCount, CPaletteData& palette)
+{
+    if (!m_cache || (m_cache->GetPalImage() && !optimizeStale)) return false;
+    CFrameList* list = List();
+    m_cache->SetPaletteData(PaletteInUse());
+    colorCount = (!list || list->paletteMode == 1) ? m_cache->GetInfo().colorCount : list->globalPalette.GetCount();
+    m_cache->ClearPalImage();
+    palette = *m_cache->GetPaletteData();
+    return true;
+}
+
+std::unique_ptr<CDibImage> CFrame::ReduceCopy(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
+                                              CPaletteData& palette) const
+{
+    return m_cache ? m_cache->Reduce(settings, colorCount, background, &palette) : nullptr;
+}
+
+void CFrame::FinishReduction(std::unique_ptr<CDibImage> image, const CPaletteData& palette)
+{
+    if (image && m_cache) {
+        m_cache->SetPalImage(std::move(image));
+        // Only the frame's own palette takes what the reduction built; the global one is
+        // only read by it.
+        if (m_cache->GetPaletteData() == &m_palette) m_palette = palette;
+    }
+    optimizeStale = 0;
+}
+
 CDibImage* CFrame::GetImage(DWORD background, int index, int blank)
 {
     Render(index, 0);
@@ -327,16 +358,61 @@ void CFrameList::PrepareOptimize()
     SetStatusProgressPos(0);
 }
 
+int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& stop, const std::function<void(int)>& reduced)
+{
+    const int n = GetCount();
+    bool rendered = true;
+    for (int i = 0; i < n && rendered; ++i) rendered = !GetAt(i)->renderStale && GetAt(i)->GetCache();
+    if (!rendered) {
+        // A frame still to be drawn is drawn here, on the thread that owns the scene for now,
+        // so such a list is reduced one frame after another.
+        int i = 0;
+        for (; i < n; ++i) {
+            if (stop()) break;
+            GetAt(i)->Optimize(fill, i, 0);
+            reduced(i);
+        }
+        return i;
+    }
+
+    // Frames are independent of each other: the pool reduces them on every core and this
+    // thread puts each result in, in frame order, so progress and cancel keep their order.
+    struct Work {
+        bool needed = false;
+        int colors = 0;
+        CPaletteData palette;
+        std::unique_ptr<CDibImage> image;
+    };
+    std::vector<Work> work(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Work& w = work[static_cast<std::size_t>(i)];
+        w.needed = GetAt(i)->BeginReduction(w.colors, w.palette);
+    }
+    const FrameQuantizeSettings settings = CurrentQuantizeSettings();
+    const int done = RunFramesInOrder(
+        n,
+        [&](int i) {
+            Work& w = work[static_cast<std::size_t>(i)];
+            if (w.needed) w.image = GetAt(i)->ReduceCopy(settings, w.colors, fill, w.palette);
+        },
+        [&](int i) {
+            Work& w = work[static_cast<std::size_t>(i)];
+            GetAt(i)->FinishReduction(std::move(w.image), w.palette);
+            w.palette = CPaletteData();
+            reduced(i);
+        },
+        stop);
+    ReleaseQuantizeScratch();
+    return done;
+}
+
 int CFrameList::OptimizeAll()
 {
     if (!AnyOptimizeStale()) return 1;
     const int n = GetCount();
     SetStatusProgressRange(n, "Optimizing Frames.......");
     const DWORD fill = m_scene.GetProjectSet().fillColor;
-    for (int i = 0; i < n; ++i) {
-        SetStatusProgressPos(i);
-        GetAt(i)->Optimize(fill, i, 0);
-    }
+    ReduceFramesInOrder(fill, [] { return false; }, [](int i) { SetStatusProgressPos(i); });
     SetStatusProgressPos(0);
     return 1;
 }
@@ -373,13 +449,10 @@ void CFrameList::RenderFramesInThread()
     const int n = GetCount();
     const DWORD fill = m_scene.GetProjectSet().fillColor;
     HWND dialog = progressParent;
-    int i = 0;
-    for (; i < n; ++i) {
-        if (IsCancelled()) break;
-        GetAt(i)->Optimize(fill, i, 0);
-        if (dialog) ::PostMessage(dialog, kOptimizeProgressMessage, 0, i);
-        CGifOptimizeDlg::RunWorkerStepHook(this, i);
-    }
+    int i = ReduceFramesInOrder(fill, [this] { return IsCancelled(); }, [&](int frame) {
+        if (dialog) ::PostMessage(dialog, kOptimizeProgressMessage, 0, frame);
+        CGifOptimizeDlg::RunWorkerStepHook(this, frame);
+    });
     for (; i < n; ++i) GetAt(i)->Optimize(fill, i, 1);
 }
 
@@ -406,44 +479,20 @@ void CFrameList::RenderAndBuildGlobalPalette()
     m_scene.GetOutputSize(w, h);
     w = std::max(w, 1);
     h = std::max(h, 1);
+    // The frames are cut as one picture, frame after frame, each padded with zero pixels to the
+    // output size; they are read where the caches hold them, never copied side by side.
     const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    std::vector<DWORD> pixels(framePixels * static_cast<std::size_t>(n), 0);
+    std::vector<PixelSpan> spans;
+    spans.reserve(static_cast<std::size_t>(n) * 2);
     for (int i = 0; i < n; ++i) {
         const CArgbImage* image = GetAt(i)->GetArgbImage();
-        if (!image || !image->pixels) continue;
-        const std::size_t count = std::min(framePixels, image->PixelCount());
-        std::copy(image->pixels, image->pixels + count, pixels.begin() + static_cast<std::ptrdiff_t>(framePixels * i));
+        const std::size_t count = image && image->pixels ? std::min(framePixels, image->PixelCount()) : 0;
+        if (count) spans.push_back(PixelSpan{image->pixels, count});
+        if (count < framePixels) spans.push_back(PixelSpan{nullptr, framePixels - count});
     }
-
-    const int k = std::clamp(globalPalette.GetCount(), 1, 256);
     DWORD colors[256] = {};
-    int count;
-    {
-        CColorBoxList cut(k);
-        cut.Build(pixels.data(), w, h * n);
-        count = cut.GetPalette(colors);
-    }
-    if (transparent) {
-        const DWORD key = m_scene.GetProjectSet().fillColor & 0x00FFFFFFu;
-        unsigned best = 0xFFFFFFFFu;
-        for (int j = 0; j < count; ++j) {
-            const DWORD c = colors[j];
-            const unsigned d = static_cast<unsigned>(std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(key & 0xFF)) +
-                                                     std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((key >> 8) & 0xFF)) +
-                                                     std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((key >> 16) & 0xFF)));
-            best = std::min(best, d);
-        }
-        if (best != 0) {
-            // Room for the key: cut again one colour short and put the key right after the
-            // colours of that cut, so that the palette's entries are exactly those colours and
-            // the key, and the transparent index never lands on a colour of the picture.
-            CColorBoxList cut(std::max(k - 1, 2));
-            cut.Build(pixels.data(), w, h * n);
-            const int kept = std::min(cut.GetPalette(colors), 255);
-            colors[kept] = key;
-            count = kept + 1;
-        }
-    }
+    const int count = CutGlobalPalette(spans, globalPalette.GetCount(), transparent,
+                                       m_scene.GetProjectSet().fillColor & 0x00FFFFFFu, colors);
     globalPalette.SetColors(colors, count);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 using namespace giftest;
@@ -198,3 +199,95 @@ TEST(GifJudges, GiflibImageMagickAndGifsicleReadWhatWeWrite)
 }
 
 }  // namespace
+
+namespace {
+
+// giflib writing the indices of a frame as one image with a 256-entry table.
+std::vector<BYTE> GiflibWrite(const CDibImage& f, bool interlace)
+{
+    std::vector<BYTE> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<std::vector<BYTE>*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+    }, &error);
+    if (!gif) return {};
+    GifColorType colours[256] = {};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    const int w = f.GetWidth(), h = f.GetHeight();
+    EGifPutScreenDesc(gif, w, h, 8, 0, map);
+    EGifPutImageDesc(gif, 0, 0, w, h, interlace, nullptr);
+    std::vector<GifByteType> row(static_cast<std::size_t>(w));
+    std::vector<int> order;
+    if (interlace) {
+        for (int pass = 0, start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2}; pass < 4; ++pass)
+            for (int y = start[pass]; y < h; y += step[pass]) order.push_back(y);
+    } else {
+        for (int y = 0; y < h; ++y) order.push_back(y);
+    }
+    for (int y : order) {
+        for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = f.GetPixelIndex(x, h - 1 - y);
+        EGifPutLine(gif, row.data(), w);
+    }
+    GifFreeMapObject(map);
+    EGifCloseFile(gif, &error);
+    return out;
+}
+
+}  // namespace
+
+// The LZW coder on pictures that stress it: noise that fills and clears the string table again
+// and again, smooth ramps and flat areas whose strings run across rows, every bit depth,
+// interlaced rows, one-pixel columns. giflib decodes what we encode, and we decode what giflib
+// encodes, index for index.
+TEST(GifJudges, LzwRoundTripsExactlyThroughGiflibBothWays)
+{
+    struct Case {
+        const char* name;
+        LONG w, h;
+        int colours;
+        bool interlace;
+        std::function<int(LONG, LONG)> index;
+    };
+    auto noise = [](LONG x, LONG y) { return static_cast<int>((static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 13); };
+    const Case cases[] = {
+        {"noise", 300, 200, 256, false, noise},
+        {"noise interlaced", 173, 61, 256, true, noise},
+        {"ramp", 257, 129, 256, false, [](LONG x, LONG y) { return static_cast<int>((x / 7 + y / 5) % 256); }},
+        {"flat", 1000, 40, 256, false, [](LONG, LONG) { return 9; }},
+        {"flat with specks", 511, 77, 256, false, [](LONG x, LONG y) { return (x * 31 + y * 17) % 97 == 0 ? 200 : 3; }},
+        {"16 colours", 33, 17, 16, true, [](LONG x, LONG y) { return static_cast<int>((x * x + y) % 16); }},
+        {"2 colours", 61, 9, 2, false, [](LONG x, LONG y) { return static_cast<int>((x / 3 + y) & 1); }},
+        {"one column", 1, 500, 256, false, [](LONG, LONG y) { return static_cast<int>(y % 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = MakeFrame(c.w, c.h, c.colours, c.index);
+        std::vector<BYTE> indices;
+        for (LONG y = c.h - 1; y >= 0; --y)
+            for (LONG x = 0; x < c.w; ++x) indices.push_back(frame->GetPixelIndex(x, y));
+
+        CGifImage gif;
+        gif.SetInterlace(c.interlace);
+        GiflibFile theirs(Encode(gif, {frame.get()}, true));
+        ASSERT_NE(theirs.gif, nullptr) << "giflib error " << theirs.error;
+        ASSERT_EQ(theirs.gif->ImageCount, 1);
+        const SavedImage& s = theirs.gif->SavedImages[0];
+        EXPECT_EQ(std::vector<BYTE>(s.RasterBits, s.RasterBits + indices.size()), indices);
+
+        const std::vector<BYTE> written = GiflibWrite(*frame, c.interlace);
+        ASSERT_FALSE(written.empty());
+        CMemoryStream in(written.data(), written.size());
+        CGifImage reader;
+        std::vector<CDibImage> frames;
+        ASSERT_TRUE(reader.Decode(&in, &frames, true, nullptr));
+        ASSERT_EQ(frames.size(), 1u);
+        ASSERT_EQ(frames[0].GetWidth(), c.w);
+        ASSERT_EQ(frames[0].GetHeight(), c.h);
+        std::vector<BYTE> ours;
+        for (LONG y = c.h - 1; y >= 0; --y)
+            for (LONG x = 0; x < c.w; ++x) ours.push_back(frames[0].GetPixelIndex(x, y));
+        EXPECT_EQ(ours, indices);
+    }
+}

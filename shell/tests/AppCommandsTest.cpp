@@ -885,6 +885,24 @@ TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
     for (const auto& e : std::filesystem::directory_iterator(folder.Path())) files += e.path().extension() == ".gif";
     EXPECT_EQ(files, 1);
 
+    // Cancel while the pool is reducing many frames at once: the frames reduced ahead of the
+    // cancel are dropped, nothing is written, the old file stays.
+    Frames().SetFrameCount(24, 0, 0);
+    AddBlock(10, 10, 5, 0, 24, false, 0xFF2080F0u);
+    CGifOptimizeDlg::SetTestHook([list](CGifOptimizeDlg* dialog, int event, int value) {
+        if (event != CGifOptimizeDlg::kWorkerStep || value != 0) return;
+        list->CancelRender();
+        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    AnswerFile(path);
+    Command(ID_EXPORT_GIF);
+    CGifOptimizeDlg::SetTestHook(nullptr);
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+    files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) files += e.path().extension() == ".gif";
+    EXPECT_EQ(files, 1);
+    for (int i = 1; i < 24; ++i) EXPECT_EQ(list->GetAt(i)->optimizeStale, 1) << i;
+
     // A folder that takes no new file (here a plain file where the folder should be): "File
     // Open Error!", nothing written, no folder stored.
     const std::string notAFolder = folder.File("plain");

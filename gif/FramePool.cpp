@@ -1,0 +1,107 @@
+#include "gif/FramePool.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+int FramePoolThreads()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int RunFramesInOrder(int count, const std::function<void(int)>& compute, const std::function<void(int)>& take,
+                     const std::function<bool()>& stop, int threads)
+{
+    if (count <= 0) return 0;
+    if (threads <= 0) threads = FramePoolThreads();
+    threads = std::min(threads, count);
+    if (threads <= 1) {
+        int i = 0;
+        for (; i < count; ++i) {
+            if (stop()) break;
+            compute(i);
+            take(i);
+        }
+        return i;
+    }
+
+    // Frames may run this far ahead of the last one taken, which bounds the results waiting.
+    const int window = threads * 2;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<char> started(static_cast<std::size_t>(count), 0), done(static_cast<std::size_t>(count), 0);
+    int next = 0;
+    int taken = 0;
+    bool quit = false;
+    std::exception_ptr failure;
+
+    auto work = [&]() {
+        for (;;) {
+            int i;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return quit || next >= count || next < taken + window; });
+                if (quit || next >= count) return;
+                i = next++;
+                started[static_cast<std::size_t>(i)] = 1;
+            }
+            bool stopped = false;
+            try {
+                stopped = stop();
+                if (!stopped) compute(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure) failure = std::current_exception();
+                stopped = true;
+            }
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (stopped) {
+                    started[static_cast<std::size_t>(i)] = 0;
+                    quit = true;
+                } else {
+                    done[static_cast<std::size_t>(i)] = 1;
+                }
+            }
+            changed.notify_all();
+            if (stopped) return;
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+
+    int i = 0;
+    try {
+        for (; i < count; ++i) {
+            if (stop()) break;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] {
+                    return done[static_cast<std::size_t>(i)] || (quit && !started[static_cast<std::size_t>(i)]);
+                });
+                if (!done[static_cast<std::size_t>(i)]) break;
+            }
+            take(i);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                taken = i + 1;
+            }
+            changed.notify_all();
+        }
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!failure) failure = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        quit = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return i;
+}
