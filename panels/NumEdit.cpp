@@ -1,6 +1,7 @@
 #include "panels/NumEdit.h"
 
 #include "panels/CustomControls.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,6 +48,7 @@ BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
     ON_WM_KILLFOCUS()
@@ -178,6 +180,11 @@ void CNumEdit::OnChar(UINT ch, UINT, UINT)
 
 void CNumEdit::OnKeyDown(UINT key, UINT, UINT)
 {
+    // Ctrl+A selects the number. Its character (0x01) is still dropped by OnChar.
+    if (key == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SetSel(0, -1);
+        return;
+    }
     if (key != VK_UP && key != VK_DOWN) {
         Default();
         return;
@@ -202,6 +209,9 @@ void CNumEdit::OnKeyUp(UINT key, UINT, UINT)
 
 void CNumEdit::OnLButtonDown(UINT, CPoint point)
 {
+    const bool entering = GetFocus() != this;
+    const bool thirdClick = m_doubleClickTick != 0 && GetTickCount64() - m_doubleClickTick <= GetDoubleClickTime();
+    m_doubleClickTick = 0;
     SetCapture();
     SetFocus();
     g_drag.lastX = point.x;
@@ -209,6 +219,17 @@ void CNumEdit::OnLButtonDown(UINT, CPoint point)
     g_drag.buttonDown = true;
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
     Default();
+    if (thirdClick) SetSel(0, -1);
+    m_selectOnRelease = entering;
+}
+
+void CNumEdit::OnLButtonDblClk(UINT, CPoint)
+{
+    // The field holds one number, sign and point included: a double click selects all of it
+    // rather than the word the edit would pick ("-" alone, or the digits before the point).
+    Default();
+    SetSel(0, -1);
+    m_doubleClickTick = std::max<ULONGLONG>(GetTickCount64(), 1);
 }
 
 void CNumEdit::OnMouseMove(UINT, CPoint point)
@@ -239,6 +260,7 @@ void CNumEdit::OnMouseMove(UINT, CPoint point)
 
 void CNumEdit::OnLButtonUp(UINT, CPoint)
 {
+    const bool dragged = g_drag.dragging;
     if (GetCapture() == this) ::ReleaseCapture();
     if (g_drag.dragging) {
         ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
@@ -250,6 +272,13 @@ void CNumEdit::OnLButtonUp(UINT, CPoint)
     }
     g_drag.buttonDown = false;
     Default();
+    if (m_selectOnRelease && !dragged) {
+        // Unless the press went on into a selection of the user's own.
+        int start = 0, end = 0;
+        GetSel(start, end);
+        if (start == end) SetSel(0, -1);
+    }
+    m_selectOnRelease = false;
 }
 
 void CNumEdit::OnKillFocus(CWnd*)

@@ -69,6 +69,7 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT, CPoint) {}
     afx_msg void OnRButtonUp(UINT, CPoint) {}
     afx_msg void OnKillFocus(CWnd* newWnd);
@@ -87,6 +88,12 @@ private:
     void Commit();
     void ShowText(const std::string& text, bool byProgram);
     void Notify(UINT code);
+
+    // Set by a press that gave the field the focus: its release selects the number, so that
+    // what the user types next replaces it.
+    bool m_selectOnRelease = false;
+    // When the last double click came (0: none pending), so that a third click selects all.
+    ULONGLONG m_doubleClickTick = 0;
 };
 
 // Reads a number as the field does: leading blanks skipped, the longest number at the start
