@@ -51,6 +51,7 @@ BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_MESSAGE(NEM_SETRANGE, OnSetRange)
     ON_MESSAGE(NEM_GETRANGE, OnGetRange)
@@ -160,6 +161,7 @@ BOOL CNumEdit::PreTranslateMessage(MSG* msg)
 
 void CNumEdit::OnChar(UINT ch, UINT, UINT)
 {
+    m_focusArrived = false;
     const std::string text = GetWindowText();
     if ((ch >= '0' && ch <= '9') || ch == VK_BACK) {
         Default();
@@ -174,17 +176,16 @@ void CNumEdit::OnChar(UINT ch, UINT, UINT)
     } else if (ch == '/') {
         SetValue(m_minimum > 0 ? m_minimum : 0);
         Notify(CCN_ENDCHANGE);
+    } else if (ch == 0x01) {
+        // Ctrl+A inserts nothing, as every control character, but selects the number.
+        SetSel(0, -1);
     }
     // Everything else (letters, '+', ',', blanks, the copy and paste keys) is dropped.
 }
 
 void CNumEdit::OnKeyDown(UINT key, UINT, UINT)
 {
-    // Ctrl+A selects the number. Its character (0x01) is still dropped by OnChar.
-    if (key == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
-        SetSel(0, -1);
-        return;
-    }
+    m_focusArrived = false;
     if (key != VK_UP && key != VK_DOWN) {
         Default();
         return;
@@ -209,9 +210,9 @@ void CNumEdit::OnKeyUp(UINT key, UINT, UINT)
 
 void CNumEdit::OnLButtonDown(UINT, CPoint point)
 {
-    const bool entering = GetFocus() != this;
-    const bool thirdClick = m_doubleClickTick != 0 && GetTickCount64() - m_doubleClickTick <= GetDoubleClickTime();
-    m_doubleClickTick = 0;
+    const bool entering = m_focusArrived || GetFocus() != this;
+    m_focusArrived = false;
+    CountClick(point);
     SetCapture();
     SetFocus();
     g_drag.lastX = point.x;
@@ -219,17 +220,35 @@ void CNumEdit::OnLButtonDown(UINT, CPoint point)
     g_drag.buttonDown = true;
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
     Default();
-    if (thirdClick) SetSel(0, -1);
+    // The field holds one number, sign and point included: a double or triple click selects
+    // all of it, rather than the word the edit would pick ("-" alone, or the digits before the
+    // point).
+    if (m_clicks >= 2) SetSel(0, -1);
     m_selectOnRelease = entering;
 }
 
-void CNumEdit::OnLButtonDblClk(UINT, CPoint)
+void CNumEdit::OnLButtonDblClk(UINT, CPoint point)
 {
-    // The field holds one number, sign and point included: a double click selects all of it
-    // rather than the word the edit would pick ("-" alone, or the digits before the point).
+    m_focusArrived = false;
+    CountClick(point);
     Default();
     SetSel(0, -1);
-    m_doubleClickTick = std::max<ULONGLONG>(GetTickCount64(), 1);
+}
+
+void CNumEdit::CountClick(CPoint point)
+{
+    const ULONGLONG now = GetTickCount64();
+    const bool again = m_clicks > 0 && now - m_lastPressTick <= GetDoubleClickTime() &&
+                       std::abs(point.x - m_lastPress.x) <= 4 && std::abs(point.y - m_lastPress.y) <= 4;
+    m_clicks = again ? m_clicks + 1 : 1;
+    m_lastPressTick = now;
+    m_lastPress = point;
+}
+
+void CNumEdit::OnSetFocus(CWnd*)
+{
+    m_focusArrived = true;
+    Default();
 }
 
 void CNumEdit::OnMouseMove(UINT, CPoint point)

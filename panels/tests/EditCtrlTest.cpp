@@ -268,6 +268,7 @@ TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
     CEditCtrl* f = Field(1003);
     CNumEdit& e = f->m_edit;
     CWnd* other = m_dialog.GetDlgItem(1004);
+    int x = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f->SetFormat(10, 2);
@@ -276,13 +277,16 @@ TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
         if (c.gesture == Gesture::ClickFromOutside) {
             other->SetFocus();
         } else {
+            // In the field already, and used: the caret at the end.
             e.SetFocus();
-            e.SetSel(2, 2);
+            PressKey(&e, VK_END);
         }
         Pump();
+        // Each case presses somewhere else, so that its clicks never join the last case's.
+        x += 12;
         auto press = [&](UINT message) {
-            PostMouse(&e, message, 4, 4);
-            PostMouse(&e, WM_LBUTTONUP, 4, 4);
+            PostMouse(&e, message, x, 4);
+            PostMouse(&e, WM_LBUTTONUP, x, 4);
         };
         switch (c.gesture) {
         case Gesture::ClickFromOutside:
