@@ -494,22 +494,31 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 
 namespace {
 
-// The kinds of the objects of a saved project, read back with the program's own reader.
-std::vector<std::string> SavedObjectKinds(const std::string& path)
+// A saved project opened with the program's own reader and handed to `read`; false when it
+// cannot be read.
+bool ReadSavedProject(const std::string& path, const std::function<void(CScene&)>& read)
 {
     CWnd canvas;
     canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
     DestroyScene();
     CScene& scene = GetScene();
     scene.Initialize(&canvas);
-    std::vector<std::string> kinds;
-    if (scene.OpenFile(path))
-        for (int i = 0; i < scene.GetObjectCount(); ++i) kinds.push_back(scene.GetObjectAt(i)->GetTypeName());
-    else
-        kinds.push_back("unreadable");
+    const bool opened = scene.OpenFile(path);
+    if (opened) read(scene);
     DestroyScene();
     if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
     canvas.DestroyWindow();
+    return opened;
+}
+
+// The kinds of the objects of a saved project.
+std::vector<std::string> SavedObjectKinds(const std::string& path)
+{
+    std::vector<std::string> kinds;
+    const bool opened = ReadSavedProject(path, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i) kinds.push_back(scene.GetObjectAt(i)->GetTypeName());
+    });
+    if (!opened) kinds.push_back("unreadable");
     return kinds;
 }
 
@@ -665,26 +674,18 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
 namespace {
 
 struct SavedFrames {
-    std::vector<int> delays;                                   // of every frame, in order
-    std::vector<std::pair<std::string, int>> objects;          // kind and first frame of every object
+    std::vector<int> delays;                           // of every frame, in order
+    std::vector<std::pair<std::string, int>> objects;  // kind and first frame of every object
 };
 
 SavedFrames ReadSavedFrames(const std::string& path)
 {
-    CWnd canvas;
-    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
-    DestroyScene();
-    CScene& scene = GetScene();
-    scene.Initialize(&canvas);
     SavedFrames saved;
-    if (scene.OpenFile(path)) {
+    ReadSavedProject(path, [&](CScene& scene) {
         for (int i = 0; i < scene.GetFrameList()->GetCount(); ++i) saved.delays.push_back(scene.GetFrameList()->GetAt(i)->GetInfo().delay);
         for (int i = 0; i < scene.GetObjectCount(); ++i)
             saved.objects.emplace_back(scene.GetObjectAt(i)->GetTypeName(), scene.GetObjectAt(i)->GetStartFrame());
-    }
-    DestroyScene();
-    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
-    canvas.DestroyWindow();
+    });
     return saved;
 }
 
