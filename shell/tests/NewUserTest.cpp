@@ -548,6 +548,33 @@ Rect FindCanvas(const QImage& shot, const Rect& window)
     return top < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// The program started as "program" with its main window up and its canvas found on the
+// screen; `error` says what did not come.
+struct StartedProgram {
+    pid_t pid = 0;
+    std::string main;
+    Rect window, canvas;
+    std::string error;
+
+    // A point of the canvas, and a click on a button of the "Tool" bar as the shipped layout
+    // places them, 28 pixels apart.
+    std::pair<int, int> At(int x, int y) const { return {canvas.x + x, canvas.y + y}; }
+    void Tool(UserDesk& desk, int column, int row) const { desk.Click(window.x + 16 + column * 28, window.y + 54 + row * 28); }
+};
+
+StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
+{
+    StartedProgram started;
+    started.pid = desk.Launch("program");
+    if (started.pid <= 0) return started.error = "the program did not start", started;
+    started.main = desk.WaitForMainWindow(started.pid);
+    if (started.main.empty()) return started.error = "no main window: " + ReadText(folder.File("program.txt")), started;
+    started.window = desk.Geometry(started.main);
+    started.canvas = FindCanvas(desk.SettledShot("empty", started.window), started.window);
+    if (started.canvas.w < 200 || started.canvas.h < 200) started.error = "no canvas found on the screen";
+    return started;
+}
+
 }  // namespace
 
 // Shapes drawn with the tools, saved, a new project, the file opened again, and an object copied
@@ -569,15 +596,11 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         SetFolderOverride(folder.Path());
         ASSERT_EQ(written, 1);
     }
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
-    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
-    ASSERT_GE(canvas.h, 200);
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string main = started.main;
+    const Rect window = started.window, canvas = started.canvas;
 
     // The "Tool" bar's buttons as the shipped layout places them, 28 pixels apart.
     const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
@@ -701,20 +724,13 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(457); !skip.empty()) GTEST_SKIP() << skip;
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
-    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
-    ASSERT_GE(canvas.h, 200);
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect& window = started.window;
+    auto tool = [&](int column, int row) { started.Tool(desk, column, row); };
+    auto at = [&](int x, int y) { return started.At(x, y); };
 
-    // Places in the shipped layout: the tool buttons, the frame bar's buttons and its delay field.
-    const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
-    auto tool = [&](int column, int row) { desk.Click(toolsLeft + column * step, toolsTop + row * step); };
-    auto at = [&](int x, int y) { return std::pair<int, int>(canvas.x + x, canvas.y + y); };
+    // The frame bar's buttons and its delay field where the shipped layout places them.
     const int barY = window.y + 557;
     auto barButton = [&](int x) { desk.Click(window.x + x, barY); };
     const int newFrame = 253, duplicate = 345, firstFrame = 461, nextFrame = 506;
@@ -741,14 +757,14 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     typeDelay({"click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.3"}, "25");
     const QImage frame2 = desk.SettledShot("frame2-empty", window);
     tool(7, 0);
-    const Rect stroke{canvas.x + 140, canvas.y + 140, 90, 60};
+    const Rect stroke{started.canvas.x + 140, started.canvas.y + 140, 90, 60};
     desk.Drag({at(150, 170), at(180, 170), at(220, 170)});
-    const bool asked = Eventually([&] { return !desk.Windows("^Vexaloom$", program).empty(); }, 3000);
+    const bool asked = Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 3000);
     if (asked) {
         desk.SettledShot("convert-asked", window);
         ADD_FAILURE() << "the Brush asked to convert the shape of frame 1";
         // As the user did: OK, and the stroke again.
-        desk.Keys(desk.Windows("^Vexaloom$", program).front(), {"Return"});
+        desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"Return"});
         desk.Drag({at(150, 170), at(180, 170), at(220, 170)});
     }
     const QImage painted = desk.SettledShot("frame2-painted", window);
@@ -768,11 +784,11 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     const QImage typed = desk.SettledShot("delays-typed", window);
 
     const std::string saved = folder.File("frames.anb");
-    desk.Keys(main, {"alt+f", "a"});
+    desk.Keys(started.main, {"alt+f", "a"});
     ASSERT_TRUE(desk.ChooseFile("Save As", saved));
-    EXPECT_TRUE(desk.WaitForName(main, "frames.anb - Vexaloom", 30000)) << desk.Name(main);
-    desk.Keys(main, {"alt+f", "x"});
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    EXPECT_TRUE(desk.WaitForName(started.main, "frames.anb - Vexaloom", 30000)) << desk.Name(started.main);
+    desk.Keys(started.main, {"alt+f", "x"});
+    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
 
     const SavedFrames frames = ReadSavedFrames(saved);
     EXPECT_EQ(frames.delays, (std::vector<int>{60, 75, 25}));
