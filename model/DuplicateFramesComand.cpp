@@ -1,6 +1,7 @@
 #include "model/DuplicateFramesComand.h"
 
 #include "model/Comandmanger.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -28,10 +29,15 @@ void CDuplicateFramesComand::Redo()
     // Every copy goes in right after the last original, pushing the copies made before it
     // forward, so they end up in the order of the originals.
     for (int i = static_cast<int>(m_indices.size()) - 1; i >= 0; --i) {
-        frames->InsertFrame(last + 1, std::make_unique<CFrame>(), 1);
+        const int source = m_indices[static_cast<std::size_t>(i)];
+        // A copy shows as long as its original and is written to a GIF the same way: it takes
+        // the original's delay, disposal, transparency and colour count along.
+        auto copy = std::make_unique<CFrame>();
+        if (source >= 0 && source < frames->GetCount()) copy->SetInfo(frames->GetAt(source)->GetInfo());
+        frames->InsertFrame(last + 1, std::move(copy), 1);
         frames->SelectRange(last + 1, last + 1);
         frames->SetCurrent(last + 1);
-        scene.DuplicateFrameObjects(last + 1, m_indices[static_cast<std::size_t>(i)]);
+        scene.DuplicateFrameObjects(last + 1, source);
     }
     scene.UpdateAllViews(nullptr, 4);
 }

@@ -1,6 +1,7 @@
 #include "panels/NumEdit.h"
 
 #include "panels/CustomControls.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,8 +48,10 @@ BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_MESSAGE(NEM_SETRANGE, OnSetRange)
     ON_MESSAGE(NEM_GETRANGE, OnGetRange)
@@ -158,6 +161,7 @@ BOOL CNumEdit::PreTranslateMessage(MSG* msg)
 
 void CNumEdit::OnChar(UINT ch, UINT, UINT)
 {
+    m_focusArrived = false;
     const std::string text = GetWindowText();
     if ((ch >= '0' && ch <= '9') || ch == VK_BACK) {
         Default();
@@ -172,12 +176,16 @@ void CNumEdit::OnChar(UINT ch, UINT, UINT)
     } else if (ch == '/') {
         SetValue(m_minimum > 0 ? m_minimum : 0);
         Notify(CCN_ENDCHANGE);
+    } else if (ch == 0x01) {
+        // Ctrl+A inserts nothing, as every control character, but selects the number.
+        SetSel(0, -1);
     }
     // Everything else (letters, '+', ',', blanks, the copy and paste keys) is dropped.
 }
 
 void CNumEdit::OnKeyDown(UINT key, UINT, UINT)
 {
+    m_focusArrived = false;
     if (key != VK_UP && key != VK_DOWN) {
         Default();
         return;
@@ -202,12 +210,44 @@ void CNumEdit::OnKeyUp(UINT key, UINT, UINT)
 
 void CNumEdit::OnLButtonDown(UINT, CPoint point)
 {
+    const bool entering = m_focusArrived || GetFocus() != this;
+    m_focusArrived = false;
+    CountClick(point);
     SetCapture();
     SetFocus();
     g_drag.lastX = point.x;
     g_drag.lastY = point.y;
     g_drag.buttonDown = true;
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+    Default();
+    // The field holds one number, sign and point included: a double or triple click selects
+    // all of it, rather than the word the edit would pick ("-" alone, or the digits before the
+    // point).
+    if (m_clicks >= 2) SetSel(0, -1);
+    m_selectOnRelease = entering;
+}
+
+void CNumEdit::OnLButtonDblClk(UINT, CPoint point)
+{
+    m_focusArrived = false;
+    CountClick(point);
+    Default();
+    SetSel(0, -1);
+}
+
+void CNumEdit::CountClick(CPoint point)
+{
+    const ULONGLONG now = GetTickCount64();
+    const bool again = m_clicks > 0 && now - m_lastPressTick <= GetDoubleClickTime() &&
+                       std::abs(point.x - m_lastPress.x) <= 4 && std::abs(point.y - m_lastPress.y) <= 4;
+    m_clicks = again ? m_clicks + 1 : 1;
+    m_lastPressTick = now;
+    m_lastPress = point;
+}
+
+void CNumEdit::OnSetFocus(CWnd*)
+{
+    m_focusArrived = true;
     Default();
 }
 
@@ -239,6 +279,7 @@ void CNumEdit::OnMouseMove(UINT, CPoint point)
 
 void CNumEdit::OnLButtonUp(UINT, CPoint)
 {
+    const bool dragged = g_drag.dragging;
     if (GetCapture() == this) ::ReleaseCapture();
     if (g_drag.dragging) {
         ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
@@ -250,6 +291,13 @@ void CNumEdit::OnLButtonUp(UINT, CPoint)
     }
     g_drag.buttonDown = false;
     Default();
+    if (m_selectOnRelease && !dragged) {
+        // Unless the press went on into a selection of the user's own.
+        int start = 0, end = 0;
+        GetSel(start, end);
+        if (start == end) SetSel(0, -1);
+    }
+    m_selectOnRelease = false;
 }
 
 void CNumEdit::OnKillFocus(CWnd*)

@@ -69,8 +69,10 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT, CPoint) {}
     afx_msg void OnRButtonUp(UINT, CPoint) {}
+    afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg void OnKillFocus(CWnd* newWnd);
     afx_msg LRESULT OnSetRange(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnGetRange(WPARAM, LPARAM lParam);
@@ -87,6 +89,20 @@ private:
     void Commit();
     void ShowText(const std::string& text, bool byProgram);
     void Notify(UINT code);
+    // Counts a press into a double or triple click when it follows the last one closely.
+    void CountClick(CPoint point);
+
+    // Set when the focus arrives, cleared by the first press or key after it. The window layer
+    // may hand the focus over before the press that took it reaches us.
+    bool m_focusArrived = false;
+    // Set by a press that gave the field the focus: its release selects the number, so that
+    // what the user types next replaces it.
+    bool m_selectOnRelease = false;
+    // The presses of a double or triple click, counted here because the second one may come
+    // as a plain press.
+    int m_clicks = 0;
+    ULONGLONG m_lastPressTick = 0;
+    CPoint m_lastPress;
 };
 
 // Reads a number as the field does: leading blanks skipped, the longest number at the start

@@ -7,6 +7,7 @@
 #include "geometry/ShapeSet.h"
 #include "model/Curver.h"
 #include "model/FrameList.h"
+#include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
@@ -632,9 +633,18 @@ CGraphObj* PickObjectForEdit(CPoint point, BOOL checkSelectionArea)
 {
     CScene& scene = GetScene();
     CGraphObj* object = scene.GetCurrentObject();
-    if (!object || !object->IsVisible() || object->IsLocked()) {
+    // A selection left behind on another frame is not what the user sees under the pointer:
+    // painting into it (or converting it) would change a frame other than the one shown.
+    const bool elsewhere = object && !scene.IsObjectInFrame(object);
+    if (!object || elsewhere || !object->IsVisible() || object->IsLocked()) {
         CSceneHitRecord hit;
         object = scene.HitTestSelection(point, hit);
+        if (!object && elsewhere) {
+            // Nothing of this frame under the pointer: the stroke goes into a new painter here.
+            CreateEmptyPainter(scene.GetCurFrame(), 0);
+            BroadcastFromCanvas(4);
+            return scene.GetCurrentObject();
+        }
         if (!object) return nullptr;
         if (!object->IsSelected()) {
             object->SetSelected(1);

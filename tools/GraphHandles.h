@@ -136,7 +136,9 @@ private:
 };
 
 // The object a click at a canvas point should act on, for the painter tools and pages: the
-// current object, else the one hit (selected and armed on the way). A "Movie" gives null; a
+// current object, else the one hit (selected and armed on the way); when the current object
+// lives on another frame and nothing is hit, a new empty painter on the current frame. A
+// "Movie" gives null; a
 // "Painter" is returned (with a status warning when the click falls outside the selection
 // area and `checkSelectionArea` is set); any other object offers its conversion to a painter
 // and gives null.

@@ -7,6 +7,7 @@
 #include "model/DuplicateFramesComand.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
+#include "model/Frame.h"
 #include "model/KeySetComand.h"
 #include "model/KeySetsComand.h"
 #include "model/ModifyObjectComand.h"
@@ -235,6 +236,46 @@ TEST_F(ComandTest, DuplicatedFramesGoAfterTheLastAndUndoTakesThemAndTheirObjects
     EXPECT_EQ(Widths(s), before);
     EXPECT_EQ(startOf(14), (std::vector<int>{4}));
     EXPECT_EQ(startOf(30), (std::vector<int>{1}));
+}
+
+// A copy is shown as long as its original and written to a GIF the same way, after Redo too.
+TEST_F(ComandTest, DuplicatedFramesCarryTheirOriginalsFrameInfo)
+{
+    SceneWithSteps(5);
+    Frames().SetFrameCount(5, 0, 0);
+    struct Info {
+        int frame, transparent, delay, disposal, colors;
+    };
+    const Info originals[] = {{1, 1, 50, 1, 16}, {3, 0, 200, 3, 64}};
+    for (const Info& o : originals) {
+        CFrameInfo info = Frames().GetAt(o.frame)->GetInfo();
+        info.transparent = o.transparent;
+        info.delay = o.delay;
+        info.disposal = o.disposal;
+        info.colorCount = o.colors;
+        info.rect = RECT{1, 2, 30, 40};
+        Frames().GetAt(o.frame)->SetInfo(info);
+    }
+    Frames().SetAllSelected(0);
+    Frames().SetCurrent(1);
+    Frames().GetAt(3)->SetSelected(1);
+    CDuplicateFramesComand record;
+    record.Record();
+    record.Redo();
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(Frames().GetCount(), 7);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE("copy of frame " + std::to_string(originals[k].frame) + ", pass " + std::to_string(pass));
+            const CFrameInfo& copy = Frames().GetAt(4 + k)->GetInfo();
+            EXPECT_TRUE(copy.IsEqual(Frames().GetAt(originals[k].frame)->GetInfo()));
+            EXPECT_EQ(copy.delay, originals[k].delay);
+            EXPECT_EQ(copy.disposal, originals[k].disposal);
+            EXPECT_EQ(copy.transparent, originals[k].transparent);
+            EXPECT_EQ(copy.colorCount, originals[k].colors);
+        }
+        ASSERT_EQ(Manager().Undo(), 1);
+        ASSERT_EQ(Manager().Redo(), 1);
+    }
 }
 
 TEST_F(ComandTest, UndoOfDeletingFramesBringsBackTheirObjects)

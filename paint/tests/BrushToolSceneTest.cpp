@@ -4,6 +4,7 @@
 
 #include "geometry/ArgbImage.h"
 #include "model/Comandmanger.h"
+#include "model/Ellipse.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
@@ -12,6 +13,7 @@
 #include "paint/Painter.h"
 #include "paint/tests/StrokeActionWnd.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
 #include "platform/Tablet.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
@@ -203,4 +205,61 @@ TEST_F(BrushToolSceneTest, APenStrokeTakesTheTabletsPressureAndEndsInvalidated)
     EXPECT_EQ(GetQueuedMessageCount(), 1);
     EXPECT_EQ(frame->renderStale, 1);
     EXPECT_EQ(GetComandManager().GetUndoCount(), records + 2);
+}
+
+// A shape of the first frame is still selected while the user paints on the second one. The
+// stroke belongs to the frame on the screen: to the painter of that frame under the pointer,
+// else to a new painter there; the shape is neither converted nor painted.
+TEST_F(BrushToolSceneTest, PaintingOnAnotherFrameThanTheSelectionsStaysOnTheFrameShown)
+{
+    for (const bool painterUnderThePointer : {false, true}) {
+        SCOPED_TRACE(painterUnderThePointer ? "a painter of the frame under the pointer" : "nothing under the pointer");
+        DestroyScene();
+        GetScene().Initialize(&m_canvas);
+        GetScene().SetCanvasSize(200, 100);
+        GetComandManager().Clear();
+        CModalScript::Reset();
+        CFrameList& frames = *GetScene().GetFrameList();
+        frames.SetFrameCount(2, 0, 0);
+        CPainter* own = nullptr;
+        if (painterUnderThePointer) {
+            CreateEmptyPainter(1, 0);
+            own = dynamic_cast<CPainter*>(GetScene().GetObjectAt(GetScene().GetObjectCount() - 1));
+            ASSERT_NE(own, nullptr);
+        }
+        auto shape = std::make_unique<CEllipse>();
+        shape->width = 60;
+        shape->height = 40;
+        shape->BuildPath();
+        shape->SetFrameRange(0, 1);
+        CEllipse* ellipse = shape.get();
+        GetScene().SelectNone();
+        GetScene().AddObject(std::move(shape));
+        ellipse->SetSelected(1);
+        frames.SetCurrent(1);
+        // Were the user asked to convert the shape, the answer would be yes.
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+
+        CBrushTool tool;
+        SmallBrush(tool);
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            Move(120, 50);
+            Up(120, 50);
+            Press(tool, 80, 50);
+        }
+
+        EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
+        ASSERT_NE(GetScene().IndexOfObject(ellipse), -1) << "the shape was replaced";
+        EXPECT_EQ(ellipse->GetTypeName(), "Elipse");
+        std::vector<CPainter*> painted;
+        for (int i = 0; i < GetScene().GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CPainter*>(GetScene().GetObjectAt(i)); p && LocalPixel(*p, -10, 0) != 0) painted.push_back(p);
+        ASSERT_EQ(painted.size(), 1u);
+        EXPECT_EQ(painted[0]->GetStartFrame(), 1);
+        EXPECT_EQ(painted[0]->GetEndFrame(), 2);
+        if (own) EXPECT_EQ(painted[0], own);
+        else EXPECT_EQ(GetScene().GetObjectCount(), 2);
+    }
+    CModalScript::Reset();
 }

@@ -2,6 +2,7 @@
 
 #include "panels/EditCtrl.h"
 #include "platform/Messages.h"
+#include "platform/WinUser.h"
 
 namespace {
 
@@ -244,6 +245,86 @@ TEST_F(EditCtrlTest, LeavingAfterAnEditCommitsEachTimeButNotAfterEnter)
     m_dialog.events.clear();
     other->SetFocus();
     EXPECT_TRUE(m_dialog.Codes(1003).empty());
+}
+
+// What a user expects of the field's selection: entering it with the mouse selects the number,
+// so that what is typed replaces it; a double or triple click and Ctrl+A select it as well;
+// a click in the field that already has the focus only places the caret.
+TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
+{
+    enum class Gesture { ClickFromOutside, ClickInside, DoubleClick, TripleClick, CtrlA };
+    struct Case {
+        const char* name;
+        Gesture gesture;
+        bool wholeSelected;
+    };
+    const Case cases[] = {
+        {"a click that gives the focus", Gesture::ClickFromOutside, true},
+        {"a click in the focused field", Gesture::ClickInside, false},
+        {"a double click", Gesture::DoubleClick, true},
+        {"a triple click", Gesture::TripleClick, true},
+        {"Ctrl+A", Gesture::CtrlA, true},
+    };
+    CEditCtrl* f = Field(1003);
+    CNumEdit& e = f->m_edit;
+    CWnd* other = m_dialog.GetDlgItem(1004);
+    int x = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->SetFormat(10, 2);
+        f->SetValue(-3.5);
+        ASSERT_EQ(Text(1003), "-3.50");
+        if (c.gesture == Gesture::ClickFromOutside) {
+            other->SetFocus();
+        } else {
+            // In the field already, and used: the caret at the end.
+            e.SetFocus();
+            PressKey(&e, VK_END);
+        }
+        Pump();
+        // Each case presses somewhere else, so that its clicks never join the last case's.
+        x += 12;
+        auto press = [&](UINT message) {
+            PostMouse(&e, message, x, 4);
+            PostMouse(&e, WM_LBUTTONUP, x, 4);
+        };
+        switch (c.gesture) {
+        case Gesture::ClickFromOutside:
+        case Gesture::ClickInside: press(WM_LBUTTONDOWN); break;
+        case Gesture::DoubleClick:
+            press(WM_LBUTTONDOWN);
+            press(WM_LBUTTONDBLCLK);
+            break;
+        case Gesture::TripleClick:
+            press(WM_LBUTTONDOWN);
+            press(WM_LBUTTONDBLCLK);
+            press(WM_LBUTTONDOWN);
+            break;
+        case Gesture::CtrlA:
+            SetKeyStateOverride(VK_CONTROL, true);
+            PostMessage(e.m_hWnd, WM_KEYDOWN, 'A', 1);
+            PostMessage(e.m_hWnd, WM_CHAR, 0x01, 1);
+            PostMessage(e.m_hWnd, WM_KEYUP, 'A', 1);
+            break;
+        }
+        Pump();
+        ClearKeyStateOverrides();
+        EXPECT_EQ(CWnd::GetFocus(), &e);
+        int start = -1, end = -1;
+        e.GetSel(start, end);
+        if (c.wholeSelected) {
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, 5);
+            // Typing replaces the number; the control character of Ctrl+A was not typed.
+            TypeChars(&e, "7");
+            EXPECT_EQ(Text(1003), "7");
+        } else {
+            EXPECT_EQ(start, end);
+            EXPECT_EQ(Text(1003), "-3.50");
+        }
+        other->SetFocus();
+        Pump();
+    }
 }
 
 TEST_F(EditCtrlTest, RangeAndFormatChangeNothingUntilTheValueIsSetAgain)

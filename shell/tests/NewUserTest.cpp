@@ -10,6 +10,8 @@
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/DataFile.h"
@@ -492,22 +494,31 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 
 namespace {
 
-// The kinds of the objects of a saved project, read back with the program's own reader.
-std::vector<std::string> SavedObjectKinds(const std::string& path)
+// A saved project opened with the program's own reader and handed to `read`; false when it
+// cannot be read.
+bool ReadSavedProject(const std::string& path, const std::function<void(CScene&)>& read)
 {
     CWnd canvas;
     canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
     DestroyScene();
     CScene& scene = GetScene();
     scene.Initialize(&canvas);
-    std::vector<std::string> kinds;
-    if (scene.OpenFile(path))
-        for (int i = 0; i < scene.GetObjectCount(); ++i) kinds.push_back(scene.GetObjectAt(i)->GetTypeName());
-    else
-        kinds.push_back("unreadable");
+    const bool opened = scene.OpenFile(path);
+    if (opened) read(scene);
     DestroyScene();
     if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
     canvas.DestroyWindow();
+    return opened;
+}
+
+// The kinds of the objects of a saved project.
+std::vector<std::string> SavedObjectKinds(const std::string& path)
+{
+    std::vector<std::string> kinds;
+    const bool opened = ReadSavedProject(path, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i) kinds.push_back(scene.GetObjectAt(i)->GetTypeName());
+    });
+    if (!opened) kinds.push_back("unreadable");
     return kinds;
 }
 
@@ -537,6 +548,33 @@ Rect FindCanvas(const QImage& shot, const Rect& window)
     return top < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// The program started as "program" with its main window up and its canvas found on the
+// screen; `error` says what did not come.
+struct StartedProgram {
+    pid_t pid = 0;
+    std::string main;
+    Rect window, canvas;
+    std::string error;
+
+    // A point of the canvas, and a click on a button of the "Tool" bar as the shipped layout
+    // places them, 28 pixels apart.
+    std::pair<int, int> At(int x, int y) const { return {canvas.x + x, canvas.y + y}; }
+    void Tool(UserDesk& desk, int column, int row) const { desk.Click(window.x + 16 + column * 28, window.y + 54 + row * 28); }
+};
+
+StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
+{
+    StartedProgram started;
+    started.pid = desk.Launch("program");
+    if (started.pid <= 0) return started.error = "the program did not start", started;
+    started.main = desk.WaitForMainWindow(started.pid);
+    if (started.main.empty()) return started.error = "no main window: " + ReadText(folder.File("program.txt")), started;
+    started.window = desk.Geometry(started.main);
+    started.canvas = FindCanvas(desk.SettledShot("empty", started.window), started.window);
+    if (started.canvas.w < 200 || started.canvas.h < 200) started.error = "no canvas found on the screen";
+    return started;
+}
+
 }  // namespace
 
 // Shapes drawn with the tools, saved, a new project, the file opened again, and an object copied
@@ -558,15 +596,11 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         SetFolderOverride(folder.Path());
         ASSERT_EQ(written, 1);
     }
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
-    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
-    ASSERT_GE(canvas.h, 200);
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string main = started.main;
+    const Rect window = started.window, canvas = started.canvas;
 
     // The "Tool" bar's buttons as the shipped layout places them, 28 pixels apart.
     const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
@@ -732,4 +766,119 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
         EXPECT_GT(ColourShare(shown, inner, quarters[q]), 0.99) << "quarter " << q << " of the picture is not in its place";
     }
     desk.Keep({"empty", "picture-frame"});
+}
+
+// ---- The frame bar's delay field, painting on a new frame, duplicating a frame ----------------
+
+namespace {
+
+struct SavedFrames {
+    std::vector<int> delays;                           // of every frame, in order
+    std::vector<std::pair<std::string, int>> objects;  // kind and first frame of every object
+};
+
+SavedFrames ReadSavedFrames(const std::string& path)
+{
+    SavedFrames saved;
+    ReadSavedProject(path, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetFrameList()->GetCount(); ++i) saved.delays.push_back(scene.GetFrameList()->GetAt(i)->GetInfo().delay);
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            saved.objects.emplace_back(scene.GetObjectAt(i)->GetTypeName(), scene.GetObjectAt(i)->GetStartFrame());
+    });
+    return saved;
+}
+
+}  // namespace
+
+// The user types delays into the frame bar's field after entering it with a click, a double
+// click, a triple click and Ctrl+A (each time the number typed replaces the one shown), adds a
+// frame and paints on it with the Brush while a shape of the first frame is still selected (the
+// stroke stays on the new frame, and nobody asks to convert the shape), and duplicates that
+// frame (the copy keeps its delay). The saved project tells what the program made of it.
+TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(457); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect& window = started.window;
+    auto tool = [&](int column, int row) { started.Tool(desk, column, row); };
+    auto at = [&](int x, int y) { return started.At(x, y); };
+
+    // The frame bar's buttons and its delay field where the shipped layout places them.
+    const int barY = window.y + 557;
+    auto barButton = [&](int x) { desk.Click(window.x + x, barY); };
+    const int newFrame = 253, duplicate = 345, firstFrame = 461, nextFrame = 506;
+    const std::string fieldX = std::to_string(window.x + 660), fieldY = std::to_string(window.y + 556);
+    auto typeDelay = [&](const std::vector<std::string>& gesture, const std::string& digits) {
+        std::vector<std::string> words = {"mousemove", fieldX, fieldY, "sleep", "0.2"};
+        words.insert(words.end(), gesture.begin(), gesture.end());
+        desk.Xdo(words);
+        std::vector<std::string> keys;
+        for (char c : digits) keys.emplace_back(1, c);
+        keys.push_back("Return");
+        desk.MoreKeys(keys);
+    };
+    const std::vector<std::string> click = {"click", "1", "sleep", "0.3"};
+
+    // Frame 1: a rectangle, which stays selected; its delay typed after a click into the field.
+    tool(3, 0);
+    desk.Drag({at(20, 20), at(60, 50), at(110, 90)});
+    typeDelay(click, "50");
+    const QImage firstTyped = desk.SettledShot("delay-clicked", window);
+
+    // Frame 2, its delay typed after a double click; then a Brush stroke on it.
+    barButton(newFrame);
+    typeDelay({"click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.3"}, "25");
+    const QImage frame2 = desk.SettledShot("frame2-empty", window);
+    tool(7, 0);
+    const Rect stroke{started.canvas.x + 140, started.canvas.y + 140, 90, 60};
+    desk.Drag({at(150, 170), at(180, 170), at(220, 170)});
+    const bool asked = Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 3000);
+    if (asked) {
+        desk.SettledShot("convert-asked", window);
+        ADD_FAILURE() << "the Brush asked to convert the shape of frame 1";
+        // As the user did: OK, and the stroke again.
+        desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"Return"});
+        desk.Drag({at(150, 170), at(180, 170), at(220, 170)});
+    }
+    const QImage painted = desk.SettledShot("frame2-painted", window);
+    EXPECT_GT(ChangedShare(frame2, painted, stroke), 0.05) << "the stroke does not show on frame 2";
+
+    // The copy of frame 2 becomes frame 3. Then frame 2's delay is typed again after a triple
+    // click, and frame 1's after a second click in the field (the caret) and Ctrl+A.
+    barButton(duplicate);
+    const QImage duplicated = desk.SettledShot("duplicated", window);
+    barButton(firstFrame);
+    barButton(nextFrame);
+    typeDelay({"click", "--repeat", "3", "--delay", "80", "1", "sleep", "0.3"}, "75");
+    barButton(firstFrame);
+    const QImage first = desk.SettledShot("frame1", window);
+    EXPECT_LT(ChangedShare(firstTyped, first, stroke), 0.01) << "the stroke shows on frame 1";
+    typeDelay({"click", "1", "sleep", "0.4", "click", "1", "sleep", "0.3", "key", "ctrl+a", "sleep", "0.2"}, "60");
+    const QImage typed = desk.SettledShot("delays-typed", window);
+
+    const std::string saved = folder.File("frames.anb");
+    desk.Keys(started.main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    EXPECT_TRUE(desk.WaitForName(started.main, "frames.anb - Vexaloom", 30000)) << desk.Name(started.main);
+    desk.Keys(started.main, {"alt+f", "x"});
+    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+
+    const SavedFrames frames = ReadSavedFrames(saved);
+    EXPECT_EQ(frames.delays, (std::vector<int>{60, 75, 25}));
+    int shapes = 0, painters[3] = {0, 0, 0};
+    for (const auto& [kind, start] : frames.objects) {
+        if (kind == "Curver") {
+            ++shapes;
+            EXPECT_EQ(start, 0);
+        }
+        if (kind == "Painter" && start >= 0 && start < 3) ++painters[start];
+    }
+    EXPECT_EQ(shapes, 1) << "the rectangle of frame 1 was converted";
+    EXPECT_EQ(painters[0], 1) << "frame 1 holds more than the new project's painter";
+    EXPECT_EQ(painters[1], 1) << "frame 2 holds no painter of its own";
+    EXPECT_EQ(painters[2], 1) << "the copy of frame 2 holds no copy of its painter";
+    desk.Keep({"delay-clicked", "frame2-empty", "convert-asked", "frame2-painted", "duplicated", "frame1", "delays-typed"});
 }
