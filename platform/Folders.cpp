@@ -1,8 +1,10 @@
 #include "platform/Folders.h"
+#include "platform/HomeFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,6 +88,15 @@ std::string GetUserFolder()
 std::string GetDataFolder()
 {
     return GetUserFolder() + "/Data/";
+}
+
+std::string GetHomeFolder()
+{
+    std::error_code ec;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/' && fs::is_directory(home, ec)) return home;
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && account->pw_dir[0] == '/')
+        return account->pw_dir;
+    return "/";
 }
 
 void SetFolderOverride(const std::string& folder)
