@@ -231,7 +231,7 @@ void CFrameList::RenderStaleFrames()
             SetStatusProgressPos(i);
             rendered |= GetAt(i)->Render(i, 1) != 0;
         }
-        SetStatusProgressPos(0);
+        EndStatusProgress();
         m_scene.SetOffscreen(0);
         if (rendered) {
             m_scene.UpdateObjectsAtFrame();
@@ -291,7 +291,7 @@ void CFrameList::CreateFrameRects()
         SetFrameRect(frame, rect);
     }
     m_scene.SetCurrentFrame(remembered, 1);
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 void CFrameList::ResetFrameRects()
@@ -307,7 +307,7 @@ void CFrameList::ResetFrameRects()
         SetFrameRect(frame, RECT{});
     }
     m_scene.SetCurrentFrame(remembered, 1);
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 void CFrameList::PrepareOptimize()
@@ -324,7 +324,7 @@ void CFrameList::PrepareOptimize()
     m_scene.UpdateObjectsAtFrame();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 int CFrameList::OptimizeAll()
@@ -337,7 +337,7 @@ int CFrameList::OptimizeAll()
         SetStatusProgressPos(i);
         GetAt(i)->Optimize(fill, i, 0);
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     return 1;
 }
 
@@ -394,7 +394,7 @@ void CFrameList::RenderAndBuildGlobalPalette()
         SetStatusProgressPos(i);
         any |= GetAt(i)->Render(i, 0) != 0;
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     m_scene.UpdateObjectsAtFrame();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();
