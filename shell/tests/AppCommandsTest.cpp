@@ -938,12 +938,11 @@ TEST_F(AppCommandsTest, CurrentFrameImageByExtension)
     const Decoded d = Judge(folder.File("one.gif"));
     EXPECT_EQ(d.frames, 1);
     EXPECT_EQ(d.loops, -1);
-    // An unknown type says so and writes nothing.
-    EXPECT_TRUE(Boxes().empty());
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    // A name of no image type gets the selected type's extension from the dialog.
     exportAs("x.xyz", 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Unknown image type: " + folder.File("x.xyz")});
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(std::filesystem::exists(folder.File("x.xyz")));
+    EXPECT_EQ(ReadAll(folder.File("x.xyz.BMP")).at(0), 'B');
 }
 
 // ---- save dialogs: the names they hand back and the folders they open in ---------------------
