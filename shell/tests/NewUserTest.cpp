@@ -829,10 +829,17 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
 
     // The window manager gives the keyboard to the window it activates; menus are opened only
     // once the main window is active again after a dialog.
+    // A menu opens a moment after its key, later still while the program renders after an
+    // export: each key waits for the one before to have been taken.
     auto menu = [&](const std::vector<std::string>& keys) {
         desk.Xdo({"windowactivate", "--sync", main});
         Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
-        desk.Keys(main, keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        desk.Keys(main, {keys.front()});
+        for (size_t i = 1; i < keys.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            desk.MoreKeys({keys[i]});
+        }
     };
     // File > Export Animation > GIF Animation, "first" typed.
     menu({"alt+f", "e", "g"});
