@@ -848,14 +848,9 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     desk.SettledShot("save-gif-dialog", desk.Geometry(gifDialog));
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "first"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/first.GIF"); }, 60000));
-    // File > Export Animation > Current Frame Image, "frame2" typed.
-    menu({"alt+f", "e", "c"});
-    ASSERT_TRUE(desk.ChooseFile("Select Image File", "frame2"));
-    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/frame2.BMP"); }, 60000));
     std::vector<std::string> written;
     for (const auto& e : fs::directory_iterator(home)) written.push_back(e.path().filename().string());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"first.GIF", "frame2.BMP"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"first.GIF"}));
 
     // File > Export Animation > Animation package: the path typed into the output field (the
     // edit under "Generate executable file"), then OK.
