@@ -6,6 +6,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
 #include "platform/ModalScript.h"
+#include "platform/QtBridge.h"
 #include "platform/SliderCtrl.h"
 #include "platform/SpinButtonCtrl.h"
 #include "platform/TabCtrl.h"
@@ -277,6 +278,7 @@ TEST_F(DialogTest, OkClickedInTheModalLoopEndsItAtOnceWithTheTypedText)
     public:
         bool EndsItself() const override { return true; }
     };
+    EnsureQtApplication();  // the timers need the application's event loop
     LoopingDialog dlg;
     QObject timers;  // its timers go with it
     const auto start = std::chrono::steady_clock::now();
