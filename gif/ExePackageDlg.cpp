@@ -7,6 +7,7 @@
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/Folders.h"
+#include "platform/HomeFolder.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageMap.h"
@@ -46,8 +47,7 @@ std::string StartFolder(const char* record)
 {
     std::string folder;
     if (LoadStringRecord(record, folder) && !folder.empty()) return folder;
-    const char* home = std::getenv("HOME");
-    return home ? home : "/";
+    return GetHomeFolder();
 }
 
 int Clamp(int value, int low, int high)

@@ -215,6 +215,6 @@ void CScene::AddFramePainters(DWORD* const* pictures, SIZE size, int count, floa
     if (!painters.empty() || added > 0) {
         CInsertFramesComand record(oldLength, added, nullptr, &painters);
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     UpdateAllViews(nullptr, 4);
 }

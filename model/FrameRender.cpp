@@ -262,7 +262,7 @@ void CFrameList::RenderStaleFrames()
             SetStatusProgressPos(i);
             rendered |= GetAt(i)->Render(i, 1) != 0;
         }
-        SetStatusProgressPos(0);
+        EndStatusProgress();
         m_scene.SetOffscreen(0);
         if (rendered) {
             m_scene.UpdateObjectsAtFrame();
@@ -322,7 +322,7 @@ void CFrameList::CreateFrameRects()
         SetFrameRect(frame, rect);
     }
     m_scene.SetCurrentFrame(remembered, 1);
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 void CFrameList::ResetFrameRects()
@@ -338,7 +338,7 @@ void CFrameList::ResetFrameRects()
         SetFrameRect(frame, RECT{});
     }
     m_scene.SetCurrentFrame(remembered, 1);
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 void CFrameList::PrepareOptimize()
@@ -355,7 +355,7 @@ void CFrameList::PrepareOptimize()
     m_scene.UpdateObjectsAtFrame();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();
-    SetStatusProgressPos(0);
+    EndStatusProgress();
 }
 
 int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& stop, const std::function<void(int)>& reduced)
@@ -413,7 +413,7 @@ int CFrameList::OptimizeAll()
     SetStatusProgressRange(n, "Optimizing Frames.......");
     const DWORD fill = m_scene.GetProjectSet().fillColor;
     ReduceFramesInOrder(fill, [] { return false; }, [](int i) { SetStatusProgressPos(i); });
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     return 1;
 }
 
@@ -467,7 +467,7 @@ void CFrameList::RenderAndBuildGlobalPalette()
         SetStatusProgressPos(i);
         any |= GetAt(i)->Render(i, 0) != 0;
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     m_scene.UpdateObjectsAtFrame();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();

@@ -273,7 +273,7 @@ int CScene::BeginObjectPlayback(int frame)
             last = i;
         }
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     return last;
 }
 

@@ -163,6 +163,6 @@ void CScene::CreateTween(int insertCount)
     {
         CInsertFramesComand record(F, inserted, nullptr, &made);
     }
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     UpdateAllViews(nullptr, 4);
 }

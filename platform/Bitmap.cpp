@@ -48,7 +48,8 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT, UINT bitCount, const voi
 BOOL CBitmap::LoadBitmapFile(const std::string& path)
 {
     std::filesystem::path p(path);
-    if (p.is_relative()) p = std::filesystem::path(GetModuleFolder()) / "resources" / p;
+    // A relative path names one of the shipped assets; the module folder is their folder.
+    if (p.is_relative()) p = std::filesystem::path(GetModuleFolder()) / p;
     QImage image(QString::fromStdString(p.string()));
     if (image.isNull()) return FALSE;
     auto* h = new GdiBitmap;

@@ -20,9 +20,11 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "platform/MessageBox.h"
 
@@ -153,6 +155,17 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& t, CWnd* parent)
     return m_hWnd != nullptr;
 }
 
+namespace {
+
+// The dialogs whose own modal loop runs now, innermost last.
+std::vector<const CDialog*>& LoopingDialogs()
+{
+    static std::vector<const CDialog*> dialogs;
+    return dialogs;
+}
+
+}  // namespace
+
 INT_PTR CDialog::DoModal()
 {
     const DialogTemplate* t = CResourceScript::FindDialog(m_nIDTemplate);
@@ -192,6 +205,7 @@ INT_PTR CDialog::DoModal()
             Impl()->outer->setWindowModality(Qt::ApplicationModal);
         }
         ShowWindow(SW_SHOW);
+        LoopingDialogs().push_back(this);
         MSG msg;
         while (!m_ended && m_hWnd) {
             if (!::GetMessage(&msg, nullptr, 0, 0)) {
@@ -207,6 +221,7 @@ INT_PTR CDialog::DoModal()
                 ::DispatchMessage(&msg);
             }
         }
+        std::erase(LoopingDialogs(), this);
         if (ownerWasEnabled && owner->m_hWnd) owner->EnableWindow(TRUE);
     }
     if (m_hWnd) DestroyWindow();
@@ -219,6 +234,10 @@ void CDialog::EndDialog(int result)
     m_nModalResult = result;
     m_ended = true;
     if (!m_modal && m_hWnd) ShowWindow(SW_HIDE);
+    // The modal loop waits in GetMessage: without a message of its own it would notice the end
+    // only at the user's next input, and the dialog would stay on the screen until then.
+    else if (m_hWnd && std::find(LoopingDialogs().begin(), LoopingDialogs().end(), this) != LoopingDialogs().end())
+        PostMessage(WM_NULL, 0, 0);
 }
 
 LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM) { return OnInitDialog(); }

@@ -5,10 +5,15 @@
 #include "platform/WndImpl.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLayout>
+#include <QMessageBox>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
@@ -20,6 +25,124 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
 }
 
 CFileDialog::~CFileDialog() = default;
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "*.GIF", ".GIF" and "GIF" are all the extension "GIF"; anything with wildcards, blanks or
+// filter syntax in it is no extension at all.
+std::string PlainExtension(std::string ext)
+{
+    while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(ext.begin());
+    if (ext.find_first_of("*?|;()[] \t./\\") != std::string::npos) return {};
+    return ext;
+}
+
+// The extension after the last dot of the file name, without the dot; empty for none.
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+// The Qt dialog; for a save: before it closes, the name the program will use is the one whose
+// replacement the user confirms.
+class FileDialogWidget : public QFileDialog {
+public:
+    FileDialogWidget(QWidget* parent, const QString& title, std::function<std::string(const std::string&)> complete,
+                     bool confirmOverwrite)
+        : QFileDialog(parent, title), m_complete(std::move(complete)), m_confirm(confirmOverwrite)
+    {
+        // Qt would ask about the name as typed, not the one written.
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (m_confirm && files.size() == 1 && !QFileInfo(files.front()).isDir()) {
+            const QString path = ToQ(m_complete(FromQ(files.front())));
+            if (QFileInfo::exists(path) &&
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<std::string(const std::string&)> m_complete;
+    bool m_confirm;
+};
+
+struct Shown {
+    std::string folder;
+    std::vector<std::string> paths;
+};
+
+Shown& LastShown()
+{
+    static Shown shown;
+    return shown;
+}
+
+}  // namespace
+
+const std::string& CFileDialog::LastFolder() { return LastShown().folder; }
+const std::vector<std::string>& CFileDialog::LastPaths() { return LastShown().paths; }
+
+std::vector<std::vector<std::string>> CFileDialog::FilterPatterns(const std::string& filter)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& entry : SplitFilter(filter)) {
+        // SplitFilter's form: the patterns stand blank-separated in the last parenthesis.
+        const auto open = entry.find_last_of('(');
+        std::vector<std::string> patterns;
+        std::string word;
+        for (char c : entry.substr(open + 1, entry.size() - open - 2) + " ") {
+            if (c != ' ') word += c;
+            else if (!word.empty()) patterns.push_back(std::move(word)), word.clear();
+        }
+        out.push_back(std::move(patterns));
+    }
+    return out;
+}
+
+std::string CFileDialog::CompleteSavePath(const std::string& typed, const std::string& defaultExt,
+                                          const std::string& filter, int filterIndex)
+{
+    if (typed.empty() || typed.back() == '/') return typed;
+    const std::vector<std::vector<std::string>> filters = FilterPatterns(filter);
+    const std::string typedExt = Lower(ExtensionOf(typed));
+    if (!typedExt.empty())
+        for (const auto& patterns : filters)
+            for (const std::string& pattern : patterns)
+                if (Lower(PlainExtension(pattern)) == typedExt) return typed;
+    // The default extension, when the selected filter names it (or takes every name); else the
+    // selected filter's first concrete extension.
+    const std::string plainDefault = PlainExtension(defaultExt);
+    std::string first;
+    bool takesAll = filters.empty(), namesDefault = false;
+    if (filterIndex >= 1 && filterIndex <= static_cast<int>(filters.size())) {
+        for (const std::string& pattern : filters[static_cast<std::size_t>(filterIndex - 1)]) {
+            const std::string plain = PlainExtension(pattern);
+            if (plain.empty()) takesAll = true;
+            else if (first.empty()) first = plain;
+            if (!plain.empty() && Lower(plain) == Lower(plainDefault)) namesDefault = true;
+        }
+    }
+    // A filter such as "All Files (*.*)" keeps whatever the user typed with an extension.
+    if (takesAll && first.empty() && !typedExt.empty()) return typed;
+    const std::string ext = !plainDefault.empty() && (namesDefault || first.empty()) ? plainDefault : first;
+    return ext.empty() ? typed : typed + "." + ext;
+}
 
 std::vector<std::string> CFileDialog::SplitFilter(const std::string& filter)
 {
@@ -55,6 +178,9 @@ INT_PTR CFileDialog::DoModal()
     std::string title = m_ofn.lpstrTitle.empty() ? (m_bOpenFileDialog ? "Open" : "Save As") : m_ofn.lpstrTitle;
     ModalRecord record{ModalKind::FileDialog, title, m_filter, m_ofn.Flags, 0};
     m_paths.clear();
+    auto complete = [this](const std::string& typed) {
+        return CompleteSavePath(typed, m_ofn.lpstrDefExt, m_filter, static_cast<int>(m_ofn.nFilterIndex));
+    };
 
     // The extra page lives in a host that the Qt dialog takes into its layout.
     std::unique_ptr<CWnd> host;
@@ -77,22 +203,25 @@ INT_PTR CFileDialog::DoModal()
         CModalScript::Record(record);
         CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
         QWidget* parent = m_parent && m_parent->Impl() ? m_parent->Impl()->outer.data() : nullptr;
-        QFileDialog dialog(parent, ToQ(title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, m_extraPage != nullptr);
+        // A save names its file by the rules above, which only our own dialog can follow.
+        FileDialogWidget dialog(parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, m_extraPage != nullptr || !m_bOpenFileDialog);
         dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (m_bOpenFileDialog)
             dialog.setFileMode(m_ofn.Flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles
                                : m_ofn.Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
                                                                  : QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
         QStringList names;
         for (const std::string& f : filters) names << ToQ(f);
         if (!names.isEmpty()) {
             dialog.setNameFilters(names);
             const int index = static_cast<int>(m_ofn.nFilterIndex) - 1;
             if (index >= 0 && index < names.size()) dialog.selectNameFilter(names[index]);
+            // The name is completed by the filter chosen at the moment the user accepts.
+            QObject::connect(&dialog, &QFileDialog::filterSelected, [this, &names](const QString& chosen) {
+                m_ofn.nFilterIndex = static_cast<DWORD>(names.indexOf(chosen) + 1);
+            });
         }
-        if (!m_ofn.lpstrDefExt.empty()) dialog.setDefaultSuffix(ToQ(m_ofn.lpstrDefExt));
         if (!m_ofn.lpstrInitialDir.empty()) dialog.setDirectory(ToQ(m_ofn.lpstrInitialDir));
         if (!m_fileName.empty()) dialog.selectFile(ToQ(m_fileName));
         if (m_extraPage && m_extraPage->Impl()) {
@@ -110,10 +239,9 @@ INT_PTR CFileDialog::DoModal()
         if (m_extraPage && m_extraPage->Impl() && m_extraPage->Impl()->outer && host && host->Impl())
             m_extraPage->Impl()->outer->setParent(host->Impl()->client); // back home before the page goes
     }
-    // A save without an extension gets the default one, as the system dialog does.
-    if (!m_bOpenFileDialog && !m_ofn.lpstrDefExt.empty())
-        for (std::string& p : m_paths)
-            if (std::filesystem::path(p).extension().empty()) p += "." + m_ofn.lpstrDefExt;
+    if (!m_bOpenFileDialog)
+        for (std::string& p : m_paths) p = complete(p);
+    LastShown() = {m_ofn.lpstrInitialDir, m_paths};
     if (scripted) {
         record.result = static_cast<int>(result);
         CModalScript::Record(record);

@@ -49,8 +49,23 @@ public:
     OPENFILENAME m_ofn;
     BOOL m_bOpenFileDialog;
 
+    // The folder the last file dialog opened in and the paths it handed back (none when it was
+    // cancelled), for tests.
+    static const std::string& LastFolder();
+    static const std::vector<std::string>& LastPaths();
+
     // "Desc|*.a;*.b|Desc2|*.c||" as Qt's name filters ("Desc (*.a *.b)").
     static std::vector<std::string> SplitFilter(const std::string& filter);
+    // The patterns of each entry of such a filter: {{"*.a", "*.b"}, {"*.c"}}.
+    static std::vector<std::vector<std::string>> FilterPatterns(const std::string& filter);
+    // The name a save hands back for the name the user typed. Callers pass the default
+    // extension in several forms ("anb", "*.GIF", even "Files(*.exe)"), so only its plain form
+    // counts. A typed extension that one of the filters names is kept (a name of another type
+    // is the user's choice of format); any other name gets the default extension when the
+    // selected filter names it or takes every name, else the selected filter's first concrete
+    // extension ("frame2" under "PNG(*.PNG)" becomes "frame2.PNG").
+    static std::string CompleteSavePath(const std::string& typed, const std::string& defaultExt,
+                                        const std::string& filter, int filterIndex);
 
 private:
     std::string m_filter;

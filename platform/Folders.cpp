@@ -1,10 +1,12 @@
 #include "platform/Folders.h"
+#include "platform/HomeFolder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +145,15 @@ std::string GetUserFolder()
 std::string GetDataFolder()
 {
     return GetUserFolder() + "/Data/";
+}
+
+std::string GetHomeFolder()
+{
+    std::error_code ec;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/' && fs::is_directory(home, ec)) return home;
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && account->pw_dir[0] == '/')
+        return account->pw_dir;
+    return "/";
 }
 
 void SetFolderOverride(const std::string& folder)

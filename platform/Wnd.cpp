@@ -1,4 +1,5 @@
 #include "platform/Wnd.h"
+#include "platform/WorkArea.h"
 
 #include "platform/CmdUI.h"
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -171,11 +173,16 @@ public:
             if (AfxRunInputHooks(msg)) return true;
             break;
         }
+        case QEvent::Move:
+            // A window manager's frame shows as a move of the window it framed.
+            if (object->isWidgetType()) AfxApplyPendingFrameOf(static_cast<QWidget*>(object));
+            break;
         case QEvent::Resize: {
             // Bars that are Qt's own widgets (status bar, tool bar) get no resize handler of
             // ours; their windows learn their size here.
             if (!object->isWidgetType()) break;
             auto* widget = static_cast<QWidget*>(object);
+            AfxApplyPendingFrameOf(widget);
             if (CWnd* wnd = AfxWndOfWidget(widget); wnd && wnd->Impl() && wnd->Impl()->client == widget)
                 AfxCheckSize(wnd);
             break;
@@ -396,6 +403,7 @@ void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
     if (outer->isWindow() && !outer->isVisible()) {
         d->pendingFrameSize = *size;
         d->pendingMargins = m;
+        d->pendingUntil = 0;
     } else {
         d->pendingFrameSize = QSize();
     }
@@ -412,18 +420,42 @@ void AfxSetClientSize(CWnd* wnd, int width, int height)
     AfxCheckSize(wnd);
 }
 
-// After a window shows: its borders are known now, and a size given before is corrected by them.
+// After a window shows, and as it moves or resizes while its frame is still awaited: once its
+// borders are known, a size and place given before are corrected by them, so that the window
+// (frame included) has exactly the rectangle it was given. Without the correction a window
+// restored to a saved rectangle would grow by its borders at every start.
 static void ApplyPendingFrame(CWnd* wnd)
 {
     CWndImpl* d = wnd ? wnd->Impl() : nullptr;
     QWidget* outer = d ? d->outer.data() : nullptr;
     if (!outer || !outer->isVisible() || !d->pendingFrameSize.isValid()) return;
+    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        d->pendingFrameSize = QSize();
+        return;
+    }
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (d->pendingUntil == 0) {
+        // As it shows, the window stands where it was put (a frame not yet drawn around it).
+        d->pendingUntil = now + 3000;
+        d->pendingFramePos = outer->pos();
+    }
+    const QMargins m = FrameMarginsOf(outer);
+    // No borders yet: a window manager may still be framing the window; with none, nothing
+    // is to be corrected once the deadline has passed.
+    if (m.isNull() && d->pendingMargins.isNull() && now < d->pendingUntil) return;
     const QSize want = d->pendingFrameSize;
     d->pendingFrameSize = QSize();
-    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    const QMargins m = FrameMarginsOf(outer);
     if (m == d->pendingMargins) return;
     outer->resize(std::max(0, want.width() - m.left() - m.right()), std::max(0, want.height() - m.top() - m.bottom()));
+    outer->move(d->pendingFramePos);
+}
+
+void AfxApplyPendingFrameOf(QWidget* outer)
+{
+    CWnd* wnd = outer && outer->isWindow() ? AfxWndOfWidget(outer) : nullptr;
+    if (wnd && wnd->Impl() && wnd->Impl()->outer == outer && wnd->Impl()->pendingFrameSize.isValid())
+        ApplyPendingFrame(wnd);
 }
 
 void AfxCheckSize(CWnd* wnd)
@@ -1839,6 +1871,14 @@ int GetSystemMetrics(int index)
     case SM_CXDRAG: case SM_CYDRAG: return QApplication::startDragDistance();
     default: return 0;
     }
+}
+
+RECT GetWorkArea()
+{
+    EnsureQtApplication();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect a = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
 int GetScreenColorDepth()

@@ -42,10 +42,14 @@ struct CWndImpl {
     bool inPaint = false;
     QRegion paintRegion;
     QSize lastSentSize{-1, -1};
-    // A top-level window placed while its frame was not known yet: the window (frame) size it
-    // was given, so that it can be corrected once the window shows and its borders are known.
+    // A top-level window placed while its frame was not known yet: the window (frame) size and
+    // place it was given, so that it can be corrected once the window shows and its borders are
+    // known. A window manager frames a window a moment after it shows: until the deadline
+    // (steady-clock milliseconds, set at the show) the window waits for its borders.
     QSize pendingFrameSize;
     QMargins pendingMargins;
+    QPoint pendingFramePos;
+    qint64 pendingUntil = 0;
     bool acceptFiles = false;
     class COleDropTarget* dropTarget = nullptr;
     bool redrawOff = false;
@@ -68,6 +72,9 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
 // frame, as Windows gives them, while Qt's resize takes the client's size: the borders, as far
 // as they are known, are taken off. Null pos or size: keep that part.
 void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size);
+// A top-level widget of ours moved or resized: a placement still waiting for the window's
+// borders is completed once they are known.
+void AfxApplyPendingFrameOf(QWidget* outer);
 // Gives the window's client area this size, whatever its frame (a dialog template's size is
 // that of its client area).
 void AfxSetClientSize(CWnd* wnd, int width, int height);

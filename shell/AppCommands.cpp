@@ -26,6 +26,7 @@
 #include "platform/File.h"
 #include "platform/MemFile.h"
 #include "platform/FileDialog.h"
+#include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
 #include "shell/AddFramesDlg.h"
 #include "shell/MainFrm.h"
@@ -76,14 +77,14 @@ std::string FolderOfPath(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string LoadRememberedFolder(const char* record, const char* fallback)
+std::string LoadRememberedFolder(const char* record)
 {
     std::vector<BYTE> bytes;
-    if (!LoadDataFile(record, bytes) || bytes.empty()) return fallback;
+    if (!LoadDataFile(record, bytes) || bytes.empty()) return GetHomeFolder();
     // At most the record's bytes, up to the first zero.
     const auto end = std::find(bytes.begin(), bytes.end(), BYTE{0});
     std::string folder(bytes.begin(), end);
-    return folder.empty() ? std::string(fallback) : folder;
+    return folder.empty() ? GetHomeFolder() : folder;
 }
 
 void StoreRememberedFolder(const char* record, const std::string& path)
@@ -561,7 +562,7 @@ void CVexaloomApp::OnSaveSelectionArea()
     if (area.IsEmpty()) return;
     CFileDialog dialog(FALSE, "*.are", nullptr, 0x26, "Selection Area(*.are)|*.are||", m_pMainWnd);
     dialog.m_ofn.lpstrTitle = "Selection Area File";
-    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("SelectionFilePath", "/");
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("SelectionFilePath");
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
     CAtomicFile file;
@@ -587,7 +588,7 @@ void CVexaloomApp::OnLoadSelectionArea()
     CFileDialog dialog(TRUE, "*.are", nullptr, 0x20 | OFN_HIDEREADONLY, "Selection Area(*.are)|*.are||", m_pMainWnd);
     dialog.m_ofn.Flags &= ~OFN_FILEMUSTEXIST;
     dialog.m_ofn.lpstrTitle = "Selection Area File";
-    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("SelectionFilePath", "/");
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("SelectionFilePath");
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
     std::error_code ec;

@@ -84,8 +84,8 @@ constexpr UINT ID_RECORD_KEY_FRAMES = 1201;
 
 // Remembered folders: the folder of a path, with its final separator.
 std::string FolderOfPath(const std::string& path);
-// The folder a file dialog opens in: the record's folder, else the fallback.
-std::string LoadRememberedFolder(const char* record, const char* fallback);
+// The folder a file dialog opens in: the record's folder, else the user's home folder.
+std::string LoadRememberedFolder(const char* record);
 void StoreRememberedFolder(const char* record, const std::string& path);
 
 // A selection-area file (".are"): the polygon count, then per polygon its point count and the

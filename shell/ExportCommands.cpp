@@ -86,7 +86,7 @@ void CVexaloomApp::OnExportGif()
 {
     CGifSaveFileDlg dialog(FALSE, "*.GIF", nullptr, 0x26, "GIF Files(*.Gif)|*.Gif||", m_pMainWnd);
     dialog.m_ofn.lpstrTitle = "Save as gif  animation";
-    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("gifFilePath", "/");
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("gifFilePath");
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
     if (!CheckFileOpen(path, kCheckCreateWrite)) return;
@@ -101,7 +101,7 @@ void CVexaloomApp::OnExportGif()
     // A cancelled optimisation ends the export: nothing is written and no blank frames appear.
     std::unique_ptr<std::vector<CDibImage*>> frames = list->PrepareFramesForExport(1, 0, 0);
     if (!frames || static_cast<int>(frames->size()) != count) {
-        SetStatusProgressPos(0);
+        EndStatusProgress();
         SetStatusText("Export GIF cancelled");
         return;
     }
@@ -109,7 +109,7 @@ void CVexaloomApp::OnExportGif()
     std::FILE* file = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
     if (!file) {
         if (!temp.empty()) ::unlink(temp.c_str());
-        SetStatusProgressPos(0);
+        EndStatusProgress();
         AfxMessageBox("File Open Error!", MB_OK);
         return;
     }
@@ -119,7 +119,7 @@ void CVexaloomApp::OnExportGif()
     gif.SetInterlace(scene.GetProjectSet().interlaceGif != 0);
     bool ok = gif.EncodeToFile(file, frames->data(), count, list->paletteMode != 0);
     ok = std::fclose(file) == 0 && ok;
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     if (!ok || !ReplaceFileWithTemp(temp, path)) {
         ::unlink(temp.c_str());
         AfxMessageBox("Write Error in GIF file", MB_OK);
@@ -137,7 +137,7 @@ void CVexaloomApp::OnExportCurrentFrame()
     CFrameSaveFileDlg dialog(FALSE, "*.BMP", nullptr, 0x26,
                              "BMP(*.BMP)|*.BMP|JPG(*.JPG)|*.JPG|TGA(*.TGA)|*.TGA|GIF(*.GIF)|*.GIF|PNG(*.PNG)|*.PNG||", m_pMainWnd);
     dialog.m_ofn.lpstrTitle = "Select Image File";
-    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("RenderFRAMEFilePath", "/");
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("RenderFRAMEFilePath");
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
     if (!CheckFileOpen(path, kCheckCreateWrite)) return;

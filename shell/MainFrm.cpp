@@ -13,6 +13,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CmdUI.h"
 #include "platform/DataFile.h"
+#include "platform/WorkArea.h"
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
@@ -201,6 +202,24 @@ CSkarvelView* CMainFrame::GetEditorView() const
     return m_pSplitter ? dynamic_cast<CSkarvelView*>(m_pSplitter->GetView(0, 0)) : nullptr;
 }
 
+namespace {
+
+// `rect` moved, and cut down where it is larger, so that it lies inside `area`.
+RECT FitRectToArea(const RECT& rect, const RECT& area)
+{
+    // A rectangle kept from a larger screen (or a damaged record) still leaves the whole window,
+    // its status bar included, on this one.
+    const LONG areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    if (areaWidth <= 0 || areaHeight <= 0) return rect;
+    const LONG width = std::min(rect.right - rect.left, areaWidth);
+    const LONG height = std::min(rect.bottom - rect.top, areaHeight);
+    const LONG left = std::clamp(rect.left, area.left, area.right - width);
+    const LONG top = std::clamp(rect.top, area.top, area.bottom - height);
+    return RECT{left, top, left + width, top + height};
+}
+
+}  // namespace
+
 void CMainFrame::RestoreWindowRect()
 {
     std::vector<BYTE> data;
@@ -211,30 +230,13 @@ void CMainFrame::RestoreWindowRect()
                                  static_cast<std::uint32_t>(data[i + 2]) << 16 |
                                  static_cast<std::uint32_t>(data[i + 3]) << 24);
     };
-    const RECT rc{at(0), at(4), at(8), at(12)};
+    const RECT rc = FitRectToArea(RECT{at(0), at(4), at(8), at(12)}, GetWorkArea());
     const LONG width = rc.right - rc.left;
     const LONG height = rc.bottom - rc.top;
     if (width <= 0 || height <= 0) return;
+    // The record holds the outer rectangle, borders included, and so does SetWindowPos: the
+    // window layer keeps it so once a window manager has put its frame around the window.
     SetWindowPos(nullptr, rc.left, rc.top, width, height, SWP_NOZORDER | SWP_HIDEWINDOW);
-    m_rcRestored = rc;
-    m_bRestored = TRUE;
-}
-
-void CMainFrame::FitRestoredRect()
-{
-    // The record holds the outer rectangle, borders included, and the borders are known only
-    // once the window shows: take them off, so that the window does not grow at every start.
-    if (!m_bRestored) return;
-    m_bRestored = FALSE;
-    const LONG width = m_rcRestored.right - m_rcRestored.left;
-    const LONG height = m_rcRestored.bottom - m_rcRestored.top;
-    CRect actual;
-    GetWindowRect(&actual);
-    if (actual.Width() == width && actual.Height() == height && actual.left == m_rcRestored.left &&
-        actual.top == m_rcRestored.top)
-        return;
-    SetWindowPos(nullptr, m_rcRestored.left, m_rcRestored.top, 2 * width - actual.Width(), 2 * height - actual.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnClose()

@@ -61,9 +61,8 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // The outer rectangle kept in "SK Rect", fitted into the screen's work area.
     void RestoreWindowRect();
-    // Once shown: makes the outer rectangle the restored one.
-    void FitRestoredRect();
     void ToggleSecondPane();
     BOOL IsSecondPaneShown() const;
     CToolBar* GetEditorToolBar() const;
@@ -120,8 +119,6 @@ private:
     BOOL m_bPlaying = FALSE;
     CCriticalSection m_playLock;
     int m_nStartFrame = 0;
-    RECT m_rcRestored{};
-    BOOL m_bRestored = FALSE;
 };
 
 // Fills the "Paint Filter" menu (position 3) and the effect menus (position 4) of menu 141 from

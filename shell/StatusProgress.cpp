@@ -1,5 +1,6 @@
 #include "shell/StatusProgress.h"
 
+#include "platform/ResourceScript.h"
 #include "shell/StatusText.h"
 
 namespace {
@@ -21,6 +22,17 @@ void SetStatusProgressPos(int pos)
 {
     g_pos = pos;
     if (g_sink) g_sink(g_upper, g_pos, g_text);
+}
+
+void EndStatusProgress()
+{
+    SetStatusProgressPos(0);
+    if (!g_text.empty() && GetStatusText() == g_text) {
+        // The framework's idle message, as the bar shows it before any work.
+        const std::string idle = LoadResString(0xE001);
+        SetStatusText(idle.empty() ? "Ready" : idle);
+    }
+    g_text.clear();
 }
 
 int GetStatusProgressPos() { return g_pos; }

@@ -9,6 +9,9 @@
 
 void SetStatusProgressRange(int upper, const std::string& text);
 void SetStatusProgressPos(int pos);
+// The work is over: the bar goes, and the message pane shows the idle text again unless another
+// text has been put there since the work began.
+void EndStatusProgress();
 int GetStatusProgressPos();
 int GetStatusProgressUpper();
 

@@ -418,7 +418,6 @@ BOOL CVexaloomApp::InitInstance()
     ShowToolBar(TRUE);
     frame->ShowWindow(SW_SHOW);
     PumpWaitingMessages();
-    frame->FitRestoredRect();
     frame->UpdateWindow();
     RaiseSplash();
     frame->RelayoutEditor();

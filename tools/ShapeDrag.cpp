@@ -131,13 +131,13 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     SetStatusProgressRange(2, "Create objects!");
     SetStatusProgressPos(1);
     if (!object->OnAfterLoad()) {
-        SetStatusProgressPos(0);
+        EndStatusProgress();
         RedrawCanvas();
         BroadcastObjectsChanged();
         return nullptr;
     }
     if (object->GetHandles() && typeName == "Curver") object->GetHandles()->SetupPathEditor(0);
-    SetStatusProgressPos(0);
+    EndStatusProgress();
     if (auto* curve = dynamic_cast<CCurver*>(object.get())) curve->CenterOrigin();
     object->Invalidate(1);
     return AddCreatedObject(std::move(object));

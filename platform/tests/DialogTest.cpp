@@ -6,11 +6,13 @@
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
 #include "platform/ModalScript.h"
+#include "platform/QtBridge.h"
 #include "platform/SliderCtrl.h"
 #include "platform/SpinButtonCtrl.h"
 #include "platform/TabCtrl.h"
 #include "platform/TreeCtrl.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,10 +20,12 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -264,6 +268,33 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
         EXPECT_EQ(ended, 1);
         dlg.DestroyWindow();
     }
+}
+
+// A dialog that runs its own modal loop (as on a display): the user's click on OK, which types
+// a name first, ends the loop at once with that name, without waiting for some later input.
+TEST_F(DialogTest, OkClickedInTheModalLoopEndsItAtOnceWithTheTypedText)
+{
+    class LoopingDialog : public SampleDialog {
+    public:
+        bool EndsItself() const override { return true; }
+    };
+    EnsureQtApplication();  // the timers need the application's event loop
+    LoopingDialog dlg;
+    QObject timers;  // its timers go with it
+    const auto start = std::chrono::steady_clock::now();
+    // The user's input arrives through Qt while the loop waits; a late message stands in for
+    // whatever input would come next, so that a loop that missed the end does not hang here.
+    QTimer::singleShot(200, &timers, [&] {
+        static_cast<QLineEdit*>(dlg.GetDlgItem(1001)->Impl()->outer.data())->setText("typed");
+        static_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK)->Impl()->outer.data())->click();
+    });
+    QTimer::singleShot(8000, &timers, [&] {
+        if (dlg.m_hWnd) dlg.PostMessage(WM_NULL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(dlg.name, "typed");
+    EXPECT_LT(took, std::chrono::seconds(4));
 }
 
 TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)

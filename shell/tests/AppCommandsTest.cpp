@@ -7,6 +7,7 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
+#include "gif/ExePackageDlg.h"
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GifSaveFileDlg.h"
 #include "gif/GlobalInfoDlg.h"
@@ -30,6 +31,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CmdUI.h"
 #include "platform/DataFile.h"
+#include "platform/FileDialog.h"
 #include "platform/Dialog.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
@@ -49,6 +51,7 @@
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
+#include "shell/StatusProgress.h"
 #include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "shell/ViewTransform.h"
@@ -860,7 +863,7 @@ TEST_F(AppCommandsTest, GifExportWritesTheLoopBlockTheGlobalInformationAsks)
     std::vector<BYTE> rec;
     ASSERT_TRUE(LoadDataFile("gIFFilePath", rec));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec.data())), folder.Path() + "/");
-    EXPECT_EQ(LoadRememberedFolder("gifFilePath", "/"), folder.Path() + "/");
+    EXPECT_EQ(LoadRememberedFolder("gifFilePath"), folder.Path() + "/");
 }
 
 TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
@@ -953,12 +956,161 @@ TEST_F(AppCommandsTest, CurrentFrameImageByExtension)
     const Decoded d = Judge(folder.File("one.gif"));
     EXPECT_EQ(d.frames, 1);
     EXPECT_EQ(d.loops, -1);
-    // An unknown type says so and writes nothing.
-    EXPECT_TRUE(Boxes().empty());
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    // A name of no image type gets the selected type's extension from the dialog.
     exportAs("x.xyz", 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Unknown image type: " + folder.File("x.xyz")});
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(std::filesystem::exists(folder.File("x.xyz")));
+    EXPECT_EQ(ReadAll(folder.File("x.xyz.BMP")).at(0), 'B');
+}
+
+// ---- save dialogs: the names they hand back and the folders they open in ---------------------
+
+namespace {
+
+// The path the last file dialog handed back.
+std::string LastDialogPath()
+{
+    return CFileDialog::LastPaths().empty() ? std::string() : CFileDialog::LastPaths().front();
+}
+
+}  // namespace
+
+// Every save dialog of the program, with a name typed without an extension, with the dialog's
+// own and with another one (and for two dialogs a filter other than the first chosen): the
+// dialog hands back a plain file name, never the pattern the caller gave as default extension.
+TEST_F(AppCommandsTest, EverySaveDialogCompletesTheTypedNameByItsFilter)
+{
+    Start();
+    Scene().SetCanvasSize(40, 30);
+    Scene().GetProjectSet().outputWidth = 40;
+    Scene().GetProjectSet().outputHeight = 30;
+    AddBlock(20, 15, 6, 0, 1, false);
+    // A selection to save.
+    WriteBytes(folder.File("area.are"), AreBytes({{{0, 0}, {10, 0}, {10, 10}}}));
+    AnswerFile(folder.File("area.are"));
+    Command(ID_LOAD_SELECTION_AREA);
+    ASSERT_FALSE(Scene().GetSelectionArea().IsEmpty());
+
+    auto command = [this](UINT id) { return [this, id] { Command(id); }; };
+    // The package dialog's "..." buttons: the dialog is left with Cancel.
+    auto packageButton = [this](int button) {
+        return [this, button] {
+            AnswerDialog(IDCANCEL, [button](CWnd* d) {
+                d->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(d->GetDlgItem(button)->m_hWnd));
+            });
+            Command(kExportPackageCommand);
+        };
+    };
+    const struct {
+        const char* dialog;
+        std::function<void()> run;
+        const char* typed;
+        int filter;
+        const char* expected;
+    } cases[] = {
+        {"GIF animation", command(ID_EXPORT_GIF), "first", 1, "first.GIF"},
+        {"GIF animation", command(ID_EXPORT_GIF), "first.gif", 1, "first.gif"},
+        {"GIF animation", command(ID_EXPORT_GIF), "first.png", 1, "first.png.GIF"},
+        {"current frame", command(ID_EXPORT_CURRENT_FRAME), "frame2", 1, "frame2.BMP"},
+        {"current frame", command(ID_EXPORT_CURRENT_FRAME), "frame2.bmp", 1, "frame2.bmp"},
+        {"current frame", command(ID_EXPORT_CURRENT_FRAME), "frame2.xyz", 1, "frame2.xyz.BMP"},
+        // Another of the dialog's own types is the user's choice of format.
+        {"current frame", command(ID_EXPORT_CURRENT_FRAME), "frame3.jpg", 1, "frame3.jpg"},
+        {"current frame", command(ID_EXPORT_CURRENT_FRAME), "frame4", 5, "frame4.PNG"},
+        {"selection area", command(ID_SAVE_SELECTION_AREA), "sel", 1, "sel.are"},
+        {"selection area", command(ID_SAVE_SELECTION_AREA), "sel.ARE", 1, "sel.ARE"},
+        {"selection area", command(ID_SAVE_SELECTION_AREA), "sel.txt", 1, "sel.txt.are"},
+        {"project", command(ID_FILE_SAVE_AS), "doc", 1, "doc.anb"},
+        {"project", command(ID_FILE_SAVE_AS), "doc.ANB", 1, "doc.ANB"},
+        {"project", command(ID_FILE_SAVE_AS), "doc.txt", 1, "doc.txt.anb"},
+        {"project", command(ID_FILE_SAVE_AS), "all.txt", 2, "all.txt"},
+        {"project", command(ID_FILE_SAVE_AS), "all", 2, "all.anb"},
+        {"package", packageButton(761), "pkg", 1, "pkg.exe"},
+        {"package", packageButton(761), "pkg.exe", 1, "pkg.exe"},
+        {"package", packageButton(761), "pkg.bin", 1, "pkg.bin.exe"},
+        {"package sound", packageButton(753), "song", 1, "song.wav"},
+        {"package sound", packageButton(753), "song.mp3", 1, "song.mp3"},
+        {"package sound", packageButton(753), "song.ogg", 1, "song.ogg.wav"},
+        {"package style", packageButton(751), "box", 1, "box.GIF"},
+        {"package style", packageButton(751), "box.emf", 1, "box.emf"},
+        {"package style", packageButton(751), "box.png", 2, "box.png.gif"},
+    };
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        // The file is there: the style import copies it, and every other dialog replaces it.
+        WriteBytes(folder.File(c.expected), {'x'});
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.files = {folder.File(c.typed)};
+        answer.number = c.filter;
+        CModalScript::Push(ModalKind::FileDialog, answer);
+        c.run();
+        EXPECT_EQ(LastDialogPath(), folder.File(c.expected)) << c.dialog << ": " << c.typed;
+    }
+    EXPECT_TRUE(std::filesystem::exists(CExePackageDlg::UserStyleFolder() + "box.GIF"));
+}
+
+// The export and selection-area dialogs open in the user's home folder until a file has been
+// written or read through them, then in the folder of that file.
+TEST_F(AppCommandsTest, FileDialogsOpenAtHomeFirstThenInTheRememberedFolder)
+{
+    Start();
+    Scene().SetCanvasSize(40, 30);
+    AddBlock(20, 15, 6, 0, 1, false);
+    std::filesystem::create_directories(folder.File("out"));
+    WriteBytes(folder.File("out/area.are"), AreBytes({{{0, 0}, {10, 0}, {10, 10}}}));
+    const std::string home = folder.File("home");
+    std::filesystem::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const struct {
+        UINT command;
+        const char* file;
+    } cases[] = {
+        // Save Selection Area shares the loading's folder record.
+        {ID_LOAD_SELECTION_AREA, "out/area.are"},
+        {ID_EXPORT_GIF, "out/first.gif"},
+        {ID_EXPORT_CURRENT_FRAME, "out/frame.bmp"},
+    };
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+        Command(c.command);
+        EXPECT_EQ(CFileDialog::LastFolder(), home) << c.command;
+        const std::string path = folder.File(c.file);
+        AnswerFile(path);
+        Command(c.command);
+        CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+        Command(c.command);
+        EXPECT_EQ(CFileDialog::LastFolder(), FolderOfPath(path)) << c.command;
+    }
+    if (oldHome) ::setenv("HOME", keptHome.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
+// The message pane tells of work only while it runs: after start-up, after the frames are
+// rendered and after an object is made, it shows the idle text again; a text a command sets
+// after its work stays.
+TEST_F(AppCommandsTest, TheStatusTextGoesBackToIdleWhenTheWorkEnds)
+{
+    Start();
+    CStatusBar& bar = frame->GetStatusBar();
+    EXPECT_EQ(GetStatusText(), "Ready");
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    AddBlock(20, 15, 6, 0, 2, false);
+    Command(ID_NEW_BLANK_FRAME);
+    for (int i = 0; i < Frames().GetCount(); ++i) Frames().GetAt(i)->InvalidateAll();
+    Frames().RenderStaleFrames();
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    Frames().RenderAndBuildGlobalPalette();
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    // Work inside work: the outer one's own closing text stays.
+    AnswerFile(folder.File("status.gif"));
+    Command(ID_EXPORT_GIF);
+    EXPECT_EQ(bar.GetPaneText(0), "Export GIF finished");
+    EXPECT_EQ(GetStatusProgressPos(), 0);
 }
 
 TEST(GifSnippetTest, QuotesAndAmpersandsAreEscapedInsideTheAttributes)

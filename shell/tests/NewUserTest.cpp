@@ -132,12 +132,11 @@ public:
     std::string UserFolder() const { return Config() + "/vexaloom"; }
 
     // Starts the program as the README's run command does, with its output in `name`.txt.
-    pid_t Launch(const std::string& name)
+    pid_t Launch(const std::string& name, std::vector<std::string> env = {})
     {
         // The program's own leak report is left to the unit tests: its exit code is judged here.
-        const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env({"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb",
-                                                               "ASAN_OPTIONS=detect_leaks=0"}),
-                                m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
+        env.insert(env.end(), {"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+        const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env(env), m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
         m_programs.push_back(pid);
         return pid;
     }
@@ -293,6 +292,83 @@ public:
         return Eventually([&] { return Windows("^" + title + "$").empty(); }, 30000);
     }
 
+    // Starts openbox, with its default settings, as the window manager of this desk; empty when
+    // it manages the screen, else why not.
+    std::string StartWindowManager()
+    {
+        const std::string openbox = FindProgram("openbox"), xprop = FindProgram("xprop");
+        if (openbox.empty() || xprop.empty()) return "openbox and xprop run the window manager; one of them is missing";
+        fs::create_directories(m_folder.File("openbox"));
+        const pid_t pid = Spawn({openbox, "--sm-disable"}, Env({"XDG_CONFIG_HOME=" + m_folder.File("openbox")}),
+                                m_folder.File("openbox.txt"), m_folder.File("openbox.txt"));
+        if (pid <= 0) return "openbox did not start";
+        m_programs.push_back(pid);
+        m_xprop = xprop;
+        if (!Eventually([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+                        30000))
+            return "openbox did not take the screen: " + ReadText(m_folder.File("openbox.txt"));
+        return {};
+    }
+
+    // xprop's line for one property of a window ("-root" for the root window).
+    std::string Property(const std::string& window, const std::string& name)
+    {
+        const std::string out = m_folder.File("xprop.txt");
+        std::vector<std::string> args = {m_xprop};
+        if (window == "-root") args.push_back("-root");
+        else args.insert(args.end(), {"-id", window});
+        args.push_back(name);
+        const pid_t pid = Spawn(args, Env({}), out, m_folder.File("xprop-err.txt"));
+        if (pid <= 0 || WaitFor(pid, 30000) != 0) return {};
+        return ReadText(out);
+    }
+
+    // The window's place and size on the screen as xwininfo reads them: under a window manager
+    // xdotool counts the frame's offset into a framed window's place.
+    Rect ScreenGeometry(const std::string& window)
+    {
+        Rect r;
+        const std::string out = m_folder.File("xwininfo.txt");
+        const pid_t pid = Spawn({FindProgram("xwininfo"), "-id", window}, Env({}), out, m_folder.File("xwininfo-err.txt"));
+        if (pid <= 0 || WaitFor(pid, 30000) != 0) return r;
+        std::istringstream lines(ReadText(out));
+        for (std::string line; std::getline(lines, line);) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const int value = std::atoi(line.c_str() + colon + 1);
+            if (line.find("Absolute upper-left X") != std::string::npos) r.x = value;
+            if (line.find("Absolute upper-left Y") != std::string::npos) r.y = value;
+            if (line.find("  Width") == 0) r.w = value;
+            if (line.find("  Height") == 0) r.h = value;
+        }
+        return r;
+    }
+
+    // The window's geometry once a window manager has placed it: the same in two readings.
+    Rect PlacedGeometry(const std::string& window)
+    {
+        Rect last = ScreenGeometry(window);
+        Eventually([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const Rect now = ScreenGeometry(window);
+            const bool same = now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h;
+            last = now;
+            return same;
+        }, 15000);
+        return last;
+    }
+
+    // The window's rectangle with the frame the window manager put around it.
+    Rect OuterGeometry(const std::string& window)
+    {
+        const Rect r = ScreenGeometry(window);
+        const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const auto eq = extents.find('=');
+        if (eq != std::string::npos) std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+        return Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
+    }
+
     // Waits for the splash to have closed and the main window to be there; its id.
     std::string WaitForMainWindow(pid_t pid)
     {
@@ -320,7 +396,7 @@ private:
 
     const CTestFolder& m_folder;
     XvfbServer m_server;
-    std::string m_xdotool, m_import;
+    std::string m_xdotool, m_import, m_xprop;
     std::vector<pid_t> m_programs;
 };
 
@@ -881,4 +957,145 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     EXPECT_EQ(painters[1], 1) << "frame 2 holds no painter of its own";
     EXPECT_EQ(painters[2], 1) << "the copy of frame 2 holds no copy of its painter";
     desk.Keep({"delay-clicked", "frame2-empty", "convert-asked", "frame2-painted", "duplicated", "frame1", "delays-typed"});
+}
+
+// ---- under a window manager: the window's place, the save dialogs' names, the package path ----
+
+namespace {
+
+// The rectangle kept in "SK Rect" (left, top, width, height); empty when there is none.
+Rect KeptWindowRect(const std::string& userFolder)
+{
+    // The record file: its byte count (16), then left, top, right and bottom.
+    std::ifstream in(userFolder + "/Data/SK Rect.dat", std::ios::binary);
+    unsigned char b[20] = {};
+    if (!in.read(reinterpret_cast<char*>(b), 20)) return {};
+    int v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = static_cast<int>(static_cast<std::uint32_t>(b[i * 4]) | static_cast<std::uint32_t>(b[i * 4 + 1]) << 8 |
+                                static_cast<std::uint32_t>(b[i * 4 + 2]) << 16 | static_cast<std::uint32_t>(b[i * 4 + 3]) << 24);
+    return v[0] == 16 ? Rect{v[1], v[2], v[3] - v[1], v[4] - v[2]} : Rect{};
+}
+
+void KeepWindowRect(const std::string& userFolder, const Rect& r)
+{
+    fs::create_directories(userFolder + "/Data");
+    std::ofstream out(userFolder + "/Data/SK Rect.dat", std::ios::binary);
+    for (int v : {16, r.x, r.y, r.x + r.w, r.y + r.h})
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i) & 0xFF));
+}
+
+std::string Describe(const Rect& r)
+{
+    return std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+}
+
+}  // namespace
+
+// Under openbox the window comes back with the same outer rectangle start after start (it used
+// to grow by its frame every time), and a kept rectangle larger than the screen is fitted into it.
+TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(450); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+
+    std::vector<Rect> outer, kept;
+    for (int start = 0; start < 3; ++start) {
+        const std::string name = "start" + std::to_string(start);
+        const pid_t program = desk.Launch(name);
+        const std::string main = desk.WaitForMainWindow(program);
+        ASSERT_FALSE(main.empty()) << ReadText(folder.File(name + ".txt"));
+        // The window manager has framed the window once its extents are set.
+        Eventually([&] { return desk.Property(main, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000);
+        Rect r = desk.OuterGeometry(main);
+        desk.SettledShot("wm-" + name, r);
+        r = desk.OuterGeometry(main);
+        outer.push_back(r);
+        desk.Keys(main, {"alt+f", "x"});
+        ASSERT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File(name + ".txt"));
+        kept.push_back(KeptWindowRect(desk.UserFolder()));
+        EXPECT_EQ(Describe(kept.back()), Describe(r)) << "start " << start << ": the kept rectangle is not the window's";
+    }
+    EXPECT_EQ(Describe(outer[1]), Describe(outer[0]));
+    EXPECT_EQ(Describe(outer[2]), Describe(outer[0]));
+
+    // A rectangle from a larger screen: the whole window, status bar and frame, is on this one.
+    KeepWindowRect(desk.UserFolder(), Rect{-60, -40, 1500, 1300});
+    const pid_t program = desk.Launch("large");
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("large.txt"));
+    Eventually([&] { return desk.Property(main, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000);
+    const QImage large = desk.SettledShot("wm-large", Rect{0, 0, 1280, 1024});
+    const Rect r = desk.OuterGeometry(main);
+    EXPECT_EQ(Describe(r), Describe(Rect{0, 0, 1280, 1024}));
+    desk.Keys(main, {"alt+f", "x"});
+    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("large.txt"));
+    desk.Keep({"wm-start0", "wm-start2", "wm-large"});
+}
+
+// Under openbox, with a home folder of the user's own: the exports' save dialogs open there and
+// complete a bare typed name with the file type ("first" becomes "first.GIF", never
+// "first.*.GIF"), and the package dialog writes its package where the path typed into its
+// output field says.
+TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(455); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.OuterGeometry(main);
+
+    // The window manager gives the keyboard to the window it activates; menus are opened only
+    // once the main window is active again after a dialog.
+    // A menu opens a moment after its key, later still while the program renders after an
+    // export: each key waits for the one before to have been taken.
+    auto menu = [&](const std::vector<std::string>& keys) {
+        desk.Xdo({"windowactivate", "--sync", main});
+        Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        desk.Keys(main, {keys.front()});
+        for (size_t i = 1; i < keys.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            desk.MoreKeys({keys[i]});
+        }
+    };
+    // File > Export Animation > GIF Animation, "first" typed.
+    menu({"alt+f", "e", "g"});
+    const std::string gifDialog = desk.WaitForWindow("^Save as gif  animation$", 30000);
+    ASSERT_FALSE(gifDialog.empty());
+    desk.SettledShot("save-gif-dialog", desk.Geometry(gifDialog));
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "first"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/first.GIF"); }, 60000));
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(home)) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"first.GIF"}));
+
+    // File > Export Animation > Animation package: the path typed into the output field (the
+    // edit under "Generate executable file"), then OK.
+    const std::string package = home + "/typed.exe";
+    menu({"alt+f", "e", "a"});
+    const std::string dialog = desk.WaitForWindow("^Export Animation Package$", 60000);
+    ASSERT_FALSE(dialog.empty());
+    const Rect d = desk.PlacedGeometry(dialog);
+    // Where the template puts the field and OK, in shares of its 265 x 231 units.
+    auto at = [&](double x, double y) { desk.Click(d.x + static_cast<int>(d.w * x / 265.0), d.y + static_cast<int>(d.h * y / 231.0)); };
+    at(120, 205);
+    desk.Xdo({"type", "--delay", "15", package});
+    desk.SettledShot("package-dialog", d);
+    at(176, 221);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Export Animation Package$").empty(); }, 30000))
+        << "OK did not close the package dialog";
+    EXPECT_TRUE(Eventually([&] { return fs::exists(package) && fs::file_size(package) > 1000; }, 60000))
+        << "no package at the typed path";
+    desk.SettledShot("after-exports", window);
+    menu({"alt+f", "x"});
+    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }

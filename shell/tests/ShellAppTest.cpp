@@ -25,6 +25,7 @@
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
+#include "platform/WorkArea.h"
 #include "platform/ScrollBar.h"
 #include "platform/TestFolder.h"
 #include "platform/ToolBar.h"
@@ -489,6 +490,36 @@ TEST_F(ShellAppTest, WindowRectIsCentredWithoutSKRectAndRestoredAndSavedWithIt)
     std::vector<BYTE> saved;
     ASSERT_TRUE(LoadDataFile("SK Rect", saved));
     EXPECT_EQ(saved, RectBytes(rc));
+}
+
+// A kept rectangle larger than the screen, or off its edges, is fitted into the work area: the
+// whole window, its status bar included, stays on the screen.
+TEST_F(ShellAppTest, AKeptWindowRectLargerThanTheScreenIsFittedIntoIt)
+{
+    const RECT area = GetWorkArea();
+    const LONG w = area.right - area.left, h = area.bottom - area.top;
+    const struct {
+        RECT stored;
+        RECT expected;
+    } cases[] = {
+        {{area.left - 100, area.top - 50, area.right + 300, area.bottom + 200}, area},
+        {{area.right - 100, area.top + 10, area.right - 100 + w * 3 / 4, area.top + 10 + h * 3 / 4},
+         {area.right - w * 3 / 4, area.top + 10, area.right, area.top + 10 + h * 3 / 4}},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = RectBytes(c.stored);
+        ASSERT_TRUE(SaveDataFile("SK Rect", bytes.data(), 16));
+        Start();
+        CRect rc;
+        frame->GetWindowRect(&rc);
+        const auto text = [](const RECT& r) {
+            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom);
+        };
+        EXPECT_EQ(text(rc), text(c.expected));
+        Close();
+        StopProgram(app);
+    }
 }
 
 class StandInPlayer : public CPlayerLink {

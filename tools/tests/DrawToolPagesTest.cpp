@@ -4,15 +4,19 @@
 #include "model/Star.h"
 #include "panels/EditCtrl.h"
 #include "panels/StarPage.h"
+#include "paint/BrushOptionsPage.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "platform/WndImpl.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/EllipseToolDlg.h"
 #include "tools/ShapeToolDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
 
 #include <filesystem>
 #include <memory>
@@ -123,6 +127,31 @@ TEST_F(PageTest, ShapePageShowsTheRadiusForShapesSixAndSevenAndStoresItOnEnter)
     page.OnOK();
     EXPECT_EQ(CShapeToolDlg::s_radius, 20);
     CShapeToolDlg::s_radius = 8;
+}
+
+// The picture buttons of the option pages show their shipped pictures, never the stand-in words
+// of a program folder without them: the shape page's eight shapes and the brush page's shapes.
+TEST_F(PageTest, PictureButtonsShowTheirShippedPictures)
+{
+    CShapeToolDlg shapes;
+    ASSERT_TRUE(shapes.Create(CShapeToolDlg::kTemplateId, &m_panel));
+    CBrushOptionsPage brush(1165);
+    ASSERT_TRUE(brush.Create(1165, &m_panel));
+    std::vector<std::pair<CWnd*, UINT>> buttons;
+    for (int i = 0; i < CShapeToolDlg::kShapeCount; ++i)
+        buttons.emplace_back(&shapes, CShapeToolDlg::kFirstShapeId + static_cast<UINT>(i));
+    buttons.emplace_back(&brush, CBrushOptionsPage::kRoundShapeId);
+    buttons.emplace_back(&brush, CBrushOptionsPage::kSquareShapeId);
+    for (const auto& [page, id] : buttons) {
+        CWnd* button = page->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetWindowText(), "") << id;
+        auto* widget = qobject_cast<QAbstractButton*>(button->Impl()->outer.data());
+        ASSERT_NE(widget, nullptr) << id;
+        EXPECT_FALSE(widget->icon().isNull()) << id;
+    }
+    brush.DestroyWindow();
+    shapes.DestroyWindow();
 }
 
 TEST_F(PageTest, CurvePageHidesTheWidthForClosedCurvesAndModifyModes)
