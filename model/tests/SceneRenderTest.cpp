@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <time.h>
 
 namespace {
 
@@ -414,10 +415,16 @@ TEST_F(SceneRenderTest, AProjectWithHugeControlPointsDrawsItsFirstFrameQuickly)
     RenderImage(s, 320, 240, 0);
     ASSERT_TRUE(s.OpenFile(huge));
     ASSERT_EQ(s.GetObjectCount(), 1);
-    const auto start = std::chrono::steady_clock::now();
+    // The drawing thread's own processor time: the curve's cost is there, and it does not grow
+    // when other programs share the machine, as the time on the clock does.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const double start = cpuMs();
     RenderImage(s, 320, 240, 0);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 100);
+    EXPECT_LT(cpuMs() - start, 100.0);
 }
 
 class OptimizeTest : public SceneRenderTest {
