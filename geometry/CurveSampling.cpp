@@ -12,10 +12,11 @@ namespace {
 // coordinates) from recursing without end.
 constexpr int kMaxDepth = 64;
 // Samples of one segment. Each level doubles the samples and quarters the second differences, so
-// a segment reaching this needs control points some 10^8 units apart; past it the remaining spans
-// are taken as flat. Without it a damaged file with huge finite coordinates would have every
-// flattening build a tree of up to 2^64 nodes.
-constexpr int kMaxSamples = 1 << 18;
+// a segment reaching this bends over millions of pixels, far more than any canvas shows; past it
+// the remaining spans are taken as flat. Without it a damaged file with huge finite coordinates
+// would have every flattening (every position on a motion path, every frame) build a tree of up
+// to 2^64 nodes; 2^18 still made one such curve cost seconds a frame.
+constexpr int kMaxSamples = 1 << 12;
 
 struct Span {
     float x, y;

@@ -17,6 +17,16 @@ inline LONG SaturatingTrunc(float v)
     return static_cast<LONG>(v);
 }
 
+// a + b held in LONG's range: offsets and rectangles read from a damaged record may lie anywhere
+// in it, and their sums must not wrap.
+inline LONG SaturatingAdd(LONG a, LONG b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
+    if (sum < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(sum);
+}
+
 // Rounds half away from zero: v + 0.5 when positive, v - 0.5 otherwise, then truncates.
 inline LONG SaturatingRoundAway(float v)
 {

@@ -5,8 +5,10 @@
 // It keeps the class library's array behaviour that stored files and callers rely on:
 // - new elements are value-initialised, which zero-fills the plain records kept here;
 // - when the buffer must grow it grows to max(n, capacity + step), where the step is the growth
-//   step set by SetSize, or else max(4, min(1024, count / 8)), so that appending one element at
-//   a time costs amortised constant time without over-allocating small arrays;
+//   step set by SetSize, or else max(4, count / 8), so that appending one element at a time costs
+//   amortised constant time without over-allocating small arrays. The class library capped that
+//   step at 1024 elements, which made filling a large array (a curve sampled finely) quadratic;
+//   below 8192 elements the two rules agree;
 // - SetSize(0) releases the buffer.
 //
 // Where an array is stored, its stored form is the element count (16-bit below 0xFFFF, else
@@ -177,7 +179,7 @@ private:
     int GrownCapacity(int n) const
     {
         std::int64_t step = m_growBy;
-        if (step == 0) step = std::max(4, std::min(1024, m_count / 8));
+        if (step == 0) step = std::max(4, m_count / 8);
         const std::int64_t want = std::max<std::int64_t>(n, std::int64_t(m_capacity) + step);
         return static_cast<int>(std::min<std::int64_t>(want, std::numeric_limits<int>::max()));
     }

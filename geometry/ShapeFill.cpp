@@ -21,8 +21,11 @@ using raster_math::Trunc;
 
 namespace {
 
-// Halving a cubic 24 times reaches far below any visible size; non-finite points stop there too.
-constexpr int kMaxSplitDepth = 24;
+// Halving a cubic 12 times (4096 pieces) follows, to a tenth of a pixel, any segment whose control
+// points lie within some sixteen times the largest canvas; a segment that needs more bends over
+// millions of pixels, and the canvas shows a few chords of it at most. Deeper splitting only made
+// huge or non-finite control points from a damaged file cost up to 2^24 pieces per segment.
+constexpr int kMaxSplitDepth = 12;
 
 // Strokes of a soft edge beyond this many would add nothing a mask can show.
 constexpr int kMaxSoftSteps = 256;

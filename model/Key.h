@@ -20,8 +20,10 @@ public:
     virtual int GetFrame() const = 0;
     // Sets the frame of the value and of both handles.
     virtual void SetFrame(int frame) = 0;
-    // Adds delta to the three frames; a frame that would become negative becomes 0.
-    virtual void Shift(int delta) = 0;
+    // Adds delta to the three frames; a frame that would become negative becomes 0, one past
+    // int's range stays at its largest value. The delta is 64-bit: a frame read from the
+    // clipboard may be anywhere in int's range, and moving it to a given frame must not wrap.
+    virtual void Shift(std::int64_t delta) = 0;
     // Each frame becomes frame x factor, truncated toward zero.
     virtual void Scale(float factor) = 0;
     // The value record, the handles' records only when handlesFlag is set, smooth, selected.
@@ -38,7 +40,11 @@ public:
 
 protected:
     CKey() = default;
-    static int ShiftFrame(int frame, int delta) { return frame + delta < 0 ? 0 : frame + delta; }
+    static int ShiftFrame(int frame, std::int64_t delta)
+    {
+        const std::int64_t f = frame + delta;
+        return f < 0 ? 0 : f > INT32_MAX ? INT32_MAX : static_cast<int>(f);
+    }
     static int ScaleFrame(int frame, float factor) { return static_cast<int>(static_cast<float>(frame) * factor); }
 };
 
@@ -53,7 +59,7 @@ public:
     int GetFrame() const override { return value.frame; }
     CKeyValue& GetValue() override { return value; }
     void SetFrame(int frame) override { value.frame = inHandle.frame = outHandle.frame = frame; }
-    void Shift(int delta) override
+    void Shift(std::int64_t delta) override
     {
         value.frame = ShiftFrame(value.frame, delta);
         inHandle.frame = ShiftFrame(inHandle.frame, delta);

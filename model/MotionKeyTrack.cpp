@@ -5,6 +5,7 @@
 #include "geometry/PathSample.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void CMotionKeyTrack::Rebuild()
 {
@@ -88,7 +89,10 @@ void BuildMotionPath(const CKeyTrack& track, CBezierPath* path, const CFPoint* o
         node.control1 = key->inHandle.point + anchor;
         node.control2 = key->outHandle.point + anchor;
         node.smooth = key->smooth;
-        if (i > 0) infos[i - 1].words[4] = key->GetFrame() - track.GetKey(i - 1)->GetFrame();
+        // Frames read from a damaged file or the clipboard can be far apart: the span saturates.
+        if (i > 0)
+            infos[i - 1].words[4] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                std::int64_t{key->GetFrame()} - track.GetKey(i - 1)->GetFrame(), INT32_MIN, INT32_MAX));
     }
     path->SetNodes(nodes);
     path->SetType(kPathMotion);

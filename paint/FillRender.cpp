@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #ifndef GL_BGRA_EXT
@@ -275,13 +276,26 @@ std::unique_ptr<CMaskImage> CreateShapeMask(CShapeSet& shape, const RECT& rect, 
     } else {
         CShapeSet copy;
         copy.Assign(shape);
-        RECT bounds = copy.GetBounds();
-        const int grow = std::max(feather, 0);
-        CMaskImage shapeMask(bounds.left - grow, bounds.top - grow, bounds.right + grow, bounds.bottom + grow);
+        const RECT bounds = copy.GetBounds();
+        // Only the part of the shape under the mask counts, with the blur's reach around it: a
+        // shape far larger than the canvas (huge control points in a damaged file) is filled over
+        // that part alone. The edges are taken in 64 bits, as a shape's bounds may lie anywhere
+        // in LONG's range.
+        const long long grow = std::max(feather, 0);
+        auto edge = [](long long v) {
+            return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(),
+                                                           std::numeric_limits<LONG>::max()));
+        };
+        const LONG left = edge(std::max<long long>(bounds.left, rect.left) - grow);
+        const LONG top = edge(std::max<long long>(bounds.top, rect.top) - grow);
+        const LONG right = edge(std::min<long long>(bounds.right, rect.right) + grow);
+        const LONG bottom = edge(std::min<long long>(bounds.bottom, rect.bottom) + grow);
+        CMaskImage shapeMask(left, top, std::max(left, right), std::max(top, bottom));
         RECT stored = copy.GetStoredBounds();
         std::unique_ptr<CPolygonRasterizer> rasterizer;
-        CShapeFill(copy, stored, rasterizer).FillMask(shapeMask, 1, 0.0f, 0.0f, 0.0f);
-        if (feather > 0) {
+        if (shapeMask.width > 0 && shapeMask.height > 0)
+            CShapeFill(copy, stored, rasterizer).FillMask(shapeMask, 1, 0.0f, 0.0f, 0.0f);
+        if (feather > 0 && shapeMask.width > 0 && shapeMask.height > 0) {
             CMaskImage blurred(shapeMask.x, shapeMask.y, shapeMask.x + shapeMask.width, shapeMask.y + shapeMask.height);
             BoxBlurMask(shapeMask.bits, SIZE{shapeMask.width, shapeMask.height}, feather, feather, blurred.bits);
             shapeMask = std::move(blurred);

@@ -143,7 +143,8 @@ bool CPainter::IsUntransformed() const
 
 POINT CPainter::GetPixelOffset() const
 {
-    return POINT{static_cast<LONG>(m_transform.position.x), static_cast<LONG>(m_transform.position.y)};
+    // The position comes from the object's record and may be any float.
+    return POINT{SaturatingTrunc(m_transform.position.x), SaturatingTrunc(m_transform.position.y)};
 }
 
 CFPoint CPainter::SceneToLocal(const CFPoint& p) const
@@ -740,8 +741,8 @@ int CPainter::LiftSelection(CPainter* source)
                 const POINT sp = source->GetPixelOffset();
                 ShiftRect(layer->rect, -sp.x, -sp.y);
             }
-            ShiftRect(layer->rect, static_cast<LONG>(st.position.x - m_transform.position.x),
-                                   static_cast<LONG>(st.position.y - m_transform.position.y));
+            ShiftRect(layer->rect, SaturatingTrunc(st.position.x - m_transform.position.x),
+                                   SaturatingTrunc(st.position.y - m_transform.position.y));
             m_layerImage = std::move(layer);
         } else {
             // The source pixels through the source's local matrix and back through this

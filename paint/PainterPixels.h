@@ -4,6 +4,7 @@
 // own rectangles and origins in one coordinate space; each routine works on the overlap only.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/FloatToInt.h"
 #include "geometry/MaskImage.h"
 #include "platform/WinTypes.h"
 
@@ -31,10 +32,12 @@ void ComposeLayerImages(CArgbImage& image, const CArgbImage& backdrop, const CAr
 // The overlap of two rectangles; false when it is empty.
 bool IntersectRects(const RECT& a, const RECT& b, RECT& out);
 RECT MaskRect(const CMaskImage& mask);
+// Moves r by (dx, dy); a record's rectangle and the painter's position are only bounded by
+// LONG's range, so the edges saturate there instead of wrapping.
 inline void ShiftRect(RECT& r, LONG dx, LONG dy)
 {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = SaturatingAdd(r.left, dx);
+    r.right = SaturatingAdd(r.right, dx);
+    r.top = SaturatingAdd(r.top, dy);
+    r.bottom = SaturatingAdd(r.bottom, dy);
 }

@@ -303,7 +303,7 @@ bool CTimeLineSelection::PasteKeyframeRecords(const std::vector<KeyRecord>& reco
         const int f0 = key->GetFrame();
         key->handlesFlag = row->track->HasHandles();
         ReadKeyExactly(*key, records[i].keyData);
-        key->Shift(f0 - key->GetFrame());
+        key->Shift(std::int64_t{f0} - key->GetFrame());
         CGraphObj* object = row->GetObject();
         if (object) object->SetFrame(frame, 0);
         if (first) {

@@ -158,10 +158,11 @@ TEST(CurveSampling, DegenerateInputStaysFinite)
     EXPECT_GE(samples.GetSize(), 1);
     (void)EvaluateCurveAt(broken, 1.0f);
 
-    // Huge finite coordinates end at the sample budget, still in increasing t.
+    // Huge finite coordinates end at the sample budget (what a canvas could show many times
+    // over), still in increasing t.
     const CFPoint huge[4] = {{0.0f, 0.0f}, {1e30f, -1e30f}, {-1e30f, 1e30f}, {0.0f, 0.0f}};
     CPathSampleArray many;
     SubdivideSegment(huge, many);
-    EXPECT_LE(many.GetSize(), 1 << 18);
+    EXPECT_LE(many.GetSize(), 1 << 12);
     for (int i = 1; i < many.GetSize(); ++i) ASSERT_GT(many[i].t, many[i - 1].t);
 }

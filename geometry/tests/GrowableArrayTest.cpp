@@ -8,11 +8,12 @@
 
 TEST(GrowableArray, CapacityFollowsTheGrowthRule)
 {
-    // Appending one at a time from empty: steps of max(4, min(1024, count / 8)).
+    // Appending one at a time from empty: steps of max(4, count / 8), so that a quarter of a
+    // million samples of one curve take 86 reallocations, not the 304 of a step capped at 1024.
     struct Case {
         int count, capacity, reallocations;
     };
-    const Case cases[] = {{5, 8, 2}, {100, 109, 19}, {20000, 20542, 68}};
+    const Case cases[] = {{5, 8, 2}, {100, 109, 19}, {20000, 21171, 64}, {1 << 18, 282511, 86}};
     for (const Case& c : cases) {
         CIndexArray a;
         int reallocations = 0;

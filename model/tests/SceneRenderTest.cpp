@@ -12,13 +12,19 @@
 #include "gif/GifOptimizeDlg.h"
 #include "model/BrushCursor.h"
 #include "model/Curver.h"
+#include "model/Key.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "shell/ViewTransform.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <time.h>
 
 namespace {
 
@@ -396,6 +402,67 @@ TEST_F(SceneRenderTest, AFewColourAnimationKeepsItsColoursAndAddsTheKey)
 }
 
 // ---- Optimisation ----
+
+// A small project whose object moves along a motion path with handles a billion units away, and
+// whose mask path has control points near the float range's end. Each position on such a curve
+// sampled its segment 2^18 times, and the mask's outline split each segment up to 2^24 times, into
+// arrays that grew by fixed steps: seconds a frame. The mask's bounds also wrapped when its
+// feather was added to them. The same project with ordinary handles opens first, so that the
+// renderer's own start-up (shader compilation) is not counted.
+TEST_F(SceneRenderTest, AProjectWithHugeControlPointsDrawsItsFirstFrameQuickly)
+{
+    auto save = [&](const std::string& name, float far) {
+        CScene& s = Scene(320, 240, 5);
+        CBezierPath square;
+        const RECT area{0, 0, 40, 40};
+        square.CreateShape(0, &area, 0.0f);
+        square.SetClosed(1);
+        auto curve = std::make_unique<CCurver>(square);
+        curve->SetFrameRange(0, 5);
+        curve->SetFrame(0, 1);
+        curve->TransformField().position = CFPoint(100.0f, 100.0f);
+        curve->SetFrame(4, 1);
+        CKeyTrack* track = curve->GetKeySet().GetPositionTrack();
+        EXPECT_EQ(track->GetKeyCount(), 2);
+        auto* first = dynamic_cast<CVectorKey*>(track->GetKey(0));
+        auto* last = dynamic_cast<CVectorKey*>(track->GetKey(1));
+        first->handlesFlag = last->handlesFlag = 1;
+        first->outHandle.point = CFPoint(far, -far);
+        last->inHandle.point = CFPoint(-far, far);
+        CBezierNodeArray nodes;
+        square.GetNodes(nodes);
+        nodes[0].control2 = CFPoint(far * 3.0e29f, -far * 3.0e29f);
+        nodes[1].control1 = CFPoint(-far * 3.0e29f, far * 3.0e29f);
+        CBezierPath mask;
+        mask.SetNodes(nodes);
+        mask.SetClosed(1);
+        curve->SetMaskPath(mask);
+        s.AddObject(std::move(curve));
+        const std::string path = m_folder.File(name);
+        EXPECT_TRUE(s.SaveFile(path));
+        DestroyScene();
+        return path;
+    };
+    const std::string ordinary = save("ordinary.anb", 10.0f);
+    const std::string huge = save("huge.anb", 1.0e9f);
+    EXPECT_LT(std::filesystem::file_size(huge), 2048u);
+
+    CScene& s = Scene(320, 240);
+    ASSERT_TRUE(s.OpenFile(ordinary));
+    RenderImage(s, 320, 240, 0);
+    ASSERT_TRUE(s.OpenFile(huge));
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    // The drawing thread's own processor time: the curve's cost is there, and it does not grow
+    // when other programs share the machine, as the time on the clock does.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const double start = cpuMs();
+    RenderImage(s, 320, 240, 0);
+    EXPECT_LT(cpuMs() - start, 100.0);
+}
 
 class OptimizeTest : public SceneRenderTest {
 protected:
