@@ -65,7 +65,7 @@ constexpr std::size_t kCacheMinSlots = 32;
 constexpr std::size_t kCacheMaxSlots = 1 << 16;
 
 // The nearest-colour cells: 2^kCellBits steps per channel, each 2^kCellShift values wide.
-constexpr int kCellBits = 5;
+constexpr int kCellBits = 4;
 constexpr int kCellShift = 8 - kCellBits;
 constexpr std::size_t kCellMask = (std::size_t{1} << kCellBits) - 1;
 constexpr std::uint32_t kCellUnbuilt = 0xFFFFFFFFu;
@@ -520,29 +520,31 @@ void CDibImage::BuildCell(std::size_t cell, int n)
     // winner w for colour c has d(c, w) <= d(c, e) <= max(e, cell) for every e, and
     // min(w, cell) <= d(c, w). Entries are kept in index order, so a scan that replaces only on a
     // strictly smaller distance gives ties to the lowest entry, as a plain scan from 0 does.
-    const BYTE* pal = GetPalette();
     const int lo[3] = {static_cast<int>(cell & kCellMask) << kCellShift,
                        static_cast<int>((cell >> kCellBits) & kCellMask) << kCellShift,
                        static_cast<int>(cell >> (2 * kCellBits)) << kCellShift};
     constexpr int kSpan = (1 << kCellShift) - 1;
     auto nearSq = [](int v, int low) {
-        const int d = v < low ? low - v : (v > low + kSpan ? v - low - kSpan : 0);
+        const int d = std::max(0, std::max(low - v, v - low - kSpan));
         return d * d;
     };
     auto farSq = [](int v, int low) {
         const int d = std::max(std::abs(v - low), std::abs(v - low - kSpan));
         return d * d;
     };
+    // Plain int arrays and branch-free channel terms, so the compiler runs both passes in vector
+    // registers: a busy frame builds thousands of cells.
+    const int* pb = m_searchChannels.data();
+    const int* pg = pb + n;
+    const int* pr = pg + n;
     int bound = std::numeric_limits<int>::max();
-    for (int i = 0; i < n; ++i) {
-        const BYTE* e = pal + i * 4;
-        bound = std::min(bound, farSq(e[0], lo[0]) + farSq(e[1], lo[1]) + farSq(e[2], lo[2]));
-    }
+    for (int i = 0; i < n; ++i)
+        bound = std::min(bound, farSq(pb[i], lo[0]) + farSq(pg[i], lo[1]) + farSq(pr[i], lo[2]));
     const auto start = static_cast<std::uint32_t>(m_candidates.size());
     for (int i = 0; i < n; ++i) {
-        const BYTE* e = pal + i * 4;
-        if (nearSq(e[0], lo[0]) + nearSq(e[1], lo[1]) + nearSq(e[2], lo[2]) <= bound)
-            m_candidates.push_back(Candidate{e[0], e[1], e[2], static_cast<BYTE>(i)});
+        if (nearSq(pb[i], lo[0]) + nearSq(pg[i], lo[1]) + nearSq(pr[i], lo[2]) <= bound)
+            m_candidates.push_back(Candidate{static_cast<BYTE>(pb[i]), static_cast<BYTE>(pg[i]),
+                                             static_cast<BYTE>(pr[i]), static_cast<BYTE>(i)});
     }
     m_cells[cell] = CellList{start, static_cast<std::uint32_t>(m_candidates.size()) - start};
 }
@@ -562,6 +564,11 @@ BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
         if (m_searchCount != n) {
             m_cells.assign(std::size_t{1} << (3 * kCellBits), CellList{0, kCellUnbuilt});
             m_candidates.clear();
+            m_searchChannels.resize(static_cast<std::size_t>(n) * 3);
+            const BYTE* pal = GetPalette();
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 3; ++ch)
+                    m_searchChannels[static_cast<std::size_t>(ch * n + i)] = pal[i * 4 + ch];
             m_searchCount = n;
         }
         const int b = B0(key), g = B1(key), r = B2(key);

@@ -196,6 +196,7 @@ private:
     };
     std::vector<CellList> m_cells;
     std::vector<Candidate> m_candidates;
+    std::vector<int> m_searchChannels;  // the searched entries' blues, then greens, then reds
     int m_searchCount = -1;
     int m_colorLimit = 0;
 };
