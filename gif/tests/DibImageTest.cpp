@@ -167,6 +167,9 @@ TEST(DibImage, CachedSearchEqualsAPlainScanOnHardPalettes)
              v[ch] = std::clamp(v[ch] + sign * k, 0, 255);
              return static_cast<DWORD>(v[0] | v[1] << 8 | v[2] << 16);
          }},
+        // (15, 15, 15) is exactly as far from entry 0 as from entry 1, and entry 0 is exactly
+        // that far from the whole 0..15 cube: the lower entry must stay in the running.
+        {"a tie at the edge of a region", 2, [](int i) { return i == 0 ? DWORD{0x141428} : DWORD{0}; }},
         {"coarse lattice with repeats", 200,
          [&](int) { return static_cast<DWORD>(rnd(3) * 127 | rnd(3) * 127 << 8 | rnd(3) * 127 << 16); }},
         {"corners and faces", 64,
