@@ -85,37 +85,6 @@ TEST(DibImage, NearestSearchesTakeTheFirstOfEqualEntries)
     EXPECT_EQ(img.GetNearestIndexCached(&white), 3);
 }
 
-TEST(DibImage, CachedSearchEqualsAPlainFirstNearestScan)
-{
-    // Small palettes with many repeated entries make ties common.
-    std::uint32_t seed = 7;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int round = 0; round < 20; ++round) {
-        CDibImage img(1, 1, 8, 0);
-        const int n = 2 + static_cast<int>(next() % 60);
-        img.SetColorLimit(n);
-        for (int i = 0; i < n; ++i) img.SetPaletteColor(i, static_cast<BYTE>((next() >> 8) % 4 * 85), static_cast<BYTE>((next() >> 8) % 3 * 127), static_cast<BYTE>((next() >> 8) % 4 * 85));
-        for (int k = 0; k < 400; ++k) {
-            // Every fourth pixel is exactly one of the (possibly repeated) entries.
-            const DWORD px = 0xFF000000 | (k % 4 == 0 ? img.GetPaletteColor(static_cast<int>(next() % static_cast<DWORD>(n))) : next() >> 8);
-            int best = 1 << 30, want = 0;
-            for (int i = 0; i < n; ++i) {
-                const DWORD e = img.GetPaletteColor(i);
-                int d = 0;
-                for (int sh : {0, 8, 16}) {
-                    const int diff = static_cast<int>((e >> sh) & 0xFF) - static_cast<int>((px >> sh) & 0xFF);
-                    d += diff * diff;
-                }
-                if (d < best) {
-                    best = d;
-                    want = i;
-                }
-            }
-            ASSERT_EQ(img.GetNearestIndexCached(&px), want) << round << " " << k;
-        }
-    }
-}
-
 // The first entry at the least squared distance: the answer the cached search must give.
 static int PlainNearest(const CDibImage& img, int n, DWORD px)
 {
@@ -133,6 +102,24 @@ static int PlainNearest(const CDibImage& img, int n, DWORD px)
         }
     }
     return want;
+}
+
+TEST(DibImage, CachedSearchEqualsAPlainFirstNearestScan)
+{
+    // Small palettes with many repeated entries make ties common.
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 20; ++round) {
+        CDibImage img(1, 1, 8, 0);
+        const int n = 2 + static_cast<int>(next() % 60);
+        img.SetColorLimit(n);
+        for (int i = 0; i < n; ++i) img.SetPaletteColor(i, static_cast<BYTE>((next() >> 8) % 4 * 85), static_cast<BYTE>((next() >> 8) % 3 * 127), static_cast<BYTE>((next() >> 8) % 4 * 85));
+        for (int k = 0; k < 400; ++k) {
+            // Every fourth pixel is exactly one of the (possibly repeated) entries.
+            const DWORD px = 0xFF000000 | (k % 4 == 0 ? img.GetPaletteColor(static_cast<int>(next() % static_cast<DWORD>(n))) : next() >> 8);
+            ASSERT_EQ(img.GetNearestIndexCached(&px), PlainNearest(img, n, px)) << round << " " << k;
+        }
+    }
 }
 
 TEST(DibImage, CachedSearchEqualsAPlainScanOnHardPalettes)
