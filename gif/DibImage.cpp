@@ -64,6 +64,12 @@ int PopCount(DWORD v)
 constexpr std::size_t kCacheMinSlots = 32;
 constexpr std::size_t kCacheMaxSlots = 1 << 16;
 
+// The nearest-colour cells: 2^kCellBits steps per channel, each 2^kCellShift values wide.
+constexpr int kCellBits = 4;
+constexpr int kCellShift = 8 - kCellBits;
+constexpr std::size_t kCellMask = (std::size_t{1} << kCellBits) - 1;
+constexpr std::uint32_t kCellUnbuilt = 0xFFFFFFFFu;
+
 // Neighbouring colours differ in their low bits: mix every bit into the slot number.
 inline std::size_t CacheHash(DWORD key)
 {
@@ -507,16 +513,40 @@ void CDibImage::ResetColorCache(int buckets)
     m_searchCount = -1;  // the palette may have changed since the last reset
 }
 
-void CDibImage::BuildSearchOrder(int n)
+void CDibImage::BuildCell(std::size_t cell, int n)
 {
-    const BYTE* pal = GetPalette();
-    m_searchOrder.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) m_searchOrder[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
-    std::stable_sort(m_searchOrder.begin(), m_searchOrder.end(),
-                     [pal](BYTE a, BYTE b) { return pal[a * 4 + 1] < pal[b * 4 + 1]; });
-    m_searchGreen.resize(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) m_searchGreen[static_cast<std::size_t>(j)] = pal[m_searchOrder[static_cast<std::size_t>(j)] * 4 + 1];
-    m_searchCount = n;
+    // An entry can be nearest (or tie for nearest) to a colour of the cell only if its least
+    // distance to the cell is no more than the smallest greatest distance of any entry: the
+    // winner w for colour c has d(c, w) <= d(c, e) <= max(e, cell) for every e, and
+    // min(w, cell) <= d(c, w). Entries are kept in index order, so a scan that replaces only on a
+    // strictly smaller distance gives ties to the lowest entry, as a plain scan from 0 does.
+    const int lo[3] = {static_cast<int>(cell & kCellMask) << kCellShift,
+                       static_cast<int>((cell >> kCellBits) & kCellMask) << kCellShift,
+                       static_cast<int>(cell >> (2 * kCellBits)) << kCellShift};
+    constexpr int kSpan = (1 << kCellShift) - 1;
+    auto nearSq = [](int v, int low) {
+        const int d = std::max(0, std::max(low - v, v - low - kSpan));
+        return d * d;
+    };
+    auto farSq = [](int v, int low) {
+        const int d = std::max(std::abs(v - low), std::abs(v - low - kSpan));
+        return d * d;
+    };
+    // Plain int arrays and branch-free channel terms, so the compiler runs both passes in vector
+    // registers: a busy frame builds thousands of cells.
+    const int* pb = m_searchChannels.data();
+    const int* pg = pb + n;
+    const int* pr = pg + n;
+    int bound = std::numeric_limits<int>::max();
+    for (int i = 0; i < n; ++i)
+        bound = std::min(bound, farSq(pb[i], lo[0]) + farSq(pg[i], lo[1]) + farSq(pr[i], lo[2]));
+    const auto start = static_cast<std::uint32_t>(m_candidates.size());
+    for (int i = 0; i < n; ++i) {
+        if (nearSq(pb[i], lo[0]) + nearSq(pg[i], lo[1]) + nearSq(pr[i], lo[2]) <= bound)
+            m_candidates.push_back(Candidate{static_cast<BYTE>(pb[i]), static_cast<BYTE>(pg[i]),
+                                             static_cast<BYTE>(pr[i]), static_cast<BYTE>(i)});
+    }
+    m_cells[cell] = CellList{start, static_cast<std::uint32_t>(m_candidates.size()) - start};
 }
 
 BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
@@ -526,48 +556,37 @@ BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
     CacheSlot& slot = m_cache[CacheHash(key) & (m_cache.size() - 1)];
     if (slot.used && slot.key == key) return slot.index;
 
-    const BYTE* pal = GetPalette();
     int n = m_colorLimit > 0 ? m_colorLimit : static_cast<int>(m_head.clrUsed);
     // A limit beyond the palette would read past it.
     n = std::min(n, static_cast<int>(m_head.clrUsed));
     BYTE index = 0;
-    if (pal && n >= 1) {
+    if (GetPalette() && n >= 1) {
+        if (m_searchCount != n) {
+            m_cells.assign(std::size_t{1} << (3 * kCellBits), CellList{0, kCellUnbuilt});
+            m_candidates.clear();
+            m_searchChannels.resize(static_cast<std::size_t>(n) * 3);
+            const BYTE* pal = GetPalette();
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 3; ++ch)
+                    m_searchChannels[static_cast<std::size_t>(ch * n + i)] = pal[i * 4 + ch];
+            m_searchCount = n;
+        }
         const int b = B0(key), g = B1(key), r = B2(key);
-        const int* rowB = &kSquare[static_cast<std::size_t>(b)];
-        const int* rowG = &kSquare[static_cast<std::size_t>(g)];
-        const int* rowR = &kSquare[static_cast<std::size_t>(r)];
-        auto distance = [&](int i) {
-            const BYTE* e = pal + i * 4;
-            return rowB[e[0] * 256] + rowG[e[1] * 256] + rowR[e[2] * 256];
-        };
-        // Neighbouring pixels mostly want the same entry: starting from the last answer gives a
-        // tight bound at once. Entries are then visited outward from the pixel's green value;
-        // once the green difference alone exceeds the best distance, no further entry on that
-        // side can win or tie. Ties go to the lowest entry, as a plain scan from 0 gives.
-        if (m_searchCount != n) BuildSearchOrder(n);
-        int found = m_lastNearest < n ? m_lastNearest : 0;
-        int best = distance(found);
-        auto consider = [&](int i) {
-            const int d = distance(i);
-            if (d < best || (d == best && i < found)) {
+        const std::size_t cell = static_cast<std::size_t>(b >> kCellShift) |
+                                 static_cast<std::size_t>(g >> kCellShift) << kCellBits |
+                                 static_cast<std::size_t>(r >> kCellShift) << (2 * kCellBits);
+        if (m_cells[cell].count == kCellUnbuilt) BuildCell(cell, n);
+        const CellList list = m_cells[cell];
+        const Candidate* c = m_candidates.data() + list.start;
+        int best = std::numeric_limits<int>::max();
+        for (std::uint32_t k = 0; k < list.count; ++k) {
+            const int db = c[k].b - b, dg = c[k].g - g, dr = c[k].r - r;
+            const int d = db * db + dg * dg + dr * dr;
+            if (d < best) {
                 best = d;
-                found = i;
+                index = c[k].index;
             }
-        };
-        const BYTE* greens = m_searchGreen.data();
-        const int start = static_cast<int>(std::lower_bound(greens, greens + n, static_cast<BYTE>(g)) - greens);
-        for (int j = start; j < n; ++j) {
-            const int dg = greens[j] - g;
-            if (dg * dg > best) break;
-            consider(m_searchOrder[static_cast<std::size_t>(j)]);
         }
-        for (int j = start - 1; j >= 0; --j) {
-            const int dg = g - greens[j];
-            if (dg * dg > best) break;
-            consider(m_searchOrder[static_cast<std::size_t>(j)]);
-        }
-        index = static_cast<BYTE>(found);
-        m_lastNearest = found;
     }
 
     slot = CacheSlot{key, index, true};

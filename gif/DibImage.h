@@ -167,7 +167,7 @@ private:
     void FreeBuffers();
     BYTE* PaletteEntry(int index) const;
     void WriteHeaderToBlock();
-    void BuildSearchOrder(int n);
+    void BuildCell(std::size_t cell, int n);
 
     BYTE* m_block = nullptr;            // header, palette and rows in one block
     Header m_head;
@@ -185,11 +185,19 @@ private:
         bool used;
     };
     std::vector<CacheSlot> m_cache;
-    // The searched entries ordered by green, rebuilt with the cache.
-    std::vector<BYTE> m_searchOrder;
-    std::vector<BYTE> m_searchGreen;
+    // The colour cube cut into cells; each cell lists, lazily, the entries that can be nearest
+    // to some colour inside it. Rebuilt with the cache.
+    struct Candidate {
+        BYTE b, g, r, index;
+    };
+    struct CellList {
+        std::uint32_t start;
+        std::uint32_t count;  // kCellUnbuilt until first asked for
+    };
+    std::vector<CellList> m_cells;
+    std::vector<Candidate> m_candidates;
+    std::vector<int> m_searchChannels;  // the searched entries' blues, then greens, then reds
     int m_searchCount = -1;
-    int m_lastNearest = 0;  // the last uncached answer, the next search's starting bound
     int m_colorLimit = 0;
 };
 

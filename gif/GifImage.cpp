@@ -66,10 +66,12 @@ public:
             for (; x < width; ++x) {
                 const std::uint32_t c = p[x];
                 const std::uint32_t fcode = c << kMaxBits | static_cast<std::uint32_t>(ent);
+                const std::uint64_t want = m_generation << 20 | fcode;
                 std::uint32_t slot = Slot(fcode);
                 bool found = false;
-                for (std::uint32_t e; (e = m_dictionary[slot]) != 0; slot = (slot + 1) & (kDictionarySize - 1)) {
-                    if (e >> kMaxBits == fcode) {
+                for (std::uint64_t e; ((e = m_dictionary[slot]) >> 32) == m_generation;
+                     slot = (slot + 1) & (kDictionarySize - 1)) {
+                    if (e >> kMaxBits == want) {
                         ent = static_cast<int>(e & (kMaxMaxCode - 1));
                         found = true;
                         break;
@@ -79,7 +81,7 @@ public:
                 Output(ent);
                 ent = static_cast<int>(c);
                 if (m_freeEnt < kMaxMaxCode) {
-                    m_dictionary[slot] = fcode << kMaxBits | static_cast<std::uint32_t>(m_freeEnt++);
+                    m_dictionary[slot] = want << kMaxBits | static_cast<std::uint64_t>(m_freeEnt++);
                 } else {
                     ClearDictionary();
                     m_freeEnt = m_clearCode + 2;
@@ -94,11 +96,19 @@ public:
 
 private:
     // The string table as an open-addressed hash of (pixel << 12 | prefix code) -> code, one
-    // word a slot with the key above the code. Slot 0 of a word means empty: code 0 is a pixel
-    // value, never a string the table hands out. Half full at most, so probes stay short.
+    // word a slot: generation << 32 | key << 12 | code. A slot of an older generation is empty,
+    // so clearing the full table (every few thousand codes on busy pictures) is one increment
+    // instead of wiping 64 KB. Half full at most, so probes stay short.
     static constexpr std::uint32_t kDictionarySize = 8192;
     static std::uint32_t Slot(std::uint32_t fcode) { return (fcode * 0x9E3779B1u) >> 19; }
-    void ClearDictionary() { m_dictionary.fill(0); }
+    void ClearDictionary()
+    {
+        if (++m_generation > 0xFFFFFFFFu) {
+            // Stale slots could carry the reused number; start again from a wiped table.
+            m_dictionary.fill(0);
+            m_generation = 1;
+        }
+    }
 
     void Output(int code)
     {
@@ -154,7 +164,8 @@ private:
     bool m_clearFlag = false;
     std::uint64_t m_accum = 0;
     int m_curBits = 0;
-    std::array<std::uint32_t, kDictionarySize> m_dictionary{};
+    std::array<std::uint64_t, kDictionarySize> m_dictionary{};
+    std::uint64_t m_generation = 0;  // 0 marks the zeroed table's slots, so the first clear makes it 1
     std::array<BYTE, 256> m_packet{};
     int m_packetCount = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -83,6 +85,25 @@ TEST(DibImage, NearestSearchesTakeTheFirstOfEqualEntries)
     EXPECT_EQ(img.GetNearestIndexCached(&white), 3);
 }
 
+// The first entry at the least squared distance: the answer the cached search must give.
+static int PlainNearest(const CDibImage& img, int n, DWORD px)
+{
+    int best = 1 << 30, want = 0;
+    for (int i = 0; i < n; ++i) {
+        const DWORD e = img.GetPaletteColor(i);
+        int d = 0;
+        for (int sh : {0, 8, 16}) {
+            const int diff = static_cast<int>((e >> sh) & 0xFF) - static_cast<int>((px >> sh) & 0xFF);
+            d += diff * diff;
+        }
+        if (d < best) {
+            best = d;
+            want = i;
+        }
+    }
+    return want;
+}
+
 TEST(DibImage, CachedSearchEqualsAPlainFirstNearestScan)
 {
     // Small palettes with many repeated entries make ties common.
@@ -96,22 +117,96 @@ TEST(DibImage, CachedSearchEqualsAPlainFirstNearestScan)
         for (int k = 0; k < 400; ++k) {
             // Every fourth pixel is exactly one of the (possibly repeated) entries.
             const DWORD px = 0xFF000000 | (k % 4 == 0 ? img.GetPaletteColor(static_cast<int>(next() % static_cast<DWORD>(n))) : next() >> 8);
-            int best = 1 << 30, want = 0;
-            for (int i = 0; i < n; ++i) {
-                const DWORD e = img.GetPaletteColor(i);
-                int d = 0;
-                for (int sh : {0, 8, 16}) {
-                    const int diff = static_cast<int>((e >> sh) & 0xFF) - static_cast<int>((px >> sh) & 0xFF);
-                    d += diff * diff;
-                }
-                if (d < best) {
-                    best = d;
-                    want = i;
-                }
-            }
-            ASSERT_EQ(img.GetNearestIndexCached(&px), want) << round << " " << k;
+            ASSERT_EQ(img.GetNearestIndexCached(&px), PlainNearest(img, n, px)) << round << " " << k;
         }
     }
+}
+
+TEST(DibImage, CachedSearchEqualsAPlainScanOnHardPalettes)
+{
+    // Palettes built to break a search that prunes by region: entries repeated, entries placed
+    // symmetrically about colours so that two or more are exactly equally near, entries on the
+    // cube's corners and faces, one lone entry, and full random 256-entry palettes.
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto rnd = [&next](int m) { return static_cast<int>((next() >> 8) % static_cast<std::uint32_t>(m)); };
+    struct Case {
+        const char* name;
+        int count;
+        std::function<DWORD(int)> entry;
+    };
+    const Case cases[] = {
+        {"random 256", 256, [&](int) { return next() >> 8; }},
+        {"all one colour", 256, [](int) { return DWORD{0x808080}; }},
+        {"one entry", 1, [](int) { return DWORD{0x123456}; }},
+        {"pairs mirrored about cell edges", 256,
+         [&](int i) {
+             // Entries at c - k and c + k on one channel, c on a multiple of 8 or 16.
+             static int centre[3];
+             static int k;
+             if (i % 2 == 0) {
+                 for (int& c : centre) c = rnd(31) * 8 + 8;
+                 k = 1 + rnd(7);
+             }
+             const int sign = i % 2 ? 1 : -1;
+             const int ch = (i / 2) % 3;
+             int v[3] = {centre[0], centre[1], centre[2]};
+             v[ch] = std::clamp(v[ch] + sign * k, 0, 255);
+             return static_cast<DWORD>(v[0] | v[1] << 8 | v[2] << 16);
+         }},
+        // (15, 15, 15) is exactly as far from entry 0 as from entry 1, and entry 0 is exactly
+        // that far from the whole 0..15 cube: the lower entry must stay in the running.
+        {"a tie at the edge of a region", 2, [](int i) { return i == 0 ? DWORD{0x141428} : DWORD{0}; }},
+        {"coarse lattice with repeats", 200,
+         [&](int) { return static_cast<DWORD>(rnd(3) * 127 | rnd(3) * 127 << 8 | rnd(3) * 127 << 16); }},
+        {"corners and faces", 64,
+         [&](int) { return static_cast<DWORD>((rnd(2) * 255) | (rnd(4) * 85) << 8 | (rnd(2) * 255) << 16); }},
+        {"a tight cluster", 256,
+         [&](int) { return static_cast<DWORD>((100 + rnd(12)) | (100 + rnd(12)) << 8 | (100 + rnd(12)) << 16); }},
+    };
+    for (const Case& c : cases) {
+        for (const int limit : {0, 7, c.count}) {
+            CDibImage img;
+            ASSERT_NE(img.Create(64, 64, 8, 0, limit), nullptr);
+            for (int i = 0; i < c.count; ++i) img.SetPaletteColor(i, c.entry(i));
+            for (int i = c.count; i < 256; ++i) img.SetPaletteColor(i, 0x00FF00);  // beyond the count
+            img.ResetColorCache(257);
+            const int n = limit > 0 ? std::min(limit, 256) : 256;
+            std::vector<DWORD> probes;
+            for (int k = 0; k < 20000; ++k) probes.push_back(next() >> 8);
+            for (int i = 0; i < c.count; ++i) {
+                // The entries themselves, their neighbours and the midpoints of pairs.
+                const DWORD e = img.GetPaletteColor(i), f = img.GetPaletteColor(rnd(c.count));
+                probes.push_back(e);
+                for (int sh : {0, 8, 16})
+                    for (int d : {-1, 1})
+                        probes.push_back((e & ~(0xFFu << sh)) | static_cast<DWORD>(std::clamp(static_cast<int>((e >> sh) & 0xFF) + d, 0, 255)) << sh);
+                DWORD mid = 0;
+                for (int sh : {0, 8, 16})
+                    mid |= ((((e >> sh) & 0xFF) + ((f >> sh) & 0xFF)) / 2) << sh;
+                probes.push_back(mid);
+            }
+            for (int v = 0; v < 256; v += 15) probes.push_back(static_cast<DWORD>(v | v << 8 | v << 16));
+            for (std::size_t k = 0; k < probes.size(); ++k) {
+                const DWORD px = probes[k] | 0xFF000000u;
+                ASSERT_EQ(img.GetNearestIndexCached(&px), PlainNearest(img, n, px))
+                    << c.name << " limit " << limit << " probe " << std::hex << px;
+            }
+        }
+    }
+}
+
+TEST(DibImage, CachedSearchFollowsANewPaletteAfterAReset)
+{
+    CDibImage img;
+    ASSERT_NE(img.Create(4, 4, 8, 0, 2), nullptr);
+    img.SetPaletteColor(0, 0, 0, 0);
+    img.SetPaletteColor(1, 255, 255, 255);
+    const DWORD light = 0xFFC0C0C0;
+    EXPECT_EQ(img.GetNearestIndexCached(&light), 1);
+    img.SetPaletteColor(0, 200, 200, 200);
+    img.ResetColorCache(257);
+    EXPECT_EQ(img.GetNearestIndexCached(&light), 0);
 }
 
 TEST(DibImage, ColourLimitBoundsTheCachedSearch)
