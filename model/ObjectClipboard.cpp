@@ -21,6 +21,7 @@
 #include "tools/ToolManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -97,8 +98,14 @@ private:
 CGraphObj* AddPasted(CScene& scene, std::unique_ptr<CGraphObj> object)
 {
     const int frame = scene.GetCurFrame();
-    if (object->GetEndFrame() - object->GetStartFrame() < 2 && object->GetStartFrame() != frame)
-        object->ShiftFrames(frame - object->GetStartFrame());
+    // The frames come from the clipboard's bytes: the span and the shift are worked out wide, and
+    // a shift that would carry the end past what an int holds is not made.
+    const long long start = object->GetStartFrame();
+    const long long end = object->GetEndFrame();
+    const long long delta = frame - start;
+    if (end - start < 2 && delta != 0 && delta >= INT_MIN && delta <= INT_MAX && end + delta >= INT_MIN &&
+        end + delta <= INT_MAX)
+        object->ShiftFrames(static_cast<int>(delta));
     CGraphObj* raw = object.get();
     scene.SelectNone();
     scene.AddObject(std::move(object));
