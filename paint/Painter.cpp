@@ -785,8 +785,9 @@ int CPainter::LiftSelection(CPainter* source)
                 for (int x = 0; x < w; ++x) {
                     const CFPoint s = back.MapPointValue(
                         CFPoint(static_cast<float>(tr.left + x) + 0.5f, static_cast<float>(tr.top + y) + 0.5f));
-                    const int sx = static_cast<int>(std::floor(s.x)) - selected.rect.left;
-                    const int sy = static_cast<int>(std::floor(s.y)) - selected.rect.top;
+                    // A matrix from a damaged record can map to NaN or far outside any picture.
+                    const long long sx = static_cast<long long>(SaturatingTrunc(std::floor(s.x))) - selected.rect.left;
+                    const long long sy = static_cast<long long>(SaturatingTrunc(std::floor(s.y))) - selected.rect.top;
                     layer->pixels[static_cast<std::size_t>(y) * w + x] =
                         (sx >= 0 && sy >= 0 && sx < selected.Width() && sy < selected.Height())
                             ? selected.pixels[static_cast<std::size_t>(sy) * selected.Width() + sx]
