@@ -17,6 +17,18 @@ constexpr int kMaxDepth = 64;
 // would have every flattening (every position on a motion path, every frame) build a tree of up
 // to 2^64 nodes; 2^18 still made one such curve cost seconds a frame.
 constexpr int kMaxSamples = 1 << 12;
+// Samples of one flattened path, all its segments together: enough to trace a path around a
+// canvas of 16384 pixels a side sixteen times at one sample a pixel. A damaged file with
+// thousands of huge segments would otherwise take gigabytes at the bound of each segment; once the
+// path holds this many, its remaining segments are taken as their chords.
+constexpr int kMaxPathSamples = 1 << 20;
+
+// What one more segment may add to an array that already holds `held` samples.
+int SegmentBudget(int held)
+{
+    const int left = kMaxPathSamples - held;
+    return left <= 0 ? 0 : (left < kMaxSamples ? left : kMaxSamples);
+}
 
 struct Span {
     float x, y;
@@ -47,6 +59,13 @@ void Subdivide(const Span& s, const Span& e, const Span& a, const Span& b, float
         Subdivide(p, e, m, Span{b.x / 4.0f, b.y / 4.0f}, t, t1, depth + 1, budget, out);
 }
 
+void SubdivideWithin(const CFPoint seg[4], int budget, CPathSampleArray& out)
+{
+    const Span a{3.0f * (seg[0].x - 2.0f * seg[1].x + seg[2].x), 3.0f * (seg[0].y - 2.0f * seg[1].y + seg[2].y)};
+    const Span b{3.0f * (seg[1].x - 2.0f * seg[2].x + seg[3].x), 3.0f * (seg[1].y - 2.0f * seg[2].y + seg[3].y)};
+    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, budget, out);
+}
+
 } // namespace
 
 void FindLengthInterval(const CPathPointArray& lengths, float s, int& lo, float& f)
@@ -67,16 +86,14 @@ void FindLengthInterval(const CPathPointArray& lengths, float s, int& lo, float&
 
 void SubdivideSegment(const CFPoint seg[4], CPathSampleArray& out)
 {
-    const Span a{3.0f * (seg[0].x - 2.0f * seg[1].x + seg[2].x), 3.0f * (seg[0].y - 2.0f * seg[1].y + seg[2].y)};
-    const Span b{3.0f * (seg[1].x - 2.0f * seg[2].x + seg[3].x), 3.0f * (seg[1].y - 2.0f * seg[2].y + seg[3].y)};
-    int budget = kMaxSamples;
-    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, budget, out);
+    SubdivideWithin(seg, SegmentBudget(out.GetSize()), out);
 }
 
 void AppendFlattenedSegment(const CFPoint seg[4], CFPointArray& out)
 {
+    // The points the path already holds count against its budget.
     CPathSampleArray samples;
-    SubdivideSegment(seg, samples);
+    SubdivideWithin(seg, SegmentBudget(out.GetSize()), samples);
     for (const CPathSample& s : samples) out.Add(s.point);
 }
 

@@ -1,3 +1,4 @@
+#include "geometry/BezierPath.h"
 #include "geometry/CurveSampling.h"
 #include "geometry/PathSampler.h"
 #include "geometry/SegmentSampler.h"
@@ -165,4 +166,23 @@ TEST(CurveSampling, DegenerateInputStaysFinite)
     SubdivideSegment(huge, many);
     EXPECT_LE(many.GetSize(), 1 << 12);
     for (int i = 1; i < many.GetSize(); ++i) ASSERT_GT(many[i].t, many[i - 1].t);
+}
+
+TEST(CurveSampling, AWholePathOfHugeSegmentsStaysWithinItsBudget)
+{
+    // A damaged file's path: thousands of segments whose handles lie far past any canvas. Each
+    // segment alone stops at its own bound; together they stop at the path's, and the segments
+    // past it are taken as chords, so the path still ends at its last node.
+    CBezierPath path;
+    const int nodes = 600;
+    for (int i = 0; i < nodes; ++i) {
+        const float s = (i % 2 == 0) ? 1e30f : -1e30f;
+        const CFPoint handles[2] = {{-s, s}, {s, -s}};
+        path.AddNode(static_cast<float>(i), 0.0f, handles);
+    }
+    CFPointArray flat;
+    path.Flatten(flat);
+    EXPECT_LE(flat.GetSize(), (1 << 20) + 4 * nodes);
+    EXPECT_GE(flat.GetSize(), nodes);
+    EXPECT_EQ(flat[flat.GetSize() - 1], CFPoint(static_cast<float>(nodes - 1), 0.0f));
 }
