@@ -81,16 +81,18 @@ public:
                 maxCode = nBits == kMaxBits ? kMaxMaxCode : (1 << nBits) - 1;
             }
         };
-        // A full table starts again empty, and the decoder is told so.
+        // A full table starts again empty, and the decoder is told so. Only the slots taken
+        // are wiped: a few thousand stores instead of the whole table.
+        std::uint16_t* const taken = m_taken.data();
         auto clear = [&]() {
-            std::memset(dictionary, 0, sizeof m_dictionary);
+            for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
             freeEnt = clearCode + 2;
             output(clearCode);
             nBits = m_initBits;
             maxCode = (1 << nBits) - 1;
         };
 
-        std::memset(dictionary, 0, sizeof m_dictionary);
+        // The table is left empty by the last image, or zeroed when the encoder was made.
         output(clearCode);
         if (width != 0 && rows != 0) {
             std::uint32_t ent = 0;
@@ -126,6 +128,7 @@ public:
                             full = true;
                             break;
                         }
+                        taken[freeEnt] = static_cast<std::uint16_t>(slot);
                         dictionary[slot] = key << kMaxBits | static_cast<std::uint32_t>(freeEnt++);
                     }
                     if (full) clear();
@@ -135,6 +138,7 @@ public:
             output(static_cast<int>(ent));
         }
         output(eofCode);
+        for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
         while (curBits > 0) {
             bytes[byteCount++] = static_cast<BYTE>(accum & 0xFF);
             accum >>= 8;
@@ -148,8 +152,7 @@ private:
     // word a slot: key << 12 | code. No entry has code 0, so 0 marks an empty slot. Every pixel
     // waits for the probe before it, and a probe that meets another key costs a mispredicted
     // branch: eight times as many slots as codes keep such meetings rare (about one pixel in
-    // twenty on a photo), which pays for the table living in the second-level cache and for
-    // wiping its 128 KB at every clear.
+    // twenty on a photo), which pays for the table living in the second-level cache.
     static constexpr std::uint32_t kDictionarySize = 32768;
     static std::uint32_t Slot(std::uint32_t key) { return (key * 0x9E3779B1u) >> 17; }
 
@@ -179,6 +182,7 @@ private:
     CImageStream* m_stream = nullptr;
     int m_initBits = 0;
     std::array<std::uint32_t, kDictionarySize> m_dictionary{};
+    std::array<std::uint16_t, kMaxMaxCode> m_taken{};  // the slot of every code in the table
     std::vector<BYTE> m_bytes;
     std::vector<BYTE> m_blocks;
 };
