@@ -107,15 +107,14 @@ BYTE CNearestColor::Find(DWORD key, const BYTE* palette, int n)
         if (m_cells[cell].count == kCellUnbuilt) BuildCell(cell, n);
         const CellList list = m_cells[cell];
         const Candidate* c = m_candidates.data() + list.start;
+        // The distance and the entry in one number, least first: the nearest entry, and of
+        // equally near ones the lowest. A plain minimum has no branch to mispredict.
         int best = std::numeric_limits<int>::max();
         for (std::uint32_t k = 0; k < list.count; ++k) {
             const int db = c[k].b - b, dg = c[k].g - g, dr = c[k].r - r;
-            const int d = db * db + dg * dg + dr * dr;
-            if (d < best) {
-                best = d;
-                index = c[k].index;
-            }
+            best = std::min(best, (db * db + dg * dg + dr * dr) << 8 | c[k].index);
         }
+        if (list.count) index = static_cast<BYTE>(best);
     }
 
     slot = CacheSlot{key, m_generation << 8 | index};
