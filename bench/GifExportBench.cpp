@@ -14,7 +14,8 @@
 // their peak resident memory against the frames' own bytes. On one thread the same export shows
 // the speed of a single core.
 //
-// The LZW coder runs on the indices of the reduced 1024 x 768 frames: our encoder and decoder
+// The LZW coder runs on the indices of the reduced 1024 x 768 frames: our encoder (the whole
+// file, frames compressed on every core, and the frames' image blocks on one thread) and decoder
 // in pixels per second, against giflib's EGifPutLine and DGifSlurp on the same indices.
 //
 // Frames are generated here (gif/tests/SyntheticFrames.h); the last benchmark prints the table
@@ -79,11 +80,13 @@ std::string Dir()
     return BenchScratchDir();
 }
 
+// One workload's frames at a time, so that the peak memory of an export counts no other's.
 const std::vector<Frame>& Frames(int w)
 {
     static std::map<int, std::vector<Frame>> cache;
     auto it = cache.find(w);
     if (it != cache.end()) return it->second;
+    cache.clear();
     const Workload& wl = kWorkloads[w];
     std::vector<Frame> frames;
     // A camera's grain of a few levels, as in a photograph that has been scaled down.
@@ -250,14 +253,17 @@ double PhotoPixels()
     return static_cast<double>(kWorkloads[1].width) * kWorkloads[1].height * kWorkloads[1].frames;
 }
 
+// The coders write into and read from buffers made before the clock starts (ours and giflib's
+// alike), so that the figures are the coders' and not the first touch of a fresh 30 MB buffer.
 void BM_LzwEncode(benchmark::State& state)
 {
     std::vector<CDibImage*> frames;
     for (const auto& i : PhotoIndices()) frames.push_back(i.get());
+    CMemoryStream out;
     for (auto _ : state) {
+        out.Seek(0, SEEK_SET);
         const auto t0 = std::chrono::steady_clock::now();
         CGifImage gif;
-        CMemoryStream out;
         gif.EncodeFrames(&out, frames.data(), static_cast<int>(frames.size()), true);
         benchmark::DoNotOptimize(out.Data().data());
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -267,12 +273,33 @@ void BM_LzwEncode(benchmark::State& state)
     state.counters["px_per_s"] = benchmark::Counter(PhotoPixels() * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The encoder alone on one thread: every frame's image block, one after another.
+void BM_LzwEncodeOneThread(benchmark::State& state)
+{
+    CMemoryStream out;
+    for (auto _ : state) {
+        out.Seek(0, SEEK_SET);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const auto& frame : PhotoIndices()) {
+            CGifImage view;
+            view.Ghost(frame.get());
+            view.WriteImage(&out, true);
+        }
+        benchmark::DoNotOptimize(out.Data().data());
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        g_seconds["lzw encode 1 thread"].push_back(s);
+    }
+    state.counters["px_per_s"] = benchmark::Counter(PhotoPixels() * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_LzwDecode(benchmark::State& state)
 {
     const std::vector<BYTE>& bytes = PhotoGif();
+    CMemoryStream in(bytes.data(), bytes.size());
     for (auto _ : state) {
+        in.Seek(0, SEEK_SET);
         const auto t0 = std::chrono::steady_clock::now();
-        CMemoryStream in(bytes.data(), bytes.size());
         CGifImage gif;
         std::vector<CDibImage> frames;
         const bool ok = gif.Decode(&in, &frames, true, nullptr);
@@ -309,9 +336,10 @@ void BM_GiflibEncode(benchmark::State& state)
 {
     const auto& images = PhotoIndices();
     const int w = kWorkloads[1].width, h = kWorkloads[1].height;
+    std::vector<BYTE> out;
     for (auto _ : state) {
+        out.clear();
         const auto t0 = std::chrono::steady_clock::now();
-        std::vector<BYTE> out;
         int error = 0;
         GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
         EGifPutScreenDesc(gif, w, h, 8, 0, nullptr);
@@ -371,8 +399,10 @@ void BM_Summary(benchmark::State& state)
     }
     const double px = PhotoPixels();
     auto rate = [&](const char* k) { return g_seconds.count(k) ? px / Median(g_seconds[k]) / 1e6 : 0.0; };
-    std::printf("LZW on photo indices (1e6 px/s): encode %.1f (giflib %.1f, ratio %.2f), decode %.1f (giflib %.1f, ratio %.2f)\n",
-                rate("lzw encode"), rate("giflib encode"), rate("lzw encode") / std::max(rate("giflib encode"), 1e-9),
+    std::printf("LZW on photo indices (1e6 px/s): encode %.1f on every core, %.1f on one (giflib %.1f, ratio %.2f), "
+                "decode %.1f (giflib %.1f, ratio %.2f)\n",
+                rate("lzw encode"), rate("lzw encode 1 thread"), rate("giflib encode"),
+                rate("lzw encode 1 thread") / std::max(rate("giflib encode"), 1e-9),
                 rate("lzw decode"), rate("giflib decode"), rate("lzw decode") / std::max(rate("giflib decode"), 1e-9));
 }
 
@@ -389,6 +419,7 @@ BENCHMARK(BM_OurExport)->Apply(Workloads)->UseManualTime()->Iterations(1)->Repet
 BENCHMARK(BM_Ffmpeg)->Args({0, 1})->Args({1, 1})->Args({2, 1})->Args({0, 0})->Args({1, 0})->Args({2, 0})
     ->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzwEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzwEncodeOneThread)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzwDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -64,23 +64,6 @@ int PopCount(DWORD v)
 constexpr std::size_t kCacheMinSlots = 32;
 constexpr std::size_t kCacheMaxSlots = 1 << 16;
 
-// The nearest-colour cells: 2^kCellBits steps per channel, each 2^kCellShift values wide.
-constexpr int kCellBits = 4;
-constexpr int kCellShift = 8 - kCellBits;
-constexpr std::size_t kCellMask = (std::size_t{1} << kCellBits) - 1;
-constexpr std::uint32_t kCellUnbuilt = 0xFFFFFFFFu;
-
-// Neighbouring colours differ in their low bits: mix every bit into the slot number.
-inline std::size_t CacheHash(DWORD key)
-{
-    key ^= key >> 16;
-    key *= 0x7FEB352Du;
-    key ^= key >> 15;
-    key *= 0x846CA68Bu;
-    key ^= key >> 16;
-    return key;
-}
-
 }  // namespace
 
 int SquaredDifference(int a, int b)
@@ -500,97 +483,28 @@ BYTE CDibImage::GetNearestIndex(DWORD packed) const
 
 void CDibImage::ResetColorCache(int buckets)
 {
-    // A direct-mapped table: a colour that meets another in its slot replaces it. Answers never
-    // change, only how often they are recomputed, and the table stays small enough for the
-    // processor's caches however many colours a picture has.
+    // Answers never change, only how often they are recomputed; the table stays small enough
+    // for the processor's caches however many colours a picture has.
     const std::size_t pixels = static_cast<std::size_t>(std::max<LONG>(m_head.width, 0)) *
                                static_cast<std::size_t>(std::max<LONG>(m_head.height, 0));
     std::size_t slots = kCacheMinSlots;
     while (slots < std::max<std::size_t>(static_cast<std::size_t>(std::max(buckets, 1)) * 2, pixels) &&
            slots < kCacheMaxSlots)
         slots <<= 1;
-    m_cache.assign(slots, CacheSlot{0, 0, false});
-    m_searchCount = -1;  // the palette may have changed since the last reset
+    m_nearest.Reset(slots);
 }
 
-void CDibImage::BuildCell(std::size_t cell, int n)
+int CDibImage::GetSearchCount() const
 {
-    // An entry can be nearest (or tie for nearest) to a colour of the cell only if its least
-    // distance to the cell is no more than the smallest greatest distance of any entry: the
-    // winner w for colour c has d(c, w) <= d(c, e) <= max(e, cell) for every e, and
-    // min(w, cell) <= d(c, w). Entries are kept in index order, so a scan that replaces only on a
-    // strictly smaller distance gives ties to the lowest entry, as a plain scan from 0 does.
-    const int lo[3] = {static_cast<int>(cell & kCellMask) << kCellShift,
-                       static_cast<int>((cell >> kCellBits) & kCellMask) << kCellShift,
-                       static_cast<int>(cell >> (2 * kCellBits)) << kCellShift};
-    constexpr int kSpan = (1 << kCellShift) - 1;
-    auto nearSq = [](int v, int low) {
-        const int d = std::max(0, std::max(low - v, v - low - kSpan));
-        return d * d;
-    };
-    auto farSq = [](int v, int low) {
-        const int d = std::max(std::abs(v - low), std::abs(v - low - kSpan));
-        return d * d;
-    };
-    // Plain int arrays and branch-free channel terms, so the compiler runs both passes in vector
-    // registers: a busy frame builds thousands of cells.
-    const int* pb = m_searchChannels.data();
-    const int* pg = pb + n;
-    const int* pr = pg + n;
-    int bound = std::numeric_limits<int>::max();
-    for (int i = 0; i < n; ++i)
-        bound = std::min(bound, farSq(pb[i], lo[0]) + farSq(pg[i], lo[1]) + farSq(pr[i], lo[2]));
-    const auto start = static_cast<std::uint32_t>(m_candidates.size());
-    for (int i = 0; i < n; ++i) {
-        if (nearSq(pb[i], lo[0]) + nearSq(pg[i], lo[1]) + nearSq(pr[i], lo[2]) <= bound)
-            m_candidates.push_back(Candidate{static_cast<BYTE>(pb[i]), static_cast<BYTE>(pg[i]),
-                                             static_cast<BYTE>(pr[i]), static_cast<BYTE>(i)});
-    }
-    m_cells[cell] = CellList{start, static_cast<std::uint32_t>(m_candidates.size()) - start};
+    const int n = m_colorLimit > 0 ? m_colorLimit : static_cast<int>(m_head.clrUsed);
+    // A limit beyond the palette would read past it.
+    return std::min(n, static_cast<int>(m_head.clrUsed));
 }
 
 BYTE CDibImage::GetNearestIndexCached(const DWORD* pixel)
 {
-    const DWORD key = *pixel;
-    if (m_cache.empty()) ResetColorCache(17);
-    CacheSlot& slot = m_cache[CacheHash(key) & (m_cache.size() - 1)];
-    if (slot.used && slot.key == key) return slot.index;
-
-    int n = m_colorLimit > 0 ? m_colorLimit : static_cast<int>(m_head.clrUsed);
-    // A limit beyond the palette would read past it.
-    n = std::min(n, static_cast<int>(m_head.clrUsed));
-    BYTE index = 0;
-    if (GetPalette() && n >= 1) {
-        if (m_searchCount != n) {
-            m_cells.assign(std::size_t{1} << (3 * kCellBits), CellList{0, kCellUnbuilt});
-            m_candidates.clear();
-            m_searchChannels.resize(static_cast<std::size_t>(n) * 3);
-            const BYTE* pal = GetPalette();
-            for (int i = 0; i < n; ++i)
-                for (int ch = 0; ch < 3; ++ch)
-                    m_searchChannels[static_cast<std::size_t>(ch * n + i)] = pal[i * 4 + ch];
-            m_searchCount = n;
-        }
-        const int b = B0(key), g = B1(key), r = B2(key);
-        const std::size_t cell = static_cast<std::size_t>(b >> kCellShift) |
-                                 static_cast<std::size_t>(g >> kCellShift) << kCellBits |
-                                 static_cast<std::size_t>(r >> kCellShift) << (2 * kCellBits);
-        if (m_cells[cell].count == kCellUnbuilt) BuildCell(cell, n);
-        const CellList list = m_cells[cell];
-        const Candidate* c = m_candidates.data() + list.start;
-        int best = std::numeric_limits<int>::max();
-        for (std::uint32_t k = 0; k < list.count; ++k) {
-            const int db = c[k].b - b, dg = c[k].g - g, dr = c[k].r - r;
-            const int d = db * db + dg * dg + dr * dr;
-            if (d < best) {
-                best = d;
-                index = c[k].index;
-            }
-        }
-    }
-
-    slot = CacheSlot{key, index, true};
-    return index;
+    if (!m_nearest.IsReady()) ResetColorCache(17);
+    return m_nearest.Find(*pixel, GetPalette(), GetSearchCount());
 }
 
 bool CDibImage::CreateFromArgb(const DWORD* pixels, LONG width, LONG height)

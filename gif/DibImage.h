@@ -10,6 +10,7 @@
 // Packed colours are B | G << 8 | R << 16 | reserved << 24, the palette entry read as one
 // little-endian word; a 32-bit pixel 0xAARRGGBB is the same layout with alpha on top.
 
+#include "gif/NearestColor.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -120,6 +121,9 @@ public:
     BYTE GetNearestIndex(DWORD packed) const;
     BYTE GetNearestIndexCached(const DWORD* pixel);
     void ResetColorCache(int buckets);
+    // How many palette entries the nearest-colour search looks at: the colour-count limit, or
+    // every entry, never more than the palette has.
+    int GetSearchCount() const;
     bool CreateFromArgb(const DWORD* pixels, LONG width, LONG height);
 
     // Alpha plane and selection.
@@ -167,7 +171,6 @@ private:
     void FreeBuffers();
     BYTE* PaletteEntry(int index) const;
     void WriteHeaderToBlock();
-    void BuildCell(std::size_t cell, int n);
 
     BYTE* m_block = nullptr;            // header, palette and rows in one block
     Header m_head;
@@ -178,26 +181,8 @@ private:
     BYTE* m_alpha = nullptr;
     int m_disposal = 0;
 
-    // Colour cache: packed pixel value -> palette index, direct-mapped.
-    struct CacheSlot {
-        DWORD key;
-        BYTE index;
-        bool used;
-    };
-    std::vector<CacheSlot> m_cache;
-    // The colour cube cut into cells; each cell lists, lazily, the entries that can be nearest
-    // to some colour inside it. Rebuilt with the cache.
-    struct Candidate {
-        BYTE b, g, r, index;
-    };
-    struct CellList {
-        std::uint32_t start;
-        std::uint32_t count;  // kCellUnbuilt until first asked for
-    };
-    std::vector<CellList> m_cells;
-    std::vector<Candidate> m_candidates;
-    std::vector<int> m_searchChannels;  // the searched entries' blues, then greens, then reds
-    int m_searchCount = -1;
+    // Nearest palette entries, remembered per colour.
+    CNearestColor m_nearest;
     int m_colorLimit = 0;
 };
 

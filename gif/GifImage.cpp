@@ -1,9 +1,12 @@
 #include "gif/GifImage.h"
 
+#include "gif/FramePool.h"
 #include "gif/ImageFileStream.h"
+#include "gif/MemoryStream.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -40,134 +43,148 @@ int BitsForLimit(int limit)
 // cleared at once.
 class LzwEncoder {
 public:
-    LzwEncoder(CImageStream* stream, int initBits) : m_stream(stream), m_initBits(initBits)
-    {
-        m_nBits = initBits;
-        m_maxCode = (1 << m_nBits) - 1;
-        m_clearCode = 1 << (initBits - 1);
-        m_eofCode = m_clearCode + 1;
-        m_freeEnt = m_clearCode + 2;
-    }
-
     // rowAt(r) gives the r-th row of pixel indices in stream order; every row has width bytes.
-    template <class RowAt> void Compress(std::size_t width, std::size_t rows, RowAt rowAt)
+    // The codes start at initBits wide; the data sub-blocks go to stream.
+    template <class RowAt> void Compress(CImageStream* stream, int initBits, std::size_t width, std::size_t rows, RowAt rowAt)
     {
-        ClearDictionary();
-        Output(m_clearCode);
-        if (width == 0 || rows == 0) {
-            Output(m_eofCode);
-            return;
-        }
-        int ent = -1;
-        for (std::size_t r = 0; r < rows; ++r) {
-            const BYTE* p = rowAt(r);
-            std::size_t x = 0;
-            if (ent < 0) ent = p[x++];
-            for (; x < width; ++x) {
-                const std::uint32_t c = p[x];
-                const std::uint32_t fcode = c << kMaxBits | static_cast<std::uint32_t>(ent);
-                const std::uint64_t want = m_generation << 20 | fcode;
-                std::uint32_t slot = Slot(fcode);
-                bool found = false;
-                for (std::uint64_t e; ((e = m_dictionary[slot]) >> 32) == m_generation;
-                     slot = (slot + 1) & (kDictionarySize - 1)) {
-                    if (e >> kMaxBits == want) {
-                        ent = static_cast<int>(e & (kMaxMaxCode - 1));
-                        found = true;
-                        break;
-                    }
-                }
-                if (found) continue;
-                Output(ent);
-                ent = static_cast<int>(c);
-                if (m_freeEnt < kMaxMaxCode) {
-                    m_dictionary[slot] = want << kMaxBits | static_cast<std::uint64_t>(m_freeEnt++);
-                } else {
-                    ClearDictionary();
-                    m_freeEnt = m_clearCode + 2;
-                    m_clearFlag = true;
-                    Output(m_clearCode);
-                }
+        m_stream = stream;
+        m_initBits = initBits;
+        // Room for what a row can add to a buffer about to be written out: at most a code and
+        // a clear code of 12 bits each per pixel.
+        m_bytes.resize(kFlushBytes + 3 * width + 32);
+        // The coder's state lives in locals and the pixel loop calls nothing, so that the state
+        // stays in registers.
+        const int clearCode = 1 << (m_initBits - 1);
+        const int eofCode = clearCode + 1;
+        int nBits = m_initBits;
+        int maxCode = (1 << nBits) - 1;
+        int freeEnt = clearCode + 2;
+        std::uint64_t accum = 0;
+        int curBits = 0;
+        std::size_t byteCount = 0;
+        BYTE* const bytes = m_bytes.data();
+        std::uint32_t* const dictionary = m_dictionary.data();
+
+        // Codes are packed least significant bit first; whole 32-bit words go to the buffer.
+        // The width grows once the next free code no longer fits.
+        auto output = [&](int code) {
+            accum |= static_cast<std::uint64_t>(code) << curBits;
+            curBits += nBits;
+            if (curBits >= 32) {
+                for (int i = 0; i < 4; ++i) bytes[byteCount + static_cast<std::size_t>(i)] = static_cast<BYTE>(accum >> (8 * i));
+                byteCount += 4;
+                accum >>= 32;
+                curBits -= 32;
             }
+            if (freeEnt > maxCode) {
+                ++nBits;
+                maxCode = nBits == kMaxBits ? kMaxMaxCode : (1 << nBits) - 1;
+            }
+        };
+        // A full table starts again empty, and the decoder is told so. Only the slots taken
+        // are wiped: a few thousand stores instead of the whole table.
+        std::uint16_t* const taken = m_taken.data();
+        auto clear = [&]() {
+            for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
+            freeEnt = clearCode + 2;
+            output(clearCode);
+            nBits = m_initBits;
+            maxCode = (1 << nBits) - 1;
+        };
+
+        // The table is left empty by the last image, or zeroed when the encoder was made.
+        output(clearCode);
+        if (width != 0 && rows != 0) {
+            std::uint32_t ent = 0;
+            bool started = false;
+            for (std::size_t r = 0; r < rows; ++r) {
+                const BYTE* p = rowAt(r);
+                std::size_t x = 0;
+                if (!started) {
+                    ent = p[x++];
+                    started = true;
+                }
+                while (x < width) {
+                    bool full = false;
+                    for (; x < width; ++x) {
+                        const std::uint32_t c = p[x];
+                        const std::uint32_t key = c << kMaxBits | ent;
+                        std::uint32_t slot = Slot(key);
+                        std::uint32_t e;
+                        for (;;) {
+                            e = dictionary[slot];
+                            if (e >> kMaxBits == key && e != 0) break;
+                            if (e == 0) break;
+                            slot = (slot + 1) & (kDictionarySize - 1);
+                        }
+                        if (e != 0) {
+                            ent = e & (kMaxMaxCode - 1);
+                            continue;
+                        }
+                        output(static_cast<int>(ent));
+                        ent = c;
+                        if (freeEnt == kMaxMaxCode) {
+                            ++x;
+                            full = true;
+                            break;
+                        }
+                        taken[freeEnt] = static_cast<std::uint16_t>(slot);
+                        dictionary[slot] = key << kMaxBits | static_cast<std::uint32_t>(freeEnt++);
+                    }
+                    if (full) clear();
+                }
+                if (byteCount >= kFlushBytes) byteCount = FlushBlocks(byteCount, false);
+            }
+            output(static_cast<int>(ent));
         }
-        Output(ent);
-        Output(m_eofCode);
+        output(eofCode);
+        for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
+        while (curBits > 0) {
+            bytes[byteCount++] = static_cast<BYTE>(accum & 0xFF);
+            accum >>= 8;
+            curBits -= 8;
+        }
+        FlushBlocks(byteCount, true);
     }
 
 private:
     // The string table as an open-addressed hash of (pixel << 12 | prefix code) -> code, one
-    // word a slot: generation << 32 | key << 12 | code. A slot of an older generation is empty,
-    // so clearing the full table (every few thousand codes on busy pictures) is one increment
-    // instead of wiping 64 KB. Half full at most, so probes stay short.
-    static constexpr std::uint32_t kDictionarySize = 8192;
-    static std::uint32_t Slot(std::uint32_t fcode) { return (fcode * 0x9E3779B1u) >> 19; }
-    void ClearDictionary()
+    // word a slot: key << 12 | code. No entry has code 0, so 0 marks an empty slot. Every pixel
+    // waits for the probe before it, and a probe that meets another key costs a mispredicted
+    // branch: eight times as many slots as codes keep such meetings rare (about one pixel in
+    // twenty on a photo), which pays for the table living in the second-level cache.
+    static constexpr std::uint32_t kDictionarySize = 32768;
+    static std::uint32_t Slot(std::uint32_t key) { return (key * 0x9E3779B1u) >> 17; }
+
+    // Writes the first count buffered bytes as data sub-blocks of 255 bytes; the last, shorter
+    // block only when the data ends. What does not fill a block moves to the front and waits;
+    // returns how much did.
+    std::size_t FlushBlocks(std::size_t count, bool last)
     {
-        if (++m_generation > 0xFFFFFFFFu) {
-            // Stale slots could carry the reused number; start again from a wiped table.
-            m_dictionary.fill(0);
-            m_generation = 1;
+        m_blocks.resize(count + count / 255 + 1);
+        std::size_t at = 0;
+        std::size_t staged = 0;
+        while (count - at >= 255 || (last && at < count)) {
+            const std::size_t n = std::min<std::size_t>(255, count - at);
+            m_blocks[staged++] = static_cast<BYTE>(n);
+            std::memcpy(m_blocks.data() + staged, m_bytes.data() + at, n);
+            staged += n;
+            at += n;
         }
+        if (staged) m_stream->Write(m_blocks.data(), 1, staged);
+        std::memmove(m_bytes.data(), m_bytes.data() + at, count - at);
+        return count - at;
     }
 
-    void Output(int code)
-    {
-        m_accum |= static_cast<std::uint64_t>(code) << m_curBits;
-        m_curBits += m_nBits;
-        while (m_curBits >= 8) {
-            CharOut(static_cast<BYTE>(m_accum & 0xFF));
-            m_accum >>= 8;
-            m_curBits -= 8;
-        }
-        if (m_freeEnt > m_maxCode || m_clearFlag) {
-            if (m_clearFlag) {
-                m_nBits = m_initBits;
-                m_maxCode = (1 << m_nBits) - 1;
-                m_clearFlag = false;
-            } else {
-                ++m_nBits;
-                m_maxCode = m_nBits == kMaxBits ? kMaxMaxCode : (1 << m_nBits) - 1;
-            }
-        }
-        if (code == m_eofCode) {
-            while (m_curBits > 0) {
-                CharOut(static_cast<BYTE>(m_accum & 0xFF));
-                m_accum >>= 8;
-                m_curBits -= 8;
-            }
-            FlushPacket();
-        }
-    }
+    // The buffered bytes are written out once they fill this many blocks.
+    static constexpr std::size_t kFlushBytes = 255 * 64;
 
-    void CharOut(BYTE c)
-    {
-        m_packet[m_packetCount++] = c;
-        if (m_packetCount >= 255) FlushPacket();
-    }
-
-    void FlushPacket()
-    {
-        if (m_packetCount == 0) return;
-        const BYTE n = static_cast<BYTE>(m_packetCount);
-        m_stream->Write(&n, 1, 1);
-        m_stream->Write(m_packet.data(), 1, static_cast<std::size_t>(m_packetCount));
-        m_packetCount = 0;
-    }
-
-    CImageStream* m_stream;
-    int m_initBits;
-    int m_nBits;
-    int m_maxCode;
-    int m_clearCode;
-    int m_eofCode;
-    int m_freeEnt;
-    bool m_clearFlag = false;
-    std::uint64_t m_accum = 0;
-    int m_curBits = 0;
-    std::array<std::uint64_t, kDictionarySize> m_dictionary{};
-    std::uint64_t m_generation = 0;  // 0 marks the zeroed table's slots, so the first clear makes it 1
-    std::array<BYTE, 256> m_packet{};
-    int m_packetCount = 0;
+    CImageStream* m_stream = nullptr;
+    int m_initBits = 0;
+    std::array<std::uint32_t, kDictionarySize> m_dictionary{};
+    std::array<std::uint16_t, kMaxMaxCode> m_taken{};  // the slot of every code in the table
+    std::vector<BYTE> m_bytes;
+    std::vector<BYTE> m_blocks;
 };
 
 }  // namespace
@@ -259,6 +276,13 @@ void CGifImage::WriteGraphicControl(CImageStream* stream)
 
 void CGifImage::WriteImage(CImageStream* stream, bool localTable)
 {
+    WriteImageHead(stream, localTable);
+    CompressPixels(stream);
+    PutByte(stream, 0);
+}
+
+void CGifImage::WriteImageHead(CImageStream* stream, bool localTable)
+{
     const int bits = TableBits();
     PutByte(stream, 0x2C);
     PutWord(stream, static_cast<WORD>(GetXOffset()));
@@ -269,14 +293,19 @@ void CGifImage::WriteImage(CImageStream* stream, bool localTable)
     if (localTable) packed = static_cast<BYTE>(packed | 0x80 | (bits - 1));
     PutByte(stream, packed);
     if (localTable) WriteTable(stream, bits);
-    const int codeSize = std::max(bits, 2);
-    PutByte(stream, static_cast<BYTE>(codeSize));
-    CompressPixels(stream, codeSize + 1);
-    PutByte(stream, 0);
+    PutByte(stream, static_cast<BYTE>(std::max(bits, 2)));
 }
 
-void CGifImage::CompressPixels(CImageStream* stream, int initBits)
+namespace {
+
+// A thread's encoder, kept from frame to frame: its table is too large to allocate per frame.
+thread_local std::unique_ptr<LzwEncoder> t_encoder;
+
+}  // namespace
+
+void CGifImage::CompressPixels(CImageStream* stream)
 {
+    const int initBits = std::max(TableBits(), 2) + 1;
     const LONG w = std::max<LONG>(GetWidth(), 0);
     const LONG h = std::max<LONG>(GetHeight(), 0);
     const std::vector<LONG> rows = RowOrder(h, m_interlace != 0);
@@ -288,8 +317,8 @@ void CGifImage::CompressPixels(CImageStream* stream, int initBits)
         for (LONG x = 0; x < w; ++x) unpacked[static_cast<std::size_t>(x)] = GetPixelIndex(x, y);
         return unpacked.data();
     };
-    auto encoder = std::make_unique<LzwEncoder>(stream, initBits);
-    encoder->Compress(static_cast<std::size_t>(w), static_cast<std::size_t>(h), rowAt);
+    if (!t_encoder) t_encoder = std::make_unique<LzwEncoder>();
+    t_encoder->Compress(stream, initBits, static_cast<std::size_t>(w), static_cast<std::size_t>(h), rowAt);
 }
 
 void CGifImage::WriteComment(CImageStream* stream)
@@ -359,17 +388,44 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
         view.m_loops = std::max(0, m_loops - 1);
         view.WriteLoopBlock(stream);
     }
-    for (int k = 0; k < count; ++k) {
-        if (!use[k]) {
-            SetLastError("Bad image pointer");
-            return false;
-        }
-        view.Ghost(use[k]);
-        view.m_interlace = m_interlace;
-        view.SetDisposal(use[k]->GetDisposal());
-        view.WriteGraphicControl(stream);
-        view.WriteImage(stream, localTables);
-        if (view.m_writeFailed || stream->Error()) break;
+    // Frames are compressed on every core, each into a buffer of its own, and written here in
+    // frame order.
+    std::vector<std::unique_ptr<CMemoryStream>> data(static_cast<std::size_t>(count));
+    bool badPointer = false;
+    std::atomic<bool> stopped{false};  // asked by the pool's threads too
+    RunFramesInOrder(
+        count,
+        [&](int k) {
+            if (!use[k]) return;
+            CGifImage frame;
+            frame.Ghost(use[k]);
+            frame.m_interlace = m_interlace;
+            auto out = std::make_unique<CMemoryStream>();
+            frame.CompressPixels(out.get());
+            data[static_cast<std::size_t>(k)] = std::move(out);
+        },
+        [&](int k) {
+            if (!use[k]) {
+                badPointer = true;
+                stopped = true;
+                return;
+            }
+            view.Ghost(use[k]);
+            view.m_interlace = m_interlace;
+            view.SetDisposal(use[k]->GetDisposal());
+            view.WriteGraphicControl(stream);
+            view.WriteImageHead(stream, localTables);
+            const std::vector<BYTE>& bytes = data[static_cast<std::size_t>(k)]->Data();
+            view.PutBytes(stream, bytes.data(), bytes.size());
+            view.PutByte(stream, 0);
+            data[static_cast<std::size_t>(k)].reset();
+            if (view.m_writeFailed || stream->Error()) stopped = true;
+        },
+        [&] { return stopped.load(); });
+    t_encoder.reset();
+    if (badPointer) {
+        SetLastError("Bad image pointer");
+        return false;
     }
     if (!view.m_writeFailed && !stream->Error()) {
         WriteComment(stream);
@@ -665,7 +721,7 @@ int CGifImage::CountFrames(CImageStream* stream, bool* globalOnly)
     return n;
 }
 
-void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int minCodeSize)
+void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize)
 {
     const LONG width = GetWidth();
     const LONG height = GetHeight();
@@ -674,18 +730,36 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
     const int bpp = GetBpp();
     const BYTE mask = static_cast<BYTE>((1 << std::min(bpp, 8)) - 1);
     const std::vector<LONG> rows = RowOrder(height, m_interlace != 0);
-    std::vector<BYTE> row(static_cast<std::size_t>(width));
+    const std::size_t w = static_cast<std::size_t>(width);
+    // The row being filled, with room past its end for the longest string and for the 8-byte
+    // stores that write short ones: every string is written whole, and what runs over the row's
+    // end is carried into the next rows.
+    std::vector<BYTE> row(w + kMaxMaxCode + 8);
     std::size_t rowsDone = 0;
-    LONG x = 0;
+    std::size_t x = 0;
+    BYTE* const bits = GetBits();
+    const std::size_t stride = GetEffWidth();
 
-    auto storeRow = [&](LONG count) {
+    auto storeRow = [&](const BYTE* from, std::size_t count) {
         const LONG y = height - 1 - rows[rowsDone];
         if (bpp == 8) {
-            std::memcpy(GetBits() + static_cast<std::size_t>(y) * GetEffWidth(), row.data(), static_cast<std::size_t>(count));
+            std::memcpy(bits + static_cast<std::size_t>(y) * stride, from, count);
         } else {
-            for (LONG i = 0; i < count; ++i) SetPixelIndex(i, y, row[static_cast<std::size_t>(i)] & mask);
+            for (std::size_t i = 0; i < count; ++i) SetPixelIndex(static_cast<LONG>(i), y, from[i] & mask);
         }
         ++rowsDone;
+    };
+    // Stores the rows that the last string filled; false once every row is stored.
+    auto carry = [&]() -> bool {
+        std::size_t from = 0;
+        while (x - from >= w) {
+            storeRow(row.data() + from, w);
+            from += w;
+            if (rowsDone >= rows.size()) return false;
+        }
+        if (from) std::memmove(row.data(), row.data() + from, x - from);
+        x -= from;
+        return true;
     };
 
     const int clear = 1 << minCodeSize;
@@ -693,40 +767,55 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
     int codeWidth = minCodeSize + 1;
     int avail = clear + 2;
     int limit = 1 << codeWidth;
-    std::vector<WORD> prefix(4096, 0);
-    std::vector<BYTE> suffix(4096, 0);
-    std::vector<BYTE> stack(4096);
-    // Every code's string length: a literal's is 1, an entry's one more than its prefix's.
-    std::vector<WORD> lengths(4096, 1);
+    // Every code's string: its length, its last byte and the code of the rest, and its first
+    // eight bytes, so that a short string is written with one store and a long one walks the
+    // table only for the bytes past its eighth.
+    struct Head {
+        BYTE b[8];
+    };
+    struct Table {
+        WORD prefix[kMaxMaxCode];
+        WORD lengths[kMaxMaxCode];
+        BYTE suffix[kMaxMaxCode];
+        Head head[kMaxMaxCode];
+    };
+    auto table = std::make_unique<Table>();
+    WORD* const prefix = table->prefix;
+    WORD* const lengths = table->lengths;
+    BYTE* const suffix = table->suffix;
+    Head* const head = table->head;
+    for (int c = 0; c < kMaxMaxCode; ++c) {
+        prefix[c] = 0;
+        lengths[c] = 1;
+        suffix[c] = 0;
+        head[c] = Head{{static_cast<BYTE>(c < clear ? c : 0)}};
+    }
+    // Writes the string of a code that is a literal or in the table; length is its length.
+    auto put = [&](BYTE* out, int code, std::size_t length) {
+        while (length > 8) {
+            out[--length] = suffix[code];
+            code = prefix[code];
+        }
+        std::memcpy(out, head[code].b, 8);
+    };
+
     int oldCode = -1;
     BYTE firstChar = 0;
     std::size_t bitPos = 0;
-    const std::size_t totalBits = data.size() * 8;
-
-    // Emits one pixel; false once every row is stored.
-    auto emit = [&](BYTE v) -> bool {
-        if (rowsDone >= rows.size()) return false;
-        row[static_cast<std::size_t>(x)] = v;
-        if (++x == width) {
-            storeRow(width);
-            x = 0;
-            if (rowsDone >= rows.size()) return false;
-        }
-        return true;
-    };
+    const std::size_t totalBits = size * 8;
 
     for (;;) {
         if (bitPos + static_cast<std::size_t>(codeWidth) > totalBits) {
             // A zero-length block ends the data as the end code would; the stream running out
             // drops the partial row.
-            if (terminated && x > 0 && rowsDone < rows.size()) storeRow(x);
+            if (terminated && x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
             return;
         }
-        // Codes are packed least significant bit first; three bytes always hold one.
-        const std::size_t at = bitPos >> 3;
-        std::uint32_t window = data[at];
-        if (at + 1 < data.size()) window |= static_cast<std::uint32_t>(data[at + 1]) << 8;
-        if (at + 2 < data.size()) window |= static_cast<std::uint32_t>(data[at + 2]) << 16;
+        // Codes are packed least significant bit first; the eight bytes from the code's first
+        // byte hold it (the data is followed by eight readable bytes).
+        const BYTE* at = data + (bitPos >> 3);
+        std::uint64_t window = 0;
+        for (int i = 7; i >= 0; --i) window = window << 8 | at[i];
         int code = static_cast<int>((window >> (bitPos & 7)) & ((1u << codeWidth) - 1));
         bitPos += static_cast<std::size_t>(codeWidth);
 
@@ -738,73 +827,41 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
             continue;
         }
         if (code == eoi) {
-            if (x > 0 && rowsDone < rows.size()) storeRow(x);
+            if (x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
             return;
         }
         if (oldCode < 0) {
             if (code >= avail) code = 0;
             firstChar = static_cast<BYTE>(code);
             oldCode = code;
-            if (!emit(firstChar)) return;
+            row[x++] = firstChar;
+            if (x == w && !carry()) return;
             continue;
         }
 
         const int inCode = code;
-        bool grows = false;
-        // The string's length, and its last character when it is the previous string followed
-        // by that string's first character.
+        BYTE* out = row.data() + x;
         std::size_t length;
-        if (code >= avail) {
-            grows = true;
-            length = static_cast<std::size_t>(lengths[static_cast<std::size_t>(oldCode)]) + 1;
+        const bool grows = code >= avail;
+        if (grows) {
+            // The string of the previous code followed by its own first character; a code
+            // beyond the next free slot is damage, decoded the same way.
+            length = static_cast<std::size_t>(lengths[oldCode]) + 1;
+            put(out, oldCode, length - 1);
+            out[length - 1] = firstChar;
         } else {
-            length = lengths[static_cast<std::size_t>(code)];
+            length = lengths[code];
+            put(out, code, length);
+            firstChar = head[code].b[0];
         }
-        if (static_cast<std::size_t>(x) + length <= static_cast<std::size_t>(width) && rowsDone < rows.size()) {
-            // The whole string lands in the current row: written back to front straight from
-            // the table, with no stack and no per-pixel checks.
-            BYTE* out = row.data() + x;
-            std::size_t at = length;
-            if (grows) {
-                out[--at] = firstChar;
-                code = oldCode;
-            }
-            while (code >= clear) {
-                out[--at] = suffix[static_cast<std::size_t>(code)];
-                code = prefix[static_cast<std::size_t>(code)];
-            }
-            firstChar = static_cast<BYTE>(code);
-            out[--at] = firstChar;
-            x += static_cast<LONG>(length);
-            if (x == width) {
-                storeRow(width);
-                x = 0;
-                if (rowsDone >= rows.size()) return;
-            }
-        } else {
-            std::size_t sp = 0;
-            if (grows) {
-                // The string of the previous code followed by its own first character; a code
-                // beyond the next free slot is damage, decoded the same way.
-                stack[sp++] = firstChar;
-                code = oldCode;
-            }
-            while (code >= clear) {
-                if (sp >= stack.size() || code >= 4096) return;  // damaged: keep the rows so far
-                stack[sp++] = suffix[static_cast<std::size_t>(code)];
-                code = prefix[static_cast<std::size_t>(code)];
-            }
-            if (sp >= stack.size()) return;
-            firstChar = static_cast<BYTE>(code);
-            stack[sp++] = firstChar;
-            while (sp) {
-                if (!emit(stack[--sp])) return;
-            }
-        }
-        if (avail < 4096) {
-            prefix[static_cast<std::size_t>(avail)] = static_cast<WORD>(oldCode);
-            suffix[static_cast<std::size_t>(avail)] = firstChar;
-            lengths[static_cast<std::size_t>(avail)] = static_cast<WORD>(lengths[static_cast<std::size_t>(oldCode)] + 1);
+        x += length;
+        if (avail < kMaxMaxCode) {
+            const std::size_t oldLength = lengths[oldCode];
+            prefix[avail] = static_cast<WORD>(oldCode);
+            suffix[avail] = firstChar;
+            lengths[avail] = static_cast<WORD>(oldLength + 1);
+            head[avail] = head[oldCode];
+            if (oldLength < 8) head[avail].b[oldLength] = firstChar;
             oldCode = grows ? avail : inCode;
             ++avail;
             if (avail >= limit && codeWidth < kMaxBits) {
@@ -814,6 +871,7 @@ void CGifImage::DecodePixels(const std::vector<BYTE>& data, bool terminated, int
         } else {
             oldCode = grows ? oldCode : inCode;
         }
+        if (x >= w && !carry()) return;
     }
 }
 
@@ -921,7 +979,9 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         bool terminated = false;
         const bool haveCodeSize = reader.Byte(codeSize);
         if (haveCodeSize) reader.ReadSubBlocks(data, terminated);
-        DecodePixels(data, terminated, codeSize);
+        const std::size_t dataSize = data.size();
+        data.resize(dataSize + 8);  // the decoder reads eight bytes at a time
+        DecodePixels(data.data(), dataSize, terminated, codeSize);
 
         info.frameLeft = desc.left;
         info.frameTop = desc.top;

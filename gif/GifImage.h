@@ -43,6 +43,8 @@ public:
     void WriteLoopBlock(CImageStream* stream);
     void WriteGraphicControl(CImageStream* stream);
     void WriteImage(CImageStream* stream, bool localTable);
+    // The image descriptor, the local table and the code size: what comes before the pixels.
+    void WriteImageHead(CImageStream* stream, bool localTable);
     void WriteComment(CImageStream* stream);
 
     // Decoding. Without allFrames the image itself receives the frame its current-frame field
@@ -82,12 +84,14 @@ private:
     void PutWord(CImageStream* stream, WORD w);
     void PutBytes(CImageStream* stream, const void* bytes, std::size_t n);
     void WriteTable(CImageStream* stream, int bits);
-    void CompressPixels(CImageStream* stream, int initBits);
+    // The pixels' LZW codes as data sub-blocks, without the terminating empty block.
+    void CompressPixels(CImageStream* stream);
 
     bool ReadExtension(Reader& reader, FrameControl& control);
     struct DecodeCost;
     int CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cost);
-    void DecodePixels(const std::vector<BYTE>& data, bool terminated, int minCodeSize);
+    // data holds size bytes of LZW codes and is followed by eight readable bytes.
+    void DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize);
 
     GraphicControl m_gce;
     int m_interlace = 0;

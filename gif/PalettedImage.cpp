@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <vector>
 
-std::unique_ptr<CDibImage> CreatePalettedImage(DWORD* pixels, LONG width, LONG height, int bits,
+std::unique_ptr<CDibImage> CreatePalettedImage(const DWORD* pixels, LONG width, LONG height, int bits,
                                                int colorCount, const DWORD* palette, float strength)
 {
     auto image = std::make_unique<CDibImage>();
@@ -14,43 +16,82 @@ std::unique_ptr<CDibImage> CreatePalettedImage(DWORD* pixels, LONG width, LONG h
     return image;
 }
 
-void FloydSteinbergDither(CDibImage& image, DWORD* pixels, LONG width, LONG height, float strength)
+namespace {
+
+// The search of a thread, kept from picture to picture: its table of answers is reset by a new
+// number rather than wiped, and the pictures' images carry none of it.
+thread_local CNearestColor t_nearest;
+// The two rows the error is spread over: the row being mapped and the one it passes to.
+thread_local std::vector<DWORD> t_rows;
+constexpr std::size_t kNearestSlots = std::size_t{1} << 16;
+
+}  // namespace
+
+void ReleaseDitherScratch()
+{
+    t_nearest.Release();
+    t_rows = {};
+}
+
+void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength)
 {
     if (!pixels || width <= 0 || height <= 0 || !image.IsValid()) return;
     if (image.GetWidth() < width || image.GetHeight() < height) return;
 
-    // The error weights for every magnitude, so the inner loop only looks up, adds and clamps.
-    std::array<int, 256> t7{}, t3{}, t5{}, t1{};
+    // The error weights for every signed magnitude, so the inner loop only looks up, adds and
+    // clamps: a negative error takes off what the positive one of its size adds.
+    std::array<int, 511> t7{}, t3{}, t5{}, t1{};
     for (int e = 0; e < 256; ++e) {
-        t7[e] = static_cast<int>(e * 0.4375 * strength);
-        t3[e] = static_cast<int>(e * 0.1875 * strength);
-        t5[e] = static_cast<int>(e * 0.3125 * strength);
-        t1[e] = static_cast<int>(e * 0.0625 * strength);
+        t7[255 + e] = static_cast<int>(e * 0.4375 * strength);
+        t3[255 + e] = static_cast<int>(e * 0.1875 * strength);
+        t5[255 + e] = static_cast<int>(e * 0.3125 * strength);
+        t1[255 + e] = static_cast<int>(e * 0.0625 * strength);
+        t7[255 - e] = -t7[255 + e];
+        t3[255 - e] = -t3[255 + e];
+        t5[255 - e] = -t5[255 + e];
+        t1[255 - e] = -t1[255 + e];
     }
-    image.ResetColorCache(257);
+    CNearestColor& nearest = t_nearest;
+    nearest.Reset(kNearestSlots);
+    const BYTE* palette = image.GetPalette();
+    const int searched = image.GetSearchCount();
+    const bool bytes = image.GetBpp() == 8;
 
-    auto spread = [](DWORD& target, const int err[3], const std::array<int, 256>& table) {
+    auto spread = [](DWORD& target, const int err[3], const std::array<int, 511>& table) {
         DWORD out = target & 0xFF000000u;
         for (int c = 0; c < 3; ++c) {
-            int v = static_cast<int>((target >> (c * 8)) & 0xFF);
             const int e = err[c];
-            v = e >= 0 ? std::min(255, v + table[e]) : std::max(0, v - table[-e]);
-            out |= static_cast<DWORD>(v) << (c * 8);
+            const int v = static_cast<int>((target >> (c * 8)) & 0xFF) + table[static_cast<std::size_t>(255 + e)];
+            out |= static_cast<DWORD>(e >= 0 ? std::min(255, v) : std::max(0, v)) << (c * 8);
         }
         target = out;
     };
 
+    // A picture row takes the error of the one below it only while that row is mapped, so two
+    // working rows give exactly what spreading it over a copy of the whole picture gives.
+    const std::size_t w = static_cast<std::size_t>(width);
+    t_rows.resize(2 * w);
+    DWORD* row = t_rows.data();
+    DWORD* above = row + w;
+    std::copy(pixels + static_cast<std::size_t>(height - 1) * w, pixels + static_cast<std::size_t>(height) * w, row);
     for (LONG k = 0; k < height; ++k) {
-        const LONG srcRow = height - 1 - k;  // bottom picture row first
-        DWORD* row = pixels + static_cast<std::size_t>(srcRow) * width;
-        DWORD* above = k + 1 < height ? row - width : nullptr;
+        // Bottom picture row first; the row above it is fetched before this row spreads into it.
+        if (k + 1 < height) {
+            const DWORD* next = pixels + static_cast<std::size_t>(height - 2 - k) * w;
+            std::copy(next, next + w, above);
+        }
+        BYTE* out = bytes ? image.GetBits() + static_cast<std::size_t>(k) * image.GetEffWidth() : nullptr;
         const bool forward = (k & 1) == 0;
         const LONG dir = forward ? 1 : -1;
         for (LONG i = 0; i < width; ++i) {
             const LONG x = forward ? i : width - 1 - i;
             const DWORD px = row[x];
-            const BYTE index = image.GetNearestIndexCached(&row[x]);
-            const DWORD chosen = image.SetPixelIndexGetColor(x, k, index);
+            const BYTE index = nearest.Find(px, palette, searched);
+            if (out)
+                out[x] = index;
+            else
+                image.SetPixelIndex(x, k, index);
+            const DWORD chosen = image.GetPaletteColor(index);
             const int err[3] = {static_cast<int>(px & 0xFF) - static_cast<int>(chosen & 0xFF),
                                 static_cast<int>((px >> 8) & 0xFF) - static_cast<int>((chosen >> 8) & 0xFF),
                                 static_cast<int>((px >> 16) & 0xFF) - static_cast<int>((chosen >> 16) & 0xFF)};
@@ -58,11 +99,12 @@ void FloydSteinbergDither(CDibImage& image, DWORD* pixels, LONG width, LONG heig
             const LONG ahead = x + dir;
             const LONG behind = x - dir;
             if (ahead >= 0 && ahead < width) spread(row[ahead], err, t7);
-            if (above) {
+            if (k + 1 < height) {
                 if (behind >= 0 && behind < width) spread(above[behind], err, t3);
                 spread(above[x], err, t5);
                 if (ahead >= 0 && ahead < width) spread(above[ahead], err, t1);
             }
         }
+        std::swap(row, above);
     }
 }

@@ -8,8 +8,11 @@
 #include <memory>
 
 // A new image of the given bits (1, 4 or 8) with the first colorCount palette entries and that
-// colour-count limit. The spreading of the error changes pixels: pass a copy you no longer need.
-std::unique_ptr<CDibImage> CreatePalettedImage(DWORD* pixels, LONG width, LONG height, int bits,
+// colour-count limit. The pixels are only read: the error is spread over working rows.
+std::unique_ptr<CDibImage> CreatePalettedImage(const DWORD* pixels, LONG width, LONG height, int bits,
                                                int colorCount, const DWORD* palette, float strength);
 
-void FloydSteinbergDither(CDibImage& image, DWORD* pixels, LONG width, LONG height, float strength);
+void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength);
+
+// Frees the working memory that the dithering keeps on the calling thread between pictures.
+void ReleaseDitherScratch();

@@ -24,6 +24,7 @@ thread_local QuantizeScratch t_scratch;
 void ReleaseQuantizeScratch()
 {
     t_scratch = QuantizeScratch();
+    ReleaseDitherScratch();
 }
 
 int BitsForColorCount(int count)
@@ -75,12 +76,19 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
             ch = b - t;
         }
     }
-    std::vector<DWORD>& cropped = t_scratch.cropped;
-    cropped.resize(static_cast<std::size_t>(cw) * ch);
-    for (LONG y = 0; y < ch; ++y)
-        std::copy(pixels + static_cast<std::size_t>(top + y) * width + left,
-                  pixels + static_cast<std::size_t>(top + y) * width + left + cw,
-                  cropped.begin() + static_cast<std::ptrdiff_t>(y) * cw);
+    // Nothing below writes to the pixels: a whole frame is read where it lies, and only a part
+    // of one is copied out.
+    const DWORD* cropped = pixels;
+    const std::size_t croppedCount = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
+    if (cw != width || ch != height) {
+        std::vector<DWORD>& copy = t_scratch.cropped;
+        copy.resize(croppedCount);
+        for (LONG y = 0; y < ch; ++y)
+            std::copy(pixels + static_cast<std::size_t>(top + y) * width + left,
+                      pixels + static_cast<std::size_t>(top + y) * width + left + cw,
+                      copy.begin() + static_cast<std::ptrdiff_t>(y) * cw);
+        cropped = copy.data();
+    }
 
     // The working table is zero-filled, so entries past the palette's count are black.
     DWORD table[256] = {};
@@ -90,8 +98,8 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
     } else {
         CColorBoxList boxes(std::clamp(colorCount, 2, 256));
         if (static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) <= 0x7FFFFFFF) {
-            CountColors(cropped.data(), cropped.size(), t_scratch.colors, t_scratch.sort);
-            boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped.data(), cropped.size()}});
+            CountColors(cropped, croppedCount, t_scratch.colors, t_scratch.sort);
+            boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped, croppedCount}});
         }
         count = boxes.GetPalette(table);
         t_scratch.colors = boxes.TakeColors();
@@ -107,7 +115,7 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
     // The depth follows the final count, so a user palette never holds more entries than the
     // image can index.
     const int bits = BitsForColorCount(count);
-    auto image = CreatePalettedImage(cropped.data(), cw, ch, bits, count, table,
+    auto image = CreatePalettedImage(cropped, cw, ch, bits, count, table,
                                      settings.ditherDegree * 0.01f);
     image->SetTransIndex(info.transparent ? NearestPaletteEntry(table, count, background) : -1);
     image->SetFrameDelay(info.delay);

@@ -123,15 +123,19 @@ TEST(Dither, FullStrengthKeepsTheMeanAndTheCountLimit)
 
 TEST(Dither, TheBottomRowIsProcessedFirstLeftToRight)
 {
-    // With strength 1, the error of the bottom-left pixel reaches its right neighbour.
-    std::vector<DWORD> px = {0xFF000000, 0xFF000000,   // top row
+    // With strength 1 the bottom-left grey (96) becomes black and sends +42 to its right
+    // neighbour, which (138) becomes white and sends -117: the top-left grey (120) gets
+    // 96 * 5/16 - 117 * 3/16 = +9 and turns white only because the bottom row went first.
+    std::vector<DWORD> px = {0xFF787878, 0xFF787878,   // top row
                              0xFF606060, 0xFF606060};  // bottom row
+    const std::vector<DWORD> given = px;
     const DWORD bw[2] = {0x000000, 0xFFFFFF};
-    CreatePalettedImage(px.data(), 2, 2, 1, 2, bw, 1.0f);
-    EXPECT_EQ(px[3] & 0xFF, 0x60u + static_cast<DWORD>(0x60 * 0.4375));
-    // The right pixel (138) becomes white and sends -117: -21 back up-left, -36 straight up.
-    EXPECT_EQ(px[0] & 0xFF, static_cast<DWORD>(0x60 * 0.3125) - static_cast<DWORD>(117 * 0.1875));
-    EXPECT_EQ(px[1] & 0xFF, 0u);
+    auto img = CreatePalettedImage(px.data(), 2, 2, 1, 2, bw, 1.0f);
+    EXPECT_EQ(img->GetPixelIndex(0, 0), 0);  // bottom-left
+    EXPECT_EQ(img->GetPixelIndex(1, 0), 1);
+    EXPECT_EQ(img->GetPixelIndex(0, 1), 1);  // top-left
+    EXPECT_EQ(img->GetPixelIndex(1, 1), 0);
+    EXPECT_EQ(px, given) << "the pixels are only read";
 }
 
 }  // namespace
