@@ -566,6 +566,12 @@ CKeepPostedMessages::~CKeepPostedMessages()
     Q().pumping = m_saved;
 }
 
+void ShowPendingPaints()
+{
+    EnsureUiThread();
+    ProcessQtEvents(false);
+}
+
 int PumpWaitingMessages()
 {
     EnsureUiThread();

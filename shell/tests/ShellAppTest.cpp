@@ -186,6 +186,7 @@ public:
 TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
 {
     SplashLines painted;
+    EnsureQtApplication();
     qApp->installEventFilter(&painted);
     app = std::make_unique<TestApp>();
     app->m_bQuietStart = FALSE;
@@ -195,14 +196,11 @@ TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
     ASSERT_TRUE(started);
     const std::vector<std::string> all = {"Initialize Editor Window", "Initialize Color and Texture Window",
                                           "Initialize Favoration Style Window", "Initialization Ok"};
-    if (CSplashWnd* splash = CSplashWnd::GetSplash()) {
-        EXPECT_EQ(painted.lines, all);
-        splash->DestroyWindow();
-    } else {
-        // Start-up took longer than the splash stays: the lines up to then, in their order.
-        ASSERT_LE(painted.lines.size(), all.size());
-        EXPECT_TRUE(std::equal(painted.lines.begin(), painted.lines.end(), all.begin()));
-    }
+    // However long start-up took, the splash closes only once the message loop runs.
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(painted.lines, all);
+    splash->DestroyWindow();
 }
 
 TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
