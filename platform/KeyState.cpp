@@ -1,4 +1,4 @@
-#include "platform/WinUser.h"
+#include "platform/MessageKeys.h"
 
 #include <array>
 #include <mutex>
@@ -10,6 +10,10 @@ struct KeyTable {
     std::array<bool, 256> down{};
     std::array<bool, 256> toggled{};
     std::array<signed char, 256> forced{}; // 0 none, 1 down, -1 up
+    // The keys the keyboard message being handled saw, while later keyboard input waits in the
+    // queue; GetKeyState answers from them.
+    bool asOfMessage = false;
+    RecordedKeys messageDown{};
 };
 
 KeyTable& Keys()
@@ -20,12 +24,16 @@ KeyTable& Keys()
 
 bool ValidKey(int vk) { return vk > 0 && vk < 256; }
 
+// The buttons are kept as of the mouse message read (the queue records them as it hands one out).
+bool IsMouseButton(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
+
 // The generic Shift, Control and Alt keys are down when either side is.
-bool IsDownLocked(KeyTable& t, int vk)
+bool IsDownLocked(KeyTable& t, int vk, bool asOfMessage)
 {
+    const auto& down = asOfMessage && t.asOfMessage && !IsMouseButton(vk) ? t.messageDown : t.down;
     if (t.forced[vk] != 0) return t.forced[vk] > 0;
-    if (t.down[vk]) return true;
-    auto side = [&](int s) { return t.forced[s] > 0 || (t.forced[s] == 0 && t.down[s]); };
+    if (down[vk]) return true;
+    auto side = [&](int s) { return t.forced[s] > 0 || (t.forced[s] == 0 && down[s]); };
     switch (vk) {
     case VK_SHIFT: return side(VK_LSHIFT) || side(VK_RSHIFT);
     case VK_CONTROL: return side(VK_LCONTROL) || side(VK_RCONTROL);
@@ -34,21 +42,21 @@ bool IsDownLocked(KeyTable& t, int vk)
     }
 }
 
-SHORT StateOf(int vk)
+SHORT StateOf(int vk, bool asOfMessage)
 {
     if (!ValidKey(vk)) return 0;
     KeyTable& t = Keys();
     std::lock_guard guard(t.lock);
-    SHORT state = IsDownLocked(t, vk) ? static_cast<SHORT>(0x8000) : 0;
+    SHORT state = IsDownLocked(t, vk, asOfMessage) ? static_cast<SHORT>(0x8000) : 0;
     if (t.toggled[vk]) state |= 1;
     return state;
 }
 
 } // namespace
 
-SHORT GetKeyState(int virtualKey) { return StateOf(virtualKey); }
+SHORT GetKeyState(int virtualKey) { return StateOf(virtualKey, true); }
 
-SHORT GetAsyncKeyState(int virtualKey) { return StateOf(virtualKey); }
+SHORT GetAsyncKeyState(int virtualKey) { return StateOf(virtualKey, false); }
 
 void SetKeyStateOverride(int virtualKey, bool down)
 {
@@ -76,9 +84,25 @@ void RecordKeyTransition(int virtualKey, bool down)
     t.down[virtualKey] = down;
 }
 
+RecordedKeys GetRecordedKeys()
+{
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    return t.down;
+}
+
+void AnswerKeysAsOfMessage(const RecordedKeys* keys)
+{
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    t.asOfMessage = keys != nullptr;
+    if (keys) t.messageDown = *keys;
+}
+
 void ResetRecordedKeys()
 {
     KeyTable& t = Keys();
     std::lock_guard guard(t.lock);
     t.down.fill(false);
+    t.asOfMessage = false;
 }

@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageKeys.h"
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
 
@@ -59,10 +60,19 @@ struct TimerEntry {
     std::function<void()> tick;
 };
 
+bool IsKeyboardMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
+
+struct PostedMessage {
+    MSG msg;
+    // A keyboard message takes along the keys that were down when it was posted: read late, it
+    // still answers GetKeyState as its own input saw it.
+    RecordedKeys keys{};
+};
+
 struct QueueState {
     std::mutex lock;
     std::condition_variable done;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::deque<SentRequest*> sent;
     bool quitPending = false;
     int quitCode = 0;
@@ -142,8 +152,8 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
         MSG msg;
         {
             std::lock_guard guard(q.lock);
-            auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) {
-                return (hwnd == nullptr || m.hwnd == hwnd) && InRange(m.message, lo, hi);
+            auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const PostedMessage& p) {
+                return (hwnd == nullptr || p.msg.hwnd == hwnd) && InRange(p.msg.message, lo, hi);
             });
             if (it == q.posted.end()) {
                 // A quit comes after every message posted before it, as on Windows.
@@ -158,8 +168,17 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 }
                 return 0;
             }
-            msg = *it;
-            if (remove) q.posted.erase(it);
+            msg = it->msg;
+            if (remove && IsKeyboardMessage(msg.message)) {
+                const RecordedKeys keys = it->keys;
+                q.posted.erase(it);
+                // Once no keyboard input waits behind it, the keys down now are what it saw.
+                const bool more = std::any_of(q.posted.begin(), q.posted.end(),
+                                              [](const PostedMessage& p) { return IsKeyboardMessage(p.msg.message); });
+                AnswerKeysAsOfMessage(more ? &keys : nullptr);
+            } else if (remove) {
+                q.posted.erase(it);
+            }
         }
         if (remove) AfxNoteRetrievedMessage(msg);
         *out = msg;
@@ -218,9 +237,11 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     POINT pt{};
     GetCursorPos(&pt);
     msg.pt = pt;
+    PostedMessage posted{msg};
+    if (IsKeyboardMessage(message)) posted.keys = GetRecordedKeys();
     {
         std::lock_guard guard(q.lock);
-        q.posted.push_back(msg);
+        q.posted.push_back(posted);
     }
     PostWake();
     return TRUE;
@@ -330,15 +351,15 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
         std::lock_guard guard(s.lock);
         // One WM_TIMER of a timer waits in the queue at most: a slow handler sees fewer ticks,
         // never a burst of stale ones.
-        for (const MSG& m : s.posted)
-            if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idEvent) return;
+        for (const PostedMessage& p : s.posted)
+            if (p.msg.message == WM_TIMER && p.msg.hwnd == hwnd && p.msg.wParam == idEvent) return;
         MSG msg;
         msg.hwnd = hwnd;
         msg.message = WM_TIMER;
         msg.wParam = idEvent;
         msg.lParam = reinterpret_cast<LPARAM>(proc);
         msg.time = static_cast<DWORD>(GetTickCount());
-        s.posted.push_back(msg);
+        s.posted.push_back(PostedMessage{msg});
         if (!s.wakePosted.exchange(true)) QCoreApplication::postEvent(s.waker, new QEvent(kWakeEvent));
     };
     QObject::connect(entry.timer.get(), &QTimer::timeout, entry.tick);
@@ -356,7 +377,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR idEvent)
     it->timer->stop();
     q.timers.erase(it);
     std::lock_guard guard(q.lock);
-    std::erase_if(q.posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idEvent; });
+    std::erase_if(q.posted, [&](const PostedMessage& p) {
+        return p.msg.message == WM_TIMER && p.msg.hwnd == hwnd && p.msg.wParam == idEvent;
+    });
     return TRUE;
 }
 
@@ -543,6 +566,12 @@ CKeepPostedMessages::~CKeepPostedMessages()
     Q().pumping = m_saved;
 }
 
+void ShowPendingPaints()
+{
+    EnsureUiThread();
+    ProcessQtEvents(false);
+}
+
 int PumpWaitingMessages()
 {
     EnsureUiThread();
@@ -587,6 +616,7 @@ void ResetMessageQueue()
     QueueState& q = Q();
     std::lock_guard guard(q.lock);
     q.posted.clear();
+    AnswerKeysAsOfMessage(nullptr);
     q.quitPending = false;
     q.quitCode = 0;
 }

@@ -72,6 +72,10 @@ BOOL AfxGetRequestedCursorPos(POINT* point);
 // Dispatches everything that is queued now (and lets Qt deliver its pending events) without
 // waiting; returns the number of messages dispatched. Tests and waits on the UI thread use it.
 int PumpWaitingMessages();
+// Lets Qt deliver its pending events, so that what was painted reaches the screen, but hands out
+// no posted message: start-up runs before the message loop and shows its progress this way, and
+// a timer or a click that came meanwhile waits for the loop, as it would on any desktop.
+void ShowPendingPaints();
 // Pumps until the condition holds or the time runs out; true when it held.
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs);
 // Number of messages in the queue (tests).

@@ -416,8 +416,8 @@ struct MOUSEHOOKSTRUCT {
 // Key state. The high bit (the result is negative) means the key is down; for GetKeyState the
 // low bit is the toggle of Caps Lock, Num Lock and Scroll Lock. GetKeyState answers what the
 // message being handled saw; GetAsyncKeyState answers what the keyboard and mouse do now.
-// The shell state is kept by the platform from the input it receives, so both answer the
-// same here: the distinction matters only to code that asks for keys while pumping.
+// They differ while keyboard messages wait in the queue (platform/MessageKeys.h): a busy
+// program that reads Ctrl+Z only after Ctrl went up still sees Ctrl down at the key-down.
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 

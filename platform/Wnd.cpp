@@ -127,7 +127,7 @@ public:
                 if (!static_cast<QWidget*>(object)->isWindow()) break;
             }
             if (!k->isAutoRepeat() || down) {
-                const bool wasDown = GetKeyState(vk) < 0;
+                const bool wasDown = GetAsyncKeyState(vk) < 0;
                 RecordKeyTransition(vk, down);
                 MSG msg;
                 msg.message = (k->modifiers() & Qt::AltModifier) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)

@@ -138,8 +138,9 @@ void ShowSplash(CWnd* parent)
         else delete failed;
         return;
     }
-    // Start-up runs without the message loop: let the window come up on the screen now.
-    PumpWaitingMessages();
+    // Start-up runs without the message loop: let the window come up on the screen now. Its
+    // closing timer waits for the loop, so every progress line shows however long start-up takes.
+    ShowPendingPaints();
 }
 
 void RaiseSplash()
@@ -160,5 +161,5 @@ void SetSplashText(const std::string& text)
     const CRect strip(3, rc.bottom - 18, rc.right, rc.bottom);
     splash->InvalidateRect(&strip, TRUE);
     splash->UpdateWindow();
-    PumpWaitingMessages();
+    ShowPendingPaints();
 }

@@ -417,7 +417,9 @@ BOOL CVexaloomApp::InitInstance()
     frame->LoadBarState(m_pszAppName);
     ShowToolBar(TRUE);
     frame->ShowWindow(SW_SHOW);
-    PumpWaitingMessages();
+    // Laid out and shown now; what was posted meanwhile (the splash's closing timer among it)
+    // waits for the message loop.
+    ShowPendingPaints();
     frame->UpdateWindow();
     RaiseSplash();
     frame->RelayoutEditor();

@@ -1,3 +1,4 @@
+#include "platform/Menu.h"
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
 
@@ -229,6 +230,52 @@ TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
     EXPECT_EQ(g_hookKeys, (std::vector<WPARAM>{VK_F5, VK_RSHIFT}));
     // The key still reached the window.
     PumpWaitingMessages();
+}
+
+// A busy program reads Ctrl+Z from its queue only after Ctrl has gone up again: the key-down
+// still sees Ctrl down, so the accelerator fires, and once no key waits the state is the
+// keyboard's again. A key that reaches no window of ours still counts at once.
+TEST_F(MessagesTest, AKeyReadLateSeesTheKeysItsOwnInputSaw)
+{
+    QWidget* widget = AfxClientWidget(wnd.m_hWnd);
+    const ACCEL undo{FVIRTKEY | FCONTROL, 'Z', 57643};
+    HACCEL table = CreateAcceleratorTable(&undo, 1);
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0, 0xffe3, 0);
+    QKeyEvent zDown(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, 0, 0x7a, 0, "\x1a");
+    QKeyEvent zUp(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier, 0, 0x7a, 0);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 0, 0xffe3, 0);
+    for (QKeyEvent* e : {&ctrlDown, &zDown, &zUp, &ctrlUp}) QCoreApplication::sendEvent(widget, e);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+
+    std::vector<std::string> seen;
+    int accelerated = 0;
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+            seen.push_back(std::string(msg.message == WM_KEYDOWN ? "down " : "up ") + std::to_string(msg.wParam) +
+                           (GetKeyState(VK_CONTROL) < 0 ? " ctrl" : "") + (GetKeyState('Z') < 0 ? " z" : ""));
+        if (TranslateAccelerator(wnd.m_hWnd, table, &msg)) ++accelerated;
+        else DispatchMessage(&msg);
+    }
+    EXPECT_EQ(accelerated, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 162 ctrl", "down 90 ctrl z", "up 90 ctrl", "up 162"}));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+
+    // Shift goes down on a widget that is no window of ours while a key of ours waits: once the
+    // queue is read empty, GetKeyState answers the keyboard's state, Shift included.
+    QWidget plain;
+    QKeyEvent aDown(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 0, 0x61, 0, "a");
+    QKeyEvent aUp(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 0, 0x61, 0);
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0, 0xffe1, 0);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 0, 0xffe1, 0);
+    QCoreApplication::sendEvent(widget, &aDown);
+    QCoreApplication::sendEvent(widget, &aUp);
+    QCoreApplication::sendEvent(&plain, &shiftDown);
+    PumpWaitingMessages();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    QCoreApplication::sendEvent(&plain, &shiftUp);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    DestroyAcceleratorTable(table);
 }
 
 std::vector<std::string> g_mouseHook;

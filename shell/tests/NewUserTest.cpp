@@ -222,13 +222,17 @@ public:
     }
 
     // A shot taken once the window has been painted to its bottom right corner (its status bar
-    // after a resize) and the screen has stopped changing within `area`.
-    QImage SettledShot(const std::string& name, Rect area, int timeoutMs = 15000)
+    // after a resize) and the screen has stopped changing within `area`. After input that must
+    // change the screen, `before` is the shot from before it: a loaded program may not have
+    // read the input yet, and an unchanged screen then only looks settled, so the shot waits
+    // for `area` to differ from it first (for at most 30 s; the caller judges what came).
+    QImage SettledShot(const std::string& name, Rect area, int timeoutMs = 15000, const QImage* before = nullptr)
     {
         QImage last;
         Eventually([&] {
             last = Shot(name);
             if (last.isNull()) return false;
+            if (before && ChangedShare(*before, last, area) == 0.0) return false;
             const int x = std::min(area.x + area.w - 40, last.width() - 1), y = std::min(area.y + area.h - 6, last.height() - 1);
             return x < 0 || y < 0 || qGray(last.pixel(x, y)) > 100;
         }, 30000);
@@ -436,7 +440,10 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 
     // The splash comes first and tells how far start-up has come, in its bottom line: only that
     // line is taken while it changes, as often as the screen can be read, and the whole screen
-    // each time a new line shows; the last of those is kept.
+    // each time a new line shows; the last of those is kept. How many of the lines a reader of
+    // the screen catches depends on how fast start-up runs against the reads (on a loaded or a
+    // fast machine only the last one may be seen): the lines in their order are the in-process
+    // start-up test's; here a progress line must show on the splash.
     const std::string splash = desk.WaitForWindow("^Vexaloom$", 90000, first);
     ASSERT_FALSE(splash.empty()) << "no splash: " << ReadText(folder.File("first.txt"));
     const Rect box = desk.Geometry(splash);
@@ -459,7 +466,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
         }
         return false;
     }, 60000);
-    EXPECT_GE(lines.size(), 2u) << "the splash showed " << lines.size() << " progress lines in " << shots << " shots";
+    EXPECT_GE(lines.size(), 1u) << "the splash showed no progress line in " << shots << " shots";
 
     const std::string main = desk.WaitForMainWindow(first);
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("first.txt"));
@@ -474,9 +481,9 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 
     // The Effect menu (Alt+C) and its first submenu, the 2D form effects.
     desk.Keys(main, {"alt+c"});
-    const QImage menu = desk.SettledShot("effect-menu0", window);
+    const QImage menu = desk.SettledShot("effect-menu0", window, 15000, &started);
     desk.MoreKeys({"Right"});
-    const QImage submenu = desk.SettledShot("effect-menu", window);
+    const QImage submenu = desk.SettledShot("effect-menu", window, 15000, &menu);
     EXPECT_GT(ChangedShare(started, menu, window), 0.005) << "Alt+C opened no menu";
     EXPECT_GT(ChangedShare(menu, submenu, window), 0.0005) << "the 2D Form Effect submenu did not open";
     desk.MoreKeys({"Escape", "Escape", "Escape"});
@@ -507,17 +514,17 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const Rect lower{window.x + 260, window.y + window.h - 150, window.w - 280, 100};
     const QImage withPane = desk.SettledShot("pane-shown", window);
     desk.Keys(main, {"F9"});
-    const QImage hidden = desk.SettledShot("pane-hidden", window);
+    const QImage hidden = desk.SettledShot("pane-hidden", window, 15000, &withPane);
     EXPECT_GT(ChangedShare(withPane, hidden, lower), 0.2) << "F9 did not hide the lower pane";
     desk.Keys(main, {"F9"});
-    const QImage shownAgain = desk.SettledShot("pane-shown-again", window);
+    const QImage shownAgain = desk.SettledShot("pane-shown-again", window, 15000, &hidden);
     EXPECT_LT(ChangedShare(withPane, shownAgain, lower), 0.02) << "F9 did not bring the lower pane back";
 
     // The bar between the editor and the lower pane dragged 80 pixels up, then the window moved
     // and resized; all of it comes back at the next start.
     const int barY = window.y + 541, barX = window.x + 700;
     desk.Drag({{barX, barY}, {barX, barY - 30}, {barX, barY - 60}, {barX, barY - 80}});
-    const QImage dragged = desk.SettledShot("dragged", window);
+    const QImage dragged = desk.SettledShot("dragged", window, 15000, &shownAgain);
     EXPECT_GT(ChangedShare(shownAgain, dragged, lower), 0.05) << "the splitter bar did not move";
     desk.Xdo({"windowmove", main, "60", "40"});
     desk.Xdo({"windowsize", main, "1100", "850"});
@@ -547,7 +554,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 
     // View > Load Default Windows Layout (the last entry of the View menu) puts the bar back.
     desk.Keys(main2, {"alt+v", "Up", "Return"});
-    const QImage defaults = desk.SettledShot("default-layout", restored);
+    const QImage defaults = desk.SettledShot("default-layout", restored, 15000, &afterStart);
     EXPECT_GT(ChangedShare(afterStart, defaults, panes), 0.05) << "the default layout changed nothing";
 
     // A second copy while this one runs says so and ends.

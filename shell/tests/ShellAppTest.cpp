@@ -25,6 +25,7 @@
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
+#include "platform/QtBridge.h"
 #include "platform/WorkArea.h"
 #include "platform/ScrollBar.h"
 #include "platform/TestFolder.h"
@@ -46,6 +47,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/SkarvelView.h"
+#include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
 #include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
@@ -164,6 +166,41 @@ TEST_F(ShellAppTest, StartUpBuildsTheMainWindowWithItsPartsAndWarnsOnceAboutTheD
     EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), "Effe&ct");
     EXPECT_NE(bar->GetSubMenu(4)->GetSubMenu(2)->GetMenuItemID(0), 32854u);
     EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
+}
+
+// Records the progress line each time the splash paints it.
+class SplashLines : public QObject {
+public:
+    std::vector<std::string> lines;
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        CSplashWnd* splash = CSplashWnd::GetSplash();
+        if (e->type() == QEvent::Paint && splash && splash->GetSafeHwnd() && object == AfxClientWidget(splash->GetSafeHwnd())) {
+            const std::string line = splash->GetDlgItemText(IDC_SPLASH_PROGRESS);
+            if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+        }
+        return false;
+    }
+};
+
+TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
+{
+    SplashLines painted;
+    EnsureQtApplication();
+    qApp->installEventFilter(&painted);
+    app = std::make_unique<TestApp>();
+    app->m_bQuietStart = FALSE;
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    const BOOL started = app->InitInstance();
+    qApp->removeEventFilter(&painted);
+    ASSERT_TRUE(started);
+    const std::vector<std::string> all = {"Initialize Editor Window", "Initialize Color and Texture Window",
+                                          "Initialize Favoration Style Window", "Initialization Ok"};
+    // However long start-up took, the splash closes only once the message loop runs.
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(painted.lines, all);
+    splash->DestroyWindow();
 }
 
 TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)

@@ -1,0 +1,17 @@
+#pragma once
+
+// Between the key state and the message queue: a keyboard message takes along the keys that
+// were down when it was posted, and while later keyboard input waits behind it, GetKeyState
+// answers as of that message. A loaded program may read Ctrl+Z's key-down only after Ctrl has
+// gone up again; the key-down must still see Ctrl down.
+
+#include "platform/WinUser.h"
+
+#include <array>
+
+using RecordedKeys = std::array<bool, 256>;
+
+// The keys down now, as recorded from the input.
+RecordedKeys GetRecordedKeys();
+// GetKeyState answers as of these keys until called with none; then it answers the keys down now.
+void AnswerKeysAsOfMessage(const RecordedKeys* keys);
