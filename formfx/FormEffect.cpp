@@ -44,12 +44,7 @@ int CFormEffect::RunPreviewLoop(CWnd* canvas)
     };
     step();
     MSG msg;
-    while (::GetCapture() == window) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            // The quit belongs to the application's own loop: post it again so that it ends too.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (::GetCapture() == window && NextLoopMessage(msg)) {
         if (msg.message == WM_TIMER || msg.message == WM_MOUSEMOVE) {
             step();
             continue;

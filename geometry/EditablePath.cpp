@@ -30,15 +30,6 @@ HWND HandleOf(CWnd* canvas)
     return canvas ? canvas->GetSafeHwnd() : nullptr;
 }
 
-// Takes the next message for a capture loop. A quit ends the loop; it is put back so that the
-// loops around this one (and the program) still end.
-bool NextLoopMessage(MSG& msg)
-{
-    if (::GetMessage(&msg, nullptr, 0, 0)) return true;
-    ::PostQuitMessage(static_cast<int>(msg.wParam));
-    return false;
-}
-
 bool HasCapture(HWND hwnd)
 {
     return hwnd && ::GetCapture() == hwnd;

@@ -48,7 +48,7 @@ LRESULT CRenderProgressDlg::OnProgress(WPARAM, LPARAM lParam)
 void PumpPendingMessages()
 {
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (NextLoopMessage(msg, LoopWait::NoWait)) {
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }

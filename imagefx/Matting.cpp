@@ -63,12 +63,7 @@ bool EscapePressed() { return IsPathKeyDown(VK_ESCAPE); }
 void PumpMessages()
 {
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The outer loop must still see the quit.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextLoopMessage(msg, LoopWait::NoWait)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

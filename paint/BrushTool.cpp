@@ -170,8 +170,7 @@ void CBrushTool::RunMouseLoop(CBrushStroke& stroke, CWnd* canvas)
     POINT previous = stroke.PressPoint();
     for (;;) {
         stroke.PollKeys(KeyDown(VK_CONTROL));
-        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) return;
+        if (!NextLoopMessage(msg)) return;
         if (!IsMouseMessage(msg.message)) {
             if (IsDocumentInput(msg.message)) continue;
             TranslateMessage(&msg);
@@ -209,9 +208,7 @@ void CBrushTool::RunPenLoop(CBrushStroke& stroke, CWnd* canvas)
     CPainterToolHost* host = GetPainterToolHost();
     MSG msg;
     bool timedOut = false;
-    for (;;) {
-        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) break;
+    while (NextLoopMessage(msg)) {
         if (EndsStroke(msg.message)) break;
         if (!IsMouseMessage(msg.message)) {
             // Paints, timers and notifications go on; document input waits, as in the mouse

@@ -312,11 +312,7 @@ void CObjectListWnd::PressKeyButton(CTCItem* row, int kind, int index)
     // The button shows pressed until it is let go; moves meanwhile do nothing.
     SetCapture();
     MSG msg;
-    while (GetCapture() == this) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, m_hWnd)) {
         if (msg.message == WM_MOUSEMOVE) continue;
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         ::DispatchMessage(&msg);

@@ -11,6 +11,7 @@
 #include "platform/Pen.h"
 #include "platform/ScrollBar.h"
 #include "platform/WinApp.h"
+#include "platform/XorFrame.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
 #include "tools/GraphHandles.h"
@@ -76,23 +77,13 @@ void CSizeGripButton::OnLButtonDown(UINT, CPoint point)
     parent->ScreenToClient(&press);
     // The outline is drawn and erased with XOR, so the panel under it is left as it was.
     auto drawOutline = [parent](const CRect& r) {
-        CClientDC dc(parent);
-        CPen pen(PS_DOT, 1, RGB(0x82, 0x82, 0x82));
-        CPen* old = dc.SelectObject(&pen);
-        const int rop = dc.SetROP2(R2_XORPEN);
-        const POINT pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top}};
-        dc.Polyline(pts, 5);
-        dc.SetROP2(rop);
-        dc.SelectObject(old);
+        DrawXorFrame(parent, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, PS_DOT, RGB(0x82, 0x82, 0x82),
+                     FrameTurn::AcrossFirst);
     };
     int moved = 0;
     drawOutline(outline);
     MSG msg;
-    while (GetCapture() == this) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, m_hWnd)) {
         if (msg.message == WM_MOUSEMOVE && msg.hwnd == m_hWnd) {
             POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             ClientToScreen(&p);

@@ -18,6 +18,7 @@
 #include "platform/PointerConfine.h"
 #include "platform/Profile.h"
 #include "platform/WinApp.h"
+#include "platform/XorFrame.h"
 
 #include <algorithm>
 
@@ -416,24 +417,9 @@ void CTimeLineWnd::TrackRubberBand(POINT from, UINT)
     SetCapture();
     RECT band{from.x, from.y, from.x, from.y};
     bool drawn = false;
-    auto drawBand = [this](const RECT& r) {
-        CClientDC dc(this);
-        CPen pen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0));
-        CPen* old = dc.SelectObject(&pen);
-        const int rop = dc.SetROP2(R2_XORPEN);
-        const POINT pts[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
-        dc.Polyline(pts, 5);
-        dc.SetROP2(rop);
-        dc.SelectObject(old);
-    };
+    auto drawBand = [this](const RECT& r) { DrawXorFrame(this, r, PS_SOLID, RGB(0xFF, 0xFF, 0), FrameTurn::AcrossFirst); };
     MSG msg;
-    for (;;) {
-        if (GetCapture() != this) break;
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            // The quit belongs to the outer loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, m_hWnd)) {
         if (msg.message == WM_MOUSEMOVE && msg.hwnd == m_hWnd) {
             if (drawn) drawBand(band);
             band.right = GET_X_LPARAM(msg.lParam);

@@ -6,6 +6,7 @@
 #include "platform/GdiImpl.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
+#include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/QtBridge.h"
@@ -208,8 +209,8 @@ INT_PTR CDialog::DoModal()
         LoopingDialogs().push_back(this);
         MSG msg;
         while (!m_ended && m_hWnd) {
-            if (!::GetMessage(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam)); // the loops around end too
+            if (!NextLoopMessage(msg)) {
+                // The quit is put back: the loops around end too.
                 if (!m_ended) m_nModalResult = IDCANCEL;
                 break;
             }

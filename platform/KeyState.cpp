@@ -1,5 +1,7 @@
 #include "platform/MessageKeys.h"
 
+#include "platform/QtBridge.h"
+
 #include <array>
 #include <mutex>
 
@@ -105,4 +107,14 @@ void ResetRecordedKeys()
     std::lock_guard guard(t.lock);
     t.down.fill(false);
     t.asOfMessage = false;
+}
+
+void AfxNoteRetrievedMessage(const MSG& msg)
+{
+    // Mouse messages carry the button state: GetKeyState answers as of the message read.
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL) {
+        RecordKeyTransition(VK_LBUTTON, (msg.wParam & MK_LBUTTON) != 0);
+        RecordKeyTransition(VK_RBUTTON, (msg.wParam & MK_RBUTTON) != 0);
+        RecordKeyTransition(VK_MBUTTON, (msg.wParam & MK_MBUTTON) != 0);
+    }
 }

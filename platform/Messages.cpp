@@ -286,6 +286,23 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return got != 0 ? TRUE : FALSE;
 }
 
+bool NextLoopMessage(MSG& msg, LoopWait wait)
+{
+    if (wait == LoopWait::NoWait) {
+        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+        if (msg.message != WM_QUIT) return true;
+    } else if (::GetMessage(&msg, nullptr, 0, 0)) {
+        return true;
+    }
+    ::PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+}
+
+bool NextCaptureMessage(MSG& msg, HWND capture)
+{
+    return capture && ::GetCapture() == capture && NextLoopMessage(msg);
+}
+
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg) return 0;

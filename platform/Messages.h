@@ -24,6 +24,15 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 LRESULT DispatchMessage(const MSG* msg);
+// One step of a loop that runs inside a handler (a drag holding the mouse capture, a pump while
+// long work runs): takes the next message into msg. False ends the loop: a quit arrived, which
+// is put back so that the loops around this one (and the program) still end; or, when the loop
+// does not wait, nothing is queued.
+enum class LoopWait { Wait, NoWait };
+bool NextLoopMessage(MSG& msg, LoopWait wait = LoopWait::Wait);
+// The step of a capture loop: also false, before anything is taken, once the window no longer
+// holds the mouse capture (or is null).
+bool NextCaptureMessage(MSG& msg, HWND capture);
 // Characters are queued with their key-down already, so there is nothing left to translate.
 BOOL TranslateMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);

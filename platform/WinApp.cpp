@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/FrameWnd.h"
 #include "platform/QtBridge.h"
+#include "platform/Messages.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
@@ -197,10 +198,7 @@ int AfxWinMain(int argc, char** argv)
 BOOL AfxPumpMessage()
 {
     MSG msg;
-    if (!::GetMessage(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        return FALSE;
-    }
+    if (!NextLoopMessage(msg)) return FALSE;
     CWinApp* app = AfxGetApp();
     if (!app || !app->PreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);

@@ -5,235 +5,32 @@
 
 #include "platform/ControlStyles.h"
 #include "platform/ControlWidgets.h"
+#include "platform/CursorImpl.h"
 #include "platform/Folders.h"
 #include "platform/GdiImpl.h"
 #include "platform/MenuImpl.h"
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
+#include "platform/WndProcCall.h"
+#include "platform/WndRegistry.h"
 #include "platform/ScrollFrame.h"
 #include "platform/WndWidget.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QKeyEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
-#include <QWindow>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <mutex>
-#include <unordered_map>
 
-int AfxEnterHandler();
 int AfxHandlerDepth();
-void AfxLeaveHandler(int saved);
 void AfxKillWindowTimers(HWND hwnd);
-bool AfxRunInputHooks(const MSG& msg);
-
-struct HCURSOR__ {
-    QCursor cursor;
-};
 
 namespace {
-
-// ---- handles -------------------------------------------------------------------------------
-
-struct Registry {
-    std::mutex lock;
-    std::unordered_map<HWND, CWnd*> windows;
-    std::unordered_map<const QWidget*, CWnd*> widgets;
-    std::uintptr_t next = 0x10000;
-    std::map<std::string, WNDCLASS> classes; // by lower-case name
-    int generatedClasses = 0;
-    HWND focus = nullptr;
-    HCURSOR cursor = nullptr;
-};
-
-Registry& R()
-{
-    static Registry r;
-    return r;
-}
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-HWND NewHandle(CWnd* wnd)
-{
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    r.next += 4;
-    HWND h = reinterpret_cast<HWND>(r.next);
-    r.windows[h] = wnd;
-    return h;
-}
-
-void ForgetHandle(HWND h)
-{
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    r.windows.erase(h);
-    if (r.focus == h) r.focus = nullptr;
-}
-
-void MapWidget(const QWidget* w, CWnd* wnd)
-{
-    if (!w) return;
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    if (wnd) r.widgets[w] = wnd;
-    else r.widgets.erase(w);
-}
-
-// The message a window procedure is handling now, for Default().
-struct CurrentCall {
-    CWnd* wnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-thread_local std::vector<CurrentCall> t_calls;
-
-// ---- the application-wide event filter: key state and the input hooks ------------------------
-
-class InputFilter : public QObject {
-public:
-    bool eventFilter(QObject* object, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            const bool down = e->type() == QEvent::KeyPress;
-            const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
-            if (!vk) break;
-            // Only the receiving widget's first delivery counts (Qt offers the event to parents too).
-            if (object != QApplication::focusWidget() && object != QApplication::focusObject() && object->isWidgetType()) {
-                if (!static_cast<QWidget*>(object)->isWindow()) break;
-            }
-            if (!k->isAutoRepeat() || down) {
-                const bool wasDown = GetAsyncKeyState(vk) < 0;
-                RecordKeyTransition(vk, down);
-                MSG msg;
-                msg.message = (k->modifiers() & Qt::AltModifier) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                                                  : (down ? WM_KEYDOWN : WM_KEYUP);
-                msg.wParam = static_cast<WPARAM>(vk);
-                msg.lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : (1L << 31));
-                if (k->isAutoRepeat()) msg.lParam |= (1L << 30);
-                if (object->isWidgetType())
-                    if (CWnd* wnd = AfxWndOfWidget(static_cast<QWidget*>(object))) msg.hwnd = wnd->m_hWnd;
-                if (AfxRunInputHooks(msg)) return true;
-            }
-            break;
-        }
-        case QEvent::MouseMove:
-        case QEvent::Wheel: {
-            if (!object->isWidgetType()) break;
-            auto* widget = static_cast<QWidget*>(object);
-            MSG msg;
-            QPoint global;
-            if (e->type() == QEvent::Wheel) {
-                auto* w = static_cast<QWheelEvent*>(e);
-                global = w->globalPosition().toPoint();
-                msg.message = WM_MOUSEWHEEL;
-                msg.wParam = MAKEWPARAM(0, w->angleDelta().y());
-            } else {
-                global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-                msg.message = WM_MOUSEMOVE;
-            }
-            // Qt offers a copy of the event to the parents of a widget that ignores it: the
-            // hooks run once, for the first widget. A copy has the type, place and time of the
-            // original and goes to an ancestor of the widget that had it; a new event may well
-            // lie at the same address as the last one, so the address tells nothing.
-            const auto* input = static_cast<QInputEvent*>(e);
-            if (m_lastWidget && m_lastType == e->type() && m_lastGlobal == global &&
-                m_lastTime == input->timestamp() && widget->isAncestorOf(m_lastWidget))
-                break;
-            m_lastWidget = widget;
-            m_lastType = e->type();
-            m_lastGlobal = global;
-            m_lastTime = input->timestamp();
-            msg.pt = FromQ(global);
-            if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
-            if (AfxRunInputHooks(msg)) return true;
-            break;
-        }
-        case QEvent::Move:
-            // A window manager's frame shows as a move of the window it framed.
-            if (object->isWidgetType()) AfxApplyPendingFrameOf(static_cast<QWidget*>(object));
-            break;
-        case QEvent::Resize: {
-            // Bars that are Qt's own widgets (status bar, tool bar) get no resize handler of
-            // ours; their windows learn their size here.
-            if (!object->isWidgetType()) break;
-            auto* widget = static_cast<QWidget*>(object);
-            AfxApplyPendingFrameOf(widget);
-            if (CWnd* wnd = AfxWndOfWidget(widget); wnd && wnd->Impl() && wnd->Impl()->client == widget)
-                AfxCheckSize(wnd);
-            break;
-        }
-        case QEvent::ApplicationDeactivate:
-            ResetRecordedKeys();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_lastWidget;
-    QEvent::Type m_lastType = QEvent::None;
-    QPoint m_lastGlobal;
-    quint64 m_lastTime = 0;
-};
-
-// ---- standard cursors ------------------------------------------------------------------------
-
-HCURSOR StandardCursor(UINT id)
-{
-    // Kept for the life of the process (never destroyed, so never a dangling handle).
-    static auto* cursorsOwner = new std::map<UINT, HCURSOR>;
-    auto& cursors = *cursorsOwner;
-    auto it = cursors.find(id);
-    if (it != cursors.end()) return it->second;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (id) {
-    case IDC_ARROW: shape = Qt::ArrowCursor; break;
-    case IDC_IBEAM: shape = Qt::IBeamCursor; break;
-    case IDC_WAIT: shape = Qt::WaitCursor; break;
-    case IDC_CROSS: shape = Qt::CrossCursor; break;
-    case IDC_UPARROW: shape = Qt::UpArrowCursor; break;
-    case IDC_SIZENWSE: shape = Qt::SizeFDiagCursor; break;
-    case IDC_SIZENESW: shape = Qt::SizeBDiagCursor; break;
-    case IDC_SIZEWE: shape = Qt::SizeHorCursor; break;
-    case IDC_SIZENS: shape = Qt::SizeVerCursor; break;
-    case IDC_SIZEALL: shape = Qt::SizeAllCursor; break;
-    case IDC_NO: shape = Qt::ForbiddenCursor; break;
-    case IDC_HAND: shape = Qt::PointingHandCursor; break;
-    case IDC_APPSTARTING: shape = Qt::BusyCursor; break;
-    case IDC_HELP: shape = Qt::WhatsThisCursor; break;
-    default: return nullptr;
-    }
-    auto* c = new HCURSOR__{QCursor(shape)};
-    cursors[id] = c;
-    return c;
-}
 
 QWidget* ClientOf(const CWnd* wnd)
 {
@@ -245,267 +42,7 @@ QWidget* OuterOf(const CWnd* wnd)
     return wnd && wnd->Impl() ? wnd->Impl()->outer.data() : nullptr;
 }
 
-// Built-in window classes that are plain windows (the frame's and views' own).
-void RegisterBuiltinClasses()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (const char* name : {"AfxWnd", "AfxFrameOrView", "AfxControlBar", "AfxMDIFrame", "#32770"}) {
-        WNDCLASS wc;
-        wc.lpszClassName = name;
-        wc.hCursor = StandardCursor(IDC_ARROW);
-        AfxRegisterClass(wc);
-    }
-}
-
 } // namespace
-
-// ---- glue used by the rest of the layer ------------------------------------------------------
-
-void EnsureQtApplication()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "vexaloom";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    static bool filtered = false;
-    if (!filtered && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        filtered = true;
-        auto* filter = new InputFilter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
-        RegisterBuiltinClasses();
-        AfxInstallWindowMessageBox();
-    }
-}
-
-CWnd* AfxWndOfWidget(QWidget* widget)
-{
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        auto it = r.widgets.find(w);
-        if (it != r.widgets.end()) return it->second;
-    }
-    return nullptr;
-}
-
-LRESULT AfxCallWndProcObject(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const int saved = AfxEnterHandler();
-    t_calls.push_back(CurrentCall{wnd, message, wParam, lParam});
-    LRESULT result = 0;
-    try {
-        result = wnd->WindowProc(message, wParam, lParam);
-    } catch (...) {
-        t_calls.pop_back();
-        AfxLeaveHandler(saved);
-        throw;
-    }
-    t_calls.pop_back();
-    AfxLeaveHandler(saved);
-    return result;
-}
-
-LRESULT AfxCallWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd* wnd = CWnd::FromHandle(hwnd);
-    return wnd ? AfxCallWndProcObject(wnd, message, wParam, lParam) : 0;
-}
-
-void AfxNoteRetrievedMessage(const MSG& msg)
-{
-    // Mouse messages carry the button state: GetKeyState answers as of the message read.
-    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL) {
-        RecordKeyTransition(VK_LBUTTON, (msg.wParam & MK_LBUTTON) != 0);
-        RecordKeyTransition(VK_RBUTTON, (msg.wParam & MK_RBUTTON) != 0);
-        RecordKeyTransition(VK_MBUTTON, (msg.wParam & MK_MBUTTON) != 0);
-    }
-}
-
-QWidget* AfxClientWidget(HWND hwnd) { return ClientOf(CWnd::FromHandle(hwnd)); }
-
-QImage* CWndImpl::Surface()
-{
-    const QSize size = client ? client->size() : QSize(1, 1);
-    const QSize want(std::max(1, size.width()), std::max(1, size.height()));
-    if (surface.size() != want) {
-        QImage grown(want, QImage::Format_RGB32);
-        grown.fill(client ? client->palette().color(QPalette::Window) : Qt::white);
-        if (!surface.isNull()) {
-            QPainter p(&grown);
-            p.drawImage(0, 0, surface);
-        }
-        surface = std::move(grown);
-    }
-    return &surface;
-}
-
-void CWndImpl::Invalidate(const QRegion& region, bool erase)
-{
-    invalid += region;
-    if (erase) eraseNeeded = true;
-    if (client && !redrawOff) client->update(region);
-}
-
-QImage* AfxWindowSurface(CWnd* wnd)
-{
-    return wnd && wnd->Impl() ? wnd->Impl()->Surface() : nullptr;
-}
-
-void AfxPresentWindow(CWnd* wnd)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    if (d && d->client && !d->inPaint) d->client->update();
-}
-
-bool AfxBeginWindowPaint(CWnd* wnd, QRegion* region, bool* erase)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    if (!d) return false;
-    *region = d->invalid.isEmpty() ? QRegion(QRect(QPoint(0, 0), d->Surface()->size())) : d->invalid;
-    *erase = d->eraseNeeded;
-    // Painting validates.
-    d->invalid = QRegion();
-    d->eraseNeeded = false;
-    return true;
-}
-
-// The borders of a top-level window around its client widget: exact once the window shows,
-// else what the platform window says it will have (nothing when it does not exist yet).
-static QMargins FrameMarginsOf(QWidget* outer)
-{
-    if (!outer || !outer->isWindow()) return {};
-    if (outer->isVisible()) {
-        const QRect f = outer->frameGeometry();
-        const QRect g = outer->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    if (QWindow* handle = outer->windowHandle()) return handle->frameMargins();
-    return {};
-}
-
-void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    QWidget* outer = d ? d->outer.data() : nullptr;
-    if (!outer) return;
-    // Qt's move places a window's frame, as on Windows; only the size needs the borders off.
-    if (pos) outer->move(*pos);
-    if (!size) return;
-    const QMargins m = FrameMarginsOf(outer);
-    outer->resize(std::max(0, size->width() - m.left() - m.right()), std::max(0, size->height() - m.top() - m.bottom()));
-    // A hidden widget hears of its new size only once shown; the client must know it now.
-    if (d->scrollFrame) d->scrollFrame->Relayout();
-    if (outer->isWindow() && !outer->isVisible()) {
-        d->pendingFrameSize = *size;
-        d->pendingMargins = m;
-        d->pendingUntil = 0;
-    } else {
-        d->pendingFrameSize = QSize();
-    }
-}
-
-void AfxSetClientSize(CWnd* wnd, int width, int height)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    if (!d || !d->outer) return;
-    d->pendingFrameSize = QSize();
-    // Whatever lies between the outer widget and the client (a frame's bars) stays as it is.
-    const QSize extra = d->client && d->client != d->outer ? d->outer->size() - d->client->size() : QSize(0, 0);
-    d->outer->resize(std::max(0, width + extra.width()), std::max(0, height + extra.height()));
-    AfxCheckSize(wnd);
-}
-
-// After a window shows, and as it moves or resizes while its frame is still awaited: once its
-// borders are known, a size and place given before are corrected by them, so that the window
-// (frame included) has exactly the rectangle it was given. Without the correction a window
-// restored to a saved rectangle would grow by its borders at every start.
-static void ApplyPendingFrame(CWnd* wnd)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    QWidget* outer = d ? d->outer.data() : nullptr;
-    if (!outer || !outer->isVisible() || !d->pendingFrameSize.isValid()) return;
-    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
-        d->pendingFrameSize = QSize();
-        return;
-    }
-    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (d->pendingUntil == 0) {
-        // As it shows, the window stands where it was put (a frame not yet drawn around it).
-        d->pendingUntil = now + 3000;
-        d->pendingFramePos = outer->pos();
-    }
-    const QMargins m = FrameMarginsOf(outer);
-    // No borders yet: a window manager may still be framing the window; with none, nothing
-    // is to be corrected once the deadline has passed.
-    if (m.isNull() && d->pendingMargins.isNull() && now < d->pendingUntil) return;
-    const QSize want = d->pendingFrameSize;
-    d->pendingFrameSize = QSize();
-    if (m == d->pendingMargins) return;
-    outer->resize(std::max(0, want.width() - m.left() - m.right()), std::max(0, want.height() - m.top() - m.bottom()));
-    outer->move(d->pendingFramePos);
-}
-
-void AfxApplyPendingFrameOf(QWidget* outer)
-{
-    CWnd* wnd = outer && outer->isWindow() ? AfxWndOfWidget(outer) : nullptr;
-    if (wnd && wnd->Impl() && wnd->Impl()->outer == outer && wnd->Impl()->pendingFrameSize.isValid())
-        ApplyPendingFrame(wnd);
-}
-
-void AfxCheckSize(CWnd* wnd)
-{
-    CWndImpl* d = wnd ? wnd->Impl() : nullptr;
-    if (!d || !d->client) return;
-    const QSize size = d->client->size();
-    if (size == d->lastSentSize) return;
-    d->lastSentSize = size;
-    const WPARAM kind = d->outer && d->outer->isMaximized() ? SIZE_MAXIMIZED
-                        : d->outer && d->outer->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-    ::SendMessage(wnd->m_hWnd, WM_SIZE, kind, MAKELPARAM(size.width(), size.height()));
-}
-
-// ---- window classes --------------------------------------------------------------------------
-
-BOOL AfxRegisterClass(const WNDCLASS& wndClass)
-{
-    if (wndClass.lpszClassName.empty()) return FALSE;
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    r.classes[Lower(wndClass.lpszClassName)] = wndClass;
-    return TRUE;
-}
-
-std::string AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON)
-{
-    Registry& r = R();
-    WNDCLASS wc;
-    {
-        std::lock_guard guard(r.lock);
-        wc.lpszClassName = "Afx:" + std::to_string(++r.generatedClasses);
-    }
-    wc.style = classStyle;
-    wc.hCursor = cursor;
-    wc.hbrBackground = background;
-    AfxRegisterClass(wc);
-    return wc.lpszClassName;
-}
-
-BOOL GetClassInfo(HINSTANCE, const char* className, WNDCLASS* wndClass)
-{
-    if (!className) return FALSE;
-    Registry& r = R();
-    std::lock_guard guard(r.lock);
-    auto it = r.classes.find(Lower(className));
-    if (it == r.classes.end()) return FALSE;
-    if (wndClass) *wndClass = it->second;
-    return TRUE;
-}
 
 // ---- CWnd ----------------------------------------------------------------------------------
 
@@ -533,7 +70,7 @@ CWnd::~CWnd()
 CWnd* CWnd::FromHandle(HWND hwnd)
 {
     if (!hwnd) return nullptr;
-    Registry& r = R();
+    WndRegistry& r = AfxWndRegistry();
     std::lock_guard guard(r.lock);
     auto it = r.windows.find(hwnd);
     return it == r.windows.end() ? nullptr : it->second;
@@ -595,11 +132,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         impl->classBrush = wc.hbrBackground;
         impl->classStyle = wc.style;
     } else {
-        impl->classCursor = StandardCursor(IDC_ARROW);
+        impl->classCursor = AfxStandardCursor(IDC_ARROW);
     }
     CWndImpl* d = impl.get();
     m_impl = std::move(impl);
-    m_hWnd = NewHandle(this);
+    m_hWnd = AfxNewHandle(this);
     d->hwnd = m_hWnd;
 
     QWidget* parentWidget = child ? ClientOf(parent) : OuterOf(parent);
@@ -651,8 +188,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         d->outer = w;
         d->client = w;
     }
-    MapWidget(d->outer, this);
-    if (d->client != d->outer) MapWidget(d->client, this);
+    AfxMapWidget(d->outer, this);
+    if (d->client != d->outer) AfxMapWidget(d->client, this);
     d->outer->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!child) d->outer->setWindowTitle(ToQ(d->text));
     if (width != static_cast<int>(0x80000000) && height != static_cast<int>(0x80000000)) {
@@ -685,11 +222,11 @@ BOOL CWnd::DestroyWindow()
     AfxKillWindowTimers(h);
     ::SendMessage(h, WM_NCDESTROY, 0, 0);
     if (QWidget* outer = m_impl->outer) {
-        MapWidget(outer, nullptr);
+        AfxMapWidget(outer, nullptr);
         if (auto* plain = dynamic_cast<CWndWidget*>(outer)) plain->Detach();
         if (m_impl->scrollFrame) m_impl->scrollFrame->Detach();
         if (QWidget* client = m_impl->client; client && client != outer) {
-            MapWidget(client, nullptr);
+            AfxMapWidget(client, nullptr);
             if (auto* plain = dynamic_cast<CWndWidget*>(client)) plain->Detach();
         }
         if (m_impl->ownsWidget) {
@@ -700,7 +237,7 @@ BOOL CWnd::DestroyWindow()
             else delete outer;
         }
     }
-    ForgetHandle(h);
+    AfxForgetHandle(h);
     m_hWnd = nullptr;
     m_impl.reset();
     PostNcDestroy();
@@ -726,7 +263,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     m_hWnd = hwnd;
     old->m_hWnd = nullptr;
     {
-        Registry& r = R();
+        WndRegistry& r = AfxWndRegistry();
         std::lock_guard guard(r.lock);
         r.windows[hwnd] = this;
         for (auto& [widget, wnd] : r.widgets)
@@ -755,7 +292,7 @@ HWND CWnd::UnsubclassWindow()
     holder->m_impl->wnd = holder;
     holder->m_hWnd = h;
     m_hWnd = nullptr;
-    Registry& r = R();
+    WndRegistry& r = AfxWndRegistry();
     std::lock_guard guard(r.lock);
     r.windows[h] = holder;
     for (auto& [widget, wnd] : r.widgets)
@@ -836,7 +373,7 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 LRESULT CWnd::Default()
 {
-    for (auto it = t_calls.rbegin(); it != t_calls.rend(); ++it)
+    for (auto it = AfxWndProcCalls().rbegin(); it != AfxWndProcCalls().rend(); ++it)
         if (it->wnd == this) return DefWindowProc(it->message, it->wParam, it->lParam);
     return 0;
 }
@@ -986,7 +523,7 @@ std::vector<CWnd*> CWnd::GetChildren() const
     std::vector<CWnd*> out;
     QWidget* client = ClientOf(this);
     if (!client) return out;
-    Registry& r = R();
+    WndRegistry& r = AfxWndRegistry();
     std::lock_guard guard(r.lock);
     std::function<void(QWidget*)> walk = [&](QWidget* parent) {
         for (QObject* o : parent->children()) {
@@ -1148,7 +685,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
         break;
     default: outer->show(); break;
     }
-    ApplyPendingFrame(this);
+    AfxApplyPendingFrame(this);
     AfxCheckSize(this);
     return wasVisible;
 }
@@ -1310,7 +847,7 @@ BOOL CWnd::GetWindowPlacementRect(RECT* normal) const
     }
     QRect g = outer->normalGeometry();
     if (g.width() <= 0) g = outer->geometry();
-    *normal = FromQ(g.marginsAdded(FrameMarginsOf(outer)));
+    *normal = FromQ(g.marginsAdded(AfxFrameMargins(outer)));
     return TRUE;
 }
 
@@ -1625,7 +1162,7 @@ BOOL IsWindowVisible(HWND hwnd)
 
 HWND GetFocus()
 {
-    Registry& r = R();
+    WndRegistry& r = AfxWndRegistry();
     std::lock_guard guard(r.lock);
     return r.focus && r.windows.count(r.focus) ? r.focus : nullptr;
 }
@@ -1637,7 +1174,7 @@ HWND SetFocus(HWND hwnd)
     CWnd* wnd = CWnd::FromHandle(hwnd);
     if (hwnd && !wnd) return nullptr;
     {
-        Registry& r = R();
+        WndRegistry& r = AfxWndRegistry();
         std::lock_guard guard(r.lock);
         r.focus = hwnd;
     }
@@ -1769,83 +1306,6 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount)
     buffer[n] = 0;
     return static_cast<int>(n);
 }
-
-// ---- cursors ---------------------------------------------------------------------------------
-
-HCURSOR AfxLoadProgramCursor(UINT resourceId)
-{
-    // The program's own cursors are files named by their resource id in resources/cursors.
-    // Looked up once, found or not (objects ask for their cursors every time one is made):
-    // cursors are shared and never destroyed, as resource cursors on Windows.
-    static auto* loaded = new std::map<std::string, HCURSOR>;
-    const std::string base = GetModuleFolder() + "/cursors/" + std::to_string(resourceId);
-    if (auto it = loaded->find(base); it != loaded->end()) return it->second;
-    HCURSOR cursor = nullptr;
-    for (const char* ext : {".cur", ".png"}) {
-        const std::string path = base + ext;
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) && (cursor = LoadCursorFromFile(path))) break;
-    }
-    return (*loaded)[base] = cursor;
-}
-
-HCURSOR LoadCursor(HINSTANCE instance, UINT id)
-{
-    EnsureQtApplication();
-    // With the program's instance, an id is one of its own cursors first; the standard ids
-    // (from 32512 on) are the system's.
-    if (instance && id < IDC_ARROW)
-        if (HCURSOR own = AfxLoadProgramCursor(id)) return own;
-    return StandardCursor(id);
-}
-
-HCURSOR LoadCursorFromFile(const std::string& path)
-{
-    EnsureQtApplication();
-    QImage image(ToQ(path));
-    if (image.isNull()) return nullptr;
-    int hotX = -1, hotY = -1;
-    // A .cur file keeps the hot spot in its first directory entry.
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[6 + 16] = {};
-    if (in.read(reinterpret_cast<char*>(header), sizeof(header)) && header[2] == 2 && header[3] == 0) {
-        hotX = header[6 + 4] | (header[6 + 5] << 8);
-        hotY = header[6 + 6] | (header[6 + 7] << 8);
-        if (hotX >= image.width() || hotY >= image.height()) hotX = hotY = -1;
-    }
-    return new HCURSOR__{QCursor(QPixmap::fromImage(image), hotX, hotY)};
-}
-
-HCURSOR SetCursor(HCURSOR cursor)
-{
-    Registry& r = R();
-    HCURSOR old = r.cursor;
-    r.cursor = cursor;
-    // The cursor shows over the window that holds the capture, else over the one that is
-    // choosing its cursor now (WM_SETCURSOR), else over every window of the program.
-    CWnd* target = CWnd::FromHandle(::GetCapture());
-    if (!target)
-        for (auto it = t_calls.rbegin(); it != t_calls.rend() && !target; ++it)
-            if (it->message == WM_SETCURSOR) target = it->wnd;
-    if (QWidget* w = target ? ClientOf(target) : nullptr) {
-        if (cursor) w->setCursor(cursor->cursor);
-        else w->setCursor(Qt::BlankCursor);
-    }
-    return old;
-}
-
-HCURSOR GetCursor() { return R().cursor; }
-
-int ShowCursor(BOOL show)
-{
-    static int counter = 0;
-    counter += show ? 1 : -1;
-    if (counter < 0) QApplication::setOverrideCursor(Qt::BlankCursor);
-    else if (!show && counter == -1) QApplication::setOverrideCursor(Qt::BlankCursor);
-    else if (show && counter == 0) QApplication::restoreOverrideCursor();
-    return counter;
-}
-
 // ---- metrics ---------------------------------------------------------------------------------
 
 int GetSystemMetrics(int index)

@@ -82,3 +82,8 @@ void AfxSetClientSize(CWnd* wnd, int width, int height);
 bool AfxDeliverDragEvent(CWnd* wnd, class QEvent* event);
 // Sends the size message when the client's size changed since it was last sent.
 void AfxCheckSize(CWnd* wnd);
+// The borders of a top-level window around its client widget: exact once the window shows,
+// else what the platform window says it will have (nothing when it does not exist yet).
+QMargins AfxFrameMargins(QWidget* outer);
+// Once a shown window's borders are known, corrects a size and place it was given before.
+void AfxApplyPendingFrame(CWnd* wnd);

@@ -45,14 +45,7 @@ int TrackFreeHandStroke(CBezierPath& path, const POINT& start, CWnd* canvas)
     POINT previous = start;
     CStrokeOverlay overlay;
     MSG msg;
-    for (;;) {
-        const BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // The quit belongs to the outer loop: put it back so that the program still ends.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got == -1) break;
+    while (NextLoopMessage(msg)) {
         if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);

@@ -138,11 +138,7 @@ void CSelectTool::TrackTransform(CGraphObj* object, CPoint point, const CSceneHi
     int lock = 0;
     CGraphHandles* handles = object->GetHandles();
     MSG msg{};
-    while (hwnd && ::GetCapture() == hwnd) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, hwnd)) {
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         if (msg.message != WM_MOUSEMOVE) {
             ::TranslateMessage(&msg);

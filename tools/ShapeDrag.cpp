@@ -85,12 +85,7 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     POINT last = press;
     if (hwnd) ::SetCapture(hwnd);
     MSG msg;
-    while (hwnd && ::GetCapture() == hwnd) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            // The quit belongs to the outer loop: put it back so that the program still ends.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, hwnd)) {
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         if (msg.message != WM_MOUSEMOVE) continue;
         POINT c{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};

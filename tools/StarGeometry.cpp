@@ -69,14 +69,7 @@ float TrackStarDrag(CEditablePath& path, const POINT& start, CWnd* canvas, StarS
     POINT corner = start;
     CFPoint centre(static_cast<float>(start.x), static_cast<float>(start.y));
     MSG msg;
-    for (;;) {
-        const BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // The quit belongs to the outer loop: put it back so that the program still ends.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got == -1) break;
+    while (NextLoopMessage(msg)) {
         if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);

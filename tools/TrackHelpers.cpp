@@ -7,6 +7,7 @@
 #include "platform/Pen.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "platform/XorFrame.h"
 #include "shell/OverlayDraw.h"
 #include "tools/CanvasWindow.h"
 
@@ -35,32 +36,6 @@ private:
     DWORD m_colour;
 };
 
-// One step of a capture loop: false when the loop ends (the quit goes back into the queue).
-bool NextMessage(MSG& msg, HWND window)
-{
-    if (!window || ::GetCapture() != window) return false;
-    if (!::GetMessage(&msg, nullptr, 0, 0)) {
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
-        return false;
-    }
-    return true;
-}
-
-void XorFrame(CWnd* window, const RECT& r, COLORREF colour)
-{
-    CClientDC dc(window);
-    CPen pen(PS_DOT, 1, colour);
-    CPen* old = dc.SelectObject(&pen);
-    const int oldRop = dc.SetROP2(R2_XORPEN);
-    dc.MoveTo(r.left, r.top);
-    dc.LineTo(r.left, r.bottom);
-    dc.LineTo(r.right, r.bottom);
-    dc.LineTo(r.right, r.top);
-    dc.LineTo(r.left, r.top);
-    dc.SetROP2(oldRop);
-    dc.SelectObject(old);
-}
-
 }  // namespace
 
 RECT NormalizedRect(const RECT& r)
@@ -76,7 +51,7 @@ RECT TrackRubberBand(UINT, POINT start, CWnd* window, DWORD colour)
     if (!hwnd) return rect;
     ::SetCapture(hwnd);
     MSG msg{};
-    while (NextMessage(msg, hwnd)) {
+    while (NextCaptureMessage(msg, hwnd)) {
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         if (msg.message != WM_MOUSEMOVE) continue;
         rect.right = GET_X_LPARAM(msg.lParam);
@@ -103,13 +78,13 @@ RECT TrackRect(POINT start, CWnd* window, COLORREF colour)
     ::SetCapture(hwnd);
     bool drawn = false;
     MSG msg{};
-    while (NextMessage(msg, hwnd)) {
+    while (NextCaptureMessage(msg, hwnd)) {
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         if (msg.message != WM_MOUSEMOVE) continue;
-        if (drawn) XorFrame(window, rect, colour);
+        if (drawn) DrawXorFrame(window, rect, PS_DOT, colour, FrameTurn::DownFirst);
         rect.right = GET_X_LPARAM(msg.lParam);
         rect.bottom = GET_Y_LPARAM(msg.lParam);
-        XorFrame(window, rect, colour);
+        DrawXorFrame(window, rect, PS_DOT, colour, FrameTurn::DownFirst);
         drawn = true;
     }
     if (::GetCapture() == hwnd) ::ReleaseCapture();

@@ -154,12 +154,7 @@ void PanCanvasByDrag(const POINT& point)
     ::SetCapture(hwnd);
     POINT last = point;
     MSG msg;
-    while (::GetCapture() == hwnd) {
-        if (!::GetMessage(&msg, nullptr, 0, 0)) {
-            // The quit belongs to the outer loop: put it back so that the program still ends.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+    while (NextCaptureMessage(msg, hwnd)) {
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
         if (msg.message == WM_MOUSEMOVE) {
             const POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
@@ -181,9 +176,7 @@ void PanCanvasByPen(const POINT& point)
     HWND hwnd = canvas->GetSafeHwnd();
     ::SetCapture(hwnd);
     MSG msg;
-    if (!::GetMessage(&msg, nullptr, 0, 0)) {
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
-    } else if (::GetCapture() == hwnd) {
+    if (NextLoopMessage(msg) && ::GetCapture() == hwnd) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
         canvas->ScreenToClient(&cursor);

@@ -137,6 +137,19 @@ TEST_F(GifDialogsTest, TheProgressDialogStaysUntilTheWorkReturns)
     EXPECT_EQ(work.captionAt5, "Render Process (0%)");
 }
 
+// Outside any handler the queue hands a quit to whoever takes it: the work's pump leaves it for
+// the program's own loop (inside a handler the old pump took the same quit again and again).
+TEST_F(GifDialogsTest, TheWorksPumpLeavesAQuitForTheProgramsLoop)
+{
+    ResetMessageQueue();
+    PostQuitMessage(7);
+    PumpPendingMessages();
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
 TEST_F(GifDialogsTest, AWorkFunctionThatNeverPumpsClosesTheDialogAtOnce)
 {
     Work work;

@@ -1,4 +1,5 @@
 #include "platform/Menu.h"
+#include "platform/Messages.h"
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
 
@@ -26,6 +27,7 @@ class LogWnd : public CWnd {
 public:
     std::vector<std::string> log;
     bool captureLoop = false;
+    bool loopStep = false; // the loop takes its messages with the capture-loop step
     bool loopGotQuit = false;
     std::vector<CPoint> loopMoves;
     int timerTicks = 0;
@@ -50,8 +52,8 @@ protected:
         SetCapture();
         MSG msg;
         for (;;) {
-            if (!::GetMessage(&msg, nullptr, 0, 0)) {
-                loopGotQuit = true;
+            if (loopStep ? !NextCaptureMessage(msg, m_hWnd) : !::GetMessage(&msg, nullptr, 0, 0)) {
+                loopGotQuit = msg.message == WM_QUIT;
                 break;
             }
             if (msg.message == WM_MOUSEMOVE) loopMoves.emplace_back(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
@@ -136,22 +138,75 @@ TEST_F(MessagesTest, CaptureLoopInsideTheHandlerGetsEveryMoveAndEndsAsTold)
 
 TEST_F(MessagesTest, QuitTakenInsideANestedLoopStillEndsTheOuterLoop)
 {
-    wnd.captureLoop = true;
-    Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
-    Post(WM_MOUSEMOVE, 2, 2, MK_LBUTTON);
-    PostQuitMessage(3);
-    Post(WM_MOUSEMOVE, 4, 4, MK_LBUTTON); // posted after the quit: still read before it
-    MSG msg;
-    int dispatched = 0;
-    while (::GetMessage(&msg, nullptr, 0, 0)) {
-        DispatchMessage(&msg);
-        ASSERT_LT(++dispatched, 100);
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "capture-loop step" : "GetMessage");
+        wnd.captureLoop = true;
+        wnd.loopStep = step;
+        wnd.loopGotQuit = false;
+        wnd.loopMoves.clear();
+        Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+        Post(WM_MOUSEMOVE, 2, 2, MK_LBUTTON);
+        PostQuitMessage(3);
+        Post(WM_MOUSEMOVE, 4, 4, MK_LBUTTON); // posted after the quit: still read before it
+        MSG msg;
+        int dispatched = 0;
+        while (::GetMessage(&msg, nullptr, 0, 0)) {
+            DispatchMessage(&msg);
+            ASSERT_LT(++dispatched, 100);
+        }
+        EXPECT_TRUE(wnd.loopGotQuit);
+        EXPECT_EQ(wnd.loopMoves, (std::vector<CPoint>{CPoint(2, 2), CPoint(4, 4)}));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(msg.wParam, 3u);
+        // The outermost loop consumed it.
+        EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
     }
-    EXPECT_TRUE(wnd.loopGotQuit);
-    EXPECT_EQ(wnd.loopMoves.size(), 2u);
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(msg.wParam, 3u);
-    // The outermost loop consumed it.
+}
+
+// Run here outside any handler, where the queue hands the quit out to whoever takes it: only
+// the step's putting it back keeps it for the loop around.
+TEST_F(MessagesTest, LoopStepTakesMessagesInOrderAndPutsTheQuitBack)
+{
+    struct Case { const char* name; bool capture; LoopWait wait; };
+    for (Case c : {Case{"capture", true, LoopWait::Wait}, Case{"wait", false, LoopWait::Wait},
+                   Case{"no wait", false, LoopWait::NoWait}}) {
+        SCOPED_TRACE(c.name);
+        wnd.SetCapture();
+        for (int x = 1; x <= 3; ++x) Post(WM_MOUSEMOVE, x, 0, MK_LBUTTON);
+        Post(WM_LBUTTONUP, 4, 0);
+        PostQuitMessage(5);
+        MSG msg{};
+        std::vector<std::string> taken;
+        while (c.capture ? NextCaptureMessage(msg, wnd.m_hWnd) : NextLoopMessage(msg, c.wait)) {
+            taken.push_back(LogWnd::Name(msg.message) + " " + std::to_string(GET_X_LPARAM(msg.lParam)));
+            ASSERT_LT(taken.size(), 10u);
+        }
+        EXPECT_EQ(taken, (std::vector<std::string>{"move 1", "move 2", "move 3", "up 4"}));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+        // The quit waits for the loop around, with its code.
+        MSG outer{};
+        ASSERT_TRUE(::PeekMessage(&outer, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+        EXPECT_EQ(outer.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(outer.wParam, 5u);
+        ReleaseCapture();
+    }
+}
+
+TEST_F(MessagesTest, LoopStepEndsWithoutTakingAnythingWhenTheCaptureIsGoneOrTheQueueEmpty)
+{
+    MSG msg{};
+    PumpWaitingMessages();
+    EXPECT_FALSE(NextLoopMessage(msg, LoopWait::NoWait)); // returns at once on an empty queue
+    Post(WM_MOUSEMOVE, 1, 1);
+    EXPECT_FALSE(NextCaptureMessage(msg, wnd.m_hWnd)); // the window never had the capture
+    EXPECT_FALSE(NextCaptureMessage(msg, nullptr));
+    wnd.SetCapture();
+    ReleaseCapture();
+    EXPECT_FALSE(NextCaptureMessage(msg, wnd.m_hWnd)); // it had it and lost it
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
+    // Nothing ended a quit either: none is pending.
+    EXPECT_TRUE(NextLoopMessage(msg, LoopWait::NoWait));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
 }
 

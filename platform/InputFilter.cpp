@@ -1,0 +1,116 @@
+#include "platform/InputFilter.h"
+
+#include "platform/QtBridge.h"
+#include "platform/WndImpl.h"
+#include "platform/WndWidget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+bool AfxRunInputHooks(const MSG& msg);
+
+namespace {
+
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool down = e->type() == QEvent::KeyPress;
+            const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
+            if (!vk) break;
+            // Only the receiving widget's first delivery counts (Qt offers the event to parents too).
+            if (object != QApplication::focusWidget() && object != QApplication::focusObject() && object->isWidgetType()) {
+                if (!static_cast<QWidget*>(object)->isWindow()) break;
+            }
+            if (!k->isAutoRepeat() || down) {
+                const bool wasDown = GetAsyncKeyState(vk) < 0;
+                RecordKeyTransition(vk, down);
+                MSG msg;
+                msg.message = (k->modifiers() & Qt::AltModifier) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                                  : (down ? WM_KEYDOWN : WM_KEYUP);
+                msg.wParam = static_cast<WPARAM>(vk);
+                msg.lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : (1L << 31));
+                if (k->isAutoRepeat()) msg.lParam |= (1L << 30);
+                if (object->isWidgetType())
+                    if (CWnd* wnd = AfxWndOfWidget(static_cast<QWidget*>(object))) msg.hwnd = wnd->m_hWnd;
+                if (AfxRunInputHooks(msg)) return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::Wheel: {
+            if (!object->isWidgetType()) break;
+            auto* widget = static_cast<QWidget*>(object);
+            MSG msg;
+            QPoint global;
+            if (e->type() == QEvent::Wheel) {
+                auto* w = static_cast<QWheelEvent*>(e);
+                global = w->globalPosition().toPoint();
+                msg.message = WM_MOUSEWHEEL;
+                msg.wParam = MAKEWPARAM(0, w->angleDelta().y());
+            } else {
+                global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+                msg.message = WM_MOUSEMOVE;
+            }
+            // Qt offers a copy of the event to the parents of a widget that ignores it: the
+            // hooks run once, for the first widget. A copy has the type, place and time of the
+            // original and goes to an ancestor of the widget that had it; a new event may well
+            // lie at the same address as the last one, so the address tells nothing.
+            const auto* input = static_cast<QInputEvent*>(e);
+            if (m_lastWidget && m_lastType == e->type() && m_lastGlobal == global &&
+                m_lastTime == input->timestamp() && widget->isAncestorOf(m_lastWidget))
+                break;
+            m_lastWidget = widget;
+            m_lastType = e->type();
+            m_lastGlobal = global;
+            m_lastTime = input->timestamp();
+            msg.pt = FromQ(global);
+            if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
+            if (AfxRunInputHooks(msg)) return true;
+            break;
+        }
+        case QEvent::Move:
+            // A window manager's frame shows as a move of the window it framed.
+            if (object->isWidgetType()) AfxApplyPendingFrameOf(static_cast<QWidget*>(object));
+            break;
+        case QEvent::Resize: {
+            // Bars that are Qt's own widgets (status bar, tool bar) get no resize handler of
+            // ours; their windows learn their size here.
+            if (!object->isWidgetType()) break;
+            auto* widget = static_cast<QWidget*>(object);
+            AfxApplyPendingFrameOf(widget);
+            if (CWnd* wnd = AfxWndOfWidget(widget); wnd && wnd->Impl() && wnd->Impl()->client == widget)
+                AfxCheckSize(wnd);
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            ResetRecordedKeys();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_lastWidget;
+    QEvent::Type m_lastType = QEvent::None;
+    QPoint m_lastGlobal;
+    quint64 m_lastTime = 0;
+};
+
+} // namespace
+
+void AfxInstallInputFilter()
+{
+    auto* filter = new InputFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}

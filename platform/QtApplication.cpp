@@ -1,0 +1,24 @@
+#include "platform/QtBridge.h"
+
+#include "platform/InputFilter.h"
+#include "platform/ModalScript.h"
+#include "platform/WndRegistry.h"
+
+#include <QApplication>
+
+void EnsureQtApplication()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "vexaloom";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    static bool filtered = false;
+    if (!filtered && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        filtered = true;
+        AfxInstallInputFilter();
+        AfxRegisterBuiltinClasses();
+        AfxInstallWindowMessageBox();
+    }
+}
