@@ -1,14 +1,14 @@
 #include "tools/TrackHelpers.h"
 
 #include "geometry/CanvasOverlay.h"
+#include "geometry/CanvasWindow.h"
+#include "geometry/OverlayDraw.h"
 #include "model/GraphObj.h"
 #include "platform/DC.h"
 #include "platform/Messages.h"
 #include "platform/Pen.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
-#include "tools/CanvasWindow.h"
 
 #include <GL/gl.h>
 
