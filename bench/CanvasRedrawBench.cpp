@@ -5,12 +5,12 @@
 
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/ViewTransform.h"
 #include "model/Curver.h"
 #include "model/Scene.h"
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "shell/SceneWnd.h"
-#include "shell/ViewTransform.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolServices.h"
 

@@ -4,7 +4,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
-#include "shell/RenderFlags.h"
+#include "geometry/RenderFlags.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

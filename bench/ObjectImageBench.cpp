@@ -6,6 +6,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/MaskImage.h"
+#include "geometry/RenderFlags.h"
 #include "geometry/ShapeSet.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
@@ -16,7 +17,6 @@
 #include "model/Star.h"
 #include "paint/PaintBrush.h"
 #include "paint/RenderBrushStroke.h"
-#include "shell/RenderFlags.h"
 
 #include <GL/gl.h>
 

@@ -8,12 +8,12 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
 #include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "formfx/FormEffect.h"
 
 #include "formfx/EffectSettingsDlg.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

@@ -6,8 +6,8 @@
 // into the effect's parameter object; the effect page hosts its settings dialog.
 
 #include "formfx/DisplayListBlock.h"
-#include "formfx/Mesh.h"
 #include "geometry/FPoint.h"
+#include "geometry/Mesh.h"
 #include "geometry/ObjectTransform.h"
 #include "platform/WinTypes.h"
 

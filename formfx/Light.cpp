@@ -1,6 +1,6 @@
 #include "formfx/Light.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 void CLight::Serialize(CArchive& ar)

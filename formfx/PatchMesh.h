@@ -5,7 +5,7 @@
 // neighbour carries extra vertices. A cell with such split points is triangulated through all
 // of them (TriangulateCell), so that no crack opens along the side.
 
-#include "formfx/Mesh2D.h"
+#include "geometry/Mesh2D.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // Reads the frame-list record at the builds whose layouts differ, from arbitrary bytes.
 #include "FuzzScene.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/FrameList.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

@@ -5,7 +5,7 @@
 // write back and compose its layer.
 #include "FuzzScene.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "platform/Archive.h"

@@ -2,7 +2,7 @@
 // whole and the process-wide file version restored.
 #include "FuzzScene.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/FrameList.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

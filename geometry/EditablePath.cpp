@@ -1,13 +1,13 @@
 #include "geometry/EditablePath.h"
 
 #include "geometry/AffineMatrix.h"
+#include "geometry/CanvasRubberBand.h"
 #include "geometry/KeyState.h"
 #include "geometry/PathEditSnapshot.h"
 #include "geometry/PathHandles.h"
 #include "platform/Archive.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
-#include "tools/CanvasRubberBand.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -431,7 +431,7 @@ int CEditablePath::TrackMouse(CWnd* canvas, int x, int y)
         if (m_editMode == 1 && !keyedType) {
             Changed(canvas);
             RECT r{};
-            TrackCanvasRubberBand(r, 0, POINT{x, y});
+            RunCanvasRubberBand(r, 0, POINT{x, y});
             RECT normal{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                         std::max(r.top, r.bottom)};
             SelectInRect(normal);

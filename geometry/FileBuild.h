@@ -5,6 +5,6 @@
 // file's version record; outside a project read it is the program's own, so undo and clipboard
 // records are read with the current layout.
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 
 constexpr int kProgramBuild = kProgramBuildNumber;

@@ -1,18 +1,24 @@
 #include "geometry/GLTexture.h"
 
 #include "geometry/GLRenderer.h"
-#include "media/ImageFile.h"
-#include "paint/TextureImage.h"
-#include "shell/StatusReport.h"
+#include "geometry/StatusReport.h"
+#include "geometry/TextureImage.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 int g_nonPowerOfTwo = -1;
+
+MaskFileReader& MaskReader()
+{
+    static auto* reader = new MaskFileReader;
+    return *reader;
+}
 
 int CurrentTarget()
 {
@@ -192,19 +198,24 @@ int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageS
     return 1;
 }
 
+void SetMaskFileReader(MaskFileReader reader)
+{
+    MaskReader() = std::move(reader);
+}
+
 int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
 {
     target = CurrentTarget();
     generation = GetGLContextGeneration();
     // Reached from drawing: failures go to the status bar, once per file, never to a box.
-    CImageFile file;
-    int left = 0, top = 0, width = 0, height = 0;
-    if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0) {
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
+    const MaskFileRead read = MaskReader() ? MaskReader()(path, pixels, width, height) : MaskFileRead::NotOpened;
+    if (read == MaskFileRead::NotOpened) {
         ReportFileErrorOnce(path, path + "cound not read!");
         return 0;
     }
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (!file.ReadPixels(pixels.data(), width, height)) {
+    if (read == MaskFileRead::NotDecoded) {
         ReportFileErrorOnce(path, path + " cound not load!");
         return 0;
     }

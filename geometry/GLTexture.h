@@ -6,8 +6,17 @@
 
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// How LoadMaskFile decodes a picture file into width x height 0xAARRGGBB pixels. The picture
+// readers live in media/, above this folder; media/ImageFile.cpp installs the reader when the
+// program loads. Without one every file counts as unreadable.
+enum class MaskFileRead { Done, NotOpened, NotDecoded };
+using MaskFileReader =
+    std::function<MaskFileRead(const std::string& path, std::vector<DWORD>& pixels, int& width, int& height)>;
+void SetMaskFileReader(MaskFileReader reader);
 
 class CGLTexture {
 public:

@@ -1,7 +1,7 @@
 #include "geometry/ObjectTransform.h"
 
+#include "geometry/ViewTransform.h"
 #include "platform/Archive.h"
-#include "shell/ViewTransform.h"
 
 #include <cmath>
 

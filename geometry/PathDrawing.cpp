@@ -2,6 +2,7 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
+#include "geometry/OverlayDraw.h"
 #include "geometry/PathHandles.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/SizingCursor.h"
@@ -11,7 +12,6 @@
 #include "platform/Pen.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
 
 #include <GL/gl.h>
 

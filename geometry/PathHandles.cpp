@@ -1,7 +1,7 @@
 #include "geometry/PathHandles.h"
 
 #include "geometry/GeometryRoutines.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 
 #include <algorithm>
 #include <cmath>

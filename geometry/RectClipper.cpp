@@ -1,6 +1,6 @@
 #include "geometry/RectClipper.h"
 
-#include "formfx/MeshVertex2D.h"
+#include "geometry/MeshVertex2D.h"
 #include "geometry/Triangulator.h"
 #include "geometry/Vertex3D.h"
 

@@ -3,7 +3,7 @@
 // Reads nested records as if they came from a file of the given build for as long as it lives,
 // then puts the version record back as it was. For readers of lone records: tests and fuzzing.
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 
 class CScopedFileBuild {
 public:

@@ -1,6 +1,6 @@
 #include "geometry/TriMesh.h"
 
-#include "formfx/MeshVertex2D.h"
+#include "geometry/MeshVertex2D.h"
 #include "geometry/DiagonalFlip.h"
 #include "geometry/PointMath.h"
 #include "geometry/GeometryRoutines.h"

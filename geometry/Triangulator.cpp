@@ -1,8 +1,8 @@
 #include "geometry/Triangulator.h"
 
-#include "formfx/Mesh2D.h"
 #include "geometry/DiagonalFlip.h"
 #include "geometry/GeometryRoutines.h"
+#include "geometry/Mesh2D.h"
 
 #include <algorithm>
 #include <cmath>

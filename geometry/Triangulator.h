@@ -9,8 +9,8 @@
 // C: the sum of x(i) y(i+1) - x(i+1) y(i) over an outline is negative. Degenerate input gives
 // fewer triangles, never an error: a vertex no front ever sees is left out.
 
-#include "formfx/FeatureLine.h"
-#include "formfx/LinePointRef.h"
+#include "geometry/FeatureLine.h"
+#include "geometry/LinePointRef.h"
 #include "geometry/MeshDiagonal.h"
 #include "geometry/MeshTriangle.h"
 #include "geometry/PolygonNode.h"

@@ -1,10 +1,10 @@
 #include "gif/PaletteData.h"
 
+#include "geometry/RgbToHsv.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
-#include "shell/RgbToHsv.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "media/ImageFile.h"
 
+#include "geometry/GLTexture.h"
 #include "media/ImageCache.h"
 #include "media/ImageFileWatcher.h"
 #include "media/PsdReader.h"
@@ -204,3 +205,20 @@ int GetImageTypeFromExt(const std::string& name)
         if (ext == row.ext) return row.code;
     return -1;
 }
+
+namespace {
+
+// GL mask textures read their pictures through this file's readers.
+const bool g_maskReaderInstalled = [] {
+    SetMaskFileReader([](const std::string& path, std::vector<DWORD>& pixels, int& width, int& height) {
+        CImageFile file;
+        int left = 0, top = 0;
+        if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0)
+            return MaskFileRead::NotOpened;
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        return file.ReadPixels(pixels.data(), width, height) ? MaskFileRead::Done : MaskFileRead::NotDecoded;
+    });
+    return true;
+}();
+
+}  // namespace

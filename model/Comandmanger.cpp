@@ -1,7 +1,7 @@
 #include "model/Comandmanger.h"
 
+#include "geometry/FileVersion.h"
 #include "model/Comand.h"
-#include "model/FileVersion.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

@@ -6,13 +6,13 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
 #include "model/ObjectFactory.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

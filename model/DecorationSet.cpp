@@ -1,8 +1,8 @@
 #include "model/DecorationSet.h"
 
+#include "geometry/FileVersion.h"
 #include "media/ImagePaths.h"
 #include "model/EdgeDecoration.h"
-#include "model/FileVersion.h"
 #include "model/ShadowDecoration.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

@@ -1,7 +1,7 @@
 #include "model/Ellipse.h"
 
 #include "geometry/BezierPath.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/TweenValues.h"
 #include "paint/ArcApproximator.h"
 #include "platform/Archive.h"

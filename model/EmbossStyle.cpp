@@ -1,6 +1,6 @@
 #include "model/EmbossStyle.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "paint/Gradient.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

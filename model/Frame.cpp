@@ -3,7 +3,7 @@
 #include "gif/FrameCache.h"
 #include "platform/GdiObject.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 

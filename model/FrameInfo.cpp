@@ -1,6 +1,6 @@
 #include "model/FrameInfo.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 

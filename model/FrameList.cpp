@@ -2,7 +2,8 @@
 
 #include "platform/Sync.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
+#include "geometry/StatusText.h"
 #include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
@@ -10,7 +11,6 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemMemory.h"
-#include "shell/StatusText.h"
 
 #include <algorithm>
 

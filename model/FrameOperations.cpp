@@ -1,6 +1,7 @@
 #include "model/FrameOperations.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/StatusProgress.h"
 #include "model/AddObjectComand.h"
 #include "model/Frame.h"
 #include "model/FrameInfosComand.h"
@@ -11,7 +12,6 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/Bitmap.h"
-#include "shell/StatusProgress.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -4,10 +4,13 @@
 // handed to the exporters.
 
 #include "model/Frame.h"
-#include "shell/IdleRender.h"
+#include "geometry/IdleRender.h"
 #include "model/FrameList.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/OverlayDraw.h"
+#include "geometry/StatusProgress.h"
+#include "geometry/ViewTransform.h"
 #include "gif/ColorBoxList.h"
 #include "gif/FrameCache.h"
 #include "gif/FramePool.h"
@@ -19,9 +22,6 @@
 #include "platform/Messages.h"
 #include "platform/Sync.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
-#include "shell/StatusProgress.h"
-#include "shell/ViewTransform.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "geometry/BezierPath.h"
 #include "geometry/FRect.h"
 #include "geometry/ShapeOutline.h"
+#include "geometry/StatusReport.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
 #include "model/DecorationSet.h"
@@ -11,7 +12,6 @@
 #include "paint/ImageFill.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
-#include "shell/StatusReport.h"
 
 #include <filesystem>
 

@@ -1,5 +1,6 @@
 #include "model/ObjectClipboard.h"
 
+#include "geometry/StatusText.h"
 #include "model/AddObjectComand.h"
 #include "model/Compound.h"
 #include "model/FrameOperations.h"
@@ -17,7 +18,6 @@
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Wnd.h"
-#include "shell/StatusText.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "model/ObjectMask.h"
 
 #include "model/TweenValues.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 void CObjectMask::CopyFrom(const CObjectMask& other)

@@ -1,9 +1,9 @@
 #include "model/ProjectSetComand.h"
 
+#include "geometry/CanvasWindow.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
-#include "shell/ShellServices.h"
 #include "platform/Archive.h"
 
 CProjectSetComand::CProjectSetComand() : CComand(7, 0)
@@ -32,5 +32,5 @@ void CProjectSetComand::Apply()
     scene.UpdateAllViews(nullptr, 3);
     scene.UpdateAllViews(nullptr, 6);
     // A restored canvas size needs the canvas's scroll ranges to follow.
-    if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
+    UpdateCanvasScrollBars(0);
 }

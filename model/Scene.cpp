@@ -3,9 +3,10 @@
 
 #include "formfx/FormEffect.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/RendererSettings.h"
 #include "model/Comandmanger.h"
 #include "model/DeleteObjectsComand.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -24,8 +25,8 @@
 #include "platform/WinApp.h"
 #include "platform/Tablet.h"
 #include "platform/Wnd.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/CanvasWindow.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -84,6 +85,19 @@ const std::int32_t* GetIndependentRenderDeviceFlag()
     CScene* s = FindScene();
     return s ? &s->GetSystemSet().independentRenderDevice : nullptr;
 }
+
+namespace {
+
+// The renderer reads the scene's settings through these sources; before a scene exists it
+// takes the settings record's defaults.
+const bool g_rendererSettingsInstalled = [] {
+    SetIndependentRenderDevice(CSystemSet{}.independentRenderDevice);
+    SetDisplayGridPattern(CSystemSet{}.displayGrid);
+    SetRendererSettingSources(&GetIndependentRenderDeviceFlag, &GetDisplayGridFlag);
+    return true;
+}();
+
+}  // namespace
 
 int UpdateProjectRowCaption(void*, int)
 {

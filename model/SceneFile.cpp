@@ -1,7 +1,7 @@
 // The project file: writing and reading ".anb" projects, opening files by their extension,
 // saving and resetting the project.
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/LegacyProjectSet.h"

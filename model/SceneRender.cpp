@@ -8,16 +8,16 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasOverlay.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/OverlayDraw.h"
 #include "geometry/PathEditSnapshot.h"
 #include "geometry/PixelRows.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/StatusProgress.h"
+#include "geometry/ViewTransform.h"
 #include "model/BrushCursor.h"
 #include "model/GraphObj.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
-#include "shell/RenderFlags.h"
-#include "shell/StatusProgress.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

@@ -5,9 +5,9 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/ShapeSet.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "model/GraphObj.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
 #include "tools/GraphHandles.h"
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"

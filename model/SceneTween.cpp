@@ -1,5 +1,6 @@
 // Tweening: in-between objects that carry one object into another over the frames between them.
 
+#include "geometry/StatusProgress.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
@@ -10,7 +11,6 @@
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
-#include "shell/StatusProgress.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "model/ShadowDecoration.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 CShadowDecoration::CShadowDecoration() : CDecoration(kShadow)

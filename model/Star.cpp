@@ -1,7 +1,7 @@
 #include "model/Star.h"
 
 #include "geometry/BezierPath.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 #include <cmath>

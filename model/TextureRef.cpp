@@ -1,6 +1,6 @@
 #include "model/TextureRef.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 void CTextureRef::Serialize(CArchive& ar)

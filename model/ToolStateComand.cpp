@@ -2,7 +2,7 @@
 
 #include "geometry/EditablePath.h"
 #include "model/Comandmanger.h"
-#include "model/ExtractionOutlinesStandIn.h"
+#include "model/ExtractionOutlinesSeam.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 

@@ -1,11 +1,11 @@
 #include "paint/BitmapConvert.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/StatusReport.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
-#include "shell/StatusReport.h"
 
 #include <atomic>
 #include <cstring>

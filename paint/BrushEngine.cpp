@@ -1,11 +1,13 @@
 // The brush engine: the dab images, masks, stamp texture and cursor outline that a brush builds
 // from its settings and keeps until they change.
 
-#include "formfx/Mesh2D.h"
 #include "geometry/AffineMatrix.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
+#include "geometry/Mesh2D.h"
+#include "geometry/RenderFlags.h"
 #include "geometry/SpanFiller.h"
+#include "geometry/ViewTransform.h"
 #include "paint/BrushMesh.h"
 #include "paint/ChannelSpline.h"
 #include "paint/FillRender.h"
@@ -13,8 +15,6 @@
 #include "paint/StampTransformer.h"
 #include "platform/Bitmap.h"
 #include "platform/Messages.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

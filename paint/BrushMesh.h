@@ -3,7 +3,7 @@
 // The quad on which a brush's stamp texture is drawn: the dab quad of the brush (aspect and angle
 // applied) with the stamp's range inside its padded texture, movable to each dab position.
 
-#include "formfx/Mesh2D.h"
+#include "geometry/Mesh2D.h"
 #include "paint/PaintBrush.h"
 
 class CBrushMesh : public CMesh2D {

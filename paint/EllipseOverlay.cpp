@@ -1,11 +1,11 @@
 #include "paint/EllipseOverlay.h"
 
+#include "geometry/OverlayDraw.h"
 #include "geometry/PathDrawing.h"
 #include "paint/ArcApproximator.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
 
 #include <GL/gl.h>
 

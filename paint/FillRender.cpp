@@ -7,6 +7,7 @@
 #include "geometry/ShapeFill.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/Spline.h"
+#include "geometry/StatusReport.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
 #include "paint/FillStyle.h"
@@ -15,7 +16,6 @@
 #include "paint/SurfaceEffects.h"
 #include "platform/Folders.h"
 #include "platform/GLPlatform.h"
-#include "shell/StatusReport.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,6 +1,6 @@
 #include "paint/FillStyle.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "paint/FillLayer.h"
 #include "paint/GradientFill.h"
 #include "paint/ImageFill.h"

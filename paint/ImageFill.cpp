@@ -1,6 +1,6 @@
 #include "paint/ImageFill.h"
 
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 // A pen-pressure curve of a brush: up to 256 control points in 0..255 x 0..255, a line mode, and
 // its own evaluator, which Prepare loads and rescales to percent on both axes.
 
+#include "geometry/CurveModel.h"
 #include "geometry/FPoint.h"
-#include "panels/CurveModel.h"
 
 #include <cstdint>
 

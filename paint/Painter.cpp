@@ -17,7 +17,7 @@
 #include "model/MotionKeyTrack.h"
 #include "model/SelectionAreaComand.h"
 #include "paint/FillRender.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/Scene.h"
 #include "paint/Gradient.h"
 #include "paint/PainterPixels.h"
@@ -27,8 +27,8 @@
 #include "platform/Exceptions.h"
 #include "platform/GLPlatform.h"
 #include "platform/Wnd.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
 
 #include <GL/gl.h>
 #include <zlib.h>

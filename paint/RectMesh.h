@@ -3,7 +3,7 @@
 // A textured quad over a float rectangle: the mesh of "No Form FX", of the painter's selection
 // and of the special effects. The top edge shows v0 of the texture range and the bottom edge v1.
 
-#include "formfx/Mesh2D.h"
+#include "geometry/Mesh2D.h"
 
 class CRectMesh : public CMesh2D {
 public:

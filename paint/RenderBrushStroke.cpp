@@ -4,13 +4,13 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/PathSampler.h"
+#include "geometry/RenderFlags.h"
 #include "geometry/ShapeSet.h"
+#include "geometry/ViewTransform.h"
 #include "paint/BrushMesh.h"
 #include "paint/PaintBrush.h"
 #include "platform/GLPlatform.h"
 #include "platform/Messages.h"
-#include "shell/RenderFlags.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

@@ -6,9 +6,11 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/KeyState.h"
 #include "geometry/MaskBytes.h"
+#include "geometry/OverlayDraw.h"
 #include "geometry/RegionBooleans.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/SpanFiller.h"
+#include "geometry/ViewTransform.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/ArcApproximator.h"
@@ -16,8 +18,6 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/Wnd.h"
-#include "shell/OverlayDraw.h"
-#include "shell/ViewTransform.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 #include "paint/StampMask.h"
 
+#include "geometry/CurveModel.h"
 #include "geometry/MaskImage.h"
-#include "panels/CurveModel.h"
 
 #include <algorithm>
 #include <cmath>

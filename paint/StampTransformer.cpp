@@ -3,7 +3,7 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskImage.h"
-#include "shell/StatusReport.h"
+#include "geometry/StatusReport.h"
 
 #include <algorithm>
 #include <cmath>

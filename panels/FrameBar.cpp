@@ -1,5 +1,6 @@
 #include "panels/FrameBar.h"
 
+#include "geometry/IdleRender.h"
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
@@ -18,7 +19,6 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/WinApp.h"
-#include "shell/IdleRender.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SameColorCountDlg.h"

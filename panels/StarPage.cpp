@@ -6,7 +6,7 @@
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "platform/WinUser.h"
-#include "tools/ToolManagerStandIn.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ void CStarPage::OnFieldChanged()
         m_observer.UpdateOthers(4);
         { CModifyObjectComand after(star, 1, 0); }
     }
-    UpdateCurrentToolFromPage();
+    GetScene().GetToolManager().UpdateCurrentTool();
 }
 
 void CStarPage::OnObjectChanged(CGraphObj* object)

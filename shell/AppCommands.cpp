@@ -11,7 +11,7 @@
 #include "model/ObjectClipboard.h"
 #include "model/ProjectSetComand.h"
 #include "model/Scene.h"
-#include "model/TweenDlg.h"
+#include "panels/TweenDlg.h"
 #include "model/TweenMarks.h"
 #include "model/ZOrderComand.h"
 #include "paint/Painter.h"
@@ -31,13 +31,13 @@
 #include "shell/AddFramesDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
-#include "shell/RenderFlags.h"
+#include "geometry/RenderFlags.h"
 #include "shell/SameDisposalDlg.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "platform/DC.h"
 #include "shell/RulerSplitter.h"
 #include "shell/SceneWnd.h"
-#include "shell/CanvasNeighboursStandIn.h"
-#include "shell/ViewTransform.h"
+#include "shell/CanvasHooks.h"
+#include "geometry/ViewTransform.h"
 
 #include <algorithm>
 
@@ -137,9 +137,9 @@ void UpdateCanvasScrollBars(CWnd* canvas, int recompute)
     }
     // 9.
     view.SetOffset(offset);
-    if (const auto& setup = GetCanvasNeighbours().setupSelectionHandles) setup();
+    if (CScene* scene = FindScene()) scene->SetupSelectionHandles();
     if (auto* scene_wnd = dynamic_cast<CSceneWnd*>(canvas)) scene_wnd->Redraw();
-    if (const auto& refresh = GetCanvasNeighbours().refreshNavigator) refresh();
+    if (const auto& refresh = GetCanvasHooks().refreshNavigator) refresh();
     if (CRulerSplitter* splitter = GetRulerSplitter()) {
         splitter->UpdateRulers(2, 0, 0);
         splitter->UpdateRulers(1, 0, 0);

@@ -5,22 +5,22 @@
 #include "shell/AppCommands.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/StatusProgress.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "gif/CheckFileOpen.h"
 #include "gif/DibImage.h"
-#include "gif/FrameSaveFileDlg.h"
 #include "gif/GifImage.h"
 #include "gif/GifSaveFileDlg.h"
-#include "gif/GlobalInfoDlg.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "panels/FrameSaveFileDlg.h"
+#include "panels/GlobalInfoDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "shell/SceneWnd.h"
-#include "shell/StatusProgress.h"
-#include "shell/StatusText.h"
 #include "shell/VexaloomApp.h"
-#include "shell/ViewTransform.h"
 
 #include <algorithm>
 #include <cctype>

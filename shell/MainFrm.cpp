@@ -1,7 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include "formfx/FormEffectRegistry.h"
-#include "gif/ExePackageDlg.h"
+#include "panels/ExePackageDlg.h"
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "media/ImageFileWatcher.h"

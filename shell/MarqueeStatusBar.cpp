@@ -1,9 +1,9 @@
 #include "shell/MarqueeStatusBar.h"
 
+#include "geometry/StatusProgress.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "platform/WinApp.h"
-#include "shell/StatusProgress.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 // The main frame's status bar: the message pane, the canvas zoom in pane 1, the lock
 // indicators, and a progress control over its right half that long operations use. The rest of
-// the program reaches it through SetStatusText (shell/StatusText.h), ShowCanvasZoom and
+// the program reaches it through SetStatusText (geometry/StatusText.h), ShowCanvasZoom and
 // GetStatusProgress, never through a pointer of its own.
 
 #include "platform/ProgressCtrl.h"

@@ -1,12 +1,12 @@
 #include "shell/RulerSplitter.h"
 
+#include "geometry/ViewTransform.h"
 #include "model/Scene.h"
 #include "platform/DC.h"
 #include "platform/FrameWnd.h"
 #include "platform/WinApp.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/RulerView.h"
-#include "shell/ViewTransform.h"
 
 BEGIN_MESSAGE_MAP(CRulerSplitter, CWnd)
     ON_WM_SIZE()

@@ -1,32 +1,38 @@
 #include "shell/SceneWnd.h"
 
 #include "geometry/AffineMatrix.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/IdleRender.h"
 #include "geometry/ObjectTransform.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
+#include "model/SelectionAreaComand.h"
 #include "model/TransformsComand.h"
+#include "model/TweenMarks.h"
 #include "model/ZOrderComand.h"
 #include "paint/Painter.h"
 #include "paint/PainterFilterList.h"
 #include "paint/SelectionArea.h"
+#include "panels/TweenDlg.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/Tablet.h"
 #include "platform/WinApp.h"
+#include "shell/CanvasHooks.h"
 #include "shell/CanvasHostWnd.h"
-#include "shell/CanvasNeighboursStandIn.h"
 #include "shell/CanvasToolPort.h"
-#include "shell/IdleRender.h"
 #include "shell/MenuItemList.h"
-#include "shell/RenderFlags.h"
 #include "shell/RulerSplitter.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "shell/VexaloomApp.h"
+#include "tools/CurveTool.h"
+#include "tools/SelectTool.h"
 
 #include <algorithm>
 #include <string>
@@ -100,10 +106,10 @@ CPoint ToPoint(const CFPoint& p) { return CPoint(static_cast<int>(p.x), static_c
 
 } // namespace
 
-CCanvasNeighbours& GetCanvasNeighbours()
+CCanvasHooks& GetCanvasHooks()
 {
-    static CCanvasNeighbours neighbours;
-    return neighbours;
+    static CCanvasHooks hooks;
+    return hooks;
 }
 
 void CCanvasObserver::OnUpdate()
@@ -329,7 +335,7 @@ void CSceneWnd::GrayObjectMenu(CMenu* popup)
     const int index = object ? scene->IndexOfObject(object) : -1;
     const int count = scene ? scene->GetObjectCount() : 0;
     const bool selectionEmpty = !scene || scene->GetSelectionArea().IsEmpty();
-    const auto& canTween = GetCanvasNeighbours().canTween;
+    const bool canTween = scene && scene->CanTween();
     auto gray = [popup](UINT id, bool grayed) { popup->EnableMenuItem(id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED)); };
     gray(1313, !object || index <= 0);
     gray(1315, !object || index <= 0);
@@ -341,7 +347,7 @@ void CSceneWnd::GrayObjectMenu(CMenu* popup)
     gray(1732, !object || IsRestrictedKind(kind));
     gray(1544, !object || IsRestrictedKind(kind));
     gray(32829, !object || kind != "Painter");
-    gray(32842, !(canTween && canTween()));
+    gray(32842, !canTween);
     gray(32839, !object || kind == "Movie" || kind == "Painter");
     gray(32844, !object || kind != "Painter" || selectionEmpty);
     for (UINT id : {32830u, 32831u, 57635u, 57634u}) gray(id, !object);
@@ -390,7 +396,7 @@ void CSceneWnd::NudgeSelection(int dx, int dy)
         }
         Redraw();
         m_observer.UpdateOthers(7);
-        if (const auto& show = GetCanvasNeighbours().showObjectRectInStatus) show(current);
+        ShowObjectRectInStatus(current);
         CTransformsComand after(indices, 1);
         return;
     }
@@ -416,11 +422,10 @@ void CSceneWnd::NudgeSelection(int dx, int dy)
         CModifyObjectComand after(current, 1, 0);
         return;
     }
-    const auto& record = GetCanvasNeighbours().recordSelectionArea;
-    if (record) record(0);
+    { CSelectionAreaComand before(0); }
     area.Move(POINT{0, 0}, POINT{dx, dy});
     area.BuildMask(0);
-    if (record) record(1);
+    { CSelectionAreaComand after(1); }
     Redraw();
 }
 
@@ -451,8 +456,8 @@ void CSceneWnd::ScrollCanvas(int bar, UINT code, int position)
     else
         offset.y = -(origin.y * (1.0f - zoom)) - static_cast<float>(pos);
     view.SetOffset(offset);
-    if (const auto& setup = GetCanvasNeighbours().setupSelectionHandles) setup();
-    if (const auto& refresh = GetCanvasNeighbours().refreshNavigator) refresh();
+    if (CScene* scene = FindScene()) scene->SetupSelectionHandles();
+    if (const auto& refresh = GetCanvasHooks().refreshNavigator) refresh();
     if (CRulerSplitter* splitter = GetRulerSplitter()) {
         splitter->UpdateRulers(2, 0, 0);
         splitter->UpdateRulers(1, 0, 0);
@@ -498,7 +503,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         if (!path.empty() && type != -1 && type != 0) {
             CScene* scene = FindScene();
             const int frame = scene ? scene->GetCurFrame() : 0;
-            if (const auto& insert = GetCanvasNeighbours().insertImageFrames) insert(frame + 1, path);
+            if (const auto& insert = GetCanvasHooks().insertImageFrames) insert(frame + 1, path);
             continue;
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
@@ -510,11 +515,11 @@ void CSceneWnd::OnDropFiles(HDROP drop)
 
 LRESULT CSceneWnd::OnFilterPreviewReady(WPARAM dialog, LPARAM)
 {
-    const auto& stopped = GetCanvasNeighbours().isFilterPreviewStopped;
+    const auto& stopped = GetCanvasHooks().isFilterPreviewStopped;
     // Until the filter framework runs preview workers, none can be running.
     if (!stopped || stopped()) return 0;
     if (dialog)
-        if (const auto& apply = GetCanvasNeighbours().applyFilterPreview) apply(reinterpret_cast<void*>(dialog));
+        if (const auto& apply = GetCanvasHooks().applyFilterPreview) apply(reinterpret_cast<void*>(dialog));
     Redraw();
     return 0;
 }
@@ -550,14 +555,14 @@ void CSceneWnd::OnSendToBack() { ZOrder(3); }
 
 void CSceneWnd::OnDeleteSelection()
 {
-    if (const auto& remove = GetCanvasNeighbours().deleteSelection) remove(0);
+    DeleteSelection(0);
 }
 
 void CSceneWnd::TweenMark(int end)
 {
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
-    if (const auto& mark = GetCanvasNeighbours().setTweenMark) mark(object, end);
+    SetTweenMark(object, end);
     Redraw();
     m_observer.UpdateOthers(4);
 }
@@ -567,14 +572,18 @@ void CSceneWnd::OnTweenEnd() { TweenMark(1); }
 
 void CSceneWnd::OnCreateTween()
 {
-    const CCanvasNeighbours& n = GetCanvasNeighbours();
-    if (n.canTween && n.canTween() && n.runTweenDialog) n.runTweenDialog();
+    CScene* scene = FindScene();
+    if (scene && scene->CanTween()) {
+        CVexaloomApp* app = GetVexaloomApp();
+        CTweenDlg dialog(app ? app->m_pMainWnd : nullptr);
+        dialog.DoModal();
+    }
     Redraw();
 }
 
 void CSceneWnd::OnAddDecorationToFavorites()
 {
-    if (const auto& add = GetCanvasNeighbours().addDecorationToFavorites) add();
+    if (const auto& add = GetCanvasHooks().addDecorationToFavorites) add();
 }
 
 void CSceneWnd::OnConvertToFigureText()
@@ -582,7 +591,7 @@ void CSceneWnd::OnConvertToFigureText()
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
     if (!object) return;
-    if (const auto& convert = GetCanvasNeighbours().convertToFigureText) convert(object);
+    if (const auto& convert = GetCanvasHooks().convertToFigureText) convert(object);
 }
 
 void CSceneWnd::OnUpdateConvertToFigureText(CCmdUI* ui)
@@ -602,8 +611,7 @@ void CSceneWnd::OnCreateSelectionArea()
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
     if (!object) return;
-    const auto& record = GetCanvasNeighbours().recordSelectionArea;
-    if (record) record(0);
+    { CSelectionAreaComand before(0); }
     CSelectionArea& area = scene->GetSelectionArea();
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     // With Shift the object's outline joins the selection there was.
@@ -612,7 +620,7 @@ void CSceneWnd::OnCreateSelectionArea()
     if (shift) area.MergeWithSaved();
     area.BuildMask(1);
     Redraw();
-    if (record) record(1);
+    { CSelectionAreaComand after(1); }
 }
 
 void CSceneWnd::OnEditAttributes() { EditAttributes(GetKeyState(VK_SHIFT) < 0); }
@@ -647,7 +655,7 @@ void CSceneWnd::EditAttributes(bool shift)
         if (!port->FindTool(row.tool)) return;
         ToggleEditTool(row.tool);
         if (row.tool == kCurveTool)
-            if (const auto& mode = GetCanvasNeighbours().setCurvePenMode) mode(1);
+            SetCurvePenMode(1);
         return;
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/SkarvelDoc.h"
 
+#include "geometry/CanvasWindow.h"
 #include "model/Scene.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileDialog.h"
@@ -10,7 +11,6 @@
 #include "shell/CanvasHostWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
-#include "tools/CanvasWindow.h"
 
 IMPLEMENT_DYNCREATE(CSkarvelDoc, CDocument)
 

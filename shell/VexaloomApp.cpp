@@ -12,9 +12,6 @@
 #include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
-#include "model/SelectionAreaComand.h"
-#include "model/TweenDlg.h"
-#include "model/TweenMarks.h"
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
@@ -37,20 +34,20 @@
 #include "platform/ResourceScript.h"
 #include "platform/ToolBar.h"
 #include "shell/CanvasHostWnd.h"
-#include "shell/CanvasNeighboursStandIn.h"
+#include "shell/CanvasHooks.h"
 #include "shell/RulerSplitter.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
-#include "shell/RenderFlags.h"
+#include "geometry/RenderFlags.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,23 +136,11 @@ void InstallWindowServices()
         if (const int index = tools.IndexOfTool(toolId); index >= 0) tools.SelectTool(index);
     };
 
-    CCanvasNeighbours& canvas = GetCanvasNeighbours();
+    CCanvasHooks& canvas = GetCanvasHooks();
     if (!canvas.insertImageFrames) canvas.insertImageFrames = [](int index, const std::string& path) {
         if (CFrameBar* bar = GetFrameBar(); bar && bar->GetFrameStrip())
             bar->GetFrameStrip()->InsertImageFrames(index, path, RECT{});
     };
-    if (!canvas.runTweenDialog) canvas.runTweenDialog = [] {
-        CVexaloomApp* app = GetVexaloomApp();
-        CTweenDlg dialog(app ? app->m_pMainWnd : nullptr);
-        dialog.DoModal();
-    };
-    if (!canvas.canTween) canvas.canTween = [] {
-        CScene* scene = FindScene();
-        return scene && scene->CanTween();
-    };
-    if (!canvas.setTweenMark) canvas.setTweenMark = [](CGraphObj* object, int end) { SetTweenMark(object, end); };
-    if (!canvas.deleteSelection) canvas.deleteSelection = [](int flag) { DeleteSelection(flag); };
-    if (!canvas.recordSelectionArea) canvas.recordSelectionArea = [](int keepRedo) { CSelectionAreaComand record(keepRedo); };
 }
 }  // namespace
 

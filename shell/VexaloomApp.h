@@ -4,10 +4,10 @@
 // keyboard and mouse hooks, idle thumbnail rendering, the editor modes and the panel commands,
 // and the pointers through which the command handlers reach the panels.
 
+#include "geometry/IdleRender.h"
 #include "platform/ControlBar.h"
 #include "platform/InstanceLock.h"
 #include "platform/WinApp.h"
-#include "shell/IdleRender.h"
 
 #include <memory>
 #include <string>

@@ -3,19 +3,17 @@
 #include "geometry/AffineMatrix.h"
 #include "geometry/BezierPath.h"
 #include "geometry/EditablePath.h"
-#include "shell/CanvasNeighboursStandIn.h"
 #include "model/Curver.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
 #include "platform/Profile.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/CanvasWindow.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/GraphHandles.h"
 #include "shell/SceneWnd.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolManager.h"
-#include "tools/ToolManagerStandIn.h"
 
 #include <memory>
 
@@ -35,7 +33,7 @@ void SetPenModeOnCurve(int mode)
 {
     if (mode == 0) return;
     if (CCurver* curve = CurrentCurve())
-        if (CBezierPath* editor = GetCurvePathEditor(curve)) editor->SetEditMode(mode);
+        if (CGraphHandles* handles = curve->GetHandles()) handles->GetCurveEditor().SetEditMode(mode);
 }
 
 }  // namespace
@@ -59,8 +57,6 @@ CCurveTool::CCurveTool()
       m_lineWidth(GetAppProfile().GetProfileInt("Paint", "Curve", 2))
 {
     g_curveTool = this;
-    // The canvas's Edit Attributes command switches the pen to point editing.
-    GetCanvasNeighbours().setCurvePenMode = &SetCurvePenMode;
 }
 
 CCurveTool::~CCurveTool()

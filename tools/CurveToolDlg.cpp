@@ -7,7 +7,8 @@
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/WinUser.h"
-#include "tools/ToolManagerStandIn.h"
+#include "tools/GraphHandles.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 
@@ -65,7 +66,7 @@ void CCurveToolDlg::EnableDelete()
 {
     CCurver* curve = SelectedCurve();
     if (!curve) return;
-    CBezierPath* editor = GetCurvePathEditor(curve);
+    CBezierPath* editor = curve->GetHandles() ? &curve->GetHandles()->GetCurveEditor() : nullptr;
     if (CWnd* button = m_list.GetSafeHwnd() ? m_list.GetDlgItem(static_cast<int>(kDeleteId)) : nullptr)
         button->EnableWindow(editor && editor->CanDeleteSelected());
 }
@@ -114,7 +115,7 @@ BOOL CCurveToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CCurveToolDlg::OnPenChanged()
 {
     Store();
-    UpdateCurrentToolFromPage();
+    GetScene().GetToolManager().UpdateCurrentTool();
     EnableDelete();
 }
 
@@ -125,24 +126,25 @@ void CCurveToolDlg::OnCloseCurve()
         { CModifyObjectComand before(curve, 0, 0); }
         curve->SetOutlineMode(m_closed);
         curve->Invalidate(1);
-        BroadcastObjectsChanged();
+        GetScene().UpdateAllViews(nullptr, 4);
         EnableDelete();
         { CModifyObjectComand after(curve, 1, 0); }
     }
-    UpdateCurrentToolFromPage();
+    GetScene().GetToolManager().UpdateCurrentTool();
 }
 
 void CCurveToolDlg::OnDeletePoints()
 {
-    if (CGraphObj* current = GetScene().GetCurrentObject()) DeleteCurveEditorSelection(current);
-    UpdateCurrentToolFromPage();
+    if (CGraphObj* current = GetScene().GetCurrentObject())
+        if (CGraphHandles* handles = current->GetHandles()) handles->DeleteCurveNode();
+    GetScene().GetToolManager().UpdateCurrentTool();
 }
 
 void CCurveToolDlg::OnSceneChanged()
 {
     if (CCurver* curve = SelectedCurve()) m_closed = curve->GetOutlineMode();
     Load();
-    UpdateCurrentToolFromPage();
+    GetScene().GetToolManager().UpdateCurrentTool();
 }
 
 int CCurveToolDlg::ParseShapeIndex(const std::string& text)

@@ -6,7 +6,8 @@
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "platform/WinUser.h"
-#include "tools/ToolManagerStandIn.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void CEllipseToolDlg::OnEllipseChanged()
         OnSceneChanged();
         m_observer.UpdateOthers(4);
     }
-    TellToolOptionsChanged(kEllipseToolId, current);
+    if (CTool* tool = GetScene().GetToolManager().FindTool(kEllipseToolId)) tool->OnOptionsChanged(current);
 }
 
 void CEllipseToolDlg::OnSceneChanged()
@@ -134,7 +135,7 @@ void CEllipseToolDlg::OnObjectChanged(CGraphObj* object)
     m_fan = ellipse->fan;
     m_circle = ellipse->circle;
     Load();
-    TellToolOptionsChanged(kEllipseToolId, object);
+    if (CTool* tool = GetScene().GetToolManager().FindTool(kEllipseToolId)) tool->OnOptionsChanged(object);
 }
 
 void CEllipseToolDlg::SetAngles(float start, float end)

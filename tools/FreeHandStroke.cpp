@@ -3,12 +3,11 @@
 #include "geometry/BezierPath.h"
 #include "geometry/CanvasOverlay.h"
 #include "geometry/CurveFit.h"
-#include "shell/OverlayDraw.h"
+#include "geometry/OverlayDraw.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "tools/StarGeometry.h"
-#include "tools/ToolManagerStandIn.h"
 
 namespace {
 

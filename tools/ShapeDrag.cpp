@@ -16,13 +16,12 @@
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "shell/SceneWnd.h"
-#include "shell/StatusProgress.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/StatusProgress.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/CanvasWindow.h"
 #include "tools/FreeHandStroke.h"
 #include "tools/GraphHandles.h"
 #include "tools/StarGeometry.h"
-#include "tools/ToolManagerStandIn.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,14 +45,15 @@ float ShapeDragSize(int type, const POINT& press, const POINT& current, int k)
 void SelectByClick(UINT flags, const POINT& point)
 {
     CScene& scene = GetScene();
-    CGraphObj* hit = HitTestObjectAt(point);
+    CSceneHitRecord record;
+    CGraphObj* hit = scene.HitTestSelection(point, record);
     if (!hit) {
         scene.SelectNone();
-        BroadcastObjectsChanged();
+        GetScene().UpdateAllViews(nullptr, 4);
     } else if (!hit->IsSelected()) {
         if (!(flags & MK_CONTROL)) scene.SelectNone();
         hit->SetSelected(1);
-        BroadcastObjectsChanged();
+        GetScene().UpdateAllViews(nullptr, 4);
     }
     RedrawCanvas();
 }
@@ -68,7 +68,7 @@ CGraphObj* AddCreatedObject(std::unique_ptr<CGraphObj> object)
     { CAddObjectComand added(created); }
     created->SetFrame(scene.GetCurFrame(), 1);
     RedrawCanvas();
-    BroadcastObjectsChanged();
+    GetScene().UpdateAllViews(nullptr, 4);
     return created;
 }
 
@@ -128,7 +128,7 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     if (!object->OnAfterLoad()) {
         EndStatusProgress();
         RedrawCanvas();
-        BroadcastObjectsChanged();
+        GetScene().UpdateAllViews(nullptr, 4);
         return nullptr;
     }
     if (object->GetHandles() && typeName == "Curver") object->GetHandles()->SetupPathEditor(0);

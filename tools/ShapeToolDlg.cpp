@@ -1,10 +1,11 @@
 #include "tools/ShapeToolDlg.h"
 
+#include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "platform/Button.h"
 #include "platform/WinUser.h"
-#include "tools/ToolManagerStandIn.h"
+#include "tools/ToolManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -78,7 +79,7 @@ void CShapeToolDlg::OnShape(UINT id)
     m_shape = static_cast<int>(id - kFirstShapeId);
     for (int i = 0; i < kShapeCount; ++i)
         CheckDlgButton(static_cast<int>(kFirstShapeId) + i, i == m_shape ? BST_CHECKED : BST_UNCHECKED);
-    UpdateCurrentToolFromPage();
+    GetScene().GetToolManager().UpdateCurrentTool();
     ShowRadius();
 }
 

@@ -3,7 +3,7 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
-#include "paint/BrushTool.h"
+#include "tools/BrushTool.h"
 #include "platform/Profile.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"

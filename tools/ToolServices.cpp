@@ -1,11 +1,10 @@
 #include "tools/ToolServices.h"
 
+#include "geometry/CanvasWindow.h"
 #include "model/BrushCursor.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/PaintBrush.h"
-#include "shell/CanvasNeighboursStandIn.h"
-#include "tools/CanvasWindow.h"
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
 #include "tools/Tool.h"
@@ -64,9 +63,6 @@ void InstallToolServices()
 {
     if (!g_overlaySource) g_overlaySource = new CToolOverlaySource;
     SetBrushCursorSource(g_overlaySource);
-    CCanvasNeighbours& neighbours = GetCanvasNeighbours();
-    neighbours.setupSelectionHandles = [] { GetScene().SetupSelectionHandles(); };
-    neighbours.showObjectRectInStatus = [](CGraphObj* object) { ShowObjectRectInStatus(object); };
 }
 
 void RemoveToolServices()
@@ -75,7 +71,4 @@ void RemoveToolServices()
         CBrushCursorSource* previous = SetBrushCursorSource(nullptr);
         if (previous != g_overlaySource) SetBrushCursorSource(previous);
     }
-    CCanvasNeighbours& neighbours = GetCanvasNeighbours();
-    neighbours.setupSelectionHandles = nullptr;
-    neighbours.showObjectRectInStatus = nullptr;
 }

@@ -1,8 +1,8 @@
 #include "tools/ToolWindows.h"
 
+#include "geometry/CanvasWindow.h"
 #include "model/Scene.h"
 #include "shell/SceneWnd.h"
-#include "tools/CanvasWindow.h"
 
 namespace {
 CToolPaletteDlg* g_palette = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The windows of the tool framework that tools reach from anywhere: the tool palette and the
-// tool options panel (the canvas is in tools/CanvasWindow.h). Plain registrations, not owned.
+// tool options panel (the canvas is in geometry/CanvasWindow.h). Plain registrations, not owned.
 
 class CWnd;
 class CToolPaletteDlg;

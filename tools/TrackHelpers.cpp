@@ -1,6 +1,8 @@
 #include "tools/TrackHelpers.h"
 
 #include "geometry/CanvasOverlay.h"
+#include "geometry/CanvasWindow.h"
+#include "geometry/OverlayDraw.h"
 #include "model/GraphObj.h"
 #include "platform/DC.h"
 #include "platform/Messages.h"
@@ -8,8 +10,6 @@
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "platform/XorFrame.h"
-#include "shell/OverlayDraw.h"
-#include "tools/CanvasWindow.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #include "formfx/Light.h"
 #include "formfx/Timecode.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 

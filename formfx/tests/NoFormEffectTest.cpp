@@ -1,7 +1,7 @@
 #include "formfx/EffectSettingsDlg.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
-#include "formfx/Mesh2D.h"
+#include "geometry/Mesh2D.h"
 #include "model/Scene.h"
 #include "geometry/GLTexture.h"
 #include "geometry/tests/GLFixture.h"
@@ -9,7 +9,7 @@
 #include "platform/MemFile.h"
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "geometry/GLRenderer.h"
 #include "geometry/RendererSettings.h"
-#include "shell/RenderFlags.h"
+#include "geometry/RenderFlags.h"
 #include "geometry/FPoint.h"
 
 #include <GL/gl.h>

@@ -2,7 +2,7 @@
 
 #include "geometry/MaskImage.h"
 #include "geometry/Vector3f.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 
 #include <cmath>
 #include <numeric>

@@ -1,10 +1,10 @@
 #include "geometry/tests/GLFixture.h"
 
-#include "formfx/GLCamera.h"
+#include "geometry/GLCamera.h"
 #include "geometry/GLTexture.h"
+#include "geometry/ViewTransform.h"
 #include "platform/DC.h"
 #include "platform/Wnd.h"
-#include "shell/ViewTransform.h"
 
 #include <atomic>
 #include <thread>

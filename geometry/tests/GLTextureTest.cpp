@@ -1,12 +1,12 @@
 #include "geometry/tests/GLFixture.h"
 
 #include "geometry/GLTexture.h"
+#include "geometry/StatusReport.h"
+#include "geometry/StatusText.h"
+#include "geometry/TextureImage.h"
 #include "media/ImageFile.h"
-#include "paint/TextureImage.h"
 #include "platform/MessageBox.h"
 #include "platform/TestFolder.h"
-#include "shell/StatusReport.h"
-#include "shell/StatusText.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "geometry/Triangulator.h"
 
-#include "formfx/Mesh2D.h"
+#include "geometry/Mesh2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // "Export Animation Package", driven through the modal hook as a user would fill it in.
 
-#include "gif/ExePackageDlg.h"
+#include "panels/ExePackageDlg.h"
 
+#include "geometry/StatusText.h"
 #include "gif/tests/GifTestUtil.h"
 #include "media/ImageFile.h"
 #include "model/Scene.h"
@@ -13,7 +14,6 @@
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/TestFolder.h"
-#include "shell/StatusText.h"
 
 #include <QApplication>
 #include <QPixmap>

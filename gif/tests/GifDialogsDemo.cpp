@@ -11,7 +11,7 @@
 
 #include "geometry/GLRenderer.h"
 #include "gif/GifOptimizeDlg.h"
-#include "gif/GlobalInfoDlg.h"
+#include "panels/GlobalInfoDlg.h"
 #include "model/CurrentDecoration.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"

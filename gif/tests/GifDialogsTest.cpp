@@ -1,12 +1,12 @@
 // The GIF information dialog and the export progress dialog, driven headless; the optimisation
 // and GIF information dialogs once more on a real X server for their screenshots.
 
-#include "gif/GlobalInfoDlg.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/GlobalInfoDlg.h"
 #include "platform/Button.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"

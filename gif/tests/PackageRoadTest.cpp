@@ -22,7 +22,7 @@
 #include "shell/MainFrm.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 #include "shell/VexaloomApp.h"
 #include "tools/tests/DrawScript.h"
 #include "player/tests/PlayerTestUtil.h"

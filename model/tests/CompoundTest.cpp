@@ -22,10 +22,10 @@
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/ModalScript.h"
-#include "shell/RenderFlags.h"
-#include "shell/StatusReport.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/StatusReport.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,12 +4,12 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
+#include "geometry/ViewTransform.h"
 #include "gif/DibImage.h"
 #include "gif/GifImage.h"
 #include "gif/tests/GifTestUtil.h"
 #include "model/Curver.h"
 #include "platform/ModalScript.h"
-#include "shell/ViewTransform.h"
 
 #include <cstdlib>
 

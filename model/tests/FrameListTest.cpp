@@ -1,12 +1,12 @@
 #include "SceneFixture.h"
 
+#include "geometry/FileVersion.h"
+#include "geometry/StatusText.h"
 #include "gif/FrameCache.h"
-#include "model/FileVersion.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
 #include "platform/SystemMemory.h"
-#include "shell/StatusText.h"
 
 namespace {
 

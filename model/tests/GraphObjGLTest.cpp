@@ -7,12 +7,12 @@
 #include "formfx/FormEffect.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
+#include "geometry/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
 #include "model/Curver.h"
 #include "model/Scene.h"
 #include "panels/TCItem.h"
 #include "platform/TestFolder.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "panels/TCItem.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 #include "tools/GraphHandles.h"
 
 #include <algorithm>

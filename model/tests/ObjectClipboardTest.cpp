@@ -5,6 +5,8 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "model/Curver.h"
 #include "model/ObjectClipboard.h"
 #include "model/TweenMarks.h"
@@ -14,8 +16,6 @@
 #include "platform/Bitmap.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "geometry/PathEditSnapshot.h"
 #include "model/Scene.h"
 #include "model/tests/DemoCanvas.h"
-#include "model/TweenDlg.h"
+#include "panels/TweenDlg.h"
 #include "panels/CustomControls.h"
 #include "platform/DC.h"
 #include "platform/Folders.h"

@@ -8,7 +8,7 @@
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "model/ImageObj.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"

@@ -4,7 +4,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/TestFolder.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/CanvasWindow.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
 

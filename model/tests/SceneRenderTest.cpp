@@ -7,6 +7,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/ViewTransform.h"
 #include "gif/DibImage.h"
 #include "gif/FrameCache.h"
 #include "gif/GifOptimizeDlg.h"
@@ -17,7 +18,6 @@
 #include "model/KeyTrack.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
-#include "shell/ViewTransform.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
 #include "model/ToolStateComand.h"
-#include "model/ExtractionOutlinesStandIn.h"
+#include "model/ExtractionOutlinesSeam.h"
 #include "geometry/EditablePath.h"
 
 namespace {

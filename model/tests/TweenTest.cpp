@@ -4,10 +4,10 @@
 
 #include "model/Ellipse.h"
 #include "model/Star.h"
-#include "model/TweenDlg.h"
 #include "model/TweenMarks.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/TweenDlg.h"
 #include "platform/ModalScript.h"
 
 #include <vector>

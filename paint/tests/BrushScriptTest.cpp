@@ -8,8 +8,8 @@
 #include "model/BrushCursor.h"
 #include "model/Comandmanger.h"
 #include "model/Scene.h"
-#include "paint/BrushOptionsPage.h"
-#include "paint/BrushTool.h"
+#include "tools/BrushOptionsPage.h"
+#include "tools/BrushTool.h"
 #include "paint/Painter.h"
 #include "paint/tests/BrushScript.h"
 #include "paint/tests/StrokeActionWnd.h"
@@ -22,8 +22,8 @@
 #include "platform/tests/ChildProcess.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/CanvasWindow.h"
 #include "shell/tests/ProgramRun.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,15 @@
 // scene's tablet.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/CanvasWindow.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
 #include "model/Scene.h"
-#include "paint/BrushTool.h"
 #include "paint/Painter.h"
 #include "paint/tests/StrokeActionWnd.h"
 #include "platform/Messages.h"
@@ -18,9 +20,7 @@
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "tools/BrushTool.h"
 
 #include <gtest/gtest.h>
 

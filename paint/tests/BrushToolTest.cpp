@@ -4,10 +4,7 @@
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "paint/BrushDrawCtrl.h"
-#include "paint/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
-#include "paint/BrushTool.h"
-#include "paint/PainterToolHost.h"
 #include "paint/tests/StrokeActionWnd.h"
 #include "panels/CustomControls.h"
 #include "platform/ControlStyles.h"
@@ -15,6 +12,9 @@
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "tools/BrushOptionsPage.h"
+#include "tools/BrushTool.h"
+#include "tools/PainterToolHost.h"
 #include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "paint/TextureEffectRegistry.h"
 #include "platform/MessageBox.h"
 #include "platform/TestFolder.h"
-#include "shell/StatusReport.h"
-#include "shell/StatusText.h"
+#include "geometry/StatusReport.h"
+#include "geometry/StatusText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "geometry/tests/ArchiveBytes.h"
 #include "paint/BrushMesh.h"
 #include "paint/PaintBrush.h"
-#include "panels/CurveModel.h"
+#include "geometry/CurveModel.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"

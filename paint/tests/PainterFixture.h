@@ -4,11 +4,11 @@
 // width and the key state as at start-up; everything is put back afterwards.
 
 #include "geometry/KeyState.h"
+#include "geometry/ViewTransform.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "platform/TestFolder.h"
-#include "shell/ViewTransform.h"
 
 #include <gtest/gtest.h>
 

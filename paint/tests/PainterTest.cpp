@@ -11,7 +11,7 @@
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
-#include "model/FileVersion.h"
+#include "geometry/FileVersion.h"
 #include "panels/TCItem.h"
 #include "paint/Gradient.h"
 #include "paint/PainterPixels.h"

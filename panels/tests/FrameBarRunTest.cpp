@@ -21,7 +21,7 @@
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
 #include "tools/tests/DrawScript.h"

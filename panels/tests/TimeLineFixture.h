@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 
+#include "geometry/CanvasWindow.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -18,7 +19,6 @@
 #include "panels/TimeScale.h"
 #include "platform/Folders.h"
 #include "platform/WinUser.h"
-#include "tools/CanvasWindow.h"
 
 #include <filesystem>
 #include <memory>

@@ -21,16 +21,16 @@
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
 #include "shell/CanvasHostWnd.h"
-#include "shell/CanvasNeighboursStandIn.h"
+#include "shell/CanvasHooks.h"
 #include "shell/CanvasToolPort.h"
-#include "shell/IdleRender.h"
-#include "shell/RenderFlags.h"
+#include "geometry/IdleRender.h"
+#include "geometry/RenderFlags.h"
 #include "shell/MenuItemList.h"
 #include "shell/RulerSplitter.h"
 #include "shell/RulerView.h"
 #include "shell/SceneWnd.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/CanvasWindow.h"
 #include "tools/GraphHandles.h"
 
 #include <QScrollBar>
@@ -225,7 +225,7 @@ struct CanvasTest : ::testing::Test {
         ASSERT_TRUE(frame->Create(nullptr, "Canvas", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600}));
         app.m_pMainWnd = frame;
         SetCanvasToolPort(&port);
-        GetCanvasNeighbours() = CCanvasNeighbours{};
+        GetCanvasHooks() = CCanvasHooks{};
     }
 
     // The canvas on a scene of the size, the tablet attached or not.
@@ -247,7 +247,7 @@ struct CanvasTest : ::testing::Test {
     void TearDown() override
     {
         SetCanvasToolPort(nullptr);
-        GetCanvasNeighbours() = CCanvasNeighbours{};
+        GetCanvasHooks() = CCanvasHooks{};
         delete canvas;
         canvas = nullptr;
         DestroyScene();
@@ -603,7 +603,7 @@ TEST_F(CanvasTest, DroppedImagesBecomeFramesAndTheFirstOtherFileOpens)
 {
     MakeCanvas(false);
     std::vector<std::pair<int, std::string>> inserted;
-    GetCanvasNeighbours().insertImageFrames = [&inserted](int index, const std::string& path) {
+    GetCanvasHooks().insertImageFrames = [&inserted](int index, const std::string& path) {
         inserted.emplace_back(index, path);
     };
     const int frame = GetScene().GetCurFrame();
@@ -639,15 +639,15 @@ TEST_F(CanvasTest, PreviewMessageRedrawsOnlyWhileWorkersRun)
 {
     MakeCanvas(false);
     void* applied = nullptr;
-    GetCanvasNeighbours().applyFilterPreview = [&applied](void* dialog) { applied = dialog; };
+    GetCanvasHooks().applyFilterPreview = [&applied](void* dialog) { applied = dialog; };
     canvas->redraws = 0;
     canvas->SendMessage(WM_FILTER_PREVIEW_READY, 0x1234, 0);
     EXPECT_EQ(canvas->redraws, 0);
-    GetCanvasNeighbours().isFilterPreviewStopped = [] { return true; };
+    GetCanvasHooks().isFilterPreviewStopped = [] { return true; };
     canvas->SendMessage(WM_FILTER_PREVIEW_READY, 0x1234, 0);
     EXPECT_EQ(canvas->redraws, 0);
     EXPECT_EQ(applied, nullptr);
-    GetCanvasNeighbours().isFilterPreviewStopped = [] { return false; };
+    GetCanvasHooks().isFilterPreviewStopped = [] { return false; };
     canvas->SendMessage(WM_FILTER_PREVIEW_READY, 0x1234, 0);
     EXPECT_EQ(canvas->redraws, 1);
     EXPECT_EQ(applied, reinterpret_cast<void*>(0x1234));

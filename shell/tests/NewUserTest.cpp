@@ -7,6 +7,7 @@
 // There is no window manager: windows are moved and resized through the X server as a window
 // manager would, and the keyboard goes to the window under the pointer.
 
+#include "geometry/CanvasWindow.h"
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
@@ -19,7 +20,6 @@
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
-#include "tools/CanvasWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,9 @@
 // timing, the persistent splitter, the registry menus and the splash window.
 
 #include "formfx/FormEffectRegistry.h"
+#include "geometry/IdleRender.h"
+#include "geometry/StatusText.h"
+#include "geometry/ViewTransform.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "paint/PainterFilterList.h"
 #include "platform/FrameWnd.h"
@@ -11,14 +14,11 @@
 #include "platform/ResourceScript.h"
 #include "platform/TestFolder.h"
 #include "platform/WinApp.h"
-#include "shell/IdleRender.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
-#include "shell/StatusText.h"
-#include "shell/ViewTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 #include "shell/SceneWnd.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 #include "shell/tests/AppKeys.h"
 #include "tools/tests/DrawScript.h"
 #include "geometry/AffineMatrix.h"

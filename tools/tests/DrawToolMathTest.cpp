@@ -3,7 +3,7 @@
 #include "model/Scene.h"
 #include "model/Comandmanger.h"
 #include "model/Star.h"
-#include "shell/ViewTransform.h"
+#include "geometry/ViewTransform.h"
 #include "tools/ShapeDrag.h"
 #include "tools/StarGeometry.h"
 #include "tools/ZoomSteps.h"

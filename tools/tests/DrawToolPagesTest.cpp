@@ -4,7 +4,7 @@
 #include "model/Star.h"
 #include "panels/EditCtrl.h"
 #include "panels/StarPage.h"
-#include "paint/BrushOptionsPage.h"
+#include "tools/BrushOptionsPage.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"

@@ -7,7 +7,7 @@
 #include "paint/SelectionArea.h"
 #include "platform/GLPlatform.h"
 #include "platform/ResourceScript.h"
-#include "shell/StatusText.h"
+#include "geometry/StatusText.h"
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"

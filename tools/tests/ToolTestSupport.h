@@ -5,6 +5,8 @@
 
 // A fresh scene on a canvas window in a temporary folder, with helpers to post mouse input.
 
+#include "geometry/CanvasWindow.h"
+#include "geometry/ViewTransform.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -14,8 +16,6 @@
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/ViewTransform.h"
-#include "tools/CanvasWindow.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 

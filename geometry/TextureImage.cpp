@@ -1,0 +1,74 @@
+#include "geometry/TextureImage.h"
+
+#include "geometry/GLRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+LONG PaddedSide(LONG n)
+{
+    if (n < 1) return 1;
+    LONG p = 1;
+    while (p <= n) p <<= 1;
+    return p;
+}
+
+SIZE TextureSizeFor(SIZE size, bool exact)
+{
+    SIZE t = GetTextureSize(size, exact);
+    if (size.cx > MaxTextureSize) t.cx = MaxTextureSize;
+    if (size.cy > MaxTextureSize) t.cy = MaxTextureSize;
+    return t;
+}
+
+} // namespace
+
+SIZE GetTextureSize(SIZE size, bool exact)
+{
+    if (exact) return size;
+    return {PaddedSide(size.cx), PaddedSide(size.cy)};
+}
+
+std::vector<DWORD> MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact)
+{
+    const SIZE t = TextureSizeFor(size, exact);
+    textureSize = t;
+    const LONG w = size.cx, h = size.cy;
+    std::vector<DWORD> out(static_cast<size_t>(std::max<LONG>(t.cx, 0)) * static_cast<size_t>(std::max<LONG>(t.cy, 0)), 0);
+    if (w <= 0 || h <= 0 || t.cx <= 0 || t.cy <= 0) return out;
+    const LONG offX = (t.cx - w) / 2;
+    const LONG offY = (t.cy - h) / 2;
+    for (LONG y = 0; y < t.cy; ++y) {
+        LONG srcRow = y - offY;
+        if (srcRow >= h) break; // the rows below the image stay clear
+        if (srcRow < 0) srcRow = 0;
+        const DWORD* src = pixels + static_cast<size_t>(srcRow) * static_cast<size_t>(w);
+        DWORD* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(t.cx);
+        for (LONG x = 0; x < t.cx; ++x) dst[x] = src[std::clamp<LONG>(x - offX, 0, w - 1)];
+    }
+    return out;
+}
+
+std::vector<DWORD> CopyTextureSubRect(const DWORD* pixels, SIZE size, bool exact, RECT& rect)
+{
+    const SIZE t = TextureSizeFor(size, exact);
+    const LONG offX = (t.cx - size.cx) / 2;
+    const LONG offY = (t.cy - size.cy) / 2;
+    // Clip to the image, then to the part of the image that lies inside the texture.
+    CRect r(std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min(rect.right, size.cx),
+            std::min(rect.bottom, size.cy));
+    r.left = std::max(r.left, -offX);
+    r.top = std::max(r.top, -offY);
+    r.right = std::min(r.right, t.cx - offX);
+    r.bottom = std::min(r.bottom, t.cy - offY);
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    std::vector<DWORD> block(static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height()));
+    for (LONG y = r.top; y < r.bottom; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(r.left),
+                    r.Width(), block.begin() + static_cast<ptrdiff_t>(y - r.top) * r.Width());
+    r.OffsetRect(offX, offY);
+    rect = r;
+    return block;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The seam between the undo record of the object-extraction tool (id 323) and that tool's two
+// outlines: the record reaches them through this lookup, so that model/ needs nothing of the
+// tool. The tool installs the source when it is built; while none is installed there are no
+// outlines and the record carries two empty paths.
+
+class CEditablePath;
+
+// which: 0 the first (inner) outline, 1 the second (outer) one. Null when there is no such tool.
+using ExtractionOutlineSource = CEditablePath* (*)(int which);
+
+// Installs the source; returns the previous one.
+ExtractionOutlineSource SetExtractionOutlineSource(ExtractionOutlineSource source);
+CEditablePath* FindExtractionOutline(int which);
