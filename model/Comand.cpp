@@ -50,7 +50,7 @@ void CComand::SerializeIndices(CArchive& ar, std::vector<int>& indices)
     }
 }
 
-void NotifySceneViews(int kind)
+void NotifySceneViews(ChangeKind kind)
 {
     if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kind);
 }

@@ -6,6 +6,8 @@
 // frames by index, never by pointer, because the objects of a record are new ones every time it is
 // read.
 
+#include "model/ChangeKind.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -53,4 +55,4 @@ protected:
 };
 
 // Views of the scene are told of the change; the kinds are those of CSceneObserver.
-void NotifySceneViews(int kind);
+void NotifySceneViews(ChangeKind kind);

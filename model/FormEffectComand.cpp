@@ -45,12 +45,12 @@ void CFormEffectComand::GiveEffect()
 void CFormEffectComand::Redo()
 {
     GiveEffect();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CFormEffectComand::Undo()
 {
     GiveEffect();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     GetScene().SetModifiedFlag(1);
 }

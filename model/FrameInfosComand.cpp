@@ -37,11 +37,11 @@ void CFrameInfosComand::Serialize(CArchive& ar)
 
 void CFrameInfosComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     GetScene().SetModifiedFlag(1);
 }
 
 void CFrameInfosComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -97,7 +97,7 @@ void CScene::AlignSelectedTime(int interval, int fromCurrentFrame)
         const int n = m_frameList->GetCount();
         m_frameList->InvalidateRange(std::min(firstStart, n - 1), std::min(lastEnd, n - 1));
     }
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CKeySetsComand after(selected, 1);
 }
 
@@ -116,8 +116,8 @@ void SetAllFramesTransparency(int flag)
         frame->SetInfo(info);
         frame->InvalidateAll();
     }
-    scene.UpdateAllViews(nullptr, 6);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CFrameInfosComand after(1);
 }
 
@@ -155,7 +155,7 @@ CGraphObj* CreatePainterFromBitmap(HBITMAP bitmap, int recordUndo, CGraphObj* pr
     CPainter* added = AddSelectedPainter(scene, std::move(painter));
     if (recordUndo) {
         CAddObjectComand record(added);
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
     return added;
 }
@@ -216,5 +216,5 @@ void CScene::AddFramePainters(DWORD* const* pictures, SIZE size, int count, floa
         CInsertFramesComand record(oldLength, added, nullptr, &painters);
     }
     EndStatusProgress();
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -63,5 +63,5 @@ void CGroupComand::Undo()
     std::vector<CGraphObj*> children;
     for (int k = 0; k < taken; ++k) children.push_back(scene.GetObjectAt(m_compoundIndex + k));
     for (int k = 0; k < taken; ++k) scene.MoveObjectTo(children[static_cast<std::size_t>(k)], m_indices[static_cast<std::size_t>(k)]);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

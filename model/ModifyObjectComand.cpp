@@ -34,7 +34,7 @@ void CModifyObjectComand::Undo()
     raw->SetSelected(1);
     scene.InsertObject(std::move(object), m_index);
     RemoveAddedFrames(m_framesAdded);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CModifyObjectComand::Redo()
@@ -48,5 +48,5 @@ void CModifyObjectComand::Redo()
     scene.SelectNone();
     raw->SetSelected(1);
     AppendAddedFrames(m_framesAdded);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

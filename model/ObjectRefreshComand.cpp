@@ -38,13 +38,13 @@ void CObjectRefreshComand::Refresh()
 
 void CObjectRefreshComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
     Refresh();
 }
 
 void CObjectRefreshComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     Refresh();
 }

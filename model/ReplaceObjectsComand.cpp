@@ -46,12 +46,12 @@ void CReplaceObjectsComand::Redo()
 {
     Replace();
     AppendAddedFrames(m_framesAdded);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CReplaceObjectsComand::Undo()
 {
     Replace();
     RemoveAddedFrames(m_framesAdded);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -357,7 +357,7 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
     raw->SetSelected(1);
     raw->Invalidate(1);
     SetModifiedFlag(1);
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     if (m_canvas) m_canvas->Invalidate(FALSE);
     CModifyObjectComand after(raw, 1, 0);
     old.reset();
@@ -556,7 +556,7 @@ void CScene::DeleteSelectedObjects()
             ++i;
         }
     }
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void DeleteSelection(int objectsOnly)
@@ -571,7 +571,7 @@ void DeleteSelection(int objectsOnly)
     } else {
         scene.DeleteSelectedInFrame();
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void ErasePainterSelection(CPainter* painter, int clearArea)
@@ -620,7 +620,7 @@ void CScene::RemoveObserver(CSceneObserver* observer)
     std::erase(m_observers, observer);
 }
 
-int CScene::UpdateAllViews(CSceneObserver* sender, int kind)
+int CScene::UpdateAllViews(CSceneObserver* sender, ChangeKind kind)
 {
     // An observer may register others while it is told; the walk re-reads the length.
     for (std::size_t i = 0; i < m_observers.size(); ++i)

@@ -92,5 +92,5 @@ void CUngroupComand::Undo()
         SelectOnly(scene, m_indices);
         if (CGraphObj* compound = scene.GroupSelected(0)) scene.MoveObjectTo(compound, m_compoundIndex);
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -32,7 +32,7 @@ void CZOrderComand::Redo()
     case 2: scene.BringToFront(object); break;
     default: scene.SendToBack(object); break;
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CZOrderComand::Undo()
@@ -40,5 +40,5 @@ void CZOrderComand::Undo()
     CScene& scene = GetScene();
     if (m_newIndex < 0 || m_newIndex >= scene.GetObjectCount()) return;
     scene.MoveObjectTo(scene.GetObjectAt(m_newIndex), m_oldIndex);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kPaintComandType = 11;
-constexpr int kChangeAttributes = 4;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -193,13 +192,13 @@ void CPaintComand::Redo()
         // The frames that show the painter must be rendered again for thumbnails and export.
         if (CFrameList* frames = scene ? scene->GetFrameList() : nullptr) frames->InvalidateObjectFrames(painter);
     }
-    if (scene) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (scene) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CPaintComand::Undo()
 {
     Redo();
-    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CPaintComand::Serialize(CArchive& ar)

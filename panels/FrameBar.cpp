@@ -488,7 +488,7 @@ void CFrameBar::OnRemoveFrames()
 {
     OnStop();
     if (m_pStrip) m_pStrip->RemoveSelectedFrames();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 // ---- playback ---------------------------------------------------------------------------------
@@ -532,7 +532,7 @@ void CFrameBar::OnRecordSound()
 void CFrameBar::OnStop()
 {
     if (CMainFrame* frame = MainFrame()) frame->StopPreview();
-    if (FindScene()) GetScene().UpdateAllViews(nullptr, 4);
+    if (FindScene()) GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EnablePlayButtons(TRUE);
 }
 
@@ -554,7 +554,7 @@ void CFrameBar::OnPreviousFrame()
     ClearSelections();
     m_pStrip->SetCurrentAndShow(current - 1);
     OnSceneChanged();
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     NotifyFrame(4);
     OnSceneChanged();
 }
@@ -568,7 +568,7 @@ void CFrameBar::OnNextFrame()
     m_pStrip->SetCurrentAndShow(current + 1);
     OnSceneChanged();
     NotifyFrame(3);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     OnSceneChanged();
 }
 
@@ -579,7 +579,7 @@ void CFrameBar::OnFirstFrame()
     GetScene().GetFrameRange(first, count);
     ClearSelections();
     m_pStrip->SetCurrentAndShow(first);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     KillTimer(2);
     NotifyFrame(1);
     OnSceneChanged();
@@ -591,7 +591,7 @@ void CFrameBar::OnLastFrame()
     if (!m_pStrip || !frames) return;
     ClearSelections();
     m_pStrip->SetCurrentAndShow(frames->GetCount() - 1);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     KillTimer(2);
     NotifyFrame(2);
     OnSceneChanged();
@@ -615,7 +615,7 @@ void CFrameBar::SetCurrentFrameDelay(int delay)
     info.delay = delay;
     frame->SetInfo(info);
     UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CFrameInfosComand after(1);
 }
 
@@ -649,7 +649,7 @@ void CFrameBar::OnSameDelay()
         frames->GetAt(i)->SetInfo(info);
     }
     UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CFrameInfosComand after(1);
 }
 
@@ -668,7 +668,7 @@ void CFrameBar::OnSameColorCount()
         frame->InvalidateAll();
     }
     UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 6);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     CFrameInfosComand after(1);
 }
 
@@ -677,7 +677,7 @@ void CFrameBar::OnDelayFieldChanged()
     if (!CurrentFrame()) return;
     CFrameInfosComand before(0);
     UpdateData(TRUE);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CFrameInfosComand after(1);
 }
 
@@ -688,7 +688,7 @@ void CFrameBar::OnColorFieldChanged()
     CFrameInfosComand before(0);
     UpdateData(TRUE);
     frame->InvalidateAll();
-    GetScene().UpdateAllViews(nullptr, 6);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     CFrameInfosComand after(1);
 }
 

@@ -75,7 +75,7 @@ END_MESSAGE_MAP()
 
 CTimeLineWnd::CTimeLineWnd()
 {
-    m_observer.hints = {3};
+    m_observer.hints = {ChangeKind::All};
     m_scale = std::clamp(GetAppProfile().GetProfileInt("Time Line", "Scale", 2), 1, 16);
 }
 
@@ -200,7 +200,7 @@ void CTimeLineWnd::OnLButtonDown(UINT flags, CPoint point)
             selection.ClearBars();
         }
         TrackRubberBand(point, flags);
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         break;
     case kHitRuler:
         selection.ClearKeys();
@@ -228,7 +228,7 @@ void CTimeLineWnd::OnLButtonDown(UINT flags, CPoint point)
         if (object && scene.GetCurrentObject() != object) {
             scene.SelectNone();
             object->SetSelected(1);
-            scene.UpdateAllViews(nullptr, 4);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         } else {
             Draw();
         }
@@ -320,7 +320,7 @@ LRESULT CTimeLineWnd::OnFrameDragged(WPARAM wParam, LPARAM)
     scene.SetCurrentFrame(frame, 1);
     auto* panel = dynamic_cast<CTimeLinePanel*>(GetParent());
     if (CWnd* target = panel ? panel->GetFrameNotifyTarget() : nullptr) NotifyParent(target, this, 0, frame);
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     return 0;
 }
 
@@ -342,7 +342,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         scene.SetCurrentFrame(m_currentFrame, 1);
         m_currentFrame = scene.GetCurFrame();
         m_currentX = FrameToX(m_currentFrame, m_scale);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     case kDragKeys: {
         if (m_hitRow && m_hitRow->track && m_hitRow->track->GetKeyCount() > 0) {
@@ -352,7 +352,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         // The after record pairs with the before record over the same objects, whatever the
         // selection looks like now.
         CKeySetsComand after(m_undoObjects, 1);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         Draw();
         break;
     }
@@ -363,7 +363,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         }
         CKeySetsComand after(m_undoObjects, 1);
         Draw();
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     }
     default: break;
@@ -385,7 +385,7 @@ void CTimeLineWnd::OnCaptureChanged(CWnd*)
     }
     if (mode == kDragKeys || mode == kDragBars) {
         CKeySetsComand after(m_undoObjects, 1);
-        GetScene().UpdateAllViews(nullptr, 0);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     }
 }
 
@@ -500,7 +500,7 @@ void CTimeLineWnd::PasteKeys()
     CScene& scene = GetScene();
     scene.GetKeySelection().PasteKeyframes(this);
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     SetFocus();
 }
 
@@ -520,7 +520,7 @@ void CTimeLineWnd::DeleteSelectedKeys()
     }
     CKeySetsComand after(m_undoObjects, 1);
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     SetFocus();
 }
 
@@ -553,7 +553,7 @@ void CTimeLineWnd::RunBarCommand(UINT id)
     }
     scene.UpdateObjectsAtFrame();
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     CKeySetsComand after(m_undoObjects, 1);
     SetFocus();
 }

@@ -36,8 +36,8 @@ void CSameDisposalDlg::OnOK()
             frame->InvalidateAll();
         }
     }
-    scene.UpdateAllViews(nullptr, 6);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CFrameInfosComand after(1);
     EndDialog(IDOK);
 }

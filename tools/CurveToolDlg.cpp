@@ -42,7 +42,7 @@ BOOL CCurveToolDlg::OnInitDialog()
 {
     CScenePage::OnInitDialog();
     if (auto* width = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kLineWidthId)))) width->SetRange(1, 100);
-    m_observer.hints = {4};
+    m_observer.hints = {ChangeKind::ObjectAttributes};
     m_observer.Attach(&GetScene());
     Load();
     return TRUE;

@@ -373,7 +373,7 @@ void CGraphHandles::EditMotionPath(int x, int y, CWnd* canvas)
     m_editDrag = 0;
     m_owner->Invalidate(1);
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(m_owner);
-    BroadcastFromCanvas(7);
+    BroadcastFromCanvas(ChangeKind::Selection);
     { CModifyObjectComand after(m_owner, 1, 0); }
     scene.SetModifiedFlag(1);
 }
@@ -642,13 +642,13 @@ CGraphObj* PickObjectForEdit(CPoint point, BOOL checkSelectionArea)
         if (!object && elsewhere) {
             // Nothing of this frame under the pointer: the stroke goes into a new painter here.
             CreateEmptyPainter(scene.GetCurFrame(), 0);
-            BroadcastFromCanvas(4);
+            BroadcastFromCanvas(ChangeKind::ObjectAttributes);
             return scene.GetCurrentObject();
         }
         if (!object) return nullptr;
         if (!object->IsSelected()) {
             object->SetSelected(1);
-            BroadcastFromCanvas(4);
+            BroadcastFromCanvas(ChangeKind::ObjectAttributes);
         }
     }
     const std::string& type = object->GetTypeName();

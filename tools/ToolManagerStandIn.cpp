@@ -33,7 +33,7 @@ void DeleteCurveEditorSelection(CGraphObj* object)
 
 void BroadcastObjectsChanged()
 {
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 CGraphObj* HitTestObjectAt(const POINT& point)

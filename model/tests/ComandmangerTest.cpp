@@ -148,7 +148,7 @@ namespace {
 // A view that takes the keyboard focus whenever it is told of a change.
 class FocusThief : public CSceneObserver {
 public:
-    explicit FocusThief(CWnd& window) : m_window(window) { hints = {3}; }
+    explicit FocusThief(CWnd& window) : m_window(window) { hints = {ChangeKind::All}; }
     void OnUpdate() override { m_window.SetFocus(); }
 
 private:
