@@ -5,7 +5,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CAddObjectComand::CAddObjectComand(CGraphObj* object) : CObjectComand(1, 1)
+CAddObjectComand::CAddObjectComand(CGraphObj* object) : CObjectComand(ComandType::AddObject, 1)
 {
     Borrow(object);
     m_index = GetScene().IndexOfObject(object);

@@ -7,7 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CFormEffectComand::CFormEffectComand() : CComand(16, 0) {}
+CFormEffectComand::CFormEffectComand() : CComand(ComandType::FormEffect, 0) {}
 
 CFormEffectComand::~CFormEffectComand() = default;
 

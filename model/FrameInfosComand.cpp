@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(24, 0)
+CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(ComandType::FrameInfos, 0)
 {
     GetComandManager().Push(this, keepRedo);
 }

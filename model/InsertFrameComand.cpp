@@ -6,7 +6,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CInsertFrameComand::CInsertFrameComand(int frameIndex, CGraphObj* object) : CObjectComand(3, 1)
+CInsertFrameComand::CInsertFrameComand(int frameIndex, CGraphObj* object) : CObjectComand(ComandType::InsertFrame, 1)
 {
     m_frameIndex = frameIndex;
     if (CFrameList* frames = GetScene().GetFrameList(); frames && frameIndex >= 0 && frameIndex < frames->GetCount()) {

@@ -9,7 +9,7 @@
 
 CInsertFramesComand::CInsertFramesComand(int first, int count, const CFrameInfo* info,
                                          const std::vector<CGraphObj*>* objects)
-    : CObjectComand(4, 1)
+    : CObjectComand(ComandType::InsertFrames, 1)
 {
     m_first = first;
     m_count = count;

@@ -6,7 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CKeySetComand::CKeySetComand(int objectIndex, int keepRedo) : CComand(19, 0), m_index(objectIndex)
+CKeySetComand::CKeySetComand(int objectIndex, int keepRedo) : CComand(ComandType::KeySet, 0), m_index(objectIndex)
 {
     GetComandManager().Push(this, keepRedo);
 }

@@ -6,7 +6,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CKeySetsComand::CKeySetsComand(const std::vector<int>& indices, int keepRedo) : CComand(20, 0), m_indices(indices)
+CKeySetsComand::CKeySetsComand(const std::vector<int>& indices, int keepRedo)
+    : CComand(ComandType::KeySets, 0), m_indices(indices)
 {
     GetComandManager().Push(this, keepRedo);
 }

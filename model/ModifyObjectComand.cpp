@@ -5,7 +5,8 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded) : CObjectComand(10, 0)
+CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded)
+    : CObjectComand(ComandType::ModifyObject, 0)
 {
     Borrow(object);
     m_index = GetScene().IndexOfObject(object);

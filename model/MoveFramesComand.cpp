@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-CMoveFramesComand::CMoveFramesComand(int offset) : CObjectComand(12, 1)
+CMoveFramesComand::CMoveFramesComand(int offset) : CObjectComand(ComandType::MoveFrames, 1)
 {
     m_offset = offset;
     if (CFrameList* frames = GetScene().GetFrameList()) frames->GetSelectedIndices(m_indices);

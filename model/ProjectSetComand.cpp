@@ -6,7 +6,7 @@
 #include "shell/ShellServices.h"
 #include "platform/Archive.h"
 
-CProjectSetComand::CProjectSetComand() : CComand(7, 0)
+CProjectSetComand::CProjectSetComand() : CComand(ComandType::ProjectSet, 0)
 {
     CScene::InitProjectSet(m_set);
     m_set = GetScene().GetProjectSet();

@@ -7,7 +7,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CTransformsComand::CTransformsComand(const std::vector<int>& indices, int keepRedo) : CComand(17, 0), m_indices(indices)
+CTransformsComand::CTransformsComand(const std::vector<int>& indices, int keepRedo)
+    : CComand(ComandType::Transforms, 0), m_indices(indices)
 {
     GetComandManager().Push(this, keepRedo);
 }

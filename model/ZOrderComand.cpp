@@ -4,7 +4,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CZOrderComand::CZOrderComand(int oldIndex, int newIndex, int move) : CObjectComand(2, 1)
+CZOrderComand::CZOrderComand(int oldIndex, int newIndex, int move) : CObjectComand(ComandType::ZOrder, 1)
 {
     m_oldIndex = oldIndex;
     m_newIndex = newIndex;
