@@ -81,7 +81,7 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     CEditablePath path;
     path.CreateShape(type, &start, 0.0f);
     path.SetClosed(1);
-    path.SetEditMode(1);
+    path.SetEditMode(PathEditMode::ModifyPoints);
     POINT last = press;
     if (hwnd) ::SetCapture(hwnd);
     MSG msg;
@@ -227,7 +227,7 @@ CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settin
 CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const CPaintBrush* brush)
 {
     CEditablePath path;
-    path.SetEditMode(0);
+    path.SetEditMode(PathEditMode::Create);
     path.SetClosed(closed);
     TrackFreeHandStroke(path, point, GetCanvasWnd());
     if (path.GetCount() < 2) return nullptr;
