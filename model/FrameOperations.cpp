@@ -3,6 +3,7 @@
 #include "geometry/ArgbImage.h"
 #include "model/AddObjectComand.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -103,22 +104,7 @@ void CScene::AlignSelectedTime(int interval, int fromCurrentFrame)
 
 void SetAllFramesTransparency(int flag)
 {
-    CScene& scene = GetScene();
-    CFrameList* frames = scene.GetFrameList();
-    if (!frames) return;
-    {
-        CFrameInfosComand before(0);
-    }
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrame* frame = frames->GetAt(i);
-        CFrameInfo info = frame->GetInfo();
-        info.transparent = flag;
-        frame->SetInfo(info);
-        frame->InvalidateAll();
-    }
-    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
-    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Transparency, flag);
 }
 
 // Painters.

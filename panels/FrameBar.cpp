@@ -3,6 +3,7 @@
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -608,15 +609,7 @@ void CFrameBar::OnLoop()
 
 void CFrameBar::SetCurrentFrameDelay(int delay)
 {
-    CFrame* frame = CurrentFrame();
-    if (!frame) return;
-    CFrameInfosComand before(0);
-    CFrameInfo info = frame->GetInfo();
-    info.delay = delay;
-    frame->SetInfo(info);
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Delay, delay, FrameInfoScope::CurrentFrame, [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnDelayItem(UINT id)
@@ -640,56 +633,25 @@ void CFrameBar::OnSameDelay()
 {
     CSameDelayDlg dialog(this);
     if (dialog.DoModal() != IDOK) return;
-    CFrameList* frames = GetScene().GetFrameList();
-    if (!frames) return;
-    CFrameInfosComand before(0);
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrameInfo info = frames->GetAt(i)->GetInfo();
-        info.delay = dialog.m_delay;
-        frames->GetAt(i)->SetInfo(info);
-    }
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Delay, dialog.m_delay, FrameInfoScope::AllFrames, [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnSameColorCount()
 {
     CSameColorCountDlg dialog(this);
     if (dialog.DoModal() != IDOK) return;
-    CFrameList* frames = GetScene().GetFrameList();
-    if (!frames) return;
-    CFrameInfosComand before(0);
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrame* frame = frames->GetAt(i);
-        CFrameInfo info = frame->GetInfo();
-        info.colorCount = dialog.m_colorCount;
-        frame->SetInfo(info);
-        frame->InvalidateAll();
-    }
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, ChangeKind::FrameInfo);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::ColorCount, dialog.m_colorCount, FrameInfoScope::AllFrames,
+                      [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnDelayFieldChanged()
 {
-    if (!CurrentFrame()) return;
-    CFrameInfosComand before(0);
-    UpdateData(TRUE);
-    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    CFrameInfosComand after(1);
+    EditCurrentFrameInfo(FrameInfoField::Delay, [this] { UpdateData(TRUE); });
 }
 
 void CFrameBar::OnColorFieldChanged()
 {
-    CFrame* frame = CurrentFrame();
-    if (!frame) return;
-    CFrameInfosComand before(0);
-    UpdateData(TRUE);
-    frame->InvalidateAll();
-    GetScene().UpdateAllViews(nullptr, ChangeKind::FrameInfo);
-    CFrameInfosComand after(1);
+    EditCurrentFrameInfo(FrameInfoField::ColorCount, [this] { UpdateData(TRUE); });
 }
 
 // ---- panes, modes, undo -----------------------------------------------------------------------
