@@ -494,6 +494,13 @@ void CScene::SelectNone()
     for (const auto& o : m_objects) o->SetSelected(0);
 }
 
+void CScene::SelectOnly(const std::vector<int>& indices)
+{
+    SelectNone();
+    for (int i : indices)
+        if (i >= 0 && i < GetObjectCount()) GetObjectAt(i)->SetSelected(1);
+}
+
 void CScene::SelectAll()
 {
     for (const auto& o : m_objects) o->SetSelected(1);

@@ -141,6 +141,8 @@ public:
     int CountSelectedInFrame() const;
     void GetSelectedPainters(std::vector<CGraphObj*>& painters) const;
     void SelectNone();
+    // Selects exactly the objects at the indices; indices that name no object are passed over.
+    void SelectOnly(const std::vector<int>& indices);
     void SelectAll();
     void SelectRangeTo(CGraphObj* object);
     void DeleteSelectedInFrame();
