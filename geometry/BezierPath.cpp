@@ -218,9 +218,9 @@ int CBezierPath::Equals(const CBezierPath& other) const
     return 1;
 }
 
-void CBezierPath::SetEditMode(int mode)
+void CBezierPath::SetEditMode(PathEditMode mode)
 {
-    if (mode == 3 && m_editMode != 3) {
+    if (mode == PathEditMode::TotalModify && m_editMode != PathEditMode::TotalModify) {
         CFRect box;
         box.FromRect(GetHitRect());
         m_handles->SetBox(box);
@@ -727,7 +727,7 @@ int CBezierPath::HitTest(const POINT& p, PathHitInfo& info) const
 {
     if (!InRect(GetHitRect(), p)) return kPathHitOutside;
 
-    if (m_editMode == 3) {
+    if (m_editMode == PathEditMode::TotalModify) {
         CAffineMatrix identity;
         PathHandleHit hit;
         const int code = m_handles->HitTest(identity, p, hit, 0);
@@ -745,8 +745,8 @@ int CBezierPath::HitTest(const POINT& p, PathHitInfo& info) const
         return true;
     };
 
-    if (m_editMode != 0 && m_type != kPathArc && m_type != kPathMotion) {
-        const bool skip = m_editMode == 1;
+    if (m_editMode != PathEditMode::Create && m_type != kPathArc && m_type != kPathMotion) {
+        const bool skip = m_editMode == PathEditMode::ModifyPoints;
         if (n > 0 && handleHit(n - 1, 1, skip)) return kPathHitHandle;
         for (int i = 0; i < n; ++i) {
             if (handleHit(i, 0, skip)) return kPathHitHandle;
@@ -754,7 +754,7 @@ int CBezierPath::HitTest(const POINT& p, PathHitInfo& info) const
         }
     } else if (m_current >= 0 && m_current < n && m_type != kPathArc) {
         const int c = m_current;
-        const bool skip = m_editMode == 1 && m_closed;
+        const bool skip = m_editMode == PathEditMode::ModifyPoints && m_closed;
         bool hit;
         if (!m_closed && c == 0) {
             hit = handleHit(c, 1, skip) || handleHit(1, 0, skip);

@@ -10,6 +10,7 @@
 
 #include "geometry/FPoint.h"
 #include "geometry/FPointArray.h"
+#include "geometry/PathEditMode.h"
 #include "geometry/PathNode.h"
 #include "geometry/SegmentInfo.h"
 #include "platform/WinTypes.h"
@@ -76,9 +77,9 @@ public:
     void SetClosed(int closed) { m_closed = closed; }
     int GetType() const { return m_type; }
     void SetType(int type) { m_type = type; }
-    int GetEditMode() const { return m_editMode; }
-    // Entering mode 3 fits the handles box to the hit rectangle.
-    void SetEditMode(int mode);
+    PathEditMode GetEditMode() const { return m_editMode; }
+    // Entering TotalModify fits the handles box to the hit rectangle.
+    void SetEditMode(PathEditMode mode);
     int GetCurrentNode() const { return m_current; }
     POINT GetOffset() const { return m_offset; }
     RECT GetBounds() const { return m_bounds; }
@@ -160,7 +161,7 @@ protected:
     CSegmentInfoArray m_segmentInfos;
     RECT m_bounds{};
     int m_current = -1;
-    int m_editMode = 1;
+    PathEditMode m_editMode = PathEditMode::ModifyPoints;
     std::unique_ptr<CPathHandles> m_handles;
 };
 

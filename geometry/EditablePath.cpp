@@ -79,7 +79,7 @@ void CEditablePath::EndLoop()
 int CEditablePath::UpdateCursor(int x, int y)
 {
     const POINT p{x, y};
-    if (m_editMode == 3) {
+    if (m_editMode == PathEditMode::TotalModify) {
         CAffineMatrix identity;
         PathHandleHit hit;
         const int code = m_handles->HitTest(identity, p, hit, 0);
@@ -94,9 +94,9 @@ int CEditablePath::UpdateCursor(int x, int y)
         SetCursorOnce(m_arrowCursor);
         return 1;
     case kPathHitSegment:
-        if (m_editMode == 2)
+        if (m_editMode == PathEditMode::InsertPoint)
             SetCursorOnce(m_segmentCursor);
-        else if (m_editMode == 1 && m_type != kPathArc && m_type != kPathMotion)
+        else if (m_editMode == PathEditMode::ModifyPoints && m_type != kPathArc && m_type != kPathMotion)
             SetCursorOnce(m_arrowCursor);
         return 1;
     default:
@@ -149,7 +149,7 @@ int CEditablePath::OnClick(CWnd* canvas, int x, int y)
     const HWND hwnd = HandleOf(canvas);
     if (::GetCapture() && ::GetCapture() != hwnd) ::ReleaseCapture();
 
-    if (m_editMode == 0) {
+    if (m_editMode == PathEditMode::Create) {
         {
             CPathEditSnapshot step(*this);
             StartCreatedNode(float(x), float(y));
@@ -195,7 +195,7 @@ int CEditablePath::OnClick(CWnd* canvas, int x, int y)
             SetCurrentNode(info.index);
         else
             SelectNode(info.index);
-        if (m_editMode == 1) {
+        if (m_editMode == PathEditMode::ModifyPoints) {
             m_dragNode = info.index;
             step.Publish();
             ClickDragLoop(canvas, x, y);
@@ -208,18 +208,19 @@ int CEditablePath::OnClick(CWnd* canvas, int x, int y)
     case kPathHitHandle:
         m_dragControlNode = info.index;
         m_dragWhich = info.which;
-        if (m_editMode == 2 || (m_editMode == 1 && m_type == kPathMotion)) {
+        if (m_editMode == PathEditMode::InsertPoint ||
+            (m_editMode == PathEditMode::ModifyPoints && m_type == kPathMotion)) {
             if (IsRetracted(info.index)) MakeSmoothHandles(info.index);
             ToggleHandleSmooth(canvas, ClickSmoothToggle, info.index, info.which);
         }
-        if (m_editMode == 1 || m_editMode == 2) {
+        if (m_editMode == PathEditMode::ModifyPoints || m_editMode == PathEditMode::InsertPoint) {
             step.Publish();
             Changed(canvas);
             ClickDragLoop(canvas, x, y);
         }
         return 1;
     case kPathHitSegment:
-        if (m_editMode == 2) {
+        if (m_editMode == PathEditMode::InsertPoint) {
             const int n = GetCount();
             InsertNodeOnSegment(info.index, info.t);
             SetCurrentNode((info.index + 1) % n);
@@ -377,8 +378,8 @@ int CEditablePath::TrackMouse(CWnd* canvas, int x, int y)
     const HWND hwnd = HandleOf(canvas);
     if (::GetCapture() && ::GetCapture() != hwnd) ::ReleaseCapture();
 
-    if (m_editMode == 3) return TrackHandlesBox(canvas, x, y);
-    if (m_editMode == 0) return TrackCreation(canvas, x, y);
+    if (m_editMode == PathEditMode::TotalModify) return TrackHandlesBox(canvas, x, y);
+    if (m_editMode == PathEditMode::Create) return TrackCreation(canvas, x, y);
 
     const POINT p{x, y};
     PathHitInfo info;
@@ -391,7 +392,7 @@ int CEditablePath::TrackMouse(CWnd* canvas, int x, int y)
         else
             SelectNode(info.index);
         NotifyParent(canvas, kPathMsgNodeClicked, static_cast<WPARAM>(info.index));
-        if (m_editMode == 1 || m_type == kPathArc) {
+        if (m_editMode == PathEditMode::ModifyPoints || m_type == kPathArc) {
             m_dragNode = info.index;
             Changed(canvas);
             TrackDragLoop(canvas, x, y);
@@ -404,18 +405,18 @@ int CEditablePath::TrackMouse(CWnd* canvas, int x, int y)
     case kPathHitHandle:
         m_dragWhich = info.which;
         m_dragControlNode = info.index;
-        if (m_editMode == 2) {
+        if (m_editMode == PathEditMode::InsertPoint) {
             if (IsRetracted(info.index)) MakeSmoothHandles(info.index);
             ToggleHandleSmooth(canvas, TrackSmoothToggle, info.index, info.which);
         }
-        if (m_editMode == 1 || m_editMode == 2) {
+        if (m_editMode == PathEditMode::ModifyPoints || m_editMode == PathEditMode::InsertPoint) {
             Changed(canvas);
             m_dragNode = info.index;
             TrackDragLoop(canvas, x, y);
         }
         return 1;
     case kPathHitSegment:
-        if (m_editMode == 2) {
+        if (m_editMode == PathEditMode::InsertPoint) {
             const int n = GetCount();
             InsertNodeOnSegment(info.index, info.t);
             const int j = (info.index + 1) % n;
@@ -425,10 +426,10 @@ int CEditablePath::TrackMouse(CWnd* canvas, int x, int y)
             NotifyParent(canvas, kPathMsgNodeInserted, static_cast<WPARAM>(info.index));
             return 0;
         }
-        if (m_editMode == 1 && !keyedType) return TrackBend(canvas, x, y);
+        if (m_editMode == PathEditMode::ModifyPoints && !keyedType) return TrackBend(canvas, x, y);
         return 0;
     default:
-        if (m_editMode == 1 && !keyedType) {
+        if (m_editMode == PathEditMode::ModifyPoints && !keyedType) {
             Changed(canvas);
             RECT r{};
             RunCanvasRubberBand(r, 0, POINT{x, y});

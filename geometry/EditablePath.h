@@ -4,7 +4,7 @@
 // press on the canvas to OnClick or TrackMouse; each runs its own message loop with the mouse
 // captured by the canvas until the button is released (or the capture is lost), and calls the
 // change callback after every change so that the canvas redraws. TrackMouse is the richer of the
-// two: it adds the handles box of edit mode 3, bending a segment, rubber-band selection, Shift
+// two: it adds the handles box of TotalModify, bending a segment, rubber-band selection, Shift
 // constraints while dragging and notifications to the canvas's parent window.
 
 #include "geometry/BezierPath.h"

@@ -27,8 +27,8 @@ POINT Trunc(const CFPoint& p)
 int SegmentsDrawn(const CBezierPath& path)
 {
     const int n = path.GetCount();
-    // While a closed path is being created (edit mode 0) its closing segment is not shown yet.
-    return path.IsClosed() && path.GetEditMode() != 0 ? n : n - 1;
+    // While a closed path is being created (PathEditMode::Create) its closing segment is not shown yet.
+    return path.IsClosed() && path.GetEditMode() != PathEditMode::Create ? n : n - 1;
 }
 
 void DrawSegments(const CBezierPath& path)
@@ -91,7 +91,7 @@ int DrawPathOverlay(const CBezierPath& path, int drawHandles)
 {
     const int n = path.GetCount();
     if (n == 0) return 0;
-    if (path.GetEditMode() == 3) {
+    if (path.GetEditMode() == PathEditMode::TotalModify) {
         DrawPathHandlesGL(path.GetHandles(), CAffineMatrix(), CFPoint(0, 0), 0);
         DrawSegments(path);
         return 1;
@@ -119,7 +119,8 @@ int DrawPathOverlay(const CBezierPath& path, int drawHandles)
     }
     if (drawHandles == 1) {
         const int type = path.GetType();
-        if (path.GetEditMode() != 0 && type != kPathArc && type != kPathMotion && type != kPathCollinearHandles)
+        if (path.GetEditMode() != PathEditMode::Create && type != kPathArc && type != kPathMotion &&
+            type != kPathCollinearHandles)
             DrawSelectedNodeHandles(path);
         else if (path.GetCurrentNode() >= 0)
             DrawCurrentNodeGL(path, path.GetCurrentNode());
@@ -306,8 +307,8 @@ void DrawShapeOutlines(const CShapeSet& shapes)
         CBezierPath path;
         path.SetClosed(outline.closed);
         path.SetNodes(*outline.nodes);
-        // Edit mode 1: a closed outline is finished, so its closing segment is drawn.
-        path.SetEditMode(1);
+        // ModifyPoints: a closed outline is finished, so its closing segment is drawn.
+        path.SetEditMode(PathEditMode::ModifyPoints);
         DrawPathOverlay(path, 0);
     }
 }

@@ -20,7 +20,7 @@ class CShapeSet;
 extern DWORD PathLineColor;
 extern DWORD SelectedPointColor;
 
-// The path's overlay: in edit mode 3 its transform box and segments only; otherwise the
+// The path's overlay: in TotalModify its transform box and segments only; otherwise the
 // segments (or the three-point arc of type 8), with drawHandles the node squares and handles.
 int DrawPathOverlay(const CBezierPath& path, int drawHandles);
 // Squares and handle lines of every selected node; a handle shared by two selected neighbours

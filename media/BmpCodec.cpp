@@ -3,7 +3,10 @@
 
 #include "media/ImageCodecs.h"
 
+#include "gif/DibImage.h"
+
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -259,4 +262,95 @@ bool DecodeIco(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
                                                                    : DecodeDib(img, bestSize, out, sizeOnly, 2);
     if (ok) out.MakeOpaque();
     return ok;
+}
+
+namespace {
+
+// The info header's fields besides the sizes: the files we write differ only in these.
+struct BmpLayout {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    WORD bitCount = 24;
+    DWORD imageSize = 0;  // 0 is allowed for uncompressed rows
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    DWORD colorsUsed = 0;  // written as the used and the important colours
+};
+
+constexpr std::size_t kBmpHeadersSize = 14 + 40;
+
+// The file header, the info header and the palette, followed by rowBytes zero bytes at the end of
+// out for the caller's rows; false when the file would not fit the header's 32-bit size.
+bool StartBmpFile(const BmpLayout& layout, const BYTE* palette, std::size_t paletteBytes, std::size_t rowBytes,
+                  std::vector<BYTE>& out)
+{
+    const std::size_t offset = kBmpHeadersSize + paletteBytes;
+    if (paletteBytes > 0xFFFFFFFFu || rowBytes > 0xFFFFFFFFu - offset) return false;
+    out.assign(offset + rowBytes, 0);
+    auto put16 = [&](std::size_t at, DWORD v) {
+        out[at] = static_cast<BYTE>(v);
+        out[at + 1] = static_cast<BYTE>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, DWORD v) {
+        put16(at, v);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<DWORD>(offset + rowBytes));
+    put32(10, static_cast<DWORD>(offset));
+    put32(14, 40);
+    put32(18, static_cast<DWORD>(layout.width));
+    put32(22, static_cast<DWORD>(layout.height));
+    put16(26, 1);  // planes
+    put16(28, layout.bitCount);
+    put32(34, layout.imageSize);
+    put32(38, static_cast<DWORD>(layout.xPelsPerMeter));
+    put32(42, static_cast<DWORD>(layout.yPelsPerMeter));
+    put32(46, layout.colorsUsed);
+    put32(50, layout.colorsUsed);
+    if (paletteBytes) std::memcpy(out.data() + kBmpHeadersSize, palette, paletteBytes);
+    return true;
+}
+
+}  // namespace
+
+bool EncodeBmp(const DWORD* pixels, int width, int height, std::vector<BYTE>& out)
+{
+    if (width <= 0 || height <= 0 || !pixels) return false;
+    const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    if (!StartBmpFile(layout, nullptr, 0, row * static_cast<std::size_t>(height), out)) return false;
+    for (int i = 0; i < height; ++i) {
+        const DWORD* src = pixels + static_cast<std::size_t>(height - 1 - i) * static_cast<std::size_t>(width);
+        BYTE* dst = out.data() + kBmpHeadersSize + row * static_cast<std::size_t>(i);
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x] = static_cast<BYTE>(src[x]);
+            dst[3 * x + 1] = static_cast<BYTE>(src[x] >> 8);
+            dst[3 * x + 2] = static_cast<BYTE>(src[x] >> 16);
+        }
+    }
+    return true;
+}
+
+bool EncodeDibAsBmp(const CDibImage& image, std::vector<BYTE>& out)
+{
+    if (!image.IsValid()) return false;
+    const CDibImage::Header& head = image.GetHeader();
+    const std::size_t rows = static_cast<std::size_t>(image.GetEffWidth()) *
+                             static_cast<std::size_t>(head.height < 0 ? -static_cast<std::int64_t>(head.height) : head.height);
+    BmpLayout layout;
+    layout.width = head.width;
+    layout.height = head.height;
+    layout.bitCount = head.bitCount;
+    layout.imageSize = static_cast<DWORD>(rows);
+    layout.xPelsPerMeter = head.xPelsPerMeter;
+    layout.yPelsPerMeter = head.yPelsPerMeter;
+    layout.colorsUsed = image.GetNumColors();
+    const std::size_t palette = image.GetPaletteSize();
+    if (!StartBmpFile(layout, image.GetPalette(), palette, rows, out)) return false;
+    if (rows) std::memcpy(out.data() + kBmpHeadersSize + palette, image.GetBits(), rows);
+    return true;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CDibImage;
+
 // The largest side the program reads. Larger pictures are reported by size only.
 constexpr int kMaxImageSide = 4096;
 
@@ -51,6 +53,11 @@ bool DecodeTga(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
 // Encoders append the encoded file to out; false when the library refuses the picture.
 bool EncodePng(const DWORD* pixels, int width, int height, std::vector<BYTE>& out);
 bool EncodeJpeg(const DWORD* pixels, int width, int height, int quality, std::vector<BYTE>& out);
+// BMP files, uncompressed with rows bottom first. EncodeBmp writes 24 bits per pixel from the
+// common layout (alpha dropped); EncodeDibAsBmp writes the bitmap's own palette and rows as they
+// are kept, with its resolution and colour count. Both refuse an empty picture or a file past 4 GB.
+bool EncodeBmp(const DWORD* pixels, int width, int height, std::vector<BYTE>& out);
+bool EncodeDibAsBmp(const CDibImage& image, std::vector<BYTE>& out);
 
 // Whole-file helpers. ReadFileBytes fails for a missing or unreadable file. WriteFileReplacing
 // writes to a temporary file beside the target and renames it over the target, so an existing

@@ -235,33 +235,8 @@ bool ReadBmpHeader(const std::string& path, ImageInfo& info)
 
 bool WriteBmpFile(const std::string& path, int, int, int width, int height, const DWORD* pixels)
 {
-    if (width <= 0 || height <= 0 || !pixels) return false;
-    std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    std::size_t dataSize = row * height;
-    if (54 + dataSize > 0xFFFFFFFFu) return false;
-    std::vector<BYTE> file(54 + dataSize, 0);
-    auto put32 = [&](std::size_t at, DWORD v) {
-        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<DWORD>(54 + dataSize));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<DWORD>(width));
-    put32(22, static_cast<DWORD>(height));
-    file[26] = 1;   // planes
-    file[28] = 24;  // bits per pixel
-    for (int i = 0; i < height; ++i) {
-        const DWORD* src = pixels + static_cast<std::size_t>(height - 1 - i) * width;  // bottom row first
-        BYTE* dst = file.data() + 54 + row * i;
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = static_cast<BYTE>(src[x]);
-            dst[3 * x + 1] = static_cast<BYTE>(src[x] >> 8);
-            dst[3 * x + 2] = static_cast<BYTE>(src[x] >> 16);
-        }
-    }
-    return WriteFileReplacing(path, file);
+    std::vector<BYTE> file;
+    return EncodeBmp(pixels, width, height, file) && WriteFileReplacing(path, file);
 }
 
 bool WriteJpegFile(const std::string& path, int, int, int width, int height, const DWORD* pixels, int quality)

@@ -5,7 +5,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CAddObjectComand::CAddObjectComand(CGraphObj* object) : CObjectComand(1, 1)
+CAddObjectComand::CAddObjectComand(CGraphObj* object) : CObjectComand(ComandType::AddObject, 1)
 {
     Borrow(object);
     m_index = GetScene().IndexOfObject(object);
@@ -25,12 +25,12 @@ void CAddObjectComand::Serialize(CArchive& ar)
 void CAddObjectComand::Redo()
 {
     GetScene().InsertObject(TakeObject(), m_index);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CAddObjectComand::Undo()
 {
     CScene& scene = GetScene();
     if (m_index >= 0 && m_index < scene.GetObjectCount()) scene.DeleteObjectAt(m_index);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -6,7 +6,7 @@
 
 class CAddObjectComand : public CObjectComand {
 public:
-    CAddObjectComand() : CObjectComand(1, 1) {}
+    CAddObjectComand() : CObjectComand(ComandType::AddObject, 1) {}
     // Made once the object is in the scene; pushes itself.
     explicit CAddObjectComand(CGraphObj* object);
 

@@ -4,22 +4,22 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-bool CComand::IsChainedType(int type)
+bool CComand::IsChainedType(ComandType type)
 {
     switch (type) {
-    case 0:
-    case 7:
-    case 10:
-    case 11:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
+    case ComandType::Object:
+    case ComandType::ProjectSet:
+    case ComandType::ModifyObject:
+    case ComandType::Paint:
+    case ComandType::FormEffect:
+    case ComandType::Transforms:
+    case ComandType::ObjectRefresh:
+    case ComandType::KeySet:
+    case ComandType::KeySets:
+    case ComandType::SelectionArea:
+    case ComandType::ReplaceObjects:
+    case ComandType::ToolState:
+    case ComandType::FrameInfos:
         return true;
     default:
         return false;
@@ -50,7 +50,7 @@ void CComand::SerializeIndices(CArchive& ar, std::vector<int>& indices)
     }
 }
 
-void NotifySceneViews(int kind)
+void NotifySceneViews(ChangeKind kind)
 {
     if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kind);
 }

@@ -6,6 +6,9 @@
 // frames by index, never by pointer, because the objects of a record are new ones every time it is
 // read.
 
+#include "model/ChangeKind.h"
+#include "model/ComandType.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +16,7 @@ class CArchive;
 
 class CComand {
 public:
-    // The number of command types; codes outside 0 .. kTypeCount - 1 build nothing.
-    static constexpr int kTypeCount = 25;
-
-    CComand(int type, int single) : m_type(type), m_single(single) {}
+    CComand(ComandType type, int single) : m_type(static_cast<std::int32_t>(type)), m_single(single) {}
     virtual ~CComand() = default;
     CComand(const CComand&) = delete;
     CComand& operator=(const CComand&) = delete;
@@ -27,18 +27,18 @@ public:
     // loading, the factory has already taken the first copy of the type code.
     virtual void Serialize(CArchive& ar) = 0;
 
-    int GetType() const { return m_type; }
+    ComandType GetType() const { return static_cast<ComandType>(m_type); }
     // 1: the record acts alone. 0: chained to the record below it (before/after pairs); the
     // manager then acts on that one instead.
     int IsSingle() const { return m_single; }
 
     // Whether records of a type are chained, as the factory builds them; unknown codes act alone
     // (they act not at all).
-    static bool IsChainedType(int type);
+    static bool IsChainedType(ComandType type);
 
 protected:
     // For commands that set their type code and single flag themselves.
-    CComand() : CComand(0, 1) {}
+    CComand() : CComand(ComandType::Object, 1) {}
 
     void SerializeHeader(CArchive& ar);
     // An int32 count followed by that many int32 values; the count is checked against the bytes
@@ -48,9 +48,9 @@ protected:
     // as damaged.
     static class CGraphObj* RecordedObject(int index);
 
-    std::int32_t m_type;
+    std::int32_t m_type;  // as stored: a ComandType
     std::int32_t m_single;
 };
 
 // Views of the scene are told of the change; the kinds are those of CSceneObserver.
-void NotifySceneViews(int kind);
+void NotifySceneViews(ChangeKind kind);

@@ -27,7 +27,7 @@ int RecordType(const std::vector<BYTE>& bytes)
 
 int ChainFlag(const std::vector<BYTE>& bytes)
 {
-    return CComand::IsChainedType(RecordType(bytes)) ? 1 : 0;
+    return CComand::IsChainedType(static_cast<ComandType>(RecordType(bytes))) ? 1 : 0;
 }
 
 }  // namespace

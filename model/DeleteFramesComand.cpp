@@ -64,7 +64,7 @@ void CDeleteFramesComand::Redo()
     scene.SetFrameRange(first, count - static_cast<int>(m_frames.size()));
     for (std::size_t j = 0; j < m_frames.size(); ++j) frames->RemoveFrameAt(m_frames[j] - static_cast<int>(j));
     if (frames->GetCurrentIndex() >= frames->GetCount()) frames->SetCurrent(frames->GetCount() - 1);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CDeleteFramesComand::Undo()
@@ -99,5 +99,5 @@ void CDeleteFramesComand::Undo()
     // Marked once the frames are back, so that the marks land on the frames the objects are in.
     for (CGraphObj* o : touched) frames->InvalidateObjectFrames(o);
     frames->SetCurrent(m_frames.front());
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

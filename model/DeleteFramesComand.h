@@ -9,7 +9,7 @@
 
 class CDeleteFramesComand : public CObjectComand {
 public:
-    CDeleteFramesComand() : CObjectComand(9, 1) {}
+    CDeleteFramesComand() : CObjectComand(ComandType::DeleteFrames, 1) {}
 
     // Takes the lists that CFrameList::DeleteSelectedFrames will act on and pushes; the caller
     // then deletes the frames (or runs Redo, which does the same).

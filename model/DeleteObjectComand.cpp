@@ -18,7 +18,7 @@ void CDeleteObjectComand::Redo()
 {
     CScene& scene = GetScene();
     if (m_index >= 0 && m_index < scene.GetObjectCount()) scene.DeleteObjectAt(m_index);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CDeleteObjectComand::Undo()
@@ -30,5 +30,5 @@ void CDeleteObjectComand::Undo()
     scene.InsertObject(std::move(object), m_index);
     scene.SelectNone();
     raw->SetSelected(1);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

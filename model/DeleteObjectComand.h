@@ -6,7 +6,7 @@
 
 class CDeleteObjectComand : public CObjectComand {
 public:
-    CDeleteObjectComand() : CObjectComand(5, 1) {}
+    CDeleteObjectComand() : CObjectComand(ComandType::DeleteObject, 1) {}
 
     void Redo() override;
     void Undo() override;

@@ -28,7 +28,7 @@ void CDeleteObjectsComand::Redo()
         const int at = m_indices[i] - static_cast<int>(i);
         if (at >= 0 && at < scene.GetObjectCount()) scene.DeleteObjectAt(at);
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CDeleteObjectsComand::Undo()
@@ -41,5 +41,5 @@ void CDeleteObjectsComand::Undo()
         raw->SetSelected(1);
     }
     m_objects.clear();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

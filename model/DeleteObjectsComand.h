@@ -6,7 +6,7 @@
 
 class CDeleteObjectsComand : public CObjectComand {
 public:
-    CDeleteObjectsComand() : CObjectComand(6, 1) {}
+    CDeleteObjectsComand() : CObjectComand(ComandType::DeleteObjects, 1) {}
 
     // The ascending indices of the objects about to be deleted; records them and pushes.
     void Record(const std::vector<int>& indices);

@@ -39,7 +39,7 @@ void CDuplicateFramesComand::Redo()
         frames->SetCurrent(last + 1);
         scene.DuplicateFrameObjects(last + 1, source);
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CDuplicateFramesComand::Undo()
@@ -64,5 +64,5 @@ void CDuplicateFramesComand::Undo()
         frames->SetCurrent(original);
         frames->DeleteFrame(last + 1);
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

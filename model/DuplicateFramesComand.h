@@ -6,7 +6,7 @@
 
 class CDuplicateFramesComand : public CObjectComand {
 public:
-    CDuplicateFramesComand() : CObjectComand(8, 1) {}
+    CDuplicateFramesComand() : CObjectComand(ComandType::DuplicateFrames, 1) {}
 
     // Takes the selected frames and pushes; made before the duplication, which Redo performs.
     void Record();

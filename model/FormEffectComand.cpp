@@ -7,7 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CFormEffectComand::CFormEffectComand() : CComand(16, 0) {}
+CFormEffectComand::CFormEffectComand() : CComand(ComandType::FormEffect, 0) {}
 
 CFormEffectComand::~CFormEffectComand() = default;
 
@@ -45,12 +45,12 @@ void CFormEffectComand::GiveEffect()
 void CFormEffectComand::Redo()
 {
     GiveEffect();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CFormEffectComand::Undo()
 {
     GiveEffect();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     GetScene().SetModifiedFlag(1);
 }

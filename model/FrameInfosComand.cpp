@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(24, 0)
+CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(ComandType::FrameInfos, 0)
 {
     GetComandManager().Push(this, keepRedo);
 }
@@ -37,11 +37,11 @@ void CFrameInfosComand::Serialize(CArchive& ar)
 
 void CFrameInfosComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     GetScene().SetModifiedFlag(1);
 }
 
 void CFrameInfosComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

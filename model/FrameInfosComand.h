@@ -7,7 +7,7 @@
 
 class CFrameInfosComand : public CComand {
 public:
-    CFrameInfosComand() : CComand(24, 0) {}
+    CFrameInfosComand() : CComand(ComandType::FrameInfos, 0) {}
     // Pushes itself: before an edit of frame infos with 0, after it with 1.
     explicit CFrameInfosComand(int keepRedo);
 

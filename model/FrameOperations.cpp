@@ -4,6 +4,7 @@
 #include "geometry/StatusProgress.h"
 #include "model/AddObjectComand.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -97,28 +98,13 @@ void CScene::AlignSelectedTime(int interval, int fromCurrentFrame)
         const int n = m_frameList->GetCount();
         m_frameList->InvalidateRange(std::min(firstStart, n - 1), std::min(lastEnd, n - 1));
     }
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CKeySetsComand after(selected, 1);
 }
 
 void SetAllFramesTransparency(int flag)
 {
-    CScene& scene = GetScene();
-    CFrameList* frames = scene.GetFrameList();
-    if (!frames) return;
-    {
-        CFrameInfosComand before(0);
-    }
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrame* frame = frames->GetAt(i);
-        CFrameInfo info = frame->GetInfo();
-        info.transparent = flag;
-        frame->SetInfo(info);
-        frame->InvalidateAll();
-    }
-    scene.UpdateAllViews(nullptr, 6);
-    scene.UpdateAllViews(nullptr, 4);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Transparency, flag);
 }
 
 // Painters.
@@ -155,7 +141,7 @@ CGraphObj* CreatePainterFromBitmap(HBITMAP bitmap, int recordUndo, CGraphObj* pr
     CPainter* added = AddSelectedPainter(scene, std::move(painter));
     if (recordUndo) {
         CAddObjectComand record(added);
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
     return added;
 }
@@ -216,5 +202,5 @@ void CScene::AddFramePainters(DWORD* const* pictures, SIZE size, int count, floa
         CInsertFramesComand record(oldLength, added, nullptr, &painters);
     }
     EndStatusProgress();
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -5,18 +5,6 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-namespace {
-
-// Selects exactly the objects at the indices.
-void SelectOnly(CScene& scene, const std::vector<int>& indices)
-{
-    scene.SelectNone();
-    for (int i : indices)
-        if (i >= 0 && i < scene.GetObjectCount()) scene.GetObjectAt(i)->SetSelected(1);
-}
-
-}  // namespace
-
 void CGroupComand::CollectSelected(CScene& scene)
 {
     m_indices.clear();
@@ -45,14 +33,14 @@ void CGroupComand::Serialize(CArchive& ar)
 void CGroupComand::Redo()
 {
     CScene& scene = GetScene();
-    SelectOnly(scene, m_indices);
+    scene.SelectOnly(m_indices);
     scene.GroupSelected(0);
 }
 
 void CGroupComand::Undo()
 {
     CScene& scene = GetScene();
-    SelectOnly(scene, {m_compoundIndex});
+    scene.SelectOnly({m_compoundIndex});
     const int n = scene.GetObjectCount();
     scene.UngroupCurrent(0);
     // Ungrouping puts the children where the compound stood, on top; they go back to the places
@@ -63,5 +51,5 @@ void CGroupComand::Undo()
     std::vector<CGraphObj*> children;
     for (int k = 0; k < taken; ++k) children.push_back(scene.GetObjectAt(m_compoundIndex + k));
     for (int k = 0; k < taken; ++k) scene.MoveObjectTo(children[static_cast<std::size_t>(k)], m_indices[static_cast<std::size_t>(k)]);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -9,7 +9,7 @@ class CScene;
 
 class CGroupComand : public CObjectComand {
 public:
-    CGroupComand() : CObjectComand(14, 1) {}
+    CGroupComand() : CObjectComand(ComandType::Group, 1) {}
 
     // Before grouping: the indices of the objects the grouping takes, that is the selected ones
     // whose rows are visible and unlocked, in z-order.

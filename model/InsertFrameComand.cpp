@@ -6,7 +6,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CInsertFrameComand::CInsertFrameComand(int frameIndex, CGraphObj* object) : CObjectComand(3, 1)
+CInsertFrameComand::CInsertFrameComand(int frameIndex, CGraphObj* object) : CObjectComand(ComandType::InsertFrame, 1)
 {
     m_frameIndex = frameIndex;
     if (CFrameList* frames = GetScene().GetFrameList(); frames && frameIndex >= 0 && frameIndex < frames->GetCount()) {
@@ -44,7 +44,7 @@ void CInsertFrameComand::Redo()
     frames->InsertFrame(m_frameIndex, std::move(frame), 1);
     if (m_objectIndex >= 0) scene.InsertObject(TakeObject(), m_objectIndex);
     frames->SetCurrent(m_frameIndex);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CInsertFrameComand::Undo()
@@ -57,5 +57,5 @@ void CInsertFrameComand::Undo()
     int current = frames->GetCurrentIndex();
     if (current >= frames->GetCount()) current = frames->GetCount() - 1;
     frames->SetCurrent(current);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -10,7 +10,7 @@
 
 class CInsertFrameComand : public CObjectComand {
 public:
-    CInsertFrameComand() : CObjectComand(3, 1) {}
+    CInsertFrameComand() : CObjectComand(ComandType::InsertFrame, 1) {}
     // Made after the frame (and the object) were inserted, so that the frame at the index is the
     // new one; pushes itself.
     CInsertFrameComand(int frameIndex, CGraphObj* object);

@@ -9,7 +9,7 @@
 
 CInsertFramesComand::CInsertFramesComand(int first, int count, const CFrameInfo* info,
                                          const std::vector<CGraphObj*>* objects)
-    : CObjectComand(4, 1)
+    : CObjectComand(ComandType::InsertFrames, 1)
 {
     m_first = first;
     m_count = count;
@@ -60,7 +60,7 @@ void CInsertFramesComand::Redo()
     for (std::size_t j = 0; j < m_objects.size(); ++j)
         scene.InsertObject(std::move(m_objects[j]), m_firstObjectIndex + static_cast<int>(j));
     m_objects.clear();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CInsertFramesComand::Undo()
@@ -72,5 +72,5 @@ void CInsertFramesComand::Undo()
         if (m_firstObjectIndex >= 0 && m_firstObjectIndex < scene.GetObjectCount()) scene.DeleteObjectAt(m_firstObjectIndex);
     for (int i = 0; i < m_count; ++i) frames->DeleteFrame(m_first);
     if (frames->GetCurrentIndex() >= frames->GetCount()) frames->SetCurrent(frames->GetCount() - 1);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -7,7 +7,7 @@
 
 class CInsertFramesComand : public CObjectComand {
 public:
-    CInsertFramesComand() : CObjectComand(4, 1) {}
+    CInsertFramesComand() : CObjectComand(ComandType::InsertFrames, 1) {}
     // Made at the insertion; pushes itself. A null info records the default frame info; the
     // objects, when given, are in the scene and consecutive in z-order.
     CInsertFramesComand(int first, int count, const CFrameInfo* info, const std::vector<CGraphObj*>* objects);

@@ -6,7 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CKeySetComand::CKeySetComand(int objectIndex, int keepRedo) : CComand(19, 0), m_index(objectIndex)
+CKeySetComand::CKeySetComand(int objectIndex, int keepRedo) : CComand(ComandType::KeySet, 0), m_index(objectIndex)
 {
     GetComandManager().Push(this, keepRedo);
 }
@@ -30,11 +30,11 @@ void CKeySetComand::Serialize(CArchive& ar)
 
 void CKeySetComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
 }
 
 void CKeySetComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
 }

@@ -7,7 +7,7 @@
 
 class CKeySetComand : public CComand {
 public:
-    CKeySetComand() : CComand(19, 0) {}
+    CKeySetComand() : CComand(ComandType::KeySet, 0) {}
     // Pushes itself.
     CKeySetComand(int objectIndex, int keepRedo);
 

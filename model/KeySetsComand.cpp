@@ -6,7 +6,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CKeySetsComand::CKeySetsComand(const std::vector<int>& indices, int keepRedo) : CComand(20, 0), m_indices(indices)
+CKeySetsComand::CKeySetsComand(const std::vector<int>& indices, int keepRedo)
+    : CComand(ComandType::KeySets, 0), m_indices(indices)
 {
     GetComandManager().Push(this, keepRedo);
 }
@@ -33,11 +34,11 @@ void CKeySetsComand::Serialize(CArchive& ar)
 
 void CKeySetsComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
 }
 
 void CKeySetsComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
 }

@@ -7,7 +7,7 @@
 
 class CKeySetsComand : public CComand {
 public:
-    CKeySetsComand() : CComand(20, 0) {}
+    CKeySetsComand() : CComand(ComandType::KeySets, 0) {}
     // Pushes itself with a copy of exactly the given object indices.
     CKeySetsComand(const std::vector<int>& indices, int keepRedo);
 

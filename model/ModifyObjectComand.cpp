@@ -5,7 +5,8 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded) : CObjectComand(10, 0)
+CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded)
+    : CObjectComand(ComandType::ModifyObject, 0)
 {
     Borrow(object);
     m_index = GetScene().IndexOfObject(object);
@@ -34,7 +35,7 @@ void CModifyObjectComand::Undo()
     raw->SetSelected(1);
     scene.InsertObject(std::move(object), m_index);
     RemoveAddedFrames(m_framesAdded);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CModifyObjectComand::Redo()
@@ -48,5 +49,5 @@ void CModifyObjectComand::Redo()
     scene.SelectNone();
     raw->SetSelected(1);
     AppendAddedFrames(m_framesAdded);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -8,7 +8,7 @@
 
 class CModifyObjectComand : public CObjectComand {
 public:
-    CModifyObjectComand() : CObjectComand(10, 0) {}
+    CModifyObjectComand() : CObjectComand(ComandType::ModifyObject, 0) {}
     // Pushes a snapshot of an object of the scene.
     CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded);
 

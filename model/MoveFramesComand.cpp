@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-CMoveFramesComand::CMoveFramesComand(int offset) : CObjectComand(12, 1)
+CMoveFramesComand::CMoveFramesComand(int offset) : CObjectComand(ComandType::MoveFrames, 1)
 {
     m_offset = offset;
     if (CFrameList* frames = GetScene().GetFrameList()) frames->GetSelectedIndices(m_indices);
@@ -54,7 +54,7 @@ void CMoveFramesComand::Redo()
     for (int from : m_indices) moved.push_back(from + m_offset);
     // The new places of the moved frames; the current one is kept when it is among them.
     SelectMoved(*frames, moved);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CMoveFramesComand::Undo()
@@ -68,5 +68,5 @@ void CMoveFramesComand::Undo()
         frames->MoveFrame(from + m_offset, from);
     }
     SelectMoved(*frames, m_indices);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -6,7 +6,7 @@
 
 class CMoveFramesComand : public CObjectComand {
 public:
-    CMoveFramesComand() : CObjectComand(12, 1) {}
+    CMoveFramesComand() : CObjectComand(ComandType::MoveFrames, 1) {}
     // Takes the selected frames and pushes; made before the move.
     explicit CMoveFramesComand(int offset);
 

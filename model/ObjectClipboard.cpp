@@ -126,7 +126,7 @@ void PasteObjects(CScene& scene, std::vector<std::unique_ptr<CGraphObj>>& object
         CGraphObj* added = AddPasted(scene, std::move(o));
         if (!HasTweenMark(scene, 1)) {
             SetTweenMark(added, 1);
-            scene.UpdateAllViews(nullptr, 4);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         }
         CAddObjectComand record(added);
     }
@@ -263,7 +263,7 @@ bool PasteObjectClipboardBlock(const std::vector<BYTE>& bytes)
         PastePainterSelection(scene, std::move(block.objects.front()));
     else
         PasteObjects(scene, block.objects);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     return true;
 }
 
@@ -304,7 +304,7 @@ int CopySelectionToClipboard(CWnd* owner, int cut, int asBitmap, int graphicObje
         if (!PutOnClipboard(owner, GetObjectClipboardFormat(), WritePainterClipboardBlock(*painter))) return 0;
         if (cut) {
             ErasePainterSelection(painter, 1);
-            scene.UpdateAllViews(nullptr, 4);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         }
         return 1;
     }
@@ -317,11 +317,11 @@ int CopySelectionToClipboard(CWnd* owner, int cut, int asBitmap, int graphicObje
     if (!PutOnClipboard(owner, GetObjectClipboardFormat(), WriteObjectClipboardBlock(objects))) return 0;
     if (cut) {
         scene.DeleteSelectedInFrame();
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     } else if (!objects.empty() && !HasTweenMark(scene, 0)) {
         // The lowest copied object offers itself as the start of a tween.
         SetTweenMark(objects.front(), 0);
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
     return 1;
 }

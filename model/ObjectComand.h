@@ -11,7 +11,7 @@
 
 class CObjectComand : public CComand {
 public:
-    CObjectComand() : CComand(0, 0) {}
+    CObjectComand() : CComand(ComandType::Object, 0) {}
     ~CObjectComand() override;
 
     void Redo() override {}
@@ -19,7 +19,7 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
-    CObjectComand(int type, int single) : CComand(type, single) {}
+    CObjectComand(ComandType type, int single) : CComand(type, single) {}
 
     // Writes the borrowed object's entry and lets go of it, or reads a new owned one.
     void SerializeObject(CArchive& ar);

@@ -7,7 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CObjectRefreshComand::CObjectRefreshComand(CGraphObj* object, int keepRedo) : CComand(18, 0)
+CObjectRefreshComand::CObjectRefreshComand(CGraphObj* object, int keepRedo) : CComand(ComandType::ObjectRefresh, 0)
 {
     m_index = GetScene().IndexOfObject(object);
     GetComandManager().Push(this, keepRedo);
@@ -38,13 +38,13 @@ void CObjectRefreshComand::Refresh()
 
 void CObjectRefreshComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
     Refresh();
 }
 
 void CObjectRefreshComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     Refresh();
 }

@@ -10,7 +10,7 @@ class CGraphObj;
 
 class CObjectRefreshComand : public CComand {
 public:
-    CObjectRefreshComand() : CComand(18, 0) {}
+    CObjectRefreshComand() : CComand(ComandType::ObjectRefresh, 0) {}
     // Pushes itself.
     CObjectRefreshComand(CGraphObj* object, int keepRedo);
 

@@ -6,7 +6,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CProjectSetComand::CProjectSetComand() : CComand(7, 0)
+CProjectSetComand::CProjectSetComand() : CComand(ComandType::ProjectSet, 0)
 {
     CScene::InitProjectSet(m_set);
     m_set = GetScene().GetProjectSet();
@@ -29,8 +29,8 @@ void CProjectSetComand::Apply()
     scene.GetProjectSet() = m_set;
     // The canvas size and output size decide every frame's image.
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateRange(0, frames->GetCount());
-    scene.UpdateAllViews(nullptr, 3);
-    scene.UpdateAllViews(nullptr, 6);
+    scene.UpdateAllViews(nullptr, ChangeKind::All);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     // A restored canvas size needs the canvas's scroll ranges to follow.
     UpdateCanvasScrollBars(0);
 }

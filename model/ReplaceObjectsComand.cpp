@@ -7,7 +7,7 @@
 #include "platform/Archive.h"
 
 CReplaceObjectsComand::CReplaceObjectsComand(const std::vector<CGraphObj*>& objects, int keepRedo, int framesAdded)
-    : CObjectComand(22, 0)
+    : CObjectComand(ComandType::ReplaceObjects, 0)
 {
     m_framesAdded = framesAdded;
     m_borrowedObjects = objects;
@@ -46,12 +46,12 @@ void CReplaceObjectsComand::Redo()
 {
     Replace();
     AppendAddedFrames(m_framesAdded);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CReplaceObjectsComand::Undo()
 {
     Replace();
     RemoveAddedFrames(m_framesAdded);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

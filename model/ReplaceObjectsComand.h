@@ -7,7 +7,7 @@
 
 class CReplaceObjectsComand : public CObjectComand {
 public:
-    CReplaceObjectsComand() : CObjectComand(22, 0) {}
+    CReplaceObjectsComand() : CObjectComand(ComandType::ReplaceObjects, 0) {}
     // Pushes snapshots of objects of the scene, given in ascending z-order.
     CReplaceObjectsComand(const std::vector<CGraphObj*>& objects, int keepRedo, int framesAdded);
 

@@ -35,5 +35,5 @@ void CReverseFramesComand::Reverse()
     frames->SetAllSelected(0);
     for (int c : m_indices)
         if (c >= 0 && c < frames->GetCount()) frames->GetAt(c)->SetSelected(1);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

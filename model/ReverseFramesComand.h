@@ -6,7 +6,7 @@
 
 class CReverseFramesComand : public CObjectComand {
 public:
-    CReverseFramesComand() : CObjectComand(13, 1) {}
+    CReverseFramesComand() : CObjectComand(ComandType::ReverseFrames, 1) {}
 
     // Takes the selected frames and pushes; made before the reversal, which Redo performs.
     void Record();

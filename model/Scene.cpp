@@ -371,7 +371,7 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
     raw->SetSelected(1);
     raw->Invalidate(1);
     SetModifiedFlag(1);
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     if (m_canvas) m_canvas->Invalidate(FALSE);
     CModifyObjectComand after(raw, 1, 0);
     old.reset();
@@ -508,6 +508,13 @@ void CScene::SelectNone()
     for (const auto& o : m_objects) o->SetSelected(0);
 }
 
+void CScene::SelectOnly(const std::vector<int>& indices)
+{
+    SelectNone();
+    for (int i : indices)
+        if (i >= 0 && i < GetObjectCount()) GetObjectAt(i)->SetSelected(1);
+}
+
 void CScene::SelectAll()
 {
     for (const auto& o : m_objects) o->SetSelected(1);
@@ -570,7 +577,7 @@ void CScene::DeleteSelectedObjects()
             ++i;
         }
     }
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void DeleteSelection(int objectsOnly)
@@ -585,7 +592,7 @@ void DeleteSelection(int objectsOnly)
     } else {
         scene.DeleteSelectedInFrame();
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void ErasePainterSelection(CPainter* painter, int clearArea)
@@ -634,7 +641,7 @@ void CScene::RemoveObserver(CSceneObserver* observer)
     std::erase(m_observers, observer);
 }
 
-int CScene::UpdateAllViews(CSceneObserver* sender, int kind)
+int CScene::UpdateAllViews(CSceneObserver* sender, ChangeKind kind)
 {
     // An observer may register others while it is told; the walk re-reads the length.
     for (std::size_t i = 0; i < m_observers.size(); ++i)

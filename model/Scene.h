@@ -4,6 +4,7 @@
 // the frame list, the timeline rows, the observers, the current frame and frame range, and the
 // system and project settings. Everything reaches it through GetScene.
 
+#include "model/ChangeKind.h"
 #include "model/ProjectSet.h"
 #include "model/SystemSet.h"
 #include "panels/TimeLineSelection.h"
@@ -140,6 +141,8 @@ public:
     int CountSelectedInFrame() const;
     void GetSelectedPainters(std::vector<CGraphObj*>& painters) const;
     void SelectNone();
+    // Selects exactly the objects at the indices; indices that name no object are passed over.
+    void SelectOnly(const std::vector<int>& indices);
     void SelectAll();
     void SelectRangeTo(CGraphObj* object);
     void DeleteSelectedInFrame();
@@ -178,7 +181,7 @@ public:
     // Observers.
     void AddObserver(CSceneObserver* observer);
     void RemoveObserver(CSceneObserver* observer);
-    int UpdateAllViews(CSceneObserver* sender, int kind);
+    int UpdateAllViews(CSceneObserver* sender, ChangeKind kind);
 
     // Project files. Serialize writes the whole project, or reads one into staging and replaces
     // the project only when the whole file was read; a failure raises the archive's error and

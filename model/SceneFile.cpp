@@ -246,7 +246,7 @@ bool CScene::OpenFile(const std::string& path, const RECT&)
         return false;
     }
     file.Close();
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     SetModifiedFlag(FALSE);
     return true;
 }
@@ -278,5 +278,5 @@ void CScene::ResetProject(int createPainter)
     m_projectSet.outputWidth = m_projectSet.canvasWidth;
     m_projectSet.outputHeight = m_projectSet.canvasHeight;
     if (m_frameList) m_frameList->Reset(createPainter);
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -55,7 +55,7 @@ CGraphObj* CScene::GroupSelected(int record)
     compound->Invalidate(1);
     CGraphObj* raw = compound.get();
     AddObject(std::move(compound));
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     if (command) command->Record(raw);
     return raw;
 }
@@ -90,7 +90,7 @@ void CScene::UngroupCurrent(int record)
         if (command) command->Record(children);
         owned.reset();
     }
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void AlignObjects(const std::vector<CGraphObj*>& objects, int code)
@@ -142,7 +142,7 @@ void CScene::AlignSelected(int code)
     if (list.empty()) return;
     CTransformsComand before(indices, 0);
     AlignObjects(list, code);
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     CTransformsComand after(indices, 1);
 }
 
@@ -156,5 +156,5 @@ void CScene::SelectObjectsInRect(const RECT& rect)
         o->SetSelected(1);
         ++selected;
     }
-    if (selected) UpdateAllViews(nullptr, 4);
+    if (selected) UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -75,7 +75,7 @@ void CWindowPlacement::SetRect(const RECT& r)
     known = true;
 }
 
-CSceneObserver::CSceneObserver() : hints{3} {}
+CSceneObserver::CSceneObserver() : hints{ChangeKind::All} {}
 
 CSceneObserver::~CSceneObserver()
 {
@@ -90,16 +90,16 @@ void CSceneObserver::Attach(CScene* scene)
     if (scene) scene->AddObserver(this);
 }
 
-int CSceneObserver::UpdateOthers(int kind)
+int CSceneObserver::UpdateOthers(ChangeKind kind)
 {
     CScene* scene = m_scene ? m_scene : &GetScene();
     return scene->UpdateAllViews(this, kind);
 }
 
-void CSceneObserver::Notify(int kind)
+void CSceneObserver::Notify(ChangeKind kind)
 {
-    for (int h : hints) {
-        if (h == kind || h == 3) {
+    for (ChangeKind h : hints) {
+        if (h == kind || h == ChangeKind::All) {
             OnUpdate();
             return;
         }

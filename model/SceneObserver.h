@@ -1,12 +1,9 @@
 #pragma once
 
 // How a window learns of changes to the scene: it embeds an observer, attaches it and has its
-// OnUpdate called for the change kinds it listens to.
-//
-// Kinds: 0 current frame, 1 objects replaced or changed as a whole, 2 current tool, 3 settings
-// changed or project replaced (listening to 3 means listening to everything), 4 objects or their
-// attributes, 5 inside the attribute panel, 6 frame information, 7 selection.
+// OnUpdate called for the change kinds it listens to (ChangeKind; listing All means every kind).
 
+#include "model/ChangeKind.h"
 #include "model/WindowPlacement.h"
 #include "platform/WinUser.h"
 
@@ -28,16 +25,16 @@ public:
 
     void Attach(CScene* scene);
     // Broadcasts a change to every other observer.
-    int UpdateOthers(int kind);
-    // Called by the scene: OnUpdate once when the list holds the kind or 3.
-    void Notify(int kind);
+    int UpdateOthers(ChangeKind kind);
+    // Called by the scene: OnUpdate once when the list holds the kind or All.
+    void Notify(ChangeKind kind);
     CTCItem* GetTimeLineRoot() const;
     void SetPlacementState(int flag) { placement.visible = flag; }
     void SavePlacementRect(CWnd* window) { placement.CaptureRect(window); }
     // The placement takes the window's text as its name (else the given name) and restores it.
     void RestorePlacement(CWnd* window, const RECT* defaultRect, const std::string& name);
 
-    std::vector<int> hints;
+    std::vector<ChangeKind> hints;
     CWindowPlacement placement;
 
 private:

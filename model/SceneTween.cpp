@@ -164,5 +164,5 @@ void CScene::CreateTween(int insertCount)
         CInsertFramesComand record(F, inserted, nullptr, &made);
     }
     EndStatusProgress();
-    UpdateAllViews(nullptr, 4);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

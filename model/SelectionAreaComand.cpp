@@ -17,7 +17,7 @@ void RedrawCanvas()
 
 }  // namespace
 
-CSelectionAreaComand::CSelectionAreaComand(int keepRedo) : CComand(21, 0)
+CSelectionAreaComand::CSelectionAreaComand(int keepRedo) : CComand(ComandType::SelectionArea, 0)
 {
     GetComandManager().Push(this, keepRedo);
 }

@@ -8,7 +8,7 @@
 
 class CSelectionAreaComand : public CComand {
 public:
-    CSelectionAreaComand() : CComand(21, 0) {}
+    CSelectionAreaComand() : CComand(ComandType::SelectionArea, 0) {}
     // Pushes itself.
     explicit CSelectionAreaComand(int keepRedo);
 

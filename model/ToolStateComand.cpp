@@ -24,7 +24,7 @@ CEditablePath* FindExtractionOutline(int which)
     return g_outlineSource ? g_outlineSource(which) : nullptr;
 }
 
-CToolStateComand::CToolStateComand(int keepRedo) : CComand(23, 0)
+CToolStateComand::CToolStateComand(int keepRedo) : CComand(ComandType::ToolState, 0)
 {
     GetComandManager().Push(this, keepRedo);
 }
@@ -47,11 +47,11 @@ void CToolStateComand::Serialize(CArchive& ar)
 
 void CToolStateComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
 }
 
 void CToolStateComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
 }

@@ -8,7 +8,7 @@
 
 class CToolStateComand : public CComand {
 public:
-    CToolStateComand() : CComand(23, 0) {}
+    CToolStateComand() : CComand(ComandType::ToolState, 0) {}
     // Pushes itself.
     explicit CToolStateComand(int keepRedo);
 

@@ -7,7 +7,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-CTransformsComand::CTransformsComand(const std::vector<int>& indices, int keepRedo) : CComand(17, 0), m_indices(indices)
+CTransformsComand::CTransformsComand(const std::vector<int>& indices, int keepRedo)
+    : CComand(ComandType::Transforms, 0), m_indices(indices)
 {
     GetComandManager().Push(this, keepRedo);
 }
@@ -29,11 +30,11 @@ void CTransformsComand::Serialize(CArchive& ar)
 
 void CTransformsComand::Redo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
     GetScene().SetModifiedFlag(1);
 }
 
 void CTransformsComand::Undo()
 {
-    GetScene().UpdateAllViews(nullptr, 1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
 }

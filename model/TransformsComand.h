@@ -7,7 +7,7 @@
 
 class CTransformsComand : public CComand {
 public:
-    CTransformsComand() : CComand(17, 0) {}
+    CTransformsComand() : CComand(ComandType::Transforms, 0) {}
     // Pushes itself with a copy of exactly the given object indices.
     CTransformsComand(const std::vector<int>& indices, int keepRedo);
 

@@ -10,17 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void SelectOnly(CScene& scene, const std::vector<int>& indices)
-{
-    scene.SelectNone();
-    for (int i : indices)
-        if (i >= 0 && i < scene.GetObjectCount()) scene.GetObjectAt(i)->SetSelected(1);
-}
-
-}  // namespace
-
 CUngroupComand::~CUngroupComand() = default;
 
 void CUngroupComand::SetCompound(CGraphObj& compound)
@@ -70,7 +59,7 @@ void CUngroupComand::Serialize(CArchive& ar)
 void CUngroupComand::Redo()
 {
     CScene& scene = GetScene();
-    SelectOnly(scene, {m_compoundIndex});
+    scene.SelectOnly({m_compoundIndex});
     scene.UngroupCurrent(0);
 }
 
@@ -89,8 +78,8 @@ void CUngroupComand::Undo()
         compound->SetSelected(1);
         compound->Invalidate(1);
     } else {
-        SelectOnly(scene, m_indices);
+        scene.SelectOnly(m_indices);
         if (CGraphObj* compound = scene.GroupSelected(0)) scene.MoveObjectTo(compound, m_compoundIndex);
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -15,7 +15,7 @@ class CGraphObj;
 
 class CUngroupComand : public CComand {
 public:
-    CUngroupComand() : CComand(15, 1) {}
+    CUngroupComand() : CComand(ComandType::Ungroup, 1) {}
     ~CUngroupComand() override;
 
     // Before ungrouping: where the compound stands.

@@ -4,7 +4,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 
-CZOrderComand::CZOrderComand(int oldIndex, int newIndex, int move) : CObjectComand(2, 1)
+CZOrderComand::CZOrderComand(int oldIndex, int newIndex, int move) : CObjectComand(ComandType::ZOrder, 1)
 {
     m_oldIndex = oldIndex;
     m_newIndex = newIndex;
@@ -32,7 +32,7 @@ void CZOrderComand::Redo()
     case 2: scene.BringToFront(object); break;
     default: scene.SendToBack(object); break;
     }
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CZOrderComand::Undo()
@@ -40,5 +40,5 @@ void CZOrderComand::Undo()
     CScene& scene = GetScene();
     if (m_newIndex < 0 || m_newIndex >= scene.GetObjectCount()) return;
     scene.MoveObjectTo(scene.GetObjectAt(m_newIndex), m_oldIndex);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -7,7 +7,7 @@
 
 class CZOrderComand : public CObjectComand {
 public:
-    CZOrderComand() : CObjectComand(2, 1) {}
+    CZOrderComand() : CObjectComand(ComandType::ZOrder, 1) {}
     // Made after the move; pushes itself.
     CZOrderComand(int oldIndex, int newIndex, int move);
 

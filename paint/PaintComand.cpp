@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kPaintComandType = 11;
-constexpr int kChangeAttributes = 4;
-
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT ImageBounds(const CArgbImage& image) { return RECT{0, 0, image.Width(), image.Height()}; }
@@ -77,7 +74,7 @@ void PasteImageRegion(CArgbImage& image, const CArgbImage& tile, const RECT* exc
 CPaintComand::CPaintComand(CPainter* painter, int before, int line)
     : m_line(line), m_before(before), m_live(1), m_painter(painter)
 {
-    m_type = kPaintComandType;
+    m_type = static_cast<std::int32_t>(ComandType::Paint);
     m_single = 0;
     if (CScene* scene = FindScene()) m_objectIndex = scene->IndexOfObject(painter);
     if (painter) {
@@ -90,7 +87,7 @@ CPaintComand::CPaintComand(CPainter* painter, int before, int line)
 
 CPaintComand::CPaintComand()
 {
-    m_type = kPaintComandType;
+    m_type = static_cast<std::int32_t>(ComandType::Paint);
     m_single = 0;
 }
 
@@ -193,19 +190,19 @@ void CPaintComand::Redo()
         // The frames that show the painter must be rendered again for thumbnails and export.
         if (CFrameList* frames = scene ? scene->GetFrameList() : nullptr) frames->InvalidateObjectFrames(painter);
     }
-    if (scene) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (scene) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CPaintComand::Undo()
 {
     Redo();
-    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CPaintComand::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << static_cast<std::int32_t>(kPaintComandType) << static_cast<std::int32_t>(kPaintComandType)
+        ar << static_cast<std::int32_t>(ComandType::Paint) << static_cast<std::int32_t>(ComandType::Paint)
            << static_cast<std::int32_t>(m_objectIndex) << static_cast<std::int32_t>(m_tiles.size());
         for (const auto& t : m_tiles) t->Serialize(ar);
         return;

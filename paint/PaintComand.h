@@ -1,7 +1,7 @@
 #pragma once
 
-// The undo command of a painting stroke (type 11): the pixels the stroke changed, as tiles of the
-// painter image in image pixel coordinates (0 .. width, 0 .. height). A tool makes an after
+// The undo command of a painting stroke (ComandType::Paint): the pixels the stroke changed, as
+// tiles of the painter image in image pixel coordinates (0 .. width, 0 .. height). A tool makes an after
 // command and then a before command for every stroke; while the stroke runs the painter's
 // segment operations report each touched rectangle to both, and when the stroke ends each pushes
 // itself onto the undo ring, the before command first.

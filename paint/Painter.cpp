@@ -44,8 +44,6 @@ namespace {
 
 CPainter::EditQuery g_editQuery = nullptr;
 
-constexpr int kChangeAttributes = 4;
-
 void Fail(const char* what) { throw CArchiveException(CArchiveException::badSchema, what); }
 
 // Width and height of 0 .. kMaxPainterSide each; the byte count in 64 bits.
@@ -917,7 +915,7 @@ void CPainter::Trim()
     TellFormEffect();
     FreeLayers();
     Invalidate(1);
-    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CPainter::SelectAll()

@@ -30,9 +30,6 @@ int g_animate = 0;
 
 constexpr float kMaxSelectionCoordinate = 16384.0f;
 
-// Change kind 4: object attributes.
-constexpr int kChangeAttributes = 4;
-
 std::unique_ptr<CFPointArray> CopyPolygon(const CFPointArray& src) { return std::make_unique<CFPointArray>(src); }
 
 void CopyList(const CSelectionPolygonList& src, CSelectionPolygonList& dst)
@@ -373,7 +370,7 @@ void CSelectionArea::RebuildCurrentPainterMask()
 
 void CSelectionArea::Broadcast()
 {
-    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, kChangeAttributes);
+    if (CScene* scene = FindScene()) scene->UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CSelectionArea::Cancel()

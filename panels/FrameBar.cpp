@@ -4,6 +4,7 @@
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -488,7 +489,7 @@ void CFrameBar::OnRemoveFrames()
 {
     OnStop();
     if (m_pStrip) m_pStrip->RemoveSelectedFrames();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 // ---- playback ---------------------------------------------------------------------------------
@@ -532,7 +533,7 @@ void CFrameBar::OnRecordSound()
 void CFrameBar::OnStop()
 {
     if (CMainFrame* frame = MainFrame()) frame->StopPreview();
-    if (FindScene()) GetScene().UpdateAllViews(nullptr, 4);
+    if (FindScene()) GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EnablePlayButtons(TRUE);
 }
 
@@ -554,7 +555,7 @@ void CFrameBar::OnPreviousFrame()
     ClearSelections();
     m_pStrip->SetCurrentAndShow(current - 1);
     OnSceneChanged();
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     NotifyFrame(4);
     OnSceneChanged();
 }
@@ -568,7 +569,7 @@ void CFrameBar::OnNextFrame()
     m_pStrip->SetCurrentAndShow(current + 1);
     OnSceneChanged();
     NotifyFrame(3);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     OnSceneChanged();
 }
 
@@ -579,7 +580,7 @@ void CFrameBar::OnFirstFrame()
     GetScene().GetFrameRange(first, count);
     ClearSelections();
     m_pStrip->SetCurrentAndShow(first);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     KillTimer(2);
     NotifyFrame(1);
     OnSceneChanged();
@@ -591,7 +592,7 @@ void CFrameBar::OnLastFrame()
     if (!m_pStrip || !frames) return;
     ClearSelections();
     m_pStrip->SetCurrentAndShow(frames->GetCount() - 1);
-    m_observer.UpdateOthers(0);
+    m_observer.UpdateOthers(ChangeKind::CurrentFrame);
     KillTimer(2);
     NotifyFrame(2);
     OnSceneChanged();
@@ -608,15 +609,7 @@ void CFrameBar::OnLoop()
 
 void CFrameBar::SetCurrentFrameDelay(int delay)
 {
-    CFrame* frame = CurrentFrame();
-    if (!frame) return;
-    CFrameInfosComand before(0);
-    CFrameInfo info = frame->GetInfo();
-    info.delay = delay;
-    frame->SetInfo(info);
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 4);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Delay, delay, FrameInfoScope::CurrentFrame, [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnDelayItem(UINT id)
@@ -640,56 +633,25 @@ void CFrameBar::OnSameDelay()
 {
     CSameDelayDlg dialog(this);
     if (dialog.DoModal() != IDOK) return;
-    CFrameList* frames = GetScene().GetFrameList();
-    if (!frames) return;
-    CFrameInfosComand before(0);
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrameInfo info = frames->GetAt(i)->GetInfo();
-        info.delay = dialog.m_delay;
-        frames->GetAt(i)->SetInfo(info);
-    }
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 4);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Delay, dialog.m_delay, FrameInfoScope::AllFrames, [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnSameColorCount()
 {
     CSameColorCountDlg dialog(this);
     if (dialog.DoModal() != IDOK) return;
-    CFrameList* frames = GetScene().GetFrameList();
-    if (!frames) return;
-    CFrameInfosComand before(0);
-    for (int i = 0; i < frames->GetCount(); ++i) {
-        CFrame* frame = frames->GetAt(i);
-        CFrameInfo info = frame->GetInfo();
-        info.colorCount = dialog.m_colorCount;
-        frame->SetInfo(info);
-        frame->InvalidateAll();
-    }
-    UpdateData(FALSE);
-    GetScene().UpdateAllViews(nullptr, 6);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::ColorCount, dialog.m_colorCount, FrameInfoScope::AllFrames,
+                      [this] { UpdateData(FALSE); });
 }
 
 void CFrameBar::OnDelayFieldChanged()
 {
-    if (!CurrentFrame()) return;
-    CFrameInfosComand before(0);
-    UpdateData(TRUE);
-    GetScene().UpdateAllViews(nullptr, 4);
-    CFrameInfosComand after(1);
+    EditCurrentFrameInfo(FrameInfoField::Delay, [this] { UpdateData(TRUE); });
 }
 
 void CFrameBar::OnColorFieldChanged()
 {
-    CFrame* frame = CurrentFrame();
-    if (!frame) return;
-    CFrameInfosComand before(0);
-    UpdateData(TRUE);
-    frame->InvalidateAll();
-    GetScene().UpdateAllViews(nullptr, 6);
-    CFrameInfosComand after(1);
+    EditCurrentFrameInfo(FrameInfoField::ColorCount, [this] { UpdateData(TRUE); });
 }
 
 // ---- panes, modes, undo -----------------------------------------------------------------------

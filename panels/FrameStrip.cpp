@@ -319,7 +319,7 @@ void CFrameStrip::InsertFrames(int index, int count, int recordUndo)
             UpdateScrollRange();
         }
     });
-    m_observer.UpdateOthers(4);
+    m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     Repaint();
 }
 
@@ -340,7 +340,7 @@ void CFrameStrip::InsertImageFrames(int index, const std::string& path, const RE
         CInsertFrameComand record(index, object);
     });
     UpdateScrollRange();
-    m_observer.UpdateOthers(4);
+    m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     Repaint();
 }
 
@@ -394,7 +394,7 @@ void CFrameStrip::MoveSelectedFrames(int offset)
         CMoveFramesComand record(offset);
         list.MoveSelectedFrames(offset);
     });
-    m_observer.UpdateOthers(4);
+    m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     Repaint();
 }
 
@@ -635,7 +635,7 @@ void CFrameStrip::OnLButtonDown(UINT flags, CPoint point)
         GetScene().SetCurrentFrame(b, 1);
         NotifyParent(GetOwner(), this, 0, b);
     }
-    m_observer.UpdateOthers(4);
+    m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     Repaint();
     if (b >= 0) {
         m_dragSource = frames->GetCurrentIndex();

@@ -78,7 +78,7 @@ END_MESSAGE_MAP()
 
 CObjectListWnd::CObjectListWnd()
 {
-    m_observer.hints = {3};
+    m_observer.hints = {ChangeKind::All};
 }
 
 CObjectListWnd::~CObjectListWnd() = default;
@@ -215,22 +215,22 @@ void CObjectListWnd::OnLButtonDown(UINT flags, CPoint point)
         // Opening an object again shows its groups closed: each needs its own click.
         if (!row->expanded) CollapseAll(row);
         NotifyHeight();
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         break;
     case 1:
         row->visible = !row->visible;
         if (CGraphObj* object = SceneObjectOf(row); object && scene.GetFrameList())
             scene.GetFrameList()->InvalidateObjectFrames(object);
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         if (CWnd* canvas = scene.GetCanvas(); canvas && canvas->GetSafeHwnd()) canvas->Invalidate(FALSE);
         break;
     case 2:
         row->locked = !row->locked;
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         break;
     case 3:
         row->keysShown = !row->keysShown;
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         SetFocus();
         break;
     case 4:
@@ -252,7 +252,7 @@ void CObjectListWnd::OnLButtonDown(UINT flags, CPoint point)
             if (frame < object->GetStartFrame()) scene.SetCurrentFrame(object->GetStartFrame(), 1);
             else if (frame >= object->GetEndFrame()) scene.SetCurrentFrame(object->GetEndFrame() - 1, 1);
         }
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         SetFocus();
         break;
     }
@@ -269,7 +269,7 @@ void CObjectListWnd::PressKeyButton(CTCItem* row, int kind, int index)
     scene.SelectNone();
     CGraphObj* object = SceneObjectOf(row);
     if (object) object->SetSelected(1);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     int* up = index >= 0 && index < row->buttonCount ? row->buttons[index].flag : nullptr;
     if (up) *up = 0;
     switch (kind) {
@@ -320,7 +320,7 @@ void CObjectListWnd::PressKeyButton(CTCItem* row, int kind, int index)
     if (GetCapture() == this) ReleaseCapture();
     if (up) *up = 1;
     Redraw();
-    scene.UpdateAllViews(nullptr, 1);
+    scene.UpdateAllViews(nullptr, ChangeKind::Objects);
 }
 
 void CObjectListWnd::OnRButtonDown(UINT, CPoint point)
@@ -364,7 +364,7 @@ void CObjectListWnd::ZOrder(UINT id)
     const int b = scene.IndexOfObject(current);
     CZOrderComand record(a, b, move);
     Redraw();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     SetFocus();
 }
 
@@ -383,14 +383,14 @@ void CObjectListWnd::OnMenuCommand(UINT id)
         SetTweenMark(current, id == 32852 ? 0 : 1);
         Redraw();
         if (CWnd* canvas = scene.GetCanvas(); canvas && canvas->GetSafeHwnd()) canvas->Invalidate(FALSE);
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         break;
     case 32842:
         if (scene.CanTween()) {
             CTweenDlg dialog(this);
             dialog.DoModal();
         }
-        scene.UpdateAllViews(nullptr, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         break;
     case 32851: {
         CAlignTimeDlg dialog(this);

@@ -43,7 +43,7 @@ BOOL CStarPage::OnInitDialog()
     SetUp(this, kRoundnessId, 0.0, 1.0, 0.01, 3);
     SetUp(this, kDirectionId, 0.0, 360.0, 0.0, -1);
     m_observer.Attach(&GetScene());
-    m_observer.hints.push_back(4);
+    m_observer.hints.push_back(ChangeKind::ObjectAttributes);
     Load();
     return TRUE;
 }
@@ -95,7 +95,7 @@ void CStarPage::OnFieldChanged()
         { CModifyObjectComand before(star, 0, 0); }
         star->SetRadius(m_size);
         star->SetShape(m_ratio, m_edgeCount, m_roundness, m_direction, 1);
-        m_observer.UpdateOthers(4);
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
         { CModifyObjectComand after(star, 1, 0); }
     }
     GetScene().GetToolManager().UpdateCurrentTool();

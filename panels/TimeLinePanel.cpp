@@ -347,7 +347,7 @@ void CTimeLinePanel::AddKeyAtCurrentFrame()
     scene.RunVisitor(&visitor);
     if (current) CKeySetComand after(index, 1);
     m_timeLine.Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
 }
 
 void CTimeLinePanel::FilterKey(UINT vk)
@@ -363,7 +363,7 @@ void CTimeLinePanel::FilterKey(UINT vk)
         int first = 0, count = 1;
         scene.GetFrameRange(first, count);
         scene.SetCurrentFrame(first, 1);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         NotifyParent(m_mainTarget ? m_mainTarget : AfxGetMainWnd(), this, 1, 0);
         SetFocus();
         break;
@@ -372,18 +372,18 @@ void CTimeLinePanel::FilterKey(UINT vk)
         int first = 0, count = 1;
         scene.GetFrameRange(first, count);
         scene.SetCurrentFrame(count - 1, 1);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         NotifyParent(m_mainTarget ? m_mainTarget : AfxGetMainWnd(), this, 2, 0);
         SetFocus();
         break;
     }
     case VK_PRIOR:
         scene.GetKeySelection().GotoKey(1);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     case VK_NEXT:
         scene.GetKeySelection().GotoKey(0);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     case VK_INSERT:
         if (shift) AddKeyAtCurrentFrame();

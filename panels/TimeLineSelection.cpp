@@ -32,7 +32,7 @@ void MakeCurrentObject(CGraphObj* object)
     if (!object || scene.GetCurrentObject() == object) return;
     scene.SelectNone();
     object->SetSelected(1);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 // The smallest key record: an id, an empty caption and a zero length.

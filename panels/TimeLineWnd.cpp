@@ -76,7 +76,7 @@ END_MESSAGE_MAP()
 
 CTimeLineWnd::CTimeLineWnd()
 {
-    m_observer.hints = {3};
+    m_observer.hints = {ChangeKind::All};
     m_scale = std::clamp(GetAppProfile().GetProfileInt("Time Line", "Scale", 2), 1, 16);
 }
 
@@ -201,7 +201,7 @@ void CTimeLineWnd::OnLButtonDown(UINT flags, CPoint point)
             selection.ClearBars();
         }
         TrackRubberBand(point, flags);
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         break;
     case kHitRuler:
         selection.ClearKeys();
@@ -229,7 +229,7 @@ void CTimeLineWnd::OnLButtonDown(UINT flags, CPoint point)
         if (object && scene.GetCurrentObject() != object) {
             scene.SelectNone();
             object->SetSelected(1);
-            scene.UpdateAllViews(nullptr, 4);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         } else {
             Draw();
         }
@@ -321,7 +321,7 @@ LRESULT CTimeLineWnd::OnFrameDragged(WPARAM wParam, LPARAM)
     scene.SetCurrentFrame(frame, 1);
     auto* panel = dynamic_cast<CTimeLinePanel*>(GetParent());
     if (CWnd* target = panel ? panel->GetFrameNotifyTarget() : nullptr) NotifyParent(target, this, 0, frame);
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     return 0;
 }
 
@@ -343,7 +343,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         scene.SetCurrentFrame(m_currentFrame, 1);
         m_currentFrame = scene.GetCurFrame();
         m_currentX = FrameToX(m_currentFrame, m_scale);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     case kDragKeys: {
         if (m_hitRow && m_hitRow->track && m_hitRow->track->GetKeyCount() > 0) {
@@ -353,7 +353,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         // The after record pairs with the before record over the same objects, whatever the
         // selection looks like now.
         CKeySetsComand after(m_undoObjects, 1);
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         Draw();
         break;
     }
@@ -364,7 +364,7 @@ void CTimeLineWnd::OnLButtonUp(UINT, CPoint)
         }
         CKeySetsComand after(m_undoObjects, 1);
         Draw();
-        scene.UpdateAllViews(nullptr, 0);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
         break;
     }
     default: break;
@@ -386,7 +386,7 @@ void CTimeLineWnd::OnCaptureChanged(CWnd*)
     }
     if (mode == kDragKeys || mode == kDragBars) {
         CKeySetsComand after(m_undoObjects, 1);
-        GetScene().UpdateAllViews(nullptr, 0);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     }
 }
 
@@ -486,7 +486,7 @@ void CTimeLineWnd::PasteKeys()
     CScene& scene = GetScene();
     scene.GetKeySelection().PasteKeyframes(this);
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     SetFocus();
 }
 
@@ -506,7 +506,7 @@ void CTimeLineWnd::DeleteSelectedKeys()
     }
     CKeySetsComand after(m_undoObjects, 1);
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     SetFocus();
 }
 
@@ -539,7 +539,7 @@ void CTimeLineWnd::RunBarCommand(UINT id)
     }
     scene.UpdateObjectsAtFrame();
     Draw();
-    scene.UpdateAllViews(nullptr, 0);
+    scene.UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
     CKeySetsComand after(m_undoObjects, 1);
     SetFocus();
 }

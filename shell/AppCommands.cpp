@@ -240,14 +240,14 @@ void CVexaloomApp::OnSelectAll()
         return;
     }
     scene.SelectAll();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CVexaloomApp::OnRemoveSelects()
 {
     CScene& scene = GetScene();
     scene.SelectNone();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CVexaloomApp::OnNewFromClipboard()
@@ -264,8 +264,8 @@ void CVexaloomApp::OnNewFromClipboard()
     scene.SetCanvasSize(width, height);
     set.outputWidth = width;
     set.outputHeight = height;
-    scene.UpdateAllViews(nullptr, 3);
-    scene.UpdateAllViews(nullptr, 6);
+    scene.UpdateAllViews(nullptr, ChangeKind::All);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
     scene.ResetProject(0);
     GetComandManager().Clear();
@@ -326,7 +326,7 @@ void ZOrder(CSceneWnd* canvas, UINT id, bool front)
     else scene.SendToBack(object);
     const int newIndex = scene.IndexOfObject(object);
     if (newIndex != oldIndex) CZOrderComand record(oldIndex, newIndex, front ? 3 : 2);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 }  // namespace
@@ -369,7 +369,7 @@ void CVexaloomApp::OnRemoveTweenMarks()
 {
     SetTweenMark(nullptr, 0);
     SetTweenMark(nullptr, 1);
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CVexaloomApp::OnUpdateRemoveTweenMarks(CCmdUI* ui)
@@ -382,7 +382,7 @@ void CVexaloomApp::OnNewEmptyPainter()
 {
     CScene& scene = GetScene();
     CreateEmptyPainter(scene.GetCurFrame(), 0);
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CVexaloomApp::OnUpdateNewEmptyPainter(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -417,8 +417,8 @@ void CVexaloomApp::OnObjectSizeToCanvas()
     t.position.y -= static_cast<float>(r.top);
     object->Invalidate(1);
     object->SetFrame(scene.GetCurFrame(), 1);
-    scene.UpdateAllViews(nullptr, 4);
-    scene.UpdateAllViews(nullptr, 6);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     CModifyObjectComand after(object, 1, 0);
 }
 
@@ -433,8 +433,8 @@ void CVexaloomApp::OnCanvasSizeToObject()
     r.bottom = std::max(r.bottom, r.top + 4);
     scene.SetCanvasSize(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
     if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
-    scene.UpdateAllViews(nullptr, 3);
-    scene.UpdateAllViews(nullptr, 6);
+    scene.UpdateAllViews(nullptr, ChangeKind::All);
+    scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     if (const auto& select = GetShellServices().selectTool) select(298);
     CProjectSetComand after(1);
 }
@@ -617,7 +617,7 @@ void CVexaloomApp::OnLoadSelectionArea()
     StoreRememberedFolder("SelectionFilePath", path);
     if (CPainter* painter = CurrentPainter()) {
         painter->BuildSelectionMask();
-        scene.UpdateAllViews(nullptr, 4);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
     if (m_pCanvas) m_pCanvas->Invalidate(FALSE);
 }

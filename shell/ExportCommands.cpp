@@ -36,46 +36,12 @@ void ShowError(const char* format, const std::string& path)
     AfxMessageBox(text, MB_OK);
 }
 
-void PutWord(std::FILE* f, std::uint32_t v)
-{
-    const unsigned char b[4] = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-}
-
-void PutShort(std::FILE* f, std::uint16_t v)
-{
-    const unsigned char b[2] = {BYTE(v), BYTE(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-}
-
-// A paletted (or true-colour) image as a BMP file: file header, the info header, the palette and
-// the rows as the image keeps them (bottom row first).
+// A paletted (or true-colour) image as a BMP file, with its palette and rows as it keeps them.
 bool WriteDibAsBmp(std::FILE* f, const CDibImage& image)
 {
-    if (!f || !image.IsValid()) return false;
-    const CDibImage::Header& head = image.GetHeader();
-    const std::uint32_t palette = image.GetPaletteSize();
-    const std::uint32_t rows = image.GetEffWidth() * static_cast<std::uint32_t>(std::abs(head.height));
-    const std::uint32_t offset = 14 + 40 + palette;
-    std::fputc('B', f);
-    std::fputc('M', f);
-    PutWord(f, offset + rows);
-    PutWord(f, 0);
-    PutWord(f, offset);
-    PutWord(f, 40);
-    PutWord(f, static_cast<std::uint32_t>(head.width));
-    PutWord(f, static_cast<std::uint32_t>(head.height));
-    PutShort(f, 1);
-    PutShort(f, head.bitCount);
-    PutWord(f, 0);
-    PutWord(f, rows);
-    PutWord(f, static_cast<std::uint32_t>(head.xPelsPerMeter));
-    PutWord(f, static_cast<std::uint32_t>(head.yPelsPerMeter));
-    PutWord(f, image.GetNumColors());
-    PutWord(f, image.GetNumColors());
-    if (palette) std::fwrite(image.GetPalette(), 1, palette, f);
-    std::fwrite(image.GetBits(), 1, rows, f);
-    return std::ferror(f) == 0;
+    std::vector<BYTE> bmp;
+    if (!f || !EncodeDibAsBmp(image, bmp)) return false;
+    return std::fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size() && std::ferror(f) == 0;
 }
 
 }  // namespace

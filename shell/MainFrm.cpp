@@ -346,7 +346,7 @@ void CMainFrame::FinishPlayback()
 {
     CScene& scene = GetScene();
     scene.SetCurrentFrame(m_nStartFrame, 1);
-    scene.UpdateAllViews(nullptr, 3);
+    scene.UpdateAllViews(nullptr, ChangeKind::All);
     if (CVexaloomApp* app = GetVexaloomApp()) app->EnablePanels(TRUE);
     m_bPlaying = FALSE;
     EnableEditorToolBar(TRUE);
@@ -463,7 +463,7 @@ void CMainFrame::ReloadChangedFile(const std::string& path)
         if (services.invalidateObject) services.invalidateObject(object);
         if (CFrameList* frames = scene->GetFrameList()) frames->InvalidateObjectFrames(object);
     }
-    scene->UpdateAllViews(nullptr, 1);
+    scene->UpdateAllViews(nullptr, ChangeKind::Objects);
     scene->SetModifiedFlag(TRUE);
     if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(TRUE);
 }

@@ -1,9 +1,6 @@
 #include "shell/SameDisposalDlg.h"
 
-#include "model/Frame.h"
-#include "model/FrameInfosComand.h"
-#include "model/FrameList.h"
-#include "model/Scene.h"
+#include "model/FrameInfoEdit.h"
 #include "platform/ComboBox.h"
 
 CSameDisposalDlg::CSameDisposalDlg(CWnd* parent) : CDialog(IDD, parent) {}
@@ -23,21 +20,7 @@ BOOL CSameDisposalDlg::OnInitDialog()
 
 void CSameDisposalDlg::OnOK()
 {
-    CScene& scene = GetScene();
-    CFrameList* list = scene.GetFrameList();
     if (!UpdateData(TRUE)) return;
-    CFrameInfosComand before(0);
-    if (list) {
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CFrame* frame = list->GetAt(i);
-            CFrameInfo info = frame->GetInfo();
-            info.disposal = m_disposal;
-            frame->SetInfo(info);
-            frame->InvalidateAll();
-        }
-    }
-    scene.UpdateAllViews(nullptr, 6);
-    scene.UpdateAllViews(nullptr, 4);
-    CFrameInfosComand after(1);
+    SetFrameInfoField(FrameInfoField::Disposal, m_disposal);
     EndDialog(IDOK);
 }

@@ -395,7 +395,7 @@ void CSceneWnd::NudgeSelection(int dx, int dy)
             if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
         }
         Redraw();
-        m_observer.UpdateOthers(7);
+        m_observer.UpdateOthers(ChangeKind::Selection);
         ShowObjectRectInStatus(current);
         CTransformsComand after(indices, 1);
         return;
@@ -418,7 +418,7 @@ void CSceneWnd::NudgeSelection(int dx, int dy)
         painter->MoveFloatingSelection(from, to);
         area.BuildMask(0);
         current->Invalidate(1);
-        m_observer.UpdateOthers(4);
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
         CModifyObjectComand after(current, 1, 0);
         return;
     }
@@ -539,11 +539,11 @@ void CSceneWnd::ZOrder(int move)
     const int newIndex = scene->IndexOfObject(object);
     CZOrderComand record(oldIndex, newIndex, move);
     if (move == 1) {
-        m_observer.UpdateOthers(4);
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
         Redraw();
     } else {
         Redraw();
-        m_observer.UpdateOthers(4);
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     }
     SetFocus();
 }
@@ -564,7 +564,7 @@ void CSceneWnd::TweenMark(int end)
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
     SetTweenMark(object, end);
     Redraw();
-    m_observer.UpdateOthers(4);
+    m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
 }
 
 void CSceneWnd::OnTweenStart() { TweenMark(0); }

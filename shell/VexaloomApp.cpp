@@ -410,7 +410,7 @@ BOOL CVexaloomApp::InitInstance()
     frame->RelayoutEditor();
     // 26. The starting object.
     if (const auto& create = GetShellServices().createStartingObject) create();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     // 27.
     SetSplashText("Initialization Ok");
     frame->SetFocus();

@@ -20,7 +20,7 @@
 namespace {
 
 // The pen mode is the curve editors' own edit mode, kept by the edit handles.
-int& g_penMode = CGraphHandles::CurveToolEditMode;
+PathEditMode& g_penMode = CGraphHandles::CurveToolEditMode;
 CCurveTool* g_curveTool = nullptr;
 
 CCurver* CurrentCurve()
@@ -29,9 +29,9 @@ CCurver* CurrentCurve()
     return current && current->GetTypeName() == "Curver" ? dynamic_cast<CCurver*>(current) : nullptr;
 }
 
-void SetPenModeOnCurve(int mode)
+void SetPenModeOnCurve(PathEditMode mode)
 {
-    if (mode == 0) return;
+    if (mode == PathEditMode::Create) return;
     if (CCurver* curve = CurrentCurve())
         if (CGraphHandles* handles = curve->GetHandles()) handles->GetCurveEditor().SetEditMode(mode);
 }
@@ -40,15 +40,15 @@ void SetPenModeOnCurve(int mode)
 
 int GetCurvePenMode()
 {
-    return g_penMode;
+    return static_cast<int>(g_penMode);
 }
 
 void SetCurvePenMode(int mode)
 {
-    g_penMode = mode;
+    g_penMode = static_cast<PathEditMode>(mode);
     if (g_curveTool)
         if (auto* page = dynamic_cast<CCurveToolDlg*>(g_curveTool->GetOptionsPanel())) page->SetPenMode(mode);
-    SetPenModeOnCurve(mode);
+    SetPenModeOnCurve(g_penMode);
     RedrawCanvas();
 }
 
@@ -81,7 +81,7 @@ CWnd* CCurveTool::CreateOptionsPanel()
     if (CGraphObj* current = GetScene().GetCurrentObject())
         if (CShapeSet* outline = current->GetOutline(); outline && outline->GetOutlineCount() > 0)
             page->m_closed = outline->GetOutline(0).closed;
-    page->m_penMode = g_penMode;
+    page->m_penMode = static_cast<int>(g_penMode);
     return MountOptionsPage(std::move(page));
 }
 
@@ -89,7 +89,7 @@ void CCurveTool::OnOptionsChanged(CGraphObj*)
 {
     if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) {
         m_closed = page->GetClosed();
-        g_penMode = page->GetPenMode();
+        g_penMode = static_cast<PathEditMode>(page->GetPenMode());
         m_lineWidth = page->GetLineWidth();
     }
     GetScene().SetupSelectionHandles();
@@ -102,7 +102,7 @@ BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
     CCurver* curve = CurrentCurve();
     if (!curve || !curve->GetHandles()) return 0;
     CEditablePath& editor = curve->GetHandles()->GetCurveEditor();
-    if (g_penMode == 3) return editor.UpdateCursor(point->x, point->y);
+    if (g_penMode == PathEditMode::TotalModify) return editor.UpdateCursor(point->x, point->y);
     PathHitInfo hit;
     switch (editor.HitTest(*point, hit)) {
     case kPathHitNode:
@@ -110,7 +110,7 @@ BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
     case kPathHitHandle:
         return SetToolCursor(120);
     case kPathHitSegment:
-        return SetToolCursor(g_penMode == 2 ? 180 : 122);
+        return SetToolCursor(g_penMode == PathEditMode::InsertPoint ? 180 : 122);
     default:
         return 0;
     }
@@ -119,12 +119,12 @@ BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
 void CCurveTool::OnLButtonDown(UINT flags, CPoint* point)
 {
     CCurver* curve = CurrentCurve();
-    if (!curve && g_penMode != 0) {
+    if (!curve && g_penMode != PathEditMode::Create) {
         // Nothing to modify: the press starts a new curve.
-        g_penMode = 0;
-        if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(0);
+        g_penMode = PathEditMode::Create;
+        if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(static_cast<int>(g_penMode));
     }
-    if (g_penMode == 0)
+    if (g_penMode == PathEditMode::Create)
         CreateCurve(flags, *point);
     else
         EditCurve(*curve, flags, *point);
@@ -134,7 +134,7 @@ void CCurveTool::OnLButtonDown(UINT flags, CPoint* point)
 void CCurveTool::CreateCurve(UINT, const CPoint& point)
 {
     CEditablePath path;
-    path.SetEditMode(0);
+    path.SetEditMode(PathEditMode::Create);
     path.SetClosed(1);
     path.OnClick(GetCanvasWnd(), point.x, point.y);
     path.SetClosed(m_closed);
@@ -166,5 +166,5 @@ void CCurveTool::EditCurve(CCurver& curve, UINT, const CPoint& point)
     curve.Invalidate(1);
     handles->SetEditDragging(0);
     { CModifyObjectComand after(&curve, 1, 0); }
-    if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(g_penMode);
+    if (auto* page = dynamic_cast<CCurveToolDlg*>(GetOptionsPanel())) page->SetPenMode(static_cast<int>(g_penMode));
 }

@@ -43,7 +43,7 @@ BOOL CCurveToolDlg::OnInitDialog()
 {
     CScenePage::OnInitDialog();
     if (auto* width = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kLineWidthId)))) width->SetRange(1, 100);
-    m_observer.hints = {4};
+    m_observer.hints = {ChangeKind::ObjectAttributes};
     m_observer.Attach(&GetScene());
     Load();
     return TRUE;
@@ -126,7 +126,7 @@ void CCurveToolDlg::OnCloseCurve()
         { CModifyObjectComand before(curve, 0, 0); }
         curve->SetOutlineMode(m_closed);
         curve->Invalidate(1);
-        GetScene().UpdateAllViews(nullptr, 4);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         EnableDelete();
         { CModifyObjectComand after(curve, 1, 0); }
     }

@@ -33,7 +33,7 @@ BOOL CEllipseToolDlg::OnInitDialog()
         }
     for (UINT id : {kWidthId, kHeightId})
         if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(id)))) edit->SetRange(2.0, 4096.0);
-    m_observer.hints = {4};
+    m_observer.hints = {ChangeKind::ObjectAttributes};
     m_observer.Attach(&GetScene());
     Load();
     return TRUE;
@@ -111,7 +111,7 @@ void CEllipseToolDlg::OnEllipseChanged()
         ellipse->Invalidate(1);
         { CModifyObjectComand after(ellipse, 1, 0); }
         OnSceneChanged();
-        m_observer.UpdateOthers(4);
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
     }
     if (CTool* tool = GetScene().GetToolManager().FindTool(kEllipseToolId)) tool->OnOptionsChanged(current);
 }

@@ -29,9 +29,9 @@
 #include <algorithm>
 #include <cmath>
 
-int CGraphHandles::CurveToolEditMode = 0;
-int CGraphHandles::MaskToolEditMode = 0;
-int CGraphHandles::ArtTextToolEditMode = 1;
+PathEditMode CGraphHandles::CurveToolEditMode = PathEditMode::Create;
+PathEditMode CGraphHandles::MaskToolEditMode = PathEditMode::Create;
+PathEditMode CGraphHandles::ArtTextToolEditMode = PathEditMode::ModifyPoints;
 
 namespace {
 
@@ -116,7 +116,7 @@ void RedrawCanvasAfterChange(CWnd*) { RedrawCanvasCallback(); }
 
 CGraphHandles::CGraphHandles(CGraphObj* owner) : m_owner(owner)
 {
-    m_motionPath.SetEditMode(1);
+    m_motionPath.SetEditMode(PathEditMode::ModifyPoints);
     m_motionPath.SetType(kPathCollinearHandles);
     m_motionPath.SetChangeCallback(RedrawCanvasAfterChange);
     m_curveEditor.SetChangeCallback(RedrawCanvasAfterChange);
@@ -198,10 +198,10 @@ void CGraphHandles::SetupEditors(int refit)
 
 void CGraphHandles::RefitEditor(CEditablePath& editor, int refit)
 {
-    if (refit && editor.GetEditMode() == 3) {
-        editor.SetEditMode(1);
+    if (refit && editor.GetEditMode() == PathEditMode::TotalModify) {
+        editor.SetEditMode(PathEditMode::ModifyPoints);
         editor.UpdateBounds();
-        editor.SetEditMode(3);
+        editor.SetEditMode(PathEditMode::TotalModify);
     }
 }
 
@@ -209,7 +209,7 @@ void CGraphHandles::SetupPathEditor(int refit)
 {
     if (!m_owner || !m_owner->GetOutline() || m_owner->GetOutline()->GetOutlineCount() < 1) return;
     const CShapeOutline& outline = m_owner->GetOutline()->GetOutline(0);
-    const int mode = m_curveEditor.GetEditMode();
+    const PathEditMode mode = m_curveEditor.GetEditMode();
     m_curveEditor.Reset();
     if (outline.nodes) m_curveEditor.SetNodes(*outline.nodes);
     m_curveEditor.SetClosed(outline.closed);
@@ -263,7 +263,7 @@ void CGraphHandles::SetupTextEditor(int refit)
     int arrangeMode = 0;
     CBezierPath path;
     text->GetArrangePath(path, arrangeMode);
-    const int mode = m_textEditor.GetEditMode();
+    const PathEditMode mode = m_textEditor.GetEditMode();
     CopyPath(m_textEditor, path);
     m_textEditor.SetClosed(0);
     m_textEditor.SetType(arrangeMode == 1 ? kPathArc : kPathFree);
@@ -373,7 +373,7 @@ void CGraphHandles::EditMotionPath(int x, int y, CWnd* canvas)
     m_editDrag = 0;
     m_owner->Invalidate(1);
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(m_owner);
-    BroadcastFromCanvas(7);
+    BroadcastFromCanvas(ChangeKind::Selection);
     { CModifyObjectComand after(m_owner, 1, 0); }
     scene.SetModifiedFlag(1);
 }
@@ -618,10 +618,10 @@ void CGraphHandles::DrawFigureTextEditor(CWnd*)
 void CGraphHandles::DrawMaskEditor(CWnd*)
 {
     m_maskEditor.SetClosed(1);
-    if (m_maskEditor.GetEditMode() == 0) {
-        m_maskEditor.SetEditMode(1);
+    if (m_maskEditor.GetEditMode() == PathEditMode::Create) {
+        m_maskEditor.SetEditMode(PathEditMode::ModifyPoints);
         m_maskEditor.DrawOverlay(1);
-        m_maskEditor.SetEditMode(0);
+        m_maskEditor.SetEditMode(PathEditMode::Create);
     } else {
         m_maskEditor.DrawOverlay(1);
     }
@@ -642,13 +642,13 @@ CGraphObj* PickObjectForEdit(CPoint point, BOOL checkSelectionArea)
         if (!object && elsewhere) {
             // Nothing of this frame under the pointer: the stroke goes into a new painter here.
             CreateEmptyPainter(scene.GetCurFrame(), 0);
-            BroadcastFromCanvas(4);
+            BroadcastFromCanvas(ChangeKind::ObjectAttributes);
             return scene.GetCurrentObject();
         }
         if (!object) return nullptr;
         if (!object->IsSelected()) {
             object->SetSelected(1);
-            BroadcastFromCanvas(4);
+            BroadcastFromCanvas(ChangeKind::ObjectAttributes);
         }
     }
     const std::string& type = object->GetTypeName();

@@ -115,11 +115,10 @@ public:
     // The selected points of the figure editor, for its page.
     std::vector<std::pair<int, int>>& GetFigureSelection() { return m_figureSelection; }
 
-    // The edit modes the Curve, Mask and ART text tools keep (0 none, 1 nodes, 2 node
-    // editing, 3 transform box).
-    static int CurveToolEditMode;
-    static int MaskToolEditMode;
-    static int ArtTextToolEditMode;
+    // The edit modes the Curve, Mask and ART text tools keep.
+    static PathEditMode CurveToolEditMode;
+    static PathEditMode MaskToolEditMode;
+    static PathEditMode ArtTextToolEditMode;
 
 private:
     void AfterTransformDrag();

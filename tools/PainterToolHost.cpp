@@ -17,9 +17,6 @@
 
 namespace {
 
-// The kind of scene broadcast that says an object's look changed.
-constexpr int kObjectChanged = 4;
-
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // A stroke into a painter of the scene. The "after" command is made before the "before" one and
@@ -70,7 +67,7 @@ public:
     void Invalidate() override
     {
         m_painter.Invalidate(1);
-        GetScene().UpdateAllViews(nullptr, kObjectChanged);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
 
 private:

@@ -19,7 +19,7 @@ class CWnd;
 class CPainterStroke : public CBrushPaintTarget {
 public:
     // The end of a stroke: the painter's frames are stale (thumbnails and exports re-render
-    // them) and the scene's observers hear of the change (kind 4).
+    // them) and the scene's observers hear of the change (ChangeKind::ObjectAttributes).
     virtual void Invalidate() = 0;
 };
 

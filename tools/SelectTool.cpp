@@ -71,7 +71,7 @@ void CSelectTool::OnLButtonDown(UINT flags, CPoint* point)
         TrackCanvasRubberBand(band, static_cast<int>(flags), *point);
         band = NormalizedRect(band);
         scene.SelectObjectsInRect(GetViewTransform().ViewToSceneRect(band));
-        BroadcastFromCanvas(4);
+        BroadcastFromCanvas(ChangeKind::ObjectAttributes);
         RedrawCanvasCallback();
         return;
     }
@@ -79,14 +79,14 @@ void CSelectTool::OnLButtonDown(UINT flags, CPoint* point)
         KeyFrameStepAtEnd step;
         if (CGraphHandles* handles = object->GetHandles()) handles->EditMotionPath(point->x, point->y, GetCanvasWnd());
         object->SetFrame(scene.GetCurFrame(), 0);
-        BroadcastFromCanvas(1);
+        BroadcastFromCanvas(ChangeKind::Objects);
         RedrawCanvasCallback();
         return;
     }
     if (!object->IsSelected()) {
         if (!(flags & MK_CONTROL)) scene.SelectNone();
         object->SetSelected(1);
-        BroadcastFromCanvas(4);
+        BroadcastFromCanvas(ChangeKind::ObjectAttributes);
     }
     {
         KeyFrameStepAtEnd step;
@@ -177,7 +177,7 @@ void CSelectTool::TrackTransform(CGraphObj* object, CPoint point, const CSceneHi
     } else {
         refresh(object);
     }
-    BroadcastFromCanvas(7);
+    BroadcastFromCanvas(ChangeKind::Selection);
     { CTransformsComand after(indices, 1); }
 }
 
@@ -254,5 +254,5 @@ void CSelectTool::PickObjectAt(int index)
     if (index < 0 || index >= static_cast<int>(objects.size())) return;
     objects[static_cast<std::size_t>(index)]->SetSelected(1);
     RedrawCanvasCallback();
-    BroadcastFromCanvas(4);
+    BroadcastFromCanvas(ChangeKind::ObjectAttributes);
 }

@@ -49,11 +49,11 @@ void SelectByClick(UINT flags, const POINT& point)
     CGraphObj* hit = scene.HitTestSelection(point, record);
     if (!hit) {
         scene.SelectNone();
-        GetScene().UpdateAllViews(nullptr, 4);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     } else if (!hit->IsSelected()) {
         if (!(flags & MK_CONTROL)) scene.SelectNone();
         hit->SetSelected(1);
-        GetScene().UpdateAllViews(nullptr, 4);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }
     RedrawCanvas();
 }
@@ -68,7 +68,7 @@ CGraphObj* AddCreatedObject(std::unique_ptr<CGraphObj> object)
     { CAddObjectComand added(created); }
     created->SetFrame(scene.GetCurFrame(), 1);
     RedrawCanvas();
-    GetScene().UpdateAllViews(nullptr, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     return created;
 }
 
@@ -81,7 +81,7 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     CEditablePath path;
     path.CreateShape(type, &start, 0.0f);
     path.SetClosed(1);
-    path.SetEditMode(1);
+    path.SetEditMode(PathEditMode::ModifyPoints);
     POINT last = press;
     if (hwnd) ::SetCapture(hwnd);
     MSG msg;
@@ -128,7 +128,7 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
     if (!object->OnAfterLoad()) {
         EndStatusProgress();
         RedrawCanvas();
-        GetScene().UpdateAllViews(nullptr, 4);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         return nullptr;
     }
     if (object->GetHandles() && typeName == "Curver") object->GetHandles()->SetupPathEditor(0);
@@ -222,7 +222,7 @@ CGraphObj* CreateStarByDrag(UINT flags, const POINT& point, StarSettings& settin
 CGraphObj* CreateFreeHandByDrag(const POINT& point, int closed, int width, const CPaintBrush* brush)
 {
     CEditablePath path;
-    path.SetEditMode(0);
+    path.SetEditMode(PathEditMode::Create);
     path.SetClosed(closed);
     TrackFreeHandStroke(path, point, GetCanvasWnd());
     if (path.GetCount() < 2) return nullptr;

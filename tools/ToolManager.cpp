@@ -138,9 +138,9 @@ void CToolManager::UpdateCurrentTool()
     CTool* tool = GetCurrentTool();
     if (object && tool) tool->OnOptionsChanged(object);
     if (CToolPaletteDlg* palette = GetToolPaletteWnd())
-        palette->m_observer.UpdateOthers(2);
+        palette->m_observer.UpdateOthers(ChangeKind::CurrentTool);
     else
-        scene.UpdateAllViews(nullptr, 2);
+        scene.UpdateAllViews(nullptr, ChangeKind::CurrentTool);
 }
 
 void CToolManager::NotifyTools()

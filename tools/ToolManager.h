@@ -41,7 +41,7 @@ public:
     // out of range leaves none current.
     void SetCurrentIndex(int index);
     // A page changed a setting: the current tool hears of it with the current object, then the
-    // other observers of the palette hear change kind 2.
+    // other observers of the palette hear ChangeKind::CurrentTool.
     void UpdateCurrentTool();
     // A scene broadcast reached the palette.
     void NotifyTools();

@@ -37,7 +37,7 @@ void CToolPaletteDlg::PaletteObserver::OnUpdate() { GetScene().GetToolManager().
 
 CToolPaletteDlg::CToolPaletteDlg()
 {
-    m_observer.hints = {3};
+    m_observer.hints = {ChangeKind::All};
 }
 
 CToolPaletteDlg::~CToolPaletteDlg()
@@ -102,7 +102,7 @@ void CToolPaletteDlg::CheckToolButton(int index, int check)
     if (CBmpBtn* button = GetToolButton(tool->GetId())) button->SetCheck(check);
 }
 
-void CToolPaletteDlg::Broadcast() { GetScene().UpdateAllViews(&m_observer, 2); }
+void CToolPaletteDlg::Broadcast() { GetScene().UpdateAllViews(&m_observer, ChangeKind::CurrentTool); }
 
 int CToolPaletteDlg::SelectTool(int index)
 {
@@ -112,7 +112,7 @@ int CToolPaletteDlg::SelectTool(int index)
     CheckToolButton(index, 1);
     manager.SetCurrentIndex(index);
     if (m_attributePanel) m_attributePanel->SetPage(AttributeModeFor(index));
-    return GetScene().UpdateAllViews(&m_observer, 2);
+    return GetScene().UpdateAllViews(&m_observer, ChangeKind::CurrentTool);
 }
 
 int CToolPaletteDlg::FindNewlyCheckedTool()

@@ -28,7 +28,7 @@ public:
     BOOL OnInitDialog() override;
 
     // Makes the top-level tool at the index current: button checks, the manager's index, the
-    // attribute page and a change kind 2 to the other observers. 0 without a window.
+    // attribute page and ChangeKind::CurrentTool to the other observers. 0 without a window.
     int SelectTool(int index);
     // The attribute panel mode of the tool at an index: Skirl 0, Audio 2, Select 3, FFD 4,
     // image effect 5, any other 1.

@@ -14,7 +14,7 @@ CToolPaletteDlg* GetToolPaletteWnd() { return g_palette; }
 void SetToolOptionsPanel(CWnd* panel) { g_optionsPanel = panel; }
 CWnd* GetToolOptionsPanel() { return g_optionsPanel; }
 
-int BroadcastFromCanvas(int kind)
+int BroadcastFromCanvas(ChangeKind kind)
 {
     if (auto* canvas = dynamic_cast<CSceneWnd*>(GetCanvasWnd())) return canvas->GetObserver().UpdateOthers(kind);
     return GetScene().UpdateAllViews(nullptr, kind);

@@ -206,7 +206,7 @@ TEST(BezierPath, HitTest)
     EXPECT_EQ(info.which, 1);
 
     // In transform mode the handles box, fitted to the hit rectangle, answers.
-    curve.SetEditMode(3);
+    curve.SetEditMode(PathEditMode::TotalModify);
     EXPECT_EQ(curve.HitTest(POINT{-10, -10}, info), 1);
     EXPECT_EQ(info.index, 0);
     EXPECT_EQ(curve.HitTest(POINT{60, 40}, info), 1);
@@ -270,7 +270,7 @@ TEST(BezierPath, InsertOnTheClosingSegmentMakesNodeZero)
 TEST(BezierPath, CopiesAndTween)
 {
     CBezierPath a = Polygon({{0, 0}, {10, 0}}, 1);
-    a.SetEditMode(2);
+    a.SetEditMode(PathEditMode::InsertPoint);
     a.SetCurrentNode(1);
     CBezierPath copy;
     copy.Assign(a);

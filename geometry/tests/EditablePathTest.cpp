@@ -55,7 +55,7 @@ protected:
     {
         ::PostMessage(canvas.m_hWnd, message, keys, MAKELPARAM(x, y));
     }
-    static CEditablePath Path(std::initializer_list<CFPoint> points, int closed, int mode)
+    static CEditablePath Path(std::initializer_list<CFPoint> points, int closed, PathEditMode mode)
     {
         CEditablePath path;
         for (const CFPoint& p : points) path.AddNode(p.x, p.y);
@@ -85,7 +85,7 @@ TEST_F(EditablePathTest, CreationClicksFollowTheShiftSides)
         CFPoint expected;
     } cases[] = {{VK_LSHIFT, {50, 20}}, {VK_RSHIFT, {10, 70}}, {0, {50, 70}}};
     for (const Case& c : cases) {
-        CEditablePath path = Path({}, 0, 0);
+        CEditablePath path = Path({}, 0, PathEditMode::Create);
         if (c.key) SetKeyStateOverride(c.key, true);
         Post(WM_LBUTTONUP, 0, 10, 20);
         Post(WM_LBUTTONDOWN, MK_LBUTTON, 50, 70);
@@ -104,7 +104,7 @@ TEST_F(EditablePathTest, CreationClicksFollowTheShiftSides)
 TEST_F(EditablePathTest, PullingAHandleMirrorsItUnlessCtrlMakesACorner)
 {
     for (WPARAM ctrl : {WPARAM(0), WPARAM(MK_CONTROL)}) {
-        CEditablePath path = Path({}, 0, 0);
+        CEditablePath path = Path({}, 0, PathEditMode::Create);
         Post(WM_MOUSEMOVE, MK_LBUTTON | ctrl, 30, 40);
         Post(WM_LBUTTONDBLCLK, MK_LBUTTON, 30, 40);
         EXPECT_EQ(path.OnClick(&canvas, 20, 20), 1);
@@ -125,7 +125,7 @@ TEST_F(EditablePathTest, PullingAHandleMirrorsItUnlessCtrlMakesACorner)
     }
 
     // TrackMouse creates the same way and tells the parent when the nodes are done.
-    CEditablePath path = Path({}, 0, 0);
+    CEditablePath path = Path({}, 0, PathEditMode::Create);
     Post(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 30, 40);
     Post(WM_LBUTTONUP, 0, 30, 40);
     Post(WM_LBUTTONDOWN, MK_LBUTTON, 60, 60);
@@ -141,7 +141,7 @@ TEST_F(EditablePathTest, PullingAHandleMirrorsItUnlessCtrlMakesACorner)
 
 TEST_F(EditablePathTest, HandleClicksToggleSmoothnessProcessWide)
 {
-    CEditablePath path = Path({{20, 20}, {100, 20}, {180, 100}}, 0, 2);
+    CEditablePath path = Path({{20, 20}, {100, 20}, {180, 100}}, 0, PathEditMode::InsertPoint);
     // A retracted node's handle lies on its point: the click gets handles and turns smooth.
     Post(WM_LBUTTONUP, 0, 100, 20);
     EXPECT_EQ(path.OnClick(&canvas, 100, 20), 1);
@@ -171,7 +171,7 @@ TEST_F(EditablePathTest, HandleClicksToggleSmoothnessProcessWide)
 
 TEST_F(EditablePathTest, ASingleNodeStaysACornerWhenItsHandleIsClicked)
 {
-    CEditablePath path = Path({{50, 50}}, 0, 2);
+    CEditablePath path = Path({{50, 50}}, 0, PathEditMode::InsertPoint);
     Post(WM_LBUTTONUP, 0, 50, 50);
     EXPECT_EQ(path.OnClick(&canvas, 50, 50), 1);
     EXPECT_EQ(ClickSmoothToggle, 1);
@@ -181,7 +181,7 @@ TEST_F(EditablePathTest, ASingleNodeStaysACornerWhenItsHandleIsClicked)
 TEST_F(EditablePathTest, BendingSelectsTheSegmentEnds)
 {
     for (bool shift : {false, true}) {
-        CEditablePath path = Path({{0, 0}, {90, 0}, {90, 90}}, 0, 1);
+        CEditablePath path = Path({{0, 0}, {90, 0}, {90, 90}}, 0, PathEditMode::ModifyPoints);
         path.SelectNode(2);
         if (shift) SetKeyStateOverride(VK_SHIFT, true);
         Post(WM_MOUSEMOVE, MK_LBUTTON, 45, 10);
@@ -202,7 +202,7 @@ TEST_F(EditablePathTest, BendingSelectsTheSegmentEnds)
 
 TEST_F(EditablePathTest, BendingAtTheMiddleMovesBothHandlesByFourThirds)
 {
-    CEditablePath path = Path({{0, 0}, {90, 0}}, 0, 1);
+    CEditablePath path = Path({{0, 0}, {90, 0}}, 0, PathEditMode::ModifyPoints);
     const CFPoint s[4] = {{0, 0}, {0, 0}, {90, 0}, {90, 0}};
     path.BendSegment(0, 0.5f, s, POINT{45, 0}, POINT{53, 0});
     EXPECT_NEAR(path.GetNode(0).control2.x, 32.0f / 3.0f, 1e-4);
@@ -212,7 +212,7 @@ TEST_F(EditablePathTest, BendingAtTheMiddleMovesBothHandlesByFourThirds)
 
 TEST_F(EditablePathTest, InsertingOnTheClosingSegmentMakesNodeZero)
 {
-    CEditablePath path = Path({{20, 20}, {120, 20}, {120, 120}, {20, 120}}, 1, 2);
+    CEditablePath path = Path({{20, 20}, {120, 20}, {120, 120}, {20, 120}}, 1, PathEditMode::InsertPoint);
     EXPECT_EQ(path.TrackMouse(&canvas, 20, 70), 0);
     ASSERT_EQ(path.GetCount(), 5);
     EXPECT_FLOAT_EQ(path.GetNode(0).point.x, 20);
@@ -225,7 +225,7 @@ TEST_F(EditablePathTest, InsertingOnTheClosingSegmentMakesNodeZero)
 
 TEST_F(EditablePathTest, LeftShiftKeepsADragOnTheClickRow)
 {
-    CEditablePath path = Path({{40, 40}, {140, 40}}, 0, 1);
+    CEditablePath path = Path({{40, 40}, {140, 40}}, 0, PathEditMode::ModifyPoints);
     SetKeyStateOverride(VK_LSHIFT, true);
     Post(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 60, 90);
     Post(WM_LBUTTONUP, MK_SHIFT, 60, 90);
@@ -240,7 +240,7 @@ TEST_F(EditablePathTest, LeftShiftKeepsADragOnTheClickRow)
 
 TEST_F(EditablePathTest, RecordEndsWithTheIdleDragIndices)
 {
-    CEditablePath path = Path({{1, 2}, {3, 4}}, 1, 1);
+    CEditablePath path = Path({{1, 2}, {3, 4}}, 1, PathEditMode::ModifyPoints);
     const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { path.Serialize(ar); });
     ASSERT_GE(bytes.size(), 16u);
     for (std::size_t i = bytes.size() - 16; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0xFF);
@@ -261,7 +261,7 @@ TEST_F(EditablePathTest, ASnapshotPublishesAChangedPathOnce)
         ++redraws;
         pendingWhileDrawn = RubberBandPending;
     };
-    CEditablePath path = Path({{1, 1}, {5, 5}}, 1, 1);
+    CEditablePath path = Path({{1, 1}, {5, 5}}, 1, PathEditMode::ModifyPoints);
     {
         CPathEditSnapshot unchanged(path);
         EXPECT_EQ(RubberBandPending, 1);
@@ -291,13 +291,13 @@ TEST_F(EditablePathTest, AQuitEndsEveryLoopAndStaysQueued)
     using Run = int (*)(CEditablePath&, CWnd*);
     struct Case {
         const char* loop;
-        int mode;
+        PathEditMode mode;
         Run run;
     } cases[] = {
-        {"OnClick creation", 0, [](CEditablePath& p, CWnd* c) { return p.OnClick(c, 10, 10); }},
-        {"ClickDragLoop", 1, [](CEditablePath& p, CWnd* c) { return p.OnClick(c, 40, 40); }},
-        {"TrackMouse creation", 0, [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 10, 10); }},
-        {"TrackDragLoop", 1, [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 40, 40); }},
+        {"OnClick creation", PathEditMode::Create, [](CEditablePath& p, CWnd* c) { return p.OnClick(c, 10, 10); }},
+        {"ClickDragLoop", PathEditMode::ModifyPoints, [](CEditablePath& p, CWnd* c) { return p.OnClick(c, 40, 40); }},
+        {"TrackMouse creation", PathEditMode::Create, [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 10, 10); }},
+        {"TrackDragLoop", PathEditMode::ModifyPoints, [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 40, 40); }},
     };
     for (const Case& c : cases) {
         CEditablePath path = Path({{40, 40}, {140, 40}}, 0, c.mode);
@@ -323,7 +323,7 @@ TEST_F(EditablePathTest, LosingTheCaptureEndsTheDrags)
         {"bend", [](CEditablePath& p, CWnd* c) { return p.TrackMouse(c, 90, 40); }},
     };
     for (const Case& c : cases) {
-        CEditablePath path = Path({{40, 40}, {140, 40}}, 0, 1);
+        CEditablePath path = Path({{40, 40}, {140, 40}}, 0, PathEditMode::ModifyPoints);
         ::PostMessage(parent.m_hWnd, WM_USER + 1, 0, 0);
         Post(WM_MOUSEMOVE, MK_LBUTTON, 70, 90);
         c.run(path, &canvas);
@@ -337,7 +337,7 @@ TEST_F(EditablePathTest, LosingTheCaptureEndsTheDrags)
 
 TEST_F(EditablePathTest, DraggingInsideTheHandlesBoxMovesTheWholePath)
 {
-    CEditablePath path = Path({{40, 40}, {140, 40}, {140, 100}}, 0, 3);
+    CEditablePath path = Path({{40, 40}, {140, 40}, {140, 100}}, 0, PathEditMode::TotalModify);
     const RECT bounds = path.GetBounds();
     Post(WM_MOUSEMOVE, MK_LBUTTON, 95, 75);
     Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 80);

@@ -67,11 +67,11 @@ TEST_F(PathDrawingTest, ClosingSegmentWaitsUntilThePathIsFinished)
 {
     CBezierPath path;
     Square(path);
-    path.SetEditMode(0);
+    path.SetEditMode(PathEditMode::Create);
     const Captured creating = Draw([&] { DrawPathOverlay(path, 0); });
     EXPECT_NEAR(creating.TotalLength(), 90.0f, 0.01f);
     EXPECT_EQ(creating.LengthAlong(CFPoint(20, 50), CFPoint(20, 20)), 0.0f);
-    path.SetEditMode(1);
+    path.SetEditMode(PathEditMode::ModifyPoints);
     const Captured drawn = Draw([&] { DrawPathOverlay(path, 0); });
     EXPECT_NEAR(drawn.TotalLength(), 120.0f, 0.01f);
     EXPECT_NEAR(drawn.LengthAlong(CFPoint(20, 50), CFPoint(20, 20)), 30.0f, 0.01f);
@@ -81,7 +81,7 @@ TEST_F(PathDrawingTest, EditModeThreeShowsTheBoxButNoNodeSquares)
 {
     CBezierPath path;
     Square(path);
-    path.SetEditMode(3);
+    path.SetEditMode(PathEditMode::TotalModify);
     const Captured drawn = Draw([&] { DrawPathOverlay(path, 1); });
     for (int i = 0; i < 4; ++i) EXPECT_EQ(drawn.Squares(path.GetNodePoint(i, -1), 4), 0) << i;
     // The box fits the path's hit rectangle; its corners carry handle squares.

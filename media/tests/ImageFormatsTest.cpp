@@ -1,5 +1,6 @@
 // The readers and writers by format, through CImageFile as callers use it, on byte fixtures.
 
+#include "gif/DibImage.h"
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
 #include "media/ImageCache.h"
@@ -189,6 +190,42 @@ TEST_F(ImageFormats, BmpWriterLayout)
         EXPECT_EQ(bytes[54 + 12 + 3 * x + 1], BYTE(pixels[x] >> 8));
     }
     EXPECT_EQ(ReadPicture(path).pixels, pixels);
+}
+
+// Every byte of both BMP layouts: the 24-bit picture of the image writers and the paletted bitmap
+// of the frame export, which keeps its resolution, colour count and stated image size.
+TEST(BmpEncoders, WriteEveryHeaderField)
+{
+    const std::vector<DWORD> pixels = {0xFF102030, 0xFF405060, 0xFF708090, 0x00A0B0C0, 0x80D0E0F0, 0xFF010203};
+    std::vector<BYTE> file;
+    ASSERT_TRUE(EncodeBmp(pixels.data(), 3, 2, file));
+    Bytes want;
+    want.str("BM").u32(54 + 24).u32(0).u32(54).u32(40).u32(3).u32(2).u16(1).u16(24);
+    want.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    for (int y : {1, 0}) {
+        for (int x = 0; x < 3; ++x) {
+            const DWORD c = pixels[static_cast<std::size_t>(y * 3 + x)];
+            want.u8(c & 0xFF).u8((c >> 8) & 0xFF).u8((c >> 16) & 0xFF);
+        }
+        want.fill(3, 0);
+    }
+    EXPECT_EQ(file, want.v);
+
+    CDibImage dib(3, 2, 4, 0);
+    for (int i = 0; i < 16; ++i) dib.SetPaletteColor(i, static_cast<BYTE>(i * 16), static_cast<BYTE>(255 - i), static_cast<BYTE>(i));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) dib.SetPixelIndex(x, y, static_cast<BYTE>(y * 3 + x + 5));
+    ASSERT_TRUE(EncodeDibAsBmp(dib, file));
+    const BYTE* palette = dib.GetPalette();
+    const BYTE* rows = dib.GetBits();
+    Bytes dibWant;
+    dibWant.str("BM").u32(54 + 64 + 8).u32(0).u32(54 + 64).u32(40).u32(3).u32(2).u16(1).u16(4);
+    dibWant.u32(0).u32(8).u32(2835).u32(2835).u32(16).u32(16);
+    dibWant.add(std::vector<BYTE>(palette, palette + 64)).add(std::vector<BYTE>(rows, rows + 8));
+    EXPECT_EQ(file, dibWant.v);
+
+    EXPECT_FALSE(EncodeBmp(pixels.data(), 0, 2, file));
+    EXPECT_FALSE(EncodeDibAsBmp(CDibImage(), file));
 }
 
 TEST_F(ImageFormats, BmpVariantsRead)

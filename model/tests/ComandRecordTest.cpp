@@ -34,56 +34,56 @@ const std::vector<BYTE>& Newest()
 TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
 {
     struct Case {
-        int type;
+        ComandType type;
         std::function<void()> record;
     };
     const std::vector<Case> cases = {
-        {2, [] { CZOrderComand z(0, 3, 2); }},
-        {3, [] { CInsertFrameComand f(1, nullptr); }},
-        {4, [] {
+        {ComandType::ZOrder, [] { CZOrderComand z(0, 3, 2); }},
+        {ComandType::InsertFrame, [] { CInsertFrameComand f(1, nullptr); }},
+        {ComandType::InsertFrames, [] {
              CFrameInfo info;
              info.delay = 33;
              info.rect = RECT{1, 2, 3, 4};
              CInsertFramesComand f(2, 3, &info, nullptr);
          }},
-        {7, [] {
+        {ComandType::ProjectSet, [] {
              GetScene().GetProjectSet().ditherDegree = 12.5f;
              CProjectSetComand p(0);
          }},
-        {8, [] {
+        {ComandType::DuplicateFrames, [] {
              GetScene().GetFrameList()->SelectRange(1, 2);
              CDuplicateFramesComand d;
              d.Record();
          }},
-        {12, [] {
+        {ComandType::MoveFrames, [] {
              GetScene().GetFrameList()->SelectRange(0, 1);
              CMoveFramesComand m(-1);
          }},
-        {13, [] {
+        {ComandType::ReverseFrames, [] {
              GetScene().GetFrameList()->SelectRange(0, 2);
              CReverseFramesComand r;
              r.Record();
          }},
-        {14, [] {
+        {ComandType::Group, [] {
              CGroupComand g;
              g.CollectSelected(GetScene());
              g.Record(nullptr);
          }},
-        {15, [] {
+        {ComandType::Ungroup, [] {
              CUngroupComand u;
              u.SetCompoundIndex(4);
              u.Record({});
          }},
-        {17, [] { CTransformsComand t({}, 0); }},
-        {21, [] {
+        {ComandType::Transforms, [] { CTransformsComand t({}, 0); }},
+        {ComandType::SelectionArea, [] {
              GetScene().GetSelectionArea().SetRectangle(RECT{2, 3, 40, 30});
              CSelectionAreaComand a(0);
          }},
-        {23, [] { CToolStateComand t(0); }},
-        {24, [] { CFrameInfosComand f(0); }},
+        {ComandType::ToolState, [] { CToolStateComand t(0); }},
+        {ComandType::FrameInfos, [] { CFrameInfosComand f(0); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
         DestroyScene();
         SceneWithSteps(5);
         Frames().SetFrameCount(4, 0, 0);

@@ -42,7 +42,7 @@ void SetDelay(int delay)
 // A record of an unknown type: the header and nothing else.
 class CUnknownComand : public CComand {
 public:
-    explicit CUnknownComand(int type) : CComand(type, 1) {}
+    explicit CUnknownComand(int type) : CComand(static_cast<ComandType>(type), 1) {}
     void Redo() override { ++runs; }
     void Undo() override { ++runs; }
     void Serialize(CArchive& ar) override { SerializeHeader(ar); }
@@ -148,7 +148,7 @@ namespace {
 // A view that takes the keyboard focus whenever it is told of a change.
 class FocusThief : public CSceneObserver {
 public:
-    explicit FocusThief(CWnd& window) : m_window(window) { hints = {3}; }
+    explicit FocusThief(CWnd& window) : m_window(window) { hints = {ChangeKind::All}; }
     void OnUpdate() override { m_window.SetFocus(); }
 
 private:

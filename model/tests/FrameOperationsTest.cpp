@@ -5,8 +5,10 @@
 #include "geometry/ArgbImage.h"
 #include "model/Ellipse.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameOperations.h"
 #include "model/KeyTrack.h"
+#include "model/SceneObserver.h"
 #include "paint/Painter.h"
 #include "platform/Bitmap.h"
 
@@ -41,6 +43,17 @@ HBITMAP SolidBitmap(int w, int h, DWORD colour)
     bitmap.CreateBitmap(w, h, 1, 32, bits.data());
     return static_cast<HBITMAP>(bitmap.Detach());
 }
+
+// Appends the kind it listens to to a log shared with observers of other kinds.
+class KindEar : public CSceneObserver {
+public:
+    KindEar(ChangeKind kind, std::vector<ChangeKind>& log) : m_kind(kind), m_log(log) { hints = {kind}; }
+    void OnUpdate() override { m_log.push_back(m_kind); }
+
+private:
+    ChangeKind m_kind;
+    std::vector<ChangeKind>& m_log;
+};
 
 class FrameOperationsTest : public ComandTest {
 protected:
@@ -160,6 +173,74 @@ TEST_F(FrameOperationsTest, TransparencyOfAllFramesUndoesInOneStep)
     EXPECT_EQ(Manager().CanUndo(), 0);
     ASSERT_EQ(Manager().Redo(), 1);
     EXPECT_EQ(Frames().GetAt(0)->GetInfo().transparent, 1);
+}
+
+TEST_F(FrameOperationsTest, EachFrameInfoFieldIsOneUndoStepThatTellsItsViews)
+{
+    using K = ChangeKind;
+    const struct Case {
+        FrameInfoField field;
+        int value;
+        std::vector<ChangeKind> kinds;
+        int marksUnchanged;  // colours and thumbnail stale even where the record already held the value
+    } cases[] = {
+        {FrameInfoField::Delay, 40, {K::ObjectAttributes}, 0},
+        {FrameInfoField::ColorCount, 16, {K::FrameInfo}, 1},
+        {FrameInfoField::Transparency, 1, {K::FrameInfo, K::ObjectAttributes}, 1},
+        {FrameInfoField::Disposal, 3, {K::FrameInfo, K::ObjectAttributes}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.field));
+        CScene& s = SceneWithFrames(3);
+        CFrameInfo held = Frames().GetAt(1)->GetInfo();
+        const int before = FrameInfoFieldOf(held, c.field);
+        FrameInfoFieldOf(held, c.field) = c.value;
+        Frames().GetAt(1)->SetInfo(held);
+        for (int f = 0; f < 3; ++f) Frames().GetAt(f)->renderStale = Frames().GetAt(f)->optimizeStale = 0;
+        std::vector<ChangeKind> heard;
+        KindEar attributes(K::ObjectAttributes, heard), frameInfo(K::FrameInfo, heard), selection(K::Selection, heard);
+        for (KindEar* ear : {&attributes, &frameInfo, &selection}) ear->Attach(&s);
+
+        SetFrameInfoField(c.field, c.value);
+        EXPECT_EQ(heard, c.kinds);
+        for (int f = 0; f < 3; ++f) {
+            CFrameInfo info = Frames().GetAt(f)->GetInfo();
+            EXPECT_EQ(FrameInfoFieldOf(info, c.field), c.value) << f;
+        }
+        EXPECT_EQ(Frames().GetAt(0)->renderStale, 1);
+        EXPECT_EQ(Frames().GetAt(1)->renderStale, c.marksUnchanged);
+        EXPECT_EQ(Frames().GetAt(1)->optimizeStale, c.marksUnchanged);
+
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Manager().CanUndo(), 0);
+        for (int f = 0; f < 3; ++f) {
+            CFrameInfo info = Frames().GetAt(f)->GetInfo();
+            EXPECT_EQ(FrameInfoFieldOf(info, c.field), f == 1 ? c.value : before) << f;
+        }
+    }
+
+    // The current frame alone; the panel's fields are shown before the views hear of it.
+    SceneWithFrames(3);
+    Frames().SetCurrent(2);
+    auto delays = [] {
+        std::vector<int> out;
+        for (int f = 0; f < 3; ++f) out.push_back(Frames().GetAt(f)->GetInfo().delay);
+        return out;
+    };
+    std::vector<int> expected = delays(), shown;
+    expected[2] = 70;
+    SetFrameInfoField(FrameInfoField::Delay, 70, FrameInfoScope::CurrentFrame, [&] { shown = delays(); });
+    EXPECT_EQ(shown, expected);
+    const int colors = Frames().GetAt(2)->GetInfo().colorCount;
+    EditCurrentFrameInfo(FrameInfoField::ColorCount, [] {
+        CFrameInfo info = Frames().GetAt(2)->GetInfo();
+        info.colorCount = 8;
+        Frames().GetAt(2)->SetInfo(info);
+    });
+    EXPECT_EQ(Frames().GetAt(2)->optimizeStale, 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Frames().GetAt(2)->GetInfo().colorCount, colors);
+    EXPECT_EQ(Frames().GetAt(2)->GetInfo().delay, 70);
 }
 
 TEST_F(FrameOperationsTest, IdenticalCapturesMakeOnePainterAndNewPicturesFollowOn)

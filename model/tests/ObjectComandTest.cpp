@@ -412,23 +412,23 @@ TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
         return m.GetUndoRecord(m.GetUndoCount() - 1);
     };
     struct Case {
-        int type;
+        ComandType type;
         std::function<void()> record;
     };
     const std::vector<Case> cases = {
-        {1, [&] { CAddObjectComand a(s.GetObjectAt(1)); }},
-        {6, [&] {
+        {ComandType::AddObject, [&] { CAddObjectComand a(s.GetObjectAt(1)); }},
+        {ComandType::DeleteObjects, [&] {
              CDeleteObjectsComand d;
              d.Record({0, 3});
          }},
-        {9, [&] {
+        {ComandType::DeleteFrames, [&] {
              Frames().SetAllSelected(0);
              Frames().SetCurrent(2);
              CDeleteFramesComand d;
              d.Record();
          }},
-        {10, [&] { CModifyObjectComand m(s.GetObjectAt(2), 0, 2); }},
-        {16, [&] {
+        {ComandType::ModifyObject, [&] { CModifyObjectComand m(s.GetObjectAt(2), 0, 2); }},
+        {ComandType::FormEffect, [&] {
              // Nothing records type 16; a record written by hand as the factory reads it.
              CMemFile file;
              {
@@ -442,13 +442,13 @@ TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
              }
              g_handmade = file.Detach();
          }},
-        {18, [&] { CObjectRefreshComand r(s.GetObjectAt(3), 0); }},
-        {19, [&] { CKeySetComand k(2, 0); }},
-        {20, [&] { CKeySetsComand k({1, 3}, 0); }},
-        {22, [&] { CReplaceObjectsComand r({s.GetObjectAt(0), s.GetObjectAt(2)}, 0, 1); }},
+        {ComandType::ObjectRefresh, [&] { CObjectRefreshComand r(s.GetObjectAt(3), 0); }},
+        {ComandType::KeySet, [&] { CKeySetComand k(2, 0); }},
+        {ComandType::KeySets, [&] { CKeySetsComand k({1, 3}, 0); }},
+        {ComandType::ReplaceObjects, [&] { CReplaceObjectsComand r({s.GetObjectAt(0), s.GetObjectAt(2)}, 0, 1); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
         g_handmade.clear();
         c.record();
         const std::vector<BYTE> bytes = g_handmade.empty() ? newest() : g_handmade;

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     path.AddNode(40, 60);
     path.AddNode(150, 60);
     path.AddNode(260, 170);
-    path.SetEditMode(1);
+    path.SetEditMode(PathEditMode::ModifyPoints);
     path.SetChangeCallback(&RedrawCanvas);
     RubberBandRedraw = &RedrawAndGrab;
     ::PostMessage(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(95, 80));

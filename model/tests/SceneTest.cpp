@@ -260,14 +260,14 @@ TEST_F(SceneTest, ObserversFilterByKindAndSkipTheSender)
 {
     CScene& s = GetScene();
     CountingObserver only4, all, both, sender;
-    only4.hints = {4};
-    both.hints = {4, 3};
+    only4.hints = {ChangeKind::ObjectAttributes};
+    both.hints = {ChangeKind::ObjectAttributes, ChangeKind::All};
     for (CountingObserver* o : {&only4, &all, &both, &sender}) o->Attach(&s);
 
-    s.UpdateAllViews(nullptr, 3);
+    s.UpdateAllViews(nullptr, ChangeKind::All);
     EXPECT_EQ(only4.calls, 0);
     EXPECT_EQ(all.calls, 1);
-    sender.UpdateOthers(4);
+    sender.UpdateOthers(ChangeKind::ObjectAttributes);
     EXPECT_EQ(only4.calls, 1);
     EXPECT_EQ(both.calls, 2) << "called once per broadcast";
     EXPECT_EQ(sender.calls, 1) << "the sender is skipped";
@@ -275,16 +275,16 @@ TEST_F(SceneTest, ObserversFilterByKindAndSkipTheSender)
     // Registered twice: called twice, and gone after one removal.
     all.Attach(&s);
     all.calls = 0;
-    s.UpdateAllViews(nullptr, 6);
+    s.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     EXPECT_EQ(all.calls, 2);
     s.RemoveObserver(&all);
-    s.UpdateAllViews(nullptr, 6);
+    s.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     EXPECT_EQ(all.calls, 2);
 
     // One registered during a broadcast is reached in the same walk.
     CountingObserver late;
     only4.onUpdate = [&] { if (!late.calls) late.Attach(&s); only4.onUpdate = nullptr; };
-    s.UpdateAllViews(nullptr, 4);
+    s.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EXPECT_EQ(late.calls, 1);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 class KindLog : public CSceneObserver {
 public:
-    KindLog() { hints = {3}; }
+    KindLog() { hints = {ChangeKind::All}; }
     void OnUpdate() override { ++updates; }
     int updates = 0;
 };

@@ -30,7 +30,7 @@ namespace {
 // Counts the broadcasts of one change kind.
 class KindProbe : public CSceneObserver {
 public:
-    explicit KindProbe(int kind) { hints = {kind}; }
+    explicit KindProbe(ChangeKind kind) { hints = {kind}; }
     int count = 0;
     void OnUpdate() override { ++count; }
 };
@@ -456,7 +456,7 @@ TEST_F(FrameBarTest, ColourCountsAndTheTwoFields)
     }
     EXPECT_EQ(CSameColorCountDlg().m_colorCount, 149);
 
-    KindProbe attributes(4), download(6);
+    KindProbe attributes(ChangeKind::ObjectAttributes), download(ChangeKind::FrameInfo);
     attributes.Attach(&GetScene());
     download.Attach(&GetScene());
     auto* delay = dynamic_cast<CEditCtrl*>(m_bar->GetDlgItem(IDC_FRAME_DELAY));

@@ -94,8 +94,10 @@ TEST_F(ScenePageTest, EveryBroadcastHandsTheCurrentObjectOnce)
     scene.SetFrameRange(0, 20);
     ProbePage page(true);
     ASSERT_TRUE(page.Create(9306, &m_host));
-    for (int kind : {0, 1, 2, 4, 7, 42}) {
-        SCOPED_TRACE(kind);
+    // 42 stands for a kind no observer knows.
+    for (ChangeKind kind : {ChangeKind::CurrentFrame, ChangeKind::Objects, ChangeKind::CurrentTool,
+                            ChangeKind::ObjectAttributes, ChangeKind::Selection, static_cast<ChangeKind>(42)}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         page.seen.clear();
         scene.UpdateAllViews(nullptr, kind);
         ASSERT_EQ(page.seen.size(), 1u);
@@ -105,11 +107,11 @@ TEST_F(ScenePageTest, EveryBroadcastHandsTheCurrentObjectOnce)
     CGraphObj* late = Add(5, 10, 1);
     scene.SetCurrentFrame(7, 0);
     page.seen.clear();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EXPECT_EQ(page.seen, (std::vector<CGraphObj*>{late}));
     scene.SetCurrentFrame(15, 0);
     page.seen.clear();
-    scene.UpdateAllViews(nullptr, 4);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EXPECT_EQ(page.seen, (std::vector<CGraphObj*>{early})) << "none visible: the first selected";
     page.DestroyWindow();
 }
@@ -119,14 +121,14 @@ TEST_F(ScenePageTest, AnUnregisteredPageHearsNothingAndGoesQuietly)
     GetScene();
     auto page = std::make_unique<ProbePage>(false);
     ASSERT_TRUE(page->Create(9306, &m_host));
-    GetScene().UpdateAllViews(nullptr, 3);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::All);
     EXPECT_TRUE(page->seen.empty());
     page.reset();
-    GetScene().UpdateAllViews(nullptr, 3);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::All);
 
     // A registered page leaves the scene's list when it goes.
     auto registered = std::make_unique<ProbePage>(true);
     ASSERT_TRUE(registered->Create(9306, &m_host));
     registered.reset();
-    GetScene().UpdateAllViews(nullptr, 3);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::All);
 }

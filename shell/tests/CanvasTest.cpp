@@ -4,6 +4,7 @@
 
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "model/ComandType.h"
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/GraphObj.h"
@@ -524,7 +525,7 @@ TEST_F(CanvasTest, ZOrderCommandsRecordOneUndoStep)
     EXPECT_EQ(GetScene().IndexOfObject(b), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"redraw", "broadcast"}));
     ASSERT_EQ(GetComandManager().GetUndoCount(), before + 1);
-    EXPECT_EQ(RecordType(GetComandManager().GetUndoRecord(GetComandManager().GetUndoCount() - 1)), 2);
+    EXPECT_EQ(RecordType(GetComandManager().GetUndoRecord(GetComandManager().GetUndoCount() - 1)), static_cast<int>(ComandType::ZOrder));
     GetComandManager().Undo();
     EXPECT_EQ(GetScene().IndexOfObject(b), 1);
     log.clear();

@@ -22,7 +22,7 @@ namespace {
 // Counts the change kinds the palette broadcasts.
 class KindRecorder : public CSceneObserver {
 public:
-    KindRecorder() { hints = {2}; }
+    KindRecorder() { hints = {ChangeKind::CurrentTool}; }
     void OnUpdate() override { ++count; }
     int count = 0;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+// The type code of an undo record: the first int32 of every record (written twice), which the
+// factory reads to know what command to build; codes outside these build nothing. The numbers
+// are stored and never change.
+
+#include <cstdint>
+
+enum class ComandType : std::int32_t {
+    Object = 0,
+    AddObject = 1,
+    ZOrder = 2,
+    InsertFrame = 3,
+    InsertFrames = 4,
+    DeleteObject = 5,
+    DeleteObjects = 6,
+    ProjectSet = 7,
+    DuplicateFrames = 8,
+    DeleteFrames = 9,
+    ModifyObject = 10,
+    Paint = 11,
+    MoveFrames = 12,
+    ReverseFrames = 13,
+    Group = 14,
+    Ungroup = 15,
+    FormEffect = 16,
+    Transforms = 17,
+    ObjectRefresh = 18,
+    KeySet = 19,
+    KeySets = 20,
+    SelectionArea = 21,
+    ReplaceObjects = 22,
+    ToolState = 23,
+    FrameInfos = 24,
+};
