@@ -46,12 +46,7 @@ std::vector<double> g_ours, g_lame;
 void BM_Mp3Encoder(benchmark::State& state)
 {
     const std::vector<short>& sound = Sound();
-    WAVEFORMATEX format;
-    format.nChannels = 2;
-    format.nSamplesPerSec = kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = kRate * 4;
+    const WAVEFORMATEX format = MakePcmFormat(2, kRate, 16);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CMp3Encoder encoder;

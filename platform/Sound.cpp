@@ -37,12 +37,7 @@ public:
         Stop();
         m_pcm = std::move(pcm);
         m_finished = false;
-        WAVEFORMATEX format;
-        format.nChannels = static_cast<WORD>(m_pcm.channels);
-        format.nSamplesPerSec = static_cast<DWORD>(m_pcm.rate);
-        format.wBitsPerSample = 16;
-        format.nBlockAlign = static_cast<WORD>(2 * m_pcm.channels);
-        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        const WAVEFORMATEX format = MakePcmFormat(m_pcm.channels, static_cast<DWORD>(m_pcm.rate), 16);
         if (m_pcm.samples.empty() || !m_out.Open(format, [this](std::uintptr_t) { Finished(); })) {
             Finished();
             return;

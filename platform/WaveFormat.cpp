@@ -40,6 +40,17 @@ bool ReadFormat(const BYTE* body, std::uint32_t length, WAVEFORMATEX& format)
 
 }  // namespace
 
+WAVEFORMATEX MakePcmFormat(int channels, DWORD samplesPerSec, int bits)
+{
+    WAVEFORMATEX format;
+    format.nChannels = static_cast<WORD>(channels);
+    format.nSamplesPerSec = samplesPerSec;
+    format.wBitsPerSample = static_cast<WORD>(bits);
+    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    format.nAvgBytesPerSec = samplesPerSec * format.nBlockAlign;
+    return format;
+}
+
 bool FindWaveLayout(const WaveByteSource& read, std::uint64_t fileSize, WaveLayout& layout)
 {
     BYTE header[12];

@@ -24,6 +24,10 @@ struct WAVEFORMATEX {
     WORD cbSize = 0;
 };
 
+// The PCM format of so many channels, samples per second and bits, its bytes per second and
+// block align in line.
+WAVEFORMATEX MakePcmFormat(int channels, DWORD samplesPerSec, int bits);
+
 // Where a wave file keeps its sound. The format is always reported with the PCM tag (an
 // extensible file with a PCM sub-format is PCM to every reader here).
 struct WaveLayout {

@@ -116,12 +116,7 @@ TEST(Mp3Encoder, FilesJudgedByFfmpeg)
 TEST(Mp3Encoder, ChunkSizesFinishAndFailures)
 {
     CTestFolder folder;
-    WAVEFORMATEX mono;
-    mono.nChannels = 1;
-    mono.nSamplesPerSec = 44100;
-    mono.wBitsPerSample = 16;
-    mono.nBlockAlign = 2;
-    mono.nAvgBytesPerSec = 88200;
+    const WAVEFORMATEX mono = MakePcmFormat(1, 44100, 16);
 
     CMp3Encoder natural;
     natural.SetFormat(mono);

@@ -113,9 +113,12 @@ TEST(RecordSettings, FileRoundTripAndRanges)
         EXPECT_TRUE(format.wBitsPerSample == 8 || format.wBitsPerSample == 16) << c.name;
         EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM) << c.name;
         EXPECT_GE(settings.GetMp3Bitrate(), 8) << c.name;
-        if (c.offset == 4) EXPECT_EQ(format.nSamplesPerSec, 44100u);
-        if (c.offset == 2) EXPECT_EQ(format.nChannels, 2);
-        if (c.offset == 34) EXPECT_EQ(settings.GetMp3Bitrate(), 40);
+        if (c.offset == 2) {
+            EXPECT_EQ(format.nChannels, 2);
+        }
+        if (c.offset == 34) {
+            EXPECT_EQ(settings.GetMp3Bitrate(), 40);
+        }
         EXPECT_EQ(settings.GetFormat().nSamplesPerSec, c.offset == 4 ? 44100u : 22050u) << c.name;
     }
 

@@ -19,13 +19,7 @@ namespace {
 
 WAVEFORMATEX Pcm(int channels, int rate, int bits)
 {
-    WAVEFORMATEX f;
-    f.nChannels = static_cast<WORD>(channels);
-    f.nSamplesPerSec = static_cast<DWORD>(rate);
-    f.wBitsPerSample = static_cast<WORD>(bits);
-    f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-    return f;
+    return MakePcmFormat(channels, static_cast<DWORD>(rate), bits);
 }
 
 struct ReadBack {

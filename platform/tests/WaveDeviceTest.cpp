@@ -21,13 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 WAVEFORMATEX Mono16(DWORD rate)
 {
-    WAVEFORMATEX f;
-    f.nChannels = 1;
-    f.nSamplesPerSec = rate;
-    f.wBitsPerSample = 16;
-    f.nBlockAlign = 2;
-    f.nAvgBytesPerSec = rate * 2;
-    return f;
+    return MakePcmFormat(1, rate, 16);
 }
 
 struct Reports {
@@ -55,12 +49,12 @@ TEST(WaveDevice, OutputReportsPlayedBuffersInOrderAtTheClocksPace)
     Reports reports;
     {
         CWaveOut out;
+        reports.start = Clock::now();  // the device's clock starts inside Open
         ASSERT_TRUE(out.Open(Mono16(8000), [&](std::uintptr_t tag) {
             std::lock_guard guard(reports.lock);
             reports.tags.push_back(tag);
             reports.times.push_back(Clock::now() - reports.start);
         }));
-        reports.start = Clock::now();
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(out.Write(buffers[i].data(), 1600, 10 + i));
         while (reports.Count() < 3 && Clock::now() - reports.start < std::chrono::seconds(5))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -69,7 +63,7 @@ TEST(WaveDevice, OutputReportsPlayedBuffersInOrderAtTheClocksPace)
     ASSERT_EQ(reports.tags, std::vector<std::uintptr_t>({10, 11, 12}));
     // Reported when played, not when taken: 100, 200 and 300 ms.
     for (int i = 0; i < 3; ++i)
-        EXPECT_GE(reports.times[static_cast<std::size_t>(i)], std::chrono::milliseconds(95 * (i + 1))) << i;
+        EXPECT_GE(reports.times[static_cast<std::size_t>(i)], std::chrono::milliseconds(100 * (i + 1))) << i;
     std::ifstream in(sink, std::ios::binary);
     const std::vector<char> played((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(played.size(), 4800u);
