@@ -56,7 +56,7 @@ int CWavePlayer::Play(const std::string& path, float startSeconds)
     m_device = std::move(device);
     m_device->Pause();
     m_playing = true;
-    m_alive = std::make_shared<bool>(true);
+    m_alive = std::make_shared<std::atomic<bool>>(true);
     m_queued = 0;
     m_next = 0;
     FillLocked();
@@ -107,9 +107,9 @@ void CWavePlayer::OnDone(std::uintptr_t tag)
     if ((tag & kEndOfSound) && m_endCallback) {
         void (*callback)(void*) = m_endCallback;
         void* context = m_endContext;
-        std::weak_ptr<bool> alive = m_alive;
+        std::weak_ptr<std::atomic<bool>> alive = m_alive;
         PostCallToUiThread([callback, context, alive] {
-            const std::shared_ptr<bool> living = alive.lock();
+            const std::shared_ptr<std::atomic<bool>> living = alive.lock();
             if (living && *living) callback(context);
         });
     }

@@ -9,6 +9,7 @@
 #include "platform/WaveDevice.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,5 +63,5 @@ private:
     bool m_playing = false;
     DWORD m_startOffset = 0;
     // Set while this player lives and plays: a posted end report for a stopped player is dropped.
-    std::shared_ptr<bool> m_alive;
+    std::shared_ptr<std::atomic<bool>> m_alive;
 };

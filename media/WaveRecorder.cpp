@@ -132,6 +132,9 @@ int CWaveRecorder::Stop()
 int CWaveRecorder::Close()
 {
     const bool opened = m_deviceOpen;
+    // A recording still running is completed first, so the device's thread never waits on a
+    // writer that is gone.
+    if (!m_stopped) Stop();
     if (m_device) {
         m_device->Close();
         m_device.reset();
