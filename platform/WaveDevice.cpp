@@ -90,14 +90,23 @@ std::string GetWaveCaptureDeviceName()
     return g_captureName.empty() ? "default" : g_captureName;
 }
 
-bool WavePlaybackDeviceExists()
+namespace {
+
+// Whether the device opens at all, without waiting for it when it is busy.
+bool DeviceOpens(const std::string& name, snd_pcm_stream_t stream)
 {
     snd_lib_error_set_handler(SilentAlsaErrors);
     snd_pcm_t* device = nullptr;
-    if (snd_pcm_open(&device, GetWavePlaybackDeviceName().c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-        return false;
+    if (snd_pcm_open(&device, name.c_str(), stream, SND_PCM_NONBLOCK) < 0) return false;
     snd_pcm_close(device);
     return true;
+}
+
+}  // namespace
+
+bool WavePlaybackDeviceExists()
+{
+    return DeviceOpens(GetWavePlaybackDeviceName(), SND_PCM_STREAM_PLAYBACK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,15 +334,7 @@ class CAlsaWaveIn : public CWaveIn {
 public:
     ~CAlsaWaveIn() override { Close(); }
 
-    bool Exists() override
-    {
-        snd_lib_error_set_handler(SilentAlsaErrors);
-        snd_pcm_t* device = nullptr;
-        if (snd_pcm_open(&device, GetWaveCaptureDeviceName().c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
-            return false;
-        snd_pcm_close(device);
-        return true;
-    }
+    bool Exists() override { return DeviceOpens(GetWaveCaptureDeviceName(), SND_PCM_STREAM_CAPTURE); }
 
     bool Open(const WAVEFORMATEX& format, DoneProc done) override
     {
