@@ -3,9 +3,14 @@
 
 #include "media/RecordSettings.h"
 #include "media/tests/AudioTestUtil.h"
+#include "platform/Folders.h"
 #include "platform/TestFolder.h"
+#include "platform/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using audiotest::ReadBytes;
 using audiotest::WriteBytes;
@@ -130,4 +135,27 @@ TEST(RecordSettings, FileRoundTripAndRanges)
     EXPECT_EQ(shortFile.GetFormat().nSamplesPerSec, 44100u);
     EXPECT_EQ(shortFile.GetChannelIndex(), 1);
     EXPECT_TRUE(shortFile.Is16Bit());
+}
+
+// The process's record is saved when the process ends: a child run of this very test changes
+// the rate and exits; the file it leaves in the data folder holds the new rate.
+TEST(RecordSettings, SavedWhenTheProcessEnds)
+{
+    if (const char* folder = std::getenv("VEXALOOM_RECORD_SETTINGS_CHILD")) {
+        SetFolderOverride(folder);
+        std::filesystem::create_directories(GetDataFolder());
+        GetRecordSettings().SetRate(11025);
+        return;  // saved on the way out
+    }
+    CTestFolder folder;
+    const pid_t child = child_process::Spawn(
+        {"/proc/self/exe", "--gtest_filter=RecordSettings.SavedWhenTheProcessEnds"},
+        {"VEXALOOM_RECORD_SETTINGS_CHILD=" + folder.Path()}, folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(child_process::WaitFor(child, 60000), 0);
+    CRecordSettings saved;
+    saved.Load(GetDataFolder() + "Record Setup.sys");
+    saved.SetSavePath({});
+    EXPECT_EQ(saved.GetFormat().nSamplesPerSec, 11025u);
+    EXPECT_EQ(audiotest::ReadBytes(GetDataFolder() + "Record Setup.sys").size(), 38u);
 }
