@@ -16,6 +16,8 @@
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
 #include "panels/BmpBtn.h"
+#include "panels/DecorationPanel.h"
+#include "panels/FavoriteStylePage.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/TimeLineWnd.h"
@@ -355,8 +357,14 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
+    // 24. The decoration panel, the widest page, gives the "Tool" bar its width.
+    SetToolBarFirstWidth(GetDecorationPanelFirstWidth());
     m_wndToolBar->SetBarSize(CSize(ToolBarWidth(), 600));
     InstallToolServices();
+    // The canvas's "Add the Decoration to the Favorite Library" reaches the favourite styles.
+    GetCanvasHooks().addDecorationToFavorites = [] {
+        if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->OnAddToFavorites();
+    };
     // 17. The frame bar in the lower pane, watching the scene.
     {
         auto* bar = new CFrameBar;

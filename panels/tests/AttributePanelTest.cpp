@@ -1,0 +1,331 @@
+// The attribute panel and its pages, driven as the program drives them: a palette on a parent
+// window makes the panel, tools are chosen through the tool manager, and the pages' controls
+// are set and their end-of-change commands sent.
+
+#include "ControlTestSupport.h"
+
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/tests/FakeEffects.h"
+#include "geometry/CanvasWindow.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "panels/AttributeNotify.h"
+#include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/ShadowCastPointDlg.h"
+#include "panels/SliderCtrlBar.h"
+#include "panels/SliderCtrlEdit.h"
+#include "panels/TransformPage.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolPaletteDlg.h"
+
+#include <filesystem>
+
+namespace {
+
+class AttributePanelTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        for (const char* sub : {"Data", "cursors", "bitmaps"})
+            std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/" + sub, m_folder.File(sub),
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        DestroyScene();
+        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
+        SetCanvasWnd(&m_canvas);
+        GetScene().Initialize(&m_canvas);
+        GetScene().GetFrameList()->SetFrameCount(10, 0, 0);
+        ASSERT_TRUE(m_parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 0, 0, 400, 900, nullptr, 0));
+        ASSERT_TRUE(m_palette.Create(&m_parent));
+        GetComandManager().Clear();
+    }
+    void TearDown() override
+    {
+        if (m_palette.GetSafeHwnd()) m_palette.DestroyWindow();
+        if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
+        DestroyScene();
+        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
+        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
+        ControlTest::TearDown();
+    }
+    CAttributePanel& Panel() { return *m_palette.GetAttributePanel(); }
+    // The palette's window is hidden in these tests: a page's own flag tells what it would show.
+    bool Shown(int page) { return (Panel().GetPageAt(page)->GetStyle() & WS_VISIBLE) != 0; }
+    static CEllipse* AddEllipse(int start = 0, int end = 10)
+    {
+        auto e = std::make_unique<CEllipse>();
+        e->width = 40;
+        e->height = 30;
+        e->BuildPath();
+        e->SetFrameRange(start, end);
+        CEllipse* raw = e.get();
+        GetScene().AddObject(std::move(e));
+        raw->SetSelected(1);
+        raw->SetFrame(0, 1);
+        return raw;
+    }
+    template <class Note>
+    void Send(Note& note, UINT code)
+    {
+        note.hdr.code = code;
+        Panel().SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
+    }
+    static void SetField(CWnd* page, UINT id, double value)
+    {
+        auto* edit = dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->SetValue(value);
+    }
+    static double Field(CWnd* page, UINT id)
+    {
+        auto* edit = dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)));
+        return edit ? edit->GetValue() : -12345.0;
+    }
+    static void EndChange(CWnd* page, UINT id)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CCN_ENDCHANGE), 0);
+    }
+
+    CWnd m_canvas;
+    CWnd m_parent;
+    CToolPaletteDlg m_palette;
+};
+
+}  // namespace
+
+TEST_F(AttributePanelTest, TheCurrentToolPicksThePageAndSelectionKeepsIt)
+{
+    ASSERT_EQ(Panel().GetPageCount(), 6);
+    CToolManager& tools = GetScene().GetToolManager();
+    const struct {
+        int tool;
+        int page;
+    } cases[] = {{376, 4}, {378, 5}, {298, 3}, {330, 0}, {1807, 2}, {294, 1}};
+    for (const auto& c : cases) {
+        const int index = tools.IndexOfTool(c.tool);
+        ASSERT_GE(index, 0) << c.tool;
+        m_palette.SelectTool(index);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(i), i == c.page) << c.tool << " page " << i;
+    }
+    // Selecting an object of another kind changes nothing of that.
+    AddEllipse();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_TRUE(Shown(1));
+    Panel().SetPage(7);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(Shown(i)) << i;
+}
+
+TEST_F(AttributePanelTest, NotificationsActOnTheCurrentObjectOnly)
+{
+    // Without an object every code is ignored and nothing is recorded.
+    NMATTRFRAMES frames;
+    frames.newFirst = 3;
+    frames.newEnd = 3;
+    Send(frames, ATTRN_FRAMERANGE);
+    NMATTRTRANSFORM transform;
+    Send(transform, ATTRN_TRANSFORM);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+
+    CEllipse* ellipse = AddEllipse();
+    Send(frames, ATTRN_FRAMERANGE);  // an end not above the first: one frame from the first
+    EXPECT_EQ(ellipse->GetStartFrame(), 3);
+    EXPECT_EQ(ellipse->GetEndFrame(), 4);
+
+    NMATTRBYTE alpha;
+    alpha.value = 51;
+    Send(alpha, ATTRN_TRANSPARENCY);
+    EXPECT_FLOAT_EQ(ellipse->GetAlpha(), 51.0f / 255.0f);
+
+    transform.transform.position = CFPoint(100.0f, 20.0f);
+    Send(transform, ATTRN_TRANSFORM);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 100.0f);
+    NMATTRFILL fill;
+    Send(fill, ATTRN_FILL);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+    GetComandManager().Undo();
+    GetComandManager().Undo();
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 0.0f);
+}
+
+TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
+{
+    CTransformPage* page = Panel().GetTransformPage();
+    ASSERT_NE(page, nullptr);
+    CEllipse* ellipse = AddEllipse();
+    ellipse->SetAlpha(0.5f);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(page->m_transparency, 127);
+
+    // A scale too close to 0 keeps its sign at 0.001.
+    for (const auto& [typed, kept] : {std::pair{0.0, 0.001f}, {-0.0004, -0.001f}}) {
+        SetField(page, CTransformPage::kScaleX, typed);
+        EndChange(page, CTransformPage::kScaleX);
+        EXPECT_FLOAT_EQ(page->m_transform.scale.x, kept) << typed;
+        EXPECT_FLOAT_EQ(static_cast<float>(Field(page, CTransformPage::kScaleX)), kept) << typed;
+        EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().scale.x, kept) << typed;
+    }
+
+    // Ten frames: a range past the end and a reversed range are mended before they are applied.
+    const struct {
+        int start, end, first, last;
+    } ranges[] = {{12, 15, 9, 10}, {4, 2, 4, 5}};
+    for (const auto& r : ranges) {
+        SetField(page, CTransformPage::kStart, r.start);
+        SetField(page, CTransformPage::kEnd, r.end);
+        EndChange(page, CTransformPage::kEnd);
+        EXPECT_EQ(page->m_firstFrame, r.first) << r.start;
+        EXPECT_EQ(page->m_endFrame, r.last) << r.start;
+        EXPECT_EQ(GetScene().GetCurrentObject()->GetStartFrame(), r.first);
+        EXPECT_EQ(GetScene().GetCurrentObject()->GetEndFrame(), r.last);
+    }
+}
+
+TEST_F(AttributePanelTest, TransparencyDragChangesTheObjectAtEachStepAsOneUndoStep)
+{
+    CTransformPage* page = Panel().GetTransformPage();
+    CEllipse* ellipse = AddEllipse();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->GetDlgItem(static_cast<int>(CTransformPage::kTransparency)));
+    ASSERT_NE(slider, nullptr);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_BEGINCHANGE), 0);
+    for (int value : {200, 150, 128}) {
+        slider->SetPos(static_cast<float>(value));
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_CHANGE), 0);
+        EXPECT_NEAR(ellipse->GetAlpha(), value / 255.0f, 1e-4) << value;
+    }
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_ENDCHANGE), 0);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetComandManager().Undo();
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->GetAlpha(), 1.0f);
+}
+
+TEST_F(AttributePanelTest, FrameChangesReachTheTransformPageAndNoDeadPage)
+{
+    CEllipse* ellipse = AddEllipse();
+    CTransformPage* page = Panel().GetTransformPage();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    ellipse->SetFrameRange(1, 10);
+    GetScene().SetCurrentFrame(2, 1);
+    EXPECT_EQ(page->m_firstFrame, 1);
+    {
+        CTransformPage lone;
+        ASSERT_TRUE(lone.Create(CTransformPage::kTemplateId, &m_parent));
+    }
+    // The destroyed page left the scene's listeners: this reaches no freed memory.
+    GetScene().SetCurrentFrame(3, 1);
+}
+
+namespace {
+
+std::unique_ptr<CFormEffect> MakeFake7() { return std::make_unique<CFakeFormEffect>(907, "Seven"); }
+std::unique_ptr<CFormEffect> MakeFake3() { return std::make_unique<CFakeFormEffect>(903, "Three"); }
+
+// A fake that asks for in, stay and out times.
+class CTimedFake : public CFakeFormEffect {
+public:
+    CTimedFake() : CFakeFormEffect(905, "Five") {}
+    int HasStayOnly() const override { return 0; }
+};
+std::unique_ptr<CFormEffect> MakeFake5() { return std::make_unique<CTimedFake>(); }
+
+}  // namespace
+
+TEST_F(AttributePanelTest, EffectPageListsByIdAndAttachesWithOneUndoPair)
+{
+    using Info = CFormEffectRegistry::Info;
+    CFormEffectRegistry& registry = CFormEffectRegistry::Instance();
+    CScopedRegistration<CFormEffectRegistry> a(registry, 907, Info{&MakeFake7, nullptr, "Seven", 1});
+    CScopedRegistration<CFormEffectRegistry> b(registry, 903, Info{&MakeFake3, nullptr, "Three", 1});
+    CScopedRegistration<CFormEffectRegistry> c(registry, 905, Info{&MakeFake5, nullptr, "Five", 1});
+    // A page made now lists them, by ascending id.
+    CEffectPage page(&Panel());
+    ASSERT_TRUE(page.Create(CEffectPage::kTemplateId, &Panel()));
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < page.GetCombo().GetCount(); ++i) ids.push_back(page.TypeAt(i));
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    const int three = static_cast<int>(std::find(ids.begin(), ids.end(), 903) - ids.begin());
+    ASSERT_LT(three, static_cast<int>(ids.size()));
+    EXPECT_EQ(page.GetCombo().GetLBText(three), "Three");
+    EXPECT_EQ(ids[static_cast<std::size_t>(three) + 1], 905);
+    EXPECT_EQ(ids[static_cast<std::size_t>(three) + 2], 907);
+
+    // Cancelled "Keyframes Setup": the effect is attached all the same, as one undo pair.
+    CEllipse* ellipse = AddEllipse(0, 10);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+    page.SelectEffect(three);
+    ASSERT_NE(ellipse->GetFormEffect(), nullptr);
+    EXPECT_EQ(ellipse->GetFormEffect()->GetType(), 903);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(page.GetSelectedIndex(), three);
+
+    // In 5, stay 10, out 5 from frame 0 on a 12-frame project: the object ends at 21 and the
+    // project grows to 21; one Undo gives back 12.
+    GetScene().GetFrameList()->SetFrameCount(12, 0, 0);
+    ModalAnswer keys;
+    keys.result = IDOK;
+    keys.act = [](CWnd* dialog) {
+        for (const auto& [id, value] : {std::pair{418, 5}, {422, 10}, {425, 5}})
+            dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(id))->SetValue(value);
+    };
+    CModalScript::Push(ModalKind::Dialog, keys);
+    page.SelectEffect(three + 1);
+    CGraphObj* object = GetScene().GetCurrentObject();
+    EXPECT_EQ(object->GetFormEffect()->GetType(), 905);
+    EXPECT_EQ(object->GetEndFrame(), 21);
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 21);
+    GetComandManager().Undo();
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 12);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetEndFrame(), 10);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetFormEffect()->GetType(), 903);
+}
+
+TEST_F(AttributePanelTest, ShadowCastPointDialogTellsItsTargetOnRelease)
+{
+    CShadowCastPointDlg dialog;
+    dialog.SetCastPoint(CVector3f(1.0f, 2.0f, 37.8f));
+    CRecorderWnd target;
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "target", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    int received = 0;
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.act = [&](CWnd* window) {
+        auto* slider = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(272));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetPos(), 37);
+        NMSLIDERBAR note;
+        note.hdr = {slider->m_hWnd, 272, SLN_DRAG};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        MSG msg;
+        while (PeekMessage(&msg, target.m_hWnd, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE)) ++received;
+        EXPECT_EQ(received, 0);
+        note.hdr.code = SLN_RELEASE;
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        while (PeekMessage(&msg, target.m_hWnd, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE)) ++received;
+    };
+    dialog.m_target = &target;
+    CModalScript::Push(ModalKind::Dialog, answer);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(received, 1);
+    CVector3f point;
+    dialog.GetCastPoint(point);
+    EXPECT_FLOAT_EQ(point.z, 37.0f);
+
+    // Without a target the dialog runs and posts nothing.
+    dialog.m_target = nullptr;
+    answer.act = [&](CWnd* window) {
+        NMSLIDERBAR note;
+        note.hdr = {nullptr, 272, SLN_RELEASE};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE));
+    target.DestroyWindow();
+}
