@@ -12,7 +12,15 @@
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "model/EdgeDecoration.h"
+#include "model/FaceDecoration.h"
+#include "model/LightingStyle.h"
+#include "model/ShadowDecoration.h"
 #include "panels/AttributeNotify.h"
+#include "panels/DecorationKindPages.h"
+#include "panels/DecorationPanel.h"
+#include "panels/FavoriteStylePage.h"
+#include "panels/ImageListCtrl.h"
 #include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
@@ -328,4 +336,177 @@ TEST_F(AttributePanelTest, ShadowCastPointDialogTellsItsTargetOnRelease)
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE));
     target.DestroyWindow();
+}
+
+namespace {
+
+std::vector<int> KindsOf(const CDecorationSet& set)
+{
+    std::vector<int> kinds;
+    for (int i = 0; i < set.GetCount(); ++i) kinds.push_back(set.GetAt(i)->kind);
+    return kinds;
+}
+
+}  // namespace
+
+TEST_F(AttributePanelTest, DecorationPanelAddsDeletesAndMovesWithUndoPairs)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    ASSERT_NE(panel, nullptr);
+    CEllipse* ellipse = AddEllipse();
+    CDecorationSet& set = ellipse->GetDecorations();
+    set.DeleteAll();
+    for (int kind : {0, 1, 0, 1, 0}) set.Add(kind == 0 ? std::unique_ptr<CDecoration>(std::make_unique<CFaceDecoration>()) : std::make_unique<CEdgeDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    ASSERT_EQ(panel->GetList().GetCount(), 5);
+
+    // A Shadow added with line 2 selected goes to index 2 and is selected.
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kAddShadow, 0);
+    EXPECT_EQ(KindsOf(ellipse->GetDecorations()), (std::vector<int>{0, 1, 2, 0, 1, 0}));
+    EXPECT_EQ(panel->GetList().GetCurSel(), 2);
+    EXPECT_EQ(panel->GetList().GetText(2), "Shadow");
+    ASSERT_NE(panel->GetKindPage(), nullptr);
+    EXPECT_EQ(panel->GetKindPage()->GetKindCode(), 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    // Front on the first line and Back on the last change and record nothing.
+    panel->GetList().SetCurSel(0);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveFront, 0);
+    panel->GetList().SetCurSel(5);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveBack, 0);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveFront, 0);
+    EXPECT_EQ(KindsOf(ellipse->GetDecorations()), (std::vector<int>{0, 2, 1, 0, 1, 0}));
+    EXPECT_EQ(panel->GetList().GetCurSel(), 1);
+
+    // "3D Style" then "Drill": a fresh Drill style, whatever the 3D style held.
+    panel->GetBorderCombo().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    auto* lit = dynamic_cast<CLightingStyle*>(ellipse->GetDecorations().GetAt(1)->style.get());
+    ASSERT_NE(lit, nullptr);
+    lit->width = 12.0f;
+    panel->GetBorderCombo().SetCurSel(3);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    auto* drill = dynamic_cast<CLightingStyle*>(ellipse->GetDecorations().GetAt(1)->style.get());
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->kind, CSurfaceStyle::kDrill);
+    EXPECT_FLOAT_EQ(drill->width, CLightingStyle(CSurfaceStyle::kDrill).width);
+
+    // The last decoration is never deleted.
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kDelete, 0);
+    ASSERT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::MessageBox)[0].text, "There is at least one decoration!");
+    EXPECT_EQ(ellipse->GetDecorations().GetCount(), 1);
+}
+
+TEST_F(AttributePanelTest, ShadowPageSwitchesToCastAndTheEyeRunRestoresOnCancel)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CShadowDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CDecorationPage* page = panel->GetKindPage();
+    ASSERT_NE(page, nullptr);
+    auto* combo = static_cast<CComboBox*>(page->GetDlgItem(477));
+    combo->SetCurSel(2);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(477, CBN_SELCHANGE), 0);
+    auto* shadow = dynamic_cast<CShadowDecoration*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(0));
+    EXPECT_EQ(shadow->type, CShadowDecoration::kCast);
+    EXPECT_TRUE(page->GetDlgItem(CShadowDecorationPage::kEyeButton)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(407)->IsWindowEnabled());
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    // The eye moved in the dialog reaches the shadow; Cancel puts the old point back.
+    const CVector3f before = shadow->eye;
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    answer.act = [&](CWnd* window) {
+        auto* slider = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(272));
+        slider->SetPos(60);
+        NMSLIDERBAR note;
+        note.hdr = {slider->m_hWnd, 272, SLN_RELEASE};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        Pump();
+        EXPECT_FLOAT_EQ(shadow->eye.z, 60.0f);
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CShadowDecorationPage::kEyeButton, BN_CLICKED), 0);
+    EXPECT_FLOAT_EQ(shadow->eye.x, before.x);
+    EXPECT_FLOAT_EQ(shadow->eye.y, before.y);
+    EXPECT_FLOAT_EQ(shadow->eye.z, before.z);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+}
+
+TEST_F(AttributePanelTest, ImageObjectsEmptyTheDecorationPanel)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    // Only the type name tells an image.
+    struct CImageStandIn : CGraphObj {
+        CImageStandIn() { SetTypeName("Image"); }
+    };
+    auto image = std::make_unique<CImageStandIn>();
+    image->SetSelected(1);
+    CGraphObj* raw = image.get();
+    GetScene().AddObject(std::move(image));
+    raw->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(panel->GetList().GetCount(), 0);
+    for (UINT id : {CDecorationPanel::kBorderCombo, CDecorationPanel::kBackground, CDecorationPanel::kMask, CDecorationPanel::kTexture,
+                    CDecorationPanel::kMaskTransparency, CDecorationPanel::kTextureTransparency, CDecorationPanel::kSkirlX,
+                    CDecorationPanel::kTrapeziaB})
+        EXPECT_FALSE(panel->GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+}
+
+TEST_F(AttributePanelTest, FavoriteLibraryKeepsTwoAppliesCopiesAndSurvivesDamagedFiles)
+{
+    CFavoriteStylePage* favorites = GetFavoriteStylePage();
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(favorites->GetCount(), 0);  // no file yet
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CEdgeDecoration>());
+    // Command 1544 on the canvas's menu reaches the library.
+    favorites->SendMessage(WM_COMMAND, CFavoriteStylePage::kAddToFavorites, 0);
+    favorites->SendMessage(WM_COMMAND, CFavoriteStylePage::kAddToFavorites, 0);
+    ASSERT_EQ(favorites->GetCount(), 2);
+    favorites->GetGrid()->SetCurSel(0);
+    favorites->OnRemove();
+    EXPECT_EQ(favorites->GetCount(), 2);
+    favorites->OnAddToFavorites();
+    favorites->OnRemove();
+    EXPECT_EQ(favorites->GetCount(), 2);
+
+    // Applying gives a copy: a later edit of the object leaves the favourite alone.
+    favorites->GetGrid()->SetCurSel(1);
+    GetComandManager().Clear();
+    favorites->OnApply();
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetScene().GetCurrentObject()->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    EXPECT_EQ(favorites->GetAt(1)->GetCount(), 1);
+
+    // The file round-trips.
+    ASSERT_TRUE(favorites->SaveLibrary());
+    FavoriteStyleList read;
+    ASSERT_TRUE(LoadFavoriteStyles(read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(KindsOf(*read[1]), std::vector<int>{1});
+    // Damaged files read as an empty library.
+    const std::vector<BYTE> good = WriteFavoriteStyles(read);
+    std::vector<std::vector<BYTE>> damaged = {
+        {0xFF, 0xFF, 0xFF, 0xFF},                      // count -1
+        {0xE8, 0x03, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},    // 1000 sets in 8 bytes
+        std::vector<BYTE>(good.begin(), good.end() - 6),  // the last set cut short
+    };
+    for (const auto& bytes : damaged) {
+        FavoriteStyleList out;
+        EXPECT_FALSE(ReadFavoriteStyles(bytes.data(), bytes.size(), out));
+        EXPECT_TRUE(out.empty());
+    }
 }
