@@ -1,16 +1,11 @@
 #include "panels/DecorationPanel.h"
 
-#include "model/BrushDecoration.h"
 #include "model/CurrentDecoration.h"
+#include "model/Decoration.h"
 #include "model/DecorationSet.h"
-#include "model/EdgeDecoration.h"
-#include "model/FaceDecoration.h"
-#include "model/FrameDecoration.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
-#include "model/PipeDecoration.h"
 #include "model/Scene.h"
-#include "model/ShadowDecoration.h"
 #include "panels/AttributeNotify.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/CustomControls.h"
@@ -40,19 +35,6 @@ constexpr KindCommand kKindCommands[] = {
     {CDecoration::kPipe, CDecorationPanel::kAddPipe},   {CDecoration::kFrame, CDecorationPanel::kAddFrame},
 };
 
-std::unique_ptr<CDecoration> NewDecoration(int kind)
-{
-    switch (kind) {
-    case CDecoration::kFace: return std::make_unique<CFaceDecoration>();
-    case CDecoration::kEdge: return std::make_unique<CEdgeDecoration>();
-    case CDecoration::kShadow: return std::make_unique<CShadowDecoration>();
-    case CDecoration::kFrame: return std::make_unique<CFrameDecoration>();
-    case CDecoration::kBrush: return std::make_unique<CBrushDecoration>();
-    case CDecoration::kPipe: return std::make_unique<CPipeDecoration>();
-    default: return nullptr;
-    }
-}
-
 void RecordBefore()
 {
     if (CGraphObj* object = GetScene().GetCurrentObject()) CModifyObjectComand before(object, 0, 0);
@@ -63,6 +45,10 @@ void RecordAfter()
     if (CGraphObj* object = GetScene().GetCurrentObject()) CModifyObjectComand after(object, 1, 0);
 }
 
+}  // namespace
+
+CFavoriteStylePage* GetFavoriteStylePage() { return g_favorites; }
+
 // Pictures, painted objects, groups and controls carry no outline to decorate.
 bool IsVectorObject(const CGraphObj* object)
 {
@@ -70,10 +56,6 @@ bool IsVectorObject(const CGraphObj* object)
     const std::string& type = object->GetTypeName();
     return type != "Movie" && type != "Image" && type != "Painter" && type != "Compound" && type != "Simulate Control";
 }
-
-}  // namespace
-
-CFavoriteStylePage* GetFavoriteStylePage() { return g_favorites; }
 int GetDecorationPanelFirstWidth() { return g_firstWidth; }
 
 const char* CDecorationPanel::KindName(int kind)
@@ -299,7 +281,7 @@ void CDecorationPanel::AddDecoration(int kind)
     m_list.Invalidate();
     if (m_target) {
         RecordBefore();
-        m_target->InsertAt(index, NewDecoration(kind));
+        m_target->InsertAt(index, CreateDecoration(kind));
         RecordAfter();
         NotifyChanged();
     }

@@ -93,6 +93,10 @@ private:
     bool m_vectorObject = true;
 };
 
+// Whether the object's outline takes decorations: not a movie, image, painter object, group
+// or simulated control.
+bool IsVectorObject(const CGraphObj* object);
+
 // The favourite styles of the decoration panel, for the canvas and the main window; null
 // before the panel made them.
 CFavoriteStylePage* GetFavoriteStylePage();

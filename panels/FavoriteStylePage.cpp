@@ -5,21 +5,12 @@
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
+#include "panels/DecorationPanel.h"
 #include "panels/ImageListCtrl.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/WinUser.h"
 
-namespace {
-
-bool IsVectorObject(const CGraphObj* object)
-{
-    if (!object) return false;
-    const std::string& type = object->GetTypeName();
-    return type != "Movie" && type != "Image" && type != "Painter" && type != "Compound" && type != "Simulate Control";
-}
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CFavoriteStylePage, CScenePage)
     ON_WM_SIZE()
@@ -96,15 +87,22 @@ void CFavoriteStylePage::OnApply()
     { CModifyObjectComand after(object, 1, 0); }
 }
 
-void CFavoriteStylePage::OnAddToFavorites()
+std::unique_ptr<CDecorationSet> CFavoriteStylePage::CopyOfCurrentSet()
 {
     CGraphObj* object = GetScene().GetCurrentObject();
     if (!IsVectorObject(object)) {
         AfxMessageBox("There is not Selected Vector Object!", MB_OK);
-        return;
+        return nullptr;
     }
     auto set = std::make_unique<CDecorationSet>();
     set->CopyFrom(object->GetDecorations());
+    return set;
+}
+
+void CFavoriteStylePage::OnAddToFavorites()
+{
+    std::unique_ptr<CDecorationSet> set = CopyOfCurrentSet();
+    if (!set) return;
     AppendThumbnail(*set);
     m_favorites.push_back(std::move(set));
 }
@@ -124,14 +122,7 @@ void CFavoriteStylePage::OnReplace()
     CImageListCtrl* grid = GetGrid();
     const int index = grid ? grid->GetCurSel() : -1;
     if (index < 0 || index >= GetCount()) return;
-    CGraphObj* object = GetScene().GetCurrentObject();
-    if (!IsVectorObject(object)) {
-        AfxMessageBox("There is not Selected Vector Object!", MB_OK);
-        return;
-    }
-    auto set = std::make_unique<CDecorationSet>();
-    set->CopyFrom(object->GetDecorations());
-    m_favorites[static_cast<std::size_t>(index)] = std::move(set);
+    if (std::unique_ptr<CDecorationSet> set = CopyOfCurrentSet()) m_favorites[static_cast<std::size_t>(index)] = std::move(set);
 }
 
 BOOL CFavoriteStylePage::OnCommand(WPARAM wParam, LPARAM lParam)

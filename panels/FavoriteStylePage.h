@@ -48,6 +48,8 @@ private:
     // The grid's picture of a set. Until sets render as "T" letters, a plain card in the
     // button-face colour stands for each.
     void AppendThumbnail(const CDecorationSet& set);
+    // A copy of the current vector object's set; none, after telling the user, without one.
+    std::unique_ptr<CDecorationSet> CopyOfCurrentSet();
 
     FavoriteStyleList m_favorites;
     bool m_saved = false;

@@ -8,6 +8,7 @@
 #include "formfx/FormEffect.h"
 #include "geometry/ViewTransform.h"
 #include "model/Comandmanger.h"
+#include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -23,7 +24,9 @@
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TransformPage.h"
+#include "panels/ColorIconCtrl.h"
 #include "panels/CustomControls.h"
+#include "platform/CmdUI.h"
 #include "platform/ComboBox.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
@@ -59,7 +62,7 @@ struct AttributePanelRunTest : ::testing::Test {
     {
         ResetProgramState();
         const fs::path shipped = fs::path(GetExecutableFolder()).parent_path() / "resources";
-        for (const char* dir : {"bitmaps", "cursors", "Data"})
+        for (const char* dir : {"bitmaps", "cursors", "Data", "Defaults"})
             fs::copy(shipped / dir, fs::path(folder.Path()) / dir, fs::copy_options::recursive);
         fs::copy_file(shipped / "VLMDefault.ini", folder.File("VLMDefault.ini"));
     }
@@ -120,6 +123,11 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     CScene& scene = GetScene();
     CAttributePanel* panel = GetAttributePanel();
     ASSERT_NE(panel, nullptr);
+    // A first start took the shipped styles: new shapes get a face that shows on black.
+    ASSERT_GE(GetCurrentDecoration().GetCount(), 1);
+    EXPECT_EQ(GetCurrentDecoration().GetAt(0)->fill.color, 0xFFAF8F00u);
+    ASSERT_NE(GetFavoriteStylePage(), nullptr);
+    EXPECT_EQ(GetFavoriteStylePage()->GetCount(), 4);
     const char* shot = std::getenv("VEXALOOM_ATTRIBUTE_SHOT");
 
     // 1. An ellipse and a star, then the ellipse selected with the select tool.
@@ -169,15 +177,37 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     CDecorationPanel* decorations = panel->GetDecorationPanel();
     ASSERT_TRUE(decorations->GetStyle() & WS_VISIBLE);
     const int before = ellipse->GetDecorations().GetCount();
-    decorations->GetList().SetCurSel(0);
+    // Nothing selected: the Shadow goes to the end of the list, below the others.
+    decorations->GetList().SetCurSel(-1);
     CModalScript::Push(ModalKind::PopupMenu, CDecorationPanel::kAddShadow);
     decorations->PostMessage(WM_COMMAND, CDecorationPanel::kAdd, 0);
     Pump();
     ellipse = scene.GetCurrentObject();
     ASSERT_EQ(ellipse->GetDecorations().GetCount(), before + 1);
-    ASSERT_EQ(ellipse->GetDecorations().GetAt(0)->kind, CDecoration::kShadow);
+    ASSERT_EQ(ellipse->GetDecorations().GetAt(before)->kind, CDecoration::kShadow);
+    EXPECT_EQ(decorations->GetList().GetCurSel(), before);
+    // The Face on top gets a colour of its own on its page.
+    decorations->GetList().SetCurSel(0);
+    decorations->PostMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    Pump();
     CDecorationPage* page = decorations->GetKindPage();
     ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetKindCode(), CDecoration::kFace);
+    auto* colour = dynamic_cast<CColorIconCtrl*>(page->GetDlgItem(399));
+    ASSERT_NE(colour, nullptr);
+    CFillStyle orange;
+    orange.type = CFillStyle::kColor;
+    orange.color = 0xFFE08020u;
+    colour->SetFill(orange);
+    NMHDR changed{colour->m_hWnd, 399, NM_FILLCHANGE};
+    page->SendMessage(WM_NOTIFY, 399, reinterpret_cast<LPARAM>(&changed));
+    Pump();
+    EXPECT_EQ(scene.GetCurrentObject()->GetDecorations().GetAt(0)->fill.color, 0xFFE08020u);
+    decorations->GetList().SetCurSel(before);
+    decorations->PostMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    Pump();
+    page = decorations->GetKindPage();
+    ASSERT_EQ(page->GetKindCode(), CDecoration::kShadow);
     static_cast<CComboBox*>(page->GetDlgItem(477))->SetCurSel(2);
     page->PostMessage(WM_COMMAND, MAKEWPARAM(477, CBN_SELCHANGE), 0);
     Pump();
@@ -197,14 +227,14 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     decorations->PostMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
     Pump();
     ellipse = scene.GetCurrentObject();
-    auto* shadow = dynamic_cast<CShadowDecoration*>(ellipse->GetDecorations().GetAt(0));
+    auto* shadow = dynamic_cast<CShadowDecoration*>(ellipse->GetDecorations().GetAt(before));
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->type, CShadowDecoration::kCast);
     EXPECT_FLOAT_EQ(shadow->eye.z, 40.0f);
     ASSERT_NE(shadow->style, nullptr);
     EXPECT_EQ(shadow->style->kind, CSurfaceStyle::kLightingEmboss);
     const int afterDecorations = GetComandManager().GetUndoCount();
-    EXPECT_EQ(afterDecorations, afterTransform + 8);
+    EXPECT_EQ(afterDecorations, afterTransform + 10);
     if (shot) Shoot(shot);
 
     // 4. "Add the Decoration to the Favorite Library" on the canvas, then the star selected and
@@ -225,7 +255,7 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     star = scene.GetCurrentObject();
     ASSERT_EQ(star->GetTypeName(), "star");
     EXPECT_EQ(star->GetDecorations().GetCount(), before + 1);
-    EXPECT_EQ(star->GetDecorations().GetAt(0)->kind, CDecoration::kShadow);
+    EXPECT_EQ(star->GetDecorations().GetAt(before)->kind, CDecoration::kShadow);
 
     // 5. Effect > "2D Form Effect" > "No Form FX", its "Keyframes Setup" confirmed.
     Select(ellipse = scene.GetObjectAt(start));
@@ -236,7 +266,15 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     ASSERT_NE(ellipse->GetFormEffect(), nullptr);
     EXPECT_EQ(ellipse->GetFormEffect()->GetType(), -1);
     EXPECT_EQ(panel->GetFormEffectIndex(), 0);
+    EXPECT_EQ(panel->GetFormEffectPage()->TypeAt(0), -1);
     EXPECT_TRUE(panel->GetFormEffectPage()->GetStyle() & WS_VISIBLE);
+    // The menu item is enabled and checked for the effect the page shows.
+    CTestCmdUI item;
+    item.m_nID = 31000;
+    item.m_bEnabled = FALSE;
+    ASSERT_TRUE(item.DoUpdate(frame, FALSE));
+    EXPECT_TRUE(item.m_bEnabled);
+    EXPECT_TRUE(item.m_bChecked);
 
     // 6. Undo step by step: the effect, the favourite on the star, the decorations, then the
     // transparency, the turn and the move.

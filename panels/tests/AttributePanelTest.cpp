@@ -15,6 +15,10 @@
 #include "model/EdgeDecoration.h"
 #include "model/FaceDecoration.h"
 #include "model/LightingStyle.h"
+#include "model/PipeDecoration.h"
+#include "model/CurrentDecoration.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
 #include "model/ShadowDecoration.h"
 #include "panels/AttributeNotify.h"
 #include "panels/DecorationKindPages.h"
@@ -32,6 +36,8 @@
 #include "tools/ToolPaletteDlg.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -442,6 +448,17 @@ TEST_F(AttributePanelTest, ShadowPageSwitchesToCastAndTheEyeRunRestoresOnCancel)
     EXPECT_FLOAT_EQ(shadow->eye.y, before.y);
     EXPECT_FLOAT_EQ(shadow->eye.z, before.z);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+
+    // Enter in Softness commits the field and leaves the page open.
+    auto* softness = dynamic_cast<CEditCtrl*>(page->GetDlgItem(431));
+    ASSERT_NE(softness, nullptr);
+    softness->m_edit.SetFocus();
+    softness->m_edit.SetWindowText("");
+    TypeChars(&softness->m_edit, "9");
+    PressKey(&softness->m_edit, VK_RETURN);
+    EXPECT_TRUE(page->GetSafeHwnd() && page->IsWindowVisible() == (panel->IsWindowVisible()));
+    EXPECT_EQ(panel->GetKindPage(), page);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)->softness, 9);
 }
 
 TEST_F(AttributePanelTest, ImageObjectsEmptyTheDecorationPanel)
@@ -509,4 +526,86 @@ TEST_F(AttributePanelTest, FavoriteLibraryKeepsTwoAppliesCopiesAndSurvivesDamage
         EXPECT_FALSE(ReadFavoriteStyles(bytes.data(), bytes.size(), out));
         EXPECT_TRUE(out.empty());
     }
+}
+
+namespace {
+
+std::unique_ptr<CDecoration> Face(DWORD colour)
+{
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.type = CFillStyle::kColor;
+    face->fill.color = colour;
+    return face;
+}
+
+std::vector<BYTE> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a new user starts with: a face in the default fill colour with an edge around it, and a
+// few favourite styles, the first of them the same.
+FavoriteStyleList StartingStyles()
+{
+    FavoriteStyleList sets;
+    auto add = [&](std::vector<std::unique_ptr<CDecoration>> decorations) {
+        sets.push_back(std::make_unique<CDecorationSet>(std::move(decorations)));
+    };
+    std::vector<std::unique_ptr<CDecoration>> first;
+    first.push_back(Face(0xFFAF8F00u));
+    first.push_back(std::make_unique<CEdgeDecoration>());
+    add(std::move(first));
+    std::vector<std::unique_ptr<CDecoration>> shadowed;
+    shadowed.push_back(Face(0xFF3070D0u));
+    shadowed.push_back(std::make_unique<CShadowDecoration>());
+    add(std::move(shadowed));
+    std::vector<std::unique_ptr<CDecoration>> lit;
+    lit.push_back(Face(0xFF40A050u));
+    lit.front()->style = std::make_unique<CLightingStyle>(CSurfaceStyle::kLighting3D);
+    add(std::move(lit));
+    std::vector<std::unique_ptr<CDecoration>> piped;
+    piped.push_back(Face(0xFFD04030u));
+    piped.push_back(std::make_unique<CPipeDecoration>());
+    add(std::move(piped));
+    return sets;
+}
+
+}  // namespace
+
+// The shipped "Current Vurev" and "Favorate.Sys" hold the starting styles. With
+// VEXALOOM_WRITE_STARTING_STYLES set they are written anew into resources/Defaults first.
+TEST(StartingStyles, ShippedRecordsHoldAVisibleFaceAndTheFavorites)
+{
+    const std::string folder = std::string(VEXALOOM_SOURCE_RESOURCES) + "/Defaults/";
+    const FavoriteStyleList expected = StartingStyles();
+    std::vector<BYTE> current;
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        expected.front()->Serialize(ar);
+        ar.Close();
+        // An object record holds the set's own bytes, with no count before them.
+        current = file.Detach();
+    }
+    if (std::getenv("VEXALOOM_WRITE_STARTING_STYLES")) {
+        std::filesystem::create_directories(folder);
+        WriteBytes(folder + kCurrentDecorationRecord + ".dat", current);
+        WriteBytes(folder + kFavoriteStyleFile, WriteFavoriteStyles(expected));
+    }
+    EXPECT_EQ(ReadBytes(folder + kCurrentDecorationRecord + ".dat"), current);
+    const std::vector<BYTE> shipped = ReadBytes(folder + kFavoriteStyleFile);
+    FavoriteStyleList favorites;
+    ASSERT_TRUE(ReadFavoriteStyles(shipped.data(), shipped.size(), favorites));
+    ASSERT_EQ(favorites.size(), expected.size());
+    EXPECT_EQ(shipped, WriteFavoriteStyles(expected));
+    // The face shows on the black background.
+    EXPECT_EQ(KindsOf(*favorites.front()), (std::vector<int>{CDecoration::kFace, CDecoration::kEdge}));
+    EXPECT_EQ(favorites.front()->GetAt(0)->fill.color, 0xFFAF8F00u);
 }
