@@ -16,6 +16,11 @@
 #include "model/FaceDecoration.h"
 #include "model/LightingStyle.h"
 #include "model/PipeDecoration.h"
+#include "model/FrameDecoration.h"
+#include "geometry/EditablePath.h"
+#include "tools/GraphHandles.h"
+#include "platform/Folders.h"
+#include "platform/AtomicFile.h"
 #include "model/CurrentDecoration.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -608,4 +613,117 @@ TEST(StartingStyles, ShippedRecordsHoldAVisibleFaceAndTheFavorites)
     // The face shows on the black background.
     EXPECT_EQ(KindsOf(*favorites.front()), (std::vector<int>{CDecoration::kFace, CDecoration::kEdge}));
     EXPECT_EQ(favorites.front()->GetAt(0)->fill.color, 0xFFAF8F00u);
+}
+
+TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
+{
+    CEffectPage* page = Panel().GetFormEffectPage();
+    ASSERT_NE(page, nullptr);
+    CEllipse* first = AddEllipse();
+    CEllipse* second = AddEllipse();
+    first->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1));
+    second->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1));
+    GetScene().SelectNone();
+    first->SetSelected(1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CEffectSettingsPage* shown = page->GetSettingsPage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetEffect(), first->GetFormEffect());
+    // Another object with an effect of the same type: the same page, the new instance.
+    GetScene().SelectNone();
+    second->SetSelected(1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(page->GetSettingsPage(), shown);
+    EXPECT_EQ(shown->GetEffect(), second->GetFormEffect());
+
+    // The settings page asks for the keys to go: the effect track has none left.
+    InOutPattern pattern{2, 3, 2};
+    second->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1), &pattern);
+    ASSERT_GT(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+    NMHDR reset{shown->GetWindow()->m_hWnd, 0, static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)};
+    page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
+    EXPECT_EQ(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+
+    // Reset: a fresh instance, one undo pair.
+    GetComandManager().Clear();
+    const CFormEffect* old = second->GetFormEffect();
+    page->GetCombo().SetCurSel(0);
+    page->UpdateData(TRUE);
+    NMHDR click{page->GetDlgItem(static_cast<int>(CEffectPage::kResetButton))->m_hWnd, CEffectPage::kResetButton, BBN_CLICK};
+    page->SendMessage(WM_NOTIFY, CEffectPage::kResetButton, reinterpret_cast<LPARAM>(&click));
+    EXPECT_NE(GetScene().GetCurrentObject()->GetFormEffect(), old);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)
+{
+    AddEllipse();
+    CTransformPage* page = Panel().GetTransformPage();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    page->m_pathEditMode = 2;
+    page->SendMessage(WM_COMMAND, CTransformPage::kModifyContinuity, 0);
+    CGraphObj* object = GetScene().GetCurrentObject();
+    ASSERT_NE(object->GetHandles(), nullptr);
+    EXPECT_EQ(object->GetHandles()->GetMotionPath().GetEditMode(), PathEditMode::InsertPoint);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+TEST_F(AttributePanelTest, KindPagesStayForTheSameKindAndTheCurrentSetFollowsSelection)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse();
+    CDecorationSet& set = ellipse->GetDecorations();
+    set.DeleteAll();
+    set.Add(std::make_unique<CPipeDecoration>());
+    set.Add(std::make_unique<CPipeDecoration>());
+    set.Add(std::make_unique<CFrameDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    // A set with decorations becomes the one new objects start from.
+    EXPECT_EQ(KindsOf(GetCurrentDecoration()), KindsOf(set));
+    CDecorationPage* pipe = panel->GetKindPage();
+    panel->GetList().SetCurSel(1);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    EXPECT_EQ(panel->GetKindPage(), pipe);
+    EXPECT_EQ(pipe->GetDecoration(), set.GetAt(1));
+
+    // A Frame's Extend changes both margins of the pair.
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    CDecorationPage* frame = panel->GetKindPage();
+    ASSERT_EQ(frame->GetKindCode(), CDecoration::kFrame);
+    SetField(frame, 1063, 20);
+    EndChange(frame, 1063);
+    auto* decoration = dynamic_cast<CFrameDecoration*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(2));
+    EXPECT_EQ(decoration->extend[0], 20);
+    EXPECT_EQ(decoration->extend[2], 20);
+
+    // An empty set shows no kind page and is not made current.
+    GetScene().GetCurrentObject()->GetDecorations().DeleteAll();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(panel->GetKindPage(), nullptr);
+    EXPECT_EQ(GetCurrentDecoration().GetCount(), 3);
+    // The width the "Tool" bar takes.
+    EXPECT_GT(GetDecorationPanelFirstWidth(), 0);
+}
+
+TEST_F(AttributePanelTest, FavoritesThatCannotBeWrittenKeepTheOldFile)
+{
+    CFavoriteStylePage* favorites = GetFavoriteStylePage();
+    ASSERT_NE(favorites, nullptr);
+    // No file: the library is empty, and writing it gives count 0.
+    ASSERT_TRUE(favorites->SaveLibrary());
+    std::vector<BYTE> bytes = ReadBytes(GetFavoriteStylePath());
+    EXPECT_EQ(bytes, (std::vector<BYTE>{0, 0, 0, 0}));
+    // A write that fails (a full disk, a folder that refuses it) keeps the old file and tells
+    // the user once.
+    AddEllipse();
+    favorites->OnAddToFavorites();
+    CAtomicFile::SetWriteLimitForTest(2);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    const bool written = favorites->SaveLibrary();
+    CAtomicFile::SetWriteLimitForTest(std::nullopt);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(GetFavoriteStylePath()), bytes);
+    ASSERT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+    EXPECT_NE(CModalScript::Records(ModalKind::MessageBox)[0].text.find("Favorate.Sys"), std::string::npos);
 }
