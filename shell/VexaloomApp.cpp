@@ -7,6 +7,7 @@
 #include "gif/AnimPackage.h"
 #include "model/Comandmanger.h"
 #include "model/CurrentDecoration.h"
+#include "model/FavoriteStyleFile.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
@@ -16,6 +17,8 @@
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
 #include "panels/BmpBtn.h"
+#include "panels/DecorationPanel.h"
+#include "panels/FavoriteStylePage.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/TimeLineWnd.h"
@@ -28,6 +31,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Dialog.h"
 #include "platform/DocTemplate.h"
+#include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomGenerator.h"
@@ -182,6 +186,26 @@ void UpdateVisibleCheck(CWnd* window, CCmdUI* ui)
 std::string DefaultLayoutPath() { return GetModuleFolder() + "/VLMDefault.ini"; }
 std::string ProfilePath() { return GetUserFolder() + "/VLM.ini"; }
 
+// The records a first start copies into the data folder, from the program's "Defaults" folder.
+void InstallStartingStyles()
+{
+    namespace fs = std::filesystem;
+    const struct {
+        std::string file;
+        std::string present;  // where an existing record would be (names ignore case)
+    } records[] = {
+        {std::string(kCurrentDecorationRecord) + ".dat", GetDataFilePath(kCurrentDecorationRecord)},
+        {kFavoriteStyleFile, GetFavoriteStylePath()},
+    };
+    for (const auto& record : records) {
+        const fs::path shipped = fs::path(GetModuleFolder()) / "Defaults" / record.file;
+        std::error_code ec;
+        if (fs::exists(record.present, ec) || !fs::exists(shipped, ec)) continue;
+        fs::create_directories(GetDataFolder(), ec);
+        fs::copy_file(shipped, fs::path(GetDataFolder()) / record.file, ec);
+    }
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVexaloomApp, CWinApp)
@@ -302,6 +326,9 @@ BOOL CVexaloomApp::InitInstance()
     }
     SetProfilePath(ProfilePath());
     LoadStdProfileSettings(4);
+    // A first start also takes the shipped starting decorations and favourite styles: a black
+    // face on the black background would hide the first shape a new user draws.
+    InstallStartingStyles();
     // The decorations that new objects start from: the set kept at the last exit, else one
     // black face.
     LoadCurrentDecoration();
@@ -355,8 +382,14 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
+    // 24. The decoration panel, the widest page, gives the "Tool" bar its width.
+    SetToolBarFirstWidth(GetDecorationPanelFirstWidth());
     m_wndToolBar->SetBarSize(CSize(ToolBarWidth(), 600));
     InstallToolServices();
+    // The canvas's "Add the Decoration to the Favorite Library" reaches the favourite styles.
+    GetCanvasHooks().addDecorationToFavorites = [] {
+        if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->OnAddToFavorites();
+    };
     // 17. The frame bar in the lower pane, watching the scene.
     {
         auto* bar = new CFrameBar;
