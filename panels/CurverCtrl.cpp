@@ -2,8 +2,7 @@
 
 #include "geometry/CurveModel.h"
 #include "panels/CustomControls.h"
-#include "platform/Bitmap.h"
-#include "platform/DC.h"
+#include "panels/OffscreenDC.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 
@@ -35,9 +34,7 @@ END_MESSAGE_MAP()
 
 BOOL CCurverCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    WNDCLASS wc;
-    if (!GetClassInfo(nullptr, "CurverCtrl", &wc)) RegisterCurverCtrl(nullptr);
-    return CWnd::CreateEx(0, "CurverCtrl", "", style | WS_CHILD | WS_VISIBLE, rect, parent, id);
+    return CreateControl(this, "CurverCtrl", RegisterCurverCtrl, style | WS_VISIBLE, rect, parent, id);
 }
 
 int CCurverCtrl::OnCreate(LPCREATESTRUCT)
@@ -142,18 +139,13 @@ void CCurverCtrl::DrawAll(CDC* dc)
 {
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.Width()), std::max<LONG>(1, rc.Height()));
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    COffscreenDC mem(dc, rc.Width(), rc.Height());
     mem.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     const int n = std::min(rc.Width(), rc.Height()) / 16;
     DrawGrid(&mem, GetCurveRect(), n, n);
     DrawCaption(&mem);
     m_curve.Draw(&mem);
-    dc->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
+    mem.CopyTo(dc);
 }
 
 bool CCurverCtrl::PressCurve(const CPoint& point)

@@ -19,6 +19,14 @@ BOOL RegisterControlClass(const WNDCLASS& wndClass)
     return AfxRegisterClass(wndClass);
 }
 
+BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(HINSTANCE), DWORD style,
+                   const RECT& rect, CWnd* parent, UINT id)
+{
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, className, &wc)) registerClass(nullptr);
+    return control->CreateEx(0, className, "", style | WS_CHILD, rect, parent, id);
+}
+
 WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)())
 {
     WNDCLASS wc;

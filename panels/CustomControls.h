@@ -32,6 +32,10 @@ LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target 
 // One registration of a control class: an existing class of the name answers whether it is
 // this one; otherwise the class is registered.
 BOOL RegisterControlClass(const WNDCLASS& wndClass);
+// Creates a code-made control of the class, registering the class first when it is not yet:
+// always a child window.
+BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(HINSTANCE), DWORD style,
+                   const RECT& rect, CWnd* parent, UINT id);
 // A class with the system button class's looks (double clicks, the parent's DC, redraw on
 // resizing, the arrow) and its own procedure: the curve and graph controls.
 WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)());

@@ -2,7 +2,7 @@
 
 #include "panels/CurverCtrl.h"
 #include "panels/CustomControls.h"
-#include "platform/Bitmap.h"
+#include "panels/OffscreenDC.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/Menu.h"
@@ -68,9 +68,7 @@ END_MESSAGE_MAP()
 
 BOOL CGraphTableCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    WNDCLASS wc;
-    if (!GetClassInfo(nullptr, "GraphTableCtrl", &wc)) RegisterClass(nullptr);
-    return CWnd::CreateEx(0, "GraphTableCtrl", "", style | WS_CHILD | WS_VISIBLE, rect, parent, id);
+    return CreateControl(this, "GraphTableCtrl", RegisterClass, style | WS_VISIBLE, rect, parent, id);
 }
 
 int CGraphTableCtrl::OnCreate(LPCREATESTRUCT)
@@ -124,11 +122,7 @@ void CGraphTableCtrl::DrawAll(CDC* dc)
 {
     const CSize size = ClientSize();
     m_table.ClampOrigin(size.cx, size.cy);
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, std::max<LONG>(1, size.cx), std::max<LONG>(1, size.cy));
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    COffscreenDC mem(dc, size.cx, size.cy);
     const RECT all{0, 0, size.cx, size.cy};
     mem.FillSolidRect(&all, RGB(255, 255, 255));
     if (!m_labelFont.GetSafeHandle())
@@ -194,8 +188,7 @@ void CGraphTableCtrl::DrawAll(CDC* dc)
     }
     mem.SelectObject(oldPen);
     mem.SelectObject(oldFont);
-    dc->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
+    mem.CopyTo(dc);
 }
 
 void CGraphTableCtrl::OnLButtonDown(UINT, CPoint point)

@@ -1,7 +1,7 @@
 #include "panels/LightCtrl.h"
 
 #include "panels/CustomControls.h"
-#include "platform/Bitmap.h"
+#include "panels/OffscreenDC.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/Messages.h"
@@ -43,9 +43,7 @@ END_MESSAGE_MAP()
 
 BOOL CLightCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    WNDCLASS wc;
-    if (!GetClassInfo(nullptr, "LightCtrl", &wc)) RegisterLightCtrl(nullptr);
-    return CWnd::CreateEx(0, "LightCtrl", "", style | WS_CHILD, rect, parent, id);
+    return CreateControl(this, "LightCtrl", RegisterLightCtrl, style, rect, parent, id);
 }
 
 int CLightCtrl::OnCreate(LPCREATESTRUCT)
@@ -118,11 +116,7 @@ void CLightCtrl::Draw(CDC* dc)
 {
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.Width()), std::max<LONG>(1, rc.Height()));
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    COffscreenDC mem(dc, rc.Width(), rc.Height());
     mem.FillSolidRect(&rc, kGround);
     DrawControlEdge(&mem, rc, kEdgeSunken);
     {
@@ -155,8 +149,7 @@ void CLightCtrl::Draw(CDC* dc)
         CBrush outline(kLightRings[i]);
         mem.FrameRect(&ring, &outline);
     }
-    dc->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
+    mem.CopyTo(dc);
 }
 
 void CLightCtrl::OnPaint()

@@ -9,6 +9,7 @@
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
 #include "panels/CustomControls.h"
+#include "panels/OffscreenDC.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/WindowPos.h"
 #include "platform/Bitmap.h"
@@ -20,6 +21,7 @@
 #include "shell/MarqueeStatusBar.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -65,6 +67,9 @@ void CNavigatorDlg::DoDataExchange(CDataExchange* dx) { DDX_SliderEdit(dx, IDC_N
 BOOL CNavigatorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The placeholder only marks the thumbnail's square: hidden, it leaves the presses there to
+    // the window.
+    if (CWnd* placeholder = GetDlgItem(IDC_NAVIGATOR_THUMB)) placeholder->ShowWindow(SW_HIDE);
     if (CScene* scene = FindScene(); scene && scene->GetFrameList()) scene->GetFrameList()->RenderStaleFrames();
     const struct {
         UINT id;
@@ -73,11 +78,16 @@ BOOL CNavigatorDlg::OnInitDialog()
     for (const auto& b : buttons) {
         auto* button = dynamic_cast<CBmpBtn*>(GetDlgItem(static_cast<int>(b.id)));
         if (!button) continue;
-        ButtonInfo info;
-        info.imageFile = GetDataImagePath(b.picture);
-        info.tooltip = button->GetWindowText();
-        button->SetButtonInfo(info);
-        button->SetWindowText("");
+        // Without its shipped picture the button stays a plain one rather than asking the user
+        // about a file that is not theirs at every start.
+        std::error_code ec;
+        if (std::filesystem::exists(GetDataImagePath(b.picture), ec)) {
+            ButtonInfo info;
+            info.imageFile = GetDataImagePath(b.picture);
+            info.tooltip = button->GetWindowText();
+            button->SetButtonInfo(info);
+            button->SetWindowText("");
+        }
         button->SetCheckStyle(0);
         button->SetCheck(1);
     }
@@ -136,20 +146,12 @@ void CNavigatorDlg::DrawNavigator(CDC* dc)
     placeholder->GetWindowRect(&s);
     ScreenToClient(&s);
     const int width = std::max<LONG>(1, client.Width()), height = std::max<LONG>(1, s.bottom + 4);
-    CDC surfaceA;
-    surfaceA.CreateCompatibleDC(dc);
-    CBitmap bitmapA;
-    bitmapA.CreateCompatibleBitmap(dc, width, height);
-    CBitmap* oldA = surfaceA.SelectObject(&bitmapA);
+    COffscreenDC surfaceA(dc, width, height);
     surfaceA.FillSolidRect(0, 0, width, height, GetSysColor(COLOR_BTNFACE));
 
     const CRect r = GetThumbRect();
     if (!r.IsRectEmpty()) {
-        CDC surfaceB;
-        surfaceB.CreateCompatibleDC(dc);
-        CBitmap bitmapB;
-        bitmapB.CreateCompatibleBitmap(dc, r.Width(), r.Height());
-        CBitmap* oldB = surfaceB.SelectObject(&bitmapB);
+        COffscreenDC surfaceB(dc, r.Width(), r.Height());
         HBITMAP thumbnail = nullptr;
         if (CScene* scene = FindScene(); scene && scene->GetFrameList()) {
             CFrameList* frames = scene->GetFrameList();
@@ -184,14 +186,12 @@ void CNavigatorDlg::DrawNavigator(CDC* dc)
                 surfaceB.FrameRect(&scaled, &red);
             }
         }
-        surfaceA.BitBlt(r.left, r.top, r.Width(), r.Height(), &surfaceB, 0, 0, SRCCOPY);
-        surfaceB.SelectObject(oldB);
+        surfaceB.CopyTo(&surfaceA, r.left, r.top);
         CRect edge = r;
         edge.InflateRect(2, 2);
         DrawControlEdge(&surfaceA, edge, kEdgeBump);
     }
-    dc->BitBlt(0, 0, width, height, &surfaceA, 0, 0, SRCCOPY);
-    surfaceA.SelectObject(oldA);
+    surfaceA.CopyTo(dc);
 }
 
 void CNavigatorDlg::OnPaint()
@@ -260,6 +260,7 @@ void CNavigatorDlg::PanBy(int dx, int dy)
 
 void CNavigatorDlg::OnLButtonDown(UINT, CPoint point)
 {
+
     const CRect v = GetVisibleCanvasRect();
     const CRect canvas = CanvasClientRect();
     // All of the canvas shows already: nothing to pan.

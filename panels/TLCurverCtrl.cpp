@@ -1,7 +1,7 @@
 #include "panels/TLCurverCtrl.h"
 
 #include "panels/CustomControls.h"
-#include "platform/Bitmap.h"
+#include "panels/OffscreenDC.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/Messages.h"
@@ -35,9 +35,7 @@ END_MESSAGE_MAP()
 
 BOOL CTLCurverCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    WNDCLASS wc;
-    if (!GetClassInfo(nullptr, "TLCurverCtrl", &wc)) RegisterTLCurverCtrl(nullptr);
-    return CWnd::CreateEx(0, "TLCurverCtrl", "", style | WS_CHILD | WS_VISIBLE, rect, parent, id);
+    return CreateControl(this, "TLCurverCtrl", RegisterTLCurverCtrl, style | WS_VISIBLE, rect, parent, id);
 }
 
 RECT CTLCurverCtrl::GetCurveRect() const
@@ -130,11 +128,7 @@ void CTLCurverCtrl::DrawAll(CDC* dc)
 {
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.Width()), std::max<LONG>(1, rc.Height()));
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    COffscreenDC mem(dc, rc.Width(), rc.Height());
     if (m_background) mem.FillRect(&rc, CBrush::FromHandle(m_background));
     else mem.FillSolidRect(&rc, kDefaultBackground);
     const RECT r = GetCurveRect();
@@ -161,6 +155,5 @@ void CTLCurverCtrl::DrawAll(CDC* dc)
     std::snprintf(text, sizeof text, "%d", m_currentFrame);
     mem.TextOut(m_timeLineX, r.bottom / 2, text);
     mem.SelectObject(oldFont);
-    dc->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBitmap);
+    mem.CopyTo(dc);
 }

@@ -95,6 +95,7 @@ TEST_F(NavigatorTest, AWideCanvasFillsThePlaceholdersWidthAndIsCentred)
 {
     const CRect s = Placeholder();
     ASSERT_GT(s.Width(), 0);
+    EXPECT_FALSE(m_nav->GetDlgItem(IDC_NAVIGATOR_THUMB)->IsWindowVisible()) << "a hidden placeholder takes no clicks";
     const int side = std::min(s.Width(), s.Height());
     struct Case {
         int cw, ch, w, h;
