@@ -13,6 +13,7 @@
 #include "panels/NavigatorDlg.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/CmdUI.h"
+#include "platform/Profile.h"
 #include "platform/ScrollBar.h"
 #include "shell/CanvasHooks.h"
 #include "shell/MainFrm.h"
@@ -79,16 +80,17 @@ TEST_F(NavigatorAppTest, TheViewMenuTogglesTheNavigatorMadeAtStartUp)
 {
     CNavigatorDlg* nav = Navigator();
     ASSERT_NE(nav, nullptr);
-    EXPECT_TRUE(nav->IsWindowVisible()) << "a first start shows it";
+    EXPECT_FALSE(nav->IsWindowVisible()) << "the shipped first layout keeps it hidden";
     EXPECT_TRUE(State(ID_VIEW_NAVIGATOR_CMD).m_bEnabled);
-    EXPECT_TRUE(State(ID_VIEW_NAVIGATOR_CMD).m_bChecked);
-    frame->SendMessage(WM_COMMAND, ID_VIEW_NAVIGATOR_CMD, 0);
-    Pump();
-    EXPECT_FALSE(nav->IsWindowVisible());
     EXPECT_FALSE(State(ID_VIEW_NAVIGATOR_CMD).m_bChecked);
     frame->SendMessage(WM_COMMAND, ID_VIEW_NAVIGATOR_CMD, 0);
     Pump();
     EXPECT_TRUE(nav->IsWindowVisible());
+    EXPECT_TRUE(State(ID_VIEW_NAVIGATOR_CMD).m_bChecked);
+    EXPECT_EQ(GetAppProfile().GetProfileInt("Navigator", "Visible", -1), 1) << "the next start shows it";
+    frame->SendMessage(WM_COMMAND, ID_VIEW_NAVIGATOR_CMD, 0);
+    Pump();
+    EXPECT_FALSE(nav->IsWindowVisible());
 }
 
 TEST_F(NavigatorAppTest, AUsersSessionOnALargeProject)

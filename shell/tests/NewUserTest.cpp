@@ -1171,6 +1171,12 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     if (const std::string skip = desk.Open(462); !skip.empty()) GTEST_SKIP() << skip;
     const std::string project = folder.File("large.anb");
     ASSERT_TRUE(WriteLargeProject(folder, project));
+    // The shipped layout keeps the navigator hidden; this user showed it in an earlier session.
+    fs::create_directories(desk.UserFolder());
+    {
+        std::ofstream profile(desk.UserFolder() + "/VLM.ini");
+        profile << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini") << "[Navigator]\nVisible=1\n";
+    }
     const pid_t program = desk.Launch("program");
     ASSERT_GT(program, 0);
     const std::string main = desk.WaitForMainWindow(program);
@@ -1180,7 +1186,7 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     ASSERT_TRUE(desk.WaitForName(main, "large.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect window = desk.Geometry(main);
     const std::string navigator = desk.WaitForWindow("^Navigator$", 30000, program);
-    ASSERT_FALSE(navigator.empty()) << "the navigator shows at a first start";
+    ASSERT_FALSE(navigator.empty()) << "the navigator shows as it did at the last exit";
     // Placed at the right of the screen, beside the canvas, as the user would put it.
     Rect nav = desk.Geometry(navigator);
     desk.Xdo({"windowmove", navigator, std::to_string(1280 - nav.w - 10), std::to_string(window.y + 80)});
