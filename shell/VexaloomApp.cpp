@@ -21,6 +21,8 @@
 #include "panels/FavoriteStylePage.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/NavigatorDlg.h"
 #include "panels/TimeLineWnd.h"
 #include "panels/TimeLineBrushes.h"
 #include "panels/TimeLinePanel.h"
@@ -141,6 +143,10 @@ void InstallWindowServices()
     };
 
     CCanvasHooks& canvas = GetCanvasHooks();
+    if (!canvas.refreshNavigator) canvas.refreshNavigator = [] {
+        CVexaloomApp* app = GetVexaloomApp();
+        if (auto* navigator = app ? dynamic_cast<CNavigatorDlg*>(app->GetNavigator()) : nullptr) navigator->Refresh();
+    };
     if (!canvas.insertImageFrames) canvas.insertImageFrames = [](int index, const std::string& path) {
         if (CFrameBar* bar = GetFrameBar(); bar && bar->GetFrameStrip())
             bar->GetFrameStrip()->InsertImageFrames(index, path, RECT{});
@@ -332,7 +338,9 @@ BOOL CVexaloomApp::InitInstance()
     // The decorations that new objects start from: the set kept at the last exit, else one
     // black face.
     LoadCurrentDecoration();
-    // 6. The program's own control classes, before any window exists.
+    // 6. The program's own control classes, before any window exists; the graph table's
+    // class on its own first.
+    CGraphTableCtrl::RegisterClass(AfxGetInstanceHandle());
     RegisterCustomControls(AfxGetInstanceHandle());
     CreateTimeLineBrushes();
     InstallSceneServices();
@@ -441,6 +449,11 @@ BOOL CVexaloomApp::InitInstance()
     frame->UpdateWindow();
     RaiseSplash();
     frame->RelayoutEditor();
+    // 25. The navigator, created hidden; it shows itself when it showed at the last exit.
+    {
+        auto navigator = std::make_unique<CNavigatorDlg>();
+        if (navigator->Create(frame)) m_pNavigator = navigator.release();
+    }
     // 26. The starting object.
     if (const auto& create = GetShellServices().createStartingObject) create();
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
@@ -923,7 +936,11 @@ void CVexaloomApp::OnViewBrushStyle() { ToggleWindowVisible(m_pBrushStyleWnd); }
 void CVexaloomApp::OnUpdateViewBrushStyle(CCmdUI* ui) { ui->Enable(m_pBrushStyleWnd != nullptr); }
 
 void CVexaloomApp::OnViewNavigator() { ToggleWindowVisible(m_pNavigator); }
-void CVexaloomApp::OnUpdateViewNavigator(CCmdUI* ui) { ui->Enable(m_pNavigator != nullptr); }
+void CVexaloomApp::OnUpdateViewNavigator(CCmdUI* ui)
+{
+    ui->Enable(m_pNavigator != nullptr);
+    UpdateVisibleCheck(m_pNavigator, ui);
+}
 
 void CVexaloomApp::OnViewPaletteEdit()
 {
