@@ -1,8 +1,15 @@
 #include "panels/CustomControls.h"
 
 #include "panels/BmpBtn.h"
+#include "paint/BrushDrawCtrl.h"
+#include "panels/ColorBarCtrl.h"
 #include "panels/ColorIconCtrl.h"
+#include "panels/ColorPalCtrl.h"
 #include "panels/EditCtrl.h"
+#include "panels/HistogramCtrl.h"
+#include "panels/ImageListCtrl.h"
+#include "panels/SliderBarCtrl.h"
+#include "panels/VaryColorBar.h"
 #include "panels/ShadowEyeCtrl.h"
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
@@ -21,10 +28,20 @@ BOOL RegisterCustomControls(HINSTANCE instance)
     // The table's order; the classes whose controls are still to come join it where they stand.
     BOOL result = RegisterBmpBtnCtrl(instance);
     result = RegisterColorIconCtrl(instance);
+    // The colour pickers: places 3, 4, 5 and 7.
+    result = RegisterColorPalCtrl(instance);
+    result = RegisterColorBarCtrl(instance);
+    result = RegisterSliderBarCtrl(instance);
+    result = RegisterVaryColorBar(instance);
     result = RegisterEditCtrl(instance);
+    // The brush preview and the thumbnail grid: places 9 and 10.
+    result = CBrushDrawCtrl::Register();
+    result = RegisterImageListCtrl(instance);
     result = RegisterSliderCtrlBar(instance);
     result = RegisterShadowEyeCtrl(instance);
     result = RegisterSliderCtrlEdit(instance);
+    // The histogram: place 17.
+    result = RegisterHistogramCtrl(instance);
     return result;
 }
 
