@@ -6,6 +6,7 @@
 #include "paint/FillRender.h"
 #include "paint/GradientFill.h"
 #include "paint/ImageFill.h"
+#include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/CustomControls.h"
 #include "platform/Bitmap.h"
@@ -399,10 +400,34 @@ void CColorIconCtrl::OnRButtonDown(UINT, CPoint)
     // The picture attribute dialog opens here for image fills once it exists.
 }
 
+void CColorIconCtrl::OpenColorPopup()
+{
+    CColorDlg& popup = GetColorPickPopup();
+    popup.SetColor(m_fill.color);
+    if (!popup.GetSafeHwnd() && !popup.CreatePopup(this)) return;
+    if (popup.IsWindowVisible()) return;
+    // The popup and the window's colour page show the same favourites.
+    if (CColorDlg* page = GetColorTextureDlg().ColorPage()) page->SaveFavorites();
+    popup.LoadFavorites(6);
+    CRect own, window;
+    GetWindowRect(&own);
+    popup.GetWindowRect(&window);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    POINT at{own.left, own.bottom};
+    if (at.y + window.Height() > screenH) at.y = screenH - own.Height() / 2 - window.Height();
+    else if (at.x + window.Width() > screenW) at.x = screenW - window.Width();
+    popup.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    popup.ShowWindow(SW_SHOW);
+    popup.SetTarget(this);
+}
+
 void CColorIconCtrl::OpenEditor(int atCursor)
 {
     const DWORD style = GetStyle();
-    if (style & CIS_COLORPOPUP) return;  // the colour pick popup opens here once it exists
+    if (style & CIS_COLORPOPUP) {
+        OpenColorPopup();
+        return;
+    }
     if (style & CIS_DISPLAYONLY) return;
     if (style & CIS_IMAGE) {
         if (!ChooseImageForSwatch(this, (style & CIS_FILEMODE) ? 1 : 0).empty()) SendFillChange(nullptr);
@@ -576,6 +601,7 @@ std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode)
     if (!IsFile(path)) return {};
     swatch->SetTextureFile(path);
     swatch->RedrawWindow();
-    SaveStringRecord(record, std::filesystem::path(path).parent_path().string());
+    // Folder records end in a slash.
+    SaveStringRecord(record, std::filesystem::path(path).parent_path().string() + "/");
     return path;
 }

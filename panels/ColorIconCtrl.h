@@ -50,6 +50,8 @@ public:
     std::string GetTextureFile() const;
     void SetPreviewParams(float param1, float param2, int flag);
     void OpenEditor(int atCursor);
+    // The "Color Pick" popup below the swatch, serving it.
+    void OpenColorPopup();
 
     // The fill type the style lets in: gradient, image or colour; -1 when anything goes.
     int AllowedType() const;
