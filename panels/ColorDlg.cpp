@@ -44,8 +44,9 @@ std::string FavoriteColourTip(DWORD c)
 
 CColorDlg& GetColorPickPopup()
 {
-    static CColorDlg popup(LastPickedColour(), nullptr, CColorDlg::kPopupTemplate);
-    return popup;
+    // Kept to the very end, as the colour and texture window is.
+    static CColorDlg* popup = new CColorDlg(LastPickedColour(), nullptr, CColorDlg::kPopupTemplate);
+    return *popup;
 }
 
 CColorDlg::CColorDlg(CWnd* parent) : CFavoriteFillDlg(kPageTemplate, parent), colour(LastPickedColour()) {}

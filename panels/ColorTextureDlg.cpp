@@ -335,8 +335,10 @@ void CColorTextureDlg::OnDestroy()
 
 CColorTextureDlg& GetColorTextureDlg()
 {
-    static CColorTextureDlg dialog;
-    return dialog;
+    // Made on first use and kept to the very end: its window goes with the main window, and no
+    // window may be torn down after the window layer itself is gone.
+    static CColorTextureDlg* dialog = new CColorTextureDlg;
+    return *dialog;
 }
 
 BOOL CreateColorTextureWindow(CWnd* parent)

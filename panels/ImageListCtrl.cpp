@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <filesystem>
 
 BOOL RegisterImageListCtrl(HINSTANCE)
 {
@@ -50,7 +51,10 @@ int CImageListCtrl::OnCreate(LPCREATESTRUCT)
     menuButton.m_themed = 1;
     menuButton.Create("", WS_CHILD | ((style & ILS_NOMENUBUTTON) ? 0 : WS_VISIBLE), CRect(0, 0, kBarWidth, kBarWidth), this,
                       kMenuButtonId);
-    menuButton.SetButtonInfo({GetDataImagePath("IDB_EDIT_BTN_P"), 0, ""});
+    // A copy of the program without its pictures still gets a working (blank) button.
+    const std::string picture = GetDataImagePath("IDB_EDIT_BTN_P");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(picture, ec)) menuButton.SetButtonInfo({picture, 0, ""});
     menuButton.SetButtonStyle(0x100B, TRUE);
     menuButton.SetCheckStyle(0);
     menuButton.SetCheck(0);

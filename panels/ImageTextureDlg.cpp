@@ -46,7 +46,8 @@ BOOL CImageTextureDlg::OnInitDialog()
 {
     CFavoriteFillDlg::OnInitDialog();
     if (auto* open = dynamic_cast<CBmpBtn*>(GetDlgItem(kOpenButtonId))) {
-        open->SetButtonInfo({GetDataImagePath("OpenFile"), 0, "Open Image File"});
+        const std::string picture = GetDataImagePath("OpenFile");
+        open->SetButtonInfo({IsFile(picture) ? picture : std::string(), 0, "Open Image File"});
         open->ShowWindow(SW_SHOW);
     }
     SetDlgItemText(kPathEditId, imageFile);

@@ -16,6 +16,7 @@
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
 #include "panels/BmpBtn.h"
+#include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
@@ -474,6 +475,7 @@ void CVexaloomApp::DeletePanels()
     // The window object stays for the run; its window writes its state and favourites as it goes.
     if (m_pColorTextureWnd && m_pColorTextureWnd->GetSafeHwnd()) m_pColorTextureWnd->DestroyWindow();
     m_pColorTextureWnd = nullptr;
+    if (GetColorPickPopup().GetSafeHwnd()) GetColorPickPopup().DestroyWindow();
 }
 
 bool CVexaloomApp::IdleRender(std::uint32_t nowMs)
