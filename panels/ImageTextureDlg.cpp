@@ -127,10 +127,8 @@ void CImageTextureDlg::AddCurrent()
 
 BOOL CImageTextureDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == kOpenButtonId && HIWORD(wParam) == BN_CLICKED) {
-        ChooseImage();
-        return TRUE;
-    }
+    // The bitmap button's own BBN_CLICK opens the dialog; its plain click is swallowed.
+    if (LOWORD(wParam) == kOpenButtonId && HIWORD(wParam) == BN_CLICKED) return TRUE;
     return CFavoriteFillDlg::OnCommand(wParam, lParam);
 }
 
