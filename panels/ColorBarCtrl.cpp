@@ -133,10 +133,14 @@ void CColorBarCtrl::OnPaint()
 {
     CPaintDC dc(this);
     if (pixels.PixelCount() == 0) return;
+    // The buffer holds 0x00RRGGBB; the screen copy is opaque.
+    CArgbImage shown;
+    shown.Assign(pixels);
+    for (std::size_t i = 0; i < shown.PixelCount(); ++i) shown.pixels[i] |= 0xFF000000u;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap bitmap;
-    bitmap.Attach(CreateBitmapFromPixels(pixels, dc.m_hDC, 1, 0));
+    bitmap.Attach(CreateBitmapFromPixels(shown, dc.m_hDC, 1, 0));
     CBitmap* old = mem.SelectObject(&bitmap);
     const int w = pixels.Width();
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));

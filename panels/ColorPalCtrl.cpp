@@ -36,19 +36,6 @@ void ColourToHsv(DWORD colour, float& hue, float& saturation, float& value)
              saturation, value);
 }
 
-void BlitPixels(CWnd* wnd, CDC* dc, const CArgbImage& image)
-{
-    if (image.PixelCount() == 0) return;
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.Attach(CreateBitmapFromPixels(image, dc->m_hDC, 1, 0));
-    CBitmap* old = mem.SelectObject(&bitmap);
-    (void)wnd;
-    dc->BitBlt(0, 0, image.Width(), image.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
-}
-
 CPoint ClampToClient(CPoint point, CSize size)
 {
     return CPoint(std::clamp<LONG>(point.x, 0, std::max<LONG>(0, size.cx - 1)), std::clamp<LONG>(point.y, 0, std::max<LONG>(0, size.cy - 1)));
@@ -176,8 +163,10 @@ void CColorPalCtrl::OnPaint()
 {
     CPaintDC dc(this);
     if (pixels.PixelCount() == 0) return;
+    // The buffer holds 0x00RRGGBB; the screen copy is opaque.
     CArgbImage shown;
     shown.Assign(pixels);
+    for (std::size_t i = 0; i < shown.PixelCount(); ++i) shown.pixels[i] |= 0xFF000000u;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap bitmap;

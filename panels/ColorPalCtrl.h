@@ -50,7 +50,5 @@ private:
 
 BOOL RegisterColorPalCtrl(HINSTANCE instance);
 
-// Shared by the field and the strip: shows a pixel buffer through a memory bitmap.
-void BlitPixels(CWnd* wnd, CDC* dc, const CArgbImage& image);
 // The pointer clamped into a w x h client area.
 CPoint ClampToClient(CPoint point, CSize size);

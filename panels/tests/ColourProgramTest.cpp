@@ -5,6 +5,7 @@
 // painted with, the star page's Direction dial is turned, and View > Color and Texture hides and
 // shows the window. Every press, move and release is posted as the mouse would.
 
+#include "model/Scene.h"
 #include "paint/Painter.h"
 #include "panels/ColorDlg.h"
 #include "panels/ColorIconCtrl.h"
@@ -23,6 +24,8 @@
 #include "platform/ModalScript.h"
 #include "platform/TabCtrl.h"
 #include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
+#include "platform/tests/ChildProcess.h"
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "tools/BrushOptionsPage.h"
@@ -31,9 +34,15 @@
 #include "tools/tests/DrawScript.h"
 #include "shell/tests/ProgramRun.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -89,6 +98,31 @@ struct ColourProgramTest : ::testing::Test {
     }
 };
 
+// With VEXALOOM_COLOUR_SHOT set, the main window and the picker window are saved as one picture,
+// each where it stands on the screen: "<shot>-<name>.png".
+void SaveScreenPicture(CWnd* main, CWnd* picker, const std::string& name)
+{
+    const char* base = std::getenv("VEXALOOM_COLOUR_SHOT");
+    if (!base) return;
+    QWidget* mainWidget = main->Impl() ? main->Impl()->outer.data() : nullptr;
+    QWidget* pickerWidget = picker->Impl() ? picker->Impl()->outer.data() : nullptr;
+    ASSERT_NE(mainWidget, nullptr);
+    ASSERT_NE(pickerWidget, nullptr);
+    CRect m, p;
+    main->GetWindowRect(&m);
+    picker->GetWindowRect(&p);
+    CRect all;
+    all.UnionRect(m, p);
+    QImage picture(all.Width(), all.Height(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(m.left - all.left, m.top - all.top, mainWidget->grab());
+        painter.drawPixmap(p.left - all.left, p.top - all.top, pickerWidget->grab());
+    }
+    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(base) + "-" + name + ".png")));
+}
+
 bool Reddish(std::uint32_t p) { return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90; }
 
 }  // namespace
@@ -100,6 +134,18 @@ TEST_F(ColourProgramTest, ANewUserPicksColoursRampsAndPicturesAndPaintsWithAFavo
     ASSERT_NE(frame, nullptr);
     frame->MoveWindow(0, 0, 1024, 720);
     Pump();
+    // An ellipse to pick colours beside.
+    {
+        CScene& scene = GetScene();
+        int w = 0, h = 0;
+        scene.GetCanvasSize(w, h);
+        PickFaceColour(0xFF3060E0);
+        ASSERT_TRUE(ChooseTool(380));
+        DragOnCanvas(SceneToCanvas(w * 0.55f, h * 0.15f), {SceneToCanvas(w * 0.7f, h * 0.3f), SceneToCanvas(w * 0.9f, h * 0.45f)});
+        Pump();
+        // Left selected, the brush would first offer to turn it into a painter.
+        scene.SelectNone();
+    }
     CColorTextureDlg& window = GetColorTextureDlg();
     ASSERT_TRUE(window.GetSafeHwnd()) << "made at start-up";
     EXPECT_FALSE(window.IsWindowVisible()) << "and hidden";
@@ -130,6 +176,7 @@ TEST_F(ColourProgramTest, ANewUserPicksColoursRampsAndPicturesAndPaintsWithAFavo
     Click(alpha, {alpha->minX + (alpha->maxX - alpha->minX) / 2, 10});
     EXPECT_EQ(tool->GetBrush()->colour.color & 0x00FFFFFFu, picked & 0x00FFFFFFu);
     EXPECT_NEAR(static_cast<int>(tool->GetBrush()->colour.color >> 24), 127, 2);
+    SaveScreenPicture(frame, &window, "color");
 
     // 3. "Gradient": a stop added in the strip under the ramp and dragged; "Image": a picture.
     SelectTab(window, 1);
@@ -146,6 +193,7 @@ TEST_F(ColourProgramTest, ANewUserPicksColoursRampsAndPicturesAndPaintsWithAFavo
     EXPECT_EQ(tool->GetBrush()->colour.type, CFillStyle::kGradient);
     ASSERT_TRUE(tool->GetBrush()->colour.GetGradient(brushRamp));
     EXPECT_EQ(brushRamp.count, stops + 1);
+    SaveScreenPicture(frame, &window, "gradient");
 
     SelectTab(window, 2);
     CArgbImage picture;
@@ -164,6 +212,7 @@ TEST_F(ColourProgramTest, ANewUserPicksColoursRampsAndPicturesAndPaintsWithAFavo
     EXPECT_EQ(tool->GetBrush()->colour.type, CFillStyle::kImage);
     ASSERT_TRUE(tool->GetBrush()->colour.GetImageFile(file));
     EXPECT_EQ(file, png);
+    SaveScreenPicture(frame, &window, "image");
 
     // 4. A favourite colour (pure red) dragged from the "Color" tab onto the swatch, then painted.
     SelectTab(window, 0);
@@ -202,4 +251,24 @@ TEST_F(ColourProgramTest, ANewUserPicksColoursRampsAndPicturesAndPaintsWithAFavo
     EXPECT_FALSE(window.IsWindowVisible());
     frame->SendMessage(WM_COMMAND, ID_VIEW_COLOR_TEXTURE, 0);
     EXPECT_TRUE(window.IsWindowVisible());
+}
+
+// The same run once on a real X server, in a child of this test program, with a picture of the
+// main window and the picker on each tab.
+TEST(ColourXvfbRun, TheScriptedRunOnARealDisplayKeepsItsPictures)
+{
+    CTestFolder folder;
+    const std::string shot = folder.File("colour");
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(421, "ColourProgramTest.*", "VEXALOOM_COLOUR_SHOT", shot, folder.File("out.txt"),
+                                                folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    for (const char* tab : {"color", "gradient", "image"}) {
+        const std::string picture = shot + "-" + tab + ".png";
+        ASSERT_TRUE(fs::exists(picture)) << picture;
+        EXPECT_GE(QImage(QString::fromStdString(picture)).width(), 1000);
+        if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+            fs::copy_file(picture, std::string(keep) + "-" + tab + ".png", fs::copy_options::overwrite_existing);
+    }
 }
