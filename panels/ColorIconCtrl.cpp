@@ -8,6 +8,8 @@
 #include "paint/ImageFill.h"
 #include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
+#include "panels/ImageAttribDlg.h"
+#include "panels/TextureEffectDlg.h"
 #include "panels/CustomControls.h"
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
@@ -396,8 +398,11 @@ void CColorIconCtrl::OnRButtonDown(UINT, CPoint)
             Changed();
             SendFillChange(nullptr);
         }
+    } else if (m_fill.type == CFillStyle::kImage && dynamic_cast<CImageFill*>(m_fill.GetContent())) {
+        // Outside file mode a picture's attributes are adjusted in place.
+        CImageAttribDlg dialog(this, this);
+        dialog.DoModal();
     }
-    // The picture attribute dialog opens here for image fills once it exists.
 }
 
 void CColorIconCtrl::OpenColorPopup()
@@ -535,8 +540,16 @@ BOOL CColorIconCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BOOL CColorIconCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // The texture effect dialog opens from the effect button once it exists.
-    if (LOWORD(wParam) == kTextureEffectButtonId) return TRUE;
+    if (LOWORD(wParam) == kTextureEffectButtonId) {
+        const CTextureEffectRef before = m_fill.textureEffect;
+        CTextureEffectDlg dialog(this);
+        dialog.SetEffect(before);
+        m_fill.textureEffect = dialog.DoModal() == IDOK ? dialog.GetEffect() : before;
+        Changed();
+        const int type = m_fill.type;
+        SendFillChange(&type);
+        return TRUE;
+    }
     return CWnd::OnCommand(wParam, lParam);
 }
 

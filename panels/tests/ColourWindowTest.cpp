@@ -7,7 +7,11 @@
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/EditCtrl.h"
+#include "panels/ImageAttribDlg.h"
 #include "panels/ImageListCtrl.h"
+#include "panels/SliderCtrlEdit.h"
+#include "panels/TextureEffectDlg.h"
+#include "paint/ImageFill.h"
 #include "panels/ImageTextureDlg.h"
 #include "panels/SliderBarCtrl.h"
 #include "panels/VaryColorBar.h"
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -447,4 +452,76 @@ TEST_F(ColourWindowTest, AColourPopupSwatchOpensThePopupThatAppliesOnOneClick)
     ASSERT_EQ(list->ItemAt(shown.CenterPoint()), 16) << shown.top << " " << list->ScrollPos();
     Click(list, shown.CenterPoint().x, shown.CenterPoint().y);
     EXPECT_EQ(swatch.GetFill().color, 0xFFFF0000u) << "one click applies a favourite";
+}
+
+TEST_F(ColourWindowTest, ImageAttributeCancelRestoresAllSevenValuesAfterLiveChanges)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/pics");
+    CArgbImage red;
+    red.Create(RECT{0, 0, 4, 4});
+    std::fill(red.pixels, red.pixels + red.PixelCount(), 0xFFFF0000u);
+    const std::string file = m_folder.Path() + "/pics/a.png";
+    ASSERT_TRUE(CImageFile().Save(file, 0, 0, 4, 4, red.pixels));
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 40), &m_parent, 805));
+    CFillStyle picture;
+    picture.type = CFillStyle::kImage;
+    picture.SetImageFile(file);
+    swatch.SetFill(picture);
+    auto* fill = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent());
+    ASSERT_NE(fill, nullptr);
+    fill->adjust = ImageAdjust{10, 20, 30, 40, 1, 0, 2};
+    const ImageAdjust before = fill->adjust;
+
+    ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    ImageAdjust live;
+    cancel.act = [&](CWnd* dialog) {
+        auto* adjust = dynamic_cast<CImageAttribDlg*>(dialog);
+        dynamic_cast<CSliderCtrlEdit*>(dialog->GetDlgItem(CImageAttribDlg::kBrightnessId))->SetPos(-50);
+        adjust->ApplyControls();
+        dialog->CheckDlgButton(CImageAttribDlg::kFlipId, 0);
+        dialog->CheckDlgButton(CImageAttribDlg::kMirrorId, 1);
+        adjust->ApplyControls();
+        live = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent())->adjust;
+    };
+    CModalScript::Push(ModalKind::Dialog, cancel);
+    m_parent.fills.clear();
+    swatch.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FLOAT_EQ(live.brightness, -50.0f) << "changes show while the dialog is open";
+    EXPECT_EQ(live.mirror, 1);
+    EXPECT_EQ(m_parent.Notes(805).size(), 3u) << "each change and the cancel are announced";
+    const ImageAdjust after = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent())->adjust;
+    EXPECT_EQ(std::make_tuple(after.brightness, after.hue, after.saturation, after.contrast, after.flip, after.mirror, after.fillStyle),
+              std::make_tuple(before.brightness, before.hue, before.saturation, before.contrast, before.flip, before.mirror, before.fillStyle));
+
+    // A colour fill: the dialog changes nothing.
+    CImageAttribDlg plain(nullptr, &m_parent);
+    ModalAnswer ok;
+    ok.result = IDOK;
+    ok.act = [](CWnd* dialog) { dynamic_cast<CImageAttribDlg*>(dialog)->ApplyControls(); };
+    CModalScript::Push(ModalKind::Dialog, ok);
+    EXPECT_EQ(plain.DoModal(), IDOK);
+}
+
+TEST_F(ColourWindowTest, TextureEffectSetupShowsTheTexturesPageAndCancelKeepsTheEffect)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 806));
+    const std::string before = swatch.GetFill().textureEffect.GetName();
+    bool pageShown = false;
+    ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    cancel.act = [&](CWnd* dialog) {
+        auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
+        pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE) && setup->Panel()->GetTemplateId() == kNoEffectPageTemplate;
+        setup->SelectEffect(0);
+    };
+    CModalScript::Push(ModalKind::Dialog, cancel);
+    m_parent.fills.clear();
+    swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
+    EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
+    EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), before);
+    ASSERT_FALSE(m_parent.fills.empty());
+    EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
 }
