@@ -1,7 +1,8 @@
 #include "panels/EditCtrl.h"
 
-#include "panels/CustomControls.h"
 #include "panels/ArrowButton.h"
+#include "panels/CustomControls.h"
+#include "panels/EditSliderWnd.h"
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 
@@ -293,8 +294,14 @@ void CEditCtrl::OnButtonPressedRange(UINT id, NMHDR*, LRESULT*)
     const DWORD style = GetStyle();
     if (!(style & ECS_SPIN)) {
         if (id == kButton1Id) {
-            // The drop-down slider arrives with its own window; until then the press opens nothing
-            // and the button is shown closed again.
+            POINT at;
+            ::GetCursorPos(&at);
+            CRect client;
+            GetClientRect(&client);
+            POINT bottom{0, client.bottom};
+            ClientToScreen(&bottom);
+            CEditSliderWnd popup(this);
+            popup.DoModalAt(POINT{at.x, bottom.y});
             m_button1.m_popupOpen = 0;
             m_button1.Invalidate();
         }

@@ -3,7 +3,10 @@
 #include "panels/ColorBarCtrl.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorPalCtrl.h"
+#include "panels/EditCtrl.h"
+#include "panels/EditSliderWnd.h"
 #include "panels/HistogramCtrl.h"
+#include "panels/SliderCtrlBar.h"
 #include "panels/ImageListCtrl.h"
 #include "panels/PieDialCtrl.h"
 #include "panels/SliderBarCtrl.h"
@@ -399,4 +402,48 @@ TEST_F(PickersTest, TheHistogramDrawsGreyLevelBars)
     ASSERT_TRUE(histogram.RenderBars(48, bars));
     EXPECT_EQ(column(255), 48);
     EXPECT_EQ(column(0), 16);
+}
+
+TEST(EditSliderPlacement, ThePopupStaysOnTheScreen)
+{
+    const SIZE popup{126, 20}, screen{1280, 1024};
+    const struct { const char* name; double v; POINT at; POINT expected; } cases[] = {
+        {"the value's position under the point", 50, {600, 300}, {600 - 63, 300}},
+        {"near the right edge it moves left", 0, {1250, 300}, {1280 - 126, 300}},
+        {"near the left edge it starts at 10", 100, {40, 300}, {10, 300}},
+        {"near the bottom it stays 30 above it", 0, {600, 1000}, {600, 1024 - 20 - 30}},
+    };
+    for (const auto& c : cases) {
+        const POINT p = CEditSliderWnd::Placement(c.v, 0, 100, c.at, popup, screen);
+        EXPECT_EQ(p.x, c.expected.x) << c.name;
+        EXPECT_EQ(p.y, c.expected.y) << c.name;
+    }
+    const POINT flat = CEditSliderWnd::Placement(5, 5, 5, {600, 300}, popup, screen);
+    EXPECT_EQ(flat.x, 600) << "no range: at the point, position 0";
+}
+
+TEST_F(PickersTest, TheDropDownButtonOpensTheSliderWhoseDragStaysAfterItCloses)
+{
+    CEditCtrl field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE | ECS_BUTTONS, CRect(10, 10, 110, 30), &m_parent, 937));
+    field.SetRange(0, 200);
+    field.SetValue(20);
+    ModalAnswer outside;
+    outside.result = IDCANCEL;  // a click outside closes it
+    int position = -1;
+    outside.act = [&position](CWnd* popup) {
+        auto* slider = dynamic_cast<CSliderCtrlBar*>(popup->GetDlgItem(CEditSliderWnd::kSliderId));
+        position = slider->GetPos();
+        slider->SetPos(750);
+        NMHDR drag{slider->m_hWnd, CEditSliderWnd::kSliderId, 21};
+        popup->SendMessage(WM_NOTIFY, CEditSliderWnd::kSliderId, reinterpret_cast<LPARAM>(&drag));
+    };
+    CModalScript::Push(ModalKind::Dialog, outside);
+    NMHDR press{field.m_button1.m_hWnd, 2, ABN_PRESSED};
+    field.SendMessage(WM_NOTIFY, 2, reinterpret_cast<LPARAM>(&press));
+    ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::Dialog)[0].flags, CEditSliderWnd::kTemplateId);
+    EXPECT_EQ(position, 100) << "the slider starts at the field's value";
+    EXPECT_DOUBLE_EQ(field.GetValue(), 150.0) << "the dragged value stays";
+    EXPECT_EQ(m_parent.Codes(937), std::vector<UINT>{CCN_CHANGE});
 }
