@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr DWORD kCheckLight = 0xFFFAFAFA;
-constexpr DWORD kCheckDark = 0xFF040404;
-
 void ApplyEffect(const CTextureEffectRef& effect, CArgbImage& image)
 {
     if (CTextureEffect* e = effect.GetEffect()) e->Apply(image);
@@ -40,6 +37,35 @@ bool IsFile(const std::string& path)
 }
 
 }  // namespace
+
+void MakeFillCheckerboard(int w, int h, CArgbImage& out)
+{
+    constexpr DWORD light = 0xFFFAFAFA, dark = 0xFF040404;
+    out.Create(RECT{0, 0, w, h});
+    // 8 x 8 cells; a picture narrower than 8 pixels gets cells of one pixel.
+    const int cw = std::max(1, w / 8), ch = std::max(1, h / 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.pixels[y * w + x] = ((x / cw + y / ch) % 2 == 0) ? light : dark;
+}
+
+void LayOverCheckerboard(CArgbImage& board, const CArgbImage& layer)
+{
+    for (std::size_t i = 0; i < board.PixelCount() && i < layer.PixelCount(); ++i) {
+        const DWORD f = layer.pixels[i], b = board.pixels[i];
+        const int a = static_cast<int>(f >> 24);
+        if (a == 0) continue;
+        if (a == 255) {
+            board.pixels[i] = f | 0xFF000000u;
+            continue;
+        }
+        DWORD out = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int fc = static_cast<int>((f >> shift) & 0xFF), bc = static_cast<int>((b >> shift) & 0xFF);
+            out |= static_cast<DWORD>((bc + ((a * (fc - bc)) >> 8)) & 0xFF) << shift;
+        }
+        board.pixels[i] = out;
+    }
+}
 
 BOOL RegisterColorIconCtrl(HINSTANCE)
 {
@@ -214,11 +240,7 @@ void CColorIconCtrl::RebuildPreview()
     GetClientRect(&rc);
     const int w = std::max<LONG>(1, rc.Width()), h = std::max<LONG>(1, rc.Height());
     auto preview = std::make_unique<CArgbImage>();
-    preview->Create(RECT{0, 0, w, h});
-    // 8 x 8 cells; a swatch narrower than 8 pixels gets cells of one pixel.
-    const int cw = std::max(1, w / 8), ch = std::max(1, h / 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) preview->pixels[y * w + x] = ((x / cw + y / ch) % 2 == 0) ? kCheckLight : kCheckDark;
+    MakeFillCheckerboard(w, h, *preview);
 
     CArgbImage layer;
     layer.Create(RECT{0, 0, w, h});
@@ -266,22 +288,7 @@ void CColorIconCtrl::RebuildPreview()
         std::fill(layer.pixels, layer.pixels + layer.PixelCount(), colour);
         if (colour != 0) ApplyEffect(m_fill.textureEffect, layer);
     }
-    // The layer over the checkerboard, opaque.
-    for (std::size_t i = 0; i < preview->PixelCount(); ++i) {
-        const DWORD f = layer.pixels[i], b = preview->pixels[i];
-        const int a = static_cast<int>(f >> 24);
-        if (a == 0) continue;
-        if (a == 255) {
-            preview->pixels[i] = f | 0xFF000000u;
-            continue;
-        }
-        DWORD out = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int fc = static_cast<int>((f >> shift) & 0xFF), bc = static_cast<int>((b >> shift) & 0xFF);
-            out |= static_cast<DWORD>((bc + ((a * (fc - bc)) >> 8)) & 0xFF) << shift;
-        }
-        preview->pixels[i] = out;
-    }
+    LayOverCheckerboard(*preview, layer);
     m_preview = std::move(preview);
 }
 

@@ -103,6 +103,11 @@ BOOL RegisterColorIconCtrl(HINSTANCE instance);
 // swatch and its folder into the record. The chosen path, "" when cancelled.
 std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode);
 
+// The 8 x 8 checkerboard behind every fill preview and thumbnail (0xFFFAFAFA and 0xFF040404).
+void MakeFillCheckerboard(int w, int h, CArgbImage& out);
+// The layer over the board by its alpha, each channel b + ((a (f - b)) >> 8); the result opaque.
+void LayOverCheckerboard(CArgbImage& board, const CArgbImage& layer);
+
 void DDX_ColorIconFill(CDataExchange* dx, int id, CFillStyle& fill);
 void DDX_ColorIconColor(CDataExchange* dx, int id, DWORD& colour);
 void DDX_ColorIconGradient(CDataExchange* dx, int id, CGradient& gradient);

@@ -84,28 +84,33 @@ int CColorPalCtrl::OnCreate(LPCREATESTRUCT)
 
 void CColorPalCtrl::OnSize(UINT, int, int) { RebuildPixels(); }
 
-void CColorPalCtrl::RebuildPixels()
+void CColorPalCtrl::BuildPixels(int mode, float fixed, int width, int height, CArgbImage& out)
 {
-    const CSize size = m_hWnd ? ClientSize() : CSize(0, 0);
-    if (size.cx <= 0 || size.cy <= 0) {
-        pixels.Free();
+    if (width <= 0 || height <= 0) {
+        out.Free();
         return;
     }
-    pixels.Create(RECT{0, 0, size.cx, size.cy});
-    const float W = static_cast<float>(size.cx), H = static_cast<float>(size.cy);
-    for (int y = 0; y < size.cy; ++y) {
+    out.Create(RECT{0, 0, width, height});
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
+    for (int y = 0; y < height; ++y) {
         const float v = y / H;
-        for (int x = 0; x < size.cx; ++x) {
+        DWORD* row = out.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
             const float u = x / W;
-            DWORD c = 0;
             switch (mode) {
-            case kPalSaturationValue: c = HsvColour(fixed, u, 1 - v); break;
-            case kPalHueValue: c = HsvColour(360 * u, fixed, 1 - v); break;
-            default: c = HsvColour(360 * u, 1 - v, fixed); break;
+            case kPalSaturationValue: row[x] = HsvColour(fixed, u, 1 - v); break;
+            case kPalHueValue: row[x] = HsvColour(360 * u, fixed, 1 - v); break;
+            default: row[x] = HsvColour(360 * u, 1 - v, fixed); break;
             }
-            pixels.pixels[y * size.cx + x] = c;
         }
     }
+}
+
+void CColorPalCtrl::RebuildPixels()
+{
+    // A zero-size field has no pixels and draws nothing.
+    const CSize size = m_hWnd ? ClientSize() : CSize(0, 0);
+    BuildPixels(mode, fixed, size.cx, size.cy, pixels);
 }
 
 bool CColorPalCtrl::ColourAt(int x, int y, DWORD& colour) const

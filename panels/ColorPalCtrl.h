@@ -19,6 +19,8 @@ public:
 
     // Rebuilds the pixels for the client size; a zero-size field has none.
     void RebuildPixels();
+    // The field's width x height pixels for a mode and fixed coordinate (every colour change).
+    static void BuildPixels(int mode, float fixed, int width, int height, CArgbImage& out);
     // The colour at a client point (alpha 0); false when the field has no size.
     bool ColourAt(int x, int y, DWORD& colour) const;
     void SetColour(DWORD colour, int keepMarker);

@@ -54,29 +54,31 @@ CColorTextureDlg::~CColorTextureDlg()
 
 std::string CColorTextureDlg::MaterialPath() { return GetDataFolder() + "Material.dat"; }
 
-bool CColorTextureDlg::ReadMaterial(const std::vector<BYTE>& bytes)
+bool ReadMaterialRecord(const std::vector<BYTE>& bytes, CFillStyle& fill, CGradient& gradient, std::string& imageFile)
 {
     try {
         CMemFile file(bytes.data(), bytes.size());
         CArchive ar(&file, CArchive::load);
-        CFillStyle fill;
-        CGradient gradient;
-        fill.Serialize(ar);
-        gradient.Serialize(ar);
+        CFillStyle readFill;
+        CGradient readGradient;
+        readFill.Serialize(ar);
+        readGradient.Serialize(ar);
         std::uint32_t colour = 0;
         ar >> colour;
         std::string image;
         ar >> image;
         // The colour word stored last is the one that counts.
-        fill.color = colour;
-        m_fill = fill;
-        m_gradient = gradient;
-        m_imageFile = image;
+        readFill.color = colour;
+        fill = readFill;
+        gradient = readGradient;
+        imageFile = image;
         return true;
     } catch (const CException&) {
         return false;
     }
 }
+
+bool CColorTextureDlg::ReadMaterial(const std::vector<BYTE>& bytes) { return ReadMaterialRecord(bytes, m_fill, m_gradient, m_imageFile); }
 
 std::vector<BYTE> CColorTextureDlg::WriteMaterial()
 {

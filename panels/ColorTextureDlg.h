@@ -87,6 +87,9 @@ private:
     bool m_materialRead = false;
 };
 
+// "Material.dat" read into the three values; false (all three untouched) for damaged bytes.
+bool ReadMaterialRecord(const std::vector<BYTE>& bytes, CFillStyle& fill, CGradient& gradient, std::string& imageFile);
+
 // The window object, made on first use (its window is made at start-up).
 CColorTextureDlg& GetColorTextureDlg();
 // Creates the window as a popup owned by the main window and hides it.

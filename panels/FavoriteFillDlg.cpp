@@ -4,17 +4,13 @@
 #include "paint/FillRender.h"
 #include "paint/Gradient.h"
 #include "paint/ImageFill.h"
+#include "panels/ColorIconCtrl.h"
 #include "panels/ImageListCtrl.h"
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-constexpr DWORD kCheckLight = 0xFFFAFAFA;
-constexpr DWORD kCheckDark = 0xFF040404;
-}  // namespace
 
 CFavoriteFillDlg::CFavoriteFillDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
@@ -43,10 +39,7 @@ void CFavoriteFillDlg::SaveFavorites()
 void CFavoriteFillDlg::RenderThumbnail(const CFillStyle& fill, CArgbImage& out) const
 {
     const int w = std::max(1, thumbWidth), h = std::max(1, thumbHeight);
-    out.Create(RECT{0, 0, w, h});
-    const int cw = std::max(1, w / 8), ch = std::max(1, h / 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.pixels[y * w + x] = ((x / cw + y / ch) % 2 == 0) ? kCheckLight : kCheckDark;
+    MakeFillCheckerboard(w, h, out);
     CArgbImage layer;
     layer.Create(RECT{0, 0, w, h});
     std::fill(layer.pixels, layer.pixels + layer.PixelCount(), 0u);
@@ -66,17 +59,7 @@ void CFavoriteFillDlg::RenderThumbnail(const CFillStyle& fill, CArgbImage& out) 
     } else {
         std::fill(layer.pixels, layer.pixels + layer.PixelCount(), fill.color);
     }
-    for (std::size_t i = 0; i < out.PixelCount(); ++i) {
-        const DWORD f = layer.pixels[i], b = out.pixels[i];
-        const int a = static_cast<int>(f >> 24);
-        if (a == 0) continue;
-        DWORD px = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int fc = static_cast<int>((f >> shift) & 0xFF), bc = static_cast<int>((b >> shift) & 0xFF);
-            px |= static_cast<DWORD>((bc + ((a * (fc - bc)) >> 8)) & 0xFF) << shift;
-        }
-        out.pixels[i] = px;
-    }
+    LayOverCheckerboard(out, layer);
 }
 
 void CFavoriteFillDlg::AppendThumbnail(const CFillStyle& fill)

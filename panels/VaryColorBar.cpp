@@ -361,7 +361,11 @@ BOOL CVaryColorBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 void CVaryColorBar::RenderRamp(CArgbImage& out) const
 {
     const CRect ramp = RampRect();
-    const int w = std::max<LONG>(0, ramp.Width()), h = std::max<LONG>(0, ramp.Height());
+    RenderRampPixels(gradient, std::max<LONG>(0, ramp.Width()), std::max<LONG>(0, ramp.Height()), out);
+}
+
+void CVaryColorBar::RenderRampPixels(const CGradient& gradient, int w, int h, CArgbImage& out)
+{
     if (w <= 0 || h <= 0) {
         out.Free();
         return;

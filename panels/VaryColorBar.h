@@ -50,6 +50,8 @@ public:
     void RunCommand(UINT id);
     // The ramp over its checkerboard, the size of the ramp rectangle (what every repaint draws).
     void RenderRamp(CArgbImage& out) const;
+    // The same for any ramp at w x h: a flat left-to-right copy over the checkerboard.
+    static void RenderRampPixels(const CGradient& gradient, int w, int h, CArgbImage& out);
 
     CGradient gradient;
     std::vector<GradientStop> stops;

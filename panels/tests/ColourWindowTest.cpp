@@ -97,7 +97,9 @@ protected:
     CColorTextureDlg& Window()
     {
         CColorTextureDlg& window = GetColorTextureDlg();
-        if (!window.GetSafeHwnd()) EXPECT_TRUE(CreateColorTextureWindow(&m_parent));
+        if (!window.GetSafeHwnd()) {
+            EXPECT_TRUE(CreateColorTextureWindow(&m_parent));
+        }
         return window;
     }
     void SelectTab(int index)
