@@ -6,8 +6,12 @@
 // layout. Apply also runs on painter-filter preview threads, so it must only touch the image and
 // the effect's own parameters.
 
+#include <memory>
+
 class CArchive;
 class CArgbImage;
+class CTextureSetupPage;
+class CWnd;
 
 class CTextureEffect {
 public:
@@ -24,4 +28,7 @@ public:
     virtual bool IsEqual(const CTextureEffect& other) const = 0;
     // Processes the image's pixels in place.
     virtual void Apply(CArgbImage& image) = 0;
+    // The texture's setup page as a visible child of parent, showing this effect's parameters.
+    // A texture without a page of its own gets the empty "NoEffect" page.
+    virtual std::unique_ptr<CTextureSetupPage> CreateSetupPage(CWnd* parent);
 };

@@ -6,7 +6,10 @@
 #include "paint/FillRender.h"
 #include "paint/GradientFill.h"
 #include "paint/ImageFill.h"
+#include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
+#include "panels/ImageAttribDlg.h"
+#include "panels/TextureEffectDlg.h"
 #include "panels/CustomControls.h"
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
@@ -22,9 +25,6 @@
 
 namespace {
 
-constexpr DWORD kCheckLight = 0xFFFAFAFA;
-constexpr DWORD kCheckDark = 0xFF040404;
-
 void ApplyEffect(const CTextureEffectRef& effect, CArgbImage& image)
 {
     if (CTextureEffect* e = effect.GetEffect()) e->Apply(image);
@@ -37,6 +37,35 @@ bool IsFile(const std::string& path)
 }
 
 }  // namespace
+
+void MakeFillCheckerboard(int w, int h, CArgbImage& out)
+{
+    constexpr DWORD light = 0xFFFAFAFA, dark = 0xFF040404;
+    out.Create(RECT{0, 0, w, h});
+    // 8 x 8 cells; a picture narrower than 8 pixels gets cells of one pixel.
+    const int cw = std::max(1, w / 8), ch = std::max(1, h / 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.pixels[y * w + x] = ((x / cw + y / ch) % 2 == 0) ? light : dark;
+}
+
+void LayOverCheckerboard(CArgbImage& board, const CArgbImage& layer)
+{
+    for (std::size_t i = 0; i < board.PixelCount() && i < layer.PixelCount(); ++i) {
+        const DWORD f = layer.pixels[i], b = board.pixels[i];
+        const int a = static_cast<int>(f >> 24);
+        if (a == 0) continue;
+        if (a == 255) {
+            board.pixels[i] = f | 0xFF000000u;
+            continue;
+        }
+        DWORD out = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int fc = static_cast<int>((f >> shift) & 0xFF), bc = static_cast<int>((b >> shift) & 0xFF);
+            out |= static_cast<DWORD>((bc + ((a * (fc - bc)) >> 8)) & 0xFF) << shift;
+        }
+        board.pixels[i] = out;
+    }
+}
 
 BOOL RegisterColorIconCtrl(HINSTANCE)
 {
@@ -211,11 +240,7 @@ void CColorIconCtrl::RebuildPreview()
     GetClientRect(&rc);
     const int w = std::max<LONG>(1, rc.Width()), h = std::max<LONG>(1, rc.Height());
     auto preview = std::make_unique<CArgbImage>();
-    preview->Create(RECT{0, 0, w, h});
-    // 8 x 8 cells; a swatch narrower than 8 pixels gets cells of one pixel.
-    const int cw = std::max(1, w / 8), ch = std::max(1, h / 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) preview->pixels[y * w + x] = ((x / cw + y / ch) % 2 == 0) ? kCheckLight : kCheckDark;
+    MakeFillCheckerboard(w, h, *preview);
 
     CArgbImage layer;
     layer.Create(RECT{0, 0, w, h});
@@ -263,22 +288,7 @@ void CColorIconCtrl::RebuildPreview()
         std::fill(layer.pixels, layer.pixels + layer.PixelCount(), colour);
         if (colour != 0) ApplyEffect(m_fill.textureEffect, layer);
     }
-    // The layer over the checkerboard, opaque.
-    for (std::size_t i = 0; i < preview->PixelCount(); ++i) {
-        const DWORD f = layer.pixels[i], b = preview->pixels[i];
-        const int a = static_cast<int>(f >> 24);
-        if (a == 0) continue;
-        if (a == 255) {
-            preview->pixels[i] = f | 0xFF000000u;
-            continue;
-        }
-        DWORD out = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int fc = static_cast<int>((f >> shift) & 0xFF), bc = static_cast<int>((b >> shift) & 0xFF);
-            out |= static_cast<DWORD>((bc + ((a * (fc - bc)) >> 8)) & 0xFF) << shift;
-        }
-        preview->pixels[i] = out;
-    }
+    LayOverCheckerboard(*preview, layer);
     m_preview = std::move(preview);
 }
 
@@ -395,14 +405,41 @@ void CColorIconCtrl::OnRButtonDown(UINT, CPoint)
             Changed();
             SendFillChange(nullptr);
         }
+    } else if (m_fill.type == CFillStyle::kImage && dynamic_cast<CImageFill*>(m_fill.GetContent())) {
+        // Outside file mode a picture's attributes are adjusted in place.
+        CImageAttribDlg dialog(this, this);
+        dialog.DoModal();
     }
-    // The picture attribute dialog opens here for image fills once it exists.
+}
+
+void CColorIconCtrl::OpenColorPopup()
+{
+    CColorDlg& popup = GetColorPickPopup();
+    popup.SetColor(m_fill.color);
+    if (!popup.GetSafeHwnd() && !popup.CreatePopup(this)) return;
+    if (popup.IsWindowVisible()) return;
+    // The popup and the window's colour page show the same favourites.
+    if (CColorDlg* page = GetColorTextureDlg().ColorPage()) page->SaveFavorites();
+    popup.LoadFavorites(6);
+    CRect own, window;
+    GetWindowRect(&own);
+    popup.GetWindowRect(&window);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    POINT at{own.left, own.bottom};
+    if (at.y + window.Height() > screenH) at.y = screenH - own.Height() / 2 - window.Height();
+    else if (at.x + window.Width() > screenW) at.x = screenW - window.Width();
+    popup.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    popup.ShowWindow(SW_SHOW);
+    popup.SetTarget(this);
 }
 
 void CColorIconCtrl::OpenEditor(int atCursor)
 {
     const DWORD style = GetStyle();
-    if (style & CIS_COLORPOPUP) return;  // the colour pick popup opens here once it exists
+    if (style & CIS_COLORPOPUP) {
+        OpenColorPopup();
+        return;
+    }
     if (style & CIS_DISPLAYONLY) return;
     if (style & CIS_IMAGE) {
         if (!ChooseImageForSwatch(this, (style & CIS_FILEMODE) ? 1 : 0).empty()) SendFillChange(nullptr);
@@ -510,8 +547,16 @@ BOOL CColorIconCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BOOL CColorIconCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // The texture effect dialog opens from the effect button once it exists.
-    if (LOWORD(wParam) == kTextureEffectButtonId) return TRUE;
+    if (LOWORD(wParam) == kTextureEffectButtonId) {
+        const CTextureEffectRef before = m_fill.textureEffect;
+        CTextureEffectDlg dialog(this);
+        dialog.SetEffect(before);
+        m_fill.textureEffect = dialog.DoModal() == IDOK ? dialog.GetEffect() : before;
+        Changed();
+        const int type = m_fill.type;
+        SendFillChange(&type);
+        return TRUE;
+    }
     return CWnd::OnCommand(wParam, lParam);
 }
 
@@ -576,6 +621,7 @@ std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode)
     if (!IsFile(path)) return {};
     swatch->SetTextureFile(path);
     swatch->RedrawWindow();
-    SaveStringRecord(record, std::filesystem::path(path).parent_path().string());
+    // Folder records end in a slash.
+    SaveStringRecord(record, std::filesystem::path(path).parent_path().string() + "/");
     return path;
 }

@@ -10,6 +10,7 @@
 #include "paint/FillStyle.h"
 #include "paint/Gradient.h"
 #include "panels/BmpBtn.h"
+#include "panels/ColorNotify.h"
 #include "platform/Dialog.h"
 #include "platform/MessageMap.h"
 
@@ -33,37 +34,9 @@ constexpr DWORD CIS_RESTRICT = 0x0FFF;
 constexpr DWORD CIS_CLEARABLE = 0x1000;
 constexpr DWORD CIS_EFFECTBUTTON = 0x4000;
 
-// Messages and notifications of the swatch.
 constexpr UINT CIM_FILL = 1280;      // wParam 1: set from the FillStyle* in lParam; other: copy out
 constexpr UINT CIM_DROPFILL = 1072;  // wParam 1: may it be dropped (1 yes, 2 no); 0: drop it
-constexpr UINT NM_SETCOLOR = 30;
-constexpr UINT NM_COLORTRACK = 33;
-constexpr UINT NM_FILLCHANGE = 35;
-constexpr UINT NM_EFFECTCHANGE = 135;
 constexpr UINT kTextureEffectButtonId = 1024;
-
-// The fill notification the swatch, the colour and texture window and its pages exchange.
-struct FillNotify {
-    NMHDR hdr{};
-    int type = 0;
-    DWORD colour = 0;
-    CGradient gradient;
-    DWORD stopColour = 0;
-    int stopIndex = -1;
-    int subCode = 0;
-    std::string imageFile;
-};
-
-// The colour records of the colour controls: the header, then the colour.
-struct NMCOLORVALUE {
-    NMHDR hdr{};
-    DWORD colour = 0;
-};
-
-struct NMEFFECTCHANGE {
-    NMHDR hdr{};
-    const CTextureEffectRef* effect = nullptr;
-};
 
 class CColorIconCtrl : public CWnd {
 public:
@@ -77,6 +50,8 @@ public:
     std::string GetTextureFile() const;
     void SetPreviewParams(float param1, float param2, int flag);
     void OpenEditor(int atCursor);
+    // The "Color Pick" popup below the swatch, serving it.
+    void OpenColorPopup();
 
     // The fill type the style lets in: gradient, image or colour; -1 when anything goes.
     int AllowedType() const;
@@ -127,6 +102,11 @@ BOOL RegisterColorIconCtrl(HINSTANCE instance);
 // folder (file mode) or the program's Image folder. A chosen file that exists goes into the
 // swatch and its folder into the record. The chosen path, "" when cancelled.
 std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode);
+
+// The 8 x 8 checkerboard behind every fill preview and thumbnail (0xFFFAFAFA and 0xFF040404).
+void MakeFillCheckerboard(int w, int h, CArgbImage& out);
+// The layer over the board by its alpha, each channel b + ((a (f - b)) >> 8); the result opaque.
+void LayOverCheckerboard(CArgbImage& board, const CArgbImage& layer);
 
 void DDX_ColorIconFill(CDataExchange* dx, int id, CFillStyle& fill);
 void DDX_ColorIconColor(CDataExchange* dx, int id, DWORD& colour);

@@ -1,10 +1,17 @@
 #include "panels/CustomControls.h"
 
 #include "panels/BmpBtn.h"
+#include "paint/BrushDrawCtrl.h"
+#include "panels/ColorBarCtrl.h"
 #include "panels/ColorIconCtrl.h"
+#include "panels/ColorPalCtrl.h"
 #include "panels/CurverCtrl.h"
 #include "panels/EditCtrl.h"
+#include "panels/HistogramCtrl.h"
+#include "panels/ImageListCtrl.h"
 #include "panels/LightCtrl.h"
+#include "panels/SliderBarCtrl.h"
+#include "panels/VaryColorBar.h"
 #include "panels/ShadowEyeCtrl.h"
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
@@ -42,13 +49,23 @@ BOOL RegisterCustomControls(HINSTANCE instance)
     // The table's order; the classes whose controls are still to come join it where they stand.
     BOOL result = RegisterBmpBtnCtrl(instance);
     result = RegisterColorIconCtrl(instance);
+    // The colour pickers and the curve controls: places 3 to 8.
+    result = RegisterColorPalCtrl(instance);
+    result = RegisterColorBarCtrl(instance);
+    result = RegisterSliderBarCtrl(instance);
     result = RegisterCurverCtrl(instance);
+    result = RegisterVaryColorBar(instance);
     result = RegisterEditCtrl(instance);
+    // The brush preview, the thumbnail grid, the time-line curve and the light control: 9 to 13.
+    result = CBrushDrawCtrl::Register();
+    result = RegisterImageListCtrl(instance);
     result = RegisterTLCurverCtrl(instance);
     result = RegisterLightCtrl(instance);
     result = RegisterSliderCtrlBar(instance);
     result = RegisterShadowEyeCtrl(instance);
     result = RegisterSliderCtrlEdit(instance);
+    // The histogram: place 17.
+    result = RegisterHistogramCtrl(instance);
     return result;
 }
 

@@ -1,7 +1,8 @@
 #include "panels/EditCtrl.h"
 
-#include "panels/CustomControls.h"
 #include "panels/ArrowButton.h"
+#include "panels/CustomControls.h"
+#include "panels/EditSliderWnd.h"
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr UINT kEditId = 1;
 constexpr UINT kButton1Id = 2;
+constexpr UINT kDialId = 1002;
 constexpr UINT kButton2Id = 3;
 constexpr BYTE kProofQuality = 2;
 
@@ -95,7 +97,7 @@ int CEditCtrl::OnCreate(LPCREATESTRUCT)
     CRect client;
     GetClientRect(&client);
     const Layout layout = ComputeLayout(client, style);
-    // The dial of the dial style comes with the dial control; its place is kept free.
+    if (layout.hasDial) m_dial.Create(WS_CHILD | WS_VISIBLE, layout.dial, this, kDialId);
     if (layout.hasButton1) {
         const bool spin = (style & ECS_SPIN) != 0;
         m_button1.m_spinMode = spin ? 1 : 0;
@@ -123,6 +125,7 @@ void CEditCtrl::ApplyLayout()
     place(m_edit, layout.edit);
     place(m_button1, layout.button1);
     place(m_button2, layout.button2);
+    place(m_dial, layout.dial);
     if (m_edit.GetSafeHwnd()) {
         CRect inner;
         m_edit.GetClientRect(&inner);
@@ -178,6 +181,7 @@ LRESULT CEditCtrl::OnFocusEdit(WPARAM, LPARAM)
 void CEditCtrl::SetValue(double value)
 {
     m_edit.SetValue(value);
+    SyncDial();
 }
 
 void CEditCtrl::SetRange(double minimum, double maximum)
@@ -243,29 +247,36 @@ LRESULT CEditCtrl::OnBeginChange(WPARAM, LPARAM)
 
 LRESULT CEditCtrl::OnChange(WPARAM, LPARAM)
 {
+    SyncDial();
     SendControlCommand(this, CCN_CHANGE);
     return 1;
 }
 
 LRESULT CEditCtrl::OnEndChange(WPARAM, LPARAM)
 {
+    SyncDial();
     SendControlCommand(this, CCN_ENDCHANGE);
     return 1;
 }
 
-LRESULT CEditCtrl::OnDialChanging(WPARAM, LPARAM lParam)
+LRESULT CEditCtrl::OnDialChanging(WPARAM, LPARAM)
 {
-    // The dial hands its position along; the field shows it.
-    if (const auto* position = reinterpret_cast<const double*>(lParam)) m_edit.SetValue(*position);
+    // The field shows the dial's position.
+    if (m_dial.GetSafeHwnd()) m_edit.SetValue(m_dial.GetAngle());
     SendControlCommand(this, CCN_CHANGE);
     return 1;
 }
 
-LRESULT CEditCtrl::OnDialChanged(WPARAM, LPARAM lParam)
+LRESULT CEditCtrl::OnDialChanged(WPARAM, LPARAM)
 {
-    if (const auto* position = reinterpret_cast<const double*>(lParam)) m_edit.SetValue(*position);
+    if (m_dial.GetSafeHwnd()) m_edit.SetValue(m_dial.GetAngle());
     SendControlCommand(this, CCN_ENDCHANGE);
     return 1;
+}
+
+void CEditCtrl::SyncDial()
+{
+    if (m_dial.GetSafeHwnd()) m_dial.SetAngle(static_cast<float>(m_edit.GetValue()));
 }
 
 BOOL CEditCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -283,8 +294,14 @@ void CEditCtrl::OnButtonPressedRange(UINT id, NMHDR*, LRESULT*)
     const DWORD style = GetStyle();
     if (!(style & ECS_SPIN)) {
         if (id == kButton1Id) {
-            // The drop-down slider arrives with its own window; until then the press opens nothing
-            // and the button is shown closed again.
+            POINT at;
+            ::GetCursorPos(&at);
+            CRect client;
+            GetClientRect(&client);
+            POINT bottom{0, client.bottom};
+            ClientToScreen(&bottom);
+            CEditSliderWnd popup(this);
+            popup.DoModalAt(POINT{at.x, bottom.y});
             m_button1.m_popupOpen = 0;
             m_button1.Invalidate();
         }

@@ -7,6 +7,7 @@
 
 #include "panels/ArrowButton.h"
 #include "panels/NumEdit.h"
+#include "panels/PieDialCtrl.h"
 #include "platform/Dialog.h"
 #include "platform/Font.h"
 #include "platform/MessageMap.h"
@@ -43,6 +44,7 @@ public:
     CNumEdit m_edit;
     CArrowButton m_button1;  // up, or the drop-down button
     CArrowButton m_button2;  // down
+    CPieDialCtrl m_dial;     // the dial of the dial style
     CFont m_font;
     int m_fastRepeat = 0;
     int m_upPressed = 0;
@@ -81,6 +83,7 @@ protected:
 
 private:
     void ApplyLayout();
+    void SyncDial();
 };
 
 BOOL RegisterEditCtrl(HINSTANCE instance);

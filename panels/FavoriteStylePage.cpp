@@ -46,7 +46,7 @@ BOOL CFavoriteStylePage::OnInitDialog()
     if (!LoadFavoriteStyles(m_favorites)) ReportFileErrorOnce(GetFavoriteStylePath(), "The favorite decorations could not be read");
     if (CImageListCtrl* grid = GetGrid()) {
         grid->SetImageSize(kThumbnailSize, kThumbnailSize);
-        grid->m_contextMenu = kGridMenu;
+        grid->contextMenu = kGridMenu;
         for (const auto& set : m_favorites) AppendThumbnail(*set);
     }
     return TRUE;
@@ -68,7 +68,7 @@ void CFavoriteStylePage::AppendThumbnail(const CDecorationSet&)
     card.Create(RECT{0, 0, kThumbnailSize, kThumbnailSize});
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     card.Fill(0xFF000000u | (static_cast<DWORD>(GetRValue(face)) << 16) | (static_cast<DWORD>(GetGValue(face)) << 8) | GetBValue(face));
-    grid->InsertImage(-1, card);
+    grid->InsertPixels(-1, card);
 }
 
 void CFavoriteStylePage::OnApply()

@@ -19,6 +19,8 @@
 #include "panels/BmpBtn.h"
 #include "panels/DecorationPanel.h"
 #include "panels/FavoriteStylePage.h"
+#include "panels/ColorDlg.h"
+#include "panels/ColorTextureDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/GraphTableCtrl.h"
@@ -416,6 +418,8 @@ BOOL CVexaloomApp::InitInstance()
     // 18. The canvas placement kept under "Scene" (its shown state; the pane lays it out).
     m_pCanvas->GetObserver().RestorePlacement(m_pCanvas, nullptr, "Scene");
     m_pCanvas->SetWindowText("Scene");
+    // 19. The colour and texture window, owned by the main window and hidden.
+    if (CreateColorTextureWindow(frame)) m_pColorTextureWnd = &GetColorTextureDlg();
     // 20. The view transform, panned to centre the canvas by default.
     {
         CRect rc;
@@ -514,7 +518,10 @@ void CVexaloomApp::DeletePanels()
     destroy(m_pPreviewWnd);
     if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->DestroyWindow();
     m_pBrowserView = nullptr;
+    // The window object stays for the run; its window writes its state and favourites as it goes.
+    if (m_pColorTextureWnd && m_pColorTextureWnd->GetSafeHwnd()) m_pColorTextureWnd->DestroyWindow();
     m_pColorTextureWnd = nullptr;
+    if (GetColorPickPopup().GetSafeHwnd()) GetColorPickPopup().DestroyWindow();
 }
 
 bool CVexaloomApp::IdleRender(std::uint32_t nowMs)

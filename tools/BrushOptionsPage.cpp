@@ -124,6 +124,24 @@ BOOL CBrushOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CScenePage::OnCommand(wParam, lParam);
 }
 
+BOOL CBrushOptionsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    CWnd* swatch = GetDlgItem(kColourId);
+    // The swatch passes the picker's records on as they came, so the fill is read from it.
+    if (header && header->code == NM_FILLCHANGE && swatch) {
+        CFillStyle fill;
+        swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&fill));
+        if (fill != m_brush.colour) {
+            m_brush.colour = fill;
+            ShowBrush();
+            if (onChanged) onChanged();
+        }
+        return TRUE;
+    }
+    return CScenePage::OnNotify(wParam, lParam, result);
+}
+
 BOOL CBrushToolPage::OnInitDialog()
 {
     CBrushOptionsPage::OnInitDialog();

@@ -37,6 +37,9 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A new fill in the colour swatch (from the picker window or a dropped favourite) becomes the
+    // brush's.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     CPaintBrush m_brush;
     int m_line = 0;

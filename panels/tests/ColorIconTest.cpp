@@ -239,5 +239,5 @@ TEST_F(ColorIconTest, AnImageSwatchChoosesItsPictureAndRemembersTheFolder)
     EXPECT_EQ(m_parent.Notes(809), (std::vector<UINT>{NM_FILLCHANGE}));
     std::string folder;
     ASSERT_TRUE(LoadStringRecord("ImageFilePath", folder));
-    EXPECT_EQ(folder, m_folder.Path() + "/pics");
+    EXPECT_EQ(folder, m_folder.Path() + "/pics/") << "folder records end in a slash";
 }

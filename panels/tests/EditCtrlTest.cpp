@@ -357,11 +357,12 @@ TEST_F(EditCtrlTest, LayoutFollowsTheStyle)
     EXPECT_EQ(CRect(dial.dial), CRect(74, -3, 102, 27));
 }
 
-TEST_F(EditCtrlTest, TheDropDownButtonDrawsPressedAndOpensNothing)
+TEST_F(EditCtrlTest, TheDropDownButtonOpensTheSliderPopup)
 {
     CEditCtrl* f = Field(1002);
     ASSERT_TRUE(f->m_button1.GetSafeHwnd());
     EXPECT_FALSE(f->m_button2.GetSafeHwnd());
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);  // closed again at once
     PostMouse(&f->m_button1, WM_LBUTTONDOWN, 2, 2);
     Pump();
     EXPECT_EQ(f->GetValue(), 0);
@@ -369,4 +370,6 @@ TEST_F(EditCtrlTest, TheDropDownButtonDrawsPressedAndOpensNothing)
     Pump();
     EXPECT_EQ(f->GetValue(), 0);
     EXPECT_TRUE(m_dialog.Codes(1002).empty());
+    ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::Dialog)[0].flags, 1424u);
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+// "ColorPalCtrl": the two-dimensional HSV field of the colour dialogs. Two of hue, saturation
+// and value vary across it and the third (`fixed`) is set from outside; dragging in it reports
+// the colour under the marker to the parent, which relays it to the strip and the sliders.
+
+#include "geometry/ArgbImage.h"
+#include "panels/ColorNotify.h"
+#include "platform/Wnd.h"
+
+// The field's modes (the strip numbers them the same way).
+enum PalMode { kPalHueSaturation = 0, kPalSaturationValue = 1, kPalHueValue = 2 };
+
+class CColorPalCtrl : public CWnd {
+public:
+    static constexpr UINT kMenuId = 168;
+
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // Rebuilds the pixels for the client size; a zero-size field has none.
+    void RebuildPixels();
+    // The field's width x height pixels for a mode and fixed coordinate (every colour change).
+    static void BuildPixels(int mode, float fixed, int width, int height, CArgbImage& out);
+    // The colour at a client point (alpha 0); false when the field has no size.
+    bool ColourAt(int x, int y, DWORD& colour) const;
+    void SetColour(DWORD colour, int keepMarker);
+    void SetMode(int newMode, DWORD colour);
+
+    int mode = kPalHueSaturation;
+    float fixed = 0.9f;
+    int markerX = 0;
+    int markerY = 0;
+    CArgbImage pixels;
+    bool dragging = false;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSize ClientSize() const;
+};
+
+BOOL RegisterColorPalCtrl(HINSTANCE instance);
+
+// The pointer clamped into a w x h client area.
+CPoint ClampToClient(CPoint point, CSize size);

@@ -1,0 +1,529 @@
+#include "ControlTestSupport.h"
+
+#include "geometry/StatusReport.h"
+#include "geometry/StatusText.h"
+#include "media/ImageFile.h"
+#include "panels/ColorDlg.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorTextureDlg.h"
+#include "panels/EditCtrl.h"
+#include "panels/ImageAttribDlg.h"
+#include "panels/ImageListCtrl.h"
+#include "panels/SliderCtrlEdit.h"
+#include "panels/TextureEffectDlg.h"
+#include "paint/ImageFill.h"
+#include "panels/ImageTextureDlg.h"
+#include "panels/SliderBarCtrl.h"
+#include "panels/VaryColorBar.h"
+#include "panels/VaryColorDlg.h"
+#include "platform/DataFile.h"
+#include "platform/TabCtrl.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+const char* kScript = R"(
+9312 DIALOG 0, 0, 300, 200
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Owner"
+FONT 8, "Verdana"
+BEGIN
+END
+)";
+
+// Records the fill notifications a swatch's parent hears.
+class FillRecorder : public CRecorderDialog {
+public:
+    FillRecorder() : CRecorderDialog(9312) {}
+    std::vector<FillNotify> fills;
+    std::vector<DWORD> tracked;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+        if (h->code == NM_FILLCHANGE) fills.push_back(*reinterpret_cast<const FillNotify*>(lParam));
+        if (h->code == NM_COLORTRACK) tracked.push_back(reinterpret_cast<const NMCOLORPICK*>(lParam)->colour);
+        return CRecorderDialog::OnNotify(wParam, lParam, result);
+    }
+};
+
+CFillStyle ColourFill(DWORD c)
+{
+    CFillStyle f;
+    f.type = CFillStyle::kColor;
+    f.color = c;
+    return f;
+}
+
+std::vector<BYTE> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ColourWindowTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        std::filesystem::create_directories(m_folder.Path() + "/Data");
+        for (const char* name : {"IDB_EDIT_BTN_P.tga", "Texture_Edit.tga", "OpenFile.tga"})
+            std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_RESOURCES) + "/Data/" + name, m_folder.Path() + "/Data/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        ForgetFavoriteFills();
+        LoadScript(kScript);
+        ASSERT_TRUE(m_parent.Create(9312));
+        m_parent.ShowWindow(SW_SHOW);
+        GetColorTextureDlg().SetFill(ColourFill(0xFF112233));
+        GetColorTextureDlg().m_gradient = CGradient();
+        Pump();
+    }
+    void TearDown() override
+    {
+        CColorTextureDlg& window = GetColorTextureDlg();
+        window.Bind(nullptr);
+        if (window.GetSafeHwnd()) window.DestroyWindow();
+        if (GetColorPickPopup().GetSafeHwnd()) GetColorPickPopup().DestroyWindow();
+        m_parent.DestroyWindow();
+        ForgetFavoriteFills();
+        ControlTest::TearDown();
+    }
+    CColorTextureDlg& Window()
+    {
+        CColorTextureDlg& window = GetColorTextureDlg();
+        if (!window.GetSafeHwnd()) {
+            EXPECT_TRUE(CreateColorTextureWindow(&m_parent));
+        }
+        return window;
+    }
+    void SelectTab(int index)
+    {
+        CColorTextureDlg& window = Window();
+        auto* tab = static_cast<CTabCtrl*>(window.GetDlgItem(CColorTextureDlg::kTabId));
+        tab->SetCurSel(index);
+        NMHDR change{tab->m_hWnd, CColorTextureDlg::kTabId, TCN_SELCHANGE};
+        window.SendMessage(WM_NOTIFY, CColorTextureDlg::kTabId, reinterpret_cast<LPARAM>(&change));
+    }
+    static void SendRamp(CWnd* to, const CGradient& ramp, int subCode)
+    {
+        FillNotify record;
+        record.hdr = {nullptr, CVaryColorDlg::kRampId, NM_FILLCHANGE};
+        record.type = 1;
+        record.gradient = ramp;
+        record.subCode = subCode;
+        to->SendMessage(WM_NOTIFY, CVaryColorDlg::kRampId, reinterpret_cast<LPARAM>(&record));
+    }
+    FillRecorder m_parent;
+};
+
+}  // namespace
+
+TEST_F(ColourWindowTest, TheGradientTabGivesAColourFillTheLastRampAndColorKeepsTheColour)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    swatch.SetFill(ColourFill(0xFF445566));
+    swatch.OpenEditor(0);
+    EXPECT_TRUE(window.IsWindowVisible());
+    CRect own, placed;
+    swatch.GetWindowRect(&own);
+    window.GetWindowRect(&placed);
+    EXPECT_EQ(placed.TopLeft(), CPoint(own.right, own.top)) << "the window opens at the swatch's top-right corner";
+
+    SelectTab(1);
+    EXPECT_EQ(window.GetFill().type, CFillStyle::kGradient);
+    CGradient ramp;
+    ASSERT_TRUE(window.GetFill().GetGradient(ramp));
+    EXPECT_TRUE(ramp == CGradient()) << "the last ramp shown, the default at first";
+    ASSERT_EQ(m_parent.fills.size(), 1u);
+    EXPECT_EQ(m_parent.fills[0].type, 1);
+    EXPECT_EQ(m_parent.fills[0].subCode, kRampReplaced);
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kGradient);
+
+    SelectTab(0);
+    EXPECT_EQ(window.GetFill().type, CFillStyle::kColor);
+    EXPECT_EQ(window.GetFill().color, 0xFF445566u);
+    EXPECT_EQ(swatch.GetFill().color, 0xFF445566u);
+}
+
+TEST_F(ColourWindowTest, UnboundEditsChangeOnlyThePickerFillAndSelectionsAreNotForwarded)
+{
+    CColorTextureDlg& window = Window();
+    CColorDlg* page = window.ColorPage();
+    auto* red = dynamic_cast<CSliderBarCtrl*>(page->GetDlgItem(CColorDlg::kRedSliderId));
+    ASSERT_NE(red, nullptr);
+    Click(red, 5, 10);  // red 0
+    CFillStyle picked;
+    GetPickerFill(picked);
+    EXPECT_EQ(picked.color, 0xFF002233u);
+
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    swatch.SetFill(ColourFill(0xFF000000));
+    window.Bind(&swatch);
+    SelectTab(1);
+    m_parent.fills.clear();
+    CGradient other;
+    other.colors[0] = 0xFF123456;
+    SendRamp(&window, other, kRampStopSelected);
+    GetPickerFill(picked);
+    CGradient held;
+    ASSERT_TRUE(picked.GetGradient(held));
+    EXPECT_EQ(held.colors[0], 0xFF123456u) << "a selection changes the fill";
+    EXPECT_TRUE(m_parent.fills.empty()) << "but is not forwarded";
+    SendRamp(&window, other, kRampEdited);
+    EXPECT_EQ(m_parent.fills.size(), 1u);
+}
+
+TEST_F(ColourWindowTest, FavouriteCommandsKeepTwoAndNeedASelection)
+{
+    CColorTextureDlg& window = Window();
+    SelectTab(1);
+    CVaryColorDlg* page = window.GradientPage();
+    ASSERT_EQ(page->Favorites().size(), 2u);
+    CImageListCtrl* list = page->List();
+    list->SetCurSel(0);
+    window.SendMessage(WM_COMMAND, ID_FAVORITE_REMOVE, 0);
+    EXPECT_EQ(page->Favorites().size(), 2u) << "Remove never leaves fewer than 2";
+
+    const std::vector<CFillStyle> before = page->Favorites();
+    list->selection = -1;
+    window.SendMessage(WM_COMMAND, ID_FAVORITE_REPLACE, 0);
+    EXPECT_TRUE(page->Favorites() == before) << "Replace needs a selection";
+
+    window.SendMessage(WM_COMMAND, ID_FAVORITE_ADD, 0);
+    EXPECT_EQ(page->Favorites().size(), 3u);
+    EXPECT_EQ(list->GetCount(), 3);
+    list->SetCurSel(2);
+    window.SendMessage(WM_COMMAND, ID_FAVORITE_REMOVE, 0);
+    EXPECT_EQ(page->Favorites().size(), 2u);
+    std::vector<CFillStyle> onDisk;
+    const std::vector<BYTE> bytes = ReadBytes(m_folder.Path() + "/Data/VaryColor.dat");
+    ASSERT_TRUE(ReadFavoriteFills(bytes.data(), bytes.size(), onDisk));
+    EXPECT_EQ(onDisk.size(), 2u) << "every change is written";
+}
+
+TEST_F(ColourWindowTest, ADoubleClickedFavouriteReplacesTheWholeFillAndSelectsItsTab)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    window.Bind(&swatch);
+    CVaryColorDlg* page = window.GradientPage();
+    const CFillStyle favourite = page->Favorites()[1];
+    page->List()->SetCurSel(1);
+    page->List()->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 25));
+    EXPECT_TRUE(window.GetFill() == favourite);
+    EXPECT_EQ(static_cast<CTabCtrl*>(window.GetDlgItem(CColorTextureDlg::kTabId))->GetCurSel(), 1);
+    EXPECT_EQ(swatch.GetFill().type, CFillStyle::kGradient);
+}
+
+TEST_F(ColourWindowTest, AStoredVisibleWindowIsStillHiddenAfterStartUp)
+{
+    SaveDataFile("Palette_Visible", "\1\0\0\0", 4);
+    CColorTextureDlg& window = Window();
+    EXPECT_FALSE(window.IsWindowVisible());
+    window.ShowWindow(SW_SHOW);
+    window.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(window.IsWindowVisible()) << "closing hides";
+    std::vector<BYTE> visible;
+    ASSERT_TRUE(LoadDataFile("Palette_Visible", visible));
+    EXPECT_EQ(visible, (std::vector<BYTE>{0, 0, 0, 0}));
+}
+
+TEST_F(ColourWindowTest, MaterialRoundTripsAndItsColourWordWins)
+{
+    CColorTextureDlg first;
+    CFillStyle fill = ColourFill(0xFF010203);
+    fill.type = CFillStyle::kGradient;
+    first.SetFill(fill);
+    first.m_gradient.colors[1] = 0xFFABCDEF;
+    first.m_imageFile = "/pictures/a.png";
+    std::vector<BYTE> bytes = first.WriteMaterial();
+    // The colour word after the ramp overrides the fill's own.
+    const std::size_t wordAt = bytes.size() - (1 + first.m_imageFile.size()) - 4;
+    bytes[wordAt] = 0x99;
+    CColorTextureDlg second;
+    ASSERT_TRUE(second.ReadMaterial(bytes));
+    EXPECT_EQ(second.GetFill().type, CFillStyle::kGradient);
+    EXPECT_EQ(second.GetFill().color, 0xFF010299u);
+    EXPECT_EQ(second.m_gradient.colors[1], 0xFFABCDEFu);
+    EXPECT_EQ(second.m_imageFile, "/pictures/a.png");
+
+    // A damaged file keeps the defaults.
+    CColorTextureDlg third;
+    const CFillStyle defaults = third.GetFill();
+    for (std::size_t cut : {std::size_t{3}, bytes.size() / 2, bytes.size() - 2}) {
+        EXPECT_FALSE(third.ReadMaterial(std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(cut)))) << cut;
+        EXPECT_TRUE(third.GetFill() == defaults) << cut;
+    }
+}
+
+TEST_F(ColourWindowTest, DamagedFavouriteFilesLeaveTheDefaultsAndSayWhichFile)
+{
+    std::vector<std::string> status;
+    const auto oldSink = SetStatusTextSink([&status](const std::string& text) { status.push_back(text); });
+    ResetFileErrorReports();
+    const std::vector<std::vector<BYTE>> damaged = {{0xFF, 0xFF, 0xFF, 0xFF}, {200, 0, 0, 0, 1, 2}, {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}};
+    for (const auto& bytes : damaged) {
+        std::vector<CFillStyle> out(1);
+        EXPECT_FALSE(ReadFavoriteFills(bytes.data(), bytes.size(), out));
+        EXPECT_EQ(out.size(), 1u) << "left as before";
+    }
+    std::ofstream(m_folder.Path() + "/Data/Color.dat", std::ios::binary).write("\x05\0\0\0\x01", 5);
+    CColorTextureDlg& window = Window();
+    EXPECT_EQ(window.ColorPage()->Favorites().size(), 142u) << "the defaults";
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_NE(status[0].find("Color.dat"), std::string::npos);
+    SetStatusTextSink(oldSink);
+}
+
+TEST_F(ColourWindowTest, PicturesAreChosenAddedAndRememberedByFolder)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/pics");
+    CArgbImage red;
+    red.Create(RECT{0, 0, 4, 4});
+    std::fill(red.pixels, red.pixels + red.PixelCount(), 0xFFFF0000u);
+    const std::string a = m_folder.Path() + "/pics/a.png", b = m_folder.Path() + "/pics/b.png";
+    for (const std::string& path : {a, b}) ASSERT_TRUE(CImageFile().Save(path, 0, 0, 4, 4, red.pixels));
+    CColorTextureDlg& window = Window();
+    SelectTab(2);
+    CImageTextureDlg* page = window.ImagePage();
+    page->imageFile = a;
+
+    ModalAnswer missing;
+    missing.result = IDOK;
+    missing.files = {m_folder.Path() + "/elsewhere/gone.png"};
+    CModalScript::Push(ModalKind::FileDialog, missing);
+    page->ChooseImage();
+    EXPECT_EQ(page->imageFile, a) << "a missing picture keeps the old one";
+    std::string folder;
+    ASSERT_TRUE(LoadStringRecord("ImageFilePath", folder));
+    EXPECT_EQ(folder, m_folder.Path() + "/elsewhere/");
+    std::string held;
+    ASSERT_TRUE(window.GetFill().GetImageFile(held));
+    EXPECT_EQ(held, a) << "the type-2 record carries the old path";
+
+    const std::size_t before = page->Favorites().size();
+    ModalAnswer several;
+    several.result = IDOK;
+    several.files = {b, m_folder.Path() + "/pics/none.png", a};
+    CModalScript::Push(ModalKind::FileDialog, several);
+    window.SendMessage(WM_COMMAND, ID_FAVORITE_ADD, 0);
+    ASSERT_EQ(page->Favorites().size(), before + 2);
+    std::string first, second;
+    page->Favorites()[before].GetImageFile(first);
+    page->Favorites()[before + 1].GetImageFile(second);
+    EXPECT_EQ(first, b);
+    EXPECT_EQ(second, a);
+}
+
+TEST_F(ColourWindowTest, AStopSelectionShowsItsColourAndDirectionWaitsForTheDragsEnd)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    window.Bind(&swatch);
+    SelectTab(1);
+    m_parent.fills.clear();
+    CVaryColorDlg* page = window.GradientPage();
+    auto* bar = dynamic_cast<CVaryColorBar*>(page->GetDlgItem(CVaryColorDlg::kRampId));
+    ASSERT_NE(bar, nullptr);
+    const CRect marker = bar->StopMarker(2);
+    Click(bar, marker.CenterPoint().x, marker.CenterPoint().y);
+    const DWORD stopColour = bar->stops[2].colour;
+    auto* stopSwatch = dynamic_cast<CColorIconCtrl*>(page->GetDlgItem(CVaryColorDlg::kStopSwatchId));
+    ASSERT_NE(stopSwatch, nullptr);
+    EXPECT_EQ(stopSwatch->GetFill().color, stopColour);
+    EXPECT_EQ(GetColorPickPopup().GetColor(), stopColour);
+    for (const FillNotify& f : m_parent.fills) EXPECT_NE(f.subCode, kRampStopSelected);
+
+    m_parent.fills.clear();
+    auto* direction = dynamic_cast<CEditCtrl*>(page->GetDlgItem(CVaryColorDlg::kDirectionId));
+    ASSERT_NE(direction, nullptr);
+    direction->SetValue(90);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kDirectionId, CCN_CHANGE), reinterpret_cast<LPARAM>(direction->m_hWnd));
+    EXPECT_TRUE(m_parent.fills.empty()) << "nothing while dragging";
+    EXPECT_FLOAT_EQ(page->gradient.direction, 90.0f);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kDirectionId, CCN_ENDCHANGE), reinterpret_cast<LPARAM>(direction->m_hWnd));
+    ASSERT_EQ(m_parent.fills.size(), 1u);
+    EXPECT_EQ(m_parent.fills[0].subCode, kRampSettingsChanged);
+    EXPECT_FLOAT_EQ(m_parent.fills[0].gradient.direction, 90.0f);
+    EXPECT_EQ(direction->m_dial.GetAngle(), 90.0) << "the dial follows the field";
+}
+
+TEST_F(ColourWindowTest, TheColourDialogStartsWithTheDefaultsAndKeepsAModalAddition)
+{
+    CColorTextureDlg& window = Window();
+    const std::vector<CFillStyle>& fills = window.ColorPage()->Favorites();
+    ASSERT_EQ(fills.size(), 142u);
+    EXPECT_EQ(fills[0].color, 0xFFFFFFFFu);
+    EXPECT_EQ(fills[15].color, 0xFF000000u);
+    EXPECT_EQ(fills[16].color, 0xFFFF0000u) << "value 1, saturation 1, hue 0";
+    EXPECT_EQ(fills[17].color, 0xFFFFFF00u);
+    EXPECT_EQ(fills[22].color, 0xFFFF0000u) << "360 degrees is red again";
+    EXPECT_EQ(window.ColorPage()->List()->GetCount(), 142);
+    EXPECT_EQ(FavoriteColourTip(0xFFFF0000), "R = ff,G = 0,B = 0,Alpha = ff,Double Click to appliy it");
+
+    ModalAnswer answer;
+    answer.result = CColorDlg::kOkId;
+    answer.act = [](CWnd* dialog) {
+        auto* pick = dynamic_cast<CColorDlg*>(dialog);
+        pick->SetColor(0xFF123456);
+        pick->AddCurrent();
+        pick->AddCurrent();  // already there: only selected
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    CColorDlg modal(0xFF000000, &m_parent, CColorDlg::kModalTemplate);
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(modal.GetColor(), 0xFF123456u);
+    // The window's page goes later and must not write its old list over the addition.
+    window.DestroyWindow();
+    std::vector<CFillStyle> onDisk;
+    const std::vector<BYTE> bytes = ReadBytes(m_folder.Path() + "/Data/Color.dat");
+    ASSERT_TRUE(ReadFavoriteFills(bytes.data(), bytes.size(), onDisk));
+    ASSERT_EQ(onDisk.size(), 143u);
+    EXPECT_EQ(onDisk.back().color, 0xFF123456u);
+}
+
+TEST_F(ColourWindowTest, EnterKeepsTheModalDialogOpenAndOkClosesIt)
+{
+    ModalAnswer enter;
+    enter.result = IDOK;  // Enter
+    CModalScript::Push(ModalKind::Dialog, enter);
+    CColorDlg modal(0xFF000000, &m_parent, CColorDlg::kModalTemplate);
+    EXPECT_EQ(modal.DoModal(), IDCANCEL) << "Enter does not end the dialog";
+}
+
+TEST_F(ColourWindowTest, DraggingRedChangesOnlyRedAndAFieldPickKeepsTheAlpha)
+{
+    CColorDlg page(&m_parent);
+    ASSERT_TRUE(page.CreatePage(&m_parent));
+    page.ShowWindow(SW_SHOW);
+    page.SetColor(0x80102030);
+    auto* red = dynamic_cast<CSliderBarCtrl*>(page.GetDlgItem(CColorDlg::kRedSliderId));
+    ASSERT_NE(red, nullptr);
+    const RECT thumb = red->ThumbRect();
+    const int y = (thumb.top + thumb.bottom) / 2, x = (thumb.left + thumb.right) / 2;
+    PostMouse(red, WM_LBUTTONDOWN, x, y);
+    PostMouse(red, WM_MOUSEMOVE, x + 20, y);
+    PostMouse(red, WM_MOUSEMOVE, x + 40, y);
+    PostMouse(red, WM_LBUTTONUP, x + 40, y);
+    Pump();
+    EXPECT_EQ(page.GetColor() & 0xFF00FFFFu, 0x80002030u) << std::hex << page.GetColor();
+    EXPECT_NE(page.GetColor() & 0x00FF0000u, 0x00100000u);
+    EXPECT_EQ(m_parent.tracked.size(), 2u) << "one NM_COLORTRACK per step";
+    ASSERT_EQ(m_parent.fills.size(), 1u) << "NM_FILLCHANGE at release";
+    EXPECT_EQ(m_parent.fills[0].colour, page.GetColor());
+
+    auto* field = page.GetDlgItem(CColorDlg::kFieldId);
+    PostMouse(field, WM_LBUTTONDOWN, 10, 10);
+    PostMouse(field, WM_MOUSEMOVE, 30, 20);
+    PostMouse(field, WM_LBUTTONUP, 30, 20);
+    Pump();
+    EXPECT_EQ(page.GetColor() >> 24, 0x80u) << "the field keeps the alpha";
+    page.DestroyWindow();
+}
+
+TEST_F(ColourWindowTest, AColourPopupSwatchOpensThePopupThatAppliesOnOneClick)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_COLORPOPUP | CIS_DISPLAYONLY, CRect(10, 10, 40, 30), &m_parent, 362));
+    swatch.SetFill(ColourFill(0xFF203040));
+    Click(&swatch, 5, 5);
+    CColorDlg& popup = GetColorPickPopup();
+    ASSERT_TRUE(popup.GetSafeHwnd());
+    EXPECT_TRUE(popup.IsWindowVisible());
+    EXPECT_EQ(popup.GetColor(), 0xFF203040u);
+    CRect own, placed;
+    swatch.GetWindowRect(&own);
+    popup.GetWindowRect(&placed);
+    EXPECT_EQ(placed.TopLeft(), CPoint(own.left, own.bottom));
+
+    CImageListCtrl* list = popup.List();
+    ASSERT_NE(list, nullptr);
+    list->ScrollTo(2 * list->cellHeight);
+    const CRect shown = list->CellRect(16);
+    ASSERT_EQ(list->ItemAt(shown.CenterPoint()), 16) << shown.top << " " << list->ScrollPos();
+    Click(list, shown.CenterPoint().x, shown.CenterPoint().y);
+    EXPECT_EQ(swatch.GetFill().color, 0xFFFF0000u) << "one click applies a favourite";
+}
+
+TEST_F(ColourWindowTest, ImageAttributeCancelRestoresAllSevenValuesAfterLiveChanges)
+{
+    std::filesystem::create_directories(m_folder.Path() + "/pics");
+    CArgbImage red;
+    red.Create(RECT{0, 0, 4, 4});
+    std::fill(red.pixels, red.pixels + red.PixelCount(), 0xFFFF0000u);
+    const std::string file = m_folder.Path() + "/pics/a.png";
+    ASSERT_TRUE(CImageFile().Save(file, 0, 0, 4, 4, red.pixels));
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 40), &m_parent, 805));
+    CFillStyle picture;
+    picture.type = CFillStyle::kImage;
+    picture.SetImageFile(file);
+    swatch.SetFill(picture);
+    auto* fill = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent());
+    ASSERT_NE(fill, nullptr);
+    fill->adjust = ImageAdjust{10, 20, 30, 40, 1, 0, 2};
+    const ImageAdjust before = fill->adjust;
+
+    ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    ImageAdjust live;
+    cancel.act = [&](CWnd* dialog) {
+        auto* adjust = dynamic_cast<CImageAttribDlg*>(dialog);
+        dynamic_cast<CSliderCtrlEdit*>(dialog->GetDlgItem(CImageAttribDlg::kBrightnessId))->SetPos(-50);
+        adjust->ApplyControls();
+        dialog->CheckDlgButton(CImageAttribDlg::kFlipId, 0);
+        dialog->CheckDlgButton(CImageAttribDlg::kMirrorId, 1);
+        adjust->ApplyControls();
+        live = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent())->adjust;
+    };
+    CModalScript::Push(ModalKind::Dialog, cancel);
+    m_parent.fills.clear();
+    swatch.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FLOAT_EQ(live.brightness, -50.0f) << "changes show while the dialog is open";
+    EXPECT_EQ(live.mirror, 1);
+    EXPECT_EQ(m_parent.Notes(805).size(), 3u) << "each change and the cancel are announced";
+    const ImageAdjust after = dynamic_cast<CImageFill*>(swatch.m_fill.GetContent())->adjust;
+    EXPECT_EQ(std::make_tuple(after.brightness, after.hue, after.saturation, after.contrast, after.flip, after.mirror, after.fillStyle),
+              std::make_tuple(before.brightness, before.hue, before.saturation, before.contrast, before.flip, before.mirror, before.fillStyle));
+
+    // A colour fill: the dialog changes nothing.
+    CImageAttribDlg plain(nullptr, &m_parent);
+    ModalAnswer ok;
+    ok.result = IDOK;
+    ok.act = [](CWnd* dialog) { dynamic_cast<CImageAttribDlg*>(dialog)->ApplyControls(); };
+    CModalScript::Push(ModalKind::Dialog, ok);
+    EXPECT_EQ(plain.DoModal(), IDOK);
+}
+
+TEST_F(ColourWindowTest, TextureEffectSetupShowsTheTexturesPageAndCancelKeepsTheEffect)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 806));
+    const std::string before = swatch.GetFill().textureEffect.GetName();
+    bool pageShown = false;
+    ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    cancel.act = [&](CWnd* dialog) {
+        auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
+        pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE) && setup->Panel()->GetTemplateId() == kNoEffectPageTemplate;
+        setup->SelectEffect(0);
+    };
+    CModalScript::Push(ModalKind::Dialog, cancel);
+    m_parent.fills.clear();
+    swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
+    EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
+    EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), before);
+    ASSERT_FALSE(m_parent.fills.empty());
+    EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
+}
