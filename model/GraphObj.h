@@ -121,6 +121,8 @@ protected:
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }
+    // The timeline row when it was made already.
+    CTCItem* GetTimeLineItemIfAny() const { return m_row.get(); }
 
     int m_rowKind = 1;
     std::string m_typeName = "Graph";

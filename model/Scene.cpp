@@ -12,6 +12,8 @@
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/SceneObserver.h"
+#include "model/FigureText.h"
+#include "model/TextObject.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "panels/ObjectVisitor.h"
@@ -367,6 +369,29 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
     CPainter* raw = painter.get();
     std::unique_ptr<CGraphObj> old = DetachObjectAt(index);
     InsertObject(std::move(painter), index);
+    SelectNone();
+    raw->SetSelected(1);
+    raw->Invalidate(1);
+    SetModifiedFlag(1);
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    if (m_canvas) m_canvas->Invalidate(FALSE);
+    CModifyObjectComand after(raw, 1, 0);
+    old.reset();
+    return raw;
+}
+
+CGraphObj* CScene::ConvertToFigureText(CGraphObj* object)
+{
+    if (!object) return nullptr;
+    if (object->GetTypeName() == "Figure Text") return object;
+    auto* text = dynamic_cast<CTextObject*>(object);
+    const int index = IndexOfObject(object);
+    if (!text || object->GetTypeName() != "Text" || index < 0) return nullptr;
+    CModifyObjectComand before(object, 0, 0);
+    std::unique_ptr<CGraphObj> figure = text->ConvertToFigureText();
+    CGraphObj* raw = figure.get();
+    std::unique_ptr<CGraphObj> old = DetachObjectAt(index);
+    InsertObject(std::move(figure), index);
     SelectNone();
     raw->SetSelected(1);
     raw->Invalidate(1);

@@ -129,6 +129,9 @@ public:
     // Replaces the object by a painter made from its picture, at the same place in the object
     // list and the timeline, selected; the object is deleted. Returns the painter.
     CPainter* ConvertToPainter(CGraphObj* object);
+    // Replaces a Text object by its Figure Text equivalent in the same way, as one undo step.
+    // A Figure Text is answered unchanged, any other kind with null.
+    CGraphObj* ConvertToFigureText(CGraphObj* object);
     void MoveObjectTo(CGraphObj* object, int index);
     void SendBackward(CGraphObj* object);
     void BringForward(CGraphObj* object);
