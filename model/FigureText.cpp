@@ -65,14 +65,10 @@ void CFigureText::Serialize(CArchive& ar)
 void CFigureText::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
 {
     if (!a || !b) return;
-    m_alpha = a->GetAlpha() == b->GetAlpha() ? a->GetAlpha() : a->GetAlpha() * (1.0f - t) + b->GetAlpha() * t;
-    m_transform.Interpolate(*a->GetTransform(), *b->GetTransform(), t);
-    m_startFrame = frame;
-    m_endFrame = frame + 1;
-    SetFrame(frame, 1);
+    const bool sameKind = TweenPlacement(a, b, t, frame);
     auto* fa = dynamic_cast<CFigureText*>(a);
     auto* fb = dynamic_cast<CFigureText*>(b);
-    if (!fa || !fb || a->GetRowKind() != b->GetRowKind() || a->GetTypeName() != b->GetTypeName()) return;
+    if (!sameKind || !fa || !fb) return;
     COutlineList result = fa->m_outlines;
     const COutlineList& B = fb->m_outlines;
     if (result.GetSize() == B.GetSize()) {

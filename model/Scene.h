@@ -10,6 +10,7 @@
 #include "panels/TimeLineSelection.h"
 #include "platform/VersionInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,10 @@ public:
     // Replaces a Text object by its Figure Text equivalent in the same way, as one undo step.
     // A Figure Text is answered unchanged, any other kind with null.
     CGraphObj* ConvertToFigureText(CGraphObj* object);
+    // The object replaced by what make builds from it, at its place in the object list and the
+    // timeline, selected, as one undo step; the object is deleted. Null when it is not in the
+    // scene.
+    CGraphObj* ReplaceObjectAsOneStep(CGraphObj* object, const std::function<std::unique_ptr<CGraphObj>()>& make);
     void MoveObjectTo(CGraphObj* object, int index);
     void SendBackward(CGraphObj* object);
     void BringForward(CGraphObj* object);

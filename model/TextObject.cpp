@@ -139,14 +139,10 @@ void CTextObject::GetArrangePath(CBezierPath& path, int& arrangeMode) const
 void CTextObject::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
 {
     if (!a || !b) return;
-    m_alpha = a->GetAlpha() == b->GetAlpha() ? a->GetAlpha() : a->GetAlpha() * (1.0f - t) + b->GetAlpha() * t;
-    m_transform.Interpolate(*a->GetTransform(), *b->GetTransform(), t);
-    m_startFrame = frame;
-    m_endFrame = frame + 1;
-    SetFrame(frame, 1);
+    const bool sameKind = TweenPlacement(a, b, t, frame);
     auto* ta = dynamic_cast<CTextObject*>(a);
     auto* tb = dynamic_cast<CTextObject*>(b);
-    if (!ta || !tb || a->GetRowKind() != b->GetRowKind() || a->GetTypeName() != b->GetTypeName()) return;
+    if (!sameKind || !ta || !tb) return;
 
     m_outline.reset();
     CTextStyle A = ta->m_style;
