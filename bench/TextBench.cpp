@@ -13,12 +13,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 namespace {
 
 std::map<std::string, double> g_nsPerRun;
+
+// Fonts are made through the platform's font objects, which need a Qt platform but no display.
+const int g_offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 std::string SampleText()
 {
