@@ -114,7 +114,6 @@ protected:
     RECT m_bounds{0, 0, 1, 1};
     std::unique_ptr<CPolygonRasterizer> m_rasterizer;
 
-private:
     // The bounds of the outlines alone.
     RECT OutlineBounds() const;
 };

@@ -60,12 +60,7 @@ void CEllipse::Serialize(CArchive& ar)
 void CEllipse::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
 {
     if (!a || !b) return;
-    m_alpha = a->GetAlpha() == b->GetAlpha() ? a->GetAlpha() : a->GetAlpha() * (1.0f - t) + b->GetAlpha() * t;
-    m_transform.Interpolate(*a->GetTransform(), *b->GetTransform(), t);
-    m_startFrame = frame;
-    m_endFrame = frame + 1;
-    SetFrame(frame, 1);
-    if (a->GetRowKind() != b->GetRowKind() || a->GetTypeName() != b->GetTypeName()) return;
+    if (!TweenPlacement(a, b, t, frame)) return;
     auto* ea = dynamic_cast<CEllipse*>(a);
     auto* eb = dynamic_cast<CEllipse*>(b);
     if (!ea || !eb) return;

@@ -335,15 +335,20 @@ void CGraphObj::CopyFrom(CGraphObj& source)
 
 // Tweening.
 
-void CGraphObj::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
+bool CGraphObj::TweenPlacement(CGraphObj* a, CGraphObj* b, float t, int frame)
 {
-    if (!a || !b) return;
     m_alpha = a->m_alpha == b->m_alpha ? a->m_alpha : a->m_alpha * (1.0f - t) + b->m_alpha * t;
     m_transform.Interpolate(*a->GetTransform(), *b->GetTransform(), t);
     m_startFrame = frame;
     m_endFrame = frame + 1;
     SetFrame(frame, 1);
-    if (a->m_rowKind == b->m_rowKind && a->m_typeName == b->m_typeName) CGraphBase::Tween(*a, *b, t, 1);
+    return a->m_rowKind == b->m_rowKind && a->m_typeName == b->m_typeName;
+}
+
+void CGraphObj::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
+{
+    if (!a || !b) return;
+    if (TweenPlacement(a, b, t, frame)) CGraphBase::Tween(*a, *b, t, 1);
 }
 
 // Timeline row and flags.

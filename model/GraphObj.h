@@ -49,6 +49,10 @@ public:
     virtual void Serialize(CArchive& ar);
     // This object becomes an in-between of a and b at frame.
     virtual void Tween(CGraphObj* a, CGraphObj* b, float t, int frame);
+    // What every in-between takes first: opacity and placement blended, the range [frame,
+    // frame + 1) and the key tracks recorded there. True when a and b are of one kind and type,
+    // so that their shapes may blend too.
+    bool TweenPlacement(CGraphObj* a, CGraphObj* b, float t, int frame);
     // The object's timeline row, made on first request and owned by the object.
     virtual CTCItem* GetTimeLineItem();
     // Passes the drawing mode bits to the form effect.
@@ -121,6 +125,8 @@ protected:
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }
+    // The timeline row when it was made already.
+    CTCItem* GetTimeLineItemIfAny() const { return m_row.get(); }
 
     int m_rowKind = 1;
     std::string m_typeName = "Graph";

@@ -12,6 +12,7 @@
 #include "paint/ImageFill.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 
 #include <filesystem>
 
@@ -167,7 +168,7 @@ void CImageObj::Serialize(CArchive& ar)
         CGraphObj::Serialize(ar);
         return;
     }
-    const std::string path = ar.ReadString();
+    const std::string path = StoredTextToUtf8(ar.ReadString());
     std::int32_t l, t, r, b;
     ar >> l >> t >> r >> b;
     CGraphObj::Serialize(ar);

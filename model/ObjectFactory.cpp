@@ -3,9 +3,11 @@
 #include "model/Compound.h"
 #include "model/Curver.h"
 #include "model/Ellipse.h"
+#include "model/FigureText.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Star.h"
+#include "model/TextObject.h"
 #include "paint/Painter.h"
 
 namespace {
@@ -21,8 +23,8 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. The kinds still to come ("Text", "Movie", "Simulate Control",
-// "Figure Text") join this table as they land; until then a record naming one fails to load.
+// In the order files name them. The kinds still to come ("Movie", "Simulate Control") join this
+// table as they land; until then a record naming one fails to load.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
@@ -30,6 +32,8 @@ const FactoryEntry kFactory[] = {
     {"Image", &Make<CImageObj>},
     {"Compound", &Make<CCompound>},
     {"Painter", &Make<CPainter>},
+    {"Text", &Make<CTextObject>},
+    {"Figure Text", &Make<CFigureText>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "model/TweenValues.h"
 #include "geometry/FileVersion.h"
 #include "platform/Archive.h"
+#include "platform/TextCodec.h"
 
 void CObjectMask::CopyFrom(const CObjectMask& other)
 {
@@ -25,7 +26,7 @@ void CObjectMask::Serialize(CArchive& ar)
     }
     std::int32_t soft, word;
     ar >> soft >> word;
-    std::string file = ar.ReadString();
+    std::string file = StoredTextToUtf8(ar.ReadString());
     float amount = transparency;
     if (GetFileBuild() >= kMaskTransparencyBuild) ar >> amount;
     CBezierPath read;

@@ -12,6 +12,8 @@
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/SceneObserver.h"
+#include "model/FigureText.h"
+#include "model/TextObject.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "panels/ObjectVisitor.h"
@@ -30,6 +32,7 @@
 #include "tools/ToolManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 std::uint32_t PathLineColor = 0xff0000ff;
@@ -356,17 +359,16 @@ void CScene::DeleteObjectAt(int index)
     DetachObjectAt(index).reset();
 }
 
-CPainter* CScene::ConvertToPainter(CGraphObj* object)
+CGraphObj* CScene::ReplaceObjectAsOneStep(CGraphObj* object, const std::function<std::unique_ptr<CGraphObj>()>& make)
 {
     const int index = IndexOfObject(object);
     if (index < 0) return nullptr;
-    // One undo step: the object before, the painter after.
+    // One undo step: the object before, its replacement after.
     CModifyObjectComand before(object, 0, 0);
-    auto painter = std::make_unique<CPainter>();
-    painter->InitFrom(*object);
-    CPainter* raw = painter.get();
+    std::unique_ptr<CGraphObj> made = make();
+    CGraphObj* raw = made.get();
     std::unique_ptr<CGraphObj> old = DetachObjectAt(index);
-    InsertObject(std::move(painter), index);
+    InsertObject(std::move(made), index);
     SelectNone();
     raw->SetSelected(1);
     raw->Invalidate(1);
@@ -376,6 +378,24 @@ CPainter* CScene::ConvertToPainter(CGraphObj* object)
     CModifyObjectComand after(raw, 1, 0);
     old.reset();
     return raw;
+}
+
+CPainter* CScene::ConvertToPainter(CGraphObj* object)
+{
+    return static_cast<CPainter*>(ReplaceObjectAsOneStep(object, [object]() -> std::unique_ptr<CGraphObj> {
+        auto painter = std::make_unique<CPainter>();
+        painter->InitFrom(*object);
+        return painter;
+    }));
+}
+
+CGraphObj* CScene::ConvertToFigureText(CGraphObj* object)
+{
+    if (!object) return nullptr;
+    if (object->GetTypeName() == "Figure Text") return object;
+    auto* text = dynamic_cast<CTextObject*>(object);
+    if (!text || object->GetTypeName() != "Text") return nullptr;
+    return ReplaceObjectAsOneStep(object, [text]() -> std::unique_ptr<CGraphObj> { return text->ConvertToFigureText(); });
 }
 
 void CScene::DeleteAllObjects()

@@ -10,6 +10,7 @@
 #include "panels/TimeLineSelection.h"
 #include "platform/VersionInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ public:
     // Replaces the object by a painter made from its picture, at the same place in the object
     // list and the timeline, selected; the object is deleted. Returns the painter.
     CPainter* ConvertToPainter(CGraphObj* object);
+    // Replaces a Text object by its Figure Text equivalent in the same way, as one undo step.
+    // A Figure Text is answered unchanged, any other kind with null.
+    CGraphObj* ConvertToFigureText(CGraphObj* object);
+    // The object replaced by what make builds from it, at its place in the object list and the
+    // timeline, selected, as one undo step; the object is deleted. Null when it is not in the
+    // scene.
+    CGraphObj* ReplaceObjectAsOneStep(CGraphObj* object, const std::function<std::unique_ptr<CGraphObj>()>& make);
     void MoveObjectTo(CGraphObj* object, int index);
     void SendBackward(CGraphObj* object);
     void BringForward(CGraphObj* object);

@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -173,7 +174,7 @@ void CScene::Serialize(CArchive& ar)
 
     std::string audio;
     if (build >= 13) {
-        audio = ar.ReadString();
+        audio = StoredTextToUtf8(ar.ReadString());
         std::error_code ec;
         if (!std::filesystem::is_regular_file(audio, ec)) audio.clear();
     }

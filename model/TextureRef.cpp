@@ -2,6 +2,7 @@
 
 #include "geometry/FileVersion.h"
 #include "platform/Archive.h"
+#include "platform/TextCodec.h"
 
 void CTextureRef::Serialize(CArchive& ar)
 {
@@ -11,7 +12,10 @@ void CTextureRef::Serialize(CArchive& ar)
     }
     const int build = GetFileBuild();
     CTextureRef read = *this;
-    if (build >= kTextureRefDegreeBuild) ar >> read.degree >> read.path;
+    if (build >= kTextureRefDegreeBuild) {
+        ar >> read.degree >> read.path;
+        read.path = StoredTextToUtf8(read.path);
+    }
     if (build >= kTextureRefSizeBuild) ar >> read.size;
     if (build >= kTextureRefScaleBuild) ar >> read.scale;
     *this = std::move(read);

@@ -335,9 +335,8 @@ void CObjectListWnd::OnRButtonDown(UINT, CPoint point)
     const int top = scene.GetObjectCount() - 1;
     auto grey = [popup](UINT id, bool enabled) { popup->EnableMenuItem(id, enabled ? MF_ENABLED : MF_GRAYED); };
     grey(32842, scene.CanTween() != 0);
-    // The figure-text conversion is not in this build yet.
     grey(32830, current != nullptr);
-    grey(32841, false);
+    grey(32841, current && current->GetTypeName() == "Text");
     grey(32839, current && current->GetTypeName() != "Movie" && current->GetTypeName() != "Painter");
     grey(1312, current && index != top);
     grey(1313, current && index != 0);
@@ -399,6 +398,9 @@ void CObjectListWnd::OnMenuCommand(UINT id)
     }
     case 32839:
         if (current && current->GetTypeName() != "Movie") scene.ConvertToPainter(current);
+        break;
+    case 32841:
+        if (current && current->GetTypeName() == "Text") scene.ConvertToFigureText(current);
         break;
     default: break;
     }

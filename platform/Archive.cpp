@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include "platform/TextCodec.h"
+
 #include "platform/Exceptions.h"
 
 #include <bit>
@@ -168,29 +170,6 @@ std::size_t CArchive::ReadStringLength(bool& utf16)
     if (d == 0xFFFFFFFFu) throw CArchiveException(CArchiveException::badIndex, "string length");
     return d;
 }
-
-namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::string CArchive::ReadString()
 {

@@ -130,6 +130,11 @@ constexpr int FW_BOLD = 700;
 constexpr int FW_HEAVY = 900;
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE OUT_OUTLINE_PRECIS = 8;
+constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FF_DONTCARE = 0;
 struct LOGFONT {
     LONG lfHeight = 0; // negative: character height in pixels; positive: cell height
     LONG lfWidth = 0;

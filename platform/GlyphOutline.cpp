@@ -35,20 +35,30 @@ struct FaceKey {
         return std::tie(family, weight, italic) < std::tie(o.family, o.weight, o.italic);
     }
 };
-std::map<FaceKey, FT_Face> g_faces;
+// A matched face and what the system's font engine would add to it: an emboldened or slanted
+// outline when the family has no face of the asked weight or slant, and the symbol character map
+// when the face has no Unicode one.
+struct FaceEntry {
+    FT_Face face = nullptr;
+    bool embolden = false;
+    bool slant = false;
+    bool symbol = false;
+};
+std::map<FaceKey, FaceEntry> g_faces;
 
-FT_Face FindFace(const GlyphFontSpec& font)
+FaceEntry FindFace(const GlyphFontSpec& font)
 {
-    if (!g_library && FT_Init_FreeType(&g_library) != 0) return nullptr;
+    if (!g_library && FT_Init_FreeType(&g_library) != 0) return {};
     FaceKey key{font.faceName, font.weight, font.italic != 0};
     auto it = g_faces.find(key);
     if (it != g_faces.end()) return it->second;
 
-    FT_Face face = nullptr;
+    FaceEntry entry;
+    const int weight = std::clamp(font.weight ? font.weight : 400, 1, 1000);
     if (FcInit()) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.faceName.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(font.weight ? font.weight : 400, 1, 1000)));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
         FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -60,21 +70,44 @@ FT_Face FindFace(const GlyphFontSpec& font)
             int index = 0;
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
                 FcPatternGetInteger(match, FC_INDEX, 0, &index);
-                if (FT_New_Face(g_library, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
+                if (FT_New_Face(g_library, reinterpret_cast<const char*>(file), index, &entry.face) != 0)
+                    entry.face = nullptr;
             }
+            int matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+            FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
+            entry.embolden = weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
+            entry.slant = font.italic && matchedSlant == FC_SLANT_ROMAN;
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
     }
-    if (face) FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    g_faces[key] = face;
-    return face;
+    if (entry.face && FT_Select_Charmap(entry.face, FT_ENCODING_UNICODE) != 0)
+        entry.symbol = FT_Select_Charmap(entry.face, FT_ENCODING_MS_SYMBOL) == 0;
+    g_faces[key] = entry;
+    return entry;
 }
 
-// The face at the font's size; false when it cannot be had.
-bool SizedFace(const GlyphFontSpec& font, FT_Face* out, double* emPixels)
+// The glyph index of a character; symbol fonts keep their codes at U+F000 and up.
+FT_UInt CharIndex(const FaceEntry& entry, UINT ch)
 {
-    FT_Face face = FindFace(font);
+    if (entry.symbol && ch < 0x100)
+        if (FT_UInt index = FT_Get_Char_Index(entry.face, 0xF000 + ch)) return index;
+    return FT_Get_Char_Index(entry.face, ch);
+}
+
+struct SizedFont {
+    FaceEntry entry;
+    double em = 16;
+    double scaleX = 1;    // the average width's stretch
+    FT_Pos emboldenBy = 0;  // 26.6, 0 when not emboldened
+};
+
+// The face at the font's size; false when it cannot be had.
+bool SizedFace(const GlyphFontSpec& font, SizedFont* out)
+{
+    FaceEntry entry = FindFace(font);
+    FT_Face face = entry.face;
     if (!face || !FT_IS_SCALABLE(face)) return false;
     double em = 16;
     if (font.height < 0) {
@@ -87,9 +120,37 @@ bool SizedFace(const GlyphFontSpec& font, FT_Face* out, double* emPixels)
     }
     em = std::clamp(em, 1.0, 4096.0);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return false;
-    *out = face;
-    *emPixels = em;
+    out->entry = entry;
+    out->em = em;
+    out->scaleX = font.width > 0 ? std::clamp(font.width / (em / 2), 1.0 / 64, 64.0) : 1.0;
+    // The strength FreeType's own synthetic bold uses: a 24th of the em.
+    out->emboldenBy = entry.embolden ? static_cast<FT_Pos>(std::lround(em * 64 / 24)) : 0;
     return true;
+}
+
+// Loads a glyph's outline with the synthetic bold and slant and the width stretch applied.
+bool LoadStyledGlyph(const SizedFont& sized, FT_UInt index)
+{
+    FT_Face face = sized.entry.face;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+    if (sized.emboldenBy) FT_Outline_EmboldenXY(&slot->outline, sized.emboldenBy, sized.emboldenBy);
+    if (sized.entry.slant) {
+        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (sized.scaleX != 1.0) {
+        FT_Matrix stretch{static_cast<FT_Fixed>(std::lround(sized.scaleX * 65536)), 0, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &stretch);
+    }
+    return true;
+}
+
+// The glyph's advance in pixels, stretched and widened like its outline.
+double StyledAdvance(const SizedFont& sized)
+{
+    return (sized.entry.face->glyph->linearHoriAdvance / 65536.0 + sized.emboldenBy / 64.0) * sized.scaleX;
 }
 
 double FixedToDouble(const FIXED& f) { return f.value + f.fract / 65536.0; }
@@ -263,12 +324,12 @@ DWORD GetGlyphOutlineA(const GlyphFontSpec& font, UINT ch, UINT format, GLYPHMET
 {
     if (format != GGO_NATIVE) return GDI_ERROR;
     std::lock_guard<std::mutex> hold(g_lock);
-    FT_Face face;
-    double em;
-    if (!SizedFace(font, &face, &em)) return GDI_ERROR;
-    FT_UInt index = FT_Get_Char_Index(face, ch);
+    SizedFont sized;
+    if (!SizedFace(font, &sized)) return GDI_ERROR;
+    FT_Face face = sized.entry.face;
+    FT_UInt index = CharIndex(sized.entry, ch);
     if (index == 0) return GDI_ERROR;
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return GDI_ERROR;
+    if (!LoadStyledGlyph(sized, index)) return GDI_ERROR;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return GDI_ERROR;
 
@@ -278,7 +339,7 @@ DWORD GetGlyphOutlineA(const GlyphFontSpec& font, UINT ch, UINT format, GLYPHMET
     FT_Outline_Transform(&slot->outline, &ftm);
 
     if (metrics) {
-        double advance = slot->linearHoriAdvance / 65536.0;
+        double advance = StyledAdvance(sized);
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);
         metrics->gmBlackBoxX = static_cast<UINT>(std::max<long>(1, (box.xMax - box.xMin + 63) / 64));
@@ -307,9 +368,10 @@ BOOL GetTextMetricsA(const GlyphFontSpec& font, TEXTMETRICA* metrics)
 {
     if (!metrics) return FALSE;
     std::lock_guard<std::mutex> hold(g_lock);
-    FT_Face face;
-    double em;
-    if (!SizedFace(font, &face, &em)) return FALSE;
+    SizedFont sized;
+    if (!SizedFace(font, &sized)) return FALSE;
+    FT_Face face = sized.entry.face;
+    const double em = sized.em;
     double scale = em / face->units_per_EM;
     double ascent = face->ascender, descent = -face->descender;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -322,8 +384,9 @@ BOOL GetTextMetricsA(const GlyphFontSpec& font, TEXTMETRICA* metrics)
     metrics->tmDescent = static_cast<LONG>(std::lround(descent * scale));
     metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
     metrics->tmInternalLeading = std::max<LONG>(0, metrics->tmHeight - static_cast<LONG>(std::lround(em)));
-    metrics->tmAveCharWidth = static_cast<LONG>(std::lround((os2 ? os2->xAvgCharWidth : face->max_advance_width / 2) * scale));
-    metrics->tmMaxCharWidth = static_cast<LONG>(std::lround(face->max_advance_width * scale));
+    metrics->tmAveCharWidth =
+        static_cast<LONG>(std::lround((os2 ? os2->xAvgCharWidth : face->max_advance_width / 2) * scale * sized.scaleX));
+    metrics->tmMaxCharWidth = static_cast<LONG>(std::lround(face->max_advance_width * scale * sized.scaleX));
     metrics->tmWeight = font.weight ? font.weight : 400;
     metrics->tmItalic = font.italic ? 1 : 0;
     return TRUE;
@@ -333,18 +396,18 @@ BOOL GetCharABCWidthsFloatA(const GlyphFontSpec& font, UINT first, UINT last, AB
 {
     if (!widths || last < first) return FALSE;
     std::lock_guard<std::mutex> hold(g_lock);
-    FT_Face face;
-    double em;
-    if (!SizedFace(font, &face, &em)) return FALSE;
+    SizedFont sized;
+    if (!SizedFace(font, &sized)) return FALSE;
+    FT_Face face = sized.entry.face;
     for (UINT ch = first; ch <= last; ++ch) {
         ABCFLOAT& abc = widths[ch - first];
         abc = ABCFLOAT{};
-        FT_UInt index = FT_Get_Char_Index(face, ch);
+        FT_UInt index = CharIndex(sized.entry, ch);
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
         const FT_Glyph_Metrics& gm = face->glyph->metrics;
-        double advance = face->glyph->linearHoriAdvance / 65536.0;
-        abc.abcfA = static_cast<float>(gm.horiBearingX / 64.0);
-        abc.abcfB = static_cast<float>(gm.width / 64.0);
+        double advance = StyledAdvance(sized);
+        abc.abcfA = static_cast<float>(gm.horiBearingX / 64.0 * sized.scaleX);
+        abc.abcfB = static_cast<float>((gm.width + sized.emboldenBy) / 64.0 * sized.scaleX);
         abc.abcfC = static_cast<float>(advance - abc.abcfA - abc.abcfB);
         if (ch == last) break;  // last may be UINT_MAX
     }
@@ -356,6 +419,7 @@ GlyphFontSpec GlyphFontFromLogFont(const LOGFONT& lf)
     GlyphFontSpec fontRequest;
     fontRequest.faceName = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
     fontRequest.height = lf.lfHeight;
+    fontRequest.width = lf.lfWidth;
     fontRequest.weight = lf.lfWeight;
     fontRequest.italic = lf.lfItalic ? TRUE : FALSE;
     return fontRequest;

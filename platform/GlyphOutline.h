@@ -3,8 +3,9 @@
 // Glyph outlines and font metrics, shaped like the Windows calls the text code makes:
 // GetGlyphOutlineA with GGO_NATIVE (TrueType polygons and curves in 16.16 fixed point, y up),
 // GetTextMetricsA and GetCharABCWidthsFloatA. Fonts are found through fontconfig and read with
-// FreeType. A font is given by a small description (face, height, weight, italic) that the
-// device-context font object carries; characters are Unicode code points.
+// FreeType. A font is given by a small description (face, height, average width, weight, italic)
+// that the device-context font object carries; characters are Unicode code points. In a face that
+// only has a symbol character map, code c < 256 is looked up as U+F000 + c.
 
 #include "platform/WinTypes.h"
 
@@ -15,8 +16,14 @@
 struct GlyphFontSpec {
     std::string faceName = "DejaVu Sans";
     int height = -16;
-    int weight = 400;  // 100 .. 900, 700 bold
+    // 100 .. 900, 700 bold. A family without a face of that weight or the asked italic gets its
+    // regular outline emboldened or slanted, as the system's font engine does.
+    int weight = 400;
     BOOL italic = FALSE;
+    // The average character width; 0 keeps the font's own proportions. Otherwise glyphs are
+    // stretched horizontally by width / (character height / 2), so width = height / 2 is the
+    // font as designed.
+    int width = 0;
 };
 
 struct FIXED {

@@ -400,6 +400,18 @@ void CVexaloomApp::OnUpdateConvertToPainter(CCmdUI* ui)
     ui->Enable(object && object->GetTypeName() != "Movie" && object->GetTypeName() != "Painter");
 }
 
+void CVexaloomApp::OnConvertToFigureText()
+{
+    if (CGraphObj* object = CurrentObject(); object && object->GetTypeName() == "Text")
+        GetScene().ConvertToFigureText(object);
+}
+
+void CVexaloomApp::OnUpdateConvertToFigureText(CCmdUI* ui)
+{
+    CGraphObj* object = CurrentObject();
+    ui->Enable(object && object->GetTypeName() == "Text");
+}
+
 void CVexaloomApp::OnObjectSizeToCanvas()
 {
     CScene& scene = GetScene();

@@ -125,8 +125,8 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_DELETE_SELECTED_TOOLBAR, OnUpdateHasCurrentObject)               \
     ON_COMMAND(ID_DELETE_GRAPHIC_OBJECT, OnDeleteGraphicObject)                              \
     ON_UPDATE_COMMAND_UI(ID_DELETE_GRAPHIC_OBJECT, OnUpdateHasCurrentObject)                 \
-    ON_COMMAND(ID_CONVERT_TO_FIGURE_TEXT, OnWaitingCommand)                                  \
-    ON_UPDATE_COMMAND_UI(ID_CONVERT_TO_FIGURE_TEXT, OnUpdateWaitingCommand)                  \
+    ON_COMMAND(ID_CONVERT_TO_FIGURE_TEXT, OnConvertToFigureText)                             \
+    ON_UPDATE_COMMAND_UI(ID_CONVERT_TO_FIGURE_TEXT, OnUpdateConvertToFigureText)             \
     ON_COMMAND(ID_EDIT_GLOBAL_INFO, OnEditGlobalInfo)                                        \
     ON_COMMAND(ID_OBJECT_SIZE_TO_CANVAS, OnObjectSizeToCanvas)                               \
     ON_UPDATE_COMMAND_UI(ID_OBJECT_SIZE_TO_CANVAS, OnUpdateHasCurrentObject)                 \

@@ -1,10 +1,9 @@
 #pragma once
 
 // What the canvas reaches through hooks instead of calling it: the parts that are not built yet
-// (the navigator, Convert to Figure Text, the painter-filter preview workers, the decoration
-// page's favourites) install theirs when they land, and the frame strip's image insertion is a
-// hook because the canvas tests put a recorder in its place. While a hook is empty the canvas
-// does without it.
+// (the navigator, the painter-filter preview workers, the decoration page's favourites) install
+// theirs when they land, and the frame strip's image insertion is a hook because the canvas tests
+// put a recorder in its place. While a hook is empty the canvas does without it.
 
 #include <functional>
 #include <string>
@@ -17,8 +16,6 @@ struct CCanvasHooks {
     std::function<void(int index, const std::string& path)> insertImageFrames;
     // CNavigatorDlg::Refresh, when the navigator exists.
     std::function<void()> refreshNavigator;
-    // CScene::ConvertToFigureText.
-    std::function<void(CGraphObj* object)> convertToFigureText;
     // IsFilterPreviewStopped: no painter-filter preview worker runs any more. Until the filter
     // framework exists no worker can run.
     std::function<bool()> isFilterPreviewStopped;

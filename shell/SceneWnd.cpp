@@ -591,7 +591,7 @@ void CSceneWnd::OnConvertToFigureText()
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
     if (!object) return;
-    if (const auto& convert = GetCanvasHooks().convertToFigureText) convert(object);
+    if (object->GetTypeName() == "Text") scene->ConvertToFigureText(object);
 }
 
 void CSceneWnd::OnUpdateConvertToFigureText(CCmdUI* ui)

@@ -179,6 +179,8 @@ public:
     afx_msg void OnUpdateNewEmptyPainter(CCmdUI* ui);
     afx_msg void OnConvertToPainter();
     afx_msg void OnUpdateConvertToPainter(CCmdUI* ui);
+    afx_msg void OnConvertToFigureText();
+    afx_msg void OnUpdateConvertToFigureText(CCmdUI* ui);
     afx_msg void OnReverseSelectionArea();
     afx_msg void OnUpdateSelectionNotEmpty(CCmdUI* ui);
     afx_msg void OnCancelSelectionArea();

@@ -18,7 +18,7 @@
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 #include "geometry/CanvasWindow.h"
-#include "tools/TextArrangement.h"
+#include "geometry/TextArrangement.h"
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 #include "tools/ToolWindows.h"

@@ -18,6 +18,9 @@
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
+#include "model/FigureText.h"
+#include "model/TextObject.h"
+#include "geometry/TextModel.h"
 #include "model/FaceDecoration.h"
 #include "model/TextureRef.h"
 #include "model/ObjectFactory.h"
@@ -629,7 +632,7 @@ TEST_F(GraphObjTest, FactoryNames)
     }
     EXPECT_NE(dynamic_cast<CStar*>(CreateObjectByTypeName("star").get()), nullptr);
     EXPECT_NE(dynamic_cast<CEllipse*>(CreateObjectByTypeName("Elipse").get()), nullptr);
-    for (const char* name : {"Graph", "", "curver", "Text", "painter"}) EXPECT_EQ(CreateObjectByTypeName(name), nullptr);
+    for (const char* name : {"Graph", "", "curver", "text", "painter"}) EXPECT_EQ(CreateObjectByTypeName(name), nullptr);
 }
 
 // Objects as the project file, the clipboard and undo store them: the type name, then the record.
@@ -661,6 +664,21 @@ TEST_F(GraphObjTest, TypeNameAndRecordThroughTheFactory)
     star->SetAlpha(0.5f);
     star->SetFrame(star->GetStartFrame(), 1);
     objects.push_back(std::move(star));
+    auto text = std::make_unique<CTextObject>();
+    CTextStyle style;
+    style.text = "Ab\n\xE4\xB8\xAD";
+    style.font.face = "DejaVu Sans";
+    style.font.width = style.font.height = 40;
+    style.arrangeMode = 1;
+    text->BuildModel(style);
+    text->SetFrame(0, 1);
+    auto figure = std::make_unique<CFigureText>();
+    figure->CopyFrom(*text);
+    COutlineList outlines;
+    text->GetModel()->ExportOutlines(outlines);
+    figure->SetOutlines(outlines);
+    objects.push_back(std::move(text));
+    objects.push_back(std::move(figure));
 
     const char* out = std::getenv("VEXALOOM_CORPUS_OUT");
     int n = 0;

@@ -152,3 +152,40 @@ TEST(GlyphOutline, TheFontSelectedIntoADeviceContextIsTheOneAsked)
     EXPECT_EQ(a.tmAscent, b.tmAscent);
     dc.SelectObject(old);
 }
+
+namespace {
+
+GLYPHMETRICS MetricsOf(const GlyphFontSpec& font, UINT ch)
+{
+    GLYPHMETRICS gm;
+    EXPECT_NE(GetGlyphOutlineA(font, ch, GGO_NATIVE, &gm, 0, nullptr, nullptr), GDI_ERROR);
+    return gm;
+}
+
+}  // namespace
+
+TEST(GlyphOutline, AverageWidthStretchesAndMissingStylesAreSynthesised)
+{
+    // Half the em keeps the font's proportions; the full em doubles every width.
+    GlyphFontSpec plain = DejaVu(-64), half = plain, full = plain;
+    half.width = 32;
+    full.width = 64;
+    const GLYPHMETRICS p = MetricsOf(plain, 'H'), h = MetricsOf(half, 'H'), f = MetricsOf(full, 'H');
+    EXPECT_EQ(h.gmBlackBoxX, p.gmBlackBoxX);
+    EXPECT_NEAR(static_cast<double>(f.gmBlackBoxX), 2.0 * p.gmBlackBoxX, 2.0);
+    EXPECT_EQ(f.gmBlackBoxY, p.gmBlackBoxY);
+    EXPECT_NEAR(f.gmCellIncX, 2 * p.gmCellIncX, 1);
+    ABCFLOAT abcPlain, abcFull;
+    ASSERT_TRUE(GetCharABCWidthsFloatA(plain, 'H', 'H', &abcPlain));
+    ASSERT_TRUE(GetCharABCWidthsFloatA(full, 'H', 'H', &abcFull));
+    EXPECT_NEAR(abcFull.abcfB, 2 * abcPlain.abcfB, 0.01);
+
+    // The CJK fallback family has one regular face: bold thickens it and italic slants it.
+    GlyphFontSpec droid{"Droid Sans Fallback", -64, 400, FALSE}, bold = droid, italic = droid;
+    bold.weight = 900;
+    italic.italic = TRUE;
+    const GLYPHMETRICS r = MetricsOf(droid, 0x4E2D), b = MetricsOf(bold, 0x4E2D), i = MetricsOf(italic, 0x4E2D);
+    EXPECT_GT(b.gmBlackBoxX, r.gmBlackBoxX + 1);
+    EXPECT_GT(i.gmBlackBoxX, r.gmBlackBoxX + 5);
+    EXPECT_EQ(i.gmBlackBoxY, r.gmBlackBoxY);
+}

@@ -49,6 +49,7 @@
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
+#include "model/TextObject.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "geometry/StatusProgress.h"
@@ -258,14 +259,13 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
     for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_GROUP, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_TOP,
                     ID_ALIGN_BOTTOM, ID_ALIGN_CENTER, ID_BRING_TO_FRONT, ID_SEND_TO_BACK, ID_CUT_GRAPHIC_OBJECTS,
                     ID_COPY_GRAPHIC_OBJECTS, ID_DELETE_GRAPHIC_OBJECT, ID_OBJECT_SIZE_TO_CANVAS, ID_EDIT_UNDO, ID_EDIT_REDO,
-                    ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA})
+                    ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA, ID_CONVERT_TO_FIGURE_TEXT})
         EXPECT_FALSE(Enabled(id)) << id;
     // The commands whose work comes later.
     for (UINT id : {ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_SYSTEM_SETUP, ID_BUTTON_WIZARD, ID_IMPORT_GIF, ID_LOAD_MOVIE,
                     ID_INSERT_MOVIE, ID_LOAD_IMAGE_FILE, ID_INSERT_IMAGE_FILE, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME,
                     ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_BATCH_OPTIMIZE_GIF, ID_FILE_PRINT_PREVIEW_APP,
-                    ID_CONVERT_TO_FIGURE_TEXT, ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION,
-                    ID_GRAB_VIDEO_FRAMES, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE})
+                    ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION, ID_GRAB_VIDEO_FRAMES, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE})
         EXPECT_FALSE(Enabled(id)) << id;
     // Always enabled.
     for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
@@ -282,6 +282,39 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
     EXPECT_FALSE(Enabled(ID_GROUP));
     EXPECT_FALSE(Enabled(ID_UNGROUP));
     EXPECT_FALSE(Enabled(ID_TRIM_PAINTER));
+}
+
+TEST_F(AppCommandsTest, ConvertTextToFigureTextFromTheMenuAndTheCanvas)
+{
+    Start();
+    AddBlock(20, 20, 5);
+    EXPECT_FALSE(Enabled(ID_CONVERT_TO_FIGURE_TEXT));
+    Scene().SelectNone();
+    auto owned = std::make_unique<CTextObject>();
+    CTextStyle style;
+    style.text = "Hi";
+    owned->BuildModel(style);
+    owned->SetFrame(0, 1);
+    CGraphObj* text = owned.get();
+    Scene().AddObject(std::move(owned));
+    text->SetSelected(1);
+    ASSERT_EQ(Scene().GetCurrentObject(), text);
+    EXPECT_TRUE(Enabled(ID_CONVERT_TO_FIGURE_TEXT));
+
+    Command(ID_CONVERT_TO_FIGURE_TEXT);
+    ASSERT_NE(Scene().GetCurrentObject(), nullptr);
+    EXPECT_EQ(Scene().GetCurrentObject()->GetTypeName(), "Figure Text");
+    EXPECT_EQ(Scene().IndexOfObject(Scene().GetCurrentObject()), 1);
+    EXPECT_FALSE(Enabled(ID_CONVERT_TO_FIGURE_TEXT));
+    Command(ID_EDIT_UNDO);
+    ASSERT_NE(Scene().GetCurrentObject(), nullptr);
+    EXPECT_EQ(Scene().GetObjectAt(1)->GetTypeName(), "Text");
+
+    // The canvas's object menu reaches the same conversion.
+    app->GetCanvas()->SendMessage(WM_COMMAND, ID_CONVERT_TO_FIGURE_TEXT, 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(Scene().GetObjectAt(1)->GetTypeName(), "Figure Text");
+    EXPECT_EQ(Scene().GetObjectCount(), 2);
 }
 
 TEST_F(AppCommandsTest, PreviewModeGreysTheFrameEditsAndTheirKeysDoNothing)

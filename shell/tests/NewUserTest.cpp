@@ -16,6 +16,8 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "model/FigureText.h"
+#include "model/TextObject.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/TestFolder.h"
@@ -1251,4 +1253,124 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     const Rect thumb{red3.x + 2, red3.y + 2, std::max(red3.w - 4, 1), std::max(red3.h - 4, 1)};
     EXPECT_GT(ColourShare(second, thumb, kFrameTwoGreen), 0.5) << "the second frame's picture does not show in the thumbnail";
     desk.Keep({"navigator-start", "navigator-panned", "navigator-50", "navigator-full", "navigator-frame2"});
+}
+
+namespace {
+
+struct TextPlace {
+    const char* name;
+    int x, y;
+};
+
+// Six Text objects and one Figure Text in the orange face, written through the program's own
+// classes; the vertical text keeps its characters as GBK bytes, as older files stored them.
+const TextPlace kTextPlaces[] = {{"centred", 60, 40},  {"justified", 190, 40}, {"circle", 70, 130}, {"curve", 190, 120},
+                                 {"vertical", 235, 200}, {"symbol", 140, 215}, {"figure", 60, 215}};
+
+void WriteTextProject(const std::string& path, DWORD face)
+{
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
+    DestroyScene();
+    CScene& scene = GetScene();
+    scene.Initialize(&canvas);
+    scene.DeleteAllObjects();
+    auto place = [&](CTextStyle style, const TextPlace& at) {
+        auto text = std::make_unique<CTextObject>();
+        style.font.face = style.font.face.empty() ? "DejaVu Sans" : style.font.face;
+        text->BuildModel(style);
+        text->SetPosition(POINT{at.x, at.y});
+        auto fill = std::make_unique<CFaceDecoration>();
+        fill->fill.color = face;
+        text->GetDecorations().Add(std::move(fill));
+        text->SetFrame(0, 1);
+        return text;
+    };
+    auto style = [](const char* text, int size) {
+        CTextStyle s;
+        s.text = text;
+        s.font.face = "DejaVu Sans";
+        s.font.width = s.font.height = size;
+        return s;
+    };
+    CTextStyle centred = style("Ab\nCdef", 26);
+    centred.alignment = 1;
+    CTextStyle justified = style("Wide one\nab", 18);
+    justified.alignment = 3;
+    CTextStyle circle = style("Circle", 26);
+    circle.arrangeMode = 1;
+    CTextStyle curve = style("Curve", 26);
+    curve.arrangeMode = 2;
+    for (CFPoint p : {CFPoint(-45, 10), CFPoint(0, -20), CFPoint(45, 10)}) {
+        CPathNode n;
+        n.point = n.control1 = n.control2 = p;
+        curve.pathNodes.Add(n);
+    }
+    CTextStyle vertical = style("\xD6\xD0\xCE\xC4" "12", 24);
+    vertical.font.face = "Droid Sans Fallback";
+    vertical.orientation = 1;
+    CTextStyle symbol = style("\xB0", 40);
+    symbol.symbolMode = 1;
+    const CTextStyle styles[] = {centred, justified, circle, curve, vertical, symbol};
+    for (int i = 0; i < 6; ++i) scene.AddObject(place(styles[i], kTextPlaces[i]));
+    auto source = place(style("Fig", 30), kTextPlaces[6]);
+    scene.AddObject(source->ConvertToFigureText());
+    scene.SaveFile(path);
+    DestroyScene();
+    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
+    canvas.DestroyWindow();
+}
+
+}  // namespace
+
+// A project of texts opened with File > Open shows every text; the circle text converted to
+// Figure Text from the Edit menu, undone, redone and saved comes back as Figure Text.
+TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(461); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    const std::string docs = folder.File("docs");
+    fs::create_directories(docs);
+    const std::string path = docs + "/texts.anb";
+    WriteTextProject(path, 0xFF000000u | face);
+    ASSERT_TRUE(fs::exists(path));
+
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string main = started.main;
+    const Rect window = started.window, canvas = started.canvas;
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", path));
+    EXPECT_TRUE(desk.WaitForName(main, "texts.anb - Vexaloom", 30000)) << desk.Name(main);
+    started.Tool(desk, 0, 0);
+    desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
+    const QImage opened = desk.SettledShot("texts", window);
+    // Thin anti-aliased strokes: a few dozen pixels of the face itself around each place.
+    for (const TextPlace& p : kTextPlaces)
+        EXPECT_GT(ColourShare(opened, Rect{canvas.x + p.x - 30, canvas.y + p.y - 20, 60, 40}, face), 0.004)
+            << p.name << " does not show";
+
+    // The circle text selected, converted, undone and redone, then saved.
+    desk.Click(canvas.x + kTextPlaces[2].x, canvas.y + kTextPlaces[2].y - 10);
+    desk.Keys(main, {"alt+e", "f"});
+    desk.SettledShot("converted", window);
+    desk.Keys(main, {"ctrl+z"});
+    desk.Keys(main, {"ctrl+y"});
+    desk.Keys(main, {"ctrl+s"});
+    EXPECT_TRUE(Eventually([&] { return CountOf(SavedObjectKinds(path), "Figure Text") == 2; }, 30000))
+        << "the converted circle text was not saved as Figure Text";
+    desk.Keys(main, {"alt+f", "x"});
+    WaitFor(started.pid, 60000);
+
+    std::vector<std::string> texts;
+    ReadSavedProject(path, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* t = dynamic_cast<CTextObject*>(scene.GetObjectAt(i))) texts.push_back(t->GetStyle().text);
+    });
+    const std::vector<std::string> expected = {"Ab\nCdef", "Wide one\nab", "Curve", "\xE4\xB8\xAD\xE6\x96\x87" "12",
+                                               "\xB0"};
+    EXPECT_EQ(texts, expected);
+    desk.Keep({"texts", "converted"});
 }
