@@ -168,44 +168,49 @@ std::vector<float> DefaultKnots(int n)
     return t;
 }
 
-// One line of a cubic B-spline in piecewise Bezier form: every interior knot is inserted until
-// it is threefold (Boehm's insertion). Spans of zero length give no piece.
-std::vector<CFPoint> LineToBezier(std::vector<CFPoint> c, std::vector<float> t)
+// One line of a cubic B-spline in piecewise Bezier form: every interior knot raised to
+// multiplicity 3 (the curve decomposition of Piegl and Tiller, one pass over the knots), the
+// pieces joined at their shared ends. Spans of zero length give no piece.
+std::vector<CFPoint> LineToBezier(const std::vector<CFPoint>& P, const std::vector<float>& U)
 {
-    const int n = static_cast<int>(c.size());
-    if (n < 4 || static_cast<int>(t.size()) != n + 4) return c;
-    std::vector<float> interior;
-    for (int j = 4; j < n; ++j)
-        if (t[static_cast<size_t>(j)] > t[3] && t[static_cast<size_t>(j)] < t[static_cast<size_t>(n)] &&
-            (interior.empty() || interior.back() != t[static_cast<size_t>(j)]))
-            interior.push_back(t[static_cast<size_t>(j)]);
-    for (float u : interior) {
-        for (;;) {
-            const int multiplicity = static_cast<int>(std::count(t.begin(), t.end(), u));
-            if (multiplicity >= 3) break;
-            int k = 3;
-            while (k + 1 < static_cast<int>(t.size()) && t[static_cast<size_t>(k + 1)] <= u) ++k;
-            std::vector<CFPoint> next;
-            next.reserve(c.size() + 1);
-            for (int i = 0; i <= k - 3; ++i) next.push_back(c[static_cast<size_t>(i)]);
-            for (int i = k - 2; i <= k; ++i) {
-                const float span = t[static_cast<size_t>(i + 3)] - t[static_cast<size_t>(i)];
-                const float a = span > 0.0f ? (u - t[static_cast<size_t>(i)]) / span : 0.0f;
-                next.push_back(c[static_cast<size_t>(i - 1)] * (1.0f - a) + c[static_cast<size_t>(i)] * a);
-            }
-            for (int i = k; i < static_cast<int>(c.size()); ++i) next.push_back(c[static_cast<size_t>(i)]);
-            c = std::move(next);
-            t.insert(t.begin() + k + 1, u);
-        }
-    }
-    // Knots of multiplicity 4 inside (zero-length spans) leave a doubled point behind.
+    constexpr int p = 3;
+    const int n = static_cast<int>(P.size()) - 1;
+    if (n < p || static_cast<int>(U.size()) != n + p + 2) return P;
+    const int m = n + p + 1;
     std::vector<CFPoint> out;
-    out.reserve(c.size());
-    out.push_back(c[0]);
-    for (size_t i = 1; i + 2 < c.size(); i += 3) {
-        out.push_back(c[i]);
-        out.push_back(c[i + 1]);
-        out.push_back(c[i + 2]);
+    out.reserve(static_cast<size_t>(3 * (n - p + 1) + 1));
+    CFPoint Q[p + 1], next[p + 1];
+    for (int i = 0; i <= p; ++i) Q[i] = P[static_cast<size_t>(i)];
+    int a = p, b = p + 1;
+    float alphas[p];
+    while (b < m) {
+        const int i0 = b;
+        while (b < m && U[static_cast<size_t>(b + 1)] == U[static_cast<size_t>(b)]) ++b;
+        const int mult = b - i0 + 1;
+        if (mult < p) {
+            const float numer = U[static_cast<size_t>(b)] - U[static_cast<size_t>(a)];
+            for (int j = p; j > mult; --j)
+                alphas[j - mult - 1] = numer / (U[static_cast<size_t>(a + j)] - U[static_cast<size_t>(a)]);
+            const int r = p - mult;
+            for (int j = 1; j <= r; ++j) {
+                const int save = r - j, s = mult + j;
+                for (int k = p; k >= s; --k) {
+                    const float alpha = alphas[k - s];
+                    Q[k] = Q[k] * alpha + Q[k - 1] * (1.0f - alpha);
+                }
+                if (b < m) next[save] = Q[p];
+            }
+        }
+        // A span of zero length (the knots at a and b equal) adds no piece.
+        if (U[static_cast<size_t>(b)] > U[static_cast<size_t>(a)] || out.empty()) {
+            for (int k = out.empty() ? 0 : 1; k <= p; ++k) out.push_back(Q[k]);
+        }
+        if (b < m) {
+            for (int k = std::max(0, p - mult); k <= p; ++k) next[k] = P[static_cast<size_t>(b - p + k)];
+            for (int k = 0; k <= p; ++k) Q[k] = next[k];
+            a = b;
+            ++b;
+        }
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
+#include "shell/FormEffectMenu.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
@@ -112,10 +113,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnPainterFilter)
     ON_UPDATE_COMMAND_UI_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnUpdatePainterFilter)
     ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND_RANGE(31000, 31999, OnFormEffectMenu)
     ON_COMMAND(kExportPackageCommand, OnExportPackage)
     ON_REGISTERED_MESSAGE(kFileWatchNotify, OnFileWatchNotify)
     ON_MESSAGE(WM_INITMENUPOPUP, OnMenuPopup)
 END_MESSAGE_MAP()
+
+void CMainFrame::OnFormEffectMenu(UINT id)
+{
+    ApplyFormEffectFromMenu(this, id);
+}
 
 void CMainFrame::OnExportPackage()
 {
@@ -250,6 +257,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    CloseFormEffectSettingsWindow();
     {
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = FALSE;

@@ -100,6 +100,7 @@ protected:
     afx_msg void OnPainterFilter(UINT id);
     afx_msg void OnUpdatePainterFilter(CCmdUI* ui);
     afx_msg void OnStop();
+    afx_msg void OnFormEffectMenu(UINT id);
     // File > Export Animation > "Animation package(EXE File)".
     afx_msg void OnExportPackage();
     afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);

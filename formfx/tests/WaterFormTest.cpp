@@ -18,6 +18,8 @@
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
+#include "EffectTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,42 +35,6 @@ std::vector<CFPoint> Deformed(CWaterWobbleForm& effect)
     effect.Grid().points = rest;
     return out;
 }
-
-std::vector<BYTE> Store(CFormEffect& effect)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        effect.Serialize(ar);
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.Seek(0, CFile::begin);
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-void Load(CFormEffect& effect, const std::vector<BYTE>& bytes)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Seek(0, CFile::begin);
-    CArchive ar(&file, CArchive::load);
-    effect.Serialize(ar);
-}
-
-// An effect page stand-in that counts the change notifications of its settings dialog.
-class CPageWnd : public CWnd {
-public:
-    int changes = 0;
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changes;
-        return CWnd::OnNotify(wParam, lParam, result);
-    }
-};
 
 } // namespace
 
@@ -152,11 +118,11 @@ TEST(WaterFormTest, TheStoredLatticeIsAtRestAndFollowsTheRectangle)
     auto mesh = wave.CreateMesh();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(wave.Grid().points, rest);
-    const std::vector<BYTE> record = Store(wave);
+    const std::vector<BYTE> record = StoreEffect(wave);
     // Lattice 28 + 8 x 256, wave 16, stored values 12, switch 4, lights 3 x 32.
     EXPECT_EQ(record.size(), 28u + 8u * 256u + 16u + 12u + 4u + 96u);
     CWaterWaveForm read;
-    Load(read, record);
+    LoadEffect(read, record);
     EXPECT_EQ(read.Grid().points, rest);
 
     // Carried: a moved point keeps its place relative to the rectangle.
@@ -179,10 +145,10 @@ TEST(WaterFormTest, LightsAreReadFromBuildThirtyEightOn)
     written.GetLights()[0].red = 0.25f;
     written.GetLights()[2].enabled = 1;
     written.Wave().Key().strength = 12.0f;
-    std::vector<BYTE> record = Store(written);
+    std::vector<BYTE> record = StoreEffect(written);
     {
         CWaterWobbleForm read;
-        Load(read, record);
+        LoadEffect(read, record);
         EXPECT_EQ(read.GetLights()[0].red, 0.25f);
         EXPECT_EQ(read.GetLights()[2].enabled, 1);
         EXPECT_EQ(read.Wave().Key().strength, 12.0f);
@@ -192,7 +158,7 @@ TEST(WaterFormTest, LightsAreReadFromBuildThirtyEightOn)
         record.resize(record.size() - 96);
         CScopedFileBuild build(37);
         CWaterWobbleForm read;
-        Load(read, record);
+        LoadEffect(read, record);
         EXPECT_EQ(read.GetLights()[0].red, 0.5f);
         EXPECT_EQ(read.GetLights()[2].enabled, 0);
         EXPECT_EQ(read.GetLights()[1].position.z, 1000.0f);
@@ -218,22 +184,7 @@ TEST(WaterFormTest, PresetsAndTheKeyframePattern)
     EXPECT_EQ(a.IsEqual(b), 1);
 }
 
-class WaterSceneTest : public SceneTest {
-protected:
-    // An ellipse: an object the undo records can make again from its stored type.
-    static CGraphObj* AddEllipse(CScene& s, int start, int end)
-    {
-        auto e = std::make_unique<CEllipse>();
-        e->width = 80;
-        e->height = 60;
-        e->BuildPath();
-        e->SetFrameRange(start, end);
-        e->SetSelected(1);
-        CGraphObj* raw = e.get();
-        s.AddObject(std::move(e));
-        return raw;
-    }
-};
+class WaterSceneTest : public SceneTest {};
 
 TEST_F(WaterSceneTest, KeysOfInStayOutAndTheirInBetweens)
 {
@@ -264,10 +215,10 @@ TEST_F(WaterSceneTest, TheSettingsPageActsOnReleaseWithOneUndoPair)
 {
     RegisterCustomControls(nullptr);
     CScene& s = InitializedScene();
-    CGraphObj* o = AddEllipse(s, 0, 10);
+    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
     o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(3));
     auto* effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
-    CPageWnd page;
+    CCountingPage page;
     ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
     std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
     ASSERT_NE(dialog, nullptr);

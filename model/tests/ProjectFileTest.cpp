@@ -388,7 +388,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
         EXPECT_EQ(s.GetFrameList()->GetCount(), 4);
         EXPECT_EQ(s.GetAudioFile(), "kept.wav");
         EXPECT_EQ(s.GetModifiedFlag(), 1);
-        EXPECT_EQ(GetFileBuild(), 66);
+        EXPECT_EQ(GetFileBuild(), kProgramBuildNumber);
         EXPECT_EQ(g_SerializingProject, 0);
     }
 
@@ -397,7 +397,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
     good.I(0).Frames(1);
     WriteFile(m_folder.File("b50.anb"), good.b);
     EXPECT_TRUE(s.OpenFile(m_folder.File("b50.anb")));
-    EXPECT_EQ(GetFileBuild(), 66);
+    EXPECT_EQ(GetFileBuild(), kProgramBuildNumber);
     EXPECT_EQ(g_SerializingProject, 0);
 
     BoxRecorder boxes;
