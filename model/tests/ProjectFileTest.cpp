@@ -87,7 +87,7 @@ TEST_F(SceneTest, SavedProjectBeginsWithHeaderAndSettingsInFileOrder)
     const std::string path = m_folder.File("empty.anb");
     ASSERT_TRUE(s.SaveFile(path));
     const auto bytes = ReadFile(path);
-    const std::vector<BYTE> header = {1, 0, 0, 0, 0, 0, 0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const std::vector<BYTE> header = {1, 0, 0, 0, 0, 0, static_cast<BYTE>(kProgramBuildNumber), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     ASSERT_GE(bytes.size(), 56u);
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + 20), header);
     Bytes settings;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-TEST(VersionInfo, RecordIs52BytesAndGivesBuild66)
+TEST(VersionInfo, RecordIs52BytesAndGivesBuild67)
 {
     VS_FIXEDFILEINFO v;
     ASSERT_EQ(GetProgramVersion(v), 1);
@@ -20,7 +20,7 @@ TEST(VersionInfo, RecordIs52BytesAndGivesBuild66)
     EXPECT_EQ(v.dwStrucVersion, 0x00010000u);
     EXPECT_EQ(GetBuildNumber(VersionRecordFromBytes(bytes)), 67);
     EXPECT_EQ(bytes[20], 0x00);
-    EXPECT_EQ(bytes[22], 0x42);
+    EXPECT_EQ(bytes[22], 0x43);
 }
 
 TEST(RandomGenerator, FollowsTheClassicSequence)
