@@ -2,10 +2,13 @@
 
 #include "panels/BmpBtn.h"
 #include "panels/ColorIconCtrl.h"
+#include "panels/CurverCtrl.h"
 #include "panels/EditCtrl.h"
+#include "panels/LightCtrl.h"
 #include "panels/ShadowEyeCtrl.h"
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
+#include "panels/TLCurverCtrl.h"
 #include "platform/DC.h"
 
 BOOL RegisterControlClass(const WNDCLASS& wndClass)
@@ -16,12 +19,33 @@ BOOL RegisterControlClass(const WNDCLASS& wndClass)
     return AfxRegisterClass(wndClass);
 }
 
+BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(HINSTANCE), DWORD style,
+                   const RECT& rect, CWnd* parent, UINT id)
+{
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, className, &wc)) registerClass(nullptr);
+    return control->CreateEx(0, className, "", style | WS_CHILD, rect, parent, id);
+}
+
+WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)())
+{
+    WNDCLASS wc;
+    wc.lpszClassName = name;
+    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.pfnCreateObject = createObject;
+    return wc;
+}
+
 BOOL RegisterCustomControls(HINSTANCE instance)
 {
     // The table's order; the classes whose controls are still to come join it where they stand.
     BOOL result = RegisterBmpBtnCtrl(instance);
     result = RegisterColorIconCtrl(instance);
+    result = RegisterCurverCtrl(instance);
     result = RegisterEditCtrl(instance);
+    result = RegisterTLCurverCtrl(instance);
+    result = RegisterLightCtrl(instance);
     result = RegisterSliderCtrlBar(instance);
     result = RegisterShadowEyeCtrl(instance);
     result = RegisterSliderCtrlEdit(instance);
@@ -62,6 +86,10 @@ void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge)
         dc->Draw3dRect(&r, shadow, hilight);
         r.DeflateRect(1, 1);
         dc->Draw3dRect(&r, dark, light);
+    } else if (edge == kEdgeBump) {
+        dc->Draw3dRect(&r, light, dark);
+        r.DeflateRect(1, 1);
+        dc->Draw3dRect(&r, shadow, hilight);
     } else {
         dc->Draw3dRect(&r, light, dark);
         r.DeflateRect(1, 1);

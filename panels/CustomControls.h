@@ -28,8 +28,17 @@ LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target 
 // One registration of a control class: an existing class of the name answers whether it is
 // this one; otherwise the class is registered.
 BOOL RegisterControlClass(const WNDCLASS& wndClass);
+// Creates a code-made control of the class, registering the class first when it is not yet:
+// always a child window.
+BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(HINSTANCE), DWORD style,
+                   const RECT& rect, CWnd* parent, UINT id);
+// A class with the system button class's looks (double clicks, the parent's DC, redraw on
+// resizing, the arrow) and its own procedure: the curve and graph controls.
+WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)());
 
-// Edges of 3D controls, two rings of the system's 3D colours around the rectangle.
+// Edges of 3D controls, two rings of the system's 3D colours around the rectangle. The bump is
+// a raised outer ring around a sunken inner one (the navigator's thumbnail frame).
 constexpr UINT kEdgeRaised = 1;
 constexpr UINT kEdgeSunken = 2;
+constexpr UINT kEdgeBump = 3;
 void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge);

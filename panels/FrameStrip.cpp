@@ -19,6 +19,7 @@
 #include "platform/Menu.h"
 #include "platform/MessageMap.h"
 #include "platform/WinApp.h"
+#include "shell/CanvasHooks.h"
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/VexaloomApp.h"
@@ -260,6 +261,13 @@ void CFrameStrip::SetCurrentAndShow(int index)
     ShowCell(frames->GetCurrentIndex(), GetLayout().ScrollRange(frames->GetCount()));
     UpdateScrollRange();
     Repaint();
+    // Also while the strip is hidden and does not paint.
+    RefreshNavigator();
+}
+
+void CFrameStrip::RefreshNavigator()
+{
+    if (const auto& refresh = GetCanvasHooks().refreshNavigator) refresh();
 }
 
 void CFrameStrip::SelectAllFrames()
@@ -511,6 +519,7 @@ void CFrameStrip::OnPaint()
     CPaintDC dc(this);
     // Stale thumbnails are rendered before they are drawn; the strip never renders one itself.
     if (CFrameList* frames = Frames()) frames->RenderStaleFrames();
+    RefreshNavigator();
     const RECT area = GetItemArea();
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;

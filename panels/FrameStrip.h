@@ -61,6 +61,8 @@ public:
     // view, updates the scroll range and repaints.
     void OnSceneChanged();
     void SetCurrentAndShow(int index);
+    // The navigator follows the current frame.
+    static void RefreshNavigator();
     void SelectAllFrames();
     // count blank frames at the index, with the current frame's info; one undo step when
     // recordUndo is set (tweening inserts without).

@@ -303,9 +303,27 @@ bool NextCaptureMessage(MSG& msg, HWND capture)
     return capture && ::GetCapture() == capture && NextLoopMessage(msg);
 }
 
+namespace {
+UINT UiCallMessage()
+{
+    static const UINT message = RegisterWindowMessage("VexaloomUiCall");
+    return message;
+}
+}  // namespace
+
+void PostCallToUiThread(std::function<void()> call)
+{
+    PostMessage(nullptr, UiCallMessage(), 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(call))));
+}
+
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg) return 0;
+    if (!msg->hwnd && msg->message == UiCallMessage() && msg->lParam) {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(msg->lParam));
+        (*call)();
+        return 0;
+    }
     QueueState& q = Q();
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);

@@ -18,6 +18,9 @@ using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a call that DispatchMessage makes on the UI thread, in order with the posted messages:
+// how a worker thread hands the UI thread a notice between two of its messages. Any thread.
+void PostCallToUiThread(std::function<void()> call);
 // Waits for a message for the window (or any when null) in the range (all when both are 0).
 // Returns FALSE for WM_QUIT. A loop nested inside a handler that takes WM_QUIT leaves the quit
 // pending, so the outer loop still ends: a quit is never lost.

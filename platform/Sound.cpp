@@ -1,8 +1,8 @@
 #include "platform/Sound.h"
 
 #include "platform/ExeResources.h"
+#include "platform/WaveDevice.h"
 
-#include <alsa/asoundlib.h>
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,18 +11,15 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
-
-void SilentAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 struct Pcm {
     std::vector<std::int16_t> samples;  // interleaved
@@ -30,56 +27,48 @@ struct Pcm {
     int rate = 0;
 };
 
-// One sound playing on its own thread; stopping drops what is still queued.
+// One sound playing through the wave output on its own thread; stopping drops what is still
+// queued. Without a device nothing sounds and nothing fails.
 class COutput {
 public:
     ~COutput() { Stop(); }
     void Start(Pcm pcm)
     {
         Stop();
-        m_stop = false;
-        m_thread = std::thread([this, pcm = std::move(pcm)] { Run(pcm); });
+        m_pcm = std::move(pcm);
+        m_finished = false;
+        const WAVEFORMATEX format = MakePcmFormat(m_pcm.channels, static_cast<DWORD>(m_pcm.rate), 16);
+        if (m_pcm.samples.empty() || !m_out.Open(format, [this](std::uintptr_t) { Finished(); })) {
+            Finished();
+            return;
+        }
+        m_out.Write(reinterpret_cast<const BYTE*>(m_pcm.samples.data()),
+                    static_cast<DWORD>(m_pcm.samples.size() * sizeof(std::int16_t)), 0);
     }
     void Wait()
     {
-        if (m_thread.joinable()) m_thread.join();
+        std::unique_lock guard(m_lock);
+        m_done.wait(guard, [this] { return m_finished; });
     }
     void Stop()
     {
-        m_stop = true;
-        Wait();
+        m_out.Close();
+        Finished();
     }
 
 private:
-    void Run(const Pcm& pcm)
+    void Finished()
     {
-        snd_lib_error_set_handler(SilentAlsaErrors);
-        snd_pcm_t* device = nullptr;
-        if (snd_pcm_open(&device, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;  // the null device
-        if (snd_pcm_set_params(device, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                               static_cast<unsigned>(pcm.channels), static_cast<unsigned>(pcm.rate), 1, 200000) < 0) {
-            snd_pcm_close(device);
-            return;
-        }
-        const std::size_t frames = pcm.samples.size() / static_cast<std::size_t>(pcm.channels);
-        std::size_t done = 0;
-        while (done < frames && !m_stop) {
-            const std::size_t chunk = std::min<std::size_t>(1024, frames - done);
-            const snd_pcm_sframes_t written =
-                snd_pcm_writei(device, pcm.samples.data() + done * static_cast<std::size_t>(pcm.channels), chunk);
-            if (written < 0) {
-                if (snd_pcm_recover(device, static_cast<int>(written), 1) < 0) break;
-                continue;
-            }
-            done += static_cast<std::size_t>(written);
-        }
-        if (m_stop) snd_pcm_drop(device);
-        else snd_pcm_drain(device);
-        snd_pcm_close(device);
+        std::lock_guard guard(m_lock);
+        m_finished = true;
+        m_done.notify_all();
     }
 
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
+    CWaveOut m_out;
+    Pcm m_pcm;
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_finished = true;
 };
 
 std::uint32_t Le(const BYTE* p, int n)
@@ -89,42 +78,25 @@ std::uint32_t Le(const BYTE* p, int n)
     return v;
 }
 
-// PCM samples of a RIFF WAVE file (8 or 16 bits); false for anything else.
+// The PCM samples of a RIFF WAVE file, as 16-bit samples; false for anything that is not one.
 bool ParseWave(const BYTE* data, std::size_t size, Pcm& out)
 {
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-    std::size_t pos = 12;
-    int format = 0, channels = 0, rate = 0, bits = 0;
-    while (size - pos >= 8) {
-        const std::uint32_t length = Le(data + pos + 4, 4);
-        const BYTE* body = data + pos + 8;
-        const std::size_t available = size - pos - 8;
-        if (std::memcmp(data + pos, "fmt ", 4) == 0 && length >= 16 && available >= 16) {
-            format = static_cast<int>(Le(body, 2));
-            channels = static_cast<int>(Le(body + 2, 2));
-            rate = static_cast<int>(Le(body + 4, 4));
-            bits = static_cast<int>(Le(body + 14, 2));
-        } else if (std::memcmp(data + pos, "data", 4) == 0) {
-            if (format != 1 || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || (bits != 8 && bits != 16))
-                return false;
-            const std::size_t bytes = std::min<std::size_t>(length, available);
-            out.channels = channels;
-            out.rate = rate;
-            if (bits == 16) {
-                out.samples.resize(bytes / 2);
-                for (std::size_t i = 0; i < out.samples.size(); ++i)
-                    out.samples[i] = static_cast<std::int16_t>(Le(body + 2 * i, 2));
-            } else {
-                out.samples.resize(bytes);
-                for (std::size_t i = 0; i < bytes; ++i) out.samples[i] = static_cast<std::int16_t>((body[i] - 128) << 8);
-            }
-            out.samples.resize(out.samples.size() / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels));
-            return true;
-        }
-        if (length > available) return false;
-        pos += 8 + length + (length & 1);
+    WaveLayout layout;
+    if (!FindWaveLayout(data, size, layout)) return false;
+    const WAVEFORMATEX& format = layout.format;
+    const int bytes = format.wBitsPerSample / 8;
+    const BYTE* body = data + layout.dataOffset;
+    const std::size_t count = layout.dataSize / static_cast<std::size_t>(bytes);
+    out.channels = format.nChannels;
+    out.rate = static_cast<int>(format.nSamplesPerSec);
+    out.samples.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const BYTE* p = body + i * static_cast<std::size_t>(bytes);
+        // The top 16 bits of every depth; 8-bit samples are unsigned.
+        out.samples[i] = bytes == 1 ? static_cast<std::int16_t>((p[0] - 128) * 256)
+                                    : static_cast<std::int16_t>(Le(p + bytes - 2, 2));
     }
-    return false;
+    return true;
 }
 
 std::int16_t ToS16(const AVFrame* frame, AVSampleFormat format, int channel, int index, int channels)
@@ -276,9 +248,5 @@ bool CSoundFilePlayer::IsOpen() const
 
 bool HasSoundDevice()
 {
-    snd_lib_error_set_handler(SilentAlsaErrors);
-    snd_pcm_t* device = nullptr;
-    if (snd_pcm_open(&device, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-    snd_pcm_close(device);
-    return true;
+    return WavePlaybackDeviceExists();
 }

@@ -1,6 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include "formfx/FormEffectRegistry.h"
+#include "panels/AttributePanel.h"
 #include "panels/ExePackageDlg.h"
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
@@ -17,7 +18,6 @@
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
-#include "shell/FormEffectMenu.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
@@ -38,6 +38,11 @@ namespace {
 constexpr int kFileMenu = 0;
 constexpr int kPaintFilterMenu = 3;
 constexpr int kEffectMenu = 4;
+// The effect menus' command ranges: item i of a registry's list is first id + i.
+constexpr int kFormEffectFirstId = 31000;
+constexpr int kFormEffectLastId = 31100;
+constexpr int kImageEffectFirstId = 32000;
+constexpr int kImageEffectLastId = 32100;
 constexpr int kImageEffectSubmenu = 6;
 constexpr UINT kPlaceholder = 32854;
 
@@ -79,8 +84,8 @@ void FillRegistryMenus(CMenu& menuBar)
     if (effect) {
         for (int position : {2, 3, 4, kImageEffectSubmenu}) RemovePlaceholder(effect->GetSubMenu(position));
     }
-    AppendEffects(CFormEffectRegistry::Instance(), 31000, effect);
-    AppendEffects(CImageEffectRegistry::Instance(), 32000, effect ? effect->GetSubMenu(kImageEffectSubmenu) : nullptr);
+    AppendEffects(CFormEffectRegistry::Instance(), kFormEffectFirstId, effect);
+    AppendEffects(CImageEffectRegistry::Instance(), kImageEffectFirstId, effect ? effect->GetSubMenu(kImageEffectSubmenu) : nullptr);
 }
 
 // ---- player callback ------------------------------------------------------------------------
@@ -112,17 +117,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_SYSTEM_TOOLBAR, OnUpdateSystemToolBar)
     ON_COMMAND_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnPainterFilter)
     ON_UPDATE_COMMAND_UI_RANGE(CPainterFilterList::kFirstId, CPainterFilterList::kLastId, OnUpdatePainterFilter)
+    ON_COMMAND_RANGE(kFormEffectFirstId, kFormEffectLastId, OnFormEffect)
+    ON_UPDATE_COMMAND_UI_RANGE(kFormEffectFirstId, kFormEffectLastId, OnUpdateFormEffect)
+    ON_COMMAND_RANGE(kImageEffectFirstId, kImageEffectLastId, OnImageEffect)
+    ON_UPDATE_COMMAND_UI_RANGE(kImageEffectFirstId, kImageEffectLastId, OnUpdateImageEffect)
     ON_COMMAND(ID_STOP, OnStop)
-    ON_COMMAND_RANGE(31000, 31999, OnFormEffectMenu)
     ON_COMMAND(kExportPackageCommand, OnExportPackage)
     ON_REGISTERED_MESSAGE(kFileWatchNotify, OnFileWatchNotify)
     ON_MESSAGE(WM_INITMENUPOPUP, OnMenuPopup)
 END_MESSAGE_MAP()
-
-void CMainFrame::OnFormEffectMenu(UINT id)
-{
-    ApplyFormEffectFromMenu(this, id);
-}
 
 void CMainFrame::OnExportPackage()
 {
@@ -257,7 +260,6 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
-    CloseFormEffectSettingsWindow();
     {
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = FALSE;
@@ -447,6 +449,32 @@ void CMainFrame::OnUpdateSystemToolBar(CCmdUI* ui)
 void CMainFrame::OnPainterFilter(UINT id) { GetPainterFilterList().RunCommand(id); }
 
 void CMainFrame::OnUpdatePainterFilter(CCmdUI* ui) { ui->Enable(GetSelectedPainter() != nullptr); }
+
+void CMainFrame::OnFormEffect(UINT id)
+{
+    if (CAttributePanel* panel = GetAttributePanel()) panel->SelectFormEffect(static_cast<int>(id) - kFormEffectFirstId);
+}
+
+void CMainFrame::OnUpdateFormEffect(CCmdUI* ui)
+{
+    CAttributePanel* panel = GetAttributePanel();
+    if (!panel) return;
+    ui->Enable(TRUE);
+    ui->SetCheck(static_cast<int>(ui->m_nID) - kFormEffectFirstId == panel->GetFormEffectIndex() ? 1 : 0);
+}
+
+void CMainFrame::OnImageEffect(UINT id)
+{
+    if (CAttributePanel* panel = GetAttributePanel()) panel->SelectImageEffect(static_cast<int>(id) - kImageEffectFirstId);
+}
+
+void CMainFrame::OnUpdateImageEffect(CCmdUI* ui)
+{
+    CAttributePanel* panel = GetAttributePanel();
+    if (!panel) return;
+    ui->Enable(TRUE);
+    ui->SetCheck(static_cast<int>(ui->m_nID) - kImageEffectFirstId == panel->GetImageEffectIndex() ? 1 : 0);
+}
 
 void CMainFrame::OnStop()
 {

@@ -99,8 +99,12 @@ protected:
     afx_msg void OnUpdateRecordDynamicKeys(CCmdUI* ui);
     afx_msg void OnPainterFilter(UINT id);
     afx_msg void OnUpdatePainterFilter(CCmdUI* ui);
+    // The effect menus: item i chooses the i-th effect on the attribute panel's effect page.
+    afx_msg void OnFormEffect(UINT id);
+    afx_msg void OnUpdateFormEffect(CCmdUI* ui);
+    afx_msg void OnImageEffect(UINT id);
+    afx_msg void OnUpdateImageEffect(CCmdUI* ui);
     afx_msg void OnStop();
-    afx_msg void OnFormEffectMenu(UINT id);
     // File > Export Animation > "Animation package(EXE File)".
     afx_msg void OnExportPackage();
     afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);

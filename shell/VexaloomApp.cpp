@@ -7,6 +7,7 @@
 #include "gif/AnimPackage.h"
 #include "model/Comandmanger.h"
 #include "model/CurrentDecoration.h"
+#include "model/FavoriteStyleFile.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
@@ -16,8 +17,12 @@
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
 #include "panels/BmpBtn.h"
+#include "panels/DecorationPanel.h"
+#include "panels/FavoriteStylePage.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/NavigatorDlg.h"
 #include "panels/TimeLineWnd.h"
 #include "panels/TimeLineBrushes.h"
 #include "panels/TimeLinePanel.h"
@@ -28,6 +33,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Dialog.h"
 #include "platform/DocTemplate.h"
+#include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomGenerator.h"
@@ -137,6 +143,10 @@ void InstallWindowServices()
     };
 
     CCanvasHooks& canvas = GetCanvasHooks();
+    if (!canvas.refreshNavigator) canvas.refreshNavigator = [] {
+        CVexaloomApp* app = GetVexaloomApp();
+        if (auto* navigator = app ? dynamic_cast<CNavigatorDlg*>(app->GetNavigator()) : nullptr) navigator->Refresh();
+    };
     if (!canvas.insertImageFrames) canvas.insertImageFrames = [](int index, const std::string& path) {
         if (CFrameBar* bar = GetFrameBar(); bar && bar->GetFrameStrip())
             bar->GetFrameStrip()->InsertImageFrames(index, path, RECT{});
@@ -181,6 +191,26 @@ void UpdateVisibleCheck(CWnd* window, CCmdUI* ui)
 
 std::string DefaultLayoutPath() { return GetModuleFolder() + "/VLMDefault.ini"; }
 std::string ProfilePath() { return GetUserFolder() + "/VLM.ini"; }
+
+// The records a first start copies into the data folder, from the program's "Defaults" folder.
+void InstallStartingStyles()
+{
+    namespace fs = std::filesystem;
+    const struct {
+        std::string file;
+        std::string present;  // where an existing record would be (names ignore case)
+    } records[] = {
+        {std::string(kCurrentDecorationRecord) + ".dat", GetDataFilePath(kCurrentDecorationRecord)},
+        {kFavoriteStyleFile, GetFavoriteStylePath()},
+    };
+    for (const auto& record : records) {
+        const fs::path shipped = fs::path(GetModuleFolder()) / "Defaults" / record.file;
+        std::error_code ec;
+        if (fs::exists(record.present, ec) || !fs::exists(shipped, ec)) continue;
+        fs::create_directories(GetDataFolder(), ec);
+        fs::copy_file(shipped, fs::path(GetDataFolder()) / record.file, ec);
+    }
+}
 
 } // namespace
 
@@ -302,10 +332,15 @@ BOOL CVexaloomApp::InitInstance()
     }
     SetProfilePath(ProfilePath());
     LoadStdProfileSettings(4);
+    // A first start also takes the shipped starting decorations and favourite styles: a black
+    // face on the black background would hide the first shape a new user draws.
+    InstallStartingStyles();
     // The decorations that new objects start from: the set kept at the last exit, else one
     // black face.
     LoadCurrentDecoration();
-    // 6. The program's own control classes, before any window exists.
+    // 6. The program's own control classes, before any window exists; the graph table's
+    // class on its own first.
+    CGraphTableCtrl::RegisterClass(AfxGetInstanceHandle());
     RegisterCustomControls(AfxGetInstanceHandle());
     CreateTimeLineBrushes();
     InstallSceneServices();
@@ -355,8 +390,14 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
+    // 24. The decoration panel, the widest page, gives the "Tool" bar its width.
+    SetToolBarFirstWidth(GetDecorationPanelFirstWidth());
     m_wndToolBar->SetBarSize(CSize(ToolBarWidth(), 600));
     InstallToolServices();
+    // The canvas's "Add the Decoration to the Favorite Library" reaches the favourite styles.
+    GetCanvasHooks().addDecorationToFavorites = [] {
+        if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->OnAddToFavorites();
+    };
     // 17. The frame bar in the lower pane, watching the scene.
     {
         auto* bar = new CFrameBar;
@@ -408,6 +449,11 @@ BOOL CVexaloomApp::InitInstance()
     frame->UpdateWindow();
     RaiseSplash();
     frame->RelayoutEditor();
+    // 25. The navigator, created hidden; it shows itself when it showed at the last exit.
+    {
+        auto navigator = std::make_unique<CNavigatorDlg>();
+        if (navigator->Create(frame)) m_pNavigator = navigator.release();
+    }
     // 26. The starting object.
     if (const auto& create = GetShellServices().createStartingObject) create();
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
@@ -890,7 +936,11 @@ void CVexaloomApp::OnViewBrushStyle() { ToggleWindowVisible(m_pBrushStyleWnd); }
 void CVexaloomApp::OnUpdateViewBrushStyle(CCmdUI* ui) { ui->Enable(m_pBrushStyleWnd != nullptr); }
 
 void CVexaloomApp::OnViewNavigator() { ToggleWindowVisible(m_pNavigator); }
-void CVexaloomApp::OnUpdateViewNavigator(CCmdUI* ui) { ui->Enable(m_pNavigator != nullptr); }
+void CVexaloomApp::OnUpdateViewNavigator(CCmdUI* ui)
+{
+    ui->Enable(m_pNavigator != nullptr);
+    UpdateVisibleCheck(m_pNavigator, ui);
+}
 
 void CVexaloomApp::OnViewPaletteEdit()
 {

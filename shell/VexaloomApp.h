@@ -90,6 +90,7 @@ public:
     CControlBar* GetToolBarWnd() const;
     CWnd* GetFrameBar() const { return m_pFrameBar; }
     CWnd* GetTimeLineWnd() const { return m_pTimeLineWnd; }
+    CWnd* GetNavigator() const { return m_pNavigator; }
     // Puts the frame bar (owned from now on) into the lower pane of the main splitter; its
     // splitter of frame editor and timeline is its child CPaneSplitterWnd.
     void AttachFrameBar(CWnd* frameBar, CWnd* timeline);

@@ -8,6 +8,7 @@
 // manager would, and the keyboard goes to the window under the pointer.
 
 #include "geometry/CanvasWindow.h"
+#include "media/ImageObjectFromFile.h"
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
@@ -611,6 +612,21 @@ int CountOf(const std::vector<std::string>& kinds, const std::string& kind)
 }
 
 // The canvas on the screen: the black square (the empty project's background) in the editor.
+// The box around the pixels of `r` that differ between two shots.
+Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
+{
+    int left = a.width(), top = a.height(), right = -1, bottom = -1;
+    for (int y = std::max(r.y, 0); y < std::min({r.y + r.h, a.height(), b.height()}); ++y)
+        for (int x = std::max(r.x, 0); x < std::min({r.x + r.w, a.width(), b.width()}); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 Rect FindCanvas(const QImage& shot, const Rect& window)
 {
     int top = -1, bottom = -1, left = shot.width(), right = -1;
@@ -1153,16 +1169,18 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.SettledShot("keyframes-setup", desk.Geometry(setup));
     desk.Keys(setup, {"Return"});
-    const std::string settings = desk.WaitForWindow("^Water wave$", 30000, program);
-    ASSERT_FALSE(settings.empty()) << "no settings window of Water wave";
-    const Rect page = desk.Geometry(settings);
-    const QImage rippled = desk.SettledShot("rippled", window, 15000, &selected);
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage rippled = desk.SettledShot("rippled", screen, 15000, &selected);
     EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
+    // The settings of Water wave came up on the Tool bar's effect page, left of the canvas.
+    const Rect page = ChangedBox(selected, rippled, Rect{window.x, window.y + 60, canvas.x - window.x - 4, window.h - 60});
+    ASSERT_GT(page.w, 100) << "no effect page showed in the Tool bar";
+    std::fprintf(stderr, "page %d %d %d %d window %d %d\n", page.x, page.y, page.w, page.h, window.x, window.y);
 
     // "Strength" is the first slider: its strip runs along the bottom of the top row.
-    const int stripY = page.y + 44;
-    desk.Drag({{page.x + 60, stripY}, {page.x + 120, stripY}, {page.x + 180, stripY}});
-    const QImage stronger = desk.SettledShot("water-wave", {0, 0, 1280, 1024}, 15000, &rippled);
+    const int stripY = page.y + 60;
+    desk.Drag({{page.x + 30, stripY}, {page.x + 80, stripY}, {page.x + 130, stripY}});
+    const QImage stronger = desk.SettledShot("water-wave", screen, 15000, &rippled);
     EXPECT_GT(ChangedShare(rippled, stronger, canvas), 0.02) << "dragging Strength changed nothing";
 
     // Play (F5) and stop again.
@@ -1181,4 +1199,149 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "rippled"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/rippled.GIF") && fs::file_size(home + "/rippled.GIF") > 1000; }, 60000));
     desk.Keep({"effect-submenu", "keyframes-setup", "rippled", "water-wave", "playing"});
+}
+
+// ---- The navigator on a large project ---------------------------------------------------------
+
+namespace {
+
+// A project of 2000 x 1500 pixels and three frames, written with the program's own writer: a
+// picture of blue and yellow squares on the first frame, a green one filling the second.
+const QRgb kFrameTwoGreen = qRgb(0x30, 0xC0, 0x50);
+
+bool WriteLargeProject(const CTestFolder& folder, const std::string& path)
+{
+    QImage checks(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < checks.height(); ++y)
+        for (int x = 0; x < checks.width(); ++x) checks.setPixel(x, y, (x / 100 + y / 100) % 2 ? qRgb(0xF0, 0xC0, 0x20) : qRgb(0x20, 0x60, 0xE0));
+    QImage green(2000, 1500, QImage::Format_RGB32);
+    green.fill(kFrameTwoGreen);
+    const std::string checksPath = folder.File("checks.png"), greenPath = folder.File("green.png");
+    if (!checks.save(QString::fromStdString(checksPath)) || !green.save(QString::fromStdString(greenPath))) return false;
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
+    DestroyScene();
+    CScene& scene = GetScene();
+    scene.Initialize(&canvas);
+    scene.GetProjectSet().canvasWidth = 2000;
+    scene.GetProjectSet().canvasHeight = 1500;
+    scene.GetProjectSet().fillColor = 0xFFFFFFFF;
+    CFrameList* frames = scene.GetFrameList();
+    frames->InsertBlankFrame(1);
+    frames->InsertBlankFrame(2);
+    const bool placed = CreateImageObjectFromFile(checksPath, 0, 1, RECT{}) && CreateImageObjectFromFile(greenPath, 1, 2, RECT{});
+    const bool saved = placed && scene.SaveFile(path);
+    DestroyScene();
+    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
+    canvas.DestroyWindow();
+    return saved;
+}
+
+// The box around the pure red pixels of `r` (the navigator's frame of the visible part).
+Rect RedBox(const QImage& shot, const Rect& r)
+{
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// The navigator beside the canvas of a 2000 x 1500 project: a drag in its thumbnail pans the
+// canvas, a typed zoom of 50 and the whole-canvas button zoom it, and another frame chosen in
+// the strip shows in the thumbnail.
+TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(462); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string project = folder.File("large.anb");
+    ASSERT_TRUE(WriteLargeProject(folder, project));
+    // The shipped layout keeps the navigator hidden; this user showed it in an earlier session.
+    fs::create_directories(desk.UserFolder());
+    {
+        std::ofstream profile(desk.UserFolder() + "/VLM.ini");
+        profile << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini") << "[Navigator]\nVisible=1\n";
+    }
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.WaitForName(main, "large.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    const std::string navigator = desk.WaitForWindow("^Navigator$", 30000, program);
+    ASSERT_FALSE(navigator.empty()) << "the navigator shows as it did at the last exit";
+    // Placed at the right of the screen, beside the canvas, as the user would put it.
+    Rect nav = desk.Geometry(navigator);
+    desk.Xdo({"windowmove", navigator, std::to_string(1280 - nav.w - 10), std::to_string(window.y + 80)});
+    Eventually([&] { return desk.Geometry(navigator).x == 1280 - nav.w - 10; }, 10000);
+    nav = desk.Geometry(navigator);
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage start = desk.SettledShot("navigator-start", screen);
+    const Rect red0 = RedBox(start, nav);
+    ASSERT_GT(red0.w, 4) << "no red frame in the navigator";
+    EXPECT_LT(red0.w, nav.w) << "at 100 % only part of the canvas shows";
+
+    // 1. The red frame dragged right and down: it follows, and the canvas scrolls.
+    const int cx = red0.x + red0.w / 2, cy = red0.y + red0.h / 2;
+    desk.Drag({{cx, cy}, {cx + 10, cy + 8}, {cx + 20, cy + 16}, {cx + 30, cy + 24}});
+    const QImage panned = desk.SettledShot("navigator-panned", screen, 15000, &start);
+    const Rect red1 = RedBox(panned, nav);
+    EXPECT_GT(red1.x, red0.x + 15) << "the frame did not follow the drag";
+    EXPECT_GT(red1.y, red0.y + 10);
+    EXPECT_GT(ChangedShare(start, panned, Rect{window.x + 300, window.y + 100, 400, 300}), 0.05) << "the canvas did not scroll";
+
+    // 2. 50 typed into the zoom field: twice as much of the canvas shows.
+    const double sx = nav.w / 134.0, sy = nav.h / 168.0;  // dialog units of template 1474
+    const int fieldX = nav.x + static_cast<int>(130 * sx) - 31, fieldY = nav.y + static_cast<int>(146 * sy) - 24;
+    desk.Xdo({"mousemove", std::to_string(fieldX), std::to_string(fieldY), "click", "1", "sleep", "0.2", "key", "ctrl+a",
+              "type", "50"});
+    desk.Xdo({"key", "Return"});
+    const QImage zoomed = desk.SettledShot("navigator-50", screen, 15000, &panned);
+    const Rect red2 = RedBox(zoomed, nav);
+    EXPECT_GT(red2.w, red1.w * 3 / 2) << "the zoom field did not zoom out";
+
+    // 3. "Visual in full canvas": the whole canvas fits the window, the frame spans the thumbnail.
+    desk.Click(nav.x + static_cast<int>(32 * sx), nav.y + static_cast<int>(157 * sy));
+    const QImage full = desk.SettledShot("navigator-full", screen, 15000, &zoomed);
+    const Rect red3 = RedBox(full, nav);
+    EXPECT_GT(red3.w, red2.w) << "the whole canvas does not show";
+
+    // 4. The second frame, chosen in the strip: its picture shows in the thumbnail. The current
+    // frame's cell is marked by bands of pure blue, its caption the lowest (rows of 30 and more
+    // blue pixels, which no toolbar picture has).
+    const Rect lower{window.x, window.y + window.h / 2, window.w, window.h / 2};
+    Rect label = {};
+    {
+        int left = full.width(), top = full.height(), right = -1, bottom = -1;
+        for (int y = lower.y; y < std::min(lower.y + lower.h, full.height()); ++y) {
+            int blue = 0, first = -1, last = -1;
+            for (int x = lower.x; x < std::min(lower.x + lower.w, full.width()); ++x)
+                if ((full.pixel(x, y) & 0xFFFFFF) == 0x0000FF) {
+                    ++blue;
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (blue < 30) continue;
+            left = std::min(left, first), right = std::max(right, last);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        if (right >= 0) label = Rect{left, top, right - left + 1, bottom - top + 1};
+    }
+    ASSERT_GT(label.w, 10) << "the current frame's caption is not in the strip";
+    // The next cell's thumbnail, right of the current one and above its caption band.
+    desk.Click(label.x + label.w / 2 + label.w + 2, label.y + label.h - 16 - 25);
+    const QImage second = desk.SettledShot("navigator-frame2", screen, 15000, &full);
+    const Rect thumb{red3.x + 2, red3.y + 2, std::max(red3.w - 4, 1), std::max(red3.h - 4, 1)};
+    EXPECT_GT(ColourShare(second, thumb, kFrameTwoGreen), 0.5) << "the second frame's picture does not show in the thumbnail";
+    desk.Keep({"navigator-start", "navigator-panned", "navigator-50", "navigator-full", "navigator-frame2"});
 }

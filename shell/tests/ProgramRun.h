@@ -4,6 +4,7 @@
 // Exit ends it. Several runs share one process, so what a run leaves behind (scripted answers,
 // posted messages, the services a test installed) is cleared around each.
 
+#include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
@@ -39,9 +40,26 @@ inline void ResetProgramState()
 // Starts the program quietly (the splash does not wait). A screen below the display requirement
 // (the offscreen one) brings a warning, which is answered. False when start-up failed; the
 // program object is kept so that StopProgram can end what it made.
+// The button pictures (".tga") an installation ships in its Data folder, put into a test
+// folder that lacks them: every page of the attribute panel is made at start-up, and a button
+// without its picture stops the start with a message box.
+inline void InstallButtonPictures()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path shipped = fs::path(GetExecutableFolder()).parent_path() / "resources" / "Data";
+    const fs::path target = fs::path(GetModuleFolder()) / "Data";
+    if (!fs::is_directory(shipped, ec) || fs::equivalent(shipped, target, ec)) return;
+    fs::create_directories(target, ec);
+    for (const auto& entry : fs::directory_iterator(shipped, ec))
+        if (entry.path().extension() == ".tga")
+            fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::skip_existing, ec);
+}
+
 template <class App>
 bool StartProgram(std::unique_ptr<App>& app)
 {
+    InstallButtonPictures();
     app = std::make_unique<App>();
     app->m_bQuietStart = TRUE;
     CModalScript::Push(ModalKind::MessageBox, IDOK);

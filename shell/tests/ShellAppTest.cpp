@@ -188,6 +188,7 @@ TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
     SplashLines painted;
     EnsureQtApplication();
     qApp->installEventFilter(&painted);
+    InstallButtonPictures();
     app = std::make_unique<TestApp>();
     app->m_bQuietStart = FALSE;
     CModalScript::Push(ModalKind::MessageBox, IDOK);

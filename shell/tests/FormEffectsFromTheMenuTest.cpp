@@ -1,6 +1,7 @@
-// The form effects reached the user's way: the Effect menu's items in id order, "Keyframes
-// Setup", the settings page with its keys and undo pairs, and the GIF export of a rippled
-// object judged by giflib against the frames the program renders.
+// The grid form effects reached the user's way: the Effect menu's items in id order, chosen
+// through the attribute panel's effect page with "Keyframes Setup", their settings dialogs on
+// that page with keys and undo pairs, and the GIF export of a rippled object judged by giflib
+// against the frames the program renders.
 
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FormEffectRegistry.h"
@@ -11,7 +12,10 @@
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
 #include "geometry/ValueControl.h"
+#include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
@@ -75,7 +79,7 @@ double MeanDifference(const std::vector<DWORD>& a, const DWORD* b, size_t n)
 
 } // namespace
 
-struct FormEffectMenuTest : ::testing::Test {
+struct FormEffectsFromTheMenuTest : ::testing::Test {
     CTestFolder folder;
     std::unique_ptr<CVexaloomApp> app;
     CMainFrame* frame = nullptr;
@@ -129,7 +133,7 @@ struct FormEffectMenuTest : ::testing::Test {
     }
 };
 
-TEST_F(FormEffectMenuTest, TheEffectsAreListedInIdOrderAndAskForTheirKeyframes)
+TEST_F(FormEffectsFromTheMenuTest, TheEffectsAreListedInIdOrderAndAskForTheirKeyframes)
 {
     Start();
     std::vector<int> ids;
@@ -151,11 +155,19 @@ TEST_F(FormEffectMenuTest, TheEffectsAreListedInIdOrderAndAskForTheirKeyframes)
         const auto dialogs = CModalScript::Records(ModalKind::Dialog);
         ASSERT_FALSE(dialogs.empty());
         EXPECT_EQ(dialogs.back().flags, c.templateId) << c.id;
-        EXPECT_NE(picture->GetFormEffect()->GetSettingsDialog(), nullptr);
+        // The settings dialog sits on the Tool bar's effect page, which shows the effect chosen.
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr) << c.id;
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        EXPECT_EQ(dialog->GetParent(), page) << c.id;
+        ASSERT_NE(page->GetSettingsPage(), nullptr);
+        EXPECT_EQ(page->GetSettingsPage()->GetWindow(), dialog) << c.id;
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), c.id);
+        EXPECT_TRUE(page->GetStyle() & WS_VISIBLE);
     }
 }
 
-TEST_F(FormEffectMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoStep)
+TEST_F(FormEffectsFromTheMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoStep)
 {
     Start();
     golden::CGoldenPicture* picture = AddPicture(30);
@@ -179,7 +191,7 @@ TEST_F(FormEffectMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoStep)
     EXPECT_TRUE(keyed);
 }
 
-TEST_F(FormEffectMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
+TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
 {
     Start();
     golden::CGoldenPicture* picture = AddPicture(6);

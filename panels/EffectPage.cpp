@@ -1,0 +1,309 @@
+#include "panels/EffectPage.h"
+
+#include "formfx/FormEffectRegistry.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
+#include "model/Scene.h"
+#include "panels/BmpBtn.h"
+#include "panels/KeyframeSetupDlg.h"
+#include "platform/WinUser.h"
+
+namespace {
+
+UINT_PTR ItemDataOf(std::int32_t type) { return static_cast<UINT_PTR>(static_cast<std::uint32_t>(type)); }
+std::int32_t TypeOfItemData(UINT_PTR data) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data)); }
+
+template <class Registry>
+void FillFrom(const Registry& registry, CComboBox& combo)
+{
+    for (const auto& entry : registry.List()) {
+        // Before the first item of a greater id: the list runs by ascending id whatever the
+        // order the effects registered in.
+        int at = -1;
+        for (int i = 0; i < combo.GetCount(); ++i)
+            if (TypeOfItemData(combo.GetItemData(i)) > entry.id) {
+                at = i;
+                break;
+            }
+        const int index = combo.InsertString(at, entry.info->name);
+        combo.SetItemData(index, ItemDataOf(entry.id));
+    }
+}
+
+}  // namespace
+
+CEffectPage::CEffectPage(CWnd* parent) : CScenePage(kTemplateId, parent) {}
+
+CEffectPage::~CEffectPage() { m_settings.reset(); }
+
+BOOL CEffectPage::OnInitDialog()
+{
+    CScenePage::OnInitDialog();
+    if (CWnd* combo = GetDlgItem(static_cast<int>(kEffectCombo))) m_combo.SubclassWindow(combo->m_hWnd);
+    FillCombo();
+    if (auto* reset = dynamic_cast<CBmpBtn*>(GetDlgItem(static_cast<int>(kResetButton)))) {
+        reset->SetButtonInfo({GetDataImagePath("Reset"), 0, "Reset"});
+        reset->SetCheckStyle(0);
+        reset->SetCheck(0);
+    }
+    return TRUE;
+}
+
+void CEffectPage::FillCombo()
+{
+    if (!m_combo.GetSafeHwnd()) return;
+    m_combo.ResetContent();
+    if (m_formFlag)
+        FillFrom(CFormEffectRegistry::Instance(), m_combo);
+    else
+        FillFrom(CImageEffectRegistry::Instance(), m_combo);
+}
+
+void CEffectPage::DoDataExchange(CDataExchange* dx)
+{
+    CScenePage::DoDataExchange(dx);
+    if (!m_combo.GetSafeHwnd()) return;
+    if (dx->m_bSaveAndValidate)
+        m_selectedIndex = m_combo.GetCurSel();
+    else
+        m_combo.SetCurSel(m_selectedIndex);
+}
+
+std::int32_t CEffectPage::TypeAt(int index) const
+{
+    if (!m_combo.GetSafeHwnd() || index < 0 || index >= m_combo.GetCount()) return -1;
+    return TypeOfItemData(m_combo.GetItemData(index));
+}
+
+int CEffectPage::IndexOfType(std::int32_t type) const
+{
+    if (!m_combo.GetSafeHwnd()) return -1;
+    for (int i = 0; i < m_combo.GetCount(); ++i)
+        if (TypeOfItemData(m_combo.GetItemData(i)) == type) return i;
+    return -1;
+}
+
+std::int32_t CEffectPage::EffectTypeOf(CGraphObj* object) const
+{
+    if (m_formFlag) return object->GetFormEffect() ? object->GetFormEffect()->GetType() : -1;
+    return object->GetImageEffect() ? object->GetImageEffect()->GetType() : -1;
+}
+
+void* CEffectPage::EffectOf(CGraphObj* object) const
+{
+    if (m_formFlag) return object->GetFormEffect();
+    return object->GetImageEffect();
+}
+
+void CEffectPage::SelectEffect(int index)
+{
+    m_selectedIndex = index;
+    if (m_combo.GetSafeHwnd()) m_combo.SetCurSel(index);
+    OnEffectChange();
+}
+
+bool CEffectPage::CreateEffect(std::int32_t type, NewEffect& out) const
+{
+    if (m_formFlag) {
+        out.form = CFormEffectRegistry::Instance().CreateEffect(type);
+        if (!out.form) return false;
+        out.form->SetChangeCallback(&RedrawCanvasCallback);
+        out.stayOnly = out.form->HasStayOnly() != 0;
+    } else {
+        out.image = CImageEffectRegistry::Instance().CreateEffect(type);
+        if (!out.image) return false;
+        out.stayOnly = out.image->IsStatic() != 0;
+    }
+    return true;
+}
+
+std::unique_ptr<CEffectSettingsPage> CEffectPage::CreateSettingsPage(NewEffect& effect)
+{
+    if (effect.form) {
+        if (auto dialog = effect.form->CreateSettingsDialog(this)) return std::make_unique<CFormEffectSettingsPage>(std::move(dialog));
+    } else if (effect.image) {
+        if (auto dialog = effect.image->CreateSettingsDialog(this)) return std::make_unique<CImageEffectSettingsPage>(std::move(dialog));
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CEffectSettingsPage> CEffectPage::CreateSettingsPage(CGraphObj* object)
+{
+    if (m_formFlag) {
+        if (CFormEffect* effect = object->GetFormEffect())
+            if (auto dialog = effect->CreateSettingsDialog(this)) return std::make_unique<CFormEffectSettingsPage>(std::move(dialog));
+    } else if (CImageEffect* effect = object->GetImageEffect()) {
+        if (auto dialog = effect->CreateSettingsDialog(this)) return std::make_unique<CImageEffectSettingsPage>(std::move(dialog));
+    }
+    return nullptr;
+}
+
+int CEffectPage::Attach(CGraphObj* object, NewEffect& effect, const InOutPattern* pattern)
+{
+    if (effect.form) return object->SetFormEffect(std::move(effect.form), pattern);
+    return object->SetImageEffect(std::move(effect.image), pattern);
+}
+
+void CEffectPage::PassToSettings(CGraphObj* object)
+{
+    if (!m_settings) return;
+    if (m_formFlag)
+        m_settings->SetEffect(object->GetFormEffect());
+    else
+        m_settings->SetEffect(object->GetImageEffect());
+}
+
+void CEffectPage::OnEffectChange()
+{
+    UpdateData(TRUE);
+    const std::int32_t type = TypeAt(m_selectedIndex);
+    CScene& scene = GetScene();
+    CGraphObj* object = scene.GetCurrentObject();
+    if (!object) return;
+    NewEffect effect;
+    if (!CreateEffect(type, effect)) return;
+
+    CKeyframeSetupDlg keys(effect.stayOnly ? kStayOnlyTemplate : kInStayOutTemplate, this);
+    keys.m_stayOnly = effect.stayOnly ? 1 : 0;
+    const INT_PTR answer = keys.DoModal();
+    std::unique_ptr<CEffectSettingsPage> settings = CreateSettingsPage(effect);
+
+    if (answer == IDOK) {
+        const InOutPattern pattern{keys.m_inTime, keys.m_stayTime, keys.m_outTime};
+        const int added = object->GetExtraFramesFor(pattern);
+        // The before record is made while the object still has its old range, so that Undo
+        // gives back both the range and the frames the project grew by.
+        { CModifyObjectComand before(object, 0, added); }
+        const int needed = object->GetStartFrame() + pattern.in + pattern.hold + pattern.out + 1;
+        if (object->GetEndFrame() < needed) object->SetFrameRange(object->GetStartFrame(), needed);
+        if (CFrameList* frames = scene.GetFrameList(); frames && frames->GetCount() < needed) frames->SetFrameCount(needed, 0, 0);
+        Attach(object, effect, &pattern);
+        object->SetFrame(scene.GetCurFrame(), 0);
+        { CModifyObjectComand after(object, 1, added); }
+    } else {
+        { CModifyObjectComand before(object, 0, 0); }
+        Attach(object, effect, nullptr);
+        { CModifyObjectComand after(object, 1, 0); }
+    }
+    object->SetFrame(scene.GetCurFrame(), 0);
+    ShowSettingsPage(std::move(settings), type);
+    PassToSettings(object);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+}
+
+void CEffectPage::OnReset()
+{
+    CScene& scene = GetScene();
+    CGraphObj* object = scene.GetCurrentObject();
+    if (!object) return;
+    const std::int32_t type = TypeAt(m_selectedIndex);
+    NewEffect effect;
+    if (!CreateEffect(type, effect)) return;
+    { CModifyObjectComand before(object, 0, 0); }
+    Attach(object, effect, nullptr);
+    { CModifyObjectComand after(object, 1, 0); }
+    object->SetFrame(scene.GetCurFrame(), 0);
+    ShowSettingsPage(type);
+    PassToSettings(object);
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+}
+
+void CEffectPage::ShowSettingsPage(std::int32_t type)
+{
+    m_selectedIndex = IndexOfType(type);
+    if (m_combo.GetSafeHwnd()) m_combo.SetCurSel(m_selectedIndex);
+}
+
+void CEffectPage::ShowSettingsPage(std::unique_ptr<CEffectSettingsPage> page, std::int32_t type)
+{
+    if (page && page.get() != m_settings.get()) {
+        if (CDialog* window = page->GetWindow(); window && window->GetSafeHwnd()) {
+            CRect area;
+            if (CWnd* placeholder = GetDlgItem(static_cast<int>(kSettingsArea))) {
+                placeholder->GetWindowRect(&area);
+                ScreenToClient(&area);
+                window->MoveWindow(area.left, area.top, area.Width(), area.Height(), TRUE);
+            }
+            window->ShowWindow(SW_SHOW);
+        }
+        m_settings = std::move(page);
+    }
+    ShowSettingsPage(type);
+}
+
+void CEffectPage::OnObjectChanged(CGraphObj* object)
+{
+    if (!object) {
+        m_settings.reset();
+        return;
+    }
+    const std::int32_t type = EffectTypeOf(object);
+    const void* effect = EffectOf(object);
+    if (m_settings && m_settings->GetEffectType() == type && m_settings->GetEffect() == effect) {
+        PassToSettings(object);
+        if (CDialog* window = m_settings->GetWindow(); window && window->GetSafeHwnd()) {
+            NMHDR header{m_hWnd, 0, static_cast<UINT>(EFFECTNOTIFY_RELOAD)};
+            window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        }
+        return;
+    }
+    if (m_settings && m_settings->GetEffectType() == type && m_settings->GetWindow() && m_settings->GetWindow()->GetSafeHwnd()) {
+        PassToSettings(object);
+        ShowSettingsPage(type);
+        return;
+    }
+    ShowSettingsPage(CreateSettingsPage(object), type);
+    PassToSettings(object);
+}
+
+BOOL CEffectPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(static_cast<DWORD>(wParam));
+    const UINT code = HIWORD(static_cast<DWORD>(wParam));
+    if (id == kEffectCombo && code == CBN_SELCHANGE) {
+        OnEffectChange();
+        return TRUE;
+    }
+    return CScenePage::OnCommand(wParam, lParam);
+}
+
+void CEffectPage::ResetKeys(CGraphObj* object)
+{
+    if (m_formFlag)
+        object->GetKeySet().ApplyInOutPattern(nullptr);
+    else
+        object->GetKeySet().ApplyImageInOutPattern(nullptr);
+}
+
+void CEffectPage::ParametersChanged(CGraphObj* object, CSceneObserver* sender, int capture)
+{
+    CScene& scene = GetScene();
+    object->SetFrame(scene.GetCurFrame(), capture);
+    scene.UpdateAllViews(sender, ChangeKind::ObjectAttributes);
+    if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
+}
+
+BOOL CEffectPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header) {
+        if (header->idFrom == kResetButton && header->code == BBN_CLICK) {
+            OnReset();
+            return TRUE;
+        }
+        CGraphObj* object = GetScene().GetCurrentObject();
+        if (object && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) {
+            // The attribute panel, whose page this is, already knows.
+            auto* panel = dynamic_cast<CScenePage*>(GetParent());
+            // Capturing stores the dialog's new values as a key at the current frame; evaluating
+            // without it would put the keyed values back over what the user just set.
+            ParametersChanged(object, panel ? &panel->m_observer : nullptr, 1);
+        } else if (object && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) {
+            ResetKeys(object);
+            ParametersChanged(object, nullptr, 0);
+        }
+    }
+    return CScenePage::OnNotify(wParam, lParam, result);
+}

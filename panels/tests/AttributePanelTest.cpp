@@ -1,0 +1,729 @@
+// The attribute panel and its pages, driven as the program drives them: a palette on a parent
+// window makes the panel, tools are chosen through the tool manager, and the pages' controls
+// are set and their end-of-change commands sent.
+
+#include "ControlTestSupport.h"
+
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/tests/FakeEffects.h"
+#include "geometry/CanvasWindow.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "model/EdgeDecoration.h"
+#include "model/FaceDecoration.h"
+#include "model/LightingStyle.h"
+#include "model/PipeDecoration.h"
+#include "model/FrameDecoration.h"
+#include "geometry/EditablePath.h"
+#include "tools/GraphHandles.h"
+#include "platform/Folders.h"
+#include "platform/AtomicFile.h"
+#include "model/CurrentDecoration.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+#include "model/ShadowDecoration.h"
+#include "panels/AttributeNotify.h"
+#include "panels/DecorationKindPages.h"
+#include "panels/DecorationPanel.h"
+#include "panels/FavoriteStylePage.h"
+#include "panels/ImageListCtrl.h"
+#include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/ShadowCastPointDlg.h"
+#include "panels/SliderCtrlBar.h"
+#include "panels/SliderCtrlEdit.h"
+#include "panels/TransformPage.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolPaletteDlg.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class AttributePanelTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        for (const char* sub : {"Data", "cursors", "bitmaps"})
+            std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/" + sub, m_folder.File(sub),
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        DestroyScene();
+        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
+        SetCanvasWnd(&m_canvas);
+        GetScene().Initialize(&m_canvas);
+        GetScene().GetFrameList()->SetFrameCount(10, 0, 0);
+        ASSERT_TRUE(m_parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 0, 0, 400, 900, nullptr, 0));
+        ASSERT_TRUE(m_palette.Create(&m_parent));
+        GetComandManager().Clear();
+    }
+    void TearDown() override
+    {
+        if (m_palette.GetSafeHwnd()) m_palette.DestroyWindow();
+        if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
+        DestroyScene();
+        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
+        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
+        ControlTest::TearDown();
+    }
+    CAttributePanel& Panel() { return *m_palette.GetAttributePanel(); }
+    // The palette's window is hidden in these tests: a page's own flag tells what it would show.
+    bool Shown(int page) { return (Panel().GetPageAt(page)->GetStyle() & WS_VISIBLE) != 0; }
+    static CEllipse* AddEllipse(int start = 0, int end = 10)
+    {
+        auto e = std::make_unique<CEllipse>();
+        e->width = 40;
+        e->height = 30;
+        e->BuildPath();
+        e->SetFrameRange(start, end);
+        CEllipse* raw = e.get();
+        GetScene().AddObject(std::move(e));
+        raw->SetSelected(1);
+        raw->SetFrame(0, 1);
+        return raw;
+    }
+    template <class Note>
+    void Send(Note& note, UINT code)
+    {
+        note.hdr.code = code;
+        Panel().SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
+    }
+    static void SetField(CWnd* page, UINT id, double value)
+    {
+        auto* edit = dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->SetValue(value);
+    }
+    static double Field(CWnd* page, UINT id)
+    {
+        auto* edit = dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)));
+        return edit ? edit->GetValue() : -12345.0;
+    }
+    static void EndChange(CWnd* page, UINT id)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CCN_ENDCHANGE), 0);
+    }
+
+    CWnd m_canvas;
+    CWnd m_parent;
+    CToolPaletteDlg m_palette;
+};
+
+}  // namespace
+
+TEST_F(AttributePanelTest, TheCurrentToolPicksThePageAndSelectionKeepsIt)
+{
+    ASSERT_EQ(Panel().GetPageCount(), 6);
+    CToolManager& tools = GetScene().GetToolManager();
+    const struct {
+        int tool;
+        int page;
+    } cases[] = {{376, 4}, {378, 5}, {298, 3}, {330, 0}, {1807, 2}, {294, 1}};
+    for (const auto& c : cases) {
+        const int index = tools.IndexOfTool(c.tool);
+        ASSERT_GE(index, 0) << c.tool;
+        m_palette.SelectTool(index);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(i), i == c.page) << c.tool << " page " << i;
+    }
+    // Selecting an object of another kind changes nothing of that.
+    AddEllipse();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_TRUE(Shown(1));
+    Panel().SetPage(7);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(Shown(i)) << i;
+}
+
+TEST_F(AttributePanelTest, NotificationsActOnTheCurrentObjectOnly)
+{
+    // Without an object every code is ignored and nothing is recorded.
+    NMATTRFRAMES frames;
+    frames.newFirst = 3;
+    frames.newEnd = 3;
+    Send(frames, ATTRN_FRAMERANGE);
+    NMATTRTRANSFORM transform;
+    Send(transform, ATTRN_TRANSFORM);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+
+    CEllipse* ellipse = AddEllipse();
+    Send(frames, ATTRN_FRAMERANGE);  // an end not above the first: one frame from the first
+    EXPECT_EQ(ellipse->GetStartFrame(), 3);
+    EXPECT_EQ(ellipse->GetEndFrame(), 4);
+
+    NMATTRBYTE alpha;
+    alpha.value = 51;
+    Send(alpha, ATTRN_TRANSPARENCY);
+    EXPECT_FLOAT_EQ(ellipse->GetAlpha(), 51.0f / 255.0f);
+
+    transform.transform.position = CFPoint(100.0f, 20.0f);
+    Send(transform, ATTRN_TRANSFORM);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 100.0f);
+    NMATTRFILL fill;
+    Send(fill, ATTRN_FILL);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+    GetComandManager().Undo();
+    GetComandManager().Undo();
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 0.0f);
+}
+
+TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
+{
+    CTransformPage* page = Panel().GetTransformPage();
+    ASSERT_NE(page, nullptr);
+    CEllipse* ellipse = AddEllipse();
+    ellipse->SetAlpha(0.5f);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(page->m_transparency, 127);
+
+    // A scale too close to 0 keeps its sign at 0.001.
+    for (const auto& [typed, kept] : {std::pair{0.0, 0.001f}, {-0.0004, -0.001f}}) {
+        SetField(page, CTransformPage::kScaleX, typed);
+        EndChange(page, CTransformPage::kScaleX);
+        EXPECT_FLOAT_EQ(page->m_transform.scale.x, kept) << typed;
+        EXPECT_FLOAT_EQ(static_cast<float>(Field(page, CTransformPage::kScaleX)), kept) << typed;
+        EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().scale.x, kept) << typed;
+    }
+
+    // Ten frames: a range past the end and a reversed range are mended before they are applied.
+    const struct {
+        int start, end, first, last;
+    } ranges[] = {{12, 15, 9, 10}, {4, 2, 4, 5}};
+    for (const auto& r : ranges) {
+        SetField(page, CTransformPage::kStart, r.start);
+        SetField(page, CTransformPage::kEnd, r.end);
+        EndChange(page, CTransformPage::kEnd);
+        EXPECT_EQ(page->m_firstFrame, r.first) << r.start;
+        EXPECT_EQ(page->m_endFrame, r.last) << r.start;
+        EXPECT_EQ(GetScene().GetCurrentObject()->GetStartFrame(), r.first);
+        EXPECT_EQ(GetScene().GetCurrentObject()->GetEndFrame(), r.last);
+    }
+}
+
+TEST_F(AttributePanelTest, TransparencyDragChangesTheObjectAtEachStepAsOneUndoStep)
+{
+    CTransformPage* page = Panel().GetTransformPage();
+    CEllipse* ellipse = AddEllipse();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->GetDlgItem(static_cast<int>(CTransformPage::kTransparency)));
+    ASSERT_NE(slider, nullptr);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_BEGINCHANGE), 0);
+    for (int value : {200, 150, 128}) {
+        slider->SetPos(static_cast<float>(value));
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_CHANGE), 0);
+        EXPECT_NEAR(ellipse->GetAlpha(), value / 255.0f, 1e-4) << value;
+    }
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_ENDCHANGE), 0);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetComandManager().Undo();
+    EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->GetAlpha(), 1.0f);
+}
+
+TEST_F(AttributePanelTest, FrameChangesReachTheTransformPageAndNoDeadPage)
+{
+    CEllipse* ellipse = AddEllipse();
+    CTransformPage* page = Panel().GetTransformPage();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    ellipse->SetFrameRange(1, 10);
+    GetScene().SetCurrentFrame(2, 1);
+    EXPECT_EQ(page->m_firstFrame, 1);
+    {
+        CTransformPage lone;
+        ASSERT_TRUE(lone.Create(CTransformPage::kTemplateId, &m_parent));
+    }
+    // The destroyed page left the scene's listeners: this reaches no freed memory.
+    GetScene().SetCurrentFrame(3, 1);
+}
+
+namespace {
+
+std::unique_ptr<CFormEffect> MakeFake7() { return std::make_unique<CFakeFormEffect>(907, "Seven"); }
+std::unique_ptr<CFormEffect> MakeFake3() { return std::make_unique<CFakeFormEffect>(903, "Three"); }
+
+// A fake that asks for in, stay and out times.
+class CTimedFake : public CFakeFormEffect {
+public:
+    CTimedFake() : CFakeFormEffect(905, "Five") {}
+    int HasStayOnly() const override { return 0; }
+};
+std::unique_ptr<CFormEffect> MakeFake5() { return std::make_unique<CTimedFake>(); }
+
+}  // namespace
+
+TEST_F(AttributePanelTest, EffectPageListsByIdAndAttachesWithOneUndoPair)
+{
+    using Info = CFormEffectRegistry::Info;
+    CFormEffectRegistry& registry = CFormEffectRegistry::Instance();
+    CScopedRegistration<CFormEffectRegistry> a(registry, 907, Info{&MakeFake7, nullptr, "Seven", 1});
+    CScopedRegistration<CFormEffectRegistry> b(registry, 903, Info{&MakeFake3, nullptr, "Three", 1});
+    CScopedRegistration<CFormEffectRegistry> c(registry, 905, Info{&MakeFake5, nullptr, "Five", 1});
+    // A page made now lists them, by ascending id.
+    CEffectPage page(&Panel());
+    ASSERT_TRUE(page.Create(CEffectPage::kTemplateId, &Panel()));
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < page.GetCombo().GetCount(); ++i) ids.push_back(page.TypeAt(i));
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    const int three = static_cast<int>(std::find(ids.begin(), ids.end(), 903) - ids.begin());
+    ASSERT_LT(three, static_cast<int>(ids.size()));
+    EXPECT_EQ(page.GetCombo().GetLBText(three), "Three");
+    EXPECT_EQ(ids[static_cast<std::size_t>(three) + 1], 905);
+    EXPECT_EQ(ids[static_cast<std::size_t>(three) + 2], 907);
+
+    // Cancelled "Keyframes Setup": the effect is attached all the same, as one undo pair.
+    CEllipse* ellipse = AddEllipse(0, 10);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+    page.SelectEffect(three);
+    ASSERT_NE(ellipse->GetFormEffect(), nullptr);
+    EXPECT_EQ(ellipse->GetFormEffect()->GetType(), 903);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(page.GetSelectedIndex(), three);
+
+    // In 5, stay 10, out 5 from frame 0 on a 12-frame project: the object ends at 21 and the
+    // project grows to 21; one Undo gives back 12.
+    GetScene().GetFrameList()->SetFrameCount(12, 0, 0);
+    ModalAnswer keys;
+    keys.result = IDOK;
+    keys.act = [](CWnd* dialog) {
+        for (const auto& [id, value] : {std::pair{418, 5}, {422, 10}, {425, 5}})
+            dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(id))->SetValue(value);
+    };
+    CModalScript::Push(ModalKind::Dialog, keys);
+    page.SelectEffect(three + 1);
+    CGraphObj* object = GetScene().GetCurrentObject();
+    EXPECT_EQ(object->GetFormEffect()->GetType(), 905);
+    EXPECT_EQ(object->GetEndFrame(), 21);
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 21);
+    GetComandManager().Undo();
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 12);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetEndFrame(), 10);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetFormEffect()->GetType(), 903);
+}
+
+TEST_F(AttributePanelTest, ShadowCastPointDialogTellsItsTargetOnRelease)
+{
+    CShadowCastPointDlg dialog;
+    dialog.SetCastPoint(CVector3f(1.0f, 2.0f, 37.8f));
+    CRecorderWnd target;
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "target", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    int received = 0;
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.act = [&](CWnd* window) {
+        auto* slider = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(272));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetPos(), 37);
+        NMSLIDERBAR note;
+        note.hdr = {slider->m_hWnd, 272, SLN_DRAG};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        MSG msg;
+        while (PeekMessage(&msg, target.m_hWnd, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE)) ++received;
+        EXPECT_EQ(received, 0);
+        note.hdr.code = SLN_RELEASE;
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        while (PeekMessage(&msg, target.m_hWnd, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE)) ++received;
+    };
+    dialog.m_target = &target;
+    CModalScript::Push(ModalKind::Dialog, answer);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(received, 1);
+    CVector3f point;
+    dialog.GetCastPoint(point);
+    EXPECT_FLOAT_EQ(point.z, 37.0f);
+
+    // Without a target the dialog runs and posts nothing.
+    dialog.m_target = nullptr;
+    answer.act = [&](CWnd* window) {
+        NMSLIDERBAR note;
+        note.hdr = {nullptr, 272, SLN_RELEASE};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE));
+    target.DestroyWindow();
+}
+
+namespace {
+
+std::vector<int> KindsOf(const CDecorationSet& set)
+{
+    std::vector<int> kinds;
+    for (int i = 0; i < set.GetCount(); ++i) kinds.push_back(set.GetAt(i)->kind);
+    return kinds;
+}
+
+}  // namespace
+
+TEST_F(AttributePanelTest, DecorationPanelAddsDeletesAndMovesWithUndoPairs)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    ASSERT_NE(panel, nullptr);
+    CEllipse* ellipse = AddEllipse();
+    CDecorationSet& set = ellipse->GetDecorations();
+    set.DeleteAll();
+    for (int kind : {0, 1, 0, 1, 0}) set.Add(kind == 0 ? std::unique_ptr<CDecoration>(std::make_unique<CFaceDecoration>()) : std::make_unique<CEdgeDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    ASSERT_EQ(panel->GetList().GetCount(), 5);
+
+    // A Shadow added with line 2 selected goes to index 2 and is selected.
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kAddShadow, 0);
+    EXPECT_EQ(KindsOf(ellipse->GetDecorations()), (std::vector<int>{0, 1, 2, 0, 1, 0}));
+    EXPECT_EQ(panel->GetList().GetCurSel(), 2);
+    EXPECT_EQ(panel->GetList().GetText(2), "Shadow");
+    ASSERT_NE(panel->GetKindPage(), nullptr);
+    EXPECT_EQ(panel->GetKindPage()->GetKindCode(), 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    // Front on the first line and Back on the last change and record nothing.
+    panel->GetList().SetCurSel(0);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveFront, 0);
+    panel->GetList().SetCurSel(5);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveBack, 0);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kMoveFront, 0);
+    EXPECT_EQ(KindsOf(ellipse->GetDecorations()), (std::vector<int>{0, 2, 1, 0, 1, 0}));
+    EXPECT_EQ(panel->GetList().GetCurSel(), 1);
+
+    // "3D Style" then "Drill": a fresh Drill style, whatever the 3D style held.
+    panel->GetBorderCombo().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    auto* lit = dynamic_cast<CLightingStyle*>(ellipse->GetDecorations().GetAt(1)->style.get());
+    ASSERT_NE(lit, nullptr);
+    lit->width = 12.0f;
+    panel->GetBorderCombo().SetCurSel(3);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    auto* drill = dynamic_cast<CLightingStyle*>(ellipse->GetDecorations().GetAt(1)->style.get());
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->kind, CSurfaceStyle::kDrill);
+    EXPECT_FLOAT_EQ(drill->width, CLightingStyle(CSurfaceStyle::kDrill).width);
+
+    // The last decoration is never deleted.
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    panel->SendMessage(WM_COMMAND, CDecorationPanel::kDelete, 0);
+    ASSERT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::MessageBox)[0].text, "There is at least one decoration!");
+    EXPECT_EQ(ellipse->GetDecorations().GetCount(), 1);
+}
+
+TEST_F(AttributePanelTest, ShadowPageSwitchesToCastAndTheEyeRunRestoresOnCancel)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CShadowDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CDecorationPage* page = panel->GetKindPage();
+    ASSERT_NE(page, nullptr);
+    auto* combo = static_cast<CComboBox*>(page->GetDlgItem(477));
+    combo->SetCurSel(2);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(477, CBN_SELCHANGE), 0);
+    auto* shadow = dynamic_cast<CShadowDecoration*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(0));
+    EXPECT_EQ(shadow->type, CShadowDecoration::kCast);
+    EXPECT_TRUE(page->GetDlgItem(CShadowDecorationPage::kEyeButton)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(407)->IsWindowEnabled());
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    // The eye moved in the dialog reaches the shadow; Cancel puts the old point back.
+    const CVector3f before = shadow->eye;
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    answer.act = [&](CWnd* window) {
+        auto* slider = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(272));
+        slider->SetPos(60);
+        NMSLIDERBAR note;
+        note.hdr = {slider->m_hWnd, 272, SLN_RELEASE};
+        window->SendMessage(WM_NOTIFY, 272, reinterpret_cast<LPARAM>(&note.hdr));
+        Pump();
+        EXPECT_FLOAT_EQ(shadow->eye.z, 60.0f);
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CShadowDecorationPage::kEyeButton, BN_CLICKED), 0);
+    EXPECT_FLOAT_EQ(shadow->eye.x, before.x);
+    EXPECT_FLOAT_EQ(shadow->eye.y, before.y);
+    EXPECT_FLOAT_EQ(shadow->eye.z, before.z);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+
+    // Enter in Softness commits the field and leaves the page open.
+    auto* softness = dynamic_cast<CEditCtrl*>(page->GetDlgItem(431));
+    ASSERT_NE(softness, nullptr);
+    softness->m_edit.SetFocus();
+    softness->m_edit.SetWindowText("");
+    TypeChars(&softness->m_edit, "9");
+    PressKey(&softness->m_edit, VK_RETURN);
+    EXPECT_TRUE(page->GetSafeHwnd() && page->IsWindowVisible() == (panel->IsWindowVisible()));
+    EXPECT_EQ(panel->GetKindPage(), page);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)->softness, 9);
+}
+
+TEST_F(AttributePanelTest, ImageObjectsEmptyTheDecorationPanel)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    // Only the type name tells an image.
+    struct CImageStandIn : CGraphObj {
+        CImageStandIn() { SetTypeName("Image"); }
+    };
+    auto image = std::make_unique<CImageStandIn>();
+    image->SetSelected(1);
+    CGraphObj* raw = image.get();
+    GetScene().AddObject(std::move(image));
+    raw->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(panel->GetList().GetCount(), 0);
+    for (UINT id : {CDecorationPanel::kBorderCombo, CDecorationPanel::kBackground, CDecorationPanel::kMask, CDecorationPanel::kTexture,
+                    CDecorationPanel::kMaskTransparency, CDecorationPanel::kTextureTransparency, CDecorationPanel::kSkirlX,
+                    CDecorationPanel::kTrapeziaB})
+        EXPECT_FALSE(panel->GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+}
+
+TEST_F(AttributePanelTest, FavoriteLibraryKeepsTwoAppliesCopiesAndSurvivesDamagedFiles)
+{
+    CFavoriteStylePage* favorites = GetFavoriteStylePage();
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(favorites->GetCount(), 0);  // no file yet
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CEdgeDecoration>());
+    // Command 1544 on the canvas's menu reaches the library.
+    favorites->SendMessage(WM_COMMAND, CFavoriteStylePage::kAddToFavorites, 0);
+    favorites->SendMessage(WM_COMMAND, CFavoriteStylePage::kAddToFavorites, 0);
+    ASSERT_EQ(favorites->GetCount(), 2);
+    favorites->GetGrid()->SetCurSel(0);
+    favorites->OnRemove();
+    EXPECT_EQ(favorites->GetCount(), 2);
+    favorites->OnAddToFavorites();
+    favorites->OnRemove();
+    EXPECT_EQ(favorites->GetCount(), 2);
+
+    // Applying gives a copy: a later edit of the object leaves the favourite alone.
+    favorites->GetGrid()->SetCurSel(1);
+    GetComandManager().Clear();
+    favorites->OnApply();
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetScene().GetCurrentObject()->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    EXPECT_EQ(favorites->GetAt(1)->GetCount(), 1);
+
+    // The file round-trips.
+    ASSERT_TRUE(favorites->SaveLibrary());
+    FavoriteStyleList read;
+    ASSERT_TRUE(LoadFavoriteStyles(read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(KindsOf(*read[1]), std::vector<int>{1});
+    // Damaged files read as an empty library.
+    const std::vector<BYTE> good = WriteFavoriteStyles(read);
+    std::vector<std::vector<BYTE>> damaged = {
+        {0xFF, 0xFF, 0xFF, 0xFF},                      // count -1
+        {0xE8, 0x03, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},    // 1000 sets in 8 bytes
+        std::vector<BYTE>(good.begin(), good.end() - 6),  // the last set cut short
+    };
+    for (const auto& bytes : damaged) {
+        FavoriteStyleList out;
+        EXPECT_FALSE(ReadFavoriteStyles(bytes.data(), bytes.size(), out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+namespace {
+
+std::unique_ptr<CDecoration> Face(DWORD colour)
+{
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.type = CFillStyle::kColor;
+    face->fill.color = colour;
+    return face;
+}
+
+std::vector<BYTE> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a new user starts with: a face in the default fill colour with an edge around it, and a
+// few favourite styles, the first of them the same.
+FavoriteStyleList StartingStyles()
+{
+    FavoriteStyleList sets;
+    auto add = [&](std::vector<std::unique_ptr<CDecoration>> decorations) {
+        sets.push_back(std::make_unique<CDecorationSet>(std::move(decorations)));
+    };
+    std::vector<std::unique_ptr<CDecoration>> first;
+    first.push_back(Face(0xFFAF8F00u));
+    first.push_back(std::make_unique<CEdgeDecoration>());
+    add(std::move(first));
+    std::vector<std::unique_ptr<CDecoration>> shadowed;
+    shadowed.push_back(Face(0xFF3070D0u));
+    shadowed.push_back(std::make_unique<CShadowDecoration>());
+    add(std::move(shadowed));
+    std::vector<std::unique_ptr<CDecoration>> lit;
+    lit.push_back(Face(0xFF40A050u));
+    lit.front()->style = std::make_unique<CLightingStyle>(CSurfaceStyle::kLighting3D);
+    add(std::move(lit));
+    std::vector<std::unique_ptr<CDecoration>> piped;
+    piped.push_back(Face(0xFFD04030u));
+    piped.push_back(std::make_unique<CPipeDecoration>());
+    add(std::move(piped));
+    return sets;
+}
+
+}  // namespace
+
+// The shipped "Current Vurev" and "Favorate.Sys" hold the starting styles. With
+// VEXALOOM_WRITE_STARTING_STYLES set they are written anew into resources/Defaults first.
+TEST(StartingStyles, ShippedRecordsHoldAVisibleFaceAndTheFavorites)
+{
+    const std::string folder = std::string(VEXALOOM_SOURCE_RESOURCES) + "/Defaults/";
+    const FavoriteStyleList expected = StartingStyles();
+    std::vector<BYTE> current;
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        expected.front()->Serialize(ar);
+        ar.Close();
+        // An object record holds the set's own bytes, with no count before them.
+        current = file.Detach();
+    }
+    if (std::getenv("VEXALOOM_WRITE_STARTING_STYLES")) {
+        std::filesystem::create_directories(folder);
+        WriteBytes(folder + kCurrentDecorationRecord + ".dat", current);
+        WriteBytes(folder + kFavoriteStyleFile, WriteFavoriteStyles(expected));
+    }
+    EXPECT_EQ(ReadBytes(folder + kCurrentDecorationRecord + ".dat"), current);
+    const std::vector<BYTE> shipped = ReadBytes(folder + kFavoriteStyleFile);
+    FavoriteStyleList favorites;
+    ASSERT_TRUE(ReadFavoriteStyles(shipped.data(), shipped.size(), favorites));
+    ASSERT_EQ(favorites.size(), expected.size());
+    EXPECT_EQ(shipped, WriteFavoriteStyles(expected));
+    // The face shows on the black background.
+    EXPECT_EQ(KindsOf(*favorites.front()), (std::vector<int>{CDecoration::kFace, CDecoration::kEdge}));
+    EXPECT_EQ(favorites.front()->GetAt(0)->fill.color, 0xFFAF8F00u);
+}
+
+TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
+{
+    CEffectPage* page = Panel().GetFormEffectPage();
+    ASSERT_NE(page, nullptr);
+    CEllipse* first = AddEllipse();
+    CEllipse* second = AddEllipse();
+    first->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1));
+    second->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1));
+    GetScene().SelectNone();
+    first->SetSelected(1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CEffectSettingsPage* shown = page->GetSettingsPage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetEffect(), first->GetFormEffect());
+    // Another object with an effect of the same type: the same page, the new instance.
+    GetScene().SelectNone();
+    second->SetSelected(1);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(page->GetSettingsPage(), shown);
+    EXPECT_EQ(shown->GetEffect(), second->GetFormEffect());
+
+    // The settings page asks for the keys to go: the effect track has none left.
+    InOutPattern pattern{2, 3, 2};
+    second->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(-1), &pattern);
+    ASSERT_GT(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+    NMHDR reset{shown->GetWindow()->m_hWnd, 0, static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)};
+    page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
+    EXPECT_EQ(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+
+    // Reset: a fresh instance, one undo pair.
+    GetComandManager().Clear();
+    const CFormEffect* old = second->GetFormEffect();
+    page->GetCombo().SetCurSel(0);
+    page->UpdateData(TRUE);
+    NMHDR click{page->GetDlgItem(static_cast<int>(CEffectPage::kResetButton))->m_hWnd, CEffectPage::kResetButton, BBN_CLICK};
+    page->SendMessage(WM_NOTIFY, CEffectPage::kResetButton, reinterpret_cast<LPARAM>(&click));
+    EXPECT_NE(GetScene().GetCurrentObject()->GetFormEffect(), old);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)
+{
+    AddEllipse();
+    CTransformPage* page = Panel().GetTransformPage();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    page->m_pathEditMode = 2;
+    page->SendMessage(WM_COMMAND, CTransformPage::kModifyContinuity, 0);
+    CGraphObj* object = GetScene().GetCurrentObject();
+    ASSERT_NE(object->GetHandles(), nullptr);
+    EXPECT_EQ(object->GetHandles()->GetMotionPath().GetEditMode(), PathEditMode::InsertPoint);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+TEST_F(AttributePanelTest, KindPagesStayForTheSameKindAndTheCurrentSetFollowsSelection)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse();
+    CDecorationSet& set = ellipse->GetDecorations();
+    set.DeleteAll();
+    set.Add(std::make_unique<CPipeDecoration>());
+    set.Add(std::make_unique<CPipeDecoration>());
+    set.Add(std::make_unique<CFrameDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    // A set with decorations becomes the one new objects start from.
+    EXPECT_EQ(KindsOf(GetCurrentDecoration()), KindsOf(set));
+    CDecorationPage* pipe = panel->GetKindPage();
+    panel->GetList().SetCurSel(1);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    EXPECT_EQ(panel->GetKindPage(), pipe);
+    EXPECT_EQ(pipe->GetDecoration(), set.GetAt(1));
+
+    // A Frame's Extend changes both margins of the pair.
+    panel->GetList().SetCurSel(2);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kList, LBN_SELCHANGE), 0);
+    CDecorationPage* frame = panel->GetKindPage();
+    ASSERT_EQ(frame->GetKindCode(), CDecoration::kFrame);
+    SetField(frame, 1063, 20);
+    EndChange(frame, 1063);
+    auto* decoration = dynamic_cast<CFrameDecoration*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(2));
+    EXPECT_EQ(decoration->extend[0], 20);
+    EXPECT_EQ(decoration->extend[2], 20);
+
+    // An empty set shows no kind page and is not made current.
+    GetScene().GetCurrentObject()->GetDecorations().DeleteAll();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(panel->GetKindPage(), nullptr);
+    EXPECT_EQ(GetCurrentDecoration().GetCount(), 3);
+    // The width the "Tool" bar takes.
+    EXPECT_GT(GetDecorationPanelFirstWidth(), 0);
+}
+
+TEST_F(AttributePanelTest, FavoritesThatCannotBeWrittenKeepTheOldFile)
+{
+    CFavoriteStylePage* favorites = GetFavoriteStylePage();
+    ASSERT_NE(favorites, nullptr);
+    // No file: the library is empty, and writing it gives count 0.
+    ASSERT_TRUE(favorites->SaveLibrary());
+    std::vector<BYTE> bytes = ReadBytes(GetFavoriteStylePath());
+    EXPECT_EQ(bytes, (std::vector<BYTE>{0, 0, 0, 0}));
+    // A write that fails (a full disk, a folder that refuses it) keeps the old file and tells
+    // the user once.
+    AddEllipse();
+    favorites->OnAddToFavorites();
+    CAtomicFile::SetWriteLimitForTest(2);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    const bool written = favorites->SaveLibrary();
+    CAtomicFile::SetWriteLimitForTest(std::nullopt);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(GetFavoriteStylePath()), bytes);
+    ASSERT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+    EXPECT_NE(CModalScript::Records(ModalKind::MessageBox)[0].text.find("Favorate.Sys"), std::string::npos);
+}
