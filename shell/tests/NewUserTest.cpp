@@ -612,21 +612,6 @@ int CountOf(const std::vector<std::string>& kinds, const std::string& kind)
 }
 
 // The canvas on the screen: the black square (the empty project's background) in the editor.
-// The box around the pixels of `r` that differ between two shots.
-Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
-{
-    int left = a.width(), top = a.height(), right = -1, bottom = -1;
-    for (int y = std::max(r.y, 0); y < std::min({r.y + r.h, a.height(), b.height()}); ++y)
-        for (int x = std::max(r.x, 0); x < std::min({r.x + r.w, a.width(), b.width()}); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
 Rect FindCanvas(const QImage& shot, const Rect& window)
 {
     int top = -1, bottom = -1, left = shot.width(), right = -1;
@@ -1172,14 +1157,14 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const Rect screen{0, 0, 1280, 1024};
     const QImage rippled = desk.SettledShot("rippled", screen, 15000, &selected);
     EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
-    // The settings of Water wave came up on the Tool bar's effect page, left of the canvas.
-    const Rect page = ChangedBox(selected, rippled, Rect{window.x, window.y + 60, canvas.x - window.x - 4, window.h - 60});
-    ASSERT_GT(page.w, 100) << "no effect page showed in the Tool bar";
-    std::fprintf(stderr, "page %d %d %d %d window %d %d\n", page.x, page.y, page.w, page.h, window.x, window.y);
+    // The settings of Water wave came up on the Tool bar's effect page, below the tool buttons,
+    // as the shipped layout places them.
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, rippled, page), 0.1) << "the effect page did not show in the Tool bar";
 
-    // "Strength" is the first slider: its strip runs along the bottom of the top row.
-    const int stripY = page.y + 60;
-    desk.Drag({{page.x + 30, stripY}, {page.x + 80, stripY}, {page.x + 130, stripY}});
+    // "Strength" is the first slider: its thumb sits on its track, dragged to the right.
+    const int thumbX = window.x + 60, thumbY = window.y + 201;
+    desk.Drag({{thumbX, thumbY}, {thumbX + 40, thumbY}, {thumbX + 100, thumbY}});
     const QImage stronger = desk.SettledShot("water-wave", screen, 15000, &rippled);
     EXPECT_GT(ChangedShare(rippled, stronger, canvas), 0.02) << "dragging Strength changed nothing";
 
