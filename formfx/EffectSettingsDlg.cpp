@@ -2,6 +2,8 @@
 
 #include "formfx/FormEffect.h"
 #include "formfx/SettingsDialogLink.h"
+#include "geometry/ValueControl.h"
+#include "model/ObjectUndo.h"
 
 CEffectSettingsDlg::CEffectSettingsDlg(int templateId)
     : CDialog(static_cast<UINT>(templateId)), m_templateId(templateId)
@@ -25,4 +27,38 @@ BOOL CEffectSettingsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_RELOAD)) UpdateData(FALSE);
     return CDialog::OnNotify(wParam, lParam, result);
+}
+
+void CEffectSettingsDlg::ApplyControls()
+{
+    if (!m_effect) return;
+    UpdateData(TRUE);
+    m_effect->SetDirty(1);
+    NMHDR header{};
+    header.hwndFrom = GetSafeHwnd();
+    header.idFrom = 0;
+    header.code = static_cast<UINT>(EFFECTNOTIFY_CHANGED);
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
+void CEffectSettingsDlg::ApplyControlsWithUndo()
+{
+    if (!m_effect) return;
+    SaveUndoOfSelectedObject();
+    ApplyControls();
+    RecordCurrentObjectUndo();
+}
+
+bool CEffectSettingsDlg::HandleSliderNotification(UINT code, int acts)
+{
+    int act = 0;
+    if (code == CCN_BEGINCHANGE) act = kSliderBegin;
+    else if (code == CCN_CHANGE) act = kSliderChange;
+    else if (code == CCN_ENDCHANGE) act = kSliderEnd;
+    if (act == 0) return false;
+    if (!(acts & act) || !m_effect) return true;
+    if (act == kSliderBegin) SaveUndoOfSelectedObject();
+    else if (act == kSliderChange) ApplyControls();
+    else RecordCurrentObjectUndo();
+    return true;
 }

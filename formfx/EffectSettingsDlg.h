@@ -35,6 +35,18 @@ public:
     BOOL CreatePage(CWnd* parent) { return Create(static_cast<UINT>(m_templateId), parent); }
     int GetTemplateId() const { return m_templateId; }
 
+    // What a dialog does on each of the slider-edit notifications it acts on (a set of
+    // kSliderBegin, kSliderChange, kSliderEnd): the start of a change takes the "before" undo
+    // snapshot of the selected object, a change reads the controls into the effect and tells the
+    // page, the end completes the undo pair. True when the code was one of them.
+    enum : int { kSliderBegin = 1, kSliderChange = 2, kSliderEnd = 4 };
+    bool HandleSliderNotification(UINT code, int acts);
+    // Reads the controls into the attached effect (marking it dirty) and tells the page:
+    // WM_NOTIFY EFFECTNOTIFY_CHANGED to the parent.
+    void ApplyControls();
+    // ApplyControls between the two undo snapshots: one undo step.
+    void ApplyControlsWithUndo();
+
 protected:
     // A reload request from the page refreshes the controls; other notifications go on.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
+#include "platform/VersionInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int first = 0, count = 0;
     scene.GetFrameRange(first, count);
-    if (GetFileBuild() != 66 || g_SerializingProject != 0 || scene.GetFrameList()->GetCount() < 1 ||
+    if (GetFileBuild() != kProgramBuildNumber || g_SerializingProject != 0 || scene.GetFrameList()->GetCount() < 1 ||
         scene.GetCurFrame() < 0 || first < 0)
         __builtin_trap();
     return 0;

@@ -7,15 +7,11 @@
 // template (or by CreateWindowEx without an object) gets its object from its class and frees it
 // when its window goes; one made by code with Create stays with its owner.
 
+#include "geometry/ValueControl.h"
 #include "platform/Wnd.h"
 
-// WM_COMMAND codes of the value controls (high word of wParam).
-constexpr UINT CCN_BEGINCHANGE = 2184;
-constexpr UINT CCN_CHANGE = 2185;
-constexpr UINT CCN_ENDCHANGE = 2186;
-
-// The value message of the slider controls: wParam 0 sets, 1 gets (see each control).
-constexpr UINT SLM_VALUE = 1313;
+// The change notifications (CCN_...) and the value message (SLM_VALUE) are in
+// geometry/ValueControl.h, where the effect dialogs below the panels reach them.
 
 // Registers the program's control classes in their fixed order; the result of the last one.
 // A second call changes nothing.

@@ -277,10 +277,10 @@ void CEffectPage::ResetKeys(CGraphObj* object)
         object->GetKeySet().ApplyImageInOutPattern(nullptr);
 }
 
-void CEffectPage::ParametersChanged(CGraphObj* object, CSceneObserver* sender)
+void CEffectPage::ParametersChanged(CGraphObj* object, CSceneObserver* sender, int capture)
 {
     CScene& scene = GetScene();
-    object->SetFrame(scene.GetCurFrame(), 0);
+    object->SetFrame(scene.GetCurFrame(), capture);
     scene.UpdateAllViews(sender, ChangeKind::ObjectAttributes);
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
 }
@@ -297,10 +297,12 @@ BOOL CEffectPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (object && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) {
             // The attribute panel, whose page this is, already knows.
             auto* panel = dynamic_cast<CScenePage*>(GetParent());
-            ParametersChanged(object, panel ? &panel->m_observer : nullptr);
+            // Capturing stores the dialog's new values as a key at the current frame; evaluating
+            // without it would put the keyed values back over what the user just set.
+            ParametersChanged(object, panel ? &panel->m_observer : nullptr, 1);
         } else if (object && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) {
             ResetKeys(object);
-            ParametersChanged(object, nullptr);
+            ParametersChanged(object, nullptr, 0);
         }
     }
     return CScenePage::OnNotify(wParam, lParam, result);

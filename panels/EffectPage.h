@@ -67,7 +67,7 @@ private:
     int Attach(CGraphObj* object, NewEffect& effect, const InOutPattern* pattern);
     void PassToSettings(CGraphObj* object);
     void ResetKeys(CGraphObj* object);
-    void ParametersChanged(CGraphObj* object, CSceneObserver* sender);
+    void ParametersChanged(CGraphObj* object, CSceneObserver* sender, int capture);
 
     CComboBox m_combo;
     int m_selectedIndex = -1;

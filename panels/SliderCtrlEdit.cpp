@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(CSliderCtrlEdit, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_MESSAGE(SLM_VALUE, OnValue)
+    ON_MESSAGE(SLM_SETRANGE, OnSetRange)
 END_MESSAGE_MAP()
 
 BOOL CSliderCtrlEdit::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -135,6 +136,13 @@ LRESULT CSliderCtrlEdit::OnValue(WPARAM wParam, LPARAM lParam)
     if (!value) return 1;
     if (wParam == 0) SetPos(*value);
     else if (wParam == 1) *value = m_value;
+    return 1;
+}
+
+LRESULT CSliderCtrlEdit::OnSetRange(WPARAM wParam, LPARAM lParam)
+{
+    SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
+    SetPos(m_value);
     return 1;
 }
 
@@ -250,18 +258,4 @@ BOOL CSliderCtrlEdit::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
-}
-
-void DDX_SliderEdit(CDataExchange* dx, int id, float& value)
-{
-    CWnd* item = dx && dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItem(id) : nullptr;
-    if (!item) return;
-    item->SendMessage(SLM_VALUE, dx->m_bSaveAndValidate ? 1 : 0, reinterpret_cast<LPARAM>(&value));
-}
-
-void DDX_SliderEditInt(CDataExchange* dx, int id, int& value)
-{
-    float f = static_cast<float>(value);
-    DDX_SliderEdit(dx, id, f);
-    if (dx && dx->m_bSaveAndValidate) value = static_cast<int>(f);
 }

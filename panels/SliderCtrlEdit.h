@@ -50,6 +50,7 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg LRESULT OnValue(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetRange(WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
@@ -62,5 +63,4 @@ private:
 
 BOOL RegisterSliderCtrlEdit(HINSTANCE instance);
 
-void DDX_SliderEdit(CDataExchange* dx, int id, float& value);
-void DDX_SliderEditInt(CDataExchange* dx, int id, int& value);
+// DDX_SliderEdit and DDX_SliderEditInt: geometry/ValueControl.h.

@@ -24,7 +24,7 @@ struct VS_FIXEDFILEINFO {
 };
 
 constexpr std::size_t kVersionRecordSize = 52;
-constexpr int kProgramBuildNumber = 66;
+constexpr int kProgramBuildNumber = 67;
 
 // The program's own version record.
 const VS_FIXEDFILEINFO& GetCompiledVersion();

@@ -87,7 +87,7 @@ TEST_F(SceneTest, SavedProjectBeginsWithHeaderAndSettingsInFileOrder)
     const std::string path = m_folder.File("empty.anb");
     ASSERT_TRUE(s.SaveFile(path));
     const auto bytes = ReadFile(path);
-    const std::vector<BYTE> header = {1, 0, 0, 0, 0, 0, 0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const std::vector<BYTE> header = {1, 0, 0, 0, 0, 0, static_cast<BYTE>(kProgramBuildNumber), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     ASSERT_GE(bytes.size(), 56u);
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + 20), header);
     Bytes settings;
@@ -388,7 +388,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
         EXPECT_EQ(s.GetFrameList()->GetCount(), 4);
         EXPECT_EQ(s.GetAudioFile(), "kept.wav");
         EXPECT_EQ(s.GetModifiedFlag(), 1);
-        EXPECT_EQ(GetFileBuild(), 66);
+        EXPECT_EQ(GetFileBuild(), kProgramBuildNumber);
         EXPECT_EQ(g_SerializingProject, 0);
     }
 
@@ -397,7 +397,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
     good.I(0).Frames(1);
     WriteFile(m_folder.File("b50.anb"), good.b);
     EXPECT_TRUE(s.OpenFile(m_folder.File("b50.anb")));
-    EXPECT_EQ(GetFileBuild(), 66);
+    EXPECT_EQ(GetFileBuild(), kProgramBuildNumber);
     EXPECT_EQ(g_SerializingProject, 0);
 
     BoxRecorder boxes;

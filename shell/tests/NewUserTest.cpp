@@ -1110,6 +1110,84 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }
 
+// ---- A form effect chosen from the Effect menu, its strength dragged, played and exported -------
+
+// A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
+// "Keyframes Setup" confirmed, "Strength" dragged, the animation played and exported as a GIF.
+TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(463); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage empty = desk.SettledShot("empty", window);
+    const Rect canvas = FindCanvas(empty, window);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+
+    // Stripes across and down, so that a ripple bends them where it shows.
+    const int side = 256;
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, ((x / 16) % 2) ^ ((y / 16) % 2) ? qRgb(0xE0, 0x30, 0x10) : qRgb(0x20, 0xB0, 0xF0));
+    const std::string path = folder.File("stripes.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    desk.Keys(main, {"ctrl+i"});
+    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    desk.SettledShot("picture", window, 15000, &empty);
+    // The picture fills the canvas: a click in its middle selects it.
+    desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
+    const QImage selected = desk.SettledShot("selected", window);
+
+    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
+    desk.Keys(main, {"alt+c"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.MoreKeys({"Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.Shot("effect-submenu");
+    desk.MoreKeys({"Down", "Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.SettledShot("keyframes-setup", desk.Geometry(setup));
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage rippled = desk.SettledShot("rippled", screen, 15000, &selected);
+    EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
+    // The settings of Water wave came up on the Tool bar's effect page, below the tool buttons,
+    // as the shipped layout places them.
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, rippled, page), 0.1) << "the effect page did not show in the Tool bar";
+
+    // "Strength" is the first slider: its thumb sits on its track, dragged to the right.
+    const int thumbX = window.x + 60, thumbY = window.y + 201;
+    desk.Drag({{thumbX, thumbY}, {thumbX + 40, thumbY}, {thumbX + 100, thumbY}});
+    const QImage stronger = desk.SettledShot("water-wave", screen, 15000, &rippled);
+    EXPECT_GT(ChangedShare(rippled, stronger, canvas), 0.02) << "dragging Strength changed nothing";
+
+    // Play (F5) and stop again.
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    desk.Shot("playing");
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    // File > Export Animation > GIF Animation.
+    desk.Keys(main, {"alt+f"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.MoreKeys({"e"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "rippled"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/rippled.GIF") && fs::file_size(home + "/rippled.GIF") > 1000; }, 60000));
+    desk.Keep({"effect-submenu", "keyframes-setup", "rippled", "water-wave", "playing"});
+}
+
 // ---- The navigator on a large project ---------------------------------------------------------
 
 namespace {

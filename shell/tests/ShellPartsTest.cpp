@@ -259,10 +259,11 @@ void NoFilter() {}
 
 TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
 {
+    // Ids above every real effect's, so that the three stand side by side.
     CFormEffectRegistry& forms = CFormEffectRegistry::Instance();
-    forms.Register(5, "Form Five", nullptr, nullptr, 1);
-    forms.Register(2, "Form Two", nullptr, nullptr, 1);
-    forms.Register(9, "Form Nine", nullptr, nullptr, 3);
+    forms.Register(90005, "Form Five", nullptr, nullptr, 1);
+    forms.Register(90002, "Form Two", nullptr, nullptr, 1);
+    forms.Register(90009, "Form Nine", nullptr, nullptr, 3);
     CPainterFilterList& filters = GetPainterFilterList();
     filters.Clear();
     filters.Add(0, "Blur", &NoFilter);
@@ -282,11 +283,11 @@ TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
         return -1;
     };
     EXPECT_EQ(forms.GetFirstCommandId(), 31000);
-    EXPECT_EQ(commandOf(5), commandOf(2) + 1);
-    EXPECT_EQ(commandOf(9), commandOf(5) + 1);
+    EXPECT_EQ(commandOf(90005), commandOf(90002) + 1);
+    EXPECT_EQ(commandOf(90009), commandOf(90005) + 1);
     int below = 0;
-    for (const auto& e : list) below += e.id < 2 ? 1 : 0;
-    EXPECT_EQ(commandOf(2), 31000 + below);
+    for (const auto& e : list) below += e.id < 90002 ? 1 : 0;
+    EXPECT_EQ(commandOf(90002), 31000 + below);
     CMenu* effect = bar.GetSubMenu(4);
     ASSERT_NE(effect, nullptr);
     CMenu* twoD = effect->GetSubMenu(2);
@@ -301,8 +302,8 @@ TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
     ASSERT_NE(two, twoDNames.end());
     ASSERT_NE(two + 1, twoDNames.end());
     EXPECT_EQ(*(two + 1), "Form Five");
-    EXPECT_EQ(twoD->GetMenuState(static_cast<UINT>(commandOf(2)), MF_BYCOMMAND) & MF_SEPARATOR, 0u);
-    EXPECT_EQ(special->GetMenuString(static_cast<UINT>(commandOf(9)), MF_BYCOMMAND), "Form Nine");
+    EXPECT_EQ(twoD->GetMenuState(static_cast<UINT>(commandOf(90002)), MF_BYCOMMAND) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(special->GetMenuString(static_cast<UINT>(commandOf(90009)), MF_BYCOMMAND), "Form Nine");
     // Image effects start at 32000 in "Image Effect".
     EXPECT_EQ(CImageEffectRegistry::Instance().GetFirstCommandId(), 32000);
     CMenu* image = effect->GetSubMenu(6);

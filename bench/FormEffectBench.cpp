@@ -1,0 +1,140 @@
+// One frame of the lattice and block effects: the effect marked dirty (as the object does on every
+// frame evaluation), then Draw (mesh build, list compile and call) and glFinish, against the same
+// frame of "No Form FX" on the same object. Also the plain patch build of a curved 15 x 15
+// lattice at the three qualities, with its triangle count.
+
+#include "formfx/BlockScaleForm.h"
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/MeshGrid.h"
+#include "formfx/NoFormEffect.h"
+#include "formfx/PatchMesh.h"
+#include "formfx/PatchTolerance.h"
+#include "formfx/WaterWobbleForm.h"
+#include "geometry/GLRenderer.h"
+#include "geometry/GLTexture.h"
+#include "geometry/RenderFlags.h"
+#include "geometry/ViewTransform.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+CGLRenderer& Renderer()
+{
+    static std::unique_ptr<CGLRenderer> renderer = [] {
+        auto r = std::make_unique<CGLRenderer>();
+        r->SetCanvasClientSize(1280, 1024);
+        r->Init(nullptr, 0);
+        SetGLRenderer(r.get());
+        return r;
+    }();
+    return *renderer;
+}
+
+// A texture of the object's size, made once per size.
+GLuint Texture(int w, int h)
+{
+    static std::vector<std::pair<int, GLuint>> made;
+    for (const auto& [key, name] : made)
+        if (key == w * 100000 + h) return name;
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u);
+    const GLuint name = static_cast<GLuint>(CreateGLTexture(pixels.data(), SIZE{w, h}, false));
+    made.emplace_back(w * 100000 + h, name);
+    return name;
+}
+
+enum Kind { kNone, kWobble, kWave, kBlock4, kBlock80 };
+
+std::unique_ptr<CFormEffect> Make(Kind kind)
+{
+    switch (kind) {
+    case kNone: return std::make_unique<CNoFormEffect>();
+    case kWobble: return CFormEffectRegistry::Instance().CreateEffect(3);
+    case kWave: return CFormEffectRegistry::Instance().CreateEffect(7);
+    default: {
+        auto block = std::make_unique<CBlockScaleForm>();
+        block->Params().degree = 60.0f;
+        block->H = block->V = kind == kBlock4 ? 4 : 80;
+        return block;
+    }
+    }
+}
+
+// args: effect kind, width, height.
+void BM_EffectFrame(benchmark::State& state)
+{
+    Renderer();
+    SetPatchTolerancesForQuality(1);
+    GetViewTransform().SetIdentity(1);
+    const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+    std::unique_ptr<CFormEffect> effect = Make(static_cast<Kind>(state.range(0)));
+    effect->SetRect(RECT{0, 0, w, h});
+    effect->SetTexCoords({0.0f, 1.0f}, {0.0f, 1.0f});
+    effect->SetTexture(Texture(w, h));
+    glEnable(GL_TEXTURE_2D);
+    auto frame = [](CFormEffect& e) {
+        e.SetDirty(1);
+        e.Draw(255);
+        glFinish();
+    };
+    float progress = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (auto* water = dynamic_cast<CWaterWobbleForm*>(effect.get())) water->Wave().Key().progress = (progress += 1.0f);
+        frame(*effect);
+    }
+    const double effectTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The baseline: as many "No Form FX" frames of the same object, right after.
+    std::unique_ptr<CFormEffect> none = Make(kNone);
+    none->SetRect(RECT{0, 0, w, h});
+    none->SetTexCoords({0.0f, 1.0f}, {0.0f, 1.0f});
+    none->SetTexture(Texture(w, h));
+    const auto baseStart = std::chrono::steady_clock::now();
+    for (int64_t k = 0; k < state.iterations(); ++k) frame(*none);
+    const double baseTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - baseStart).count();
+    state.counters["x_no_form_fx"] = baseTime > 0.0 ? effectTime / baseTime : 0.0;
+    GetViewTransform().SetIdentity(0);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind = kNone; kind <= kBlock80; ++kind) {
+        b->Args({kind, 256, 256});
+        b->Args({kind, 1024, 768});
+    }
+    b->ArgNames({"effect", "w", "h"});
+}
+BENCHMARK(BM_EffectFrame)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+// The plain patch build of a curved 15 x 15 lattice; arg: quality.
+void BM_PatchBuild(benchmark::State& state)
+{
+    std::vector<CFPoint> points;
+    BuildDefaultLattice(RECT{0, 0, 512, 512}, 15, 15, false, points);
+    for (int j = 0; j < 15; ++j)
+        for (int i = 0; i < 15; ++i) {
+            CFPoint& p = points[static_cast<size_t>(j * 15 + i)];
+            p.x += 20.0f * std::sin(static_cast<float>(j) * 0.9f);
+            p.y += 16.0f * std::cos(static_cast<float>(i) * 0.8f);
+        }
+    SetPatchTolerancesForQuality(static_cast<int>(state.range(0)));
+    int triangles = 0;
+    for (auto _ : state) {
+        CPatchMesh mesh;
+        mesh.SetLattice(points.data(), 15, 15);
+        mesh.Build();
+        triangles = mesh.GetTriangleCount();
+        benchmark::DoNotOptimize(mesh.GetTriangles());
+    }
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_PatchBuild)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond);
+
+} // namespace

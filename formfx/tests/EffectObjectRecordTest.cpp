@@ -1,0 +1,154 @@
+// Objects carrying the lattice and block effects stored and read back through the object record,
+// as project files, undo records and the clipboard do. VX_WRITE_FUZZ_SEEDS=<folder> also writes
+// each record there as a seed of the object fuzz target (fuzz/corpus/graph_object).
+
+#include "../../model/tests/SceneFixture.h"
+#include "formfx/BlockScaleForm.h"
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/WaterWobbleForm.h"
+#include "model/Ellipse.h"
+#include "model/ObjectFactory.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+#include <cstdio>
+#include <cstdlib>
+
+class EffectObjectRecordTest : public SceneTest {};
+
+TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
+{
+    InitializedScene();
+    for (int id : {3, 7, 3008}) {
+        CEllipse e;
+        e.width = 70;
+        e.height = 50;
+        e.BuildPath();
+        e.SetFrameRange(0, 10);
+        e.SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
+        if (auto* water = dynamic_cast<CWaterWobbleForm*>(e.GetFormEffect())) water->Wave().Key().strength = 25.0f;
+        if (auto* block = dynamic_cast<CBlockScaleForm*>(e.GetFormEffect())) {
+            block->Params().degree = 60.0f;
+            block->H = 3;
+            block->V = 5;
+        }
+        e.SetFrame(0, 1);
+        auto store = [](CGraphObj& o) {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                ar.WriteString(o.GetTypeName());
+                o.Serialize(ar);
+            }
+            std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+            file.Seek(0, CFile::begin);
+            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+            return bytes;
+        };
+        auto load = [](const std::vector<BYTE>& bytes) {
+            CMemFile file;
+            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            file.Seek(0, CFile::begin);
+            CArchive ar(&file, CArchive::load);
+            std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
+            if (read) read->Serialize(ar);
+            return read;
+        };
+        const std::vector<BYTE> record = store(e);
+        // Read back, an object stores what it read (the loader fits the effect to the object's
+        // texture rectangle first, which the object written here had not done yet).
+        std::unique_ptr<CGraphObj> read = load(record);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->GetFormEffect(), nullptr);
+        EXPECT_EQ(read->GetFormEffect()->GetType(), id);
+        const std::vector<BYTE> once = store(*read);
+        std::unique_ptr<CGraphObj> again = load(once);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(store(*again) == once) << id;
+        if (auto* block = dynamic_cast<CBlockScaleForm*>(again->GetFormEffect())) {
+            EXPECT_EQ(block->H, 3);
+            EXPECT_EQ(block->V, 5);
+        }
+        if (auto* water = dynamic_cast<CWaterWobbleForm*>(again->GetFormEffect())) EXPECT_EQ(water->Wave().Key().strength, 25.0f);
+        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
+            const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id);
+            if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(record.data(), 1, record.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
+}
+
+TEST_F(EffectObjectRecordTest, ADamagedLatticeFailsTheLoadAndKeepsTheOpenProject)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(3, 0, 0);
+    auto e = std::make_unique<CEllipse>();
+    e->width = 70;
+    e->height = 50;
+    e->BuildPath();
+    e->SetFrameRange(0, 3);
+    CGraphObj* object = e.get();
+    s.AddObject(std::move(e));
+    object->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(7));
+    const std::string path = m_folder.File("wave.anb");
+    ASSERT_TRUE(s.SaveFile(path));
+    std::vector<BYTE> good;
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        BYTE buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) good.insert(good.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    // The lattice header: grid size 10, the rectangle, H = V = 16.
+    const BYTE counts[8] = {16, 0, 0, 0, 16, 0, 0, 0};
+    size_t at = std::string::npos;
+    for (size_t k = 20; k + 8 <= good.size(); ++k)
+        if (std::equal(counts, counts + 8, good.begin() + static_cast<std::ptrdiff_t>(k)) && good[k - 20] == 0x00 &&
+            good[k - 19] == 0x00 && good[k - 18] == 0x20 && good[k - 17] == 0x41) {
+            at = k;
+            break;
+        }
+    ASSERT_NE(at, std::string::npos) << "no lattice record in the project file";
+
+    // The project open now: a different one, which the failed loads must leave alone.
+    s.GetProjectSet().canvasWidth = 77;
+    s.SetModifiedFlag(1);
+    const int objects = s.GetObjectCount();
+    struct Case {
+        const char* name;
+        int32_t h, v;
+        bool cut;
+    } cases[] = {{"H 3", 3, 16, false}, {"V 5000", 16, 5000, false}, {"points cut short", 16, 16, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> bad = good;
+        for (int b = 0; b < 4; ++b) {
+            bad[at + static_cast<size_t>(b)] = static_cast<BYTE>(c.h >> (8 * b));
+            bad[at + 4 + static_cast<size_t>(b)] = static_cast<BYTE>(c.v >> (8 * b));
+        }
+        if (c.cut) bad.resize(at + 8 + 100);
+        const std::string badPath = m_folder.File("bad.anb");
+        FILE* f = std::fopen(badPath.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bad.data(), 1, bad.size(), f);
+        std::fclose(f);
+        std::vector<std::string> boxes;
+        MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& t, const std::string&, UINT) {
+            boxes.push_back(t);
+            return IDOK;
+        });
+        EXPECT_FALSE(s.OpenFile(badPath));
+        SetMessageBoxHandler(previous);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Load File " + badPath + " Error!");
+        EXPECT_EQ(s.GetProjectSet().canvasWidth, 77);
+        EXPECT_EQ(s.GetObjectCount(), objects);
+        EXPECT_EQ(s.GetModifiedFlag(), 1);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What a dialog needs to talk to the program's value controls (the slider with its numeric field,
+// the numeric field, the slider bar) without knowing their classes: their change notifications,
+// their value and range messages, and the data exchange over those messages. The controls
+// themselves live with the panels; effect dialogs below them use only this.
+
+#include "platform/Dialog.h"
+
+// WM_COMMAND codes of the value controls (high word of wParam).
+constexpr UINT CCN_BEGINCHANGE = 2184;
+constexpr UINT CCN_CHANGE = 2185;
+constexpr UINT CCN_ENDCHANGE = 2186;
+
+// The value message of the slider controls: wParam 0 sets, 1 gets (see each control).
+constexpr UINT SLM_VALUE = 1313;
+// The range of a slider with its numeric field: wParam the minimum, lParam the maximum.
+constexpr UINT SLM_SETRANGE = 1314;
+
+// A slider-edit control's value as a float, or as an int through a float.
+void DDX_SliderEdit(CDataExchange* dx, int id, float& value);
+void DDX_SliderEditInt(CDataExchange* dx, int id, int& value);
+// Sets the range of the dialog's slider-edit control id.
+void SetSliderEditRange(CWnd* dialog, int id, int minimum, int maximum);

@@ -1,0 +1,242 @@
+// The grid form effects reached the user's way: the Effect menu's items in id order, chosen
+// through the attribute panel's effect page with "Keyframes Setup", their settings dialogs on
+// that page with keys and undo pairs, and the GIF export of a rippled object judged by giflib
+// against the frames the program renders.
+
+#include "../../model/tests/GoldenImage.h"
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/WaterWobbleForm.h"
+#include "gif/tests/GifTestUtil.h"
+#include "model/Comandmanger.h"
+#include "model/Frame.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
+#include "geometry/ValueControl.h"
+#include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
+#include "panels/SliderCtrlEdit.h"
+#include "platform/Menu.h"
+#include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
+#include "shell/AppCommands.h"
+#include "shell/MainFrm.h"
+#include "shell/tests/EmptyProject.h"
+#include "shell/tests/ProgramRun.h"
+#include "shell/VexaloomApp.h"
+
+#include <gif_lib.h>
+
+namespace {
+
+// The GIF's frames as the viewer shows them: each image drawn over what the previous one left.
+std::vector<std::vector<DWORD>> Composite(const giftest::GiflibFile& file)
+{
+    GifFileType* gif = file.gif;
+    const int w = gif->SWidth, h = gif->SHeight;
+    std::vector<DWORD> canvas(static_cast<size_t>(w * h), 0);
+    std::vector<std::vector<DWORD>> frames;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const std::vector<DWORD> table = file.Table(i);
+        const std::vector<DWORD> before = canvas;
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == gcb.TransparentColor || index >= static_cast<int>(table.size())) continue;
+                const int cx = d.Left + x, cy = d.Top + y;
+                if (cx < w && cy < h) canvas[static_cast<size_t>(cy * w + cx)] = 0xFF000000u | table[static_cast<size_t>(index)];
+            }
+        frames.push_back(canvas);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = d.Top; y < d.Top + d.Height && y < h; ++y)
+                for (int x = d.Left; x < d.Left + d.Width && x < w; ++x) canvas[static_cast<size_t>(y * w + x)] = 0;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = before;
+        }
+    }
+    return frames;
+}
+
+// Mean absolute difference of the colour channels where the rendered frame is opaque.
+double MeanDifference(const std::vector<DWORD>& a, const DWORD* b, size_t n)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if ((b[k] >> 24) == 0) continue;
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a[k] >> shift) & 0xFF) - static_cast<int>((b[k] >> shift) & 0xFF));
+        ++count;
+    }
+    return count ? sum / (3.0 * static_cast<double>(count)) : 0.0;
+}
+
+} // namespace
+
+struct FormEffectsFromTheMenuTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { StopProgram(app); }
+    void Start()
+    {
+        ASSERT_TRUE(StartProgram(app));
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+        EmptyTheStartingProject();
+    }
+    // The command of the registered form effect of id.
+    static UINT CommandOf(int id)
+    {
+        for (const auto& entry : CFormEffectRegistry::Instance().List())
+            if (entry.id == id) return static_cast<UINT>(entry.commandId);
+        return 0;
+    }
+    golden::CGoldenPicture* AddPicture(int frames)
+    {
+        CScene& s = GetScene();
+        s.SetCanvasSize(golden::kCanvasWidth, golden::kCanvasHeight);
+        s.GetProjectSet().outputWidth = golden::kCanvasWidth;
+        s.GetProjectSet().outputHeight = golden::kCanvasHeight;
+        s.GetFrameList()->SetFrameCount(frames, 0, 0);
+        auto o = std::make_unique<golden::CGoldenPicture>(golden::kCanvasWidth / 2.0f, golden::kCanvasHeight / 2.0f);
+        o->SetFrameRange(0, frames);
+        o->SetFrame(0, 1);
+        auto* raw = o.get();
+        s.AddObject(std::move(o));
+        raw->SetSelected(1);
+        return raw;
+    }
+    // Chooses the effect in the Effect menu and confirms "Keyframes Setup" with the times.
+    void Choose(int id, int in, int stay, int out)
+    {
+        ModalAnswer a;
+        a.result = IDOK;
+        a.act = [=](CWnd* dialog) {
+            for (auto [control, value] : {std::pair{418, in}, std::pair{422, stay}, std::pair{425, out}})
+                if (auto* field = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(control))) field->SetValue(value);
+            dialog->UpdateData(TRUE);
+        };
+        CModalScript::Push(ModalKind::Dialog, a);
+        frame->SendMessage(WM_COMMAND, CommandOf(id), 0);
+        PumpWaitingMessages();
+    }
+};
+
+TEST_F(FormEffectsFromTheMenuTest, TheEffectsAreListedInIdOrderAndAskForTheirKeyframes)
+{
+    Start();
+    std::vector<int> ids;
+    for (const auto& entry : CFormEffectRegistry::Instance().List()) ids.push_back(entry.id);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    for (int id : {3, 7, 3008}) EXPECT_NE(CommandOf(id), 0u) << id;
+    EXPECT_LT(CommandOf(3), CommandOf(7));
+    EXPECT_LT(CommandOf(7), CommandOf(3008));
+
+    golden::CGoldenPicture* picture = AddPicture(30);
+    const struct {
+        int id;
+        UINT templateId;
+    } cases[] = {{7, 1459}, {3, 1459}, {3008, 1367}};
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        Choose(c.id, 5, 10, 5);
+        ASSERT_EQ(picture->GetFormEffect()->GetType(), c.id);
+        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().flags, c.templateId) << c.id;
+        // The settings dialog sits on the Tool bar's effect page, which shows the effect chosen.
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr) << c.id;
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        EXPECT_EQ(dialog->GetParent(), page) << c.id;
+        ASSERT_NE(page->GetSettingsPage(), nullptr);
+        EXPECT_EQ(page->GetSettingsPage()->GetWindow(), dialog) << c.id;
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), c.id);
+        EXPECT_TRUE(page->GetStyle() & WS_VISIBLE);
+    }
+}
+
+TEST_F(FormEffectsFromTheMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoStep)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(30);
+    Choose(7, 0, 20, 0);
+    auto* effect = dynamic_cast<CWaterWobbleForm*>(picture->GetFormEffect());
+    ASSERT_NE(effect, nullptr);
+    CEffectSettingsDlg* page = effect->GetSettingsDialog();
+    ASSERT_NE(page, nullptr);
+    GetScene().SetCurrentFrame(7, 1);
+    GetComandManager().Clear();
+    const int keys = picture->GetKeySet().GetFormEffectTrack()->GetKeyCount();
+    float value = 120.0f;
+    page->GetDlgItem(690)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(690, CCN_ENDCHANGE), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    EXPECT_EQ(track.GetKeyCount(), keys + 1);
+    bool keyed = false;
+    for (int k = 0; k < track.GetKeyCount(); ++k) keyed |= track.GetKey(k)->GetFrame() == 7;
+    EXPECT_TRUE(keyed);
+}
+
+TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(6);
+    GetScene().SetFrameRange(0, 6);
+    const std::string plainPath = folder.File("plain.gif");
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.files = {plainPath};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
+    PumpWaitingMessages();
+
+    // Water wave keyed from Progress 0 at frame 0 to 20 at frame 5.
+    Choose(7, 0, 5, 0);
+    auto* effect = dynamic_cast<CWaterWobbleForm*>(picture->GetFormEffect());
+    ASSERT_NE(effect, nullptr);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    ASSERT_EQ(track.GetKeyCount(), 2);
+    effect->Wave().Key().progress = 20.0f;
+    picture->SetFrame(5, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    const std::string path = folder.File("wave.gif");
+    answer.files = {path};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
+    PumpWaitingMessages();
+
+    giftest::GiflibFile wave(giftest::ReadAll(path));
+    giftest::GiflibFile plain(giftest::ReadAll(plainPath));
+    ASSERT_NE(wave.gif, nullptr);
+    ASSERT_NE(plain.gif, nullptr);
+    ASSERT_EQ(wave.gif->ImageCount, 6);
+    const auto frames = Composite(wave);
+    const auto plainFrames = Composite(plain);
+    ASSERT_EQ(plainFrames.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        CFrame* f = GetScene().GetFrameList()->GetAt(i);
+        f->Render(i, 0);
+        const CArgbImage* rendered = f->GetArgbImage();
+        ASSERT_NE(rendered, nullptr);
+        ASSERT_EQ(static_cast<size_t>(rendered->PixelCount()), frames[static_cast<size_t>(i)].size());
+        EXPECT_LE(MeanDifference(frames[static_cast<size_t>(i)], rendered->pixels, frames[static_cast<size_t>(i)].size()), 4.0)
+            << "frame " << i;
+        if (i > 0) {
+            EXPECT_NE(frames[static_cast<size_t>(i)], plainFrames[static_cast<size_t>(i)]) << "frame " << i;
+        }
+    }
+}
