@@ -8,6 +8,8 @@
 #include "model/Star.h"
 #include "paint/Painter.h"
 
+#include <map>
+
 namespace {
 
 template <class T>
@@ -21,8 +23,8 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. The kinds still to come ("Text", "Movie", "Simulate Control",
-// "Figure Text") join this table as they land; until then a record naming one fails to load.
+// In the order files name them. The kinds still to come ("Text", "Movie", "Figure Text") join
+// this table as they land; until then a record naming one fails to load.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
@@ -32,11 +34,25 @@ const FactoryEntry kFactory[] = {
     {"Painter", &Make<CPainter>},
 };
 
+// Made on first use: registrars run during static initialisation in any order.
+std::map<std::string, ObjectTypeMaker>& RegisteredKinds()
+{
+    static std::map<std::string, ObjectTypeMaker> kinds;
+    return kinds;
+}
+
 }  // namespace
 
 std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string& typeName)
 {
     for (const FactoryEntry& entry : kFactory)
         if (typeName == entry.name) return entry.create();
+    const auto& kinds = RegisteredKinds();
+    if (auto it = kinds.find(typeName); it != kinds.end() && it->second) return it->second();
     return nullptr;
+}
+
+void RegisterObjectTypeName(const std::string& typeName, ObjectTypeMaker make)
+{
+    RegisteredKinds()[typeName] = make;
 }
