@@ -194,10 +194,9 @@ std::unique_ptr<CWnd> CSimProgress::CreateControl(const RECT* r)
     auto window = MakeWindow<CProgressCtrl>(0, PROGRESS_CLASS, "", DisabledStyle(), r, kControlId);
     if (!window) return nullptr;
     window->ModifyStyleEx(0, CommonExStyle());
-    // The position is sent before the range, and the default range is 0 to 100 already.
+    // The position goes before the range; a new bar's range is 0 to 100 already.
     window->SetPos(position);
     window->SetRange(0, 100);
-    window->SetPos(position);
     ApplyFocus(*window);
     return window;
 }
