@@ -146,9 +146,14 @@ TEST(SimCtrlProgramRun, SeventeenControlsOpenMoveCopyKeyExportAndUndo)
 
     // The picture for the closing note: the canvas with the seventeen controls.
     if (const char* shot = std::getenv("VEXALOOM_SIMCTL_SHOT"); shot && *shot) {
+        // F9 hides the lower pane, so that the whole canvas shows; F9 again brings it back.
+        command(ID_TIMELINE_FRAMEEDITOR);
+        PumpUntil([] { return false; }, 200);
         app->GetCanvas()->Redraw();
         PumpWaitingMessages();
         frame->Impl()->outer->grab().save(QString::fromUtf8(shot), "PNG");
+        command(ID_TIMELINE_FRAMEEDITOR);
+        PumpUntil([] { return false; }, 200);
     }
 
     // The user's steps with the Select tool on the canvas.
