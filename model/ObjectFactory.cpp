@@ -10,6 +10,8 @@
 #include "model/TextObject.h"
 #include "paint/Painter.h"
 
+#include <map>
+
 namespace {
 
 template <class T>
@@ -23,8 +25,8 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. The kinds still to come ("Movie", "Simulate Control") join this
-// table as they land; until then a record naming one fails to load.
+// In the order files name them. "Movie" joins this table when it lands; until then a record
+// naming one fails to load. Kinds built above this folder register their names at start-up.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
@@ -36,11 +38,25 @@ const FactoryEntry kFactory[] = {
     {"Figure Text", &Make<CFigureText>},
 };
 
+// Made on first use: registrars run during static initialisation in any order.
+std::map<std::string, ObjectTypeMaker>& RegisteredKinds()
+{
+    static std::map<std::string, ObjectTypeMaker> kinds;
+    return kinds;
+}
+
 }  // namespace
 
 std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string& typeName)
 {
     for (const FactoryEntry& entry : kFactory)
         if (typeName == entry.name) return entry.create();
+    const auto& kinds = RegisteredKinds();
+    if (auto it = kinds.find(typeName); it != kinds.end() && it->second) return it->second();
     return nullptr;
+}
+
+void RegisterObjectTypeName(const std::string& typeName, ObjectTypeMaker make)
+{
+    RegisteredKinds()[typeName] = make;
 }

@@ -10,3 +10,8 @@
 class CGraphObj;
 
 std::unique_ptr<CGraphObj> CreateObjectByTypeName(const std::string& typeName);
+
+// Kinds whose classes live above the object model (the simulated control of the tools) add
+// their name at static initialisation; a later registration of a name replaces the earlier one.
+using ObjectTypeMaker = std::unique_ptr<CGraphObj> (*)();
+void RegisterObjectTypeName(const std::string& typeName, ObjectTypeMaker make);

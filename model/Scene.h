@@ -163,6 +163,9 @@ public:
     int GetObjectsAtPoint(const POINT& point, std::vector<CGraphObj*>& objects) const;
     // The current tool may edit the object in place.
     bool CanEditObject(const CGraphObj* object) const;
+    // The Simulate Control Maker (tool 321) is current and the scene is drawn on the canvas: no
+    // frame renders off screen and nothing plays. Simulated controls then show at their real size.
+    bool IsSimCtrlMakerActive() const;
     // The selected objects' edit handles follow the view and the objects.
     void SetupSelectionHandles();
     // The pen tablet opened on the canvas; null without one.

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The palette button of the Simulate Control Maker.
+constexpr int kSimCtrlMakerToolId = 321;
+
 bool Hittable(const CScene& scene, const CGraphObj* object)
 {
     return object->IsVisible() && !object->IsLocked() && scene.IsObjectInFrame(object);
@@ -45,6 +48,17 @@ bool CScene::CanEditObject(const CGraphObj* object) const
     if (tool->GetId() == 408)
         if (auto* group = dynamic_cast<CToolGroup*>(tool); group && group->GetSubTool(group->GetCurrentSubTool())->GetId() == 408)
             return false;
+    return true;
+}
+
+bool CScene::IsSimCtrlMakerActive() const
+{
+    if (m_offscreen || m_playing) return false;
+    CTool* tool = GetCurrentTool();
+    if (!tool || tool->GetId() != kSimCtrlMakerToolId) return false;
+    // The maker shares its palette button with the icon extractor.
+    if (auto* group = dynamic_cast<CToolGroup*>(tool))
+        if (CTool* sub = group->GetSubTool(group->GetCurrentSubTool())) return sub->GetId() == kSimCtrlMakerToolId;
     return true;
 }
 

@@ -166,9 +166,16 @@ constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr int LB_ERR = -1;
 
+// Extended window styles of the simulated controls' windows.
+constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+constexpr DWORD WS_EX_RTLREADING = 0x00002000;
+constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
+
 // Scroll bars.
 constexpr DWORD SBS_HORZ = 0x0;
 constexpr DWORD SBS_VERT = 0x1;
+constexpr DWORD SBS_TOPALIGN = 0x2;
+constexpr DWORD SBS_LEFTALIGN = 0x2;
 
 // Trackbars (sliders).
 constexpr DWORD TBS_AUTOTICKS = 0x1;
@@ -191,6 +198,8 @@ constexpr UINT TBM_SETPOS = WM_USER + 5;
 constexpr UINT TBM_SETRANGE = WM_USER + 6;
 constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
 constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+constexpr UINT TBM_SETTIC = WM_USER + 4;
+constexpr UINT TBM_SETSEL = WM_USER + 10;
 constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
 constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
 constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
@@ -229,6 +238,10 @@ constexpr DWORD TCS_TABS = 0x0;
 constexpr DWORD TCS_BUTTONS = 0x100;
 constexpr DWORD TCS_MULTILINE = 0x200;
 constexpr DWORD TCS_BOTTOM = 0x2;
+constexpr DWORD TCS_HOTTRACK = 0x40;
+constexpr DWORD TCS_VERTICAL = 0x80;
+constexpr DWORD TCS_FIXEDWIDTH = 0x400;
+constexpr DWORD TCS_RAGGEDRIGHT = 0x800;
 constexpr DWORD TVS_HASBUTTONS = 0x1;
 constexpr DWORD TVS_HASLINES = 0x2;
 constexpr DWORD TVS_LINESATROOT = 0x4;

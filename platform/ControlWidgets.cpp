@@ -2,6 +2,7 @@
 
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
+#include "platform/DateTimeCtrl.h"
 #include "platform/Edit.h"
 #include "platform/GdiImpl.h"
 #include "platform/ListBox.h"
@@ -911,6 +912,15 @@ LRESULT SliderProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
     case TBM_SETTICFREQ:
         if (auto* q = qobject_cast<QSlider*>(s)) q->setTickInterval(static_cast<int>(wParam));
         return 0;
+    case TBM_SETTIC:
+        // The picture of the slider shows its own tick marks; the values are kept for it.
+        s->setProperty("vxTic", static_cast<int>(lParam));
+        return TRUE;
+    case TBM_SETSEL:
+        s->setProperty("vxSelStart", static_cast<int>(LOWORD(static_cast<DWORD>(lParam))));
+        s->setProperty("vxSelEnd", static_cast<int>(HIWORD(static_cast<DWORD>(lParam))));
+        if (wParam) s->update();
+        return 0;
     case TBM_SETPAGESIZE: { const int old = s->pageStep(); s->setPageStep(static_cast<int>(lParam)); return old; }
     case TBM_SETLINESIZE: { const int old = s->singleStep(); s->setSingleStep(static_cast<int>(lParam)); return old; }
     default:
@@ -925,7 +935,9 @@ QWidget* MakeSlider(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     auto* s = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
     s->setRange(0, 100);
     s->setPageStep(20);
-    if (static_cast<DWORD>(cs.style) & TBS_AUTOTICKS) s->setTickPosition(QSlider::TicksBelow);
+    const DWORD style = static_cast<DWORD>(cs.style);
+    if ((style & TBS_AUTOTICKS) && !(style & TBS_NOTICKS))
+        s->setTickPosition(style & TBS_BOTH ? QSlider::TicksBothSides : style & TBS_TOP ? QSlider::TicksAbove : QSlider::TicksBelow);
     ConnectSlider(s, wnd->m_hWnd, vertical);
     return s;
 }
@@ -1245,6 +1257,8 @@ const ControlClass* FindClass(const std::string& name)
         {UPDOWN_CLASS, MakeSpin, SpinProc, false},
         {PROGRESS_CLASS, MakeProgress, ProgressProc, false},
         {WC_TABCONTROL, MakeTab, GenericTextProc, false},
+        {DATETIMEPICK_CLASS, MakeDateTimePicker, DateTimePickerProc, false},
+        {MONTHCAL_CLASS, MakeMonthCalendar, MonthCalendarProc, false},
         {WC_TREEVIEW, MakeTree, GenericTextProc, true},
         {WC_LISTVIEW, MakeListView, GenericTextProc, true},
     };

@@ -17,3 +17,9 @@ void AfxNotifyCommand(HWND control, UINT code);
 LRESULT AfxNotifyParent(HWND control, NMHDR* header, UINT code);
 // Places an up-down control against its buddy once both have their places.
 void AfxAlignSpin(CWnd* wnd);
+
+// The date-time picker and the month calendar (platform/DateTimeCtrl.cpp).
+QWidget* MakeDateTimePicker(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent);
+LRESULT DateTimePickerProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+QWidget* MakeMonthCalendar(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent);
+LRESULT MonthCalendarProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);

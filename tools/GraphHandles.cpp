@@ -19,6 +19,7 @@
 #include "geometry/ViewTransform.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/TextArrangement.h"
+#include "tools/SimCtrlObject.h"
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 #include "tools/ToolWindows.h"
@@ -503,8 +504,9 @@ void CGraphHandles::DrawToolOverlay(CTool* tool, CWnd* canvas)
         else cornerMarks();
         return;
     case 321:
-        // The simulated control draws its own editing frame; until then its box shows.
-        cornerMarks();
+        // The simulated control draws the maker's handles itself.
+        if (auto* control = dynamic_cast<CSimCtrlObject*>(m_owner); control && selected) control->DrawHandles(nullptr);
+        else cornerMarks();
         return;
     case 326:
         return;
