@@ -267,6 +267,6 @@ RECT CShapeFill::BuildFromContours(const COutlineList& contours)
         m_set.GetOutlines().Add(std::move(outline));
     }
     m_rasterizer->GetBounds(&m_bounds);
-    return m_set.GetBounds();
+    return m_set.CShapeSet::GetBounds();
 }
 

@@ -76,8 +76,14 @@ FaceEntry FindFace(const GlyphFontSpec& font)
             int matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
             FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
             FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
-            entry.embolden = weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
-            entry.slant = font.italic && matchedSlant == FC_SLANT_ROMAN;
+            // Where the system's configuration synthesises a style, the match reports the weight
+            // or slant asked for and flags the synthesis (embolden, a shear matrix) instead.
+            FcBool synthBold = FcFalse;
+            FcMatrix* synthShear = nullptr;
+            FcPatternGetBool(match, FC_EMBOLDEN, 0, &synthBold);
+            FcPatternGetMatrix(match, FC_MATRIX, 0, &synthShear);
+            entry.embolden = weight >= 600 && (matchedWeight < FC_WEIGHT_DEMIBOLD || synthBold == FcTrue);
+            entry.slant = font.italic && (matchedSlant == FC_SLANT_ROMAN || (synthShear && synthShear->xy != 0));
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);

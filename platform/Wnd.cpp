@@ -795,11 +795,27 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     if (!outer) return;
     QRect area;
     CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
-    if (owner && OuterOf(owner) && (GetStyle() & WS_CHILD) == 0) area = OuterOf(owner)->frameGeometry();
-    else if (GetStyle() & WS_CHILD) area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
-    else area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const bool child = (GetStyle() & WS_CHILD) != 0;
+    QWidget* ownerWidget = owner ? OuterOf(owner) : nullptr;
+    if (ownerWidget && !child && ownerWidget->isVisible()) {
+        // A dialog owned by a pane inside the main window centres on that pane where the user
+        // sees it: its rectangle in screen coordinates, not in its parent's.
+        area = ownerWidget->isWindow() ? ownerWidget->frameGeometry()
+                                       : QRect(ownerWidget->mapToGlobal(QPoint(0, 0)), ownerWidget->size());
+    } else if (child) {
+        area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
+    } else {
+        area = screen;
+    }
     const QRect me = outer->frameGeometry();
-    outer->move(area.center() - QPoint(me.width() / 2, me.height() / 2));
+    QPoint topLeft = area.center() - QPoint(me.width() / 2, me.height() / 2);
+    if (!child) {
+        // Never partly off the screen, however small or near its edge the owner is.
+        topLeft.setX(std::max(screen.left(), std::min(topLeft.x(), screen.right() + 1 - me.width())));
+        topLeft.setY(std::max(screen.top(), std::min(topLeft.y(), screen.bottom() + 1 - me.height())));
+    }
+    outer->move(topLeft);
 }
 
 void CWnd::BringWindowToTop()
