@@ -268,6 +268,34 @@ public:
         Xdo(args);
     }
 
+    // How many windows of the process that owns `window` are on the screen: its main window,
+    // its dialogs and each open menu.
+    size_t VisibleWindowsOf(const std::string& window)
+    {
+        std::string pid = Xdo({"getwindowpid", window});
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
+        if (pid.empty()) return 0;
+        std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
+        size_t count = 0;
+        for (std::string id; lines >> id;) ++count;
+        return count;
+    }
+
+    // Opens a menu path from `window`: every key opens one more menu (Alt+F, then a submenu's
+    // letter or Right). A key that arrives before the menu it is meant for is open goes to the
+    // window below and is lost, so each key waits until the menu before it is on the screen.
+    // The item itself is chosen by the caller with MoreKeys.
+    bool OpenMenu(const std::string& window, const std::vector<std::string>& keys)
+    {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const size_t before = VisibleWindowsOf(window);
+            if (i == 0) Keys(window, {keys[i]});
+            else MoreKeys({keys[i]});
+            if (!Eventually([&] { return VisibleWindowsOf(window) > before; }, 30000)) return false;
+        }
+        return true;
+    }
+
     // A press at the first point, moves through the others with the button down, the release
     // at the last one.
     void Drag(const std::vector<std::pair<int, int>>& points)
@@ -495,7 +523,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const std::string docs = folder.File("docs");
     fs::create_directories(docs);
     const std::string saved = docs + "/first.anb";
-    desk.Keys(main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"a"});
     ASSERT_TRUE(desk.ChooseFile("Save As", saved));
     EXPECT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 30000));
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
@@ -503,7 +532,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     // New, then the recent file from the File menu, then New and Open.
     desk.Keys(main, {"ctrl+n"});
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
-    desk.Keys(main, {"alt+f"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
     desk.SettledShot("file-menu", window);
     desk.MoreKeys({"1"});
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << "the recent file did not open: " << desk.Name(main);
@@ -537,7 +566,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     }, 30000));
     window = desk.Geometry(main);
     const QImage beforeQuit = desk.SettledShot("before-quit", window);
-    desk.Keys(main, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
     EXPECT_EQ(WaitFor(first, 60000), 0) << ReadText(folder.File("first.txt"));
     EXPECT_NEAR(FirstPaneSize(profile), 440, 3) << ReadText(profile);
     EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
@@ -556,7 +586,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_LT(ChangedShare(beforeQuit, afterStart, panes), 0.03) << "the window's panes did not come back as they were";
 
     // View > Load Default Windows Layout (the last entry of the View menu) puts the bar back.
-    desk.Keys(main2, {"alt+v", "Up", "Return"});
+    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+v"}));
+    desk.MoreKeys({"Up", "Return"});
     const QImage defaults = desk.SettledShot("default-layout", restored, 15000, &afterStart);
     EXPECT_GT(ChangedShare(afterStart, defaults, panes), 0.05) << "the default layout changed nothing";
 
@@ -571,7 +602,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_NE(secondCode, -2) << "the second copy did not end";
     EXPECT_EQ(::kill(again, 0), 0) << "the first copy ended too";
 
-    desk.Keys(main2, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+f"}));
+    desk.MoreKeys({"x"});
     EXPECT_EQ(WaitFor(again, 60000), 0) << ReadText(folder.File("again.txt"));
     EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
     desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
@@ -720,7 +752,8 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     const std::string docs = folder.File("docs");
     fs::create_directories(docs);
     const std::string saved = docs + "/drawing.anb";
-    desk.Keys(main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"a"});
     ASSERT_TRUE(desk.ChooseFile("Save As", saved));
     EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
     ASSERT_TRUE(fs::exists(saved));
@@ -778,7 +811,8 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_TRUE(Eventually([&] { return fs::file_size(saved) != fs::file_size(folder.File("drawing-first.anb")); }, 30000));
     // Exit, with the copied shapes still on the clipboard: the File menu measures them as it
     // opens, and the saved project must not come out of that as changed.
-    desk.Keys(main, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
     int status = 0;
     bool ended = false;
     Eventually([&] {
@@ -946,10 +980,12 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     const QImage typed = desk.SettledShot("delays-typed", window);
 
     const std::string saved = folder.File("frames.anb");
-    desk.Keys(started.main, {"alt+f", "a"});
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
+    desk.MoreKeys({"a"});
     ASSERT_TRUE(desk.ChooseFile("Save As", saved));
     EXPECT_TRUE(desk.WaitForName(started.main, "frames.anb - Vexaloom", 30000)) << desk.Name(started.main);
-    desk.Keys(started.main, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
+    desk.MoreKeys({"x"});
     EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
 
     const SavedFrames frames = ReadSavedFrames(saved);
@@ -1023,7 +1059,8 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
         desk.SettledShot("wm-" + name, r);
         r = desk.OuterGeometry(main);
         outer.push_back(r);
-        desk.Keys(main, {"alt+f", "x"});
+        ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
         ASSERT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File(name + ".txt"));
         kept.push_back(KeptWindowRect(desk.UserFolder()));
         EXPECT_EQ(Describe(kept.back()), Describe(r)) << "start " << start << ": the kept rectangle is not the window's";
@@ -1040,7 +1077,8 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
     const QImage large = desk.SettledShot("wm-large", Rect{0, 0, 1280, 1024});
     const Rect r = desk.OuterGeometry(main);
     EXPECT_EQ(Describe(r), Describe(Rect{0, 0, 1280, 1024}));
-    desk.Keys(main, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
     EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("large.txt"));
     desk.Keep({"wm-start0", "wm-start2", "wm-large"});
 }
@@ -1063,18 +1101,17 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     const Rect window = desk.OuterGeometry(main);
 
     // The window manager gives the keyboard to the window it activates; menus are opened only
-    // once the main window is active again after a dialog.
-    // A menu opens a moment after its key, later still while the program renders after an
-    // export: each key waits for the one before to have been taken.
+    // once the main window is active again after a dialog. Every key but the last opens a menu.
     auto menu = [&](const std::vector<std::string>& keys) {
         desk.Xdo({"windowactivate", "--sync", main});
         Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        desk.Keys(main, {keys.front()});
-        for (size_t i = 1; i < keys.size(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            desk.MoreKeys({keys[i]});
+        if (!desk.OpenMenu(main, std::vector<std::string>(keys.begin(), keys.end() - 1))) {
+            desk.Shot("menu-not-open");
+            desk.Keep({"menu-not-open"});
+            FAIL() << "the menu did not open; active window " << desk.Xdo({"getactivewindow"}) << " main " << main
+                   << " focus " << desk.Xdo({"getwindowfocus"});
         }
+        desk.MoreKeys({keys.back()});
     };
     // File > Export Animation > GIF Animation, "first" typed.
     menu({"alt+f", "e", "g"});
@@ -1146,10 +1183,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const QImage selected = desk.SettledShot("selected", window);
 
     // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
-    desk.Keys(main, {"alt+c"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    desk.MoreKeys({"Right"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
     desk.Shot("effect-submenu");
     desk.MoreKeys({"Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -1178,10 +1212,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     // File > Export Animation > GIF Animation.
-    desk.Keys(main, {"alt+f"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    desk.MoreKeys({"e"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"g"});
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "rippled"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/rippled.GIF") && fs::file_size(home + "/rippled.GIF") > 1000; }, 60000));
@@ -1432,14 +1463,16 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
 
     // The circle text selected, converted, undone and redone, then saved.
     desk.Click(canvas.x + kTextPlaces[2].x, canvas.y + kTextPlaces[2].y - 10);
-    desk.Keys(main, {"alt+e", "f"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"}));
+    desk.MoreKeys({"f"});
     desk.SettledShot("converted", window);
     desk.Keys(main, {"ctrl+z"});
     desk.Keys(main, {"ctrl+y"});
     desk.Keys(main, {"ctrl+s"});
     EXPECT_TRUE(Eventually([&] { return CountOf(SavedObjectKinds(path), "Figure Text") == 2; }, 30000))
         << "the converted circle text was not saved as Figure Text";
-    desk.Keys(main, {"alt+f", "x"});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
     WaitFor(started.pid, 60000);
 
     std::vector<std::string> texts;
