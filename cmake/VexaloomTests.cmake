@@ -1,13 +1,19 @@
 # One GoogleTest executable per folder; every test name starts with the folder and a dot,
-# so that one folder's tests run alone with `ctest -R '^gif\.'`.
+# so that one folder's tests run alone with `ctest -R '^gif\.'`. LOCK names a resource that the
+# executable's tests hold while they run: ctest runs no two tests of the same lock at once.
 find_package(GTest QUIET)
 
 function(vexaloom_add_tests folder)
   if(NOT VEXALOOM_TESTS)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "LOCK" "" ${ARGN})
   set(target test_${folder})
-  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/TestRuntime.cpp ${CMAKE_SOURCE_DIR}/cmake/TestLeakCheck.cpp)
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/cmake/TestRuntime.cpp ${CMAKE_SOURCE_DIR}/cmake/TestLeakCheck.cpp)
   target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   include(GoogleTest)
@@ -16,5 +22,5 @@ function(vexaloom_add_tests folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      TIMEOUT 300)
+      TIMEOUT 300 ${lock})
 endfunction()

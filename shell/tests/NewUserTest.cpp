@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -268,30 +269,46 @@ public:
         Xdo(args);
     }
 
-    // How many windows of the process that owns `window` are on the screen: its main window,
-    // its dialogs and each open menu.
-    size_t VisibleWindowsOf(const std::string& window)
+    // The windows of the process that owns `window` that are on the screen: its main window,
+    // its dialogs, each open menu and any tooltip.
+    std::set<std::string> VisibleWindowsOf(const std::string& window)
     {
         std::string pid = Xdo({"getwindowpid", window});
         while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
-        if (pid.empty()) return 0;
+        std::set<std::string> ids;
+        if (pid.empty()) return ids;
         std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
-        size_t count = 0;
-        for (std::string id; lines >> id;) ++count;
-        return count;
+        for (std::string id; lines >> id;) ids.insert(id);
+        return ids;
     }
 
     // Opens a menu path from `window`: every key opens one more menu (Alt+F, then a submenu's
     // letter or Right). A key that arrives before the menu it is meant for is open goes to the
-    // window below and is lost, so each key waits until the menu before it is on the screen.
-    // The item itself is chosen by the caller with MoreKeys.
+    // window below and is lost, so each key waits until a window that was not there before (the
+    // menu) is on the screen; a tooltip that goes away meanwhile does not count. The item itself
+    // is chosen by the caller with MoreKeys.
+    // Right after a dialog closes, the window can have the X focus before the toolkit has made
+    // it the active window again; a menu's Alt key pressed in that moment is not a shortcut yet
+    // and is dropped. As a user does when no menu comes, the first key is pressed once more.
     bool OpenMenu(const std::string& window, const std::vector<std::string>& keys)
     {
         for (size_t i = 0; i < keys.size(); ++i) {
-            const size_t before = VisibleWindowsOf(window);
-            if (i == 0) Keys(window, {keys[i]});
-            else MoreKeys({keys[i]});
-            if (!Eventually([&] { return VisibleWindowsOf(window) > before; }, 30000)) return false;
+            const std::set<std::string> before = VisibleWindowsOf(window);
+            auto opened = [&](int timeoutMs) {
+                return Eventually([&] {
+                    for (const std::string& id : VisibleWindowsOf(window))
+                        if (!before.count(id)) return true;
+                    return false;
+                }, timeoutMs);
+            };
+            if (i == 0) {
+                Keys(window, {keys[i]});
+                if (opened(10000)) continue;
+                Keys(window, {keys[i]});
+            } else {
+                MoreKeys({keys[i]});
+            }
+            if (!opened(30000)) return false;
         }
         return true;
     }
@@ -321,10 +338,31 @@ public:
         const std::string dialog = WaitForWindow("^" + title + "$", 30000);
         if (dialog.empty()) return false;
         const Rect r = Geometry(dialog);
+        const std::set<std::string> shown = VisibleWindowsOf(dialog);
         Xdo({"mousemove", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2), "windowfocus", dialog, "sleep", "0.3",
              "type", "--delay", "15", path});
+        // While the name is typed the dialog may list the folders that complete it; Return would
+        // go to that list. The list closes once the typed name matches nothing.
+        Eventually([&] {
+            for (const std::string& id : VisibleWindowsOf(dialog))
+                if (!shown.count(id)) return false;
+            return true;
+        }, 10000);
         Xdo({"key", "Return"});
-        return Eventually([&] { return Windows("^" + title + "$").empty(); }, 30000);
+        if (Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return true;
+        // A dialog still reading its folder when the name was typed may have emptied the name
+        // field once the folder came in; the user sees the empty field and types the name again.
+        Xdo({"windowfocus", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "15", path});
+        Eventually([&] {
+            for (const std::string& id : VisibleWindowsOf(dialog))
+                if (!shown.count(id)) return false;
+            return true;
+        }, 10000);
+        Xdo({"key", "Return"});
+        if (Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return true;
+        Shot("choose-file-failed");
+        Keep({"choose-file-failed"});
+        return false;
     }
 
     // Starts openbox, with its default settings, as the window manager of this desk; empty when
