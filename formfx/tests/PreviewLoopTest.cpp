@@ -1,3 +1,4 @@
+#include "formfx/SkewForm.h"
 #include "formfx/tests/FakeEffects.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
@@ -115,6 +116,51 @@ TEST_F(PreviewLoopTest, AQuitEndsTheLoopAndStaysQueued)
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 4u);
+}
+
+// Skew's drag adds the motion in the object's own pixels to its shear, and ends as the preview
+// does.
+TEST_F(PreviewLoopTest, ASkewDragAddsTheMotionUntilItEnds)
+{
+    struct Case {
+        const char* name;
+        HWND to;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"left up", canvas.m_hWnd, WM_LBUTTONUP},
+        {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
+        {"capture taken", other.m_hWnd, WM_USER + 2},
+        {"quit", nullptr, WM_QUIT},
+    };
+    for (const Case& c : cases) {
+        ResetMessageQueue();
+        CSkewForm skew;
+        CObjectTransform t;
+        t.position = CFPoint(20.0f, 10.0f);
+        skew.SetTransform(t);
+        int changes = 0;
+        skew.SetChangeCallback([&] { ++changes; });
+        Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(55, 52));
+        Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 45));
+        if (c.to) {
+            Post(c.to, c.message);
+            Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 90)); // after the end: not added
+        } else {
+            PostQuitMessage(3);
+        }
+        EXPECT_EQ(skew.TrackPreview(MK_LBUTTON, &canvas, 50, 50), 1);
+        EXPECT_EQ(skew.Params().Key().skew, CFPoint(10.0f, -5.0f)) << c.name;
+        EXPECT_EQ(changes, 2) << c.name;
+        EXPECT_EQ(skew.IsDirty(), 1);
+        EXPECT_NE(::GetCapture(), canvas.m_hWnd) << c.name;
+        if (!c.to) {
+            MSG msg;
+            ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+        }
+        ::ReleaseCapture();
+    }
 }
 
 TEST_F(PreviewLoopTest, OtherMessagesAreDispatched)
