@@ -1219,6 +1219,60 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     desk.Keep({"effect-submenu", "keyframes-setup", "rippled", "water-wave", "playing"});
 }
 
+// ---- A mesh effect chosen from the Effect menu and its Degree dragged ------------------------
+
+// A striped picture selected, Effect > 2D Form Effect > Twirl with "Keyframes Setup" confirmed,
+// then "Degree" dragged along its track on the Tool bar's effect page: the picture spins.
+TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(551); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage empty = desk.SettledShot("empty", window);
+    const Rect canvas = FindCanvas(empty, window);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+
+    const int side = 256;
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, ((x / 16) % 2) ^ ((y / 16) % 2) ? qRgb(0xE0, 0x30, 0x10) : qRgb(0x20, 0xB0, 0xF0));
+    const std::string path = folder.File("stripes.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    desk.Keys(main, {"ctrl+i"});
+    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    desk.SettledShot("picture", window, 15000, &empty);
+    desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
+    const QImage selected = desk.SettledShot("selected", window);
+
+    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", "Fly", "Skew", "Twirl".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down"});
+    desk.Shot("twirl-in-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage chosen = desk.SettledShot("twirl-chosen", screen, 15000, &selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show Twirl's settings";
+
+    // "Degree" is the first slider: pressed on its track it jumps there, then dragged on.
+    const int trackY = window.y + 201;
+    desk.Drag({{window.x + 50, trackY}, {window.x + 70, trackY}, {window.x + 90, trackY}});
+    const QImage twirled = desk.SettledShot("twirl-degree", screen, 15000, &chosen);
+    EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
+    desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
+}
+
 // ---- The navigator on a large project ---------------------------------------------------------
 
 namespace {
