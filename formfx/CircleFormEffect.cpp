@@ -3,14 +3,6 @@
 #include "formfx/CircleFormMesh.h"
 #include "formfx/FormEffectRegistrar.h"
 
-const CScalarMeshEffect::Config CCircleFormEffect::kConfig{3007,
-                                                           0.0f,
-                                                           CScalarEffectParams::Compare::exact,
-                                                           CScalarEffectParams::Storage::value,
-                                                           CScalarEffectParams::kRising,
-                                                           StepKind::wrapAfter100,
-                                                           Rebuild::whenMissingOrDirty};
-
 namespace {
 const CFormEffectRegistrar<CCircleFormEffect> g_registrar(1, &CCircleFormEffect::CreateDefaultParams);
 }

@@ -9,7 +9,7 @@
 
 class CCircleFormEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1359>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = StandardDrawn(3007, CScalarEffectParams::kRising);
 
     CCircleFormEffect() : CFormEffectWithDialog(kConfig.typeId, kConfig) {}
 

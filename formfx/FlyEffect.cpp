@@ -5,14 +5,6 @@
 #include "formfx/SettingsRecord.h"
 #include "platform/Archive.h"
 
-const CScalarMeshEffect::Config CFlyEffect::kConfig{20,
-                                                    0.0f,
-                                                    CScalarEffectParams::Compare::exact,
-                                                    CScalarEffectParams::Storage::value,
-                                                    CScalarEffectParams::kFalling,
-                                                    StepKind::wrapAfter100,
-                                                    Rebuild::whenMissingOrDirty};
-
 namespace {
 const CFormEffectRegistrar<CFlyEffect> g_registrar(1, &CFlyEffect::CreateDefaultParams);
 }

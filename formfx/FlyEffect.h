@@ -16,7 +16,7 @@ constexpr int kFlyStripsBuild = 67;
 
 class CFlyEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1344>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = StandardDrawn(20, CScalarEffectParams::kFalling);
     static constexpr int32_t kDefaultStrips = 120;
 
     CFlyEffect() : CFormEffectWithDialog(kConfig.typeId, kConfig) {}

@@ -146,6 +146,11 @@ void CFormEffect::DrawStandard2D(int alpha, bool filterByFlags, Rebuild rebuild)
         glLoadIdentity();
         glEndList();
     }
+    CallListUnderObject(list);
+}
+
+void CFormEffect::CallListUnderObject(unsigned list) const
+{
     LoadObjectMatrix();
     EnableClip(1);
     glCallList(list);

@@ -117,6 +117,8 @@ protected:
     void DrawStandard2D(int alpha, bool filterByFlags, Rebuild rebuild = Rebuild::whenMissingOrDirty);
     // Model-view := view transform followed by the object transform.
     void LoadObjectMatrix() const;
+    // Replays a compiled list under the object's matrix with the clip on around it.
+    void CallListUnderObject(unsigned list) const;
     // Deletes the mesh and builds a new one.
     void RebuildMesh();
 

@@ -1,18 +1,10 @@
 #include "formfx/IllusionEffect.h"
 
 #include "formfx/FormEffectRegistrar.h"
+#include "formfx/SettingsRecord.h"
 #include "formfx/IllusionMesh.h"
-#include "platform/Archive.h"
 
 #include <GL/gl.h>
-
-const CScalarMeshEffect::Config CIllusionEffect::kConfig{1000,
-                                                         100.0f,
-                                                         CScalarEffectParams::Compare::tolerant,
-                                                         CScalarEffectParams::Storage::idAndValue,
-                                                         CScalarEffectParams::kFalling,
-                                                         StepKind::wrapAt100,
-                                                         Rebuild::whenDirty};
 
 namespace {
 const CFormEffectRegistrar<CIllusionEffect> g_registrar(1, &CIllusionEffect::CreateDefaultParams);
@@ -26,15 +18,7 @@ CIllusionEffect::CIllusionEffect() : CFormEffectWithDialog(kConfig.typeId, kConf
 
 void CIllusionEffect::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << alpha;
-        m_params.Serialize(ar);
-        return;
-    }
-    float read = alpha;
-    ar >> read;
-    m_params.Serialize(ar);
-    alpha = read;
+    SerializeSettingThenParams(ar, alpha, m_params);
 }
 
 std::unique_ptr<CMesh> CIllusionEffect::CreateMesh()
@@ -92,11 +76,7 @@ void CIllusionEffect::Draw(int opacity)
         glLoadIdentity();
         glEndList();
     }
-    LoadObjectMatrix();
-    EnableClip(1);
-    glCallList(list);
-    EnableClip(0);
-    glLoadIdentity();
+    CallListUnderObject(list);
 }
 
 std::vector<CSliderField> CIllusionEffect::GetSliderFields()

@@ -10,7 +10,7 @@
 
 class CIllusionEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1412>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = DirtyDrawn(1000, 100.0f);
 
     CIllusionEffect();
 
@@ -22,8 +22,6 @@ public:
     void Serialize(CArchive& ar) override;
     std::unique_ptr<CMesh> CreateMesh() override;
     std::vector<CSliderField> GetSliderFields() override;
-    virtual void ReservedSlot() {}
-    virtual std::unique_ptr<CEffectParams> CreateParams() const { return CreateDefaultParams(); }
 
     static std::unique_ptr<CEffectParams> CreateDefaultParams() { return MakeParams(kConfig); }
     // The alpha byte of copy q of n (n - 1 is the object) at the object's opacity (0..255) and

@@ -4,14 +4,6 @@
 #include "formfx/LibrateMesh.h"
 #include "formfx/SettingsRecord.h"
 
-const CScalarMeshEffect::Config CLibrateFormEffect::kConfig{3009,
-                                                            0.0f,
-                                                            CScalarEffectParams::Compare::exact,
-                                                            CScalarEffectParams::Storage::value,
-                                                            CScalarEffectParams::kFalling,
-                                                            StepKind::wrapAfter100,
-                                                            Rebuild::whenMissingOrDirty};
-
 namespace {
 const CFormEffectRegistrar<CLibrateFormEffect> g_registrar(1, &CLibrateFormEffect::CreateDefaultParams);
 constexpr float kStrength = 5.0f, kFrequency = 10.0f, kVelocity = 5.0f;

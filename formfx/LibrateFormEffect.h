@@ -14,7 +14,7 @@ constexpr int kLibrateWaveBuild = 67;
 
 class CLibrateFormEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1426>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = StandardDrawn(3009, CScalarEffectParams::kFalling);
 
     CLibrateFormEffect();
 

@@ -4,14 +4,6 @@
 #include "formfx/RotateCircleMesh.h"
 #include "formfx/SettingsRecord.h"
 
-const CScalarMeshEffect::Config CRotateCircleEffect::kConfig{3010,
-                                                             0.0f,
-                                                             CScalarEffectParams::Compare::exact,
-                                                             CScalarEffectParams::Storage::value,
-                                                             CScalarEffectParams::kFalling,
-                                                             StepKind::wrapAfter100,
-                                                             Rebuild::whenMissingOrDirty};
-
 namespace {
 const CFormEffectRegistrar<CRotateCircleEffect> g_registrar(1, &CRotateCircleEffect::CreateDefaultParams);
 }

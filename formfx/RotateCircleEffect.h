@@ -12,7 +12,7 @@ constexpr int kRotateCircleRadiusBuild = 67;
 
 class CRotateCircleEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1427>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = StandardDrawn(3010, CScalarEffectParams::kFalling);
     static constexpr float kDefaultRadius = 10.0f;
     static constexpr float kMaxRadius = 1000.0f;
 

@@ -26,12 +26,31 @@ public:
         StepKind step;
         Rebuild rebuild;
     };
+    // The effects drawn by the standard draw: value from 0, compared exactly, stored alone,
+    // counted past 100 back to 0 by the preview.
+    static constexpr Config StandardDrawn(int32_t typeId, const CScalarEffectParams::Presets& presets)
+    {
+        return {typeId, 0.0f, CScalarEffectParams::Compare::exact, CScalarEffectParams::Storage::value, presets,
+                StepKind::wrapAfter100, Rebuild::whenMissingOrDirty};
+    }
+    // The effects rebuilt only when dirty: compared within 0.0001, stored with their type id,
+    // falling presets, restarted at 0 by the preview once at 100.
+    static constexpr Config DirtyDrawn(int32_t typeId, float defaultValue)
+    {
+        return {typeId, defaultValue, CScalarEffectParams::Compare::tolerant, CScalarEffectParams::Storage::idAndValue,
+                CScalarEffectParams::kFalling, StepKind::wrapAt100, Rebuild::whenDirty};
+    }
 
     int GetCategory() const override { return 1; }
     int HasStayOnly() const override { return 0; }
     void Step() override;
     void Draw(int alpha) override { DrawStandard2D(alpha, false, m_config.rebuild); }
     CEffectParams& GetParams() override { return m_params; }
+
+    // Two slots some of these effects carry after CreateMesh: nothing, then a parameter object
+    // with the effect's defaults (what the registration makes).
+    virtual void ReservedSlot() {}
+    virtual std::unique_ptr<CEffectParams> CreateParams() const { return MakeParams(m_config); }
 
     CScalarEffectParams& Params() { return m_params; }
     float Value() const { return m_params.GetValue(); }

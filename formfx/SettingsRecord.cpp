@@ -1,5 +1,6 @@
 #include "formfx/SettingsRecord.h"
 
+#include "formfx/EffectParams.h"
 #include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
@@ -27,4 +28,17 @@ void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t
     int32_t read = fallback;
     if (GetFileBuild() >= sinceBuild) ar >> read;
     value = std::clamp(read, minimum, maximum);
+}
+
+void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params)
+{
+    if (ar.IsStoring()) {
+        ar << setting;
+        params.Serialize(ar);
+        return;
+    }
+    float read = setting;
+    ar >> read;
+    params.Serialize(ar);
+    setting = read;
 }

@@ -8,7 +8,12 @@
 #include <cstdint>
 
 class CArchive;
+class CEffectParams;
 
 void SerializeLaterSetting(CArchive& ar, int sinceBuild, float& value, float minimum, float maximum, float fallback);
 void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t minimum, int32_t maximum,
                            int32_t fallback);
+
+// A setting stored before the key value (Twirl's maximum angle, Illusion's alpha): on load both
+// are read before either changes.
+void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params);

@@ -1,18 +1,10 @@
 #include "formfx/TwirlEffect.h"
 
 #include "formfx/FormEffectRegistrar.h"
+#include "formfx/SettingsRecord.h"
 #include "formfx/TwirlMesh.h"
-#include "platform/Archive.h"
 
 #include <algorithm>
-
-const CScalarMeshEffect::Config CTwirlEffect::kConfig{204,
-                                                      4.0f,
-                                                      CScalarEffectParams::Compare::tolerant,
-                                                      CScalarEffectParams::Storage::idAndValue,
-                                                      CScalarEffectParams::kFalling,
-                                                      StepKind::wrapAt100,
-                                                      Rebuild::whenDirty};
 
 namespace {
 const CFormEffectRegistrar<CTwirlEffect> g_registrar(1, &CTwirlEffect::CreateDefaultParams);
@@ -30,15 +22,7 @@ CTwirlEffect::~CTwirlEffect() = default;
 
 void CTwirlEffect::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << maxAngle;
-        m_params.Serialize(ar);
-        return;
-    }
-    float angle = maxAngle;
-    ar >> angle;
-    m_params.Serialize(ar);
-    maxAngle = angle;
+    SerializeSettingThenParams(ar, maxAngle, m_params);
 }
 
 std::unique_ptr<CMesh> CTwirlEffect::CreateMesh()

@@ -14,7 +14,7 @@ class CTwirlMesh;
 
 class CTwirlEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1362>> {
 public:
-    static const Config kConfig;
+    static constexpr Config kConfig = DirtyDrawn(204, 4.0f);
 
     CTwirlEffect();
     ~CTwirlEffect() override;
@@ -26,8 +26,6 @@ public:
     // The grid turned by the Degree (a copy: the grid itself stays with the effect).
     std::unique_ptr<CMesh> CreateMesh() override;
     std::vector<CSliderField> GetSliderFields() override;
-    virtual void ReservedSlot() {}
-    virtual std::unique_ptr<CEffectParams> CreateParams() const { return CreateDefaultParams(); }
 
     static std::unique_ptr<CEffectParams> CreateDefaultParams() { return MakeParams(kConfig); }
 

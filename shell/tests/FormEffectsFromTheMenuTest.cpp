@@ -135,6 +135,22 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
         frame->SendMessage(WM_COMMAND, CommandOf(id), 0);
         PumpWaitingMessages();
     }
+    // The program started on a picture over six frames, and that exported without an effect.
+    golden::CGoldenPicture* StartWithSixFrames(std::vector<std::vector<DWORD>>& plainFrames)
+    {
+        Start();
+        golden::CGoldenPicture* picture = AddPicture(6);
+        GetScene().SetFrameRange(0, 6);
+        plainFrames = Export(folder.File("plain.gif"));
+        return picture;
+    }
+    static bool HasKeyAt(CGraphObj* object, int frame)
+    {
+        CEffectKeyTrack& track = *object->GetKeySet().GetFormEffectTrack();
+        for (int k = 0; k < track.GetKeyCount(); ++k)
+            if (track.GetKey(k)->GetFrame() == frame) return true;
+        return false;
+    }
     // File > Export Animation > GIF Animation to path; the file's frames as giflib reads them.
     std::vector<std::vector<DWORD>> Export(const std::string& path)
     {
@@ -222,9 +238,7 @@ TEST_F(FormEffectsFromTheMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoSte
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
     CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
     EXPECT_EQ(track.GetKeyCount(), keys + 1);
-    bool keyed = false;
-    for (int k = 0; k < track.GetKeyCount(); ++k) keyed |= track.GetKey(k)->GetFrame() == 7;
-    EXPECT_TRUE(keyed);
+    EXPECT_TRUE(HasKeyAt(picture, 7));
 }
 
 TEST_F(FormEffectsFromTheMenuTest, TheSimpleMeshEffectsAskForInStayAndOutAndShowTheirPagesOverTheSettingsArea)
@@ -274,19 +288,15 @@ TEST_F(FormEffectsFromTheMenuTest, TwirlsDegreeDragKeysTheCurrentFrameAsOneUndoS
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
     CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
     EXPECT_EQ(track.GetKeyCount(), keys + 1);
-    bool keyed = false;
-    for (int k = 0; k < track.GetKeyCount(); ++k) keyed |= track.GetKey(k)->GetFrame() == 7;
-    EXPECT_TRUE(keyed);
+    EXPECT_TRUE(HasKeyAt(picture, 7));
     picture->SetFrame(7, 0);
     EXPECT_EQ(dynamic_cast<CTwirlEffect*>(picture->GetFormEffect())->Value(), 60.0f);
 }
 
 TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders)
 {
-    Start();
-    golden::CGoldenPicture* picture = AddPicture(6);
-    GetScene().SetFrameRange(0, 6);
-    const auto plainFrames = Export(folder.File("plain.gif"));
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
 
     // Twirl keyed from 0 at frame 0 to 100 at frame 5.
     Choose(204, 0, 5, 0);
@@ -312,10 +322,8 @@ TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders
 
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
 {
-    Start();
-    golden::CGoldenPicture* picture = AddPicture(6);
-    GetScene().SetFrameRange(0, 6);
-    const auto plainFrames = Export(folder.File("plain.gif"));
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
 
     // Water wave keyed from Progress 0 at frame 0 to 20 at frame 5.
     Choose(7, 0, 5, 0);

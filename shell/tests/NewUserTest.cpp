@@ -1149,25 +1149,33 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
 
 // ---- A form effect chosen from the Effect menu, its strength dragged, played and exported -------
 
-// A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
-// "Keyframes Setup" confirmed, "Strength" dragged, the animation played and exported as a GIF.
-TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
+namespace {
+
+// The program on the desk with a 256 x 256 picture of stripes across and down (a ripple or a
+// twirl bends them where it shows) placed and selected.
+struct StripedPictureDesk {
+    std::string home, main;
+    Rect window, canvas;
+    QImage selected;
+};
+
+void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, StripedPictureDesk& out)
 {
-    CTestFolder folder;
-    UserDesk desk(folder);
-    if (const std::string skip = desk.Open(463); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
+    out.home = folder.File("home");
+    const std::string& home = out.home;
     fs::create_directories(home);
     const pid_t program = desk.Launch("program", {"HOME=" + home});
     ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
+    out.main = desk.WaitForMainWindow(program);
+    const std::string& main = out.main;
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    out.window = desk.Geometry(main);
+    const Rect window = out.window;
     const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
+    out.canvas = FindCanvas(empty, window);
+    const Rect canvas = out.canvas;
     ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
 
-    // Stripes across and down, so that a ripple bends them where it shows.
     const int side = 256;
     QImage picture(side, side, QImage::Format_RGB32);
     for (int y = 0; y < side; ++y)
@@ -1180,7 +1188,25 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     desk.SettledShot("picture", window, 15000, &empty);
     // The picture fills the canvas: a click in its middle selects it.
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
-    const QImage selected = desk.SettledShot("selected", window);
+    out.selected = desk.SettledShot("selected", window);
+}
+
+} // namespace
+
+// A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
+// "Keyframes Setup" confirmed, "Strength" dragged, the animation played and exported as a GIF.
+TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(463); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const std::string& home = d.home;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage selected = d.selected;
 
     // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
@@ -1228,29 +1254,12 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(551); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
-    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
-
-    const int side = 256;
-    QImage picture(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.setPixel(x, y, ((x / 16) % 2) ^ ((y / 16) % 2) ? qRgb(0xE0, 0x30, 0x10) : qRgb(0x20, 0xB0, 0xF0));
-    const std::string path = folder.File("stripes.png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    desk.Keys(main, {"ctrl+i"});
-    ASSERT_TRUE(desk.ChooseFile("Image File", path));
-    desk.SettledShot("picture", window, 15000, &empty);
-    desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
-    const QImage selected = desk.SettledShot("selected", window);
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage selected = d.selected;
 
     // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", "Fly", "Skew", "Twirl".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
