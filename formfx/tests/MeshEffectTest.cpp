@@ -47,18 +47,6 @@ std::unique_ptr<CFormEffect> Make(int id) { return CFormEffectRegistry::Instance
 
 float ValueOf(CEffectParams& p) { return dynamic_cast<CScalarEffectParams&>(p).GetValue(); }
 
-std::vector<BYTE> StoreParams(CEffectParams& p)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        p.Serialize(ar);
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.Seek(0, CFile::begin);
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
 
 } // namespace
 
@@ -107,7 +95,7 @@ TEST(MeshEffectTest, KeyValuesComparePresetTweenAndStoreByEffect)
         dynamic_cast<CScalarEffectParams&>(*a).SetValue(50.0f);
         dynamic_cast<CScalarEffectParams&>(*b).SetValue(50.00005f);
         EXPECT_EQ(a->IsEqual(*b), c.tolerant ? 1 : 0);
-        const std::vector<BYTE> bytes = StoreParams(*a);
+        const std::vector<BYTE> bytes = StoreRecord(*a);
         ASSERT_EQ(bytes.size(), c.bytes);
         if (c.bytes == 8) EXPECT_EQ(bytes[0] | bytes[1] << 8, c.id);
         for (int kind = 0; kind < 3; ++kind) {
@@ -138,7 +126,7 @@ TEST(MeshEffectTest, KeyValuesComparePresetTweenAndStoreByEffect)
     s.Key().skew = CFPoint(10.0f, 20.0f);
     t.Key().skew = CFPoint(10.0f, 20.0001f);
     EXPECT_EQ(s.IsEqual(t), 0);
-    EXPECT_EQ(StoreParams(s).size(), 8u);
+    EXPECT_EQ(StoreRecord(s).size(), 8u);
 }
 
 TEST(MeshEffectTest, ThePreviewStepWrapsAndRedraws)

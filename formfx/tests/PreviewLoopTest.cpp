@@ -60,6 +60,19 @@ protected:
     }
     void Post(HWND to, UINT message, WPARAM w = 0, LPARAM l = 0) { ::PostMessage(to, message, w, l); }
     int Run() { return effect.TrackPreview(MK_LBUTTON, &canvas, 10, 10); }
+    // What ends a capture loop: the message and its window; a null window is WM_QUIT.
+    struct EndCase {
+        const char* name;
+        HWND to;
+        UINT message;
+    };
+    std::vector<EndCase> EndCases() const
+    {
+        return {{"left up", canvas.m_hWnd, WM_LBUTTONUP},
+                {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
+                {"capture taken", other.m_hWnd, WM_USER + 2},
+                {"quit", nullptr, WM_QUIT}};
+    }
 
     CWnd canvas;
     CBystanderWnd other;
@@ -84,17 +97,8 @@ TEST_F(PreviewLoopTest, StepsOnceFirstThenOnTimerTicksAndMoves)
 
 TEST_F(PreviewLoopTest, EndsOnLeftUpRightDownOrLostCapture)
 {
-    struct Case {
-        const char* name;
-        HWND to;
-        UINT message;
-    };
-    const Case cases[] = {
-        {"left up", canvas.m_hWnd, WM_LBUTTONUP},
-        {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
-        {"capture taken", other.m_hWnd, WM_USER + 2},
-    };
-    for (const Case& c : cases) {
+    for (const EndCase& c : EndCases()) {
+        if (!c.to) continue;
         ResetMessageQueue();
         effect.steps = 0;
         Post(c.to, c.message);
@@ -122,18 +126,7 @@ TEST_F(PreviewLoopTest, AQuitEndsTheLoopAndStaysQueued)
 // does.
 TEST_F(PreviewLoopTest, ASkewDragAddsTheMotionUntilItEnds)
 {
-    struct Case {
-        const char* name;
-        HWND to;
-        UINT message;
-    };
-    const Case cases[] = {
-        {"left up", canvas.m_hWnd, WM_LBUTTONUP},
-        {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
-        {"capture taken", other.m_hWnd, WM_USER + 2},
-        {"quit", nullptr, WM_QUIT},
-    };
-    for (const Case& c : cases) {
+    for (const EndCase& c : EndCases()) {
         ResetMessageQueue();
         CSkewForm skew;
         CObjectTransform t;
