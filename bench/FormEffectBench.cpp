@@ -1,9 +1,15 @@
-// One frame of the lattice and block effects: the effect marked dirty (as the object does on every
-// frame evaluation), then Draw (mesh build, list compile and call) and glFinish, against the same
-// frame of "No Form FX" on the same object. Also the plain patch build of a curved 15 x 15
-// lattice at the three qualities, with its triangle count.
+// One frame of the lattice, block and simple mesh effects: the effect marked dirty (as the object
+// does on every frame evaluation), then Draw (mesh build, list compile and call) and glFinish,
+// against the same frame of "No Form FX" on the same object. Also the plain patch build of a
+// curved 15 x 15 lattice at the three qualities, with its triangle count, and Twirl's first build
+// (polar grid and clipping).
 
 #include "formfx/BlockScaleForm.h"
+#include "formfx/FlyEffect.h"
+#include "formfx/IllusionEffect.h"
+#include "formfx/ScalarMeshEffect.h"
+#include "formfx/SkewForm.h"
+#include "formfx/TwirlEffect.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/MeshGrid.h"
 #include "formfx/NoFormEffect.h"
@@ -11,6 +17,7 @@
 #include "formfx/PatchTolerance.h"
 #include "formfx/WaterWobbleForm.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/Mesh2D.h"
 #include "geometry/GLTexture.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ViewTransform.h"
@@ -50,7 +57,36 @@ GLuint Texture(int w, int h)
     return name;
 }
 
-enum Kind { kNone, kWobble, kWave, kBlock4, kBlock80 };
+enum Kind {
+    kNone,
+    kWobble,
+    kWave,
+    kBlock4,
+    kBlock80,
+    kCircleForm,
+    kRotateCircle,
+    kLibrate,
+    kScaleLen,
+    kSphereWave,
+    kTwirl,
+    kIllusion,
+    kFly0,
+    kFly9,
+    kSkew,
+    kLastKind = kSkew
+};
+
+// The simple mesh effects at Degree 50 (Illusion at Length 100, Skew at (50, 50)).
+std::unique_ptr<CFormEffect> MakeMeshEffect(Kind kind)
+{
+    const int ids[] = {3007, 3010, 3009, 1201, 1200, 204, 1000, 20, 20, 36};
+    std::unique_ptr<CFormEffect> effect = CFormEffectRegistry::Instance().CreateEffect(ids[kind - kCircleForm]);
+    if (auto* skew = dynamic_cast<CSkewForm*>(effect.get())) skew->Params().Key().skew = CFPoint(50.0f, 50.0f);
+    if (auto* scalar = dynamic_cast<CScalarMeshEffect*>(effect.get())) scalar->SetValue(kind == kIllusion ? 100.0f : 50.0f);
+    if (auto* fly = dynamic_cast<CFlyEffect*>(effect.get())) fly->direction = kind == kFly0 ? 0 : 9;
+    if (kind == kIllusion) effect->SetPathDirection(CFPoint(1.0f, 0.0f));
+    return effect;
+}
 
 std::unique_ptr<CFormEffect> Make(Kind kind)
 {
@@ -58,12 +94,14 @@ std::unique_ptr<CFormEffect> Make(Kind kind)
     case kNone: return std::make_unique<CNoFormEffect>();
     case kWobble: return CFormEffectRegistry::Instance().CreateEffect(3);
     case kWave: return CFormEffectRegistry::Instance().CreateEffect(7);
-    default: {
+    case kBlock4:
+    case kBlock80: {
         auto block = std::make_unique<CBlockScaleForm>();
         block->Params().degree = 60.0f;
         block->H = block->V = kind == kBlock4 ? 4 : 80;
         return block;
     }
+    default: return MakeMeshEffect(kind);
     }
 }
 
@@ -105,7 +143,7 @@ void BM_EffectFrame(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    for (int kind = kNone; kind <= kBlock80; ++kind) {
+    for (int kind = kNone; kind <= kLastKind; ++kind) {
         b->Args({kind, 256, 256});
         b->Args({kind, 1024, 768});
     }
@@ -136,5 +174,22 @@ void BM_PatchBuild(benchmark::State& state)
     state.counters["triangles"] = triangles;
 }
 BENCHMARK(BM_PatchBuild)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond);
+
+// Twirl's first build on a new rectangle: the polar grid cut to the rectangle; args: w, h.
+void BM_TwirlFirstBuild(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    int vertices = 0;
+    for (auto _ : state) {
+        CTwirlEffect twirl;
+        twirl.SetRect(RECT{0, 0, w, h});
+        twirl.SetTexCoords({0.0f, 1.0f}, {0.0f, 1.0f});
+        std::unique_ptr<CMesh> mesh = twirl.CreateMesh();
+        vertices = dynamic_cast<CMesh2D&>(*mesh).GetVertexCount();
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_TwirlFirstBuild)->Args({256, 256})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 
 } // namespace

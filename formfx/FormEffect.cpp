@@ -1,6 +1,7 @@
 #include "formfx/FormEffect.h"
 
 #include "formfx/EffectSettingsDlg.h"
+#include "geometry/Mesh2D.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ViewTransform.h"
 #include "platform/Messages.h"
@@ -24,6 +25,14 @@ RECT& CFormEffect::GetBounds(RECT& out, const CObjectTransform& transform)
     if (!m_mesh) {
         out = RECT{};
         return out;
+    }
+    const auto* flat = dynamic_cast<const CMesh2D*>(m_mesh.get());
+    if (flat && flat->GetVertexCount() == 0) {
+        CMesh2D corners;
+        const float l = static_cast<float>(m_rect.left), t = static_cast<float>(m_rect.top);
+        const float r = static_cast<float>(m_rect.right), b = static_cast<float>(m_rect.bottom);
+        for (const CFPoint& p : {CFPoint(l, t), CFPoint(r, t), CFPoint(r, b), CFPoint(l, b)}) corners.AddVertex(p, {}, -1);
+        return corners.GetBounds(out, transform);
     }
     return m_mesh->GetBounds(out, transform);
 }
@@ -112,12 +121,13 @@ void CFormEffect::LoadObjectMatrix() const
     glScalef(m_transform.scale.x, m_transform.scale.y, 1.0f);
 }
 
-void CFormEffect::DrawStandard2D(int alpha, bool filterByFlags)
+void CFormEffect::DrawStandard2D(int alpha, bool filterByFlags, Rebuild rebuild)
 {
     const unsigned list = m_lists.GetBase();
     if (list == 0) return; // no context: nothing can be drawn
     // A block reserved anew (the contexts were remade) holds no list yet.
-    if (!m_mesh || m_dirty || list != m_compiledList) {
+    const bool missing = !m_mesh && rebuild == Rebuild::whenMissingOrDirty;
+    if (missing || m_dirty || list != m_compiledList) {
         m_compiledList = list;
         RebuildMesh();
         m_dirty = 0;
@@ -136,6 +146,11 @@ void CFormEffect::DrawStandard2D(int alpha, bool filterByFlags)
         glLoadIdentity();
         glEndList();
     }
+    CallListUnderObject(list);
+}
+
+void CFormEffect::CallListUnderObject(unsigned list) const
+{
     LoadObjectMatrix();
     EnableClip(1);
     glCallList(list);

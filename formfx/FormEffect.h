@@ -39,7 +39,8 @@ public:
     virtual int32_t GetType() const = 0;
     virtual std::string GetName() const = 0;
     // Bounds of the mesh mapped through the transform; builds the mesh first when there is none
-    // or the effect is dirty (dirty stays set).
+    // or the effect is dirty (dirty stays set). A mesh without vertices (a rectangle without
+    // area) has the texture rectangle's bounds.
     virtual RECT& GetBounds(RECT& out, const CObjectTransform& transform);
     // 1 "2D Form Effect", 2 "3D Form Effect", 3 "Special Effect".
     virtual int GetCategory() const { return 1; }
@@ -106,13 +107,18 @@ public:
 protected:
     CFormEffect() = default;
 
-    // The draw that "No Form FX" and the lattice effects share: rebuild the mesh and its list
-    // when needed, then replay the list under the view and object transform with the clip on.
-    // With filterByFlags the list samples linearly when FORMFX_LINEAR_FILTER is set, else
-    // nearest.
-    void DrawStandard2D(int alpha, bool filterByFlags);
+    // When DrawStandard2D makes the mesh and its list anew: also when there is no mesh yet, or
+    // only when the effect is dirty (the lens and twirl effects).
+    enum class Rebuild { whenMissingOrDirty, whenDirty };
+    // The draw that "No Form FX", the lattice and the simple mesh effects share: rebuild the
+    // mesh and its list when needed, then replay the list under the view and object transform
+    // with the clip on. With filterByFlags the list samples linearly when FORMFX_LINEAR_FILTER
+    // is set, else nearest.
+    void DrawStandard2D(int alpha, bool filterByFlags, Rebuild rebuild = Rebuild::whenMissingOrDirty);
     // Model-view := view transform followed by the object transform.
     void LoadObjectMatrix() const;
+    // Replays a compiled list under the object's matrix with the clip on around it.
+    void CallListUnderObject(unsigned list) const;
     // Deletes the mesh and builds a new one.
     void RebuildMesh();
 

@@ -9,6 +9,7 @@
 #include "formfx/FormEffect.h"
 
 #include <memory>
+#include <utility>
 
 template <class Base, class Dialog>
 class CFormEffectWithDialog : public Base {
@@ -24,7 +25,11 @@ public:
     }
 
 protected:
-    explicit CFormEffectWithDialog(int32_t typeId) : m_typeId(typeId) {}
+    template <class... BaseArgs>
+    explicit CFormEffectWithDialog(int32_t typeId, BaseArgs&&... baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...), m_typeId(typeId)
+    {
+    }
 
     int32_t m_typeId;
 };

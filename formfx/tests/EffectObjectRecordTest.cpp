@@ -4,13 +4,18 @@
 
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/BlockScaleForm.h"
+#include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/LibrateFormEffect.h"
+#include "formfx/RotateCircleEffect.h"
 #include "formfx/WaterWobbleForm.h"
 #include "model/Ellipse.h"
 #include "model/ObjectFactory.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
+
+#include "EffectTestUtil.h"
 
 #include <algorithm>
 
@@ -22,7 +27,7 @@ class EffectObjectRecordTest : public SceneTest {};
 TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
 {
     InitializedScene();
-    for (int id : {3, 7, 3008}) {
+    for (int id : {3, 7, 3008, 20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010}) {
         CEllipse e;
         e.width = 70;
         e.height = 50;
@@ -35,6 +40,9 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
             block->H = 3;
             block->V = 5;
         }
+        if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(e.GetFormEffect())) rotate->radius = 50.0f;
+        if (auto* librate = dynamic_cast<CLibrateFormEffect*>(e.GetFormEffect())) librate->Wave().strength = 40.0f;
+        if (auto* fly = dynamic_cast<CFlyEffect*>(e.GetFormEffect())) fly->strips = 30;
         e.SetFrame(0, 1);
         auto store = [](CGraphObj& o) {
             CMemFile file;
@@ -73,11 +81,27 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
             EXPECT_EQ(block->V, 5);
         }
         if (auto* water = dynamic_cast<CWaterWobbleForm*>(again->GetFormEffect())) EXPECT_EQ(water->Wave().Key().strength, 25.0f);
+        if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(again->GetFormEffect())) EXPECT_EQ(rotate->radius, 50.0f);
+        if (auto* librate = dynamic_cast<CLibrateFormEffect*>(again->GetFormEffect())) EXPECT_EQ(librate->Wave().strength, 40.0f);
+        if (auto* fly = dynamic_cast<CFlyEffect*>(again->GetFormEffect())) EXPECT_EQ(fly->strips, 30);
         if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
             const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id);
             if (FILE* f = std::fopen(path.c_str(), "wb")) {
                 std::fwrite(record.data(), 1, record.size(), f);
                 std::fclose(f);
+            }
+            // Build 66 wrote the effect's record without the settings appended since: the same
+            // object with that tail taken out (read at 67 it is cut short and rejected).
+            const size_t kept = id == 3009 ? 4 : (id == 3010 ? 4 : (id == 20 ? 8 : 0));
+            const std::vector<BYTE> own = StoreEffect(*e.GetFormEffect());
+            const auto at = std::search(record.begin(), record.end(), own.begin(), own.end());
+            if (kept && at != record.end()) {
+                std::vector<BYTE> old(record.begin(), at + static_cast<std::ptrdiff_t>(kept));
+                old.insert(old.end(), at + static_cast<std::ptrdiff_t>(own.size()), record.end());
+                if (FILE* f = std::fopen((path + "_build66").c_str(), "wb")) {
+                    std::fwrite(old.data(), 1, old.size(), f);
+                    std::fclose(f);
+                }
             }
         }
     }

@@ -14,18 +14,22 @@
 #include <memory>
 #include <vector>
 
-inline std::vector<BYTE> StoreEffect(CFormEffect& effect)
+// The record anything with a Serialize(CArchive&) writes.
+template <class Serializable>
+std::vector<BYTE> StoreRecord(Serializable& thing)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        effect.Serialize(ar);
+        thing.Serialize(ar);
     }
     std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
     file.Seek(0, CFile::begin);
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     return bytes;
 }
+
+inline std::vector<BYTE> StoreEffect(CFormEffect& effect) { return StoreRecord(effect); }
 
 inline void LoadEffect(CFormEffect& effect, const std::vector<BYTE>& bytes)
 {

@@ -6,6 +6,14 @@
 
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/BlockScaleForm.h"
+#include "formfx/FlyEffect.h"
+#include "formfx/IllusionEffect.h"
+#include "formfx/LibrateFormEffect.h"
+#include "formfx/RotateCircleEffect.h"
+#include "formfx/ScalarMeshEffect.h"
+#include "formfx/SkewForm.h"
+#include "model/KeySet.h"
+#include "model/MotionKeyTrack.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
 #include "formfx/WaterWaveForm.h"
@@ -72,6 +80,103 @@ TEST_F(GoldenRenderTest, BlockScaleAtHalf)
         block.V = 5;
     });
     EXPECT_TRUE(golden::MatchesGolden(kGoldens, "blockscale_50_h3_v5", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
+namespace {
+
+// Sets the key value of one of the simple mesh effects.
+std::function<void(CFormEffect&)> Value(float v)
+{
+    return [v](CFormEffect& e) { dynamic_cast<CScalarMeshEffect&>(e).SetValue(v); };
+}
+
+std::function<void(CFormEffect&)> Fly(int direction, float degree)
+{
+    return [=](CFormEffect& e) {
+        auto& fly = dynamic_cast<CFlyEffect&>(e);
+        fly.direction = direction;
+        fly.SetValue(degree);
+    };
+}
+
+std::function<void(CFormEffect&)> Skew(float h, float v)
+{
+    return [=](CFormEffect& e) { dynamic_cast<CSkewForm&>(e).Params().Key().skew = CFPoint(h, v); };
+}
+
+} // namespace
+
+TEST_F(GoldenRenderTest, TheSimpleMeshEffects)
+{
+    const struct {
+        const char* name;
+        int id;
+        std::function<void(CFormEffect&)> adjust;
+    } cases[] = {
+        {"circle_form_0", 3007, Value(0.0f)},
+        {"circle_form_50", 3007, Value(50.0f)},
+        {"rotate_circle_25_r10", 3010, Value(25.0f)},
+        {"librate_100", 3009, Value(100.0f)},
+        {"scale_len_100", 1201, Value(100.0f)},
+        {"sphere_wave_100", 1200, Value(100.0f)},
+        {"twirl_50", 204, Value(50.0f)},
+        {"fly_d0_50", 20, Fly(0, 50.0f)},
+        {"fly_d9_50", 20, Fly(9, 50.0f)},
+        {"fly_d12_50", 20, Fly(12, 50.0f)},
+        {"skew_30_0", 36, Skew(30.0f, 0.0f)},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(c.id), 1, c.adjust);
+        EXPECT_TRUE(golden::MatchesGolden(kGoldens, c.name, px, golden::kCanvasWidth, golden::kCanvasHeight)) << c.name;
+        DestroyScene();
+    }
+}
+
+// Illusion on a picture moving right: the tail of 20 fading copies trails to its left.
+TEST_F(GoldenRenderTest, IllusionTrailsBehindTheMotion)
+{
+    CScene& s = GoldenScene();
+    golden::CGoldenPicture* picture = AddPicture(s);
+    // Keys at frames 0 and 10, 40 pixels apart.
+    const CFPoint at = picture->TransformField().position;
+    picture->TransformField().position = at + CFPoint(10.0f, 0.0f);
+    picture->SetFrame(0, 1);
+    picture->TransformField().position = at + CFPoint(50.0f, 0.0f);
+    picture->SetFrame(10, 1);
+    CMotionKeyTrack* track = picture->GetKeySet().GetPositionTrack();
+    ASSERT_EQ(track->GetKeyCount(), 2);
+    picture->SetFormEffect(std::make_unique<CIllusionEffect>());
+    auto* illusion = dynamic_cast<CIllusionEffect*>(picture->GetFormEffect());
+    illusion->SetValue(20.0f);
+    illusion->alpha = 100.0f;
+    picture->SetFrame(0, 0);
+    EXPECT_EQ(picture->TransformField().position, at + CFPoint(10.0f, 0.0f));
+    illusion->SetDirty(1);
+    const std::vector<DWORD> px = RenderFrame(s, 0);
+    EXPECT_GT(track->GetPathTangent(0).x, 0.0f);
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "illusion_l20_a100_right", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
+TEST_F(GoldenRenderTest, SimpleMeshEffectsThatChangeNothingDrawThePassThroughPicture)
+{
+    const std::vector<DWORD> plain = PassThrough(1);
+    DestroyScene();
+    const struct {
+        const char* name;
+        int id;
+        std::function<void(CFormEffect&)> adjust;
+    } cases[] = {
+        {"Circle Form at 100", 3007, Value(100.0f)}, {"Fly at 0", 20, Fly(1, 0.0f)},
+        {"Fly curtain at 0", 20, Fly(11, 0.0f)},      {"Skew (0, 0)", 36, Skew(0.0f, 0.0f)},
+        {"Scale Len at 0", 1201, Value(0.0f)},        {"Sphere Wave at 0", 1200, Value(0.0f)},
+        {"Librate at 0", 3009, Value(0.0f)},          {"Twirl at 0", 204, Value(0.0f)},
+        {"Illusion at 0.4", 1000, Value(0.4f)},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(c.id), 1, c.adjust);
+        DestroyScene();
+        EXPECT_TRUE(golden::MatchesRender(px, plain)) << c.name;
+    }
 }
 
 TEST_F(GoldenRenderTest, CurvedLatticeAtLowAndHigh)

@@ -1,3 +1,4 @@
+#include "formfx/SkewForm.h"
 #include "formfx/tests/FakeEffects.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
@@ -59,6 +60,19 @@ protected:
     }
     void Post(HWND to, UINT message, WPARAM w = 0, LPARAM l = 0) { ::PostMessage(to, message, w, l); }
     int Run() { return effect.TrackPreview(MK_LBUTTON, &canvas, 10, 10); }
+    // What ends a capture loop: the message and its window; a null window is WM_QUIT.
+    struct EndCase {
+        const char* name;
+        HWND to;
+        UINT message;
+    };
+    std::vector<EndCase> EndCases() const
+    {
+        return {{"left up", canvas.m_hWnd, WM_LBUTTONUP},
+                {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
+                {"capture taken", other.m_hWnd, WM_USER + 2},
+                {"quit", nullptr, WM_QUIT}};
+    }
 
     CWnd canvas;
     CBystanderWnd other;
@@ -83,17 +97,8 @@ TEST_F(PreviewLoopTest, StepsOnceFirstThenOnTimerTicksAndMoves)
 
 TEST_F(PreviewLoopTest, EndsOnLeftUpRightDownOrLostCapture)
 {
-    struct Case {
-        const char* name;
-        HWND to;
-        UINT message;
-    };
-    const Case cases[] = {
-        {"left up", canvas.m_hWnd, WM_LBUTTONUP},
-        {"right down", canvas.m_hWnd, WM_RBUTTONDOWN},
-        {"capture taken", other.m_hWnd, WM_USER + 2},
-    };
-    for (const Case& c : cases) {
+    for (const EndCase& c : EndCases()) {
+        if (!c.to) continue;
         ResetMessageQueue();
         effect.steps = 0;
         Post(c.to, c.message);
@@ -115,6 +120,40 @@ TEST_F(PreviewLoopTest, AQuitEndsTheLoopAndStaysQueued)
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 4u);
+}
+
+// Skew's drag adds the motion in the object's own pixels to its shear, and ends as the preview
+// does.
+TEST_F(PreviewLoopTest, ASkewDragAddsTheMotionUntilItEnds)
+{
+    for (const EndCase& c : EndCases()) {
+        ResetMessageQueue();
+        CSkewForm skew;
+        CObjectTransform t;
+        t.position = CFPoint(20.0f, 10.0f);
+        skew.SetTransform(t);
+        int changes = 0;
+        skew.SetChangeCallback([&] { ++changes; });
+        Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(55, 52));
+        Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 45));
+        if (c.to) {
+            Post(c.to, c.message);
+            Post(canvas.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 90)); // after the end: not added
+        } else {
+            PostQuitMessage(3);
+        }
+        EXPECT_EQ(skew.TrackPreview(MK_LBUTTON, &canvas, 50, 50), 1);
+        EXPECT_EQ(skew.Params().Key().skew, CFPoint(10.0f, -5.0f)) << c.name;
+        EXPECT_EQ(changes, 2) << c.name;
+        EXPECT_EQ(skew.IsDirty(), 1);
+        EXPECT_NE(::GetCapture(), canvas.m_hWnd) << c.name;
+        if (!c.to) {
+            MSG msg;
+            ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+        }
+        ::ReleaseCapture();
+    }
 }
 
 TEST_F(PreviewLoopTest, OtherMessagesAreDispatched)

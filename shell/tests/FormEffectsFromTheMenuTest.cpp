@@ -4,7 +4,9 @@
 // against the frames the program renders.
 
 #include "../../model/tests/GoldenImage.h"
+#include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/TwirlEffect.h"
 #include "formfx/WaterWobbleForm.h"
 #include "gif/tests/GifTestUtil.h"
 #include "model/Comandmanger.h"
@@ -27,6 +29,8 @@
 #include "shell/VexaloomApp.h"
 
 #include <gif_lib.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +135,54 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
         frame->SendMessage(WM_COMMAND, CommandOf(id), 0);
         PumpWaitingMessages();
     }
+    // The program started on a picture over six frames, and that exported without an effect.
+    golden::CGoldenPicture* StartWithSixFrames(std::vector<std::vector<DWORD>>& plainFrames)
+    {
+        Start();
+        golden::CGoldenPicture* picture = AddPicture(6);
+        GetScene().SetFrameRange(0, 6);
+        plainFrames = Export(folder.File("plain.gif"));
+        return picture;
+    }
+    static bool HasKeyAt(CGraphObj* object, int frame)
+    {
+        CEffectKeyTrack& track = *object->GetKeySet().GetFormEffectTrack();
+        for (int k = 0; k < track.GetKeyCount(); ++k)
+            if (track.GetKey(k)->GetFrame() == frame) return true;
+        return false;
+    }
+    // File > Export Animation > GIF Animation to path; the file's frames as giflib reads them.
+    std::vector<std::vector<DWORD>> Export(const std::string& path)
+    {
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.files = {path};
+        CModalScript::Push(ModalKind::FileDialog, answer);
+        frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
+        PumpWaitingMessages();
+        giftest::GiflibFile file(giftest::ReadAll(path));
+        EXPECT_NE(file.gif, nullptr) << path;
+        return file.gif ? Composite(file) : std::vector<std::vector<DWORD>>{};
+    }
+    // Each exported frame lies within 4 levels of the frame the program renders, and the frames
+    // listed differ from the pass-through export.
+    void ExpectRenderedFrames(const std::vector<std::vector<DWORD>>& frames,
+                              const std::vector<std::vector<DWORD>>& plainFrames, int count,
+                              const std::vector<int>& differing)
+    {
+        ASSERT_EQ(frames.size(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const auto& exported = frames[static_cast<size_t>(i)];
+            CFrame* f = GetScene().GetFrameList()->GetAt(i);
+            f->Render(i, 0);
+            const CArgbImage* rendered = f->GetArgbImage();
+            ASSERT_NE(rendered, nullptr);
+            ASSERT_EQ(static_cast<size_t>(rendered->PixelCount()), exported.size());
+            EXPECT_LE(MeanDifference(exported, rendered->pixels, exported.size()), 4.0) << "frame " << i;
+            if (std::find(differing.begin(), differing.end(), i) != differing.end() && static_cast<size_t>(i) < plainFrames.size())
+                EXPECT_NE(exported, plainFrames[static_cast<size_t>(i)]) << "frame " << i;
+        }
+    }
 };
 
 TEST_F(FormEffectsFromTheMenuTest, TheEffectsAreListedInIdOrderAndAskForTheirKeyframes)
@@ -186,23 +238,92 @@ TEST_F(FormEffectsFromTheMenuTest, ASliderReleaseKeysTheCurrentFrameAsOneUndoSte
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
     CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
     EXPECT_EQ(track.GetKeyCount(), keys + 1);
-    bool keyed = false;
-    for (int k = 0; k < track.GetKeyCount(); ++k) keyed |= track.GetKey(k)->GetFrame() == 7;
-    EXPECT_TRUE(keyed);
+    EXPECT_TRUE(HasKeyAt(picture, 7));
+}
+
+TEST_F(FormEffectsFromTheMenuTest, TheSimpleMeshEffectsAskForInStayAndOutAndShowTheirPagesOverTheSettingsArea)
+{
+    Start();
+    const int ids[] = {20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010};
+    for (size_t k = 0; k + 1 < std::size(ids); ++k) EXPECT_LT(CommandOf(ids[k]), CommandOf(ids[k + 1])) << ids[k];
+    golden::CGoldenPicture* picture = AddPicture(30);
+    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        CModalScript::Reset();
+        Choose(id, 5, 10, 5);
+        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
+        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().flags, 1367u);
+        // In, stay and out: keys at 0, 5, 15 and 20.
+        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetParent(), page);
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
+        CRect area, shown;
+        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+        dialog->GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+    }
+}
+
+TEST_F(FormEffectsFromTheMenuTest, TwirlsDegreeDragKeysTheCurrentFrameAsOneUndoStep)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(30);
+    Choose(204, 0, 30, 0);
+    CEffectSettingsDlg* page = picture->GetFormEffect()->GetSettingsDialog();
+    ASSERT_NE(page, nullptr);
+    GetScene().SetCurrentFrame(7, 1);
+    GetComandManager().Clear();
+    const int keys = picture->GetKeySet().GetFormEffectTrack()->GetKeyCount();
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(792, CCN_BEGINCHANGE), 0);
+    float value = 60.0f;
+    page->GetDlgItem(792)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(792, CCN_CHANGE), 0);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(792, CCN_ENDCHANGE), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    EXPECT_EQ(track.GetKeyCount(), keys + 1);
+    EXPECT_TRUE(HasKeyAt(picture, 7));
+    picture->SetFrame(7, 0);
+    EXPECT_EQ(dynamic_cast<CTwirlEffect*>(picture->GetFormEffect())->Value(), 60.0f);
+}
+
+TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders)
+{
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
+
+    // Twirl keyed from 0 at frame 0 to 100 at frame 5.
+    Choose(204, 0, 5, 0);
+    auto* twirl = dynamic_cast<CTwirlEffect*>(picture->GetFormEffect());
+    ASSERT_NE(twirl, nullptr);
+    ASSERT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 2);
+    twirl->SetValue(0.0f);
+    picture->SetFrame(0, 1);
+    twirl->SetValue(100.0f);
+    picture->SetFrame(5, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    ExpectRenderedFrames(Export(folder.File("twirl.gif")), plainFrames, 6, {1, 2, 3, 4, 5});
+
+    // Fly, "Right to left", in 2, stay 2, out 2: keys at 0, 2, 4 and 6, which make the project a
+    // frame longer; whole in the stay.
+    Choose(20, 2, 2, 2);
+    ASSERT_EQ(dynamic_cast<CFlyEffect*>(picture->GetFormEffect())->direction, 1);
+    ASSERT_EQ(GetScene().GetFrameList()->GetCount(), 7);
+    GetScene().SetFrameRange(0, 7);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    ExpectRenderedFrames(Export(folder.File("fly.gif")), plainFrames, 7, {0, 1, 5});
 }
 
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
 {
-    Start();
-    golden::CGoldenPicture* picture = AddPicture(6);
-    GetScene().SetFrameRange(0, 6);
-    const std::string plainPath = folder.File("plain.gif");
-    ModalAnswer answer;
-    answer.result = IDOK;
-    answer.files = {plainPath};
-    CModalScript::Push(ModalKind::FileDialog, answer);
-    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
-    PumpWaitingMessages();
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
 
     // Water wave keyed from Progress 0 at frame 0 to 20 at frame 5.
     Choose(7, 0, 5, 0);
@@ -213,30 +334,5 @@ TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders
     effect->Wave().Key().progress = 20.0f;
     picture->SetFrame(5, 1);
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
-    const std::string path = folder.File("wave.gif");
-    answer.files = {path};
-    CModalScript::Push(ModalKind::FileDialog, answer);
-    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
-    PumpWaitingMessages();
-
-    giftest::GiflibFile wave(giftest::ReadAll(path));
-    giftest::GiflibFile plain(giftest::ReadAll(plainPath));
-    ASSERT_NE(wave.gif, nullptr);
-    ASSERT_NE(plain.gif, nullptr);
-    ASSERT_EQ(wave.gif->ImageCount, 6);
-    const auto frames = Composite(wave);
-    const auto plainFrames = Composite(plain);
-    ASSERT_EQ(plainFrames.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        CFrame* f = GetScene().GetFrameList()->GetAt(i);
-        f->Render(i, 0);
-        const CArgbImage* rendered = f->GetArgbImage();
-        ASSERT_NE(rendered, nullptr);
-        ASSERT_EQ(static_cast<size_t>(rendered->PixelCount()), frames[static_cast<size_t>(i)].size());
-        EXPECT_LE(MeanDifference(frames[static_cast<size_t>(i)], rendered->pixels, frames[static_cast<size_t>(i)].size()), 4.0)
-            << "frame " << i;
-        if (i > 0) {
-            EXPECT_NE(frames[static_cast<size_t>(i)], plainFrames[static_cast<size_t>(i)]) << "frame " << i;
-        }
-    }
+    ExpectRenderedFrames(Export(folder.File("wave.gif")), plainFrames, 6, {1, 2, 3, 4, 5});
 }

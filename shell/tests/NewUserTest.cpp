@@ -1187,25 +1187,33 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
 
 // ---- A form effect chosen from the Effect menu, its strength dragged, played and exported -------
 
-// A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
-// "Keyframes Setup" confirmed, "Strength" dragged, the animation played and exported as a GIF.
-TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
+namespace {
+
+// The program on the desk with a 256 x 256 picture of stripes across and down (a ripple or a
+// twirl bends them where it shows) placed and selected.
+struct StripedPictureDesk {
+    std::string home, main;
+    Rect window, canvas;
+    QImage selected;
+};
+
+void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, StripedPictureDesk& out)
 {
-    CTestFolder folder;
-    UserDesk desk(folder);
-    if (const std::string skip = desk.Open(463); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
+    out.home = folder.File("home");
+    const std::string& home = out.home;
     fs::create_directories(home);
     const pid_t program = desk.Launch("program", {"HOME=" + home});
     ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
+    out.main = desk.WaitForMainWindow(program);
+    const std::string& main = out.main;
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    out.window = desk.Geometry(main);
+    const Rect window = out.window;
     const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
+    out.canvas = FindCanvas(empty, window);
+    const Rect canvas = out.canvas;
     ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
 
-    // Stripes across and down, so that a ripple bends them where it shows.
     const int side = 256;
     QImage picture(side, side, QImage::Format_RGB32);
     for (int y = 0; y < side; ++y)
@@ -1218,7 +1226,25 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     desk.SettledShot("picture", window, 15000, &empty);
     // The picture fills the canvas: a click in its middle selects it.
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
-    const QImage selected = desk.SettledShot("selected", window);
+    out.selected = desk.SettledShot("selected", window);
+}
+
+} // namespace
+
+// A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
+// "Keyframes Setup" confirmed, "Strength" dragged, the animation played and exported as a GIF.
+TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(463); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const std::string& home = d.home;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage selected = d.selected;
 
     // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
@@ -1255,6 +1281,43 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "rippled"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/rippled.GIF") && fs::file_size(home + "/rippled.GIF") > 1000; }, 60000));
     desk.Keep({"effect-submenu", "keyframes-setup", "rippled", "water-wave", "playing"});
+}
+
+// ---- A mesh effect chosen from the Effect menu and its Degree dragged ------------------------
+
+// A striped picture selected, Effect > 2D Form Effect > Twirl with "Keyframes Setup" confirmed,
+// then "Degree" dragged along its track on the Tool bar's effect page: the picture spins.
+TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(551); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage selected = d.selected;
+
+    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", "Fly", "Skew", "Twirl".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down"});
+    desk.Shot("twirl-in-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage chosen = desk.SettledShot("twirl-chosen", screen, 15000, &selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show Twirl's settings";
+
+    // "Degree" is the first slider: pressed on its track it jumps there, then dragged on.
+    const int trackY = window.y + 201;
+    desk.Drag({{window.x + 50, trackY}, {window.x + 70, trackY}, {window.x + 90, trackY}});
+    const QImage twirled = desk.SettledShot("twirl-degree", screen, 15000, &chosen);
+    EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
+    desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
 }
 
 // ---- The navigator on a large project ---------------------------------------------------------

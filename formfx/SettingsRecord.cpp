@@ -1,0 +1,44 @@
+#include "formfx/SettingsRecord.h"
+
+#include "formfx/EffectParams.h"
+#include "geometry/FileVersion.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+
+void SerializeLaterSetting(CArchive& ar, int sinceBuild, float& value, float minimum, float maximum, float fallback)
+{
+    if (ar.IsStoring()) {
+        ar << value;
+        return;
+    }
+    float read = fallback;
+    if (GetFileBuild() >= sinceBuild) ar >> read;
+    // NaN fails both comparisons and falls back.
+    value = read >= minimum && read <= maximum ? read : (read > maximum ? maximum : (read < minimum ? minimum : fallback));
+}
+
+void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t minimum, int32_t maximum,
+                           int32_t fallback)
+{
+    if (ar.IsStoring()) {
+        ar << value;
+        return;
+    }
+    int32_t read = fallback;
+    if (GetFileBuild() >= sinceBuild) ar >> read;
+    value = std::clamp(read, minimum, maximum);
+}
+
+void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params)
+{
+    if (ar.IsStoring()) {
+        ar << setting;
+        params.Serialize(ar);
+        return;
+    }
+    float read = setting;
+    ar >> read;
+    params.Serialize(ar);
+    setting = read;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// A dialog setting that later builds append to an effect's record: always written; read only
+// from files of that build on and kept to the slider's range (a damaged value cannot ask for
+// more than the slider can), while older files give the default. Undo and clipboard records are
+// read at the program's own build, so they keep the setting.
+
+#include <cstdint>
+
+class CArchive;
+class CEffectParams;
+
+void SerializeLaterSetting(CArchive& ar, int sinceBuild, float& value, float minimum, float maximum, float fallback);
+void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t minimum, int32_t maximum,
+                           int32_t fallback);
+
+// A setting stored before the key value (Twirl's maximum angle, Illusion's alpha): on load both
+// are read before either changes.
+void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params);
