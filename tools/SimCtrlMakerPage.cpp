@@ -100,7 +100,11 @@ void CSimCtrlMakerPage::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, kFocusedId, c.focused);
     DDX_Check(dx, kModalFrameId, c.modalFrame);
     DDX_Check(dx, kStaticEdgeId, c.staticEdge);
-    DDX_Text(dx, kTextId, c.caption);
+    // The text box is written only when its text differs: rewriting it would put the caret
+    // back at the start while the user types (every keystroke comes back here through the
+    // scene's broadcast).
+    if (dx->m_bSaveAndValidate) DDX_Text(dx, kTextId, c.caption);
+    else if (GetDlgItemText(static_cast<int>(kTextId)) != c.caption) SetDlgItemText(static_cast<int>(kTextId), c.caption);
     int left = static_cast<int>(c.rect.left), top = static_cast<int>(c.rect.top);
     int width = static_cast<int>(c.rect.right - c.rect.left), height = static_cast<int>(c.rect.bottom - c.rect.top);
     DDX_EditCtrlInt(dx, kLeftId, left);

@@ -378,6 +378,11 @@ TEST_F(MakerTest, TypingRebuildsTheObjectOnEveryKeyAndKeepsTheFocusInTheTextBox)
         }
         SetSimCtrlCaptureHook(nullptr);
         EXPECT_EQ(g_captures, 5);
+        // The rebuild leaves the caret where the typing goes on.
+        text->SendMessage(EM_SETSEL, 5, 5);
+        page.Apply();
+        const DWORD selection = static_cast<DWORD>(text->SendMessage(EM_GETSEL));
+        EXPECT_EQ(HIWORD(selection), 5);
         EXPECT_EQ(object->GetControl()->caption, "Hello");
     }
 }
