@@ -28,14 +28,6 @@ namespace {
 
 const char kSelectTip[] = "Click to Select,drag handles to move and scale simulate control object";
 
-void RepaintCanvasNow()
-{
-    if (CWnd* canvas = GetCanvasWnd()) {
-        canvas->UpdateWindow();
-        canvas->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-    }
-}
-
 // The scene after an object's picture changed: the object rebuilt, the canvas and the other
 // views told, the object evaluated at the current frame.
 void ObjectCaptured(CGraphObj& object, bool broadcast = true)
@@ -47,6 +39,14 @@ void ObjectCaptured(CGraphObj& object, bool broadcast = true)
 }
 
 }  // namespace
+
+void RepaintCanvasNow()
+{
+    if (CWnd* canvas = GetCanvasWnd()) {
+        canvas->UpdateWindow();
+        canvas->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    }
+}
 
 const UINT CSimCtrlMakerPage::kButtons[18] = {kSelectId,     kSimDialog,     kSimButton,     kSimProgress, kSimCheckBox,
                                               kSimRadioBox,  kSimEdit,       kSimStatic,     kSimComboBox, kSimListBox,

@@ -91,3 +91,6 @@ private:
     // While the page shows the prototype, the text box's change is the page's own, not a user's.
     bool m_showing = false;
 };
+
+// The canvas painted at once, before a control window is made over it.
+void RepaintCanvasNow();

@@ -22,14 +22,6 @@
 
 namespace {
 
-void RepaintCanvasNow()
-{
-    if (CWnd* canvas = GetCanvasWnd()) {
-        canvas->UpdateWindow();
-        canvas->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-    }
-}
-
 CSimCtrlObject* AsSimCtrl(CGraphObj* object)
 {
     return object && object->GetTypeName() == "Simulate Control" ? dynamic_cast<CSimCtrlObject*>(object) : nullptr;
