@@ -64,6 +64,7 @@ INT_PTR CFontDialog::DoModal()
                 std::strncpy(m_lf.lfFaceName, answer.text.c_str(), sizeof(m_lf.lfFaceName) - 1);
             }
             if (answer.number != 0) m_lf.lfHeight = -std::abs(answer.number);
+            if (answer.weight != 0) m_lf.lfWeight = answer.weight;
         }
         record.result = result;
         CModalScript::Record(record);
@@ -80,7 +81,8 @@ INT_PTR CFontDialog::DoModal()
     std::strncpy(m_lf.lfFaceName, chosen.family().toUtf8().constData(), sizeof(m_lf.lfFaceName) - 1);
     const int px = chosen.pixelSize() > 0 ? chosen.pixelSize() : static_cast<int>(std::lround(chosen.pointSizeF() * 96 / 72));
     m_lf.lfHeight = -px;
-    m_lf.lfWeight = chosen.bold() ? FW_BOLD : FW_NORMAL;
+    // Qt's weights are those of LOGFONT (100 to 900).
+    m_lf.lfWeight = static_cast<LONG>(chosen.weight());
     m_lf.lfItalic = chosen.italic() ? 1 : 0;
     m_lf.lfUnderline = chosen.underline() ? 1 : 0;
     return IDOK;

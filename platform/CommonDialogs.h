@@ -12,6 +12,9 @@
 // Asks for a folder; empty when cancelled.
 std::string BrowseForFolder(CWnd* parent, const std::string& title, const std::string& initialFolder = {});
 
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+
 class CFontDialog {
 public:
     explicit CFontDialog(const LOGFONT* initial = nullptr, DWORD flags = 0, CDC* printer = nullptr, CWnd* parent = nullptr);

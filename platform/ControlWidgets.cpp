@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -555,6 +556,14 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
             if (start < 0) { line->deselect(); return 0; }
             if (end < 0 || end > len) end = len;
             line->setSelection(start, end - start);
+        } else if (multi) {
+            QTextCursor cursor = multi->textCursor();
+            const int len = multi->document()->characterCount() - 1;
+            const int start = std::clamp(static_cast<int>(wParam), 0, len);
+            const int end = lParam < 0 ? len : std::clamp(static_cast<int>(lParam), 0, len);
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            multi->setTextCursor(cursor);
         }
         return 0;
     case EM_GETSEL: {
@@ -562,6 +571,9 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         if (line) {
             start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
             end = line->hasSelectedText() ? start + static_cast<int>(line->selectedText().size()) : start;
+        } else if (multi) {
+            start = multi->textCursor().selectionStart();
+            end = multi->textCursor().selectionEnd();
         }
         return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
     }

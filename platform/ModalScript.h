@@ -24,6 +24,7 @@ struct ModalAnswer {
     std::vector<std::string> files;  // file dialogs: the chosen paths; folder dialog: one path
     std::string text;                // font dialog: the face name
     int number = 0;                  // font dialog: the height; colour dialog: the COLORREF
+    int weight = 0;                  // font dialog: the weight (0: as it was)
     // Dialogs: run on the dialog after WM_INITDIALOG, before it ends with the result (set its
     // controls as the user would).
     std::function<void(CWnd* dialog)> act;

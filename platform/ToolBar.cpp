@@ -262,6 +262,12 @@ void CToolBar::SetButtonText(int index, const std::string& text)
     if (auto* action = static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)) action->setText(ToQ(text));
 }
 
+void CToolBar::SetButtonToolTip(int index, const std::string& text)
+{
+    if (index < 0 || index >= GetCount()) return;
+    if (auto* action = static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)) action->setToolTip(ToQ(text));
+}
+
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
 {
     ToolCmdUI state;

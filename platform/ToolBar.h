@@ -45,6 +45,7 @@ public:
     UINT GetButtonStyle(int index) const;
     void SetButtonStyle(int index, UINT style);
     void SetButtonText(int index, const std::string& text);
+    void SetButtonToolTip(int index, const std::string& text);
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/GdiImpl.h"
 #include "platform/WndImpl.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +90,11 @@ void DrawTitleBar(QPainter& p, QStyle* style, const QRect& r, DWORD styleBits, D
     QStyleOptionTitleBar opt;
     opt.rect = r;
     opt.palette = style->standardPalette();
+    if (!active) {
+        // Windows greys an inactive caption.
+        opt.palette.setColor(QPalette::Highlight, QColor(128, 128, 128));
+        opt.palette.setColor(QPalette::HighlightedText, QColor(212, 208, 200));
+    }
     opt.text = text;
     opt.direction = (exStyle & WS_EX_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight;
     opt.state = QStyle::State_Enabled | (active ? QStyle::State_Active : QStyle::State_None);
@@ -179,6 +185,73 @@ void ApplyControlStyles(QWidget* w, DWORD style, DWORD exStyle)
     }
 }
 
+// Button texts that wrap over several lines (BS_MULTILINE): the widget draws without its text,
+// then the text goes word-wrapped into the rectangle the style gives it.
+QString TakeMultiLineText(QWidget* w, DWORD style)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || !(style & BS_MULTILINE) || b->text().isEmpty()) return QString();
+    const QString text = b->text();
+    b->setText(QString());
+    return text;
+}
+
+QStyleOptionButton ButtonOption(QAbstractButton* b, const QString& text)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = text;
+    opt.state |= QStyle::State_HasFocus;
+    if (auto* push = qobject_cast<QPushButton*>(b); push && push->isFlat()) opt.features |= QStyleOptionButton::Flat;
+    return opt;
+}
+
+QStyle::SubElement ContentsElement(QAbstractButton* b)
+{
+    return qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents
+           : qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
+                                            : QStyle::SE_PushButtonContents;
+}
+
+QStyle::SubElement FocusElement(QAbstractButton* b)
+{
+    return qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxFocusRect
+           : qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonFocusRect
+                                            : QStyle::SE_PushButtonFocusRect;
+}
+
+void DrawMultiLineText(QPainter& p, QStyle* style, QAbstractButton* b, const QString& text, const QPoint& at)
+{
+    QStyleOptionButton opt = ButtonOption(b, text);
+    QRect r = style->subElementRect(ContentsElement(b), &opt, b).translated(at);
+    const bool push = qobject_cast<QPushButton*>(b) != nullptr;
+    p.save();
+    p.setFont(b->font());
+    p.setPen(b->palette().color(b->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignVCenter |
+                      (push ? Qt::AlignHCenter : (b->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    p.drawText(r, flags, text);
+    p.restore();
+}
+
+// Windows draws a focused control's dotted rectangle: round a button's text, inside the face of
+// the other controls.
+void DrawFocusLook(QPainter& p, QStyle* style, QWidget* client, const QRect& area, const QPoint& at,
+                   const QString& multiLine)
+{
+    QStyleOptionFocusRect focus;
+    focus.palette = style->standardPalette();
+    focus.state = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Enabled;
+    focus.backgroundColor = focus.palette.color(QPalette::Button);
+    if (auto* b = qobject_cast<QAbstractButton*>(client)) {
+        QStyleOptionButton opt = ButtonOption(b, multiLine.isEmpty() ? b->text() : multiLine);
+        focus.rect = style->subElementRect(FocusElement(b), &opt, b).translated(at);
+    } else {
+        focus.rect = area.adjusted(2, 2, -3, -3);
+    }
+    if (focus.rect.isValid()) style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, client);
+}
+
 QImage RenderWindow(CWnd* window)
 {
     CWndImpl* d = window->Impl();
@@ -221,7 +294,15 @@ QImage RenderWindow(CWnd* window)
         }
         if (tabs->drawBase()) qDrawWinPanel(&p, pane, pal, false, &pal.button());
     }
+    const QString multiLine = TakeMultiLineText(d->client, d->style);
     outer->render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    auto* button = qobject_cast<QAbstractButton*>(d->client.data());
+    if (!multiLine.isEmpty()) {
+        DrawMultiLineText(p, style ? style : outer->style(), button, multiLine, at + button->mapTo(outer, QPoint()));
+        button->setText(multiLine);
+    }
+    if (style && d->client && outer->property("vxFocusLook").toBool())
+        DrawFocusLook(p, style, d->client, client, at + d->client->mapTo(outer, QPoint()), multiLine);
     p.end();
     outer->resize(size);
     return image;
@@ -274,6 +355,11 @@ int GetWindowRgn(HWND hwnd, HRGN region)
     r->region = wnd->Impl()->outer->mask();
     if (r->region.isEmpty()) return NULLREGION;
     return r->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void AfxShowFocusLook(CWnd* window)
+{
+    if (window && window->Impl() && window->Impl()->outer) window->Impl()->outer->setProperty("vxFocusLook", true);
 }
 
 BOOL FlashWindow(HWND hwnd, BOOL invert)

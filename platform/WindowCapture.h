@@ -20,5 +20,9 @@ HBITMAP CaptureWindowBitmap(CWnd* window);
 // window without one, ERROR for a bad handle.
 int GetWindowRgn(HWND hwnd, HRGN region);
 
+// The window draws the look of a control that has the keyboard focus (the dotted focus
+// rectangle) in its pictures, without taking the focus from anyone.
+void AfxShowFocusLook(CWnd* window);
+
 // A window with a title bar shows its caption active (flash on) or inactive.
 BOOL FlashWindow(HWND hwnd, BOOL invert);

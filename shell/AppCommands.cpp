@@ -28,7 +28,7 @@
 #include "platform/FileDialog.h"
 #include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/AddFramesDlg.h"
+#include "panels/AddFramesDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "geometry/RenderFlags.h"

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Font.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowCapture.h"
 #include "platform/Wnd.h"
 
 #include <ctime>
@@ -23,11 +24,6 @@ void SerializeInt(CArchive& ar, int& value)
 }
 
 } // namespace
-
-CSimCtrlPage* CSimCtrl::CreatePropertyPage(CWnd*)
-{
-    return nullptr;
-}
 
 BOOL CSimCtrl::Animate(int)
 {
@@ -67,7 +63,8 @@ DWORD CSimCtrl::CommonExStyle() const
 
 void CSimCtrl::ApplyFocus(CWnd& window) const
 {
-    if (focused) window.SetFocus();
+    // The look only: the keyboard focus stays with the page being typed in.
+    if (focused) AfxShowFocusLook(&window);
 }
 
 std::vector<std::string> SplitCaptionItems(const std::string& caption)

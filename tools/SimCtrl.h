@@ -23,7 +23,8 @@ public:
 
     int GetTypeId() const { return typeId; }
     virtual std::string GetTypeName() const = 0;
-    // The type's property page belongs to the maker tool's pages, which are not built yet: none.
+    // The type's property page, made as a child of the parent and bound to this control; the
+    // caller owns it. Null when the page could not be made.
     virtual CSimCtrlPage* CreatePropertyPage(CWnd* parent);
     // A new control window over the rectangle (canvas client pixels), a child of the canvas
     // that is never shown; the caller owns it.

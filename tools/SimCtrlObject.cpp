@@ -75,9 +75,19 @@ void CSimCtrlObject::SetControl(std::unique_ptr<CSimCtrl> control)
     m_control = std::move(control);
 }
 
+namespace {
+SimCtrlCaptureHook g_captureHook = nullptr;
+}  // namespace
+
+void SetSimCtrlCaptureHook(SimCtrlCaptureHook hook)
+{
+    g_captureHook = hook;
+}
+
 RECT CSimCtrlObject::Capture(CWnd* window)
 {
     if (!m_control || !window) return RECT{};
+    if (g_captureHook) g_captureHook(*this);
     RECT& r = m_control->rect;
     CRect windowRect;
     window->GetWindowRect(&windowRect);

@@ -69,6 +69,11 @@ RECT CaptureSimCtrl(CSimCtrlObject& object, const RECT& rect, CFont* font, bool 
 // units at zoom 1: the object's own rectangle and the font of CreateSimCtrlFont.
 RECT RecaptureSimCtrl(CSimCtrlObject& object, bool newObject);
 
+// Called with the object after every capture of its control (tests count the rebuilds); null
+// removes it.
+using SimCtrlCaptureHook = void (*)(CSimCtrlObject& object);
+void SetSimCtrlCaptureHook(SimCtrlCaptureHook hook);
+
 // The bytes of the packing buffer for n bytes of pixels: floor(n x 1.01 + 12).
 std::size_t SimCtrlPackBufferSize(std::size_t n);
 

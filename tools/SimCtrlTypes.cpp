@@ -168,10 +168,8 @@ std::unique_ptr<CWnd> CSimDialog::CreateControl(const RECT* r)
     if (contextHelp) style |= DS_CONTEXTHELP;
     dialog->ModifyStyle(WS_VISIBLE, style);
     dialog->MoveWindow(*r, TRUE);
-    if (focused) {
-        dialog->SetFocus();
-        FlashWindow(dialog->m_hWnd, TRUE);
-    }
+    // An active caption, without taking the keyboard focus from the page being typed in.
+    if (focused) FlashWindow(dialog->m_hWnd, TRUE);
     return dialog;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/FreeHandShapeTool.h"
 #include "tools/PanTool.h"
 #include "tools/RectTool.h"
+#include "tools/SimCtrlTool.h"
 #include "tools/StarTool.h"
 #include "tools/ZoomInTool.h"
 #include "tools/ZoomOutTool.h"
@@ -65,8 +66,7 @@ CMaskToolGroup::CMaskToolGroup() : CToolGroup(408, "MASK")
 
 CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
 {
-    AddSubTool(Sub(321, "SC", "Simulate Control Tool",
-                   "Simulate Control Maker,Create dialog,button,progress etc windows controls image"));
+    AddSubTool(std::make_unique<CSimCtrlTool>());
     AddSubTool(Sub(325, "IE", "Icon Extract Tool", "Extract Icon from EXE or DLL file, Draw icon on the Canvas"));
     SetupToolButton(GetName());
 }

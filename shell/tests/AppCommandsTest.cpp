@@ -41,7 +41,7 @@
 #include "panels/EditCtrl.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
-#include "shell/AddFramesDlg.h"
+#include "panels/AddFramesDlg.h"
 #include "shell/tests/AppKeys.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"

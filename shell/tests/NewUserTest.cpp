@@ -878,6 +878,40 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     desk.Keep({"drawn", "new", "reopened", "cut-open", "cut-new", "copied", "quit"});
 }
 
+// The Simulate Control Maker tried by hand: the tool chosen from the "SC" button's menu, the
+// Button type pressed on its page, a rectangle dragged on the canvas, then the text box edited:
+// the push button appears and shows the typed caption.
+TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(540); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    // The "SC" button is the third of the third row; held down it offers its two tools.
+    const int groupX = window.x + 16 + 2 * 28, groupY = window.y + 54 + 2 * 28;
+    const QImage beforeMenu = desk.Shot("sc-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("sc-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
+        << "holding the SC button offered no tools";
+    desk.MoreKeys({"Down", "Return"});
+    const QImage page = desk.SettledShot("maker-page", window);
+    // The page's type bar under the palette: the Button is its third button; the text box sits
+    // in the "Common" group below.
+    desk.Click(window.x + 71, window.y + 148);
+    const Rect made{canvas.x + 40, canvas.y + 40, 120, 40};
+    desk.Drag({started.At(40, 40), started.At(100, 60), started.At(160, 80)});
+    const QImage button = desk.SettledShot("maker-button", window, 15000, &page);
+    const Rect inner{made.x + 10, made.y + 8, made.w - 20, made.h - 16};
+    EXPECT_LT(ColourShare(button, inner, qRgb(0, 0, 0)), 0.2) << "no push button where the rectangle was dragged";
+    desk.Click(window.x + 108, window.y + 399);
+    desk.Xdo({"key", "--delay", "120", "ctrl+a", "O", "K"});
+    const QImage typed = desk.SettledShot("maker-typed", window, 15000, &button);
+    EXPECT_GT(ChangedShare(button, typed, inner), 0.0) << "the caption typed on the page did not reach the button";
+    desk.Keep({"sc-menu", "maker-page", "maker-button", "maker-typed"});
+}
+
 // A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
 // fills the canvas: a picture of the canvas's size in four coloured quarters shows whole, at its
 // own size, each quarter in its place; not its lower right quarter at the canvas's top left.

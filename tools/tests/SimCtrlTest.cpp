@@ -6,6 +6,7 @@
 #include "model/ObjectFactory.h"
 #include "platform/Archive.h"
 #include "platform/ComboBox.h"
+#include "platform/Edit.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
 #include "platform/ListBox.h"
@@ -162,7 +163,6 @@ TEST_F(SimCtrlTest, RegistryHoldsTheSeventeenTypesAndALaterRegistrationReplaces)
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->GetTypeId(), id);
         EXPECT_EQ(c->GetTypeName(), name);
-        EXPECT_EQ(c->CreatePropertyPage(&m_canvas), nullptr);
     }
     EXPECT_EQ(registry.Create(9999), nullptr);
 
@@ -629,12 +629,19 @@ TEST_F(SimCtrlTest, EachStyleBitChangesThePicture)
         {"static edge", kSimButton, [](CSimCtrl& c) { c.staticEdge = 1; }, RECT{0, 0, 100, 30}},
         {"client edge", kSimEdit, [](CSimCtrl& c) { c.clientEdge = 1; }},
         {"modal frame", kSimStatic, [](CSimCtrl& c) { c.modalFrame = 1; }},
+        {"button focused", kSimButton, [](CSimCtrl& c) { c.focused = 1; }, RECT{0, 0, 100, 30}},
+        {"check focused", kSimCheckBox, [](CSimCtrl& c) { c.focused = 1; }, RECT{0, 0, 100, 30}},
+        {"slider focused", kSimSlider, [](CSimCtrl& c) { c.focused = 1; }},
+        {"dialog focused", kSimDialog, [](CSimCtrl& c) { c.focused = 1; }},
+        {"button multiline", kSimButton, [](CSimCtrl& c) { c.caption = "one two three four"; dynamic_cast<CSimButton&>(c).multiline = 1; }, RECT{0, 0, 60, 40}},
+        {"check multiline", kSimCheckBox, [](CSimCtrl& c) { c.caption = "one two three four"; dynamic_cast<CSimCheckBox&>(c).multiline = 1; }, RECT{0, 0, 70, 40}},
     };
 #undef FIELD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::function<void(CSimCtrl&)> base = [&](CSimCtrl& control) {
             if (c.type == kSimTab) control.caption = "One\r\nTwo", dynamic_cast<CSimTab&>(control).selectedTab = 1;
+            if (std::string(c.name).find("multiline") != std::string::npos) control.caption = "one two three four";
         };
         auto without = Captured(c.type, c.rect, base);
         auto with = Captured(c.type, c.rect, [&](CSimCtrl& control) {
@@ -643,6 +650,18 @@ TEST_F(SimCtrlTest, EachStyleBitChangesThePicture)
         });
         ASSERT_FALSE(Pixels(*without).empty());
         EXPECT_NE(Pixels(*without), Pixels(*with));
+    }
+}
+
+TEST_F(SimCtrlTest, AFocusedControlKeepsTheKeyboardFocusWhereItWas)
+{
+    CEdit typing;
+    ASSERT_TRUE(typing.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 20}, &m_canvas, 77));
+    typing.SetFocus();
+    const HWND before = ::GetFocus();
+    for (int type : {kSimButton, kSimDialog, kSimEdit}) {
+        Captured(type, RECT{0, 0, 120, 60}, [](CSimCtrl& c) { c.focused = 1; });
+        EXPECT_EQ(::GetFocus(), before) << type;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "shell/AddFramesDlg.h"
+#include "panels/AddFramesDlg.h"
 
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
