@@ -4,7 +4,9 @@
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
+#include "fx3d/RollForm.h"
 #include "fx3d/Rotate3DForm.h"
+#include "fx3d/TwistForm.h"
 
 #include <functional>
 
@@ -39,6 +41,23 @@ TEST_F(Fx3dGoldenTest, Rotate3DTurnedAboutY)
     EXPECT_TRUE(golden::MatchesGolden(kGoldens, "rotate3d_y45", px, golden::kCanvasWidth, golden::kCanvasHeight));
 }
 
+TEST_F(Fx3dGoldenTest, CylinderSphereAndTwist)
+{
+    struct Case {
+        const char* name;
+        int id;
+        float degree;
+    } cases[] = {{"cylinder_0", 302, 0.0f},  {"cylinder_50", 302, 50.0f}, {"sphere_0", 303, 0.0f},
+                 {"sphere_100", 303, 100.0f}, {"twist_50", 200, 50.0f}};
+    for (const Case& c : cases) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(c.id), [&](CFormEffect& e) {
+            if (auto* roll = dynamic_cast<CRollForm*>(&e)) roll->Params().degree = c.degree;
+            if (auto* twist = dynamic_cast<CTwistForm*>(&e)) twist->Degree() = c.degree;
+        });
+        EXPECT_TRUE(golden::MatchesGolden(kGoldens, c.name, px, golden::kCanvasWidth, golden::kCanvasHeight));
+    }
+}
+
 TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
 {
     const std::vector<DWORD> plain = PassThrough();
@@ -47,4 +66,7 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
     // A full turn about every axis is flat again.
     const std::vector<DWORD> round = Render(CFormEffectRegistry::Instance().CreateEffect(10), Turn(360.0f, 360.0f, 0.0f));
     EXPECT_TRUE(golden::MatchesRender(round, plain)) << "Rotate 3D at (360, 360, 0)";
+    const std::vector<DWORD> untwisted = Render(CFormEffectRegistry::Instance().CreateEffect(200),
+                                                [](CFormEffect& e) { dynamic_cast<CTwistForm&>(e).Degree() = 0.0f; });
+    EXPECT_TRUE(golden::MatchesRender(untwisted, plain)) << "Twist at 0";
 }
