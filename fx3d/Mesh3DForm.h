@@ -6,6 +6,7 @@
 #include "formfx/FormEffect.h"
 
 class CLight;
+class CVector3f;
 class CMesh3DRenderer;
 
 // Which lit effect draws; they differ in the states they switch and the light's diffuse factor.
@@ -27,4 +28,9 @@ protected:
     // As the plain draw, lit by the enabled lights when `lighting` is set (lights points to
     // three records); the variant's states are switched off again afterwards.
     void DrawLit(int alpha, LitVariant variant, int lighting, const CLight* lights);
+    // The turn drag of the card effects: holds the canvas's capture and adds, for every mouse
+    // move, the move in object pixels across to the y angle and down to the x angle (not
+    // wrapped), calling the change callback; ends on the left button's release, a right press,
+    // a lost capture or a quit (which stays queued). Returns 1.
+    int TrackTurn(CVector3f& rotation, CWnd* canvas, int x, int y);
 };

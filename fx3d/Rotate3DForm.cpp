@@ -4,8 +4,6 @@
 #include "fx3d/Rotate3DMesh.h"
 #include "geometry/OverlayDraw.h"
 #include "platform/Archive.h"
-#include "platform/Messages.h"
-#include "platform/Wnd.h"
 
 namespace {
 const CFormEffectRegistrar<CRotate3DForm> g_registrar(2, &CRotate3DParams::CreateDefault);
@@ -47,26 +45,7 @@ void CRotate3DForm::Serialize(CArchive& ar)
 
 int CRotate3DForm::TrackPreview(UINT, CWnd* canvas, int x, int y)
 {
-    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
-    ::SetCapture(window);
-    POINT last = m_transform.MapPoint(POINT{x, y}, true);
-    MSG msg;
-    while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_MOUSEMOVE) {
-            const POINT p = m_transform.MapPoint(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}, true);
-            // Not wrapped: a long drag keeps counting turns.
-            m_params.rotation.y += static_cast<float>(p.x - last.x);
-            m_params.rotation.x += static_cast<float>(p.y - last.y);
-            last = p;
-            m_dirty = 1;
-            if (m_changeCallback) m_changeCallback();
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        ::DispatchMessage(&msg);
-    }
-    if (::GetCapture() == window) ::ReleaseCapture();
-    return 1;
+    return TrackTurn(m_params.rotation, canvas, x, y);
 }
 
 CFPoint CRotate3DForm::OverlayPoint()

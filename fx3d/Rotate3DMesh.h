@@ -32,3 +32,24 @@ public:
         return 1;
     }
 };
+
+// The strip of "Scroll With Rotate 3D": the part of the picture that shows through a window of
+// length L (a fraction of the scroll axis's size S) at the start of the axis, for the scroll
+// position P; the window lies within -S/2 .. -S/2 + L S whatever P.
+class CScrollRotateMesh : public CCardMesh {
+public:
+    enum Direction : int32_t { kLeftToRight, kRightToLeft, kTopToBottom, kBottomToTop };
+
+    void SetScroll(float length, float position, int32_t direction)
+    {
+        m_length = length;
+        m_position = position;
+        m_direction = direction;
+    }
+    int Build() override;
+
+private:
+    float m_length = 0.5f;
+    float m_position = 0.5f;
+    int32_t m_direction = kLeftToRight;
+};

@@ -6,6 +6,7 @@
 #include "formfx/NoFormEffect.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/Rotate3DForm.h"
+#include "fx3d/ScrollRotateForm.h"
 #include "fx3d/TwistForm.h"
 
 #include <functional>
@@ -41,6 +42,17 @@ TEST_F(Fx3dGoldenTest, Rotate3DTurnedAboutY)
     EXPECT_TRUE(golden::MatchesGolden(kGoldens, "rotate3d_y45", px, golden::kCanvasWidth, golden::kCanvasHeight));
 }
 
+TEST_F(Fx3dGoldenTest, ScrollHalfWayTurnedAboutX)
+{
+    const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(30), [](CFormEffect& e) {
+        auto& scroll = dynamic_cast<CScrollRotateForm&>(e);
+        scroll.length = 50.0f;
+        scroll.Params().position = 50.0f;
+        scroll.Params().rotation.Set(30.0f, 0.0f, 0.0f);
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "scroll_l50_p50_x30", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
 TEST_F(Fx3dGoldenTest, CylinderSphereAndTwist)
 {
     struct Case {
@@ -69,4 +81,8 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
     const std::vector<DWORD> untwisted = Render(CFormEffectRegistry::Instance().CreateEffect(200),
                                                 [](CFormEffect& e) { dynamic_cast<CTwistForm&>(e).Degree() = 0.0f; });
     EXPECT_TRUE(golden::MatchesRender(untwisted, plain)) << "Twist at 0";
+    const std::vector<DWORD> whole = Render(CFormEffectRegistry::Instance().CreateEffect(30), [](CFormEffect& e) {
+        dynamic_cast<CScrollRotateForm&>(e).length = 100.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(whole, plain)) << "Scroll through a window of the whole length, half-way";
 }
