@@ -24,6 +24,19 @@ CTransform3f RotationYXZ(const CVector3f& degrees)
     return m;
 }
 
+void TurnAndShift(CMesh3DRenderer& mesh, const CVector3f& rotation, float shift)
+{
+    const CTransform3f m = RotationYXZ(rotation);
+    for (int i = 0; i < mesh.GetVertexCount(); ++i) {
+        CVertex3D& v = mesh.Vertex(i);
+        v.uv = CFPoint(mesh.MapU(v.uv.x), mesh.MapV(v.uv.y));
+        CVector3f p;
+        m.MapPoint(v.position, p);
+        v.position.Copy(p);
+        v.position.z += shift;
+    }
+}
+
 int CCylinderMesh::BuildCylinder(float t, const CVector3f& rotation)
 {
     Clear();
@@ -52,15 +65,7 @@ int CCylinderMesh::BuildCylinder(float t, const CVector3f& rotation)
         AddFace(2 * i + 3, 2 * i + 2, 2 * i);
     }
     // Column 0 goes onto the object's plane: the shift takes its depth away.
-    const float shift = -R * std::sin(p0) - m_eyeDepth;
-    const CTransform3f m = RotationYXZ(rotation);
-    for (CVertex3D& v : m_vertices) {
-        v.uv = CFPoint(MapU(v.uv.x), MapV(v.uv.y));
-        CVector3f p;
-        m.MapPoint(v.position, p);
-        v.position.Copy(p);
-        v.position.z += shift;
-    }
+    TurnAndShift(*this, rotation, -R * std::sin(p0) - m_eyeDepth);
     return 1;
 }
 
@@ -97,14 +102,6 @@ int CSphereMesh::BuildSphere(float t, const CVector3f& rotation)
             AddFace(B, A, D);
         }
     // Vertex (0, 0) goes onto the object's plane.
-    const float shift = -m_vertices[0].position.z - m_eyeDepth;
-    const CTransform3f m = RotationYXZ(rotation);
-    for (CVertex3D& v : m_vertices) {
-        v.uv = CFPoint(MapU(v.uv.x), MapV(v.uv.y));
-        CVector3f p;
-        m.MapPoint(v.position, p);
-        v.position.Copy(p);
-        v.position.z += shift;
-    }
+    TurnAndShift(*this, rotation, -m_vertices[0].position.z - m_eyeDepth);
     return 1;
 }

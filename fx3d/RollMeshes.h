@@ -23,3 +23,6 @@ public:
 // Rotation about y, then x, then z, by angles in degrees.
 class CTransform3f;
 CTransform3f RotationYXZ(const CVector3f& degrees);
+// Maps every texture coordinate into the texture range, turns every position and moves it by
+// `shift` along z.
+void TurnAndShift(CMesh3DRenderer& mesh, const CVector3f& rotation, float shift);
