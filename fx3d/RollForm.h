@@ -12,7 +12,6 @@ class CMesh3DRenderer;
 
 class CRollForm : public CFormEffectWithDialog<CMesh3DForm, CRollDlg> {
 public:
-    int HasStayOnly() const override { return 0; }
     void Draw(int alpha) override { DrawPlainPerspective(alpha); }
     // Degree + 1, back to 0 once it has reached 100.
     void Step() override;

@@ -146,7 +146,7 @@ TEST(RollFormTest, RegistrationPresetsEqualityRecordAndStep)
         EXPECT_EQ(info->category, 2);
         std::unique_ptr<CFormEffect> effect = CFormEffectRegistry::Instance().CreateEffect(c.id);
         auto& roll = dynamic_cast<CRollForm&>(*effect);
-        EXPECT_EQ(roll.HasStayOnly(), 0);
+        EXPECT_EQ(roll.HasStayOnly(), 1); // "Keyframes Setup" asks for the stay time alone
         CRollParams& p = roll.Params();
         EXPECT_EQ(p.GetType(), c.id);
         EXPECT_EQ(p.degree, 4.0f);
