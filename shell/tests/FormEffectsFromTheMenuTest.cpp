@@ -320,6 +320,69 @@ TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders
     ExpectRenderedFrames(Export(folder.File("fly.gif")), plainFrames, 7, {0, 1, 5});
 }
 
+TEST_F(FormEffectsFromTheMenuTest, Rotate3DSitsUnderThe3DFormEffectsAndExportsTurning)
+{
+    Start();
+    // Listed in the "3D Form Effect" submenu of the Effect menu.
+    CMenu* effects = frame->GetMenu() ? frame->GetMenu()->GetSubMenu(4) : nullptr;
+    ASSERT_NE(effects, nullptr);
+    CMenu* threeD = effects->GetSubMenu(3);
+    ASSERT_NE(threeD, nullptr);
+    EXPECT_EQ(threeD->GetMenuString(CommandOf(10), MF_BYCOMMAND), "Rotate 3D");
+
+    // In 2, stay 2 and out 2 keys frames 0, 2, 4 and 6.
+    golden::CGoldenPicture* picture = AddPicture(7);
+    GetScene().SetFrameRange(0, 7);
+    const std::string plainPath = folder.File("plain.gif");
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.files = {plainPath};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
+    PumpWaitingMessages();
+
+    // In 2, stay 2, out 2: the card turns in and out again around two flat frames; the times
+    // are asked on template 1367 and the settings sit on the effect page.
+    CModalScript::Reset();
+    Choose(10, 2, 2, 2);
+    ASSERT_EQ(picture->GetFormEffect()->GetType(), 10);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().flags, 1367u);
+    ASSERT_NE(picture->GetFormEffect()->GetSettingsDialog(), nullptr);
+    EXPECT_EQ(picture->GetFormEffect()->GetSettingsDialog()->GetTemplateId(), 1343);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    const std::string path = folder.File("rotate.gif");
+    answer.files = {path};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
+    PumpWaitingMessages();
+
+    giftest::GiflibFile turned(giftest::ReadAll(path));
+    giftest::GiflibFile plain(giftest::ReadAll(plainPath));
+    ASSERT_NE(turned.gif, nullptr);
+    ASSERT_NE(plain.gif, nullptr);
+    ASSERT_EQ(turned.gif->ImageCount, 7);
+    const auto frames = Composite(turned);
+    const auto plainFrames = Composite(plain);
+    ASSERT_EQ(plainFrames.size(), 7u);
+    int differing = 0;
+    for (int i = 0; i < 7; ++i) {
+        CFrame* f = GetScene().GetFrameList()->GetAt(i);
+        f->Render(i, 0);
+        const CArgbImage* rendered = f->GetArgbImage();
+        ASSERT_NE(rendered, nullptr);
+        const auto& gifFrame = frames[static_cast<size_t>(i)];
+        ASSERT_EQ(static_cast<size_t>(rendered->PixelCount()), gifFrame.size());
+        EXPECT_LE(MeanDifference(gifFrame, rendered->pixels, gifFrame.size()), 4.0) << "frame " << i;
+        differing += MeanDifference(gifFrame, plainFrames[static_cast<size_t>(i)].data(), gifFrame.size()) > 4.0;
+    }
+    // Half-way in and out the card is turned (90, 90, 90); fully applied it lies flat.
+    EXPECT_GT(MeanDifference(frames[1], plainFrames[1].data(), frames[1].size()), 4.0);
+    EXPECT_LE(MeanDifference(frames[2], plainFrames[2].data(), frames[2].size()), 4.0);
+    EXPECT_GE(differing, 2);
+}
+
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)
 {
     std::vector<std::vector<DWORD>> plainFrames;

@@ -1354,6 +1354,80 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
 }
 
+// ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
+
+// A checked picture selected, Effect > 3D Form Effect > Rotate 3D with "Keyframes Setup"
+// confirmed, then "Rotate Y" dragged on the effect page: the card turns; played and exported.
+TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(561); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage empty = desk.SettledShot("empty", window);
+    const Rect canvas = FindCanvas(empty, window);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+
+    // A checked picture with a dark band at its top, so that a turn shows in its outline.
+    const int side = 256;
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, y < 40 ? qRgb(0x20, 0x20, 0x60)
+                                          : ((x / 32) % 2) ^ ((y / 32) % 2) ? qRgb(0xF0, 0xC0, 0x20) : qRgb(0x30, 0x90, 0xE0));
+    const std::string path = folder.File("card.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    desk.Keys(main, {"ctrl+i"});
+    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    desk.SettledShot("picture", window, 15000, &empty);
+    desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
+    const QImage selected = desk.SettledShot("selected", window);
+
+    // Effect > 3D Form Effect: "Rotate 3D" first, in id order.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down"});
+    const size_t open = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
+    desk.Shot("fx3d-submenu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.SettledShot("fx3d-keyframes-setup", desk.Geometry(setup));
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    // At the first frame the card has turned half a turn about every axis, which is no turn.
+    const QImage applied = desk.SettledShot("rotate3d-applied", screen, 15000, &selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, applied, page), 0.1) << "the Rotate 3D page did not show";
+
+    // "Rotate Y" is the second slider: dragging its thumb turns the card about the upright axis.
+    // Its track runs about 208 pixels from 12 pixels into the window; the thumb stands at 180.
+    const int thumbY = window.y + 201 + 45;
+    const int thumbX = window.x + 12 + 208 * 180 / 1080;
+    desk.Drag({{thumbX, thumbY}, {thumbX + 10, thumbY}, {thumbX + 25, thumbY}});
+    const QImage turned = desk.SettledShot("rotate3d-turned", screen, 15000, &applied);
+    EXPECT_GT(ChangedShare(applied, turned, canvas), 0.02) << "the card did not turn";
+
+    // Play (F5) and stop again, then export.
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    desk.Shot("rotate3d-playing");
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "turned"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/turned.GIF") && fs::file_size(home + "/turned.GIF") > 1000; }, 60000));
+    desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-playing"});
+}
+
 // ---- The navigator on a large project ---------------------------------------------------------
 
 namespace {

@@ -1,0 +1,88 @@
+// What the 3D effects draw through the scene's off-screen render: stored golden images, and the
+// pass-through picture wherever the settings leave the object flat and unturned.
+
+#include "../../model/tests/GoldenImage.h"
+#include "formfx/FormEffectRegistry.h"
+#include "formfx/NoFormEffect.h"
+#include "fx3d/RollForm.h"
+#include "fx3d/Rotate3DForm.h"
+#include "fx3d/ScrollRotateForm.h"
+#include "fx3d/TwistForm.h"
+
+#include <functional>
+
+namespace {
+const std::string kGoldens = golden::GoldenFolder(VEXALOOM_SOURCE_DIR, "fx3d");
+}
+
+class Fx3dGoldenTest : public GoldenSceneTest {
+protected:
+    std::vector<DWORD> Render(std::unique_ptr<CFormEffect> effect, const std::function<void(CFormEffect&)>& adjust = nullptr)
+    {
+        CScene& s = GoldenScene();
+        golden::CGoldenPicture* picture = AddPicture(s);
+        picture->SetFormEffect(std::move(effect));
+        if (adjust) adjust(*picture->GetFormEffect());
+        picture->GetFormEffect()->SetDirty(1);
+        std::vector<DWORD> pixels = RenderFrame(s, 0);
+        DestroyScene();
+        return pixels;
+    }
+    std::vector<DWORD> PassThrough() { return Render(std::make_unique<CNoFormEffect>()); }
+
+    static std::function<void(CFormEffect&)> Turn(float x, float y, float z)
+    {
+        return [=](CFormEffect& e) { dynamic_cast<CRotate3DForm&>(e).Params().rotation.Set(x, y, z); };
+    }
+};
+
+TEST_F(Fx3dGoldenTest, Rotate3DTurnedAboutY)
+{
+    const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(10), Turn(0.0f, 45.0f, 0.0f));
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "rotate3d_y45", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
+TEST_F(Fx3dGoldenTest, ScrollHalfWayTurnedAboutX)
+{
+    const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(30), [](CFormEffect& e) {
+        auto& scroll = dynamic_cast<CScrollRotateForm&>(e);
+        scroll.length = 50.0f;
+        scroll.Params().position = 50.0f;
+        scroll.Params().rotation.Set(30.0f, 0.0f, 0.0f);
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "scroll_l50_p50_x30", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
+TEST_F(Fx3dGoldenTest, CylinderSphereAndTwist)
+{
+    struct Case {
+        const char* name;
+        int id;
+        float degree;
+    } cases[] = {{"cylinder_0", 302, 0.0f},  {"cylinder_50", 302, 50.0f}, {"sphere_0", 303, 0.0f},
+                 {"sphere_100", 303, 100.0f}, {"twist_50", 200, 50.0f}};
+    for (const Case& c : cases) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(c.id), [&](CFormEffect& e) {
+            if (auto* roll = dynamic_cast<CRollForm*>(&e)) roll->Params().degree = c.degree;
+            if (auto* twist = dynamic_cast<CTwistForm*>(&e)) twist->Degree() = c.degree;
+        });
+        EXPECT_TRUE(golden::MatchesGolden(kGoldens, c.name, px, golden::kCanvasWidth, golden::kCanvasHeight));
+    }
+}
+
+TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
+{
+    const std::vector<DWORD> plain = PassThrough();
+    const std::vector<DWORD> still = Render(CFormEffectRegistry::Instance().CreateEffect(10), Turn(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(golden::MatchesRender(still, plain)) << "Rotate 3D at (0, 0, 0)";
+    // A full turn about every axis is flat again.
+    const std::vector<DWORD> round = Render(CFormEffectRegistry::Instance().CreateEffect(10), Turn(360.0f, 360.0f, 0.0f));
+    EXPECT_TRUE(golden::MatchesRender(round, plain)) << "Rotate 3D at (360, 360, 0)";
+    const std::vector<DWORD> untwisted = Render(CFormEffectRegistry::Instance().CreateEffect(200),
+                                                [](CFormEffect& e) { dynamic_cast<CTwistForm&>(e).Degree() = 0.0f; });
+    EXPECT_TRUE(golden::MatchesRender(untwisted, plain)) << "Twist at 0";
+    const std::vector<DWORD> whole = Render(CFormEffectRegistry::Instance().CreateEffect(30), [](CFormEffect& e) {
+        dynamic_cast<CScrollRotateForm&>(e).length = 100.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(whole, plain)) << "Scroll through a window of the whole length, half-way";
+}
