@@ -42,3 +42,5 @@ constexpr UINT kEdgeRaised = 1;
 constexpr UINT kEdgeSunken = 2;
 constexpr UINT kEdgeBump = 3;
 void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge);
+// One of the program's own cursors (resources/cursors), else the standard one in its place.
+HCURSOR LoadControlCursor(UINT own, UINT standard);
