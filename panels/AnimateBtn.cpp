@@ -2,18 +2,13 @@
 
 #include "paint/BitmapConvert.h"
 #include "panels/CustomControls.h"
+#include "panels/OffscreenDC.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
 
 BOOL RegisterAnimateBtnCtrl(HINSTANCE)
 {
-    WNDCLASS wc;
-    wc.lpszClassName = "AnimateBtnClass";
-    wc.lpszBaseClass = WC_BUTTON;
-    wc.style = CS_PARENTDC;  // the button class's styles without double clicks
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.pfnCreateObject = []() -> CWnd* { return new CAnimateBtn; };
-    return RegisterControlClass(wc);
+    return RegisterControlClass(SystemButtonControlClass("AnimateBtnClass", []() -> CWnd* { return new CAnimateBtn; }));
 }
 
 BEGIN_MESSAGE_MAP(CAnimateBtn, CButton)
@@ -65,11 +60,7 @@ void CAnimateBtn::DrawItem(LPDRAWITEMSTRUCT item)
     if (!dc) return;
     const CRect rc(item->rcItem);
     if (rc.IsRectEmpty()) return;
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(dc, rc.Width(), rc.Height());
-    CBitmap* old = mem.SelectObject(&canvas);
+    COffscreenDC mem(dc, rc.Width(), rc.Height());
     const CRect local(0, 0, rc.Width(), rc.Height());
     mem.FillSolidRect(&local, GetButtonFaceColor());
     if (const int count = images.GetImageCount(); count > 0) {
@@ -77,8 +68,7 @@ void CAnimateBtn::DrawItem(LPDRAWITEMSTRUCT item)
         images.Draw(&mem, shown, POINT{0, 0}, ILD_NORMAL);
     }
     DrawControlEdge(&mem, local, toggled ? kEdgeSunken : kEdgeRaised);
-    dc->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    mem.CopyTo(dc, rc.left, rc.top);
 }
 
 void CAnimateBtn::OnLButtonDown(UINT, CPoint point)

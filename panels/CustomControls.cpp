@@ -35,6 +35,17 @@ BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(H
     return control->CreateEx(0, className, "", style | WS_CHILD, rect, parent, id);
 }
 
+WNDCLASS SystemButtonControlClass(const char* name, CWnd* (*createObject)())
+{
+    WNDCLASS wc;
+    wc.lpszClassName = name;
+    wc.lpszBaseClass = WC_BUTTON;
+    wc.style = CS_PARENTDC;  // the button class's styles without double clicks
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.pfnCreateObject = createObject;
+    return wc;
+}
+
 WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)())
 {
     WNDCLASS wc;

@@ -7,62 +7,17 @@ A skin file is a 16-byte rectangle (left, top, right, bottom: int32, little-endi
 premultiplied), rows from the top. Run from the repository root.
 """
 import struct
-import zlib
 from pathlib import Path
 
-CLEAR = (0, 0, 0, 0)
-BLACK = (0, 0, 0, 255)
-WHITE = (255, 255, 255, 255)
+from draw_timeline_images import BLACK, CLEAR, WHITE, Canvas
 
 
-class Canvas:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.p = [[CLEAR] * w for _ in range(h)]
-
-    def put(self, x, y, c):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.p[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c, fill=True):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if fill or x in (x0, x1) or y in (y0, y1):
-                    self.put(x, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.put(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-
-    def tri(self, pts, c):
-        (ax, ay), (bx, by), (cx, cy) = pts
-
-        def side(px, py, qx, qy, rx, ry):
-            return (qx - px) * (ry - py) - (qy - py) * (rx - px)
-
-        for y in range(min(ay, by, cy), max(ay, by, cy) + 1):
-            for x in range(min(ax, bx, cx), max(ax, bx, cx) + 1):
-                d = (side(ax, ay, bx, by, x, y), side(bx, by, cx, cy, x, y), side(cx, cy, ax, ay, x, y))
-                if not (min(d) < 0 < max(d)):
-                    self.put(x, y, c)
-
-    def png(self, path):
-        raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in self.p)
-
-        def chunk(kind, data):
-            c = struct.pack(">I", len(data)) + kind + data
-            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        ihdr = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-    def btn_dat(self, path):
-        out = bytearray(struct.pack("<4i", 0, 0, self.w, self.h))
-        for row in self.p:
-            for r, g, b, a in row:
-                out += struct.pack("<I", (a << 24) | (r << 16) | (g << 8) | b)
-        path.write_bytes(bytes(out))
+def btn_dat(canvas, path):
+    out = bytearray(struct.pack("<4i", 0, 0, canvas.w, canvas.h))
+    for row in canvas.p:
+        for r, g, b, a in row:
+            out += struct.pack("<I", (a << 24) | (r << 16) | (g << 8) | b)
+    path.write_bytes(bytes(out))
 
 
 def shade(level, a=255):
@@ -155,7 +110,7 @@ def cursors():
 
 def main():
     for number, c in skins().items():
-        c.btn_dat(Path("resources/Btn_Dat") / (str(number) + ".dat"))
+        btn_dat(c, Path("resources/Btn_Dat") / (str(number) + ".dat"))
     alpha_ramp().png(Path("resources/bitmaps/132.png"))
     for number, c in cursors().items():
         c.png(Path("resources/cursors") / (str(number) + ".png"))
