@@ -680,6 +680,19 @@ struct StartedProgram {
     void Tool(UserDesk& desk, int column, int row) const { desk.Click(window.x + 16 + column * 28, window.y + 54 + row * 28); }
 };
 
+// The face colour of new shapes as an earlier session left it in the user's profile.
+bool KeepFaceColour(const UserDesk& desk, const CTestFolder& folder, QRgb face)
+{
+    SetFolderOverride(desk.UserFolder());
+    CDecorationSet kept;
+    auto decoration = std::make_unique<CFaceDecoration>();
+    decoration->fill.color = 0xFF000000u | face;
+    kept.Add(std::move(decoration));
+    const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
+    SetFolderOverride(folder.Path());
+    return written == 1;
+}
+
 StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
 {
     StartedProgram started;
@@ -704,16 +717,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(445); !skip.empty()) GTEST_SKIP() << skip;
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
-    {
-        SetFolderOverride(desk.UserFolder());
-        CDecorationSet kept;
-        auto decoration = std::make_unique<CFaceDecoration>();
-        decoration->fill.color = 0xFF000000u | face;
-        kept.Add(std::move(decoration));
-        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
-        SetFolderOverride(folder.Path());
-        ASSERT_EQ(written, 1);
-    }
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const pid_t program = started.pid;
@@ -851,16 +855,7 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     // An orange face kept from an earlier session: the shape shows on the black canvas and its
     // swatch can be told from everything else in the Tool bar.
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
-    {
-        SetFolderOverride(desk.UserFolder());
-        CDecorationSet kept;
-        auto decoration = std::make_unique<CFaceDecoration>();
-        decoration->fill.color = 0xFF000000u | face;
-        kept.Add(std::move(decoration));
-        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
-        SetFolderOverride(folder.Path());
-        ASSERT_EQ(written, 1);
-    }
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
