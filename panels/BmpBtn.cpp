@@ -87,13 +87,7 @@ int IsButtonThemed(CWnd* wnd)
 
 BOOL RegisterBmpBtnCtrl(HINSTANCE)
 {
-    WNDCLASS wc;
-    wc.lpszClassName = "BmpBtnClass";
-    wc.lpszBaseClass = WC_BUTTON;
-    wc.style = CS_PARENTDC;  // the button class's styles without double clicks
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.pfnCreateObject = []() -> CWnd* { return new CBmpBtn; };
-    return RegisterControlClass(wc);
+    return RegisterControlClass(SystemButtonControlClass("BmpBtnClass", []() -> CWnd* { return new CBmpBtn; }));
 }
 
 CBmpBtn* CBmpBtn::GetHotButton() { return g_hotButton; }

@@ -38,13 +38,6 @@ BOOL CColorBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CWnd::CreateEx(0, "ColorBarCtrl", "", style | WS_CHILD, rect, parent, id);
 }
 
-CSize CColorBarCtrl::ClientSize() const
-{
-    CRect rc;
-    GetClientRect(&rc);
-    return CSize(std::max<LONG>(0, rc.Width()), std::max<LONG>(0, rc.Height()));
-}
-
 int CColorBarCtrl::OnCreate(LPCREATESTRUCT)
 {
     RebuildPixels();
@@ -131,27 +124,13 @@ void CColorBarCtrl::SetMode(int newMode, DWORD colour)
 
 void CColorBarCtrl::OnPaint()
 {
-    CPaintDC dc(this);
-    if (pixels.PixelCount() == 0) return;
-    // The buffer holds 0x00RRGGBB; the screen copy is opaque.
-    CArgbImage shown;
-    shown.Assign(pixels);
-    for (std::size_t i = 0; i < shown.PixelCount(); ++i) shown.pixels[i] |= 0xFF000000u;
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.Attach(CreateBitmapFromPixels(shown, dc.m_hDC, 1, 0));
-    CBitmap* old = mem.SelectObject(&bitmap);
-    const int w = pixels.Width();
-    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen* oldPen = mem.SelectObject(&white);
-    mem.MoveTo(0, markerY);
-    mem.LineTo(w / 3, markerY);
-    mem.MoveTo(w - 1, markerY);
-    mem.LineTo(w - 1 - w / 3, markerY);
-    mem.SelectObject(oldPen);
-    dc.BitBlt(0, 0, w, pixels.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    PaintPickerPixels(this, pixels, [this](CDC& mem) {
+        const int w = pixels.Width();
+        mem.MoveTo(0, markerY);
+        mem.LineTo(w / 3, markerY);
+        mem.MoveTo(w - 1, markerY);
+        mem.LineTo(w - 1 - w / 3, markerY);
+    });
 }
 
 void CColorBarCtrl::OnLButtonDown(UINT, CPoint)
@@ -173,14 +152,7 @@ void CColorBarCtrl::OnMouseMove(UINT, CPoint point)
     SendControlNotify(this, &record.hdr, NM_COLORTRACK);
 }
 
-void CColorBarCtrl::OnLButtonUp(UINT, CPoint)
-{
-    if (!dragging) return;
-    dragging = false;
-    if (GetCapture() == this) ReleaseCapture();
-    NMCOLORPICK record;
-    SendControlNotify(this, &record.hdr, NM_COLORTRACKEND);
-}
+void CColorBarCtrl::OnLButtonUp(UINT, CPoint) { EndPickerDrag(this, dragging); }
 
 BOOL CColorBarCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {

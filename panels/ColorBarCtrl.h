@@ -6,6 +6,7 @@
 
 #include "geometry/ArgbImage.h"
 #include "panels/ColorNotify.h"
+#include "panels/ColorPalCtrl.h"
 #include "platform/Wnd.h"
 
 class CColorBarCtrl : public CWnd {
@@ -37,7 +38,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSize ClientSize() const;
+    CSize ClientSize() const { return PickerClientSize(this); }
     DWORD ColourAtT(float t) const;
 };
 

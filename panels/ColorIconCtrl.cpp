@@ -1,6 +1,7 @@
 #include "panels/ColorIconCtrl.h"
 
 #include "geometry/MaskImage.h"
+#include "gif/ImageFileDlg.h"
 #include "media/ImagePaths.h"
 #include "paint/BitmapConvert.h"
 #include "paint/FillRender.h"
@@ -593,29 +594,52 @@ void DDX_ColorIconGradient(CDataExchange* dx, int id, CGradient& gradient)
     DDX_ColorIconFill(dx, id, fill);
 }
 
+namespace {
+
+// The folder a swatch of this style opens its pictures in, or "" when the style names none:
+// 0x0200 wins over the others, then 0x0400, 0x0080, 0x0800, 0x0100 and 0x0040.
+const char* SwatchPictureFolder(DWORD style)
+{
+    if (style & CIS_WIPE) return "Wipe";
+    if (style & CIS_BRUSHTEXTURE) return "BrushTexture";
+    if (style & CIS_MASK) return "Mask";
+    if (style & CIS_PATTERN) return "Pattern";
+    if (style & (CIS_MATERIAL | CIS_MATERIALPATTERN)) return "Material";
+    return "";
+}
+
+// A picture folder: the user's own copy first, then the shipped one.
+std::string PictureFolder(const std::string& name)
+{
+    std::error_code ec;
+    const std::string own = GetDataFolder() + name;
+    if (std::filesystem::is_directory(own, ec)) return own + "/";
+    return GetModuleFolder() + "/" + name + "/";
+}
+
+}  // namespace
+
+static const char* const kSwatchImageFilter =
+    "All Formats|*.JPG;*.GIF;*.TGA;*.BMP;*.PCX;*.ICO;*.PNG;*.TIF;*.EMF;*.PSD;*.WMF;*.WBMP|JPG(*.JPG)|*.jpg|"
+    "GIF(*.GIF)|*.gif|BMP(*.BMP)|*.bmp|TGA(*.TGA)|*.tga|PCX(*.PCX)|*.pcx|PNG(*.PNG)|*.png|PSD(*.PSD)|*.psd|"
+    "WMF(*.WMF)|*.wmf|EMF(*.EMF)|*.emf|TIFF(*.TIF)|*.tif|ICO(*.ICO)|*.ico|WBMP(*.WBMP)|*.wbmp||";
+
 std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode)
 {
     if (!swatch || !swatch->GetSafeHwnd()) return {};
     const char* record = fileMode ? "MaskFilePath" : "ImageFilePath";
+    const DWORD style = swatch->GetStyle();
     std::string folder;
     std::error_code ec;
-    if (!LoadStringRecord(record, folder) || !std::filesystem::is_directory(folder, ec)) {
-        const DWORD style = swatch->GetStyle();
-        const char* sub = "Image";
-        if (fileMode) {
-            if (style & CIS_BRUSHTEXTURE) sub = "BrushTexture";
-            else if (style & CIS_MASK) sub = "Mask";
-            else if (style & CIS_PATTERN) sub = "Pattern";
-            else if (style & (CIS_MATERIAL | CIS_MATERIALPATTERN)) sub = "Material";
-            else if (style & CIS_WIPE) sub = "Wipe";
-        }
-        folder = GetModuleFolder() + "/" + sub;
-    }
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       "Image Files|*.jpg;*.jpeg;*.gif;*.tga;*.bmp;*.pcx;*.ico;*.png;*.psd;*.tif;*.tiff;*.emf;*.wmf;*.wbmp|"
-                       "All Files|*.*||",
-                       swatch);
+    if (!LoadStringRecord(record, folder) || !std::filesystem::is_directory(folder, ec)) folder = PictureFolder("Image");
+    // A swatch for masks, patterns, materials, wipes or brush textures opens its own folder.
+    if (const std::string own = SwatchPictureFolder(style); !own.empty()) folder = PictureFolder(own);
+    CImageFileDlg dialog(TRUE, "*.jpg", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kSwatchImageFilter, swatch,
+                         (style & CIS_PATTERN) != 0);
+    dialog.m_ofn.lpstrTitle = "Image File";
     dialog.m_ofn.lpstrInitialDir = folder;
+    // Masks start on PNG; brush textures on every format.
+    dialog.m_ofn.nFilterIndex = (style & CIS_BRUSHTEXTURE) ? 1 : fileMode ? 7 : 1;
     if (dialog.DoModal() != IDOK) return {};
     const std::string path = dialog.GetPathName();
     if (!IsFile(path)) return {};

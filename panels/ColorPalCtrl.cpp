@@ -41,6 +41,43 @@ CPoint ClampToClient(CPoint point, CSize size)
     return CPoint(std::clamp<LONG>(point.x, 0, std::max<LONG>(0, size.cx - 1)), std::clamp<LONG>(point.y, 0, std::max<LONG>(0, size.cy - 1)));
 }
 
+CSize PickerClientSize(const CWnd* picker)
+{
+    CRect rc;
+    picker->GetClientRect(&rc);
+    return CSize(std::max<LONG>(0, rc.Width()), std::max<LONG>(0, rc.Height()));
+}
+
+void PaintPickerPixels(CWnd* picker, const CArgbImage& pixels, const std::function<void(CDC& dc)>& marker)
+{
+    CPaintDC dc(picker);
+    if (pixels.PixelCount() == 0) return;
+    // The buffer holds 0x00RRGGBB; the screen copy is opaque.
+    CArgbImage shown;
+    shown.Assign(pixels);
+    for (std::size_t i = 0; i < shown.PixelCount(); ++i) shown.pixels[i] |= 0xFF000000u;
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.Attach(CreateBitmapFromPixels(shown, dc.m_hDC, 1, 0));
+    CBitmap* old = mem.SelectObject(&bitmap);
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* oldPen = mem.SelectObject(&white);
+    marker(mem);
+    mem.SelectObject(oldPen);
+    dc.BitBlt(0, 0, shown.Width(), shown.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+void EndPickerDrag(CWnd* picker, bool& dragging)
+{
+    if (!dragging) return;
+    dragging = false;
+    if (CWnd::GetCapture() == picker) ReleaseCapture();
+    NMCOLORPICK record;
+    SendControlNotify(picker, &record.hdr, NM_COLORTRACKEND);
+}
+
 BOOL RegisterColorPalCtrl(HINSTANCE)
 {
     WNDCLASS wc;
@@ -67,13 +104,6 @@ BOOL CColorPalCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     WNDCLASS wc;
     if (!GetClassInfo(nullptr, "ColorPalCtrl", &wc)) RegisterColorPalCtrl(nullptr);
     return CWnd::CreateEx(0, "ColorPalCtrl", "", style | WS_CHILD, rect, parent, id);
-}
-
-CSize CColorPalCtrl::ClientSize() const
-{
-    CRect rc;
-    GetClientRect(&rc);
-    return CSize(std::max<LONG>(0, rc.Width()), std::max<LONG>(0, rc.Height()));
 }
 
 int CColorPalCtrl::OnCreate(LPCREATESTRUCT)
@@ -166,25 +196,11 @@ void CColorPalCtrl::SetMode(int newMode, DWORD colour)
 
 void CColorPalCtrl::OnPaint()
 {
-    CPaintDC dc(this);
-    if (pixels.PixelCount() == 0) return;
-    // The buffer holds 0x00RRGGBB; the screen copy is opaque.
-    CArgbImage shown;
-    shown.Assign(pixels);
-    for (std::size_t i = 0; i < shown.PixelCount(); ++i) shown.pixels[i] |= 0xFF000000u;
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.Attach(CreateBitmapFromPixels(shown, dc.m_hDC, 1, 0));
-    CBitmap* old = mem.SelectObject(&bitmap);
-    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen* oldPen = mem.SelectObject(&white);
-    CBrush* oldBrush = static_cast<CBrush*>(mem.SelectStockObject(NULL_BRUSH));
-    mem.Ellipse(markerX - 7, markerY - 7, markerX + 5, markerY + 5);
-    mem.SelectObject(oldBrush);
-    mem.SelectObject(oldPen);
-    dc.BitBlt(0, 0, shown.Width(), shown.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    PaintPickerPixels(this, pixels, [this](CDC& mem) {
+        CBrush* oldBrush = static_cast<CBrush*>(mem.SelectStockObject(NULL_BRUSH));
+        mem.Ellipse(markerX - 7, markerY - 7, markerX + 5, markerY + 5);
+        mem.SelectObject(oldBrush);
+    });
 }
 
 void CColorPalCtrl::OnLButtonDown(UINT, CPoint)
@@ -208,14 +224,7 @@ void CColorPalCtrl::OnMouseMove(UINT, CPoint point)
     SendControlNotify(this, &record.hdr, NM_COLORTRACK);
 }
 
-void CColorPalCtrl::OnLButtonUp(UINT, CPoint)
-{
-    if (!dragging) return;
-    dragging = false;
-    if (GetCapture() == this) ReleaseCapture();
-    NMCOLORPICK record;
-    SendControlNotify(this, &record.hdr, NM_COLORTRACKEND);
-}
+void CColorPalCtrl::OnLButtonUp(UINT, CPoint) { EndPickerDrag(this, dragging); }
 
 void CColorPalCtrl::OnRButtonDown(UINT, CPoint point)
 {

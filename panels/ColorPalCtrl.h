@@ -8,8 +8,22 @@
 #include "panels/ColorNotify.h"
 #include "platform/Wnd.h"
 
+#include <functional>
+
+class CDC;
+
 // The field's modes (the strip numbers them the same way).
 enum PalMode { kPalHueSaturation = 0, kPalSaturationValue = 1, kPalHueValue = 2 };
+
+// The pointer clamped into a w x h client area.
+CPoint ClampToClient(CPoint point, CSize size);
+// A picker's client size, never negative.
+CSize PickerClientSize(const CWnd* picker);
+// Paints a picker: its 0x00RRGGBB pixels made opaque on a memory bitmap, the marker drawn there
+// by `marker` with the white one-pixel pen selected, then the whole copied to the window.
+void PaintPickerPixels(CWnd* picker, const CArgbImage& pixels, const std::function<void(CDC& dc)>& marker);
+// The end of a drag in a picker: the capture goes and NM_COLORTRACKEND tells the owner.
+void EndPickerDrag(CWnd* picker, bool& dragging);
 
 class CColorPalCtrl : public CWnd {
 public:
@@ -47,10 +61,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSize ClientSize() const;
+    CSize ClientSize() const { return PickerClientSize(this); }
 };
 
 BOOL RegisterColorPalCtrl(HINSTANCE instance);
-
-// The pointer clamped into a w x h client area.
-CPoint ClampToClient(CPoint point, CSize size);

@@ -1,5 +1,6 @@
 #include "panels/CustomControls.h"
 
+#include "panels/AnimateBtn.h"
 #include "panels/BmpBtn.h"
 #include "paint/BrushDrawCtrl.h"
 #include "panels/ColorBarCtrl.h"
@@ -34,6 +35,17 @@ BOOL CreateControl(CWnd* control, const char* className, BOOL (*registerClass)(H
     return control->CreateEx(0, className, "", style | WS_CHILD, rect, parent, id);
 }
 
+WNDCLASS SystemButtonControlClass(const char* name, CWnd* (*createObject)())
+{
+    WNDCLASS wc;
+    wc.lpszClassName = name;
+    wc.lpszBaseClass = WC_BUTTON;
+    wc.style = CS_PARENTDC;  // the button class's styles without double clicks
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.pfnCreateObject = createObject;
+    return wc;
+}
+
 WNDCLASS ButtonLikeControlClass(const char* name, CWnd* (*createObject)())
 {
     WNDCLASS wc;
@@ -56,10 +68,12 @@ BOOL RegisterCustomControls(HINSTANCE instance)
     result = RegisterCurverCtrl(instance);
     result = RegisterVaryColorBar(instance);
     result = RegisterEditCtrl(instance);
-    // The brush preview, the thumbnail grid, the time-line curve and the light control: 9 to 13.
+    // The brush preview, the thumbnail grid, the time-line curve, the animated button and the
+    // light control: 9 to 13.
     result = CBrushDrawCtrl::Register();
     result = RegisterImageListCtrl(instance);
     result = RegisterTLCurverCtrl(instance);
+    result = RegisterAnimateBtnCtrl(instance);
     result = RegisterLightCtrl(instance);
     result = RegisterSliderCtrlBar(instance);
     result = RegisterShadowEyeCtrl(instance);
@@ -91,6 +105,12 @@ LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target)
     header->idFrom = static_cast<UINT_PTR>(control->GetDlgCtrlID());
     header->code = code;
     return target->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+HCURSOR LoadControlCursor(UINT own, UINT standard)
+{
+    if (HCURSOR cursor = AfxLoadProgramCursor(own)) return cursor;
+    return ::LoadCursor(nullptr, standard);
 }
 
 void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge)

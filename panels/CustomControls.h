@@ -24,6 +24,9 @@ LRESULT SendControlCommand(CWnd* control, UINT code);
 // WM_NOTIFY with the header filled in (this control, its id, the code), sent to the target
 // (the owner or parent when null).
 LRESULT SendControlNotify(CWnd* control, NMHDR* header, UINT code, CWnd* target = nullptr);
+// A class on the system BUTTON class, its double clicks taken away, for the buttons that draw
+// themselves ("BmpBtnClass", "AnimateBtnClass").
+WNDCLASS SystemButtonControlClass(const char* name, CWnd* (*createObject)());
 
 // One registration of a control class: an existing class of the name answers whether it is
 // this one; otherwise the class is registered.
@@ -42,3 +45,5 @@ constexpr UINT kEdgeRaised = 1;
 constexpr UINT kEdgeSunken = 2;
 constexpr UINT kEdgeBump = 3;
 void DrawControlEdge(CDC* dc, const RECT& rect, UINT edge);
+// One of the program's own cursors (resources/cursors), else the standard one in its place.
+HCURSOR LoadControlCursor(UINT own, UINT standard);

@@ -259,8 +259,8 @@ void CImageListCtrl::DragFill(const CFillStyle& fillIn)
     const HCURSOR before = ::GetCursor();
     bool moved = false;
     HWND last = nullptr;
-    HCURSOR dragIcon = ::LoadCursor(nullptr, IDC_HAND);
-    const HCURSOR accept = ::LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR dragIcon = LoadControlCursor(kDragCursor, IDC_HAND);
+    const HCURSOR accept = LoadControlCursor(kAcceptCursor, IDC_ARROW);
     MSG msg;
     // Our own loop while the mouse is held: only moves, the left release and a right press
     // matter; paints and timers still run, other input is dropped.

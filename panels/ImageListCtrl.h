@@ -24,6 +24,8 @@ class CImageListCtrl : public CWnd {
 public:
     static constexpr UINT kScrollId = 1000;
     static constexpr UINT kMenuButtonId = 1001;
+    static constexpr UINT kDragCursor = 123;    // a fill being dragged
+    static constexpr UINT kAcceptCursor = 185;  // over a window that takes the fill
     static constexpr int kBarWidth = 18;
     static constexpr UINT kRenameCmd = 1722;
     static constexpr UINT kEditCmd = 1723;

@@ -1,5 +1,6 @@
 #include "panels/ImageTextureDlg.h"
 
+#include "gif/ImageFileDlg.h"
 #include "media/ImagePaths.h"
 #include "panels/BmpBtn.h"
 #include "panels/ColorIconCtrl.h"
@@ -86,7 +87,7 @@ std::vector<std::string> CImageTextureDlg::RunOpenDialog(bool multiple)
 {
     std::string folder;
     if (!LoadStringRecord("ImageFilePath", folder) || folder.empty()) folder = GetHomeFolder() + "/";
-    CFileDialog dialog(TRUE, "*.tga", nullptr, OFN_HIDEREADONLY | (multiple ? OFN_ALLOWMULTISELECT : 0), kImageFilter, this);
+    CImageFileDlg dialog(TRUE, "*.tga", nullptr, OFN_HIDEREADONLY | (multiple ? OFN_ALLOWMULTISELECT : 0), kImageFilter, this);
     dialog.m_ofn.lpstrTitle = "Image File";
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK) return {};

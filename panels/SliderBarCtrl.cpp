@@ -179,11 +179,20 @@ void CSliderBarCtrl::OnPaint()
     const CRect strip(minX, rc.top + kThumbHeight + 1, maxX, rc.bottom);
     const int channel = Channel();
     if (channel == 0) {
-        // The alpha ramp: dark at the left to light at the right.
-        const int w = std::max<LONG>(1, strip.Width());
-        for (int x = 0; x < strip.Width(); ++x) {
-            const int g = 32 + 223 * x / w;
-            mem.FillSolidRect(strip.left + x, strip.top, 1, strip.Height(), RGB(g, g, g));
+        // The alpha ramp (bitmap 132, dark at the left to light at the right), stretched.
+        static CBitmap* ramp = [] {
+            auto* b = new CBitmap;
+            if (!b->LoadBitmap(kAlphaRampBitmap)) b->DeleteObject();
+            return b;
+        }();
+        BITMAP info;
+        if (ramp->GetSafeHandle() && ramp->GetBitmap(&info) && !strip.IsRectEmpty()) {
+            CDC rampDc;
+            rampDc.CreateCompatibleDC(&dc);
+            CBitmap* oldRamp = rampDc.SelectObject(ramp);
+            mem.SetStretchBltMode(COLORONCOLOR);
+            mem.StretchBlt(strip.left, strip.top, strip.Width(), strip.Height(), &rampDc, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+            rampDc.SelectObject(oldRamp);
         }
     } else {
         static const COLORREF pure[4] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};

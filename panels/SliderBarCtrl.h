@@ -17,6 +17,7 @@ class CSliderBarCtrl : public CWnd {
 public:
     static constexpr int kThumbWidth = 10;
     static constexpr int kThumbHeight = 5;
+    static constexpr UINT kAlphaRampBitmap = 132;
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 

@@ -336,10 +336,11 @@ BOOL CVaryColorBar::OnSetCursor(CWnd*, UINT, UINT)
     ::GetCursorPos(&p);
     ScreenToClient(&p);
     const int hit = HitTest(p);
-    UINT cursor = IDC_ARROW;
-    if (hit >= 0 && hit < kMidpointBase) cursor = IDC_HAND;
-    else if (hit < 0 && AddStrip().PtInRect(p) && stops.size() < static_cast<std::size_t>(CGradient::kMaxStops)) cursor = IDC_CROSS;
-    ::SetCursor(::LoadCursor(nullptr, cursor));
+    HCURSOR cursor = ::LoadCursor(nullptr, IDC_ARROW);
+    if (hit >= 0 && hit < kMidpointBase) cursor = LoadControlCursor(kStopCursor, IDC_HAND);
+    else if (hit < 0 && AddStrip().PtInRect(p) && stops.size() < static_cast<std::size_t>(CGradient::kMaxStops))
+        cursor = LoadControlCursor(kAddCursor, IDC_CROSS);
+    ::SetCursor(cursor);
     return TRUE;
 }
 

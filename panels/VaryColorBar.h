@@ -25,6 +25,8 @@ public:
     static constexpr UINT kAddColorCmd = 33007;
     static constexpr UINT kRemoveColorCmd = 33008;
     static constexpr int kMidpointBase = 1024;
+    static constexpr UINT kStopCursor = 243;   // over a stop
+    static constexpr UINT kAddCursor = 30989;  // over the strip where a click adds a stop
     static constexpr int kPageSwatchId = 362;
 
     CVaryColorBar();

@@ -203,6 +203,8 @@ constexpr UINT TBM_SETSEL = WM_USER + 10;
 constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
 constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
 constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+constexpr UINT TBM_GETTHUMBRECT = WM_USER + 25;   // lParam: RECT* out, client coordinates
+constexpr UINT TBM_GETCHANNELRECT = WM_USER + 26; // lParam: RECT* out, client coordinates
 
 // Up-down (spin) controls.
 constexpr DWORD UDS_WRAP = 0x1;
@@ -284,6 +286,30 @@ constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-106);
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 constexpr UINT TRBN_THUMBPOSCHANGING = static_cast<UINT>(-1501);
+
+// Custom drawing. A trackbar asks its own window first, as a reflected notification
+// (OCM_NOTIFY, wParam its id, lParam the NMCUSTOMDRAW), at each stage of its painting; an answer
+// of CDRF_DODEFAULT (0) lets the control draw that part itself.
+constexpr UINT OCM_NOTIFY = 0x2000 + 0x004E;
+constexpr DWORD CDDS_PREPAINT = 0x1;
+constexpr DWORD CDDS_POSTPAINT = 0x2;
+constexpr DWORD CDDS_ITEM = 0x10000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDRF_DODEFAULT = 0x0;
+constexpr DWORD CDRF_SKIPDEFAULT = 0x4;
+constexpr DWORD CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr DWORD TBCD_TICS = 0x1;
+constexpr DWORD TBCD_THUMB = 0x2;
+constexpr DWORD TBCD_CHANNEL = 0x3;
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage = 0;
+    HDC hdc = nullptr;
+    RECT rc{};
+    DWORD_PTR dwItemSpec = 0;
+    UINT uItemState = 0;
+    LPARAM lItemlParam = 0;
+};
 
 // Class names of the standard controls.
 #define WC_BUTTON "Button"

@@ -1,5 +1,6 @@
 #include "platform/ControlWidgets.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/DateTimeCtrl.h"
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -907,6 +909,84 @@ void ConnectSlider(QAbstractSlider* s, HWND h, bool vertical)
     });
 }
 
+// A trackbar. Before it paints it asks its own window whether it draws itself (the reflected
+// NM_CUSTOMDRAW of a Windows trackbar); a window that answers the first stage with
+// CDRF_NOTIFYITEMDRAW is asked again for the tics, the channel and the thumb, on one memory
+// bitmap, and whatever part it skips is left to the style.
+class Trackbar : public QSlider {
+public:
+    Trackbar(HWND hwnd, Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent), m_hwnd(hwnd) {}
+
+    QRect PartRect(QStyle::SubControl part) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        CWnd* wnd = CWnd::FromHandle(m_hwnd);
+        if (!wnd || width() <= 0 || height() <= 0 || !CustomDraw(wnd)) QSlider::paintEvent(e);
+    }
+
+private:
+    static RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+    bool CustomDraw(CWnd* wnd)
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, width(), height());
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, width(), height(), GetSysColor(COLOR_BTNFACE));
+        NMCUSTOMDRAW cd;
+        cd.hdr.hwndFrom = m_hwnd;
+        cd.hdr.idFrom = static_cast<UINT_PTR>(wnd->GetDlgCtrlID());
+        cd.hdr.code = NM_CUSTOMDRAW;
+        cd.hdc = dc.m_hDC;
+        cd.rc = RECT{0, 0, width(), height()};
+        cd.dwDrawStage = CDDS_PREPAINT;
+        const LRESULT answer = wnd->SendMessage(OCM_NOTIFY, cd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
+        if (!(answer & CDRF_NOTIFYITEMDRAW) || !::IsWindow(m_hwnd)) {
+            dc.SelectObject(old);
+            return false;
+        }
+        const struct { DWORD item; QStyle::SubControl part; } parts[] = {
+            {TBCD_TICS, QStyle::SC_SliderTickmarks}, {TBCD_CHANNEL, QStyle::SC_SliderGroove}, {TBCD_THUMB, QStyle::SC_SliderHandle}};
+        for (const auto& part : parts) {
+            cd.dwDrawStage = CDDS_ITEMPREPAINT;
+            cd.dwItemSpec = part.item;
+            cd.rc = part.item == TBCD_TICS ? RECT{0, 0, width(), height()} : ToRect(PartRect(part.part));
+            cd.uItemState = isSliderDown() ? 0x1 : 0; // CDIS_SELECTED
+            const LRESULT r = wnd->SendMessage(OCM_NOTIFY, cd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
+            if (!::IsWindow(m_hwnd)) return true;
+            if (r & CDRF_SKIPDEFAULT) continue;
+            // The style draws the part on the same pixels.
+            if (CBitmap* current = dc.GetCurrentBitmap(); current && BitmapOf(current->m_hObject)) {
+                dc.Impl()->EndPainter();
+                QPainter p(&BitmapOf(current->m_hObject)->image);
+                QStyleOptionSlider option;
+                initStyleOption(&option);
+                option.subControls = part.part;
+                style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+            }
+        }
+        dc.Impl()->EndPainter();
+        CBitmap* shown = dc.GetCurrentBitmap();
+        if (GdiBitmap* b = shown ? BitmapOf(shown->m_hObject) : nullptr) {
+            QPainter p(this);
+            p.drawImage(0, 0, b->image);
+        }
+        dc.SelectObject(old);
+        return true;
+    }
+
+    HWND m_hwnd;
+};
+
 LRESULT SliderProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
     auto* s = ControlWidget<QAbstractSlider>(wnd);
@@ -933,6 +1013,13 @@ LRESULT SliderProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
         s->setProperty("vxSelEnd", static_cast<int>(HIWORD(static_cast<DWORD>(lParam))));
         if (wParam) s->update();
         return 0;
+    case TBM_GETTHUMBRECT:
+    case TBM_GETCHANNELRECT:
+        if (auto* t = dynamic_cast<Trackbar*>(s); t && lParam) {
+            const QRect r = t->PartRect(message == TBM_GETTHUMBRECT ? QStyle::SC_SliderHandle : QStyle::SC_SliderGroove);
+            *reinterpret_cast<RECT*>(lParam) = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        }
+        return 0;
     case TBM_SETPAGESIZE: { const int old = s->pageStep(); s->setPageStep(static_cast<int>(lParam)); return old; }
     case TBM_SETLINESIZE: { const int old = s->singleStep(); s->setSingleStep(static_cast<int>(lParam)); return old; }
     default:
@@ -944,7 +1031,7 @@ LRESULT SliderProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
 QWidget* MakeSlider(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     const bool vertical = static_cast<DWORD>(cs.style) & TBS_VERT;
-    auto* s = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    auto* s = new Trackbar(wnd->m_hWnd, vertical ? Qt::Vertical : Qt::Horizontal, parent);
     s->setRange(0, 100);
     s->setPageStep(20);
     const DWORD style = static_cast<DWORD>(cs.style);

@@ -4,9 +4,12 @@
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
 
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImageReader>
+#include <QListView>
 #include <QLayout>
 #include <QMessageBox>
 
@@ -80,6 +83,29 @@ public:
 private:
     std::function<std::string(const std::string&)> m_complete;
     bool m_confirm;
+};
+
+// Picture files show as small pictures of themselves; everything else as the system shows it.
+class ThumbnailIcons : public QAbstractFileIconProvider {
+public:
+    static constexpr int kSide = 64;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isFile()) {
+            QImageReader reader(info.absoluteFilePath());
+            const QSize size = reader.size();
+            if (reader.canRead() && size.isValid() && size.width() > 0 && size.height() > 0) {
+                reader.setScaledSize(size.scaled(kSide, kSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+                const QImage image = reader.read();
+                if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+            }
+        }
+        return m_system.icon(info);
+    }
+    QIcon icon(IconType type) const override { return m_system.icon(type); }
+
+private:
+    QAbstractFileIconProvider m_system;
 };
 
 struct Shown {
@@ -203,6 +229,7 @@ INT_PTR CFileDialog::DoModal()
         CModalScript::Record(record);
         CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
         QWidget* parent = m_parent && m_parent->Impl() ? m_parent->Impl()->outer.data() : nullptr;
+        ThumbnailIcons thumbnails;  // outlives the dialog that shows its icons
         // A save names its file by the rules above, which only our own dialog can follow.
         FileDialogWidget dialog(parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
         dialog.setOption(QFileDialog::DontUseNativeDialog, m_extraPage != nullptr || !m_bOpenFileDialog);
@@ -231,6 +258,20 @@ INT_PTR CFileDialog::DoModal()
                 grid->addWidget(page, grid->rowCount(), 0, 1, -1);
             }
         }
+        if (m_thumbnails) {
+            dialog.setIconProvider(&thumbnails);
+            if (auto* list = dialog.findChild<QListView*>("listView")) {
+                list->setViewMode(QListView::IconMode);
+                list->setIconSize(QSize(ThumbnailIcons::kSide, ThumbnailIcons::kSide));
+                list->setGridSize(QSize(ThumbnailIcons::kSide + 32, ThumbnailIcons::kSide + 24));
+                list->setWordWrap(true);
+            }
+        }
+        m_current.clear();
+        QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& path) {
+            m_current = FromQ(path);
+            OnFileNameChange();
+        });
         if (dialog.exec() == QDialog::Accepted) {
             result = IDOK;
             for (const QString& f : dialog.selectedFiles()) m_paths.push_back(FromQ(f));

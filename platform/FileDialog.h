@@ -45,6 +45,12 @@ public:
     // Extra controls: a child dialog from its template placed under the dialog's own controls.
     // It is created before the dialog shows (its OnInitDialog runs) and destroyed after.
     void SetExtraPage(CDialog* page, UINT templateId) { m_extraPage = page; m_extraTemplate = templateId; }
+    // Called while the dialog is open whenever the file it names changes (a click in the list,
+    // a typed name); GetCurrentPath tells which.
+    virtual void OnFileNameChange() {}
+    const std::string& GetCurrentPath() const { return m_current; }
+    // The list shows large icons, picture files as thumbnails of themselves.
+    void SetThumbnailView(bool on) { m_thumbnails = on; }
 
     OPENFILENAME m_ofn;
     BOOL m_bOpenFileDialog;
@@ -74,4 +80,6 @@ private:
     std::vector<std::string> m_paths;
     CDialog* m_extraPage = nullptr;
     UINT m_extraTemplate = 0;
+    std::string m_current;
+    bool m_thumbnails = false;
 };

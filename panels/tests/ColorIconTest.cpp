@@ -1,11 +1,15 @@
 #include "ControlTestSupport.h"
 
+#include "gif/ImageFileDlg.h"
+
 #include "media/ImageFile.h"
 #include "paint/Gradient.h"
 #include "paint/ImageFill.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
 #include "platform/DataFile.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
 
 #include <filesystem>
 
@@ -240,4 +244,142 @@ TEST_F(ColorIconTest, AnImageSwatchChoosesItsPictureAndRemembersTheFolder)
     std::string folder;
     ASSERT_TRUE(LoadStringRecord("ImageFilePath", folder));
     EXPECT_EQ(folder, m_folder.Path() + "/pics/") << "folder records end in a slash";
+}
+
+namespace {
+
+// What the image dialog was opened with, read on its page while it is open.
+struct OpenedWith {
+    std::string folder;
+    DWORD filterIndex = 0;
+    UINT templateId = 0;
+    std::string title;
+};
+
+ModalAnswer ReadDialog(OpenedWith& seen, std::function<void(CImageFileDlg::CPage&)> more = nullptr)
+{
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    answer.act = [&seen, more](CWnd* page) {
+        auto* p = dynamic_cast<CImageFileDlg::CPage*>(page);
+        ASSERT_NE(p, nullptr);
+        seen.folder = p->Owner().m_ofn.lpstrInitialDir;
+        seen.filterIndex = p->Owner().m_ofn.nFilterIndex;
+        seen.templateId = p->Owner().TemplateId();
+        seen.title = p->Owner().m_ofn.lpstrTitle;
+        if (more) more(*p);
+    };
+    return answer;
+}
+
+}  // namespace
+
+TEST_F(ColorIconTest, TheSwatchStyleChoosesThePictureFolderAndTheFilter)
+{
+    const std::string shipped = GetModuleFolder() + "/";
+    // The user's own Mask folder comes before the shipped one.
+    std::filesystem::create_directories(GetDataFolder() + "Mask");
+    const struct { DWORD style; std::string folder; DWORD filter; UINT templ; } cases[] = {
+        {CIS_IMAGE, shipped + "Image/", 1, CImageFileDlg::IDD},
+        {CIS_IMAGE | CIS_MASK, GetDataFolder() + "Mask/", 7, CImageFileDlg::IDD},
+        {CIS_IMAGE | CIS_BRUSHTEXTURE, shipped + "BrushTexture/", 1, CImageFileDlg::IDD},
+        {CIS_IMAGE | CIS_PATTERN, shipped + "Pattern/", 7, CImageFileDlg::IDD_PATTERN},
+        {CIS_IMAGE | CIS_MATERIAL, shipped + "Material/", 7, CImageFileDlg::IDD},
+        {CIS_IMAGE | CIS_MATERIALPATTERN, shipped + "Material/", 7, CImageFileDlg::IDD},
+        {CIS_IMAGE | CIS_MASK | CIS_WIPE, shipped + "Wipe/", 7, CImageFileDlg::IDD},
+    };
+    for (const auto& c : cases) {
+        CColorIconCtrl swatch;
+        ASSERT_TRUE(swatch.Create(WS_VISIBLE | c.style, CRect(10, 10, 42, 42), &m_parent, 810));
+        OpenedWith seen;
+        CModalScript::Push(ModalKind::FileDialog, ReadDialog(seen));
+        EXPECT_TRUE(ChooseImageForSwatch(&swatch, (c.style & CIS_FILEMODE) ? 1 : 0).empty());
+        EXPECT_EQ(seen.folder, c.folder) << std::hex << c.style;
+        EXPECT_EQ(seen.filterIndex, c.filter) << std::hex << c.style;
+        EXPECT_EQ(seen.templateId, c.templ) << std::hex << c.style;
+        EXPECT_EQ(seen.title, "Image File");
+        swatch.DestroyWindow();
+    }
+}
+
+TEST_F(ColorIconTest, TheImageDialogShowsTheSizeAndAFittedPreviewOfReadablePictures)
+{
+    const std::string wide = m_folder.Path() + "/wide.tga";
+    const std::vector<DWORD> pixels(40 * 10, 0xFF30A050);
+    CImageFile file;
+    ASSERT_TRUE(file.Save(wide, 0, 0, 40, 10, pixels.data()));
+    const std::string broken = m_folder.Path() + "/broken.png";
+    std::FILE* f = std::fopen(broken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+
+    struct Seen {
+        std::string size;
+        bool shown = false;
+        CRect preview, area;
+    };
+    std::vector<Seen> seen;
+    auto look = [&seen](CImageFileDlg::CPage& page) {
+        Seen s;
+        s.size = page.GetDlgItem(CImageFileDlg::IDC_SIZE)->GetWindowText();
+        CWnd* preview = page.GetDlgItem(CImageFileDlg::IDC_PREVIEW);
+        s.shown = (preview->GetStyle() & WS_VISIBLE) != 0;
+        preview->GetWindowRect(&s.preview);
+        page.GetDlgItem(CImageFileDlg::IDC_PREVIEW_AREA)->GetWindowRect(&s.area);
+        seen.push_back(s);
+    };
+    OpenedWith opened;
+    CModalScript::Push(ModalKind::FileDialog, ReadDialog(opened, [&](CImageFileDlg::CPage& page) {
+        page.ShowFile(wide);
+        look(page);
+        page.ShowFile(broken);
+        look(page);
+        // Without "Preview" a readable picture still shows its size but no preview.
+        page.CheckDlgButton(CImageFileDlg::IDC_PREVIEW_CHECK, 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CImageFileDlg::IDC_PREVIEW_CHECK, BN_CLICKED), 0);
+        page.ShowFile(wide);
+        look(page);
+    }));
+    CImageFileDlg dialog(TRUE, "*.jpg", nullptr, 0, "All|*.*||", &m_parent);
+    dialog.DoModal();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].size, "[40 X 10]");
+    EXPECT_TRUE(seen[0].shown);
+    // A wide picture: the area's full width, a quarter of its height, centred vertically.
+    EXPECT_EQ(seen[0].preview.left, seen[0].area.left);
+    EXPECT_EQ(seen[0].preview.Width(), seen[0].area.Width());
+    EXPECT_EQ(seen[0].preview.Height(), seen[0].area.Width() * 10 / 40);
+    EXPECT_NEAR(seen[0].preview.top - seen[0].area.top, seen[0].area.bottom - seen[0].preview.bottom, 1);
+    EXPECT_EQ(seen[1].size, "Unknown");
+    EXPECT_FALSE(seen[1].shown);
+    EXPECT_EQ(seen[2].size, "[40 X 10]");
+    EXPECT_FALSE(seen[2].shown);
+    EXPECT_EQ(dialog.m_bPreview, 0);
+}
+
+TEST_F(ColorIconTest, LoadPartIsOfferedOnlyWhenAskedAndKeptInTheProfile)
+{
+    GetAppProfile().WriteProfileInt("Image", "LoadPart", 0);
+    std::vector<bool> visible;
+    auto tick = [&visible](CImageFileDlg::CPage& page) {
+        CWnd* box = page.GetDlgItem(CImageFileDlg::IDC_LOAD_PART);
+        visible.push_back((box->GetStyle() & WS_VISIBLE) != 0);
+        page.CheckDlgButton(CImageFileDlg::IDC_LOAD_PART, 1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CImageFileDlg::IDC_LOAD_PART, BN_CLICKED), 0);
+    };
+    OpenedWith opened;
+    CModalScript::Push(ModalKind::FileDialog, ReadDialog(opened, tick));
+    CImageFileDlg asked(TRUE, "*.jpg", nullptr, 0, "All|*.*||", &m_parent);
+    asked.ShowLoadPart(true);
+    asked.DoModal();
+    CImageFileDlg plain(TRUE, "*.jpg", nullptr, 0, "All|*.*||", &m_parent);
+    EXPECT_EQ(plain.m_bLoadPart, 1) << "kept from the last dialog, even one that was cancelled";
+    visible.clear();
+    CModalScript::Push(ModalKind::FileDialog, ReadDialog(opened, [&visible](CImageFileDlg::CPage& page) {
+        visible.push_back((page.GetDlgItem(CImageFileDlg::IDC_LOAD_PART)->GetStyle() & WS_VISIBLE) != 0);
+    }));
+    plain.DoModal();
+    EXPECT_EQ(visible, std::vector<bool>{false});
+    EXPECT_EQ(GetAppProfile().GetProfileInt("Image", "LoadPart", 0), 1);
 }

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 
+#include "panels/AnimateBtn.h"
 #include "panels/ColorBarCtrl.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorPalCtrl.h"
@@ -9,9 +10,12 @@
 #include "panels/SliderCtrlBar.h"
 #include "panels/ImageListCtrl.h"
 #include "panels/PieDialCtrl.h"
+#include "panels/SkinSliderCtrl.h"
 #include "panels/SliderBarCtrl.h"
 #include "panels/VaryColorBar.h"
 #include "paint/FillStyle.h"
+#include "platform/Bitmap.h"
+#include "platform/WindowCapture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,6 +375,103 @@ TEST_F(PickersTest, TheDialReadsAnglesCounterClockwiseAndKeepsItAtTheCentre)
     dial.SetAngle(123);
     Click(&dial, 20, 20);
     EXPECT_DOUBLE_EQ(dial.GetAngle(), 123) << "a press at the centre keeps the angle";
+}
+
+// What a window shows, as 0xAARRGGBB rows.
+std::vector<DWORD> Shot(CWnd* wnd, int& w, int& h)
+{
+    CBitmap shot;
+    shot.Attach(CaptureWindowBitmap(wnd));
+    BITMAP info;
+    if (!shot.GetSafeHandle() || !shot.GetBitmap(&info)) return {};
+    w = info.bmWidth;
+    h = info.bmHeight;
+    std::vector<DWORD> px(static_cast<std::size_t>(w) * h);
+    shot.GetBitmapBits(static_cast<DWORD>(px.size() * 4), px.data());
+    return px;
+}
+
+TEST_F(PickersTest, TheSkinnedSliderTintsUpToTheThumbAndShowsTheDraggedThumbOnlyWithTheCapture)
+{
+    std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/Btn_Dat", m_folder.Path() + "/Btn_Dat");
+    std::vector<DWORD> thumbPixels, draggedPixels;
+    RECT skin{};
+    ASSERT_TRUE(LoadBtnDatImage(CSkinSliderCtrl::kHorzThumb, thumbPixels, skin));
+    ASSERT_TRUE(LoadBtnDatImage(CSkinSliderCtrl::kHorzThumbDragged, draggedPixels, skin));
+    ASSERT_EQ(skin.right - skin.left, 16);
+    ASSERT_EQ(skin.bottom - skin.top, 21);
+
+    CSkinSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_HORZ, CRect(0, 0, 180, 32), &m_parent, 1005));
+    slider.SetRange(0, 100);
+    slider.SetPosRedraw(50);
+    int w = 0, h = 0;
+    std::vector<DWORD> px = Shot(&slider, w, h);
+    ASSERT_FALSE(px.empty());
+    const CRect channel = slider.ChannelRect();
+    ASSERT_FALSE(channel.IsRectEmpty()) << "the channel was drawn through the custom draw";
+    CRect thumb;
+    slider.SendMessage(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&thumb)));
+    const int centre = (thumb.left + thumb.right) / 2;
+
+    // The groove is five opaque rows: tinted before the thumb's centre, the plain picture after.
+    const DWORD fill = 0xFF000000u | 0x0A0AC8u;
+    auto tinted = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < h; ++y) n += px[static_cast<std::size_t>(y) * w + x] == fill;
+        return n;
+    };
+    EXPECT_EQ(tinted(channel.left + 6), 5);
+    EXPECT_EQ(tinted(centre - 10), 5);
+    EXPECT_EQ(tinted(centre + 10), 0);
+    EXPECT_EQ(tinted(channel.right - 6), 0);
+
+    auto thumbCentre = [&](const std::vector<DWORD>& shot) {
+        const int left = thumb.left + (thumb.Width() - 16) / 2, top = thumb.top + (thumb.Height() - 21) / 2;
+        return shot[static_cast<std::size_t>(top + 10) * w + left + 8];
+    };
+    EXPECT_EQ(thumbCentre(px), thumbPixels[10 * 16 + 8]);
+    slider.SetCapture();
+    EXPECT_EQ(thumbCentre(Shot(&slider, w, h)), draggedPixels[10 * 16 + 8]) << "dragged while it holds the capture";
+    ::ReleaseCapture();
+    EXPECT_EQ(thumbCentre(Shot(&slider, w, h)), thumbPixels[10 * 16 + 8]);
+
+    // Moving the thumb moves the tint's end with it.
+    slider.SetPosRedraw(90);
+    px = Shot(&slider, w, h);
+    EXPECT_EQ(tinted(centre + 10), 5);
+}
+
+TEST_F(PickersTest, AnimatedButtonTogglesOnAClickInsideAndTellsTheParentOnce)
+{
+    LoadScript(R"(
+9312 DIALOG 0, 0, 100, 60
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Toggle"
+FONT 8, "Verdana"
+BEGIN
+    CONTROL "", 1006, "AnimateBtnClass", BS_PUSHBUTTON | WS_TABSTOP, 7, 7, 20, 20
+END
+)");
+    CRecorderDialog parent(9312);
+    ASSERT_TRUE(parent.Create(9312));
+    parent.ShowWindow(SW_SHOW);
+    Pump();
+    auto* button = dynamic_cast<CAnimateBtn*>(parent.GetDlgItem(1006));
+    ASSERT_NE(button, nullptr) << "the class makes its own object";
+    EXPECT_EQ(button->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+    EXPECT_EQ(button->GetToggled(), 1);
+
+    Click(button, 10, 10);
+    EXPECT_EQ(button->GetToggled(), 0);
+    EXPECT_EQ(parent.Notes(1006), std::vector<UINT>{ABN_TOGGLE});
+    // Pressed inside, released outside: no click.
+    PostMouse(button, WM_LBUTTONDOWN, 10, 10);
+    PostMouse(button, WM_LBUTTONUP, 40, 10, 0);
+    Pump();
+    EXPECT_EQ(button->GetToggled(), 0);
+    EXPECT_EQ(parent.Notes(1006).size(), 1u);
+    parent.DestroyWindow();
 }
 
 TEST_F(PickersTest, TheHistogramDrawsGreyLevelBars)

@@ -718,6 +718,19 @@ struct StartedProgram {
     void Tool(UserDesk& desk, int column, int row) const { desk.Click(window.x + 16 + column * 28, window.y + 54 + row * 28); }
 };
 
+// The face colour of new shapes as an earlier session left it in the user's profile.
+bool KeepFaceColour(const UserDesk& desk, const CTestFolder& folder, QRgb face)
+{
+    SetFolderOverride(desk.UserFolder());
+    CDecorationSet kept;
+    auto decoration = std::make_unique<CFaceDecoration>();
+    decoration->fill.color = 0xFF000000u | face;
+    kept.Add(std::move(decoration));
+    const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
+    SetFolderOverride(folder.Path());
+    return written == 1;
+}
+
 StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
 {
     StartedProgram started;
@@ -742,16 +755,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(445); !skip.empty()) GTEST_SKIP() << skip;
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
-    {
-        SetFolderOverride(desk.UserFolder());
-        CDecorationSet kept;
-        auto decoration = std::make_unique<CFaceDecoration>();
-        decoration->fill.color = 0xFF000000u | face;
-        kept.Add(std::move(decoration));
-        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
-        SetFolderOverride(folder.Path());
-        ASSERT_EQ(written, 1);
-    }
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const pid_t program = started.pid;
@@ -910,6 +914,74 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     const QImage typed = desk.SettledShot("maker-typed", window, 15000, &button);
     EXPECT_GT(ChangedShare(button, typed, inner), 0.0) << "the caption typed on the page did not reach the button";
     desk.Keep({"sc-menu", "maker-page", "maker-button", "maker-typed"});
+}
+
+// The selected shape's colour chosen as a user does: the Skirl tool brings up the decoration
+// panel, whose Face "Color" swatch opens the "Color And Texture" window beside it, a drag in its colour field picks a colour, and
+// at the release the shape shows it.
+TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheShape)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(511); !skip.empty()) GTEST_SKIP() << skip;
+    // An orange face kept from an earlier session: the shape shows on the black canvas and its
+    // swatch can be told from everything else in the Tool bar.
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
+    auto tool = [&](int column, int row) { desk.Click(toolsLeft + column * step, toolsTop + row * step); };
+    auto at = [&](int x, int y) { return std::pair<int, int>(canvas.x + x, canvas.y + y); };
+
+    // A rectangle, then the select tool and a click on it.
+    tool(3, 0);
+    desk.Drag({at(40, 40), at(120, 100), at(200, 160)});
+    tool(0, 0);
+    desk.Click(canvas.x + 120, canvas.y + 100);
+    const Rect inside{canvas.x + 80, canvas.y + 70, 80, 60};
+    // The Skirl tool's button brings the decoration panel to the Tool bar; the shape stays
+    // selected.
+    const QImage beforePanel = desk.SettledShot("face-selected", window);
+    tool(1, 0);
+    const QImage selected = desk.SettledShot("face-panel", window, 15000, &beforePanel);
+    ASSERT_GT(ColourShare(selected, inside, face), 0.9) << "the rectangle does not show";
+
+    // The Face page's swatch: the orange in the Tool bar (215 pixels wide in the shipped layout)
+    // below its buttons, above the frame strip's thumbnails.
+    int left = window.x + window.w, top = window.y + window.h, right = -1, bottom = -1;
+    for (int y = toolsTop + 3 * step; y < window.y + 500; ++y)
+        for (int x = window.x; x < window.x + 215; ++x)
+            if (ColourShare(selected, Rect{x, y, 1, 1}, face) > 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right - left, 10) << "no Face swatch in the decoration panel";
+    ASSERT_GE(bottom - top, 10) << "no Face swatch in the decoration panel";
+    desk.Click((left + right) / 2, (top + bottom) / 2);
+    const std::string picker = desk.WaitForWindow("^Color And Texture$", 30000);
+    ASSERT_FALSE(picker.empty()) << "the swatch at " << left << "," << top << " to " << right << "," << bottom
+                                 << " opened no colour window";
+    const Rect pickerBox = desk.Geometry(picker);
+    EXPECT_GE(pickerBox.x, right - 2) << "the window opens beside the swatch, not over it";
+    const QImage opened = desk.SettledShot("face-picker", Rect{0, 0, 1280, 1024});
+
+    // The colour field fills the upper left of the "Color" tab (128 x 96 of the window's 178 x
+    // 218 dialog units, from 8, 22): a drag within it, released on a colour taken from the screen.
+    auto unit = [&](double dx, double dy) {
+        return std::pair<int, int>(pickerBox.x + static_cast<int>(dx * pickerBox.w / 178.0),
+                                   pickerBox.y + static_cast<int>(dy * pickerBox.h / 218.0));
+    };
+    const auto from = unit(40, 50), to = unit(100, 45);
+    const QRgb picked = opened.pixel(to.first, to.second) & 0xFFFFFF;
+    ASSERT_GT(std::abs(qRed(picked) - qRed(face)) + std::abs(qGreen(picked) - qGreen(face)) + std::abs(qBlue(picked) - qBlue(face)), 100)
+        << "the colour under the release is too close to the face already";
+    desk.Drag({from, unit(70, 48), to});
+    const QImage recoloured = desk.SettledShot("face-recoloured", Rect{0, 0, 1280, 1024}, 15000, &opened);
+    EXPECT_GT(ColourShare(recoloured, inside, picked), 0.9) << "the shape did not take the picked colour";
+    EXPECT_LT(ColourShare(recoloured, inside, face), 0.05);
+    desk.Keep({"face-panel", "face-picker", "face-recoloured"});
 }
 
 // A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
