@@ -74,19 +74,7 @@ BOOL CArtTextTool::OnSetCursor(CWnd*, CPoint* point)
     CTextObject* text = CurrentArrangedText();
     if (!text || !text->GetHandles()) return 0;
     CEditablePath& editor = text->GetHandles()->GetTextEditor();
-    if (g_penMode == PathEditMode::TotalModify) return editor.UpdateCursor(point->x, point->y);
-    PathHitInfo hit;
-    switch (editor.HitTest(*point, hit)) {
-    case kPathHitNode:
-        return SetToolCursor(122);
-    case kPathHitHandle:
-        return SetToolCursor(120);
-    case kPathHitSegment:
-        if (editor.GetType() == kPathArc) return 0;
-        return SetToolCursor(g_penMode == PathEditMode::InsertPoint ? 180 : 122);
-    default:
-        return 0;
-    }
+    return SetPathEditCursor(editor, g_penMode, *point);
 }
 
 void CArtTextTool::OnLButtonDown(UINT, CPoint* point)

@@ -12,6 +12,7 @@
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FontFamilies.h"
+#include "platform/MemFile.h"
 #include "platform/Menu.h"
 #include "platform/TextCodec.h"
 #include "platform/WinUser.h"
@@ -20,6 +21,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -55,17 +59,28 @@ std::string SymbolLabel(int code)
 
 }  // namespace
 
-int LoadTextAttrib(CTextStyle& style)
+int ReadTextAttrib(const void* data, std::size_t size, CTextStyle& style)
 {
     CTextStyle read(style);
     try {
-        if (!LoadObjectDataFile(kTextAttribFile, [&](CArchive& ar) { read.Read(ar); })) return 0;
+        CMemFile file(data, size);
+        CArchive ar(&file, CArchive::load);
+        read.Read(ar);
     } catch (const CException&) {
-        SetStatusText("The favourite text attributes could not be read; the defaults are used.");
         return 0;
     }
     style = read;
     return 1;
+}
+
+int LoadTextAttrib(CTextStyle& style)
+{
+    std::ifstream in(GetDataFilePath(kTextAttribFile), std::ios::binary);
+    if (!in) return 0;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ReadTextAttrib(bytes.data(), bytes.size(), style)) return 1;
+    SetStatusText("The favourite text attributes could not be read; the defaults are used.");
+    return 0;
 }
 
 int SaveTextAttrib(const CTextStyle& style)

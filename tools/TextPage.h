@@ -13,6 +13,7 @@
 #include "platform/ListBox.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 class CTextPage : public CScenePage {
@@ -94,4 +95,6 @@ private:
 // 0 and leaves the style when the file is missing (silently) or does not read (with one status
 // message); save answers 0 and keeps the old file when it cannot be written.
 int LoadTextAttrib(CTextStyle& style);
+// The record's bytes read into the style: 0, with the style as it was, when they do not read.
+int ReadTextAttrib(const void* data, std::size_t size, CTextStyle& style);
 int SaveTextAttrib(const CTextStyle& style);

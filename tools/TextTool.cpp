@@ -89,6 +89,8 @@ void CTextTool::OnLButtonDown(UINT flags, CPoint* point)
     }
     auto* page = dynamic_cast<CTextPage*>(GetOptionsPanel());
     CTextStyle style;
+    // The tick as the page shows it now: with nothing selected no options-changed call brings it.
+    if (page) m_recalcFontSize = page->GetRecalcFontSize();
     if (page) page->GetStyle(style);
     else LoadTextAttrib(style);
     // New texts start in lines, whatever arrangement the page last showed.
