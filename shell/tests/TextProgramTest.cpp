@@ -151,11 +151,13 @@ public:
     }
     void Shot(const char* name)
     {
-        const char* folder = std::getenv("VEXALOOM_TEXT_SHOT");
-        if (!folder || !*folder) return;
+        // The variable names the first picture; the others go beside it.
+        const char* first = std::getenv("VEXALOOM_TEXT_SHOT");
+        if (!first || !*first) return;
         app->GetCanvas()->Redraw();
         PumpUntil([] { return false; }, 200);
-        frame->Impl()->outer->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"), "PNG");
+        const std::string path = (std::filesystem::path(first).parent_path() / (std::string(name) + ".png")).string();
+        frame->Impl()->outer->grab().save(QString::fromStdString(path), "PNG");
     }
     // Canvas client points, the whole gesture queued before the tool's loop reads it.
     void Post(UINT message, POINT p, WPARAM keys)
@@ -379,7 +381,7 @@ TEST(TextToolXvfbRun, TheTextOnItsArcAndTheFigurePointsOnARealDisplay)
     CTestFolder folder;
     std::string skip;
     const int code = child_process::RerunOnXvfb(530, "TextToolProgramRun.WriteAlignArrangeConvertReshapeAndUndo",
-                                                "VEXALOOM_TEXT_SHOT", folder.Path(), folder.File("out.txt"),
+                                                "VEXALOOM_TEXT_SHOT", folder.File("arc.png"), folder.File("out.txt"),
                                                 folder.File("err.txt"), skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
