@@ -87,28 +87,12 @@ void CFigureText::Tween(CGraphObj* a, CGraphObj* b, float t, int frame)
     CGraphBase::Tween(*a, *b, t, 0);
 }
 
-void CFigureText::GetFigureOutlines(FigureOutlines& outlines) const
+void CFigureText::GetFigureOutlines(COutlineList& outlines) const
 {
-    outlines.clear();
-    for (const COutlineArray& outline : m_outlines) {
-        std::vector<FigurePoint>& points = outlines.emplace_back();
-        for (const CFigurePoint& p : outline) points.push_back({p.selected, p.curve, p.point.x, p.point.y});
-    }
+    GetOutlines(outlines);
 }
 
-void CFigureText::SetFigureOutlines(const FigureOutlines& outlines)
+void CFigureText::SetFigureOutlines(const COutlineList& outlines)
 {
-    COutlineList list;
-    for (const std::vector<FigurePoint>& points : outlines) {
-        COutlineArray outline;
-        for (const FigurePoint& p : points) {
-            CFigurePoint q;
-            q.selected = p.first;
-            q.curve = p.offCurve;
-            q.point = CFPoint(p.x, p.y);
-            outline.Add(q);
-        }
-        list.Add(outline);
-    }
-    SetOutlines(list);
+    SetOutlines(outlines);
 }

@@ -29,8 +29,8 @@ public:
     void SetOutlines(const COutlineList& list);
     const COutlineList& Outlines() const { return m_outlines; }
 
-    void GetFigureOutlines(FigureOutlines& outlines) const override;
-    void SetFigureOutlines(const FigureOutlines& outlines) override;
+    void GetFigureOutlines(COutlineList& outlines) const override;
+    void SetFigureOutlines(const COutlineList& outlines) override;
 
 private:
     void RebuildShape();

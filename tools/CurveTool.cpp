@@ -102,18 +102,7 @@ BOOL CCurveTool::OnSetCursor(CWnd*, CPoint* point)
     CCurver* curve = CurrentCurve();
     if (!curve || !curve->GetHandles()) return 0;
     CEditablePath& editor = curve->GetHandles()->GetCurveEditor();
-    if (g_penMode == PathEditMode::TotalModify) return editor.UpdateCursor(point->x, point->y);
-    PathHitInfo hit;
-    switch (editor.HitTest(*point, hit)) {
-    case kPathHitNode:
-        return SetToolCursor(122);
-    case kPathHitHandle:
-        return SetToolCursor(120);
-    case kPathHitSegment:
-        return SetToolCursor(g_penMode == PathEditMode::InsertPoint ? 180 : 122);
-    default:
-        return 0;
-    }
+    return SetPathEditCursor(editor, g_penMode, *point);
 }
 
 void CCurveTool::OnLButtonDown(UINT flags, CPoint* point)

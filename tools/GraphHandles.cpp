@@ -112,6 +112,7 @@ void CopyPath(CBezierPath& dst, const CBezierPath& src)
 
 // What the path editors call after each change during a drag: the canvas repaints at once.
 void RedrawCanvasAfterChange(CWnd*) { RedrawCanvasCallback(); }
+void RedrawCanvasAfterFigureChange(int) { RedrawCanvasCallback(); }
 
 }  // namespace
 
@@ -122,6 +123,7 @@ CGraphHandles::CGraphHandles(CGraphObj* owner) : m_owner(owner)
     m_motionPath.SetChangeCallback(RedrawCanvasAfterChange);
     m_curveEditor.SetChangeCallback(RedrawCanvasAfterChange);
     m_textEditor.SetChangeCallback(RedrawCanvasAfterChange);
+    m_figureEditor.SetChangeCallback(RedrawCanvasAfterFigureChange, 0);
     RubberBandRedraw = RedrawCanvasAfterChange;
     m_curveEditor.SetEditMode(CurveToolEditMode);
     m_maskEditor.SetEditMode(MaskToolEditMode);
@@ -290,16 +292,17 @@ void CGraphHandles::SetupFigureTextEditor()
 {
     auto* figure = dynamic_cast<CFigureTextOutlines*>(m_owner);
     if (!figure) return;
-    m_figureEditor.clear();
-    figure->GetFigureOutlines(m_figureEditor);
-    m_figureSelection.clear();
+    COutlineList outlines;
+    figure->GetFigureOutlines(outlines);
+    m_figureEditor.SetOutlines(outlines);
 }
 
 void CGraphHandles::ApplyFigureTextEditor()
 {
     auto* figure = dynamic_cast<CFigureTextOutlines*>(m_owner);
     if (!figure) return;
-    const FigureOutlines outlines = m_figureEditor;
+    COutlineList outlines;
+    m_figureEditor.GetOutlines(outlines);
     figure->SetFigureOutlines(outlines);
     SetupFigureTextEditor();
 }
@@ -439,26 +442,13 @@ void CGraphHandles::SetMaskShape(int shapeType, const RECT* rect, float size)
 BOOL CGraphHandles::CanDeleteFigureTextPoint()
 {
     if (!m_owner || m_owner->GetTypeName() != "Figure Text" || GetScene().GetCurrentObject() != m_owner) return FALSE;
-    for (const auto& [outline, point] : m_figureSelection) {
-        if (outline < 0 || outline >= static_cast<int>(m_figureEditor.size())) continue;
-        // An outline keeps at least three points.
-        if (m_figureEditor[static_cast<std::size_t>(outline)].size() > 3) return TRUE;
-    }
-    return FALSE;
+    return m_figureEditor.HasDeletableSelection() ? TRUE : FALSE;
 }
 
 void CGraphHandles::DeleteFigureTextPoints()
 {
     if (!m_owner || m_owner->GetTypeName() != "Figure Text" || GetScene().GetCurrentObject() != m_owner) return;
-    auto selection = m_figureSelection;
-    std::sort(selection.begin(), selection.end(), [](auto a, auto b) { return a > b; });
-    for (const auto& [outline, point] : selection) {
-        if (outline < 0 || outline >= static_cast<int>(m_figureEditor.size())) continue;
-        auto& points = m_figureEditor[static_cast<std::size_t>(outline)];
-        if (points.size() <= 3 || point < 0 || point >= static_cast<int>(points.size())) continue;
-        points.erase(points.begin() + point);
-    }
-    m_figureSelection.clear();
+    m_figureEditor.DeleteSelected();
     ApplyFigureTextEditor();
     m_owner->Invalidate(1);
 }
@@ -607,14 +597,7 @@ void CGraphHandles::DrawTextPathEditor(CWnd*)
 void CGraphHandles::DrawFigureTextEditor(CWnd*)
 {
     if (!m_owner || m_owner->GetTypeName() != "Figure Text") return;
-    const CAffineMatrix m = FullMatrix(m_owner);
-    InvertBlend();
-    for (const auto& outline : m_figureEditor) {
-        std::vector<CFPoint> points;
-        for (const FigurePoint& p : outline) points.push_back(m.MapPointValue(CFPoint(p.x, p.y)));
-        if (!points.empty()) LineStrip(points.data(), static_cast<int>(points.size()), true);
-        for (const CFPoint& p : points) GLFrameRect(HandleRect(p, 2), kWhite, 1);
-    }
+    m_figureEditor.Draw(*m_owner->GetTransform());
 }
 
 void CGraphHandles::DrawMaskEditor(CWnd*)

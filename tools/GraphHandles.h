@@ -12,7 +12,9 @@
 
 #include "geometry/EditablePath.h"
 #include "geometry/FPoint.h"
+#include "geometry/OutlineList.h"
 #include "platform/WinTypes.h"
+#include "tools/FigurePointEditor.h"
 
 #include <vector>
 
@@ -20,22 +22,13 @@ class CGraphObj;
 class CTool;
 class CWnd;
 
-// One point of a Figure Text outline.
-struct FigurePoint {
-    int first = 0;
-    int offCurve = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-};
-using FigureOutlines = std::vector<std::vector<FigurePoint>>;
-
 // What a "Figure Text" object offers its handles: its outlines, copied out and written back.
 class CFigureTextOutlines {
 public:
     virtual ~CFigureTextOutlines() = default;
-    virtual void GetFigureOutlines(FigureOutlines& outlines) const = 0;
+    virtual void GetFigureOutlines(COutlineList& outlines) const = 0;
     // Rebuilds the object's shape from the outlines.
-    virtual void SetFigureOutlines(const FigureOutlines& outlines) = 0;
+    virtual void SetFigureOutlines(const COutlineList& outlines) = 0;
 };
 
 class CGraphHandles {
@@ -52,8 +45,10 @@ public:
     CEditablePath& GetCurveEditor() { return m_curveEditor; }
     CEditablePath& GetMaskEditor() { return m_maskEditor; }
     CEditablePath& GetTextEditor() { return m_textEditor; }
-    const FigureOutlines& GetFigureEditor() const { return m_figureEditor; }
-    FigureOutlines& GetFigureEditor() { return m_figureEditor; }
+    // The one store of a Figure Text's outlines while it is edited: loaded from the object before
+    // a press, written back after it.
+    const CFigurePointEditor& GetFigureEditor() const { return m_figureEditor; }
+    CFigurePointEditor& GetFigureEditor() { return m_figureEditor; }
 
     // Handle points 0 to 4 (corners and rotation handle), and all ten.
     void GetCorners(CFPoint corners[5]) const;
@@ -95,6 +90,8 @@ public:
     void DeleteTextPathNode();
     void DeleteMaskNode(BOOL clearAll);
     void SetMaskShape(int shapeType, const RECT* rect, float size);
+    // A selection the figure editor may delete (never an outline's first or last point, never
+    // below 3 points), on the current Figure Text; the delete writes the outlines back.
     BOOL CanDeleteFigureTextPoint();
     void DeleteFigureTextPoints();
 
@@ -112,9 +109,6 @@ public:
     int IsEditDragging() const { return m_editDrag; }
     void SetEditDragging(int flag) { m_editDrag = flag; }
 
-    // The selected points of the figure editor, for its page.
-    std::vector<std::pair<int, int>>& GetFigureSelection() { return m_figureSelection; }
-
     // The edit modes the Curve, Mask and ART text tools keep.
     static PathEditMode CurveToolEditMode;
     static PathEditMode MaskToolEditMode;
@@ -129,8 +123,7 @@ private:
     CEditablePath m_curveEditor;
     CEditablePath m_maskEditor;
     CEditablePath m_textEditor;
-    FigureOutlines m_figureEditor;
-    std::vector<std::pair<int, int>> m_figureSelection;
+    CFigurePointEditor m_figureEditor;
     int m_editDrag = 0;
 };
 

@@ -243,3 +243,20 @@ BOOL SetToolCursor(UINT cursorId)
     ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
     return 1;
 }
+
+BOOL SetPathEditCursor(CEditablePath& editor, PathEditMode mode, const POINT& point)
+{
+    if (mode == PathEditMode::TotalModify) return editor.UpdateCursor(point.x, point.y);
+    PathHitInfo hit;
+    switch (editor.HitTest(point, hit)) {
+    case kPathHitNode:
+        return SetToolCursor(122);
+    case kPathHitHandle:
+        return SetToolCursor(120);
+    case kPathHitSegment:
+        if (editor.GetType() == kPathArc) return 0;
+        return SetToolCursor(mode == PathEditMode::InsertPoint ? 180 : 122);
+    default:
+        return 0;
+    }
+}

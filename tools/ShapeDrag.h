@@ -6,6 +6,7 @@
 // A drag of at most one pixel is a click that picks objects instead. Also the click rule that
 // every creation tool shares, and the end of every creation.
 
+#include "geometry/PathEditMode.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
@@ -63,3 +64,9 @@ const CBezierPath* GetStarDragPath();
 
 // Shows one of the program's cursors (the arrow when its picture is missing); returns 1.
 BOOL SetToolCursor(UINT cursorId);
+
+class CEditablePath;
+// The cursor of a path editor's pen mode over a window point: the box's cursors in total modify;
+// else 122 on a node, 120 on a control point, on a segment 180 to insert and 122 to bend (none
+// on a circle's arc); 0 elsewhere, leaving the canvas's own.
+BOOL SetPathEditCursor(CEditablePath& editor, PathEditMode mode, const POINT& point);

@@ -1,13 +1,16 @@
 #include "tools/ToolGroups.h"
 
+#include "tools/ArtTextTool.h"
 #include "tools/CurveTool.h"
 #include "tools/EllipseTool.h"
+#include "tools/FigureTextTool.h"
 #include "tools/FreeHandLineTool.h"
 #include "tools/FreeHandShapeTool.h"
 #include "tools/PanTool.h"
 #include "tools/RectTool.h"
 #include "tools/SimCtrlTool.h"
 #include "tools/StarTool.h"
+#include "tools/TextTool.h"
 #include "tools/ZoomInTool.h"
 #include "tools/ZoomOutTool.h"
 
@@ -39,9 +42,9 @@ CCurveToolGroup::CCurveToolGroup() : CToolGroup(294, "CURVE")
 
 CTextToolGroup::CTextToolGroup() : CToolGroup(305, "TEXT")
 {
-    AddSubTool(Sub(305, "TEXT", "Create Text Object", "Create text object"));
-    AddSubTool(Sub(328, "ARTTEXT", "Modify Text Arrange", "Modify Text Arrange"));
-    AddSubTool(Sub(329, "FIGURE_EDIT", "Edit Text Figure", "Edit Text Figure"));
+    AddSubTool(std::make_unique<CTextTool>());
+    AddSubTool(std::make_unique<CArtTextTool>());
+    AddSubTool(std::make_unique<CFigureTextTool>());
     SetupToolButton(GetName());
 }
 

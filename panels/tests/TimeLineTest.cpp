@@ -1,6 +1,8 @@
 #include "TimeLineFixture.h"
 
+#include "geometry/TextStyle.h"
 #include "model/KeySetComand.h"
+#include "model/TextObject.h"
 #include "panels/AddKeyVisitor.h"
 #include "panels/KeyStepVisitor.h"
 #include "panels/ObjectListWnd.h"
@@ -499,6 +501,45 @@ TEST_F(TimeLineTest, ZOrderItemsAreOneUndoStepEach)
     EXPECT_EQ(UndoCount(), undo + 1);
     GetComandManager().Undo();
     EXPECT_EQ(GetScene().IndexOfObject(a), 0);
+}
+
+// The object list's "Convert Text Object to Figure Text Object": the current Text becomes Figure
+// Text in its place, one undo brings it back, and any other current object stays as it is.
+TEST_F(TimeLineTest, TheObjectListConvertsTheCurrentTextToFigureText)
+{
+    Add(0, 5);
+    auto owned = std::make_unique<CTextObject>();
+    CTextStyle style;
+    style.text = "Ab";
+    style.font.face = "DejaVu Sans";
+    owned->BuildModel(style);
+    owned->SetFrameRange(0, 5);
+    CGraphObj* text = owned.get();
+    GetScene().AddObject(std::move(owned));
+    CGraphObj* other = Add(0, 5);
+    Panel();
+
+    other->SetSelected(1);
+    List().SendMessage(WM_COMMAND, 32841, 0);
+    EXPECT_EQ(GetScene().GetObjectAt(2), other);
+    EXPECT_EQ(GetScene().GetObjectAt(1), text);
+
+    GetScene().SelectNone();
+    text->SetSelected(1);
+    const int undo = UndoCount();
+    // Chosen from the list's own menu, as a right click shows it.
+    CModalScript::Push(ModalKind::PopupMenu, 32841);
+    PostMouse(&List(), WM_RBUTTONDOWN, 10, 10, MK_RBUTTON);
+    Pump();
+    ASSERT_NE(GetScene().GetCurrentObject(), nullptr);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetTypeName(), "Figure Text");
+    EXPECT_EQ(GetScene().IndexOfObject(GetScene().GetCurrentObject()), 1);
+    EXPECT_EQ(GetScene().GetObjectCount(), 3);
+    // One undo pair, taken back by one Undo.
+    EXPECT_EQ(UndoCount(), undo + 2);
+    GetComandManager().Undo();
+    EXPECT_EQ(GetScene().GetObjectAt(1)->GetTypeName(), "Text");
+    EXPECT_EQ(UndoCount(), undo);
 }
 
 // ---- the panel ---------------------------------------------------------------------------------

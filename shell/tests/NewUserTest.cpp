@@ -1652,6 +1652,11 @@ struct TextPlace {
     int x, y;
 };
 
+// Where the text page's text box and its "Width" button sit in the shipped layout, from the
+// main window's top left.
+constexpr int kTextEditX = 60, kTextEditY = 190;
+constexpr int kWidthButtonX = 20, kWidthButtonY = 270;
+
 // Six Text objects and one Figure Text in the orange face, written through the program's own
 // classes; the vertical text keeps its characters as GBK bytes, as older files stored them.
 const TextPlace kTextPlaces[] = {{"centred", 60, 40},  {"justified", 190, 40}, {"circle", 70, 130}, {"curve", 190, 120},
@@ -1712,6 +1717,55 @@ void WriteTextProject(const std::string& path, DWORD face)
 }
 
 }  // namespace
+
+// The text tool picked on the Tool bar, a text typed into its page and a rectangle dragged: the
+// text shows in the rectangle. The page's size menu then makes it larger on the canvas.
+TEST(NewUserRun, ATypedTextIsDraggedOntoTheCanvasAndTheSizeMenuGrowsIt)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(531); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    {
+        SetFolderOverride(desk.UserFolder());
+        CDecorationSet kept;
+        auto decoration = std::make_unique<CFaceDecoration>();
+        decoration->fill.color = 0xFF000000u | face;
+        kept.Add(std::move(decoration));
+        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
+        SetFolderOverride(folder.Path());
+        ASSERT_EQ(written, 1);
+    }
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    const QImage empty = desk.SettledShot("text-empty", window);
+
+    // The text tool's button, third on the Tool bar; its page comes up below the buttons.
+    started.Tool(desk, 2, 0);
+    const QImage page = desk.SettledShot("text-page", window, 15000, &empty);
+    // The page's text box, as the shipped layout places it: the text typed over "Motion".
+    const int editX = window.x + kTextEditX, editY = window.y + kTextEditY;
+    desk.Click(editX, editY);
+    desk.Xdo({"key", "--delay", "80", "ctrl+a", "sleep", "0.2", "type", "--delay", "60", "Hi"});
+    desk.Drag({started.At(40, 40), started.At(120, 80), started.At(220, 130)});
+    desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
+    const QImage written = desk.SettledShot("text-written", window, 15000, &page);
+    const Rect band{canvas.x + 40, canvas.y + 40, 180, 90};
+    EXPECT_GT(ColourShare(written, band, face), 0.03) << "the text does not show in the dragged rectangle";
+
+    // The text clicked again, and "Width" on the page opens the size menu: "256 x 256".
+    desk.Click(canvas.x + 60, canvas.y + 60);
+    desk.Click(window.x + kWidthButtonX, window.y + kWidthButtonY);
+    desk.Shot("text-size-menu");
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                   "Down", "Down", "Return"});
+    desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
+    const QImage grown = desk.SettledShot("text-grown", window, 15000, &written);
+    EXPECT_GT(ColourShare(grown, canvas, face), 2.0 * ColourShare(written, canvas, face))
+        << "the size menu did not make the text larger";
+    desk.Keep({"text-page", "text-written", "text-size-menu", "text-grown"});
+}
 
 // A project of texts opened with File > Open shows every text; the circle text converted to
 // Figure Text from the Edit menu, undone, redone and saved comes back as Figure Text.

@@ -102,9 +102,9 @@ public:
 class FigureTextStandIn : public CGraphObj, public CFigureTextOutlines {
 public:
     FigureTextStandIn() { SetTypeName("Figure Text"); }
-    void GetFigureOutlines(FigureOutlines& outlines) const override { outlines = m_outlines; }
-    void SetFigureOutlines(const FigureOutlines& outlines) override { m_outlines = outlines; }
-    FigureOutlines m_outlines;
+    void GetFigureOutlines(COutlineList& outlines) const override { outlines = m_outlines; }
+    void SetFigureOutlines(const COutlineList& outlines) override { m_outlines = outlines; }
+    COutlineList m_outlines;
 };
 
 
@@ -293,13 +293,19 @@ TEST_F(GraphHandlesTest, AMotionPathDragIsOneUndoPair)
 TEST_F(GraphHandlesTest, SelectingALoadedFigureTextKeepsItsOutlines)
 {
     auto figure = std::make_unique<FigureTextStandIn>();
-    figure->m_outlines = {{{1, 0, 1.0f, 2.0f}, {0, 1, 3.0f, 4.0f}, {0, 0, 5.0f, 0.0f}}};
-    const FigureOutlines loaded = figure->m_outlines;
+    COutlineArray three;
+    for (const CFPoint& p : {CFPoint(1.0f, 2.0f), CFPoint(3.0f, 4.0f), CFPoint(5.0f, 0.0f)}) {
+        CFigurePoint point;
+        point.point = p;
+        three.Add(point);
+    }
+    figure->m_outlines.Add(three);
+    const COutlineList loaded = figure->m_outlines;
     FigureTextStandIn* f = figure.get();
     GetScene().AddObject(std::move(figure));
     f->SetSelected(1);
-    ASSERT_EQ(f->m_outlines.size(), 1u);
-    EXPECT_EQ(f->m_outlines[0].size(), loaded[0].size());
-    ASSERT_EQ(f->GetHandles()->GetFigureEditor().size(), 1u);
-    EXPECT_EQ(f->GetHandles()->GetFigureEditor()[0].size(), 3u);
+    ASSERT_EQ(f->m_outlines.GetSize(), 1);
+    EXPECT_EQ(f->m_outlines[0].GetSize(), loaded[0].GetSize());
+    ASSERT_EQ(f->GetHandles()->GetFigureEditor().Outlines().GetSize(), 1);
+    EXPECT_EQ(f->GetHandles()->GetFigureEditor().Outlines()[0].GetSize(), 3);
 }
