@@ -76,6 +76,8 @@ void CFavoriteStylePage::LoadThumbnails()
     if (!grid) return;
     grid->RemoveAll();
     for (const auto& set : m_favorites) grid->InsertPixels(-1, MakeThumbnail(*set));
+    // Each append scrolls to the new card; the library opens at its first row.
+    grid->ScrollTo(0);
 }
 
 void CFavoriteStylePage::OnApply()
