@@ -5,6 +5,7 @@
 
 #include "geometry/ObjectTransform.h"
 #include "paint/FillStyle.h"
+#include "geometry/TextStyle.h"
 #include "paint/PaintBrush.h"
 #include "platform/WinTypes.h"
 
@@ -14,7 +15,7 @@ enum AttributeNotifyCode : UINT {
     ATTRN_DECORATIONS = 100,  // the decorations changed; no payload
     ATTRN_FILLMODE = 500,     // NMATTRINT: the fill mode word
     ATTRN_BRUSH = 501,        // NMATTRBRUSH: a brush chosen in the brush library
-    ATTRN_TEXTSTYLE = 503,    // a text style
+    ATTRN_TEXTSTYLE = 503,    // NMATTRTEXTSTYLE: the style a Text object is rebuilt from
     ATTRN_TRANSFORM = 505,    // NMATTRTRANSFORM
     ATTRN_TRANSPARENCY = 506, // NMATTRBYTE: 0 to 255
     ATTRN_FRAMERANGE = 507,   // NMATTRFRAMES
@@ -52,4 +53,9 @@ struct NMATTRBRUSH {
 struct NMATTRFILL {
     NMHDR hdr;
     CFillStyle fill;
+};
+
+struct NMATTRTEXTSTYLE {
+    NMHDR hdr;
+    CTextStyle style;
 };

@@ -4,6 +4,7 @@
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
+#include "model/TextObject.h"
 #include "panels/AttributeNotify.h"
 #include "panels/DecorationPanel.h"
 #include "panels/EffectPage.h"
@@ -193,6 +194,9 @@ BOOL CAttributePanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             object->Invalidate(1);
             NotifyObjectChanged(ChangeKind::Selection);
             break;
+        case ATTRN_TEXTSTYLE:
+            ApplyTextStyle(object, reinterpret_cast<const NMATTRTEXTSTYLE*>(lParam)->style);
+            break;
         case ATTRN_TRANSFORM:
             ApplyTransform(object, reinterpret_cast<const NMATTRTRANSFORM*>(lParam)->transform);
             break;
@@ -222,6 +226,19 @@ void CAttributePanel::ApplyDecorationsChanged(CGraphObj* object)
 {
     // Capture 1: the object's present values become its keys at this frame, handles follow.
     object->SetFrame(GetScene().GetCurFrame(), 1);
+    InvalidateFrames(object);
+    NotifyObjectChanged(ChangeKind::Selection);
+}
+
+void CAttributePanel::ApplyTextStyle(CGraphObj* object, const CTextStyle& style)
+{
+    auto* text = dynamic_cast<CTextObject*>(object);
+    if (!text) return;
+    RecordBefore(object);
+    text->BuildModel(style);
+    object->Invalidate(1);
+    object->GetKeySet().MarkModified();
+    RecordAfter(object);
     InvalidateFrames(object);
     NotifyObjectChanged(ChangeKind::Selection);
 }

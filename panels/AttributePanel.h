@@ -15,6 +15,7 @@
 
 class CDecorationPanel;
 class CObjectTransform;
+class CTextStyle;
 class CEffectPage;
 class CToolOptionsPanel;
 class CTransformPage;
@@ -74,6 +75,7 @@ private:
     void PlacePages();
     // The page reports, each on the current object.
     void ApplyDecorationsChanged(CGraphObj* object);
+    void ApplyTextStyle(CGraphObj* object, const CTextStyle& style);
     void ApplyTransform(CGraphObj* object, const CObjectTransform& transform);
     void ApplyTransparency(CGraphObj* object, BYTE value);
     void ApplyFrameRange(CGraphObj* object, int oldFirst, int oldEnd, int newFirst, int newEnd);

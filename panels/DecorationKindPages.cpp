@@ -11,6 +11,8 @@
 #include "model/Scene.h"
 #include "model/ShadowDecoration.h"
 #include "paint/BrushDrawCtrl.h"
+#include "paint/BrushLibraryWnd.h"
+#include "panels/PageDialogs.h"
 #include "panels/AttributeNotify.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/EditCtrl.h"
@@ -202,6 +204,11 @@ void CFrameDecorationPage::DoDataExchange(CDataExchange* dx)
 
 // ---- Brush ----
 
+CBrushDecorationPage::~CBrushDecorationPage()
+{
+    if (GetBrushLibraryWnd() == this) SetBrushLibraryWnd(nullptr);
+}
+
 BOOL CBrushDecorationPage::OnInitDialog()
 {
     CBrushDrawCtrl::Register();
@@ -211,7 +218,32 @@ BOOL CBrushDecorationPage::OnInitDialog()
     SetFieldRange(445, 1, 1000);
     SetFieldRange(439, 0, 1, 2, 0.01);
     ShowPreview();
+    // Until the brush editor is there, the preview has nothing to open.
+    if (CWnd* preview = GetDlgItem(static_cast<int>(kPreviewId))) preview->EnableWindow(HasBrushEditDialog());
+    SetBrushLibraryWnd(this);
     return TRUE;
+}
+
+void CBrushDecorationPage::OnEditBrush()
+{
+    auto* brush = dynamic_cast<CBrushDecoration*>(m_decoration);
+    if (!brush || !m_set) return;
+    std::unique_ptr<CBrushEditDialog> editor = MakeBrushEditDialog(this);
+    if (!editor) return;
+    editor->SetBrush(brush->brush);
+    if (editor->DoModal() != IDOK) return;
+    CGraphObj* object = GetScene().GetCurrentObject();
+    if (object) CModifyObjectComand before(object, 0, 0);
+    CPaintBrush edited = brush->brush;
+    editor->GetBrush(edited);
+    brush->brush.CopySettingsFrom(edited);
+    UpdateData(FALSE);
+    if (object) {
+        object->Invalidate(1);
+        if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateObjectFrames(object);
+        CModifyObjectComand after(object, 1, 0);
+    }
+    if (CAttributePanel* panel = FindAttributePanel()) panel->NotifyObjectChanged(ChangeKind::Selection);
 }
 
 void CBrushDecorationPage::ShowPreview()
@@ -243,6 +275,10 @@ BOOL CBrushDecorationPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resul
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     auto* brush = dynamic_cast<CBrushDecoration*>(m_decoration);
+    if (header && header->idFrom == kPreviewId && header->code == kPreviewEditNotify) {
+        OnEditBrush();
+        return TRUE;
+    }
     if (header && header->code == ATTRN_BRUSH && brush && m_set) {
         CGraphObj* object = GetScene().GetCurrentObject();
         if (object) CModifyObjectComand before(object, 0, 0);

@@ -55,7 +55,14 @@ class CBrushDecorationPage : public CDecorationPage {
 public:
     static constexpr UINT kTemplateId = 1405;
     static constexpr UINT kPreviewId = 186;
+    // The preview's request to edit its brush (a double click on it).
+    static constexpr UINT kPreviewEditNotify = 1524;
     explicit CBrushDecorationPage(CWnd* parent = nullptr) : CDecorationPage(kTemplateId, 4, parent) {}
+    ~CBrushDecorationPage() override;
+
+    // The brush editor on a copy of the decoration's brush; OK takes everything but the fill,
+    // as one undo step. Cancel changes nothing.
+    void OnEditBrush();
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,6 +1,7 @@
 #include "panels/FavoriteStylePage.h"
 
 #include "geometry/StatusReport.h"
+#include "model/FavoriteThumbnail.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
@@ -47,7 +48,6 @@ BOOL CFavoriteStylePage::OnInitDialog()
     if (CImageListCtrl* grid = GetGrid()) {
         grid->SetImageSize(kThumbnailSize, kThumbnailSize);
         grid->contextMenu = kGridMenu;
-        for (const auto& set : m_favorites) AppendThumbnail(*set);
     }
     return TRUE;
 }
@@ -60,15 +60,24 @@ bool CFavoriteStylePage::SaveLibrary()
     return false;
 }
 
-void CFavoriteStylePage::AppendThumbnail(const CDecorationSet&)
+CArgbImage CFavoriteStylePage::MakeThumbnail(const CDecorationSet& set)
 {
-    CImageListCtrl* grid = GetGrid();
-    if (!grid) return;
     CArgbImage card;
     card.Create(RECT{0, 0, kThumbnailSize, kThumbnailSize});
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     card.Fill(0xFF000000u | (static_cast<DWORD>(GetRValue(face)) << 16) | (static_cast<DWORD>(GetGValue(face)) << 8) | GetBValue(face));
-    grid->InsertPixels(-1, card);
+    RenderFavoriteThumbnail(set, card);
+    return card;
+}
+
+void CFavoriteStylePage::LoadThumbnails()
+{
+    CImageListCtrl* grid = GetGrid();
+    if (!grid) return;
+    grid->RemoveAll();
+    for (const auto& set : m_favorites) grid->InsertPixels(-1, MakeThumbnail(*set));
+    // Each append scrolls to the new card; the library opens at its first row.
+    grid->ScrollTo(0);
 }
 
 void CFavoriteStylePage::OnApply()
@@ -103,7 +112,7 @@ void CFavoriteStylePage::OnAddToFavorites()
 {
     std::unique_ptr<CDecorationSet> set = CopyOfCurrentSet();
     if (!set) return;
-    AppendThumbnail(*set);
+    if (CImageListCtrl* grid = GetGrid()) grid->InsertPixels(-1, MakeThumbnail(*set));
     m_favorites.push_back(std::move(set));
 }
 
@@ -122,7 +131,10 @@ void CFavoriteStylePage::OnReplace()
     CImageListCtrl* grid = GetGrid();
     const int index = grid ? grid->GetCurSel() : -1;
     if (index < 0 || index >= GetCount()) return;
-    if (std::unique_ptr<CDecorationSet> set = CopyOfCurrentSet()) m_favorites[static_cast<std::size_t>(index)] = std::move(set);
+    std::unique_ptr<CDecorationSet> set = CopyOfCurrentSet();
+    if (!set) return;
+    grid->ReplacePixels(index, MakeThumbnail(*set));
+    m_favorites[static_cast<std::size_t>(index)] = std::move(set);
 }
 
 BOOL CFavoriteStylePage::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -6,6 +6,7 @@
 // made and written back when it goes.
 
 #include "model/FavoriteStyleFile.h"
+#include "geometry/ArgbImage.h"
 #include "panels/ScenePage.h"
 
 class CImageListCtrl;
@@ -25,6 +26,9 @@ public:
     BOOL Create(CWnd* parent);
     BOOL OnInitDialog() override;
 
+    // Renders every favourite's thumbnail into the grid; the main window calls it once, when the
+    // panels and the renderer exist.
+    void LoadThumbnails();
     void OnApply();
     void OnAddToFavorites();
     void OnRemove();
@@ -45,9 +49,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The grid's picture of a set. Until sets render as "T" letters, a plain card in the
-    // button-face colour stands for each.
-    void AppendThumbnail(const CDecorationSet& set);
+    // The grid's picture of a set: a "T" wearing it, on a card in the button-face colour (the
+    // bare card without a renderer).
+    static CArgbImage MakeThumbnail(const CDecorationSet& set);
     // A copy of the current vector object's set; none, after telling the user, without one.
     std::unique_ptr<CDecorationSet> CopyOfCurrentSet();
 

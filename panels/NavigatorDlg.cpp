@@ -67,9 +67,6 @@ void CNavigatorDlg::DoDataExchange(CDataExchange* dx) { DDX_SliderEdit(dx, IDC_N
 BOOL CNavigatorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The placeholder only marks the thumbnail's square: hidden, it leaves the presses there to
-    // the window.
-    if (CWnd* placeholder = GetDlgItem(IDC_NAVIGATOR_THUMB)) placeholder->ShowWindow(SW_HIDE);
     if (CScene* scene = FindScene(); scene && scene->GetFrameList()) scene->GetFrameList()->RenderStaleFrames();
     const struct {
         UINT id;

@@ -8,10 +8,13 @@
 #include "panels/ColorIconCtrl.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/PageDialogs.h"
+#include "panels/ShadowCastPointDlg.h"
 #include "platform/ComboBox.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
+#include <iterator>
 
 CSurfaceStylePage::CSurfaceStylePage(UINT templateId, std::unique_ptr<CSurfaceStyle> style, CWnd* parent)
     : CScenePage(templateId, parent), m_style(std::move(style))
@@ -32,9 +35,9 @@ void CSurfaceStylePage::SetFieldRange(UINT id, double minimum, double maximum)
     if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(id)))) edit->SetRange(minimum, maximum);
 }
 
-void CSurfaceStylePage::StyleChanged()
+void CSurfaceStylePage::StyleChanged(bool withUndo)
 {
-    CGraphObj* object = GetScene().GetCurrentObject();
+    CGraphObj* object = withUndo ? GetScene().GetCurrentObject() : nullptr;
     if (object) CModifyObjectComand before(object, 0, 0);
     UpdateData(TRUE);
     NMSURFACESTYLE note;
@@ -101,6 +104,11 @@ CLightingStylePage::CLightingStylePage(int kind, CWnd* parent)
 {
 }
 
+CLightingStylePage::~CLightingStylePage()
+{
+    if (CEyeLightDialog* dialog = GetEyeLightDialog(); dialog && dialog->GetTarget() == this) dialog->SetTarget(nullptr);
+}
+
 BOOL CLightingStylePage::OnInitDialog()
 {
     CSurfaceStylePage::OnInitDialog();
@@ -111,8 +119,8 @@ BOOL CLightingStylePage::OnInitDialog()
         combo->ResetContent();
         for (const char* name : {"Liner", "Circle Up", "Circle Down", "Smooth"}) combo->AddString(name);
     }
-    // The eye and light dialog comes with the 3D surfaces; until then "Light" has nothing to open.
-    if (CWnd* light = GetDlgItem(static_cast<int>(kLightButton))) light->EnableWindow(FALSE);
+    // Until the eye and light dialog is there, "Light" has nothing to open.
+    if (CWnd* light = GetDlgItem(static_cast<int>(kLightButton))) light->EnableWindow(GetEyeLightDialog() != nullptr);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -134,6 +142,57 @@ void CLightingStylePage::DoDataExchange(CDataExchange* dx)
         style->height = std::clamp(style->height, 1.0f, 200.0f);
         style->focus = std::clamp(style->focus, 1.0f, 100.0f);
     }
+}
+
+BOOL CLightingStylePage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(static_cast<DWORD>(wParam)) == kLightButton && HIWORD(static_cast<DWORD>(wParam)) == BN_CLICKED) {
+        OnLight();
+        return TRUE;
+    }
+    return CSurfaceStylePage::OnCommand(wParam, lParam);
+}
+
+void CLightingStylePage::ReadLights()
+{
+    auto* style = dynamic_cast<CLightingStyle*>(m_style.get());
+    CEyeLightDialog* dialog = GetEyeLightDialog();
+    if (!style || !dialog) return;
+    dialog->GetLights(style->lights, style->eye);
+    StyleChanged(false);
+}
+
+void CLightingStylePage::OnLight()
+{
+    auto* style = dynamic_cast<CLightingStyle*>(m_style.get());
+    CEyeLightDialog* dialog = GetEyeLightDialog();
+    if (!style || !dialog) return;
+    CGraphObj* object = GetScene().GetCurrentObject();
+    if (object) CModifyObjectComand before(object, 0, 0);
+    const CLight saved[3] = {style->lights[0], style->lights[1], style->lights[2]};
+    const CVector3f savedEye = style->eye;
+    dialog->SetTarget(this);
+    dialog->SetLights(style->lights, style->eye);
+    const INT_PTR answer = dialog->DoModal();
+    // A change may still be queued for this page when the dialog ends.
+    MSG pending;
+    while (PeekMessage(&pending, m_hWnd, WM_POINT_CHANGED, WM_POINT_CHANGED, PM_REMOVE)) ReadLights();
+    if (answer != IDOK) {
+        std::copy(std::begin(saved), std::end(saved), std::begin(style->lights));
+        style->eye = savedEye;
+        StyleChanged(false);
+    }
+    if ((object = GetScene().GetCurrentObject())) CModifyObjectComand after(object, 1, 0);
+}
+
+BOOL CLightingStylePage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_POINT_CHANGED) {
+        ReadLights();
+        if (result) *result = 0;
+        return TRUE;
+    }
+    return CSurfaceStylePage::OnWndMsg(message, wParam, lParam, result);
 }
 
 std::unique_ptr<CSurfaceStylePage> CreateSurfaceStylePage(int comboIndex, CWnd* parent)

@@ -28,8 +28,9 @@ public:
     // A copy of the style replaces the page's own, and the controls show it.
     void SetStyle(const CSurfaceStyle& style);
     CSurfaceStyle* GetStyle() const { return m_style.get(); }
-    // Controls into the style, then the copy to the decoration panel, with undo.
-    void StyleChanged();
+    // Controls into the style, then the copy to the decoration panel, with undo unless a longer
+    // run records its own pair around it.
+    void StyleChanged(bool withUndo = true);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -56,10 +57,20 @@ public:
     static constexpr UINT kTemplateId = 1423;
     static constexpr UINT kLightButton = 788;
     explicit CLightingStylePage(int kind, CWnd* parent = nullptr);
+    ~CLightingStylePage() override;
+
+    // "Light": the eye and light dialog moves the three lights and the eye, the style following
+    // each change; anything but OK puts them back. One undo step for the whole run.
+    void OnLight();
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    void ReadLights();
 };
 
 // The page for a border combo index 0 to 4, not yet created.

@@ -8,6 +8,7 @@
 #include "panels/AttributeNotify.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/PageDialogs.h"
 #include "panels/SliderCtrlEdit.h"
 #include "tools/GraphHandles.h"
 
@@ -74,8 +75,8 @@ BOOL CTransformPage::OnInitDialog()
     if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kTransparency)))) slider->SetRange(0, 255);
     SetFieldRange(this, kStart, 0, 10240);
     SetFieldRange(this, kEnd, 0, 10240);
-    // The predefined key-frame effects come with their own dialog in a later step.
-    if (CWnd* predefined = GetDlgItem(static_cast<int>(kPredefined))) predefined->EnableWindow(FALSE);
+    // Until the predefined key-frame effects are there, the button has nothing to open.
+    if (CWnd* predefined = GetDlgItem(static_cast<int>(kPredefined))) predefined->EnableWindow(HasPredefinedEffectsDialog());
     UpdateData(FALSE);
     GetScene().AddFrameListener(&m_frameListener);
     m_listening = true;
@@ -248,4 +249,12 @@ void CTransformPage::OnPathTool()
     { CModifyObjectComand after(object, 1, 0); }
 }
 
-void CTransformPage::OnPredefinedEffects() {}
+void CTransformPage::OnPredefinedEffects()
+{
+    std::unique_ptr<CPredefinedEffectsDialog> dialog = MakePredefinedEffectsDialog(this);
+    CGraphObj* object = GetScene().GetCurrentObject();
+    if (!dialog || !object) return;
+    if (dialog->DoModal() != IDOK) return;
+    // The dialog may have run anything; take the object selected now.
+    if ((object = GetScene().GetCurrentObject())) dialog->Apply(object, object->GetStartFrame());
+}

@@ -1407,6 +1407,11 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false, combo));
     if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys) w->setFocusPolicy(Qt::ClickFocus);
+    // A plain static without SS_NOTIFY is transparent to the mouse: presses reach whatever lies
+    // below it, as where a static answers every hit test with HTTRANSPARENT. Classes built on
+    // the static do their own mouse work and keep it.
+    if (!superclass && std::string(c->name) == WC_STATIC && !(static_cast<DWORD>(cs.style) & SS_NOTIFY))
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (std::string(c->name) == UPDOWN_CLASS && (static_cast<DWORD>(cs.style) & UDS_AUTOBUDDY) && parent) {
         // The buddy is the control made just before.
         CWnd* buddy = nullptr;

@@ -142,6 +142,8 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& t, CWnd* parent)
             continue;
         }
         control->SetFont(&m_font, FALSE);
+        // A control the template leaves without WS_VISIBLE stays hidden when the dialog shows.
+        if (!(c.style & WS_VISIBLE)) control->ShowWindow(SW_HIDE);
         if (Is(c.className, WC_BUTTON) && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) m_defaultId = c.id;
         // A combo box's template height is its dropped-down height; the box keeps its own.
         if (Is(c.className, WC_COMBOBOX) && control->Impl() && control->Impl()->outer)

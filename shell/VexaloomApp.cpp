@@ -439,6 +439,8 @@ BOOL CVexaloomApp::InitInstance()
         m_bInitFailed = TRUE;
         return FALSE;
     }
+    // 23. The favourite styles' thumbnails, now that the panels and the renderer exist.
+    if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->LoadThumbnails();
     // 24. The bar layout, then the window.
     {
         CProfile& profile = GetAppProfile();

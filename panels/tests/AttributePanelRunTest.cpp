@@ -6,6 +6,7 @@
 // beside it ("-transform.png") after the transform steps.
 
 #include "formfx/FormEffect.h"
+#include "geometry/ArgbImage.h"
 #include "geometry/ViewTransform.h"
 #include "model/Comandmanger.h"
 #include "model/CurrentDecoration.h"
@@ -49,6 +50,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -128,6 +130,17 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     EXPECT_EQ(GetCurrentDecoration().GetAt(0)->fill.color, 0xFFAF8F00u);
     ASSERT_NE(GetFavoriteStylePage(), nullptr);
     EXPECT_EQ(GetFavoriteStylePage()->GetCount(), 4);
+    // Start-up drew their thumbnails: each card carries more than the card colour.
+    {
+        CImageListCtrl* grid = GetFavoriteStylePage()->GetGrid();
+        ASSERT_EQ(grid->GetCount(), 4);
+        EXPECT_EQ(grid->ScrollPos(), 0);  // the first row shows
+        for (const CArgbImage& picture : grid->images) {
+            std::set<DWORD> colours(picture.pixels, picture.pixels + picture.PixelCount());
+            EXPECT_GT(colours.size(), 4u);
+        }
+    }
+    EXPECT_FALSE(scene.GetModifiedFlag());
     const char* shot = std::getenv("VEXALOOM_ATTRIBUTE_SHOT");
 
     // 1. An ellipse and a star, then the ellipse selected with the select tool.
@@ -256,6 +269,7 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     ASSERT_EQ(star->GetTypeName(), "star");
     EXPECT_EQ(star->GetDecorations().GetCount(), before + 1);
     EXPECT_EQ(star->GetDecorations().GetAt(before)->kind, CDecoration::kShadow);
+    if (shot) Shoot(fs::path(shot).replace_extension().string() + "-favorites.png");
 
     // 5. Effect > "2D Form Effect" > "No Form FX", its "Keyframes Setup" confirmed.
     Select(ellipse = scene.GetObjectAt(start));
@@ -302,14 +316,18 @@ TEST(AttributePanelXvfbRun, TheScriptedRunOnARealDisplayKeepsItsPictures)
     CTestFolder folder;
     const std::string shot = folder.File("decoration.png");
     std::string skip;
-    const int code = child_process::RerunOnXvfb(431, "AttributePanelRunTest.TransformDecorateFavoriteEffectAndUndo",
+    const int code = child_process::RerunOnXvfb(500, "AttributePanelRunTest.TransformDecorateFavoriteEffectAndUndo",
                                                 "VEXALOOM_ATTRIBUTE_SHOT", shot, folder.File("out.txt"), folder.File("err.txt"), skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
     ASSERT_TRUE(fs::exists(shot));
     const std::string transform = folder.File("decoration-transform.png");
     ASSERT_TRUE(fs::exists(transform));
-    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+    const std::string favorites = folder.File("decoration-favorites.png");
+    ASSERT_TRUE(fs::exists(favorites));
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) {
         fs::copy_file(transform, fs::path(keep).replace_extension().string() + "-transform.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(favorites, fs::path(keep).replace_extension().string() + "-favorites.png", fs::copy_options::overwrite_existing);
+    }
     EXPECT_GE(QImage(QString::fromStdString(shot)).width(), 1000);
 }

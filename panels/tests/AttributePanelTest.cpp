@@ -12,6 +12,10 @@
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "model/TextObject.h"
+#include "model/FavoriteThumbnail.h"
+#include "geometry/ArgbImage.h"
+#include "geometry/RendererSettings.h"
 #include "model/EdgeDecoration.h"
 #include "model/FaceDecoration.h"
 #include "model/LightingStyle.h"
@@ -29,6 +33,11 @@
 #include "panels/DecorationKindPages.h"
 #include "panels/DecorationPanel.h"
 #include "panels/FavoriteStylePage.h"
+#include "panels/PageDialogs.h"
+#include "panels/SurfaceStylePage.h"
+#include "paint/BrushLibraryWnd.h"
+#include "model/BrushDecoration.h"
+#include "formfx/Light.h"
 #include "panels/ImageListCtrl.h"
 #include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
@@ -170,6 +179,37 @@ TEST_F(AttributePanelTest, NotificationsActOnTheCurrentObjectOnly)
     GetComandManager().Undo();
     GetComandManager().Undo();
     EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 0.0f);
+}
+
+TEST_F(AttributePanelTest, TextStyleRebuildsTheTextObjectAsOneUndoPair)
+{
+    // Another kind of object takes no text style and records nothing.
+    AddEllipse();
+    NMATTRTEXTSTYLE note;
+    note.style.text = "Wave";
+    note.style.font.face = "DejaVu Sans";
+    note.style.font.width = note.style.font.height = 40;
+    Send(note, ATTRN_TEXTSTYLE);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    GetScene().GetCurrentObject()->SetSelected(0);
+
+    auto text = std::make_unique<CTextObject>();
+    CTextStyle first = note.style;
+    first.text = "T";
+    text->BuildModel(first);
+    text->SetFrameRange(0, 10);
+    CTextObject* raw = text.get();
+    GetScene().AddObject(std::move(text));
+    raw->SetSelected(1);
+    const RECT before = raw->GetBounds();
+    Send(note, ATTRN_TEXTSTYLE);
+    EXPECT_EQ(raw->GetStyle().text, "Wave");
+    EXPECT_GT(raw->GetBounds().right - raw->GetBounds().left, before.right - before.left);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetComandManager().Undo();
+    auto* undone = dynamic_cast<CTextObject*>(GetScene().GetCurrentObject());
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->GetStyle().text, "T");
 }
 
 TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
@@ -466,6 +506,157 @@ TEST_F(AttributePanelTest, ShadowPageSwitchesToCastAndTheEyeRunRestoresOnCancel)
     EXPECT_EQ(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)->softness, 9);
 }
 
+namespace {
+
+// Stand-ins for the dialogs of other windows: each answers as told and lets the test act while
+// it "runs".
+class CStandInEyeLight : public CEyeLightDialog {
+public:
+    void SetTarget(CWnd* window) override { target = window; }
+    CWnd* GetTarget() const override { return target; }
+    void SetLights(const CLight in[3], const CVector3f& e) override
+    {
+        std::copy(in, in + 3, lights);
+        eye = e;
+    }
+    void GetLights(CLight out[3], CVector3f& e) override
+    {
+        std::copy(lights, lights + 3, out);
+        e = eye;
+    }
+    INT_PTR DoModal() override
+    {
+        lights[1].position = CVector3f(3.0f, 4.0f, 5.0f);
+        eye = CVector3f(1.0f, 2.0f, 30.0f);
+        target->PostMessage(WM_POINT_CHANGED, 0, 0);
+        Pump();
+        if (during) during();
+        return answer;
+    }
+    CWnd* target = nullptr;
+    CLight lights[3];
+    CVector3f eye;
+    INT_PTR answer = IDCANCEL;
+    std::function<void()> during;
+};
+
+class CStandInBrushEditor : public CBrushEditDialog {
+public:
+    explicit CStandInBrushEditor(INT_PTR a) : answer(a) {}
+    void SetBrush(const CPaintBrush& b) override { brush = b; }
+    void GetBrush(CPaintBrush& out) override { out.CopySettingsFrom(brush); }
+    INT_PTR DoModal() override
+    {
+        brush.width = 77.0f;
+        brush.colour.color = 0xFF00FF00;
+        return answer;
+    }
+    CPaintBrush brush;
+    INT_PTR answer;
+};
+
+struct PredefinedRun {
+    INT_PTR answer = IDOK;
+    std::vector<std::pair<CGraphObj*, int>> applied;
+};
+
+class CStandInPredefined : public CPredefinedEffectsDialog {
+public:
+    explicit CStandInPredefined(PredefinedRun& r) : run(r) {}
+    INT_PTR DoModal() override { return run.answer; }
+    void Apply(CGraphObj* object, int firstFrame) override { run.applied.emplace_back(object, firstFrame); }
+    PredefinedRun& run;
+};
+
+}  // namespace
+
+TEST_F(AttributePanelTest, LightBrushEditorAndPredefinedEffectsRunTheirDialogs)
+{
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse(3, 10);
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CEdgeDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    // Without their dialogs the buttons stay disabled.
+    auto chooseBorder = [&](int index) {
+        panel->GetBorderCombo().SetCurSel(index);
+        panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+        return panel->GetBorderPage();
+    };
+    EXPECT_FALSE(chooseBorder(2)->GetDlgItem(CLightingStylePage::kLightButton)->IsWindowEnabled());
+    EXPECT_FALSE(Panel().GetTransformPage()->GetDlgItem(CTransformPage::kPredefined)->IsWindowEnabled());
+
+    // "Light": the style follows the dialog while it runs; Cancel puts the lights and the eye
+    // back, and the run is one undo step.
+    CStandInEyeLight eyeLight;
+    SetEyeLightDialog(&eyeLight);
+    CSurfaceStylePage* lighting = chooseBorder(3);
+    ASSERT_TRUE(lighting->GetDlgItem(CLightingStylePage::kLightButton)->IsWindowEnabled());
+    auto litStyle = [&] { return dynamic_cast<CLightingStyle*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)->style.get()); };
+    const CLight savedLight = litStyle()->lights[1];
+    const CVector3f savedEye = litStyle()->eye;
+    eyeLight.during = [&] {
+        EXPECT_FLOAT_EQ(litStyle()->lights[1].position.x, 3.0f);
+        EXPECT_FLOAT_EQ(litStyle()->eye.z, 30.0f);
+    };
+    GetComandManager().Clear();
+    lighting->SendMessage(WM_COMMAND, MAKEWPARAM(CLightingStylePage::kLightButton, BN_CLICKED), 0);
+    EXPECT_FLOAT_EQ(litStyle()->lights[1].position.x, savedLight.position.x);
+    EXPECT_FLOAT_EQ(litStyle()->lights[1].position.z, savedLight.position.z);
+    EXPECT_FLOAT_EQ(litStyle()->eye.z, savedEye.z);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(eyeLight.target, lighting);
+    eyeLight.answer = IDOK;
+    eyeLight.during = nullptr;
+    lighting->SendMessage(WM_COMMAND, MAKEWPARAM(CLightingStylePage::kLightButton, BN_CLICKED), 0);
+    EXPECT_FLOAT_EQ(litStyle()->lights[1].position.y, 4.0f);
+    chooseBorder(0);
+    EXPECT_EQ(eyeLight.target, nullptr);  // the page that went cleared it
+    SetEyeLightDialog(nullptr);
+
+    // The brush preview's editor: OK takes the shape and keeps the colour; Cancel takes nothing.
+    ellipse = dynamic_cast<CEllipse*>(GetScene().GetCurrentObject());
+    ellipse->GetDecorations().InsertAt(0, std::make_unique<CBrushDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CDecorationPage* brushPage = panel->GetKindPage();
+    ASSERT_NE(brushPage, nullptr);
+    EXPECT_EQ(GetBrushLibraryWnd(), brushPage);
+    auto brushOf = [] { return dynamic_cast<CBrushDecoration*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)); };
+    const CPaintBrush before = brushOf()->brush;
+    for (INT_PTR answer : {IDCANCEL, IDOK}) {
+        SetBrushEditDialogFactory([answer](CWnd*) { return std::make_unique<CStandInBrushEditor>(answer); });
+        GetComandManager().Clear();
+        NMHDR edit{brushPage->GetDlgItem(CBrushDecorationPage::kPreviewId)->m_hWnd, CBrushDecorationPage::kPreviewId,
+                   CBrushDecorationPage::kPreviewEditNotify};
+        brushPage->SendMessage(WM_NOTIFY, CBrushDecorationPage::kPreviewId, reinterpret_cast<LPARAM>(&edit));
+        EXPECT_FLOAT_EQ(brushOf()->brush.width, answer == IDOK ? 77.0f : before.width) << answer;
+        EXPECT_EQ(brushOf()->brush.colour, before.colour);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), answer == IDOK ? 2 : 0) << answer;
+    }
+    SetBrushEditDialogFactory(nullptr);
+    ellipse = dynamic_cast<CEllipse*>(GetScene().GetCurrentObject());
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CFaceDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(GetBrushLibraryWnd(), nullptr);
+
+    // "Predefined Effects" applies from the object's first frame on OK only.
+    PredefinedRun run;
+    SetPredefinedEffectsDialogFactory([&run](CWnd*) { return std::make_unique<CStandInPredefined>(run); });
+    CTransformPage* transform = Panel().GetTransformPage();
+    for (INT_PTR answer : {IDCANCEL, IDOK}) {
+        run.answer = answer;
+        transform->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kPredefined, BN_CLICKED), 0);
+    }
+    ASSERT_EQ(run.applied.size(), 1u);
+    EXPECT_EQ(run.applied[0].first, GetScene().GetCurrentObject());
+    EXPECT_EQ(run.applied[0].second, 3);
+    GetScene().GetCurrentObject()->SetSelected(0);
+    transform->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kPredefined, BN_CLICKED), 0);
+    EXPECT_EQ(run.applied.size(), 1u);
+    SetPredefinedEffectsDialogFactory(nullptr);
+}
+
 TEST_F(AttributePanelTest, ImageObjectsEmptyTheDecorationPanel)
 {
     CDecorationPanel* panel = Panel().GetDecorationPanel();
@@ -531,6 +722,64 @@ TEST_F(AttributePanelTest, FavoriteLibraryKeepsTwoAppliesCopiesAndSurvivesDamage
         EXPECT_FALSE(ReadFavoriteStyles(bytes.data(), bytes.size(), out));
         EXPECT_TRUE(out.empty());
     }
+}
+
+TEST_F(AttributePanelTest, ThumbnailsShowTheLetterAndLeaveTheProjectUnmodified)
+{
+    CFavoriteStylePage* favorites = GetFavoriteStylePage();
+    ASSERT_NE(favorites, nullptr);
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    auto face = std::make_unique<CFaceDecoration>();
+    face->fill.color = 0xFFFF0000;
+    ellipse->GetDecorations().Add(std::move(face));
+    favorites->OnAddToFavorites();
+    favorites->OnAddToFavorites();
+    GetScene().SetModifiedFlag(FALSE);
+    favorites->LoadThumbnails();
+    EXPECT_FALSE(GetScene().GetModifiedFlag());
+    CImageListCtrl* grid = favorites->GetGrid();
+    ASSERT_EQ(grid->GetCount(), 2);
+    const CArgbImage& picture = grid->images[0];
+    ASSERT_EQ(picture.Width(), CFavoriteStylePage::kThumbnailSize);
+    // Beside the foot of the stem is the card; the stem in the middle wears the red face.
+    const COLORREF card = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(picture.pixels[(picture.Height() - 3) * picture.Width() + 2] & 0xFFFFFFu, (DWORD(GetRValue(card)) << 16) | (DWORD(GetGValue(card)) << 8) | GetBValue(card));
+    int red = 0;
+    for (int y = 30; y < 60; ++y) {
+        const DWORD p = picture.pixels[y * picture.Width() + 34];
+        if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60) ++red;
+    }
+    EXPECT_GT(red, 10);
+    // The set itself kept its own background.
+    EXPECT_EQ(favorites->GetAt(0)->background, ellipse->GetDecorations().background);
+}
+
+TEST_F(AttributePanelTest, AnOffscreenSurfaceThatDrawsDifferentlyIsSwitchedOffAndStaysOff)
+{
+    // Both targets draw the ramp two pixels in.
+    CArgbImage window, offscreen;
+    RenderTestPattern(0, window);
+    RenderTestPattern(1, offscreen);
+    EXPECT_TRUE(window.EqualsBuffer(offscreen));
+    EXPECT_EQ(offscreen.pixels[2 * 16 + 2], 0u);
+    EXPECT_EQ(offscreen.pixels[5 * 16 + 7], DWORD(3 * 16 + 5) * 0x01010101u);
+    EXPECT_TRUE(TestOffscreenRendering());
+
+    // A driver whose two surfaces disagree: the first thumbnail switches the setting off.
+    ResetOffscreenRenderingCheck();
+    SetTestPatternHook([](int target, CArgbImage& image) { if (target == 1) image.pixels[40] ^= 1; });
+    AddEllipse();
+    GetFavoriteStylePage()->OnAddToFavorites();
+    SetTestPatternHook(nullptr);
+    ResetOffscreenRenderingCheck();
+    EXPECT_EQ(GetScene().GetSystemSet().independentRenderDevice, 0);
+    EXPECT_EQ(GetIndependentRenderDevice(), 0);
+    // The scene saves it at exit, and the next start reads it back.
+    m_palette.DestroyWindow();
+    DestroyScene();
+    EXPECT_EQ(GetScene().GetSystemSet().independentRenderDevice, 0);
+    GetScene().GetSystemSet().independentRenderDevice = 1;
 }
 
 namespace {

@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QWindow>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTimer>
@@ -55,6 +58,14 @@ BEGIN
     EDITTEXT        1013, 7, 160, 100, 30, ES_MULTILINE | ES_WANTRETURN
     DEFPUSHBUTTON   "OK", IDOK, 110, 180, 50, 14
     PUSHBUTTON      "Cancel", IDCANCEL, 163, 180, 50, 14
+END
+9002 DIALOG 0, 0, 120, 80
+STYLE WS_POPUP
+FONT 8, "MS Shell Dlg"
+BEGIN
+    LTEXT           "", 1101, 0, 0, 120, 40, NOT WS_VISIBLE
+    LTEXT           "Label", 1102, 0, 40, 60, 40
+    LTEXT           "Link", 1103, 60, 40, 60, 40, SS_NOTIFY
 END
 )";
 
@@ -214,6 +225,51 @@ TEST_F(DialogTest, EachControlNotifiesItsParentWithTheRightCode)
     static_cast<CSliderCtrl*>(dlg.GetDlgItem(1007))->SetPos(50);
     static_cast<CTabCtrl*>(dlg.GetDlgItem(1010))->SetCurSel(0);
     EXPECT_TRUE(dlg.log.empty());
+    dlg.DestroyWindow();
+}
+
+// What a press reaches: the dialog under a hidden control and under a plain label, a label
+// with SS_NOTIFY itself.
+class PressDialog : public CDialog {
+public:
+    PressDialog() : CDialog(9002) {}
+    std::vector<std::string> log;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN) log.push_back("down");
+        if (message == WM_COMMAND && HIWORD(wParam) == STN_CLICKED) log.push_back("clicked " + std::to_string(LOWORD(wParam)));
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
+{
+    PressDialog dlg;
+    ASSERT_TRUE(dlg.Create(9002));
+    dlg.ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_FALSE(dlg.GetDlgItem(1101)->IsWindowVisible());
+    EXPECT_EQ(dlg.GetDlgItem(1101)->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_TRUE(dlg.GetDlgItem(1102)->IsWindowVisible());
+    QWidget* top = AfxClientWidget(dlg.m_hWnd)->window();
+    ASSERT_NE(top->windowHandle(), nullptr);
+    struct Case { int id; std::vector<std::string> expected; };
+    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}}}) {
+        CRect r;
+        CWnd* control = dlg.GetDlgItem(c.id);
+        control->GetWindowRect(&r);
+        const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
+        const QPointF at = top->mapFromGlobal(global);
+        dlg.log.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(top->windowHandle(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(top->windowHandle(), &release);
+        PumpUntil([] { return false; }, 20);
+        EXPECT_EQ(dlg.log, c.expected) << c.id;
+    }
     dlg.DestroyWindow();
 }
 
