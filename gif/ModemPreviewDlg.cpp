@@ -2,6 +2,7 @@
 
 #include "gif/DibImage.h"
 #include "gif/MemoryStream.h"
+#include "gif/PaletteDlg.h"
 #include "gif/ProjectGif.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -34,6 +35,7 @@ constexpr UINT kLastFrameCommand = 483;
 constexpr UINT kStopCommand = 484;
 constexpr UINT kNextFrameCommand = 485;
 constexpr UINT kPreviousFrameCommand = 487;
+constexpr UINT kPaletteEditCommand = 1640;
 
 }  // namespace
 
@@ -144,6 +146,13 @@ BOOL CModemPreviewDlg::OnInitDialog()
     m_observer.hints = {ChangeKind::FrameInfo};
     if (scene) m_observer.Attach(scene);
     RefreshControls();
+    m_palette = std::make_unique<CPaletteDlg>(this);
+    if (m_palette->Create(this)) {
+        m_palette->SetPreview(this);
+        ShowPaletteInForce();
+    } else {
+        m_palette.reset();
+    }
     OnShowUnreduced();
     return TRUE;
 }
@@ -161,6 +170,31 @@ void CModemPreviewDlg::ComputeSize()
     m_sizeText = FormatFileSize(m_size);
     m_downloadText = FormatDownloadTime(m_size, m_modem);
     RefreshControls();
+    ShowPaletteInForce();
+}
+
+void CModemPreviewDlg::ShowPaletteInForce()
+{
+    CScene* scene = FindScene();
+    if (m_palette && m_palette->GetSafeHwnd() && scene && scene->GetFrameList())
+        m_palette->ShowPalette(scene->GetFrameList()->GetPalette());
+}
+
+// View > "Palette Edit Window": shows or hides the palette window at the preview's top right.
+void CModemPreviewDlg::TogglePaletteWindow()
+{
+    if (!m_palette || !m_palette->GetSafeHwnd()) return;
+    if (m_palette->IsWindowVisible()) {
+        m_palette->ShowWindow(SW_HIDE);
+        return;
+    }
+    CRect client, own;
+    GetClientRect(&client);
+    m_palette->GetWindowRect(&own);
+    m_palette->SetWindowPos(nullptr, std::max(0, client.right - own.Width() - 20), kControlRowHeight + 4, 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER);
+    m_palette->ShowWindow(SW_SHOW);
+    ShowPaletteInForce();
 }
 
 void CModemPreviewDlg::RefreshControls()
@@ -272,6 +306,7 @@ BOOL CModemPreviewDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case kNextFrameCommand: NextFrame(); return TRUE;
         case kPreviousFrameCommand: PreviousFrame(); return TRUE;
         case kStopCommand: StopPreview(); return TRUE;
+        case kPaletteEditCommand: TogglePaletteWindow(); return TRUE;
         default: break;
         }
         if (id >= kFirstModemCommand && id < kFirstModemCommand + kModemCount) {
@@ -397,6 +432,7 @@ void CModemPreviewDlg::OnVScroll(UINT code, UINT pos, CScrollBar*) { Scroll(true
 LRESULT CModemPreviewDlg::OnPaletteIndex(WPARAM, LPARAM lParam)
 {
     m_indexUnderMouse = static_cast<int>(lParam);
+    if (lParam >= 0 && m_palette && m_palette->GetSafeHwnd()) m_palette->SelectIndex(static_cast<int>(lParam));
     return 0;
 }
 
@@ -408,5 +444,7 @@ void CModemPreviewDlg::OnDestroy()
     if (CScene* scene = FindScene()) scene->RemoveObserver(&m_observer);
     if (g_openPreview == this) g_openPreview = nullptr;
     m_frames.reset();
+    if (m_palette && m_palette->GetSafeHwnd()) m_palette->DestroyWindow();
+    m_palette.reset();
     CDialog::OnDestroy();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDibImage;
+class CPaletteDlg;
 
 constexpr UINT kModemPreviewTemplate = 1329;
 constexpr int kModemCount = 6;
@@ -69,6 +70,7 @@ public:
     bool IsStopped() const { return m_stopped != 0; }
     bool IsPlaying() const { return m_player && m_player->IsRunning(); }
     CPreviewImageCtrl& GetImageCtrl() { return m_image; }
+    CPaletteDlg* GetPaletteWindow() const { return m_palette.get(); }
     // Destroys the window, and deletes it, at once, or when its playback has ended if that runs
     // further up the stack (a mode change reached through the player's own message pump).
     void DestroyAndDelete();
@@ -102,6 +104,8 @@ private:
     static void ShowFrameCallback(void* context, int index);
     void PrepareFrames();
     void ComputeSize();
+    void ShowPaletteInForce();
+    void TogglePaletteWindow();
     void UpdateTitle();
     void RefreshControls();
     void Layout();
@@ -126,4 +130,5 @@ private:
     std::unique_ptr<std::vector<CDibImage*>> m_frames;
     std::unique_ptr<CPlayer> m_player;
     std::unique_ptr<CPlayerFrameNotify> m_notify;
+    std::unique_ptr<CPaletteDlg> m_palette;
 };

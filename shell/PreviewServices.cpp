@@ -1,7 +1,11 @@
 #include "shell/PreviewServices.h"
 
 #include "gif/ModemPreviewDlg.h"
+#include "gif/PaletteDlg.h"
 #include "gif/Player.h"
+#include "paint/FillStyle.h"
+#include "panels/ColorDlg.h"
+#include "panels/ColorTextureDlg.h"
 #include "model/SceneObserver.h"
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
@@ -55,6 +59,20 @@ void InstallPreviewServices()
                 return nullptr;
             }
             return preview;
+        };
+    CPaletteDlgHooks& palette = GetPaletteDlgHooks();
+    if (!palette.pickColor)
+        palette.pickColor = [](DWORD initial, DWORD& chosen) {
+            CColorDlg dialog(0xFF000000u | initial, AfxGetMainWnd(), CColorDlg::kModalTemplate);
+            if (dialog.DoModal() != IDOK) return false;
+            chosen = dialog.GetColor();
+            return true;
+        };
+    if (!palette.pickerColor)
+        palette.pickerColor = [] {
+            CFillStyle fill;
+            GetPickerFill(fill);
+            return fill.color;
         };
     CPlayerHooks& hooks = GetPlayerHooks();
     if (!hooks.notifyMainWindow)

@@ -5,7 +5,14 @@
 #include "gif/DibImage.h"
 #include "gif/FrameCache.h"
 #include "gif/ModemPreviewDlg.h"
+#include "gif/PaletteDlg.h"
 #include "gif/PreviewImageCtrl.h"
+#include "gif/ProjectGif.h"
+#include "gif/MemoryStream.h"
+#include "gif/tests/GifTestUtil.h"
+#include "platform/ComboBox.h"
+#include "platform/DataFile.h"
+#include "platform/ModalScript.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/tests/SceneFixture.h"
@@ -14,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -265,4 +274,200 @@ TEST_F(ModemPreviewTest, PlaysThroughItsOwnWindowAndGoesAwayWhenDeletedWhilePlay
     EXPECT_EQ(dialog, nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     deleter.DestroyWindow();
+}
+
+TEST(PaletteGrid, CellsAreAWentiethOfTheWidthAndMapClicks)
+{
+    EXPECT_EQ(PaletteCellSize(190), 9);
+    EXPECT_EQ(PaletteCellSize(19), 0);
+    struct Case {
+        int x, y, cell, count, position;
+    } cases[] = {
+        {5 * 9 + 1, 9 + 1, 9, 256, 25},  // the sixth cell of the second row
+        {0, 0, 9, 256, 0},
+        {20 * 9, 0, 9, 256, -1},         // right of the twentieth column
+        {5 * 9 + 1, 9 + 1, 9, 20, -1},   // beyond the count
+        {3, 3, 0, 256, -1},              // a grid narrower than 20 pixels has no cells
+    };
+    for (const Case& c : cases) EXPECT_EQ(PaletteCellAt(c.x, c.y, c.cell, c.count), c.position) << c.x << "," << c.y;
+}
+
+namespace {
+
+class PaletteDlgTest : public ModemPreviewTest {
+protected:
+    void SetUp() override
+    {
+        ModemPreviewTest::SetUp();
+        CModalScript::Reset();
+        GetPaletteDlgHooks() = {};
+        GetPaletteDlgHooks().pickColor = [this](DWORD, DWORD& chosen) {
+            ++picks;
+            chosen = 0x00123456;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        GetPaletteDlgHooks() = {};
+        ModemPreviewTest::TearDown();
+    }
+    CPaletteDlg& OpenPalette(int paletteMode, int style)
+    {
+        MakeFrames(2, 32, 24);
+        scene->GetFrameList()->paletteMode = paletteMode;
+        scene->GetFrameList()->paletteStyle = style;
+        CModemPreviewDlg& dlg = Open();
+        EXPECT_NE(dlg.GetPaletteWindow(), nullptr);
+        return *dlg.GetPaletteWindow();
+    }
+    static void Command(CWnd& wnd, int id, UINT code = BN_CLICKED) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
+    static std::vector<DWORD> Colors(const CPaletteData& p)
+    {
+        std::vector<DWORD> out(256);
+        int n = 0;
+        p.GetColors(out.data(), n);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+    int picks = 0;
+};
+
+}  // namespace
+
+TEST_F(PaletteDlgTest, OptimizedDisablesEditingAndADoubleClickOnlySelects)
+{
+    CPaletteDlg& pal = OpenPalette(0, 0);
+    for (int id : {1261, 1263, 1264, 1265, 1267, 1280}) EXPECT_FALSE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
+    for (int id : {1262, 1266}) EXPECT_TRUE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_TRUE(pal.GetDlgItem(532)->IsWindowEnabled()) << "the global count with the global palette";
+    CRect grid;
+    pal.GetDlgItem(820)->GetWindowRect(&grid);
+    pal.ScreenToClient(&grid);
+    const int cell = pal.GetCellSize();
+    ASSERT_GT(cell, 0);
+    pal.ClickGrid(grid.left + 2 + cell + 1, grid.top + 2 + 1, true);
+    EXPECT_EQ(pal.GetEditedPalette().GetSelected(), 1);
+    EXPECT_EQ(picks, 0);
+
+    // User-defined: the buttons come on, and a double click edits.
+    auto* combo = static_cast<CComboBox*>(pal.GetDlgItem(830));
+    combo->SetCurSel(1);
+    Command(pal, 830, CBN_SELCHANGE);
+    EXPECT_EQ(scene->GetFrameList()->paletteStyle, 1);
+    for (int id : {1261, 1263, 1264, 1265, 1267, 1280}) EXPECT_TRUE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
+    pal.ClickGrid(grid.left + 2 + 1, grid.top + 2 + 1, true);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(scene->GetFrameList()->globalPalette.GetColorAt(0) & 0xFFFFFF, 0x123456u) << "the edit reached the frame list";
+}
+
+TEST_F(PaletteDlgTest, LocalPaletteDisablesTheCountAndShowsTheFramesOwn)
+{
+    CPaletteDlg& pal = OpenPalette(0, 1);
+    pal.CheckDlgButton(816, 0);
+    pal.CheckDlgButton(825, 1);
+    Command(pal, 825);
+    CFrameList& list = *scene->GetFrameList();
+    EXPECT_EQ(list.paletteMode, 1);
+    EXPECT_FALSE(pal.GetDlgItem(532)->IsWindowEnabled());
+    EXPECT_EQ(Colors(pal.GetEditedPalette()), Colors(list.GetAt(list.GetCurrentIndex())->GetPalette()));
+}
+
+TEST_F(PaletteDlgTest, DeleteKeepsTwoInsertStopsAt256AndSortLeavesThePalette)
+{
+    CPaletteDlg& pal = OpenPalette(0, 1);
+    CFrameList& list = *scene->GetFrameList();
+    const DWORD two[] = {0x000000, 0xFFFFFF};
+    CPaletteData small;
+    small.SetColors(two, 2);
+    pal.ShowPalette(small);
+    Command(pal, 1265);
+    EXPECT_EQ(pal.GetEditedPalette().GetCount(), 2);
+    std::vector<DWORD> full(256);
+    for (int i = 0; i < 256; ++i) full[static_cast<std::size_t>(i)] = static_cast<DWORD>(i * 0x010101);
+    CPaletteData big;
+    big.SetColors(full.data(), 256);
+    pal.ShowPalette(big);
+    Command(pal, 1264);
+    EXPECT_EQ(pal.GetEditedPalette().GetCount(), 256);
+
+    const std::vector<DWORD> before = Colors(list.globalPalette);
+    const DWORD reds[] = {0x100000, 0xF00000, 0x800000};
+    CPaletteData three;
+    three.SetColors(reds, 3);
+    pal.ShowPalette(three);
+    Command(pal, 1630);  // "Red Channel"
+    EXPECT_NE(pal.GetEditedPalette().GetOrder(1), 1) << "the display is sorted";
+    EXPECT_EQ(Colors(pal.GetEditedPalette()), (std::vector<DWORD>{0x100000, 0xF00000, 0x800000}));
+    EXPECT_EQ(Colors(list.globalPalette), before) << "nothing reached the frames";
+}
+
+TEST_F(PaletteDlgTest, SaveAndLoadRoundTripAndADamagedFileChangesNothing)
+{
+    CPaletteDlg& pal = OpenPalette(0, 1);
+    const DWORD colours[] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+    CPaletteData four;
+    four.SetColors(colours, 4);
+    pal.ShowPalette(four);
+    const std::string path = m_folder.File("mine.pal");
+    ModalAnswer save;
+    save.result = IDOK;
+    save.files = {path};
+    CModalScript::Push(ModalKind::FileDialog, save);
+    Command(pal, 1262);
+    std::vector<BYTE> folder;
+    ASSERT_TRUE(LoadDataFile("PalFilePath", folder));
+    EXPECT_EQ(std::string(folder.begin(), std::find(folder.begin(), folder.end(), BYTE{0})), m_folder.File(""));
+
+    pal.ShowPalette(CPaletteData());
+    CModalScript::Push(ModalKind::FileDialog, save);
+    Command(pal, 1261);
+    EXPECT_EQ(Colors(pal.GetEditedPalette()), Colors(four));
+    EXPECT_EQ(Colors(scene->GetFrameList()->globalPalette), Colors(four)) << "Apply gave it to the frames";
+
+    const std::string damaged = m_folder.File("damaged.pal");
+    std::ofstream(damaged, std::ios::binary) << "RIFF\x10\0\0\0PAL data\x08\0\0\0\0\x03\x40\x01";
+    ModalAnswer load = save;
+    load.files = {damaged};
+    CModalScript::Push(ModalKind::FileDialog, load);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(pal, 1261);
+    EXPECT_EQ(Colors(pal.GetEditedPalette()), Colors(four));
+    EXPECT_EQ(CModalScript::Records(ModalKind::MessageBox).size(), 1u);
+}
+
+// giflib judges the exported colour table after Gray and after Web 216.
+TEST_F(PaletteDlgTest, GrayAndWebReachTheExportedGlobalTable)
+{
+    // The web palette as the program ships it.
+    std::filesystem::create_directories(std::filesystem::path(CPaletteData::UserWebPalettePath()).parent_path());
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Data/Web216.Pal", CPaletteData::UserWebPalettePath(),
+                               std::filesystem::copy_options::overwrite_existing);
+    CPaletteDlg& pal = OpenPalette(0, 1);
+    std::vector<DWORD> rainbow(64);
+    for (int i = 0; i < 64; ++i) rainbow[static_cast<std::size_t>(i)] = static_cast<DWORD>((i * 37 % 256) << 16 | (i * 91 % 256) << 8 | (i * 13 % 256));
+    struct Case {
+        int command;
+        std::function<bool(const GifColorType&)> ok;
+    } cases[] = {
+        {1267, [](const GifColorType& c) { return c.Red == c.Green && c.Green == c.Blue; }},
+        {1280, [](const GifColorType& c) { return c.Red % 51 == 0 && c.Green % 51 == 0 && c.Blue % 51 == 0; }},
+    };
+    for (const Case& c : cases) {
+        CPaletteData p;
+        p.SetColors(rainbow.data(), 64);
+        pal.ShowPalette(p);
+        Command(pal, c.command);
+        CFrameList& list = *scene->GetFrameList();
+        std::unique_ptr<std::vector<CDibImage*>> frames = list.PrepareFramesForExport(1, 1, 1);
+        ASSERT_TRUE(frames);
+        CMemoryStream out;
+        ASSERT_TRUE(EncodeProjectGif(&out, frames->data(), static_cast<int>(frames->size())));
+        giftest::GiflibFile gif(out.Data());
+        ASSERT_NE(gif.gif, nullptr);
+        ASSERT_NE(gif.gif->SColorMap, nullptr) << "a global colour table";
+        EXPECT_EQ(gif.gif->ImageCount, 2);
+        for (int i = 0; i < gif.gif->SColorMap->ColorCount; ++i)
+            EXPECT_TRUE(c.ok(gif.gif->SColorMap->Colors[i])) << c.command << " entry " << i;
+    }
 }
