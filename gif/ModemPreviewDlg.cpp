@@ -286,6 +286,9 @@ void CModemPreviewDlg::RebuildFrames()
 
 void CModemPreviewDlg::Rebuild()
 {
+    // The settings may have come back from an undo record: the dither edit shows the scene's
+    // strength first, so that the handler does not put the old value back.
+    RefreshControls();
     OnDitherChange();
     OnShowUnreduced();
 }

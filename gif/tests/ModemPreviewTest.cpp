@@ -15,6 +15,7 @@
 #include "platform/ModalScript.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/ProjectSetComand.h"
 #include "model/tests/SceneFixture.h"
 #include "platform/Messages.h"
 
@@ -192,6 +193,21 @@ TEST_F(ModemPreviewTest, SizeIsTheExportedGifAndFollowsDitherAndModem)
     EXPECT_EQ(dlg.GetModemIndex(), 0);
     EXPECT_NE(dlg.GetDownloadText(), before);
     EXPECT_EQ(dlg.GetDlgItemText(660), FormatDownloadTime(dlg.GetFileSize(), 0));
+}
+
+TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)
+{
+    MakeFrames(2, 64, 48);
+    scene->GetProjectSet().ditherDegree = 0.0f;
+    CProjectSetComand before;  // the settings with dither 0
+    scene->GetProjectSet().ditherDegree = 100.0f;
+    CModemPreviewDlg& dlg = Open();
+    const std::size_t dithered = dlg.GetFileSize();
+    before.Undo();
+    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 0.0f) << "the restored strength stays";
+    EXPECT_EQ(dlg.GetDlgItemText(656), "0");
+    EXPECT_NE(dlg.GetFileSize(), dithered);
+    EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
 }
 
 TEST_F(ModemPreviewTest, ThePictureCentresBesideTheUnreducedRenderingAndReportsIndices)

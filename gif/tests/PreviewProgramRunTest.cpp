@@ -128,11 +128,17 @@ TEST(PreviewProgramRun, PlayPreviewPaletteAndExport)
     EXPECT_EQ(app->GetPreviewWindow(), nullptr);
     EXPECT_EQ(app->GetEditorMode(), kEditMode);
 
+    // The modem choice was kept; a stored value outside the table reads as "56 K".
+    EXPECT_EQ(app->GetProfileInt("Setup", "Modem", 3), 0u);
+    app->WriteProfileInt("Setup", "Modem", 9);
+
     // 5. F3 again, View > "Palette Edit Window", global and "User-defined", Delete, "Gray".
     frame->PostMessage(WM_COMMAND, ID_PREVIEW_MODE, 0);
     PumpWaitingMessages();
     preview = dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
     ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetModemIndex(), 3);
+    EXPECT_NE(preview->GetDlgItemText(660).find("56 K"), std::string::npos);
     frame->PostMessage(WM_COMMAND, ID_VIEW_PALETTE_EDIT, 0);
     PumpWaitingMessages();
     CPaletteDlg* pal = preview->GetPaletteWindow();
