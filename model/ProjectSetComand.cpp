@@ -1,6 +1,7 @@
 #include "model/ProjectSetComand.h"
 
 #include "geometry/CanvasWindow.h"
+#include "gif/ModemPreviewDlg.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -33,4 +34,6 @@ void CProjectSetComand::Apply()
     scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);
     // A restored canvas size needs the canvas's scroll ranges to follow.
     UpdateCanvasScrollBars(0);
+    // An open download preview encodes again with the restored settings.
+    RebuildOpenPreview();
 }

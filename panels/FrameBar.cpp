@@ -1,6 +1,7 @@
 #include "panels/FrameBar.h"
 
 #include "geometry/IdleRender.h"
+#include "gif/ModemPreviewDlg.h"
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
@@ -100,6 +101,14 @@ CMainFrame* MainFrame()
 {
     CVexaloomApp* app = GetVexaloomApp();
     return app ? app->GetMainFrame() : nullptr;
+}
+
+// The preview window while Preview mode shows it.
+CModemPreviewDlg* PreviewWindow()
+{
+    CVexaloomApp* app = GetVexaloomApp();
+    if (!app || app->GetEditorMode() != kPreviewMode) return nullptr;
+    return dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
 }
 
 bool PointInWindow(CWnd* window, POINT screen)
@@ -380,8 +389,14 @@ LRESULT CFrameBar::OnRefreshMessage(WPARAM, LPARAM)
 
 BOOL CFrameBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    // A frame the strip reports clicked would go to Browser mode's preview dialog, which this
-    // program does not have yet. The toolbar's tips are its buttons' texts (FrameBarToolTip).
+    // A frame the strip reports clicked shows in the preview of Preview mode. The toolbar's tips
+    // are its buttons' texts (FrameBarToolTip).
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == kSceneActionNotify) {
+        const auto* action = reinterpret_cast<const NMSCENEACTION*>(lParam);
+        if (action->value1 == 0)
+            if (CModemPreviewDlg* preview = PreviewWindow()) preview->ShowTimelineFrame(action->value2);
+    }
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
@@ -503,7 +518,10 @@ void CFrameBar::TogglePlay()
 void CFrameBar::PlayPreviewToEnd()
 {
     EnablePlayButtons(FALSE);
-    if (CMainFrame* frame = MainFrame()) {
+    if (CModemPreviewDlg* preview = PreviewWindow()) {
+        // Preview mode plays in its own window, on this thread, until it ends.
+        preview->Play();
+    } else if (CMainFrame* frame = MainFrame()) {
         // The sound file of the audio page, and the page as the recorder, join the preview once
         // that page exists.
         frame->PlayPreview(std::string(), nullptr);
@@ -532,7 +550,8 @@ void CFrameBar::OnRecordSound()
 
 void CFrameBar::OnStop()
 {
-    if (CMainFrame* frame = MainFrame()) frame->StopPreview();
+    if (CModemPreviewDlg* preview = PreviewWindow()) preview->StopPreview();
+    else if (CMainFrame* frame = MainFrame()) frame->StopPreview();
     if (FindScene()) GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EnablePlayButtons(TRUE);
 }

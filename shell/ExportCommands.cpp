@@ -12,6 +12,9 @@
 #include "gif/DibImage.h"
 #include "gif/GifImage.h"
 #include "gif/GifSaveFileDlg.h"
+#include "gif/ImageFileStream.h"
+#include "gif/ModemPreviewDlg.h"
+#include "gif/ProjectGif.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -63,7 +66,6 @@ void CVexaloomApp::OnExportGif()
     const int count = list->GetCount();
     SetStatusProgressRange(count, "Export GIF");
     SetStatusText("Export GIF");
-    CGifImage gif;
     // A cancelled optimisation ends the export: nothing is written and no blank frames appear.
     std::unique_ptr<std::vector<CDibImage*>> frames = list->PrepareFramesForExport(1, 0, 0);
     if (!frames || static_cast<int>(frames->size()) != count) {
@@ -79,11 +81,8 @@ void CVexaloomApp::OnExportGif()
         AfxMessageBox("File Open Error!", MB_OK);
         return;
     }
-    gif.SetLoops(list->loopCount - 1);
-    gif.SetComment(list->comment.c_str());
-    gif.SetDisposal(1);
-    gif.SetInterlace(scene.GetProjectSet().interlaceGif != 0);
-    bool ok = gif.EncodeToFile(file, frames->data(), count, list->paletteMode != 0);
+    CImageFileStream stream(file);
+    bool ok = EncodeProjectGif(&stream, frames->data(), count);
     ok = std::fclose(file) == 0 && ok;
     EndStatusProgress();
     if (!ok || !ReplaceFileWithTemp(temp, path)) {
@@ -187,6 +186,7 @@ void CVexaloomApp::OnEditGlobalInfo()
 {
     CGlobalInfoDlg dialog(m_pMainWnd);
     if (dialog.DoModal() != IDOK) return;
-    // The preview of Preview mode shows the loop and comment as they now are.
-    if (m_nEditorMode == kPreviewMode && m_pPreviewWnd) m_pPreviewWnd->Invalidate(FALSE);
+    // The preview of Preview mode encodes again with the loop and comment as they now are.
+    if (auto* preview = dynamic_cast<CModemPreviewDlg*>(m_pPreviewWnd); m_nEditorMode == kPreviewMode && preview)
+        preview->Rebuild();
 }

@@ -328,6 +328,8 @@ void CMainFrame::ResetSplitterLayout(const CProfile* from)
 
 void CMainFrame::PlayPreview(const std::string& soundPath, void* soundSettings)
 {
+    // A Play that arrives through the running player's own message pump leaves it playing.
+    if (m_pPlayer && m_pPlayer->IsRunning()) return;
     CScene& scene = GetScene();
     m_nStartFrame = scene.GetCurFrame();
     if (m_pPlayer) {
@@ -349,7 +351,9 @@ void CMainFrame::PlayPreview(const std::string& soundPath, void* soundSettings)
             m_bPlaying = FALSE;
         }
         if (app) app->EnablePanels(TRUE);
+        return;
     }
+    m_pPlayer->Run();
 }
 
 void CMainFrame::FinishPlayback()

@@ -5,6 +5,7 @@
 // its own rectangle kept in the data record "SK Rect", preview playback in the editor, and the
 // reload of image objects whose file changed on disk.
 
+#include "gif/Player.h"
 #include "platform/FrameWnd.h"
 #include "platform/Sync.h"
 #include "shell/MarqueeStatusBar.h"
@@ -23,17 +24,25 @@ class CToolBar;
 class CPlayerLink {
 public:
     virtual ~CPlayerLink() = default;
+    // Plays on this thread until playback ends (the main frame calls it once it holds the link).
+    virtual void Run() {}
+    // True while Run is on the stack: the link must not be stopped and waited for, or deleted.
+    virtual bool IsRunning() const { return false; }
     // Signals the player to stop and waits until it has.
     virtual void Stop() = 0;
 };
 
 class CMainFrame;
 
-// What the player asks while it plays: whether it may go on.
-class CPlayerCallback {
+// What the player asks while it plays: whether it may go on. The canvas shows the frames, so
+// the player steps the scene itself.
+class CPlayerCallback : public CPlayerNotify {
 public:
     explicit CPlayerCallback(CMainFrame* frame) : m_frame(frame) {}
-    virtual ~CPlayerCallback() = default;
+    ~CPlayerCallback() override = default;
+    bool IsStopRequested() override { return !MayContinue(); }
+    bool OnPlayFrame(int) override { return false; }
+    bool IsExternalPreview() override { return false; }
     virtual BOOL MayContinue();
     virtual int CallUser(int value);
     virtual BOOL HasUserData() const { return m_userData != nullptr; }

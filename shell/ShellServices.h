@@ -41,7 +41,8 @@ struct CShellServices {
     std::function<void(CWnd* browserView)> browserNavigate;
     // Renders the thumbnails of every stale frame (before preview playback).
     std::function<void()> renderStaleFrames;
-    // Starts preview playback in the editor; the link stops it.
+    // Makes the canvas player for Play (the sound file, or empty, and a CPlayerRecorder or null);
+    // the main frame runs it through the link, which stops it.
     std::function<std::unique_ptr<CPlayerLink>(CMainFrame* frame, const std::string& soundPath, void* soundSettings)>
         startPlayer;
     // The file an "Image" object shows, as it was given.

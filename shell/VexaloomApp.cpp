@@ -52,6 +52,8 @@
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/SkarvelView.h"
+#include "gif/ModemPreviewDlg.h"
+#include "shell/PreviewServices.h"
 #include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
 #include "geometry/StatusText.h"
@@ -347,6 +349,7 @@ BOOL CVexaloomApp::InitInstance()
     CreateTimeLineBrushes();
     InstallSceneServices();
     InstallWindowServices();
+    InstallPreviewServices();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.
@@ -709,9 +712,16 @@ void CVexaloomApp::DeletePreviewWindow()
 {
     if (!m_pPreviewWnd) return;
     if (m_pEditorView && m_pEditorView->GetCurrentChild() == m_pPreviewWnd) m_pEditorView->SetCurrentChild(nullptr);
-    if (m_pPreviewWnd->GetSafeHwnd()) m_pPreviewWnd->DestroyWindow();
-    delete m_pPreviewWnd;
+    CWnd* window = m_pPreviewWnd;
     m_pPreviewWnd = nullptr;
+    // A preview that plays (this call came through its player's message pump) stops, hides,
+    // and is deleted once its playback loop has returned.
+    if (auto* preview = dynamic_cast<CModemPreviewDlg*>(window)) {
+        preview->DestroyAndDelete();
+        return;
+    }
+    if (window->GetSafeHwnd()) window->DestroyWindow();
+    delete window;
 }
 
 void CVexaloomApp::EnterPreview(BOOL fromEdit)

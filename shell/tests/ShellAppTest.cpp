@@ -207,6 +207,8 @@ TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
 TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
 {
     Start();
+    // F5 plays for real: once through, so that the run goes on.
+    GetScene().GetSystemSet().playLoop = 0;
     CWnd* canvas = app->GetCanvas();
     canvas->SetFocus();
     const struct {

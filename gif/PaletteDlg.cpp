@@ -1,0 +1,425 @@
+#include "gif/PaletteDlg.h"
+
+#include "gif/ModemPreviewDlg.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "platform/Brush.h"
+#include "platform/Pen.h"
+#include "platform/ComboBox.h"
+#include "platform/DC.h"
+#include "platform/DataFile.h"
+#include "platform/FileDialog.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kGlobalRadio = 816;
+constexpr int kLocalRadio = 825;
+constexpr int kReplaceAllCheck = 818;
+constexpr int kGrid = 820;
+constexpr int kStyleCombo = 830;
+constexpr int kColorEdit = 832;
+constexpr int kCountEdit = 532;
+constexpr UINT kLoadCommand = 1261;
+constexpr UINT kSaveCommand = 1262;
+constexpr UINT kEditCommand = 1263;
+constexpr UINT kInsertCommand = 1264;
+constexpr UINT kDeleteCommand = 1265;
+constexpr UINT kSortCommand = 1266;
+constexpr UINT kGrayCommand = 1267;
+constexpr UINT kWebCommand = 1280;
+constexpr int kGridRows = 256 / kPaletteGridColumns + 1;
+constexpr const char* kPalFilter = "Files(*.PAL)|*.PAL||";
+
+// The sort menu's commands and the sort mode each asks for.
+constexpr std::pair<UINT, int> kSortCommands[] = {{1636, 0}, {1630, 1}, {1631, 2}, {1632, 3},
+                                                  {1633, 4}, {1634, 5}, {1635, 6}};
+constexpr const char* kSortNames[] = {"Not sort", "Red Channel", "Green Channel", "Blue Channel", "Hue", "Saturation", "Light"};
+
+CFrameList* Frames()
+{
+    CScene* scene = FindScene();
+    return scene ? scene->GetFrameList() : nullptr;
+}
+
+COLORREF ToColorRef(DWORD packed) { return RGB((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF); }
+
+std::string LoadPalFolder()
+{
+    std::vector<BYTE> bytes;
+    if (!LoadDataFile("PalFilePath", bytes) || bytes.empty()) return {};
+    return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), BYTE{0}));
+}
+
+// The folder part of the path, up to and including its last separator, kept for the next dialog.
+void StorePalFolder(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = path.substr(0, slash + 1);
+    SaveDataFile("PalFilePath", folder.c_str(), static_cast<int>(folder.size() + 1));
+}
+
+}  // namespace
+
+CPaletteDlgHooks& GetPaletteDlgHooks()
+{
+    static CPaletteDlgHooks hooks;
+    return hooks;
+}
+
+int PaletteCellSize(int gridWidth) { return std::max(0, gridWidth) / kPaletteGridColumns; }
+
+int PaletteCellAt(int x, int y, int cellSize, int count)
+{
+    if (cellSize <= 0 || x < 0 || y < 0) return -1;
+    const int column = x / cellSize;
+    const int row = y / cellSize;
+    if (column >= kPaletteGridColumns || row >= kGridRows) return -1;
+    const int position = row * kPaletteGridColumns + column;
+    return position < count ? position : -1;
+}
+
+BEGIN_MESSAGE_MAP(CPaletteDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOVE()
+END_MESSAGE_MAP()
+
+CPaletteDlg::CPaletteDlg(CWnd* parent) : CDialog(kPaletteDlgTemplate, parent) { m_palette.Reset(); }
+
+CPaletteDlg::~CPaletteDlg()
+{
+    if (m_rect.right > m_rect.left) SaveDataFile("PalEdit_Rect", &m_rect, static_cast<int>(sizeof(m_rect)));
+}
+
+BOOL CPaletteDlg::Create(CWnd* parent) { return CDialog::Create(kPaletteDlgTemplate, parent); }
+
+BOOL CPaletteDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo))) {
+        combo->AddString("Optimized");
+        combo->AddString("User-defined");
+    }
+    // The rectangle of the last session, its corner kept on the display; a record of any other
+    // size than four edges is not this one.
+    std::vector<BYTE> bytes;
+    if (LoadDataFile("PalEdit_Rect", bytes) && bytes.size() == sizeof(RECT)) {
+        RECT r;
+        std::memcpy(&r, bytes.data(), sizeof(r));
+        const int left = std::clamp<int>(r.left, 0, GetSystemMetrics(SM_CXSCREEN));
+        const int top = std::clamp<int>(r.top, 0, GetSystemMetrics(SM_CYSCREEN));
+        CRect now;
+        GetWindowRect(&now);
+        SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+    }
+    LoadControls();
+    UpdateTexts();
+    return TRUE;
+}
+
+void CPaletteDlg::OnMove(int, int)
+{
+    if (GetSafeHwnd()) GetWindowRect(&m_rect);
+}
+
+void CPaletteDlg::ShowPalette(const CPaletteData& palette)
+{
+    m_palette.Assign(palette);
+    LoadControls();
+    RedrawGrid();
+    UpdateTexts();
+}
+
+void CPaletteDlg::SelectIndex(int number)
+{
+    if (number < 0) return;
+    const int position = m_palette.SelectIndex(number);
+    if (position >= m_palette.GetCount()) return;
+    RedrawGrid();
+    UpdateTexts();
+}
+
+void CPaletteDlg::LoadControls()
+{
+    CFrameList* list = Frames();
+    if (!GetSafeHwnd() || !list) return;
+    m_loading = true;
+    CheckDlgButton(kGlobalRadio, list->paletteMode == 0);
+    CheckDlgButton(kLocalRadio, list->paletteMode != 0);
+    CheckDlgButton(kReplaceAllCheck, m_replaceAll ? 1 : 0);
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo))) combo->SetCurSel(list->paletteStyle != 0 ? 1 : 0);
+    SetDlgItemInt(kCountEdit, static_cast<UINT>(list->globalPalette.GetCount()), FALSE);
+    m_loading = false;
+    EnableControls();
+}
+
+void CPaletteDlg::EnableControls()
+{
+    CFrameList* list = Frames();
+    if (!GetSafeHwnd() || !list) return;
+    const bool user = list->paletteStyle != 0;
+    for (UINT id : {kLoadCommand, kEditCommand, kInsertCommand, kDeleteCommand, kGrayCommand, kWebCommand})
+        if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(user);
+    for (UINT id : {kSaveCommand, kSortCommand})
+        if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(TRUE);
+    if (CWnd* count = GetDlgItem(kCountEdit)) count->EnableWindow(list->paletteMode == 0);
+}
+
+void CPaletteDlg::UpdateTexts()
+{
+    const int number = m_palette.GetSelectedIndex();
+    const DWORD c = m_palette.GetColor(number);
+    const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+    char text[96];
+    std::snprintf(text, sizeof(text), "RGB(%d,%d,%d)(%X,%X,%X)", r, g, b, r, g, b);
+    m_colorText = text;
+    std::snprintf(text, sizeof(text), "Palette Total(%d) Index(%d)", m_palette.GetCount(), number);
+    if (!GetSafeHwnd()) return;
+    SetWindowText(text);
+    SetDlgItemText(kColorEdit, m_colorText);
+}
+
+RECT CPaletteDlg::GridRect() const
+{
+    CRect r;
+    if (CWnd* grid = GetDlgItem(kGrid)) {
+        grid->GetWindowRect(&r);
+        ScreenToClient(&r);
+        r.DeflateRect(2, 2);
+    }
+    return r;
+}
+
+int CPaletteDlg::GetCellSize() const
+{
+    const RECT r = GridRect();
+    return PaletteCellSize(r.right - r.left);
+}
+
+void CPaletteDlg::RedrawGrid()
+{
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CPaletteDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    const RECT grid = GridRect();
+    const int cell = PaletteCellSize(grid.right - grid.left);
+    if (cell <= 0) return;
+    dc.FillSolidRect(grid.left, grid.top, cell * kPaletteGridColumns, cell * kGridRows, RGB(0xCD, 0xCD, 0xCD));
+    const int selected = m_palette.GetSelected();
+    for (int p = 0; p < m_palette.GetCount(); ++p) {
+        const int x = grid.left + (p % kPaletteGridColumns) * cell;
+        const int y = grid.top + (p / kPaletteGridColumns) * cell;
+        dc.FillSolidRect(x, y, cell, cell, p == selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        dc.FillSolidRect(x + 1, y + 1, cell - 2, cell - 2, ToColorRef(m_palette.GetColorAt(p)));
+        if (p == selected) {
+            const int old = dc.SetROP2(R2_XORPEN);
+            CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+            CPen* previous = dc.SelectObject(&pen);
+            dc.MoveTo(x + 1, y + 1);
+            dc.LineTo(x + cell - 1, y + cell - 1);
+            dc.MoveTo(x + cell - 2, y + 1);
+            dc.LineTo(x, y + cell - 1);
+            dc.SelectObject(previous);
+            dc.SetROP2(old);
+        }
+    }
+}
+
+void CPaletteDlg::ClickGrid(int x, int y, bool doubleClick)
+{
+    const RECT grid = GridRect();
+    const int position = PaletteCellAt(x - grid.left, y - grid.top, PaletteCellSize(grid.right - grid.left), m_palette.GetCount());
+    if (position < 0) return;
+    m_palette.SetSelected(position);
+    RedrawGrid();
+    UpdateTexts();
+    CFrameList* list = Frames();
+    if (doubleClick && list && list->paletteStyle != 0) OnEdit();
+}
+
+void CPaletteDlg::OnLButtonDown(UINT, CPoint point) { ClickGrid(point.x, point.y, false); }
+void CPaletteDlg::OnLButtonDblClk(UINT, CPoint point) { ClickGrid(point.x, point.y, true); }
+
+void CPaletteDlg::RebuildPreview()
+{
+    if (m_preview) m_preview->RebuildFrames();
+}
+
+void CPaletteDlg::Apply()
+{
+    CFrameList* list = Frames();
+    if (!list) return;
+    if (m_preview) m_preview->StopPreview();
+    list->SetPalette(m_palette, m_replaceAll);
+    if (CWnd* main = AfxGetMainWnd()) main->Invalidate(FALSE);
+    RebuildPreview();
+    UpdateTexts();
+    RedrawGrid();
+}
+
+void CPaletteDlg::OnPaletteMode()
+{
+    CFrameList* list = Frames();
+    if (!list || m_loading) return;
+    list->paletteMode = IsDlgButtonChecked(kLocalRadio) ? 1 : 0;
+    m_replaceAll = IsDlgButtonChecked(kReplaceAllCheck) ? 1 : 0;
+    if (m_preview) m_preview->StopPreview();
+    EnableControls();
+    for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
+    RebuildPreview();
+    ShowPalette(list->GetPalette());
+}
+
+void CPaletteDlg::OnCountChange()
+{
+    CFrameList* list = Frames();
+    if (!list || m_loading) return;
+    BOOL ok = FALSE;
+    const int n = static_cast<int>(GetDlgItemInt(kCountEdit, &ok, FALSE));
+    if (!ok || n < 2 || n > 256) return;
+    DWORD colors[256] = {};
+    int count = 0;
+    list->globalPalette.GetColors(colors, count);
+    list->globalPalette.SetColors(colors, n);
+    for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
+    RebuildPreview();
+    ShowPalette(list->GetPalette());
+}
+
+void CPaletteDlg::OnStyleChange()
+{
+    CFrameList* list = Frames();
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo));
+    if (!list || !combo || m_loading) return;
+    list->paletteStyle = combo->GetCurSel() == 1 ? 1 : 0;
+    Apply();
+    EnableControls();
+}
+
+void CPaletteDlg::OnEdit()
+{
+    const int position = m_palette.GetSelected();
+    if (position < 0 || position >= m_palette.GetCount() || !GetPaletteDlgHooks().pickColor) return;
+    DWORD chosen = 0;
+    if (!GetPaletteDlgHooks().pickColor(m_palette.GetColorAt(position), chosen)) return;
+    m_palette.SetColorAt(position, chosen & 0x00FFFFFF);
+    Apply();
+}
+
+void CPaletteDlg::OnInsert()
+{
+    if (!GetPaletteDlgHooks().pickColor) return;
+    const DWORD start = GetPaletteDlgHooks().pickerColor ? GetPaletteDlgHooks().pickerColor() : 0;
+    DWORD chosen = 0;
+    if (!GetPaletteDlgHooks().pickColor(start, chosen)) return;
+    m_palette.Append(chosen & 0x00FFFFFF);
+    Apply();
+}
+
+void CPaletteDlg::OnDelete()
+{
+    m_palette.DeleteAt(m_palette.GetSelected());
+    Apply();
+}
+
+void CPaletteDlg::OnSortMenu()
+{
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    for (std::size_t k = 0; k < std::size(kSortCommands); ++k)
+        menu.AppendMenu(MF_STRING, kSortCommands[k].first, kSortNames[kSortCommands[k].second]);
+    POINT p{};
+    GetCursorPos(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, this);
+}
+
+void CPaletteDlg::OnLoad()
+{
+    CFileDialog dialog(TRUE, "*.PAL", nullptr, OFN_HIDEREADONLY, kPalFilter, this);
+    dialog.m_ofn.lpstrTitle = "windows palette File";
+    dialog.m_ofn.lpstrInitialDir = LoadPalFolder();
+    if (dialog.DoModal() == IDOK) {
+        const std::string path = dialog.GetPathName();
+        struct stat st {};
+        // Only a path with a folder part names the file to read.
+        if (::stat(path.c_str(), &st) == 0 && path.find('/') != std::string::npos) {
+            CPaletteData read;
+            read.Assign(m_palette);
+            if (read.ReadFile(path)) m_palette.Assign(read);
+            else AfxMessageBox("Invalid palette file: " + path, MB_OK);
+            StorePalFolder(path);
+        }
+    }
+    Apply();
+}
+
+void CPaletteDlg::OnSave()
+{
+    CFileDialog dialog(FALSE, "*.PAL", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPalFilter, this);
+    dialog.m_ofn.lpstrTitle = "windows palette File";
+    dialog.m_ofn.lpstrInitialDir = LoadPalFolder();
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    if (!m_palette.WriteFile(path)) AfxMessageBox("Write Error in " + path, MB_OK);
+    else StorePalFolder(path);
+}
+
+BOOL CPaletteDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    switch (id) {
+    case kGlobalRadio:
+    case kLocalRadio:
+        if (code == BN_CLICKED) OnPaletteMode();
+        return TRUE;
+    case kReplaceAllCheck:
+        m_replaceAll = IsDlgButtonChecked(kReplaceAllCheck) ? 1 : 0;
+        return TRUE;
+    case kCountEdit:
+        if (code == EN_CHANGE) OnCountChange();
+        return TRUE;
+    case kStyleCombo:
+        if (code == CBN_SELCHANGE) OnStyleChange();
+        return TRUE;
+    case kLoadCommand: OnLoad(); return TRUE;
+    case kSaveCommand: OnSave(); return TRUE;
+    case kEditCommand: OnEdit(); return TRUE;
+    case kInsertCommand: OnInsert(); return TRUE;
+    case kDeleteCommand: OnDelete(); return TRUE;
+    case kSortCommand: OnSortMenu(); return TRUE;
+    case kGrayCommand:
+        m_palette.MakeGray();
+        Apply();
+        return TRUE;
+    case kWebCommand:
+        m_palette.ToWeb216();
+        Apply();
+        return TRUE;
+    default: break;
+    }
+    for (const auto& [command, mode] : kSortCommands)
+        if (id == command) {
+            // Only the display order changes: nothing goes to the frames.
+            m_palette.Sort(mode);
+            RedrawGrid();
+            UpdateTexts();
+            return TRUE;
+        }
+    return CDialog::OnCommand(wParam, lParam);
+}
