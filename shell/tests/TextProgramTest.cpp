@@ -42,6 +42,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <fstream>
 
 namespace {
 
@@ -384,7 +386,12 @@ TEST(TextToolXvfbRun, TheTextOnItsArcAndTheFigurePointsOnARealDisplay)
                                                 "VEXALOOM_TEXT_SHOT", folder.File("arc.png"), folder.File("out.txt"),
                                                 folder.File("err.txt"), skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
-    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    if (code != 0) {
+        std::ifstream out(folder.File("out.txt")), err(folder.File("err.txt"));
+        std::stringstream text;
+        text << out.rdbuf() << err.rdbuf();
+        ADD_FAILURE() << "the run on the X server failed:\n" << text.str();
+    }
     for (const char* name : {"arc", "figure"}) {
         const std::string shot = folder.File(std::string(name) + ".png");
         ASSERT_TRUE(std::filesystem::exists(shot)) << name;
