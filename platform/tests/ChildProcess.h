@@ -154,8 +154,15 @@ inline int RerunOnXvfb(int display, const std::string& testFilter, const std::st
     if (FindProgram("Xvfb").empty()) return skip = "Xvfb shows the program; it is missing", -1;
     XvfbServer server;
     if (!server.Start(display, "1280x1024x24")) return skip = "Xvfb did not start", -1;
+    // The program on a real display takes the one-copy lock in its user folder: each run gets a
+    // folder of its own beside its output, or two runs at once would take each other for a
+    // second copy and one would end at once.
+    const std::string config = std::filesystem::path(outFile).parent_path().string() + "/xvfb-config";
+    std::filesystem::create_directories(config);
     const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + testFilter},
-                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", shotVariable + "=" + shot}, outFile, errFile);
+                            {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
+                             shotVariable + "=" + shot},
+                            outFile, errFile);
     const int code = run > 0 ? WaitFor(run, 180000) : -1;
     server.Stop();
     if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"); keep && std::filesystem::exists(shot))
