@@ -6,7 +6,7 @@
 #include "model/Scene.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "platform/MultimediaTimer.h"
+#include "platform/PlaybackLoop.h"
 #include "platform/Sync.h"
 #include "platform/WinUser.h"
 
@@ -15,46 +15,26 @@
 
 namespace {
 
-constexpr UINT kNcLButtonDown = 0x00A1;
 constexpr DWORD kTickWaitMs = 150;
-
-// The multimedia timer's period and id, shared by the process as the timer calls are.
-UINT g_timerPeriod = 1;
-UINT g_timerId = 0;
-
-void TickTimerCallback(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::uintptr_t)
-{
-    reinterpret_cast<CEvent*>(user)->SetEvent();
-}
 
 class CTimerTicks : public CPlayerTicks {
 public:
     void Start() override
     {
-        TIMECAPS caps;
-        timeGetDevCaps(&caps, sizeof(caps));
-        g_timerPeriod = std::min(std::max(1u, caps.wPeriodMin), caps.wPeriodMax);
-        timeBeginPeriod(g_timerPeriod);
         m_tick = std::make_unique<CEvent>(false, false);
-        g_timerId = timeSetEvent(1, g_timerPeriod, TickTimerCallback, reinterpret_cast<std::uintptr_t>(m_tick.get()),
-                                 TIME_PERIODIC);
+        m_timer.Start(m_tick.get());
     }
     void WaitTick(DWORD maxMs) override
     {
         if (m_tick) WaitForSingleObject(m_tick.get(), maxMs);
     }
     ULONGLONG Now() override { return GetTickCount64(); }
-    void Stop() override
-    {
-        if (!m_tick) return;
-        timeEndPeriod(g_timerPeriod);
-        if (g_timerId) timeKillEvent(g_timerId);
-        g_timerId = 0;
-    }
-    ~CTimerTicks() override { Stop(); }
+    void Stop() override { m_timer.Stop(); }
 
 private:
+    // The timer goes before the event it sets.
     std::unique_ptr<CEvent> m_tick;
+    CTickTimer m_timer;
 };
 
 class CWaveSound : public CPlayerSound {
@@ -134,19 +114,7 @@ std::unique_ptr<CPlayerSound> CPlayer::StartSound(const std::string& path, float
 
 // A click or a close message ends playback and stays queued for its window; anything else is
 // handled here, which is how Stop reaches the owner while the loop runs.
-bool CPlayer::EndingMessageWaiting()
-{
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (msg.message == WM_CLOSE || msg.message == WM_QUIT || msg.message == kNcLButtonDown ||
-            msg.message == WM_LBUTTONDOWN)
-            return true;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return false;
-}
+bool CPlayer::EndingMessageWaiting() { return PumpUntilPlaybackEnds(); }
 
 int CPlayer::Run(const std::string& soundPath, CPlayerRecorder* recorder)
 {

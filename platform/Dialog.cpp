@@ -128,8 +128,9 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& t, CWnd* parent)
     if (!CreateEx(t.exStyle, "#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, rc.left, rc.top, rc.Width(), rc.Height(),
                   parent ? parent->m_hWnd : nullptr, 0))
         return FALSE;
-    // The template gives the size of the dialog's client area; the frame comes around it.
-    if (!child) AfxSetClientSize(this, rc.Width(), rc.Height());
+    // The template gives the size of the dialog's client area; the frame (or a child's title
+    // bar) comes around it.
+    if (!child || (t.style & WS_CAPTION) == WS_CAPTION) AfxSetClientSize(this, rc.Width(), rc.Height());
     SetFont(&m_font, FALSE);
     for (const DialogControlTemplate& c : t.controls) {
         CWnd* control = NewControlObject(c.className);

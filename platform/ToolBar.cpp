@@ -7,12 +7,14 @@
 #include "platform/WndImpl.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QActionGroup>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -41,6 +43,22 @@ public:
 
 } // namespace
 
+// A wrapping bar lays its rows out again whenever its size changes. The bar is found through its
+// handle: the widget may outlive the object.
+class CToolBarRowFilter : public QObject {
+public:
+    CToolBarRowFilter(HWND bar, QObject* parent) : QObject(parent), m_bar(bar) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(m_bar))) bar->LayOutRows();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    HWND m_bar;
+};
+
 CToolBar::CToolBar() = default;
 
 CToolBar::~CToolBar()
@@ -50,7 +68,7 @@ CToolBar::~CToolBar()
 
 BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, TBSTYLE_FLAT, style, RECT{}, id); }
 
-BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, RECT, UINT id)
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, RECT, UINT id)
 {
     m_widgetKind = WidgetKind::ToolBar;
     m_dwStyle = style & 0xFFFF00FFu;
@@ -69,6 +87,10 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, RECT, UINT id)
                                                                 : Qt::TopToolBarArea;
         main->addToolBar(area, bar);
         if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->m_listControlBars.push_back(this);
+    } else if ((controlStyle | style) & TBSTYLE_WRAPABLE) {
+        // Qt's tool bar never wraps: a wrapping bar places its own buttons.
+        m_wrap = true;
+        bar->installEventFilter(new CToolBarRowFilter(m_hWnd, bar));
     }
     return TRUE;
 }
@@ -156,6 +178,9 @@ void CToolBar::SetSizes(SIZE button, SIZE image)
     m_buttonSize = button;
     m_imageSize = image;
     if (QToolBar* bar = BarOf(this)) bar->setIconSize(QSize(image.cx, image.cy));
+    for (void* object : m_rowObjects)
+        if (auto* w = qobject_cast<QToolButton*>(static_cast<QObject*>(object))) w->setIconSize(QSize(image.cx, image.cy));
+    LayOutRows();
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL, BOOL)
@@ -172,15 +197,32 @@ void CToolBar::Rebuild()
     QToolBar* bar = BarOf(this);
     if (!bar) return;
     bar->clear();
+    for (void* object : m_rowObjects) delete static_cast<QObject*>(object);
+    m_rowObjects.clear();
     bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
     size_t image = 0;
     const HWND self = m_hWnd;
     for (Button& b : m_buttons) {
+        b.widget = nullptr;
         if (b.style & TBBS_SEPARATOR) {
-            b.action = bar->addSeparator();
+            b.action = m_wrap ? nullptr : bar->addSeparator();
             continue;
         }
-        QAction* action = bar->addAction(QString());
+        QAction* action = nullptr;
+        if (m_wrap) {
+            action = new QAction(bar);
+            auto* button = new QToolButton(bar);
+            button->setDefaultAction(action);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->show();
+            b.widget = button;
+            m_rowObjects.push_back(button);
+            m_rowObjects.push_back(action);
+        } else {
+            action = bar->addAction(QString());
+        }
         if (image < m_images.size()) action->setIcon(QIcon(QPixmap::fromImage(*static_cast<QImage*>(m_images[image]))));
         else action->setText(ToQ(LoadResString(b.id)).section(QLatin1Char('\n'), -1));
         if (action->text().isEmpty() && action->icon().isNull()) action->setText(QString::number(b.id));
@@ -200,6 +242,32 @@ void CToolBar::Rebuild()
         b.action = action;
         ApplyState(b);
     }
+    LayOutRows();
+}
+
+// Rows as wide as the bar, each button of the bar's button size: a button that would stick out
+// of the row starts the next one, as a wrapable tool bar control does.
+void CToolBar::LayOutRows()
+{
+    QToolBar* bar = BarOf(this);
+    if (!bar || !m_wrap) return;
+    const int width = bar->width();
+    int x = 0, y = 0;
+    for (const Button& b : m_buttons) {
+        const int w = (b.style & TBBS_SEPARATOR) ? 8 : static_cast<int>(m_buttonSize.cx);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += static_cast<int>(m_buttonSize.cy);
+        }
+        if (auto* button = static_cast<QToolButton*>(b.widget)) button->setGeometry(x, y, m_buttonSize.cx, m_buttonSize.cy);
+        x += w;
+    }
+}
+
+void CToolBar::ClickButton(int index)
+{
+    if (index < 0 || index >= GetCount()) return;
+    if (auto* action = static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)) action->trigger();
 }
 
 void CToolBar::ApplyState(Button& b)
@@ -227,7 +295,8 @@ void CToolBar::GetItemRect(int index, RECT* rect) const
 {
     QToolBar* bar = BarOf(this);
     if (!bar || !rect || index < 0 || index >= GetCount()) return;
-    if (QWidget* w = bar->widgetForAction(static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)))
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    if (auto* w = m_wrap ? static_cast<QWidget*>(b.widget) : bar->widgetForAction(static_cast<QAction*>(b.action)))
         *rect = FromQ(w->geometry());
 }
 

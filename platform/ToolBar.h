@@ -17,14 +17,20 @@ constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_PRESSED = 0x0200;
 constexpr UINT TBBS_DISABLED = 0x0400;
 constexpr UINT TBBS_INDETERMINATE = 0x1000;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
 constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+
+class CToolBarRowFilter;
 
 class CToolBar : public CControlBar {
 public:
     CToolBar();
     ~CToolBar() override;
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    // A bar that is not docked in a frame and has TBSTYLE_WRAPABLE (in either style: a plain
+    // child bar's low style bits are the control's own) lays its buttons out in rows as wide as
+    // the bar; a docked bar keeps one row or column.
     BOOL CreateEx(CWnd* parent, DWORD controlStyle = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                   RECT borders = RECT{}, UINT id = AFX_IDW_TOOLBAR);
     // The buttons of a TOOLBAR resource and their pictures (resources/bitmaps/<id>.bmp or .png,
@@ -47,17 +53,25 @@ public:
     void SetButtonText(int index, const std::string& text);
     void SetButtonToolTip(int index, const std::string& text);
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    bool IsWrapping() const { return m_wrap; }
+    // Runs the button's command as a click on it does (a check button toggles first).
+    void ClickButton(int index);
 
 private:
+    friend class CToolBarRowFilter;
     struct Button {
         UINT id = 0;
         UINT style = TBBS_BUTTON;
         void* action = nullptr; // the button's Qt action
+        void* widget = nullptr; // a wrapping bar's button widget
     };
     void Rebuild();
+    void LayOutRows();
     void ApplyState(Button& button);
     std::vector<Button> m_buttons;
     std::vector<void*> m_images; // QImage per picture
     CSize m_buttonSize{23, 22};
     CSize m_imageSize{16, 15};
+    bool m_wrap = false;
+    std::vector<void*> m_rowObjects; // a wrapping bar's actions and button widgets
 };

@@ -1,4 +1,6 @@
 #include "platform/Wnd.h"
+
+#include "platform/CaptionFrame.h"
 #include "platform/WorkArea.h"
 
 #include "platform/CmdUI.h"
@@ -183,6 +185,14 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         d->scrollFrame = frame;
         if (style & WS_HSCROLL) frame->ShowBar(SB_HORZ, true);
         if (style & WS_VSCROLL) frame->ShowBar(SB_VERT, true);
+    } else if (child && (style & WS_CAPTION) == WS_CAPTION) {
+        // A captioned child draws its own title bar above the client area.
+        auto* frame = new CCaptionFrame(this, parentWidget);
+        auto* w = new CWndWidget(this, frame, Qt::Widget);
+        frame->SetClient(w);
+        frame->SetTitle(ToQ(d->text));
+        d->outer = frame;
+        d->client = w;
     } else {
         auto* w = new CWndWidget(this, parentWidget, flags);
         d->outer = w;
@@ -225,6 +235,7 @@ BOOL CWnd::DestroyWindow()
         AfxMapWidget(outer, nullptr);
         if (auto* plain = dynamic_cast<CWndWidget*>(outer)) plain->Detach();
         if (m_impl->scrollFrame) m_impl->scrollFrame->Detach();
+        if (auto* caption = dynamic_cast<CCaptionFrame*>(outer)) caption->Detach();
         if (QWidget* client = m_impl->client; client && client != outer) {
             AfxMapWidget(client, nullptr);
             if (auto* plain = dynamic_cast<CWndWidget*>(client)) plain->Detach();
@@ -426,6 +437,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_impl->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             if (m_impl->outer && (m_impl->outer->isWindow() || qobject_cast<QDockWidget*>(m_impl->outer.data())))
                 m_impl->outer->setWindowTitle(ToQ(m_impl->text));
+            else if (auto* caption = dynamic_cast<CCaptionFrame*>(m_impl->outer.data()))
+                caption->SetTitle(ToQ(m_impl->text));
         }
         return TRUE;
     case WM_GETTEXTLENGTH:

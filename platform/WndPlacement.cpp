@@ -3,6 +3,7 @@
 
 #include "platform/WndImpl.h"
 
+#include "platform/CaptionFrame.h"
 #include "platform/Messages.h"
 #include "platform/ScrollFrame.h"
 
@@ -37,6 +38,7 @@ void AfxPlaceWindow(CWnd* wnd, const QPoint* pos, const QSize* size)
     outer->resize(std::max(0, size->width() - m.left() - m.right()), std::max(0, size->height() - m.top() - m.bottom()));
     // A hidden widget hears of its new size only once shown; the client must know it now.
     if (d->scrollFrame) d->scrollFrame->Relayout();
+    if (auto* caption = dynamic_cast<CCaptionFrame*>(outer)) caption->Relayout();
     if (outer->isWindow() && !outer->isVisible()) {
         d->pendingFrameSize = *size;
         d->pendingMargins = m;
@@ -54,6 +56,7 @@ void AfxSetClientSize(CWnd* wnd, int width, int height)
     // Whatever lies between the outer widget and the client (a frame's bars) stays as it is.
     const QSize extra = d->client && d->client != d->outer ? d->outer->size() - d->client->size() : QSize(0, 0);
     d->outer->resize(std::max(0, width + extra.width()), std::max(0, height + extra.height()));
+    if (auto* caption = dynamic_cast<CCaptionFrame*>(d->outer.data())) caption->Relayout();
     AfxCheckSize(wnd);
 }
 

@@ -3,7 +3,8 @@
 #include "platform/AppEntry.h"
 #include "platform/DC.h"
 #include "platform/ExeResources.h"
-#include "platform/MultimediaTimer.h"
+#include "platform/Messages.h"
+#include "platform/PlaybackLoop.h"
 #include "platform/Rgn.h"
 #include "platform/RandomGenerator.h"
 #include "platform/Sound.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kTitle = "Vexaloom Executable Package";
 constexpr const char* kClassName = "VEXAPLAYPACKAGE";
-constexpr UINT kNcLButtonDown = 0x00A1;
 
 // The state of the show, in the order it is built and torn down in reverse: the sound goes
 // first at exit, so its temporary file never outlives the player.
@@ -33,34 +33,7 @@ CMciSound g_sound;
 
 // The tick event lives until the process ends: the timer thread may still set it during exit.
 CEvent* g_tickEvent = nullptr;
-UINT g_timerId = 0;
-UINT g_timerPeriod = 1;
-
-void TickTimerCallback(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::uintptr_t)
-{
-    reinterpret_cast<CEvent*>(user)->SetEvent();
-}
-
-void SetTimerResolution()
-{
-    TIMECAPS caps;
-    if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR)
-        g_timerPeriod = std::min(std::max(1u, caps.wPeriodMin), caps.wPeriodMax);
-    timeBeginPeriod(g_timerPeriod);
-}
-
-void StartPeriodicTimer(CEvent* event)
-{
-    g_timerId = timeSetEvent(1, g_timerPeriod, TickTimerCallback, reinterpret_cast<std::uintptr_t>(event), TIME_PERIODIC);
-}
-
-void StopTickTimer()
-{
-    if (!g_timerId) return;
-    timeEndPeriod(g_timerPeriod);
-    timeKillEvent(g_timerId);
-    g_timerId = 0;
-}
+CTickTimer g_tickTimer;
 
 class CPlayerWnd : public CWnd {
 public:
@@ -104,7 +77,7 @@ LRESULT CPlayerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_ESCAPE) {
             PostQuitMessage(0);
             // At once, through the normal exit path: the static objects remove the sound file.
-            StopTickTimer();
+            g_tickTimer.Stop();
             std::exit(0);
         }
         break;
@@ -119,20 +92,7 @@ public:
     CWindowHost(CPlayerWnd& wnd, CDC* dc) : m_wnd(wnd), m_dc(dc) {}
 
     void WaitTick() override { WaitForSingleObject(g_tickEvent, 150); }
-    bool EndingMessageWaiting(bool firstOnly) override
-    {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (msg.message == WM_CLOSE || msg.message == WM_QUIT || msg.message == kNcLButtonDown ||
-                msg.message == WM_LBUTTONDOWN)
-                return true;
-            if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-            if (firstOnly) break;
-        }
-        return false;
-    }
+    bool EndingMessageWaiting(bool firstOnly) override { return PumpUntilPlaybackEnds(firstOnly); }
     void ShowWindow() override { Show(); }
     void MoveWindow(int x, int y, int width, int height, bool show) override
     {
@@ -160,7 +120,7 @@ public:
         if (g_images.GetSettings().soundIsWave) PlaySoundA(nullptr, nullptr, 0);
         else g_sound.Stop();
     }
-    void StopTimer() override { StopTickTimer(); }
+    void StopTimer() override { g_tickTimer.Stop(); }
     void GetScreenSize(int& width, int& height) override
     {
         width = GetSystemMetrics(SM_CXSCREEN);
@@ -231,9 +191,8 @@ int PlayerWinMain(int argc, char** argv)
     // The tick timer, and the window's device context kept for the whole show.
     std::unique_ptr<CDC> dc(wnd.GetWindowDC());
     g_player.loopCount = 1;
-    SetTimerResolution();
     g_tickEvent = new CEvent(false, false);
-    StartPeriodicTimer(g_tickEvent);
+    g_tickTimer.Start(g_tickEvent);
 
     CWindowHost host(wnd, dc.get());
     g_player.PlayAnimation(host, g_images);
@@ -245,7 +204,7 @@ int PlayerWinMain(int argc, char** argv)
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    StopTickTimer();
+    g_tickTimer.Stop();
     g_sound.Stop();
     wnd.DestroyWindow();
     return static_cast<int>(msg.wParam);

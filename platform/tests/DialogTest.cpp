@@ -1,4 +1,5 @@
 #include "platform/Button.h"
+#include "platform/CaptionFrame.h"
 #include "platform/ComboBox.h"
 #include "platform/ControlWidgets.h"
 #include "platform/Dialog.h"
@@ -11,6 +12,7 @@
 #include "platform/SpinButtonCtrl.h"
 #include "platform/TabCtrl.h"
 #include "platform/TreeCtrl.h"
+#include "platform/WndImpl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -66,6 +68,13 @@ BEGIN
     LTEXT           "", 1101, 0, 0, 120, 40, NOT WS_VISIBLE
     LTEXT           "Label", 1102, 0, 40, 60, 40
     LTEXT           "Link", 1103, 60, 40, 60, 40, SS_NOTIFY
+END
+9003 DIALOG 0, 0, 100, 60
+STYLE WS_CHILD | WS_CAPTION
+CAPTION "Pal Edit"
+FONT 8, "MS Shell Dlg"
+BEGIN
+    LTEXT           "Inside", 1201, 0, 0, 40, 10
 END
 )";
 
@@ -271,6 +280,53 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
         EXPECT_EQ(dlg.log, c.expected) << c.id;
     }
     dlg.DestroyWindow();
+}
+
+// A child window with a caption draws its title bar above its client area, shows the text it is
+// given, and moves within its parent when its title bar is dragged.
+TEST_F(DialogTest, ACaptionedChildShowsItsTitleAndMovesByIt)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "AfxWnd", "Host", WS_POPUP, 0, 0, 400, 300, nullptr, 0));
+    struct MovingDialog : CDialog {
+        std::vector<CPoint> moves;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_MOVE) moves.emplace_back(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return CDialog::WindowProc(message, wParam, lParam);
+        }
+    } dlg;
+    ASSERT_TRUE(dlg.Create(9003, &host));
+    dlg.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    CRect client(0, 0, 100, 60), window, inside;
+    dlg.MapDialogRect(&client);
+    dlg.GetClientRect(&inside);
+    dlg.GetWindowRect(&window);
+    EXPECT_EQ(inside.Size(), client.Size()) << "the template gives the client area";
+    EXPECT_GE(window.Height(), inside.Height() + 16) << "a title bar above it";
+    auto* frame = dynamic_cast<CCaptionFrame*>(dlg.Impl()->outer.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Title().toStdString(), "Pal Edit");
+    dlg.SetWindowText("Palette Total(16) Index(3)");
+    EXPECT_EQ(frame->Title().toStdString(), "Palette Total(16) Index(3)");
+    EXPECT_EQ(dlg.GetWindowText(), "Palette Total(16) Index(3)");
+
+    // A drag of the title bar by (30, 20).
+    const QPoint grab(20, 5), global = frame->mapToGlobal(grab);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(grab), QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)), QPointF(global + QPoint(30, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grab + QPoint(30, 20)), QPointF(global + QPoint(30, 20)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &release);
+    EXPECT_EQ(frame->pos(), QPoint(30, 20));
+    ASSERT_FALSE(dlg.moves.empty());
+    EXPECT_EQ(dlg.moves.back(), CPoint(30, 20));
+    dlg.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST_F(DialogTest, AMultiLineEditGivesItsLinesWithCrLf)

@@ -145,6 +145,54 @@ TEST_F(FramePartsTest, ToolBarButtonsSendCommandsAndFollowUpdateHandlers)
     EXPECT_FALSE(bar.GetButtonStyle(2) & TBBS_CHECKED);
 }
 
+// A plain child bar with TBSTYLE_WRAPABLE lays its buttons out in rows as wide as the bar: all
+// eighteen 26-pixel buttons of a 236 x 52 bar are inside it, nine a row, and each sends its
+// command.
+TEST_F(FramePartsTest, AWrapableBarPutsEveryButtonInRowsWithinItsWidth)
+{
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "Page", WS_POPUP, 0, 0, 300, 300, nullptr, 0));
+    struct Owner : CWnd {
+        std::vector<UINT> commands;
+        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            commands.push_back(LOWORD(wParam));
+            return CWnd::OnCommand(wParam, lParam);
+        }
+    } owner;
+    ASSERT_TRUE(owner.CreateEx(0, "AfxWnd", "Owner", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(&page, TBSTYLE_FLAT, 0x50000B64, RECT{}, 1004));
+    EXPECT_TRUE(bar.IsWrapping());
+    bar.SetOwner(&owner);
+    bar.MoveWindow(CRect(0, 0, 236, 52), TRUE);
+    bar.SetSizes(SIZE{26, 26}, SIZE{18, 18});
+    std::vector<UINT> ids;
+    for (UINT id = 3000; id < 3018; ++id) ids.push_back(id);
+    bar.SetButtons(ids.data(), 18);
+    page.ShowWindow(SW_SHOW);
+    for (int i = 0; i < 18; ++i) {
+        CRect r;
+        bar.GetItemRect(i, &r);
+        EXPECT_EQ(r, CRect((i % 9) * 26, (i / 9) * 26, (i % 9) * 26 + 26, (i / 9) * 26 + 26)) << i;
+    }
+    // A narrower bar makes more rows.
+    bar.MoveWindow(CRect(0, 0, 130, 104), TRUE);
+    CRect last;
+    bar.GetItemRect(17, &last);
+    EXPECT_EQ(last.TopLeft(), CPoint(2 * 26, 3 * 26));
+    bar.ClickButton(17);
+    PumpWaitingMessages();
+    EXPECT_EQ(owner.commands, (std::vector<UINT>{3017}));
+
+    // A bar docked in a frame keeps one row.
+    CToolBar docked;
+    ASSERT_TRUE(docked.CreateEx(frame, TBSTYLE_FLAT | TBSTYLE_WRAPABLE));
+    EXPECT_FALSE(docked.IsWrapping());
+    page.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(FramePartsTest, DockingBarLayoutComesBackFromTheProfile)
 {
     struct Case { UINT side; bool visible; };
