@@ -71,8 +71,7 @@ BOOL CSimCtrlMakerPage::OnInitDialog()
     m_showing = false;
     m_toolBar.CreateEx(this, TBSTYLE_FLAT, 0x50000B64, RECT{}, kToolBarId);
     m_toolBar.SetOwner(this);
-    m_toolBar.MoveWindow(CRect(0, 0, 236, 52), TRUE);
-    m_toolBar.SetSizes(SIZE{26, 26}, SIZE{18, 18});
+    FitToolBar();
     m_toolBar.LoadButtonBitmaps(kButtons, 18);
     m_toolBar.SetButtons(kButtons, 18);
     for (int i = 0; i < 18; ++i) {
@@ -88,6 +87,27 @@ BOOL CSimCtrlMakerPage::OnInitDialog()
     OnSelectMode();
     ShowTypePage();
     return TRUE;
+}
+
+// The type bar wraps into two rows of nine in the page's top 52 pixels. It is 236 pixels wide,
+// or as wide as a narrower page (the Tool bar's width), whose buttons then narrow so that all
+// eighteen stay on it.
+void CSimCtrlMakerPage::FitToolBar()
+{
+    if (!m_toolBar.GetSafeHwnd()) return;
+    constexpr int kBarWidth = 236, kBarHeight = 52, kButtonSide = 26, kPerRow = 9;
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width() > 0 ? std::min(kBarWidth, client.Width()) : kBarWidth;
+    m_toolBar.SetSizes(SIZE{std::min(kButtonSide, width / kPerRow), kButtonSide}, SIZE{18, 18});
+    m_toolBar.MoveWindow(CRect(0, 0, width, kBarHeight), TRUE);
+}
+
+LRESULT CSimCtrlMakerPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CScenePage::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE) FitToolBar();
+    return result;
 }
 
 void CSimCtrlMakerPage::DoDataExchange(CDataExchange* dx)

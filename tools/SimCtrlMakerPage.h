@@ -69,6 +69,7 @@ public:
     void PressButton(UINT id);
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -79,6 +80,7 @@ private:
     // The prototype becomes a copy of the qualifying object's control; false without one.
     bool LoadFromSelection();
     void CheckButton(UINT id);
+    void FitToolBar();
     // The object's control captured again at its rectangle, and the scene told.
     void Recapture(CSimCtrlObject& object);
     void Show();

@@ -10,6 +10,7 @@
 #include "platform/DateTimeCtrl.h"
 #include "platform/Font.h"
 #include "platform/MemFile.h"
+#include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "tools/SimCtrlMakerPage.h"
 #include "tools/SimCtrlObject.h"
@@ -337,6 +338,31 @@ TEST_F(MakerTest, ThePageOpensInSelectModeAndTypeButtonsMakePrototypes)
     EXPECT_EQ(page.OnToolTipText(174), "Click to Select,drag handles to move and scale simulate control object");
     EXPECT_EQ(page.OnToolTipText(kSimHorzScroll), "Horiziontal Scroll");
     EXPECT_EQ(page.OnToolTipText(999), "");
+
+    // The type bar wraps into two rows of nine in the top 52 pixels, all eighteen within the
+    // page: 26-pixel buttons on a page as wide as the bar, narrower ones on a narrower page.
+    struct Fit {
+        int pageWidth;
+        int buttonWidth;
+    } fits[] = {{300, 26}, {219, 24}};
+    m_panel.ShowWindow(SW_SHOW);
+    for (const Fit& f : fits) {
+        page.MoveWindow(0, 0, f.pageWidth, 600, TRUE);
+        CToolBar& bar = page.GetToolBar();
+        ASSERT_EQ(bar.GetCount(), 18);
+        for (int i = 0; i < 18; ++i) {
+            CRect r;
+            bar.GetItemRect(i, &r);
+            EXPECT_EQ(r, CRect((i % 9) * f.buttonWidth, (i / 9) * 26, (i % 9 + 1) * f.buttonWidth, (i / 9 + 1) * 26))
+                << f.pageWidth << " " << i;
+            EXPECT_LE(r.right, f.pageWidth);
+        }
+    }
+    // A click on the last row's Slider reaches the page.
+    page.GetToolBar().ClickButton(page.GetToolBar().CommandToIndex(kSimSlider));
+    PumpWaitingMessages();
+    ASSERT_NE(page.GetPrototype(), nullptr);
+    EXPECT_EQ(page.GetPrototype()->GetTypeId(), kSimSlider);
 }
 
 TEST_F(MakerTest, ASelectedButtonIsTheTemplateOfItsOwnTypeOnly)
