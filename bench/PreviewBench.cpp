@@ -1,12 +1,34 @@
 // The download preview's picture: composing a 1024 x 768 reduced frame into the preview's
 // 32-bit picture runs on every scroll and redraw. Baseline: a memcpy of the same 32-bit size.
+//
+// And the latency of one change of the preview's Dither (the frames reduced again, the GIF
+// encoded to tell its size, the picture redrawn) on 50 photo-like frames of 320 x 240, against
+// encoding the same reduced frames alone (the GIF encoder's EncodeFrames, as the export writes
+// them) in the same run. The frames' renderings are made once; the dither toggles between 100 and
+// 0 so that every change reduces all frames for real.
 
+#include "geometry/ArgbImage.h"
+#include "geometry/CanvasWindow.h"
 #include "gif/DibImage.h"
+#include "gif/FrameCache.h"
+#include "gif/MemoryStream.h"
+#include "gif/ModemPreviewDlg.h"
 #include "gif/PreviewImageCtrl.h"
+#include "gif/ProjectGif.h"
+#include "gif/tests/FrameRendering.h"
+#include "gif/tests/SyntheticFrames.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "platform/Messages.h"
+#include "platform/Wnd.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -46,5 +68,88 @@ void BM_ComposeReducedFrame(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(dest.size()) * 4);
 }
 BENCHMARK(BM_ComposeReducedFrame);
+
+constexpr int kDitherFrames = 50;
+constexpr int kDitherW = 320;
+constexpr int kDitherH = 240;
+
+// A scene of 50 rendered frames on a canvas window, and the preview open over them.
+struct DitherProject {
+    CWnd canvas;
+    CModemPreviewDlg* preview = nullptr;
+    DitherProject()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        canvas.CreateEx(0, "AfxWnd", "Bench", WS_OVERLAPPED, 0, 0, 900, 600, nullptr, 0);
+        SetCanvasWnd(&canvas);
+        CScene& scene = GetScene();
+        scene.Initialize(&canvas);
+        scene.SetCanvasSize(kDitherW, kDitherH);
+        scene.GetProjectSet().ditherDegree = 100.0f;
+        CFrameList* list = scene.GetFrameList();
+        list->SetFrameCount(kDitherFrames, 0, 0);
+        for (int i = 0; i < kDitherFrames; ++i) {
+            CFrame* frame = list->GetAt(i);
+            CFrameInfo info = frame->GetInfo();
+            info.delay = 5;
+            frame->SetInfo(info);
+            auto image = std::make_unique<CArgbImage>();
+            image->Create(RECT{0, 0, kDitherW, kDitherH});
+            synth::PhotoPan(image->pixels, kDitherW, kDitherH, i);
+            SetFrameRendering(*frame, std::move(image));
+        }
+        preview = new CModemPreviewDlg(&canvas);
+        preview->Create(&canvas);
+        preview->MoveWindow(0, 0, 900, 500);
+        PumpWaitingMessages();
+    }
+    // The window layer's per-thread state goes before the statics at exit: the figures are
+    // out, the process ends here.
+    ~DitherProject()
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+};
+
+DitherProject& TheDitherProject()
+{
+    static DitherProject project;
+    return project;
+}
+
+void BM_DitherChange(benchmark::State& state)
+{
+    CModemPreviewDlg& preview = *TheDitherProject().preview;
+    bool dithered = true;
+    for (auto _ : state) {
+        dithered = !dithered;
+        preview.SetDlgItemText(656, dithered ? "100" : "0");
+        PumpWaitingMessages();
+        benchmark::DoNotOptimize(preview.GetFileSize());
+    }
+    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+}
+BENCHMARK(BM_DitherChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the same frames, reduced once, encoded as the export encodes them.
+void BM_EncodeFramesBaseline(benchmark::State& state)
+{
+    TheDitherProject();
+    std::unique_ptr<std::vector<CDibImage*>> frames = GetScene().GetFrameList()->PrepareFramesForExport(1, 1, 1);
+    if (!frames || frames->empty()) {
+        state.SkipWithError("no frames");
+        return;
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        CMemoryStream stream;
+        EncodeProjectGif(&stream, frames->data(), static_cast<int>(frames->size()));
+        size = stream.Data().size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["gif_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_EncodeFramesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "paint/BitmapConvert.h"
+#include "platform/DC.h"
+#include "platform/Folders.h"
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -102,6 +105,8 @@ BEGIN_MESSAGE_MAP(CModemPreviewDlg, CDialog)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_DRAWITEM()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_PREVIEW_PALETTE_INDEX, OnPaletteIndex)
@@ -348,8 +353,57 @@ void CModemPreviewDlg::OnShowUnreduced()
     m_image.SetShowUnreduced(s_showUnreduced);
     m_image.RebuildBitmap();
     Layout();
+    PlaceModemButton();
     UpdateScrollBars();
     m_image.Draw();
+}
+
+// The modem button sits right of the size text, 22 pixels square on its bottom line, and shows
+// the shipped picture "MODEM".
+void CModemPreviewDlg::PlaceModemButton()
+{
+    CWnd* button = GetSafeHwnd() ? GetDlgItem(kModemButton) : nullptr;
+    CWnd* size = GetSafeHwnd() ? GetDlgItem(kSizeEdit) : nullptr;
+    if (!button || !size) return;
+    CRect edit;
+    size->GetWindowRect(&edit);
+    ScreenToClient(&edit);
+    button->MoveWindow(edit.right + 2, edit.bottom - 22, 22, 22, TRUE);
+    // Its name no longer fits on it: it shows as its tip.
+    AfxSetWindowToolTip(button, "Select Modem Velocity");
+    if (!m_modemPicture.GetSafeHandle()) {
+        const COLORREF face = GetButtonFaceColor();
+        const DWORD background = 0xFF000000u | (static_cast<DWORD>(GetRValue(face)) << 16) |
+                                 (static_cast<DWORD>(GetGValue(face)) << 8) | GetBValue(face);
+        if (HBITMAP picture = LoadBitmapFile(GetModuleFolder() + "/Data/MODEM.tga", background, 1, 0))
+            m_modemPicture.Attach(picture);
+    }
+    button->Invalidate(FALSE);
+}
+
+void CModemPreviewDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (id != kModemButton || !item) {
+        CDialog::OnDrawItem(id, item);
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    if (!dc) return;
+    const CRect r(item->rcItem);
+    const bool down = (item->itemState & ODS_SELECTED) != 0;
+    dc->FillSolidRect(&r, GetButtonFaceColor());
+    dc->Draw3dRect(&r, down ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNHIGHLIGHT),
+                   down ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNSHADOW));
+    BITMAP bm{};
+    if (!m_modemPicture.GetSafeHandle() || !m_modemPicture.GetBitmap(&bm)) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc)) return;
+    CBitmap* old = memory.SelectObject(&m_modemPicture);
+    // The picture centred, a pixel down and right while the button is held.
+    const int shift = down ? 1 : 0;
+    const int w = std::min<int>(bm.bmWidth, r.Width() - 2), h = std::min<int>(bm.bmHeight, r.Height() - 2);
+    dc->BitBlt(r.left + (r.Width() - w) / 2 + shift, r.top + (r.Height() - h) / 2 + shift, w, h, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
 
 void CModemPreviewDlg::OnSelectModem()
@@ -430,6 +484,19 @@ void CModemPreviewDlg::Scroll(bool vertical, UINT code, UINT pos)
 }
 
 void CModemPreviewDlg::OnHScroll(UINT code, UINT pos, CScrollBar*) { Scroll(false, code, pos); }
+
+// The wheel moves the picture sideways, a notch (120) at a time by as many pixels, and only
+// while it is wider than its area. A turn away from the user goes towards the start.
+BOOL CModemPreviewDlg::OnMouseWheel(UINT, short delta, CPoint)
+{
+    if (!m_horizontal.GetSafeHwnd()) return TRUE;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    m_horizontal.GetScrollInfo(&info, SIF_ALL);
+    if (info.nMax - info.nMin <= static_cast<int>(info.nPage)) return TRUE;
+    Scroll(false, SB_THUMBPOSITION, static_cast<UINT>(std::max(0, m_image.GetScrollX() - delta)));
+    return TRUE;
+}
 void CModemPreviewDlg::OnVScroll(UINT code, UINT pos, CScrollBar*) { Scroll(true, code, pos); }
 
 LRESULT CModemPreviewDlg::OnPaletteIndex(WPARAM, LPARAM lParam)

@@ -7,6 +7,7 @@
 #include "gif/Player.h"
 #include "gif/PreviewImageCtrl.h"
 #include "model/SceneObserver.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/ScrollBar.h"
 
@@ -87,6 +88,8 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg LRESULT OnPaletteIndex(WPARAM wParam, LPARAM lParam);
@@ -111,6 +114,7 @@ private:
     void Layout();
     void UpdateScrollBars();
     void Scroll(bool vertical, UINT code, UINT pos);
+    void PlaceModemButton();
     int FrameCount() const;
 
     Observer m_observer;
@@ -131,4 +135,5 @@ private:
     std::unique_ptr<CPlayer> m_player;
     std::unique_ptr<CPlayerFrameNotify> m_notify;
     std::unique_ptr<CPaletteDlg> m_palette;
+    CBitmap m_modemPicture;
 };

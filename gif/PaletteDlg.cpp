@@ -37,7 +37,21 @@ constexpr UINT kDeleteCommand = 1265;
 constexpr UINT kSortCommand = 1266;
 constexpr UINT kGrayCommand = 1267;
 constexpr UINT kWebCommand = 1280;
+constexpr int kToolBarPlace = 822;
+constexpr UINT kToolBarId = 1005;
 constexpr int kGridRows = 256 / kPaletteGridColumns + 1;
+
+// The tool bar's buttons in order, each showing the picture of its own id, and their tips.
+constexpr UINT kToolBarButtons[] = {kLoadCommand, kSaveCommand, kEditCommand, kInsertCommand,
+                                    kDeleteCommand, kSortCommand, kGrayCommand, kWebCommand};
+constexpr const char* kToolBarTips[] = {"Load windows palette File",
+                                        "Save windows palette File",
+                                        "Edit palette entry",
+                                        "Insert palette entry",
+                                        "Delete palette entry",
+                                        "sort palette entry",
+                                        "Change color palette entry to gray palette entry",
+                                        "Force color palette to Web 216 color palette"};
 constexpr const char* kPalFilter = "Files(*.PAL)|*.PAL||";
 
 // The sort menu's commands and the sort mode each asks for.
@@ -105,9 +119,34 @@ CPaletteDlg::~CPaletteDlg()
 
 BOOL CPaletteDlg::Create(CWnd* parent) { return CDialog::Create(kPaletteDlgTemplate, parent); }
 
+const char* CPaletteDlg::ToolTipText(UINT id)
+{
+    for (std::size_t k = 0; k < std::size(kToolBarButtons); ++k)
+        if (kToolBarButtons[k] == id) return kToolBarTips[k];
+    return "";
+}
+
+// The tool bar takes the place of the hidden static 822.
+void CPaletteDlg::CreateToolBar()
+{
+    CRect place(4, 40, 4 + 8 * 24, 40 + 24);
+    if (CWnd* marker = GetDlgItem(kToolBarPlace)) {
+        marker->GetWindowRect(&place);
+        ScreenToClient(&place);
+    }
+    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | TBSTYLE_WRAPABLE, RECT{}, kToolBarId)) return;
+    m_toolBar.SetOwner(this);
+    m_toolBar.SetSizes(SIZE{24, 24}, SIZE{16, 16});
+    m_toolBar.LoadButtonBitmaps(kToolBarButtons, static_cast<int>(std::size(kToolBarButtons)));
+    m_toolBar.SetButtons(kToolBarButtons, static_cast<int>(std::size(kToolBarButtons)));
+    for (int i = 0; i < m_toolBar.GetCount(); ++i) m_toolBar.SetButtonToolTip(i, ToolTipText(m_toolBar.GetItemID(i)));
+    m_toolBar.MoveWindow(CRect(place.left, place.top, place.left + std::max<int>(place.Width(), 8 * 24), place.top + 24), TRUE);
+}
+
 BOOL CPaletteDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CreateToolBar();
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo))) {
         combo->AddString("Optimized");
         combo->AddString("User-defined");
@@ -170,10 +209,13 @@ void CPaletteDlg::EnableControls()
     CFrameList* list = Frames();
     if (!GetSafeHwnd() || !list) return;
     const bool user = list->paletteStyle != 0;
-    for (UINT id : {kLoadCommand, kEditCommand, kInsertCommand, kDeleteCommand, kGrayCommand, kWebCommand})
-        if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(user);
-    for (UINT id : {kSaveCommand, kSortCommand})
-        if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(TRUE);
+    // Save and Sort work on any palette; the others edit a user-defined one.
+    for (int i = 0; i < m_toolBar.GetCount(); ++i) {
+        const UINT id = m_toolBar.GetItemID(i);
+        const bool enable = user || id == kSaveCommand || id == kSortCommand;
+        const UINT style = m_toolBar.GetButtonStyle(i) & ~TBBS_DISABLED;
+        m_toolBar.SetButtonStyle(i, enable ? style : style | TBBS_DISABLED);
+    }
     if (CWnd* count = GetDlgItem(kCountEdit)) count->EnableWindow(list->paletteMode == 0);
 }
 

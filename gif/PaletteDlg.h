@@ -8,6 +8,7 @@
 
 #include "gif/PaletteData.h"
 #include "platform/Dialog.h"
+#include "platform/ToolBar.h"
 
 #include <functional>
 #include <string>
@@ -48,6 +49,9 @@ public:
     void ClickGrid(int x, int y, bool doubleClick);
     void SetReplaceAll(int flag) { m_replaceAll = flag; }
     const std::string& GetColorText() const { return m_colorText; }
+    CToolBar& GetToolBar() { return m_toolBar; }
+    // The tool bar's tooltip for a command, "" for any other id.
+    static const char* ToolTipText(UINT id);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -71,11 +75,13 @@ private:
     void OnSortMenu();
     void OnLoad();
     void OnSave();
+    void CreateToolBar();
     void RedrawGrid();
     RECT GridRect() const;
     void RebuildPreview();
 
     CPaletteData m_palette;
+    CToolBar m_toolBar;
     int m_replaceAll = 0;
     std::string m_colorText;
     CModemPreviewDlg* m_preview = nullptr;

@@ -9,10 +9,12 @@
 #include "gif/PreviewImageCtrl.h"
 #include "gif/ProjectGif.h"
 #include "gif/MemoryStream.h"
+#include "gif/tests/FrameRendering.h"
 #include "gif/tests/GifTestUtil.h"
 #include "platform/ComboBox.h"
 #include "platform/DataFile.h"
 #include "platform/ModalScript.h"
+#include "platform/ToolBar.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/ProjectSetComand.h"
@@ -123,13 +125,7 @@ protected:
                 for (int x = 0; x < w; ++x)
                     image->pixels[y * w + x] =
                         0xFF000000 | static_cast<DWORD>(((x * 255 / w) << 16) | ((y * 255 / h) << 8) | ((i * 60) & 255));
-            auto cache = std::make_unique<CFrameCache>();
-            cache->SetInfo(info);
-            cache->SetArgbImage(std::move(image));
-            cache->SetPaletteData(&frame->GetPalette());
-            frame->SetCache(std::move(cache));
-            frame->renderStale = 0;
-            frame->optimizeStale = 1;
+            SetFrameRendering(*frame, std::move(image));
         }
     }
 
@@ -256,6 +252,46 @@ TEST_F(ModemPreviewTest, ThePictureCentresBesideTheUnreducedRenderingAndReportsI
     EXPECT_EQ(image.GetScrollY(), 0);
 }
 
+// The wheel moves a picture wider than its area sideways, a notch at a time; a picture that fits
+// stays where it is. The modem button shows its picture right of the size text.
+TEST_F(ModemPreviewTest, TheWheelScrollsAWidePictureAndTheModemButtonSitsBesideTheSize)
+{
+    MakeFrames(2, 600, 100);
+    CModemPreviewDlg::s_showUnreduced = 1;
+    CModemPreviewDlg& dlg = Open();
+    dlg.MoveWindow(0, 0, 500, 400);  // 1204 pixels of picture in a 500-pixel area
+    CPreviewImageCtrl& image = dlg.GetImageCtrl();
+    const auto wheel = [&](int delta) { image.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(50, 50)); };
+    struct Turn {
+        int delta;
+        int offset;
+    } turns[] = {{-120, 120}, {-240, 360}, {120, 240}, {480, 0}};
+    for (const Turn& t : turns) {
+        wheel(t.delta);
+        EXPECT_EQ(image.GetScrollX(), t.offset) << t.delta;
+    }
+    CRect area;
+    image.GetClientRect(&area);
+    wheel(-1200);
+    EXPECT_EQ(image.GetScrollX(), image.PictureWidth() - area.Width()) << "no further than the picture's end";
+    EXPECT_EQ(image.GetScrollY(), 0);
+
+    dlg.MoveWindow(0, 0, 1400, 400);
+    wheel(-120);
+    EXPECT_EQ(image.GetScrollX(), 0) << "a picture that fits does not move";
+
+    CWnd* modem = dlg.GetDlgItem(1090);
+    ASSERT_NE(modem, nullptr);
+    CRect size, button;
+    dlg.GetDlgItem(658)->GetWindowRect(&size);
+    modem->GetWindowRect(&button);
+    EXPECT_EQ(button.left, size.right + 2);
+    EXPECT_EQ(button.bottom, size.bottom);
+    EXPECT_EQ(button.Width(), 22);
+    EXPECT_EQ(button.Height(), 22);
+    EXPECT_EQ(modem->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+}
+
 TEST_F(ModemPreviewTest, PlaysThroughItsOwnWindowAndGoesAwayWhenDeletedWhilePlaying)
 {
     MakeFrames(3, 20, 20);
@@ -338,6 +374,12 @@ protected:
         return *dlg.GetPaletteWindow();
     }
     static void Command(CWnd& wnd, int id, UINT code = BN_CLICKED) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
+    // Whether the palette tool bar's button for the command takes clicks.
+    static bool Enabled(CPaletteDlg& pal, UINT id)
+    {
+        const int index = pal.GetToolBar().CommandToIndex(id);
+        return index >= 0 && !(pal.GetToolBar().GetButtonStyle(index) & TBBS_DISABLED);
+    }
     static std::vector<DWORD> Colors(const CPaletteData& p)
     {
         std::vector<DWORD> out(256);
@@ -354,8 +396,18 @@ protected:
 TEST_F(PaletteDlgTest, OptimizedDisablesEditingAndADoubleClickOnlySelects)
 {
     CPaletteDlg& pal = OpenPalette(0, 0);
-    for (int id : {1261, 1263, 1264, 1265, 1267, 1280}) EXPECT_FALSE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
-    for (int id : {1262, 1266}) EXPECT_TRUE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
+    // The tool bar's eight buttons in their order, each with its tip, in place of static 822.
+    const UINT order[] = {1261, 1262, 1263, 1264, 1265, 1266, 1267, 1280};
+    ASSERT_EQ(pal.GetToolBar().GetCount(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(pal.GetToolBar().GetItemID(i), order[i]);
+    EXPECT_STREQ(CPaletteDlg::ToolTipText(1280), "Force color palette to Web 216 color palette");
+    EXPECT_STREQ(CPaletteDlg::ToolTipText(820), "");
+    CRect place, first;
+    pal.GetDlgItem(822)->GetWindowRect(&place);
+    pal.GetToolBar().GetWindowRect(&first);
+    EXPECT_EQ(first.TopLeft(), place.TopLeft());
+    for (UINT id : {1261u, 1263u, 1264u, 1265u, 1267u, 1280u}) EXPECT_FALSE(Enabled(pal, id)) << id;
+    for (UINT id : {1262u, 1266u}) EXPECT_TRUE(Enabled(pal, id)) << id;
     EXPECT_TRUE(pal.GetDlgItem(532)->IsWindowEnabled()) << "the global count with the global palette";
     CRect grid;
     pal.GetDlgItem(820)->GetWindowRect(&grid);
@@ -371,7 +423,7 @@ TEST_F(PaletteDlgTest, OptimizedDisablesEditingAndADoubleClickOnlySelects)
     combo->SetCurSel(1);
     Command(pal, 830, CBN_SELCHANGE);
     EXPECT_EQ(scene->GetFrameList()->paletteStyle, 1);
-    for (int id : {1261, 1263, 1264, 1265, 1267, 1280}) EXPECT_TRUE(pal.GetDlgItem(id)->IsWindowEnabled()) << id;
+    for (UINT id : {1261u, 1263u, 1264u, 1265u, 1267u, 1280u}) EXPECT_TRUE(Enabled(pal, id)) << id;
     pal.ClickGrid(grid.left + 2 + 1, grid.top + 2 + 1, true);
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(scene->GetFrameList()->globalPalette.GetColorAt(0) & 0xFFFFFF, 0x123456u) << "the edit reached the frame list";
