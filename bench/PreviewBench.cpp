@@ -121,10 +121,10 @@ DitherProject& TheDitherProject()
 void BM_DitherChange(benchmark::State& state)
 {
     CModemPreviewDlg& preview = *TheDitherProject().preview;
-    bool dithered = true;
     for (auto _ : state) {
-        dithered = !dithered;
-        preview.SetDlgItemText(656, dithered ? "100" : "0");
+        // Always the other strength, also across repetitions: the same text is no change.
+        const bool dithered = GetScene().GetProjectSet().ditherDegree > 50.0f;
+        preview.SetDlgItemText(656, dithered ? "0" : "100");
         PumpWaitingMessages();
         benchmark::DoNotOptimize(preview.GetFileSize());
     }
