@@ -17,6 +17,9 @@ CCaptionFrame::CCaptionFrame(CWnd* wnd, QWidget* parent) : QFrame(parent), m_wnd
 {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
+    // Hidden until the window is shown itself (WS_VISIBLE or ShowWindow): showing its parent
+    // does not show it.
+    hide();
 }
 
 int CCaptionFrame::TitleHeight() { return 18; }
