@@ -25,6 +25,7 @@
 #include "platform/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 
 #include <QImage>
 
@@ -884,9 +885,48 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     desk.Keep({"drawn", "new", "reopened", "cut-open", "cut-new", "copied", "quit"});
 }
 
+namespace {
+
+// The GIF's frames as a viewer shows them (each image over what the previous ones left), read
+// by giflib; empty when giflib cannot read the file.
+std::vector<QImage> GifFramesByGiflib(const std::string& path)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    std::vector<QImage> frames;
+    if (!gif) return frames;
+    if (DGifSlurp(gif) == GIF_OK) {
+        QImage canvas(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
+        canvas.fill(0);
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& image = gif->SavedImages[i];
+            GraphicsControlBlock gcb{};
+            gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+            DGifSavedExtensionToGCB(gif, i, &gcb);
+            const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+            const GifImageDesc& d = image.ImageDesc;
+            for (int y = 0; map && y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x) {
+                    const int index = image.RasterBits[y * d.Width + x];
+                    if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+                    if (d.Left + x < canvas.width() && d.Top + y < canvas.height())
+                        canvas.setPixel(d.Left + x, d.Top + y, qRgb(map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue));
+                }
+            frames.push_back(canvas.copy());
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+}  // namespace
+
 // The Simulate Control Maker tried by hand: the tool chosen from the "SC" button's menu, the
-// Button type pressed on its page, a rectangle dragged on the canvas, then the text box edited:
-// the push button appears and shows the typed caption.
+// Button type pressed on its page, a rectangle dragged on the canvas, then "Default button"
+// ticked, the text box edited and a bold font chosen in "Font": the push button appears and
+// follows each step. A check box dragged out next and "Animation" pressed with a count of 4 make
+// the frames of it toggling; after playing, the exported GIF read by giflib shows the box
+// changing between its first two frames. Last, the Slider type shows its page.
 TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
 {
     CTestFolder folder;
@@ -903,19 +943,81 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
         << "holding the SC button offered no tools";
     desk.MoreKeys({"Down", "Return"});
     const QImage page = desk.SettledShot("maker-page", window);
-    // The page's type bar under the palette: the Button is its third button; the text box sits
-    // in the "Common" group below.
-    desk.Click(window.x + 71, window.y + 148);
+    // The page's type bar under the palette: two rows of nine 26-pixel buttons. The Button is
+    // the third; the text box sits in the "Common" group below.
+    auto typeButton = [&](int index) { desk.Click(window.x + 14 + (index % 9) * 26, window.y + 136 + (index / 9) * 26); };
+    typeButton(2);
     const Rect made{canvas.x + 40, canvas.y + 40, 120, 40};
     desk.Drag({started.At(40, 40), started.At(100, 60), started.At(160, 80)});
     const QImage button = desk.SettledShot("maker-button", window, 15000, &page);
     const Rect inner{made.x + 10, made.y + 8, made.w - 20, made.h - 16};
     EXPECT_LT(ColourShare(button, inner, qRgb(0, 0, 0)), 0.2) << "no push button where the rectangle was dragged";
+
+    // "Default button" on the Button's own page, in the "Special" group.
+    desk.Click(window.x + 28, window.y + 581);
+    const QImage defaulted = desk.SettledShot("maker-default", window, 15000, &button);
+    EXPECT_GT(ChangedShare(button, defaulted, Rect{made.x - 2, made.y - 2, made.w + 4, made.h + 4}), 0.0)
+        << "ticking Default button did not reach the button";
     desk.Click(window.x + 108, window.y + 399);
     desk.Xdo({"key", "--delay", "120", "ctrl+a", "O", "K"});
-    const QImage typed = desk.SettledShot("maker-typed", window, 15000, &button);
-    EXPECT_GT(ChangedShare(button, typed, inner), 0.0) << "the caption typed on the page did not reach the button";
-    desk.Keep({"sc-menu", "maker-page", "maker-button", "maker-typed"});
+    const QImage typed = desk.SettledShot("maker-typed", window, 15000, &defaulted);
+    EXPECT_GT(ChangedShare(defaulted, typed, inner), 0.0) << "the caption typed on the page did not reach the button";
+    // "Font": DejaVu Sans in its bold style.
+    desk.Click(window.x + 54, window.y + 444);
+    const std::string font = desk.WaitForWindow("^Select Font$", 30000);
+    ASSERT_FALSE(font.empty()) << "Font opened no font dialog";
+    desk.Xdo({"windowfocus", font, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "40", "DejaVu Sans"});
+    desk.Xdo({"key", "Tab", "type", "--delay", "40", "Bold"});
+    desk.Shot("maker-font");
+    desk.Xdo({"key", "Return"});
+    const QImage bold = desk.SettledShot("maker-bold", window, 15000, &typed);
+    EXPECT_GT(ChangedShare(typed, bold, inner), 0.0) << "the bold font did not reach the button";
+
+    // A check box dragged out below it, then Animation with a count of 4.
+    typeButton(4);
+    const Rect box{canvas.x + 40, canvas.y + 120, 120, 30};
+    desk.Drag({started.At(40, 120), started.At(100, 135), started.At(160, 150)});
+    const QImage checkBox = desk.SettledShot("maker-check-box", window, 15000, &bold);
+    EXPECT_GT(ChangedShare(bold, checkBox, box), 0.1) << "no check box where the rectangle was dragged";
+    desk.Click(window.x + 158, window.y + 445);
+    const std::string count = desk.WaitForWindow("^Animate Simulate Control$", 30000);
+    ASSERT_FALSE(count.empty()) << "Animation asked for no count";
+    desk.Xdo({"windowfocus", count, "sleep", "0.3", "key", "--delay", "120", "ctrl+a", "4", "Return"});
+    const QImage animated = desk.SettledShot("maker-animated", window, 15000, &checkBox);
+    EXPECT_GT(ChangedShare(checkBox, animated, Rect{window.x + 330, window.y + 565, 180, 70}), 0.02)
+        << "Animation added no frames to the strip";
+
+    // Play (F5) and stop again (the project plays in a loop), then File > Export Animation >
+    // GIF Animation.
+    desk.Keys(started.main, {"F5"});
+    desk.Shot("maker-playing");
+    desk.Keys(started.main, {"F5"});
+    desk.SettledShot("maker-played", window, 15000);
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    const std::string gif = folder.File("controls");
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", gif));
+    std::string written;
+    EXPECT_TRUE(Eventually([&] {
+        for (const char* ext : {".GIF", ".gif"})
+            if (fs::exists(gif + ext) && fs::file_size(gif + ext) > 100) written = gif + ext;
+        return !written.empty();
+    }, 60000)) << "no GIF written";
+    const std::vector<QImage> frames = written.empty() ? std::vector<QImage>{} : GifFramesByGiflib(written);
+    ASSERT_GE(frames.size(), 4u) << "giflib read " << frames.size() << " frames";
+    // The box's picture on the canvas (at 100 %), 40, 120 to 160, 150: its mark changes.
+    bool differs = false;
+    for (int y = 120; y < 150 && !differs; ++y)
+        for (int x = 40; x < 160 && !differs; ++x) differs = frames[0].pixel(x, y) != frames[1].pixel(x, y);
+    EXPECT_TRUE(differs) << "the check box is the same in frames 0 and 1";
+
+    // The Slider type's page, in the second row of the type bar.
+    const QImage exported = desk.SettledShot("maker-exported", window);
+    typeButton(14);
+    const QImage slider = desk.SettledShot("maker-slider", window, 15000, &exported);
+    EXPECT_GT(ChangedShare(exported, slider, Rect{window.x + 4, window.y + 470, 200, 150}), 0.02) << "the Slider page did not show";
+    desk.Keep({"maker-page", "maker-button", "maker-default", "maker-typed", "maker-font", "maker-bold", "maker-check-box",
+               "maker-animated", "maker-playing", "maker-exported", "maker-slider"});
 }
 
 // The selected shape's colour chosen as a user does: the Skirl tool brings up the decoration
@@ -1500,6 +1602,107 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "turned"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/turned.GIF") && fs::file_size(home + "/turned.GIF") > 1000; }, 60000));
     desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-playing"});
+}
+
+// ---- Preview mode (F3) ------------------------------------------------------------------------
+
+namespace {
+
+// Three frames of 320 x 240, each a white picture with a square of its own colour in its own
+// place, shown for 0.8 s each; written with the program's own writer.
+const QRgb kPreviewSquares[3] = {qRgb(0xE0, 0x20, 0x20), qRgb(0x20, 0xB0, 0x40), qRgb(0x20, 0x40, 0xE0)};
+
+bool WritePreviewProject(const CTestFolder& folder, const std::string& path)
+{
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
+    DestroyScene();
+    CScene& scene = GetScene();
+    scene.Initialize(&canvas);
+    scene.GetProjectSet().canvasWidth = 320;
+    scene.GetProjectSet().canvasHeight = 240;
+    CFrameList* frames = scene.GetFrameList();
+    frames->InsertBlankFrame(1);
+    frames->InsertBlankFrame(2);
+    bool placed = true;
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(qRgb(0xFF, 0xFF, 0xFF));
+        for (int y = 60; y < 180; ++y)
+            for (int x = 20 + i * 90; x < 120 + i * 90; ++x) picture.setPixel(x, y, kPreviewSquares[i]);
+        const std::string file = folder.File("square" + std::to_string(i) + ".png");
+        placed = placed && picture.save(QString::fromStdString(file)) && CreateImageObjectFromFile(file, i, i + 1, RECT{});
+        CFrameInfo info = frames->GetAt(i)->GetInfo();
+        info.delay = 80;
+        frames->GetAt(i)->SetInfo(info);
+    }
+    const bool saved = placed && scene.SaveFile(path);
+    DestroyScene();
+    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
+    canvas.DestroyWindow();
+    return saved;
+}
+
+}  // namespace
+
+// A project of three frames opened, F3 pressed: the preview shows the frame reduced beside its
+// rendering, with the GIF's size, the download time and the modem button. F5 plays it there: the
+// squares follow each other in the preview. The palette window comes from the View menu with its
+// title and tool bar, and F2 goes back to editing.
+TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(600); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string project = folder.File("squares.anb");
+    ASSERT_TRUE(WritePreviewProject(folder, project));
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage editing = desk.SettledShot("preview-editing", window);
+
+    // F3: the editor view becomes the preview. The first frame's red square shows twice (the
+    // rendering and the reduced frame), and no other square.
+    desk.Keys(main, {"F3"});
+    const QImage preview = desk.SettledShot("preview-mode", window, 15000, &editing);
+    const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
+    EXPECT_GT(ColourShare(preview, view, kPreviewSquares[0]), 0.02) << "no red square in the preview";
+    EXPECT_EQ(ColourShare(preview, view, kPreviewSquares[2]), 0.0);
+
+    // F5 plays the preview: the green and blue squares come, then it stops on the first frame.
+    desk.Keys(main, {"F5"});
+    bool seen[3] = {false, false, false};
+    Eventually([&] {
+        const QImage now = desk.Shot("preview-playing");
+        for (int i = 0; i < 3; ++i) seen[i] = seen[i] || ColourShare(now, view, kPreviewSquares[i]) > 0.02;
+        return seen[1] && seen[2];
+    }, 20000);
+    EXPECT_TRUE(seen[1]) << "the green square's frame never showed while playing";
+    EXPECT_TRUE(seen[2]) << "the blue square's frame never showed while playing";
+    // F5 again stops it (the project plays in a loop).
+    desk.Keys(main, {"F5"});
+    const QImage played = desk.SettledShot("preview-played", window);
+    EXPECT_GT(ColourShare(played, view, kPreviewSquares[0]), 0.02) << "back on the first frame";
+
+    // View > "Palette Edit Window" (the menu's tenth row, which has no key of its own): the
+    // palette window opens at the preview's top right, with its title and tool bar.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+v"}));
+    desk.Click(window.x + 640, window.y + 231);
+    const Rect paletteArea{window.x + window.w - 300, window.y + 60, 280, 280};
+    const QImage palette = desk.SettledShot("preview-palette", screen, 15000, &played);
+    EXPECT_GT(ChangedShare(played, palette, paletteArea), 0.3) << "no palette window at the preview's top right";
+
+    desk.Keys(main, {"F2"});
+    const QImage back = desk.SettledShot("preview-back", window, 15000, &palette);
+    EXPECT_GT(ChangedShare(palette, back, view), 0.05) << "F2 did not leave the preview";
+    desk.Keys(main, {"alt+F4"});
+    desk.Keep({"preview-mode", "preview-played", "preview-palette", "preview-back"});
 }
 
 // ---- The navigator on a large project ---------------------------------------------------------
