@@ -670,6 +670,22 @@ bool ReadSavedProject(const std::string& path, const std::function<void(CScene&)
     return opened;
 }
 
+// A new project made by `build` on a fresh scene and saved with the program's own writer; false
+// when `build` fails or the file cannot be written.
+bool WriteNewProject(const std::string& path, const std::function<bool(CScene&)>& build)
+{
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
+    DestroyScene();
+    CScene& scene = GetScene();
+    scene.Initialize(&canvas);
+    const bool saved = build(scene) && scene.SaveFile(path);
+    DestroyScene();
+    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
+    canvas.DestroyWindow();
+    return saved;
+}
+
 // The kinds of the objects of a saved project.
 std::vector<std::string> SavedObjectKinds(const std::string& path)
 {
@@ -1614,33 +1630,26 @@ const QRgb kPreviewSquares[3] = {qRgb(0xE0, 0x20, 0x20), qRgb(0x20, 0xB0, 0x40),
 
 bool WritePreviewProject(const CTestFolder& folder, const std::string& path)
 {
-    CWnd canvas;
-    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
-    DestroyScene();
-    CScene& scene = GetScene();
-    scene.Initialize(&canvas);
-    scene.GetProjectSet().canvasWidth = 320;
-    scene.GetProjectSet().canvasHeight = 240;
-    CFrameList* frames = scene.GetFrameList();
-    frames->InsertBlankFrame(1);
-    frames->InsertBlankFrame(2);
-    bool placed = true;
-    for (int i = 0; i < 3; ++i) {
-        QImage picture(320, 240, QImage::Format_RGB32);
-        picture.fill(qRgb(0xFF, 0xFF, 0xFF));
-        for (int y = 60; y < 180; ++y)
-            for (int x = 20 + i * 90; x < 120 + i * 90; ++x) picture.setPixel(x, y, kPreviewSquares[i]);
-        const std::string file = folder.File("square" + std::to_string(i) + ".png");
-        placed = placed && picture.save(QString::fromStdString(file)) && CreateImageObjectFromFile(file, i, i + 1, RECT{});
-        CFrameInfo info = frames->GetAt(i)->GetInfo();
-        info.delay = 80;
-        frames->GetAt(i)->SetInfo(info);
-    }
-    const bool saved = placed && scene.SaveFile(path);
-    DestroyScene();
-    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
-    canvas.DestroyWindow();
-    return saved;
+    return WriteNewProject(path, [&](CScene& scene) {
+        scene.GetProjectSet().canvasWidth = 320;
+        scene.GetProjectSet().canvasHeight = 240;
+        CFrameList* frames = scene.GetFrameList();
+        frames->InsertBlankFrame(1);
+        frames->InsertBlankFrame(2);
+        bool placed = true;
+        for (int i = 0; i < 3; ++i) {
+            QImage picture(320, 240, QImage::Format_RGB32);
+            picture.fill(qRgb(0xFF, 0xFF, 0xFF));
+            for (int y = 60; y < 180; ++y)
+                for (int x = 20 + i * 90; x < 120 + i * 90; ++x) picture.setPixel(x, y, kPreviewSquares[i]);
+            const std::string file = folder.File("square" + std::to_string(i) + ".png");
+            placed = placed && picture.save(QString::fromStdString(file)) && CreateImageObjectFromFile(file, i, i + 1, RECT{});
+            CFrameInfo info = frames->GetAt(i)->GetInfo();
+            info.delay = 80;
+            frames->GetAt(i)->SetInfo(info);
+        }
+        return placed;
+    });
 }
 
 }  // namespace
@@ -1722,23 +1731,15 @@ bool WriteLargeProject(const CTestFolder& folder, const std::string& path)
     green.fill(kFrameTwoGreen);
     const std::string checksPath = folder.File("checks.png"), greenPath = folder.File("green.png");
     if (!checks.save(QString::fromStdString(checksPath)) || !green.save(QString::fromStdString(greenPath))) return false;
-    CWnd canvas;
-    canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 320, 240, nullptr, 0);
-    DestroyScene();
-    CScene& scene = GetScene();
-    scene.Initialize(&canvas);
-    scene.GetProjectSet().canvasWidth = 2000;
-    scene.GetProjectSet().canvasHeight = 1500;
-    scene.GetProjectSet().fillColor = 0xFFFFFFFF;
-    CFrameList* frames = scene.GetFrameList();
-    frames->InsertBlankFrame(1);
-    frames->InsertBlankFrame(2);
-    const bool placed = CreateImageObjectFromFile(checksPath, 0, 1, RECT{}) && CreateImageObjectFromFile(greenPath, 1, 2, RECT{});
-    const bool saved = placed && scene.SaveFile(path);
-    DestroyScene();
-    if (GetCanvasWnd() == &canvas) SetCanvasWnd(nullptr);
-    canvas.DestroyWindow();
-    return saved;
+    return WriteNewProject(path, [&](CScene& scene) {
+        scene.GetProjectSet().canvasWidth = 2000;
+        scene.GetProjectSet().canvasHeight = 1500;
+        scene.GetProjectSet().fillColor = 0xFFFFFFFF;
+        CFrameList* frames = scene.GetFrameList();
+        frames->InsertBlankFrame(1);
+        frames->InsertBlankFrame(2);
+        return CreateImageObjectFromFile(checksPath, 0, 1, RECT{}) && CreateImageObjectFromFile(greenPath, 1, 2, RECT{});
+    });
 }
 
 // The box around the pure red pixels of `r` (the navigator's frame of the visible part).
