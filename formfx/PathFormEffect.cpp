@@ -62,7 +62,9 @@ void CPathFormEffect::SetRect(const RECT& rect)
 {
     CFormEffect::SetRect(rect);
     CBezierNodeArray& nodes = m_params.Key().nodes;
-    if (nodes.GetSize() > 1) return;
+    // An object may hand over its rectangle before its texture exists: a path seeded from that
+    // empty rectangle would be a point for good, and the picture would vanish.
+    if (nodes.GetSize() > 1 || rect.right <= rect.left) return;
     const float middle = static_cast<float>(rect.top + rect.bottom) / 2.0f;
     nodes.Add(StraightNode(static_cast<float>(rect.left), middle));
     nodes.Add(StraightNode(static_cast<float>(rect.right), middle));

@@ -41,7 +41,7 @@ public:
     int GetCategory() const override { return 1; }
     int HasStayOnly() const override { return 0; }
     // A path of at most one node gets a straight one along the middle of the rectangle, so a new
-    // effect shows the image undeformed.
+    // effect shows the image undeformed; a rectangle without width seeds nothing yet.
     void SetRect(const RECT& rect) override;
     // Edits the path with the mouse in the path's own drag loop, then writes it back to the key.
     int TrackPreview(UINT flags, CWnd* canvas, int x, int y) override;

@@ -81,6 +81,12 @@ TEST(PathForm, AFreshEffectLaysTheImageOnItsMiddleLine)
     EXPECT_EQ(e->Params().Key().nodes.GetSize(), 2);
     auto single = Effect(100, 10, {Node(5, 5)});
     EXPECT_EQ(single->Params().Key().nodes.GetSize(), 3);
+    // The object's rectangle before its texture exists seeds nothing; the real one does.
+    CPathFormEffect early;
+    early.SetRect(RECT{0, 0, 0, 0});
+    EXPECT_EQ(early.Params().Key().nodes.GetSize(), 0);
+    early.SetRect(RECT{0, 0, 50, 10});
+    EXPECT_EQ(early.Params().Key().nodes[1].point, CFPoint(50, 5));
 }
 
 TEST(PathForm, PositionSlidesTheImageAlongALongerPath)
