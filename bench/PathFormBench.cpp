@@ -6,7 +6,7 @@
 #include "formfx/NoFormEffect.h"
 #include "formfx/PathFormEffect.h"
 #include "formfx/PathStripMesh.h"
-#include "geometry/GLRenderer.h"
+#include "BenchRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/ViewTransform.h"
 
@@ -19,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1280, 1024);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
 
 GLuint Texture(int w, int h)
 {
@@ -76,7 +64,7 @@ void SetPath(CPathFormEffect& e, int w, int h, bool circle)
 // args: shape (0 S-curve, 1 circle), width, height.
 void BM_PathFormFrame(benchmark::State& state)
 {
-    Renderer();
+    BenchRenderer();
     GetViewTransform().SetIdentity(1);
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
     const GLuint texture = Texture(w, h);
