@@ -16,7 +16,7 @@
 #include "formfx/PatchMesh.h"
 #include "formfx/PatchTolerance.h"
 #include "formfx/WaterWobbleForm.h"
-#include "geometry/GLRenderer.h"
+#include "BenchRenderer.h"
 #include "geometry/Mesh2D.h"
 #include "geometry/GLTexture.h"
 #include "geometry/RenderFlags.h"
@@ -31,18 +31,6 @@
 #include <vector>
 
 namespace {
-
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1280, 1024);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
 
 // A texture of the object's size, made once per size.
 GLuint Texture(int w, int h)
@@ -108,7 +96,7 @@ std::unique_ptr<CFormEffect> Make(Kind kind)
 // args: effect kind, width, height.
 void BM_EffectFrame(benchmark::State& state)
 {
-    Renderer();
+    BenchRenderer();
     SetPatchTolerancesForQuality(1);
     GetViewTransform().SetIdentity(1);
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));

@@ -1,9 +1,12 @@
 #include "geometry/PathLength.h"
 
+#include "geometry/BezierCurveN.h"
 #include "geometry/CurveSampling.h"
 #include "geometry/FPointArray.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -84,28 +87,86 @@ float FindParamAtLength(float a, float b, const CFPoint* S, float tolerance, flo
     return FindParam(a, b, S, tolerance, t0, t1, 0);
 }
 
+void SplitSegmentAtLength(const CFPoint* S, float fraction, CFPoint left[3], CFPoint right[3])
+{
+    const float target = SegmentLength(S) * fraction;
+    CPathPointArray table;
+    SampleCurveToArray(S, table);
+    float b = 0.0f;
+    for (int i = 0; i + 1 < table.GetSize(); ++i) {
+        const CPathPoint& p = table[i];
+        const CPathPoint& q = table[i + 1];
+        if (target < p.length) continue;
+        b = q.length - p.length <= 0.001f ? p.t : p.t + (q.t - p.t) * (target - p.length) / (q.length - p.length);
+    }
+    const CFPoint p01 = LerpPoint(S[0], S[1], b), p12 = LerpPoint(S[1], S[2], b), p23 = LerpPoint(S[2], S[3], b);
+    const CFPoint p012 = LerpPoint(p01, p12, b), p123 = LerpPoint(p12, p23, b);
+    const CFPoint p0123 = LerpPoint(p012, p123, b);
+    left[0] = p01; left[1] = p012; left[2] = p0123;
+    right[0] = p0123; right[1] = p123; right[2] = p23;
+}
+
+void FindSegmentAtFraction(int m, const float* c, float fraction, int& segment, float& share)
+{
+    segment = fraction <= 0.0f ? 0 : m - 1;
+    share = fraction;
+    const float total = c[m];
+    // A path without length has no place to find: everything lies at the start.
+    if (!(total > 0.0f)) {
+        segment = 0;
+        share = 0.0f;
+        return;
+    }
+    for (int i = 0; i < m; ++i) {
+        const float c0 = c[i] / total, c1 = c[i + 1] / total;
+        if (fraction < c0) continue;
+        if (fraction <= c1) {
+            segment = i;
+            share = c1 - c0 < 0.001f ? 0.0f : (fraction - c0) / (c1 - c0);
+            return;
+        }
+    }
+}
+
+void SplitPathAtLength(const CFPoint* points, int n, float fraction, std::unique_ptr<CFPoint[]>& first,
+                       int& firstCount, std::unique_ptr<CFPoint[]>& second, int& secondCount)
+{
+    const int m = n > 0 ? (n - 1) / 3 : 0;
+    if (m <= 0) {
+        first.reset();
+        firstCount = 0;
+        secondCount = std::max(n, 0);
+        second = std::make_unique<CFPoint[]>(static_cast<std::size_t>(secondCount));
+        std::copy(points, points + secondCount, second.get());
+        return;
+    }
+    std::vector<float> c(static_cast<std::size_t>(m) + 1, 0.0f);
+    for (int i = 0; i < m; ++i) c[i + 1] = c[i] + SegmentLength(points + 3 * i);
+    int d = 0;
+    float share = 0.0f;
+    FindSegmentAtFraction(m, c.data(), fraction, d, share);
+    CFPoint left[3], right[3];
+    SplitSegmentAtLength(points + 3 * d, share, left, right);
+
+    firstCount = 3 * d + 4;
+    first = std::make_unique<CFPoint[]>(static_cast<std::size_t>(firstCount));
+    std::copy(points, points + 3 * d + 1, first.get());
+    std::copy(left, left + 3, first.get() + 3 * d + 1);
+
+    secondCount = 3 * m - 3 * d + 1;
+    second = std::make_unique<CFPoint[]>(static_cast<std::size_t>(secondCount));
+    std::copy(right, right + 3, second.get());
+    std::copy(points + 3 * d + 3, points + 3 * m + 1, second.get() + 3);
+}
+
 void MapPointOntoPath(CFPoint& out, int m, const float* lengths, const CFPoint* points, const CFPoint& point,
                       const CFRect& rect)
 {
     if (m <= 0 || !lengths || !points) return;
     const float e = (point.x - rect.left) / rect.Width();
-    const float total = lengths[m];
     int f = 0;
     float share = 0.0f;
-    // A path without length maps everything onto the start of its first segment.
-    if (total != 0.0f) {
-        f = e <= 0.0f ? 0 : m - 1;
-        share = e;
-        for (int i = 0; i < m; ++i) {
-            const float c0 = lengths[i] / total, c1 = lengths[i + 1] / total;
-            if (e < c0) continue;
-            if (e <= c1) {
-                f = i;
-                share = c1 - c0 < 0.001f ? 0.0f : (e - c0) / (c1 - c0);
-                break;
-            }
-        }
-    }
+    FindSegmentAtFraction(m, lengths, e, f, share);
     const CFPoint* segment = points + 3 * f;
     const float t = ParamAtLengthFraction(segment, share);
     const float v = (point.y - rect.top) / rect.Height() - 0.5f;
@@ -114,14 +175,9 @@ void MapPointOntoPath(CFPoint& out, int m, const float* lengths, const CFPoint* 
 
 void MapToSegmentOffset(CFPoint& out, const CFPoint* segment, const CFPoint& tv, float height)
 {
-    CFPoint p;
-    CubicPointAt(p, segment, tv.x);
-    CFPoint dir;
-    BezierTangent(dir, segment, tv.x);
-    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-    if (len > 0.0f && std::isfinite(len)) {
-        const float d = height * tv.y;
-        p = CFPoint(p.x - dir.y / len * d, p.y + dir.x / len * d);
-    }
-    out = p;
+    // The same offset rule as the strip that PathForm lays along a path.
+    CBezierCurveN curve(4);
+    curve.SetPoints(segment);
+    const float d = height * tv.y;
+    out = d >= 0.0f ? curve.OffsetPointLeft(tv.x, d) : curve.OffsetPointRight(tv.x, -d);
 }

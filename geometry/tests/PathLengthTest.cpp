@@ -104,3 +104,66 @@ TEST(PathLength, PathMapperOwnsItsArraysAndMapsOntoThePath)
     std::unique_ptr<CQuadMapper> owned = std::make_unique<CPathMapper>();
     owned.reset();  // deleted through its base
 }
+
+TEST(PathLength, SplitsASegmentAtAShareOfItsLength)
+{
+    CFPoint left[3], right[3];
+    SplitSegmentAtLength(kLine, 0.25f, left, right);
+    EXPECT_NEAR(left[2].x, 25.0f, 0.2f);
+    EXPECT_NEAR(left[2].y, 0.0f, 1e-5f);
+    EXPECT_EQ(left[2], right[0]);
+    // The parts stay straight with their handles in order along the line.
+    EXPECT_LT(left[0].x, left[1].x);
+    EXPECT_LT(right[1].x, right[2].x);
+}
+
+TEST(PathLength, SplitsAPolygonAtAShareOfItsLength)
+{
+    const CFPoint path[7] = {{0, 0}, {100.0f / 3.0f, 0}, {200.0f / 3.0f, 0}, {100, 0},
+                             {100, 100.0f / 3.0f}, {100, 200.0f / 3.0f}, {100, 100}};
+    std::unique_ptr<CFPoint[]> first, second;
+    int firstCount = 0, secondCount = 0;
+
+    // At 0: a point-sized first part at the start, the whole path after it.
+    SplitPathAtLength(path, 7, 0.0f, first, firstCount, second, secondCount);
+    ASSERT_EQ(firstCount, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(first[i], path[0]);
+    ASSERT_EQ(secondCount, 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(second[i], path[i]);
+
+    // At 1: the whole path, then a point-sized part at the end (up to the two length measures).
+    SplitPathAtLength(path, 7, 1.0f, first, firstCount, second, secondCount);
+    ASSERT_EQ(firstCount, 7);
+    ASSERT_EQ(secondCount, 4);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(first[i].x, path[i].x, 0.5f);
+        EXPECT_NEAR(first[i].y, path[i].y, 0.5f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(second[i].x, 100.0f, 0.5f);
+        EXPECT_NEAR(second[i].y, 100.0f, 0.5f);
+    }
+
+    // At 0.5 of two equal segments: at their joint.
+    SplitPathAtLength(path, 7, 0.5f, first, firstCount, second, secondCount);
+    ASSERT_EQ(firstCount, 4);
+    ASSERT_EQ(secondCount, 7);
+    EXPECT_NEAR(first[3].x, 100.0f, 0.5f);
+    EXPECT_NEAR(first[3].y, 0.0f, 0.5f);
+    EXPECT_EQ(first[3], second[0]);
+    EXPECT_EQ(second[6], path[6]);
+}
+
+TEST(PathLength, TinySegmentsGiveTheirStart)
+{
+    // The first segment holds 0.05 of 100.05: a place inside it maps onto its start.
+    const float lengths[3] = {0.0f, 0.05f, 100.05f};
+    int segment = -1;
+    float share = -1.0f;
+    FindSegmentAtFraction(2, lengths, 0.0002f, segment, share);
+    EXPECT_EQ(segment, 0);
+    EXPECT_EQ(share, 0.0f);
+    FindSegmentAtFraction(2, lengths, 0.5f, segment, share);
+    EXPECT_EQ(segment, 1);
+    EXPECT_NEAR(share, (0.5f - 0.05f / 100.05f) / (1.0f - 0.05f / 100.05f), 1e-5f);
+}

@@ -6,6 +6,7 @@
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/PathFormEffect.h"
 #include "formfx/TwirlEffect.h"
 #include "formfx/WaterWobbleForm.h"
 #include "gif/tests/GifTestUtil.h"
@@ -318,6 +319,75 @@ TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders
     GetScene().SetFrameRange(0, 7);
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("fly.gif")), plainFrames, 7, {0, 1, 5});
+}
+
+TEST_F(FormEffectsFromTheMenuTest, PathFormIsTheLastEffectAndSlidesThePictureAlongItsPathIntoTheGif)
+{
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
+    EXPECT_EQ(CFormEffectRegistry::Instance().List().back().id, CPathFormEffect::kTypeId);
+
+    CModalScript::Reset();
+    Choose(CPathFormEffect::kTypeId, 0, 5, 0);
+    auto* effect = dynamic_cast<CPathFormEffect*>(picture->GetFormEffect());
+    ASSERT_NE(effect, nullptr);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().flags, 1367u);
+    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+    CEffectSettingsDlg* dialog = effect->GetSettingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTemplateId(), 1461);
+    EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), CPathFormEffect::kTypeId);
+    CRect area, shown;
+    page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+    dialog->GetWindowRect(&shown);
+    EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+    ASSERT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 2);
+
+    // A gentle S about 1.6 times the picture's width; Position 0 at frame 0, 100 at frame 5.
+    const RECT r = effect->GetRect();
+    const float x0 = static_cast<float>(r.left), y0 = static_cast<float>(r.top);
+    auto node = [](CFPoint p, CFPoint in, CFPoint out) {
+        CPathNode n;
+        n.point = p;
+        n.control1 = in;
+        n.control2 = out;
+        n.smooth = 1;
+        return n;
+    };
+    CBezierNodeArray s;
+    s.Add(node({x0 - 30, y0 + 60}, {x0 - 30, y0 + 60}, {x0 + 20, y0 + 20}));
+    s.Add(node({x0 + 66, y0 + 50}, {x0 + 36, y0 + 74}, {x0 + 96, y0 + 26}));
+    s.Add(node({x0 + 166, y0 + 40}, {x0 + 116, y0 + 80}, {x0 + 166, y0 + 40}));
+    for (const auto& [frameIndex, position] : {std::pair{0, 0.0f}, std::pair{5, 100.0f}}) {
+        effect->Params().Key().nodes.Copy(s);
+        effect->Params().Key().position = position;
+        picture->SetFrame(frameIndex, 1);
+    }
+    // Between the keys the position tweens and the path stays.
+    picture->SetFrame(2, 0);
+    EXPECT_FLOAT_EQ(effect->Params().Key().position, 40.0f);
+    EXPECT_EQ(effect->Params().Key().nodes.GetSize(), 3);
+    picture->SetFrame(0, 0);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    const std::vector<std::vector<DWORD>> frames = Export(folder.File("pathform.gif"));
+    ExpectRenderedFrames(frames, plainFrames, 6, {0, 1, 2, 3, 4, 5});
+
+    // The picture travels to the right along the path, frame by frame.
+    double previous = -1.0;
+    for (const auto& f : frames) {
+        double sum = 0.0, count = 0.0;
+        for (int y = 0; y < golden::kCanvasHeight; ++y)
+            for (int x = 0; x < golden::kCanvasWidth; ++x)
+                if ((f[static_cast<size_t>(y * golden::kCanvasWidth + x)] & 0xFFFFFFu) != 0) {
+                    sum += x;
+                    count += 1.0;
+                }
+        ASSERT_GT(count, 0.0);
+        EXPECT_GT(sum / count, previous + 1.0);
+        previous = sum / count;
+    }
 }
 
 TEST_F(FormEffectsFromTheMenuTest, Rotate3DSitsUnderThe3DFormEffectsAndExportsTurning)

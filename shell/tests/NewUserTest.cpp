@@ -1546,6 +1546,40 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
 }
 
+// ---- The picture laid along a path -------------------------------------------------------
+
+// A striped picture selected, Effect > 2D Form Effect > PathForm (the last item) with "Keyframes
+// Setup" confirmed: the page shows Position and the six path tools, and the fresh path along the
+// picture's middle leaves the picture as it was.
+TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(690); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage selected = d.selected;
+
+    // Effect > 2D Form Effect: up from the first item wraps round to the last, "PathForm".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Up"});
+    desk.Shot("pathform-in-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage chosen = desk.SettledShot("pathform-chosen", screen, 15000, &selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show PathForm's settings";
+    EXPECT_LT(ChangedShare(selected, chosen, canvas), 0.02) << "a fresh path moved the picture";
+
+    desk.Keep({"pathform-in-menu", "pathform-chosen"});
+}
+
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
 
 // A checked picture selected, Effect > 3D Form Effect > Rotate 3D with "Keyframes Setup"
