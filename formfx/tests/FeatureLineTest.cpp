@@ -3,7 +3,7 @@
 
 #include "formfx/FeatureLineEditor.h"
 #include "formfx/tests/EffectTestUtil.h"
-#include "geometry/FileVersion.h"
+#include "geometry/ScopedFileBuild.h"
 #include "platform/Archive.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
@@ -20,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-class BuildScope {
-public:
-    explicit BuildScope(int build) : m_saved(g_FileVersion) { g_FileVersion.dwProductVersionLS = static_cast<DWORD>(build) << 16; }
-    ~BuildScope() { g_FileVersion = m_saved; }
-
-private:
-    VS_FIXEDFILEINFO m_saved;
-};
 
 CFeatureLine& AddLine(CFeatureLineEditor& set, std::vector<CFPoint> points, int closed = 0, int mask = 0)
 {
@@ -90,7 +81,7 @@ TEST(FeatureLineTest, StoredLayoutAndOldBuilds)
     old.insert(old.end(), reinterpret_cast<const BYTE*>(xy), reinterpret_cast<const BYTE*>(xy) + 8);
     CFeatureLineEditor loaded;
     {
-        BuildScope build(20);
+        CScopedFileBuild build(20);
         LoadInto(loaded, old);
     }
     ASSERT_EQ(loaded.GetLineArray().size(), 1u);
