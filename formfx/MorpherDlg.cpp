@@ -2,17 +2,38 @@
 
 #include "formfx/Morpher.h"
 #include "geometry/ValueControl.h"
+#include "gif/ImageFileDlg.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectUndo.h"
 #include "model/Scene.h"
+#include "platform/DataFile.h"
+#include "platform/HomeFolder.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace {
 
-MorpherImageChooser g_chooser = nullptr;
+constexpr const char* kImageFilter =
+    "All Formats|*.JPG;*.GIF;*.TGA;*.BMP;*.PCX;*.ICO;*.PNG;*.PSD;*.TIF;*.EMF;*.WMF;*.WBMP|JPG(*.JPG)|*.jpg|GIF(*.GIF)|*.gif|"
+    "BMP(*.BMP)|*.bmp|TGA(*.TGA)|*.tga|PCX(*.PCX)|*.pcx|PNG(*.PNG)|*.png|PSD(*.PSD)|*.psd|WMF(*.WMF)|*.wmf|EMF(*.EMF)|*.emf|"
+    "TIFF(*.TIF)|*.tif|ICO(*.ICO)|*.ico|WBMP(*.WBMP)|*.wbmp||";
+constexpr const char* kFolderRecord = "ImageFilePath";
+
+// The program's image file dialog, starting in the folder chosen last.
+std::string RunImageFileDialog(CWnd* parent)
+{
+    std::string folder;
+    if (!LoadStringRecord(kFolderRecord, folder) || folder.empty()) folder = GetHomeFolder() + "/";
+    CImageFileDlg dialog(TRUE, "*.tga", nullptr, OFN_HIDEREADONLY, kImageFilter, parent);
+    dialog.m_ofn.lpstrTitle = "Image File";
+    dialog.m_ofn.lpstrInitialDir = folder;
+    if (dialog.DoModal() != IDOK) return {};
+    return dialog.GetPathName();
+}
+
+MorpherImageChooser g_chooser = &RunImageFileDialog;
 
 constexpr int kMinZoom = 25;
 constexpr int kMaxZoom = 400;
@@ -30,7 +51,7 @@ constexpr ToolButton kButtons[] = {
 
 } // namespace
 
-void SetMorpherImageChooser(MorpherImageChooser chooser) { g_chooser = chooser; }
+void SetMorpherImageChooser(MorpherImageChooser chooser) { g_chooser = chooser ? chooser : &RunImageFileDialog; }
 
 BEGIN_MESSAGE_MAP(CMorpherDlg, CEffectSettingsDlg)
     ON_WM_HSCROLL()
@@ -192,6 +213,7 @@ void CMorpherDlg::ChooseDestination()
         effect->SetDestinationPath(path, true);
         effect->Refresh();
         RecordCurrentObjectUndo();
+        SaveStringRecord(kFolderRecord, path.substr(0, path.rfind('/') + 1));
     }
     NotifyChanged();
 }

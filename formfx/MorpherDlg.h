@@ -13,9 +13,9 @@
 
 class CMorpher;
 
-// The destination picture's chooser; the program installs its image file dialog ("Image File",
-// starting in and remembering the "ImageFilePath" folder). It returns the chosen path, or an
-// empty string when the user cancelled.
+// The destination picture's chooser: the image file dialog ("Image File", starting in the
+// "ImageFilePath" folder) unless a test installs another; null puts the dialog back. It returns
+// the chosen path, or an empty string when the user cancelled.
 using MorpherImageChooser = std::string (*)(CWnd* parent);
 void SetMorpherImageChooser(MorpherImageChooser chooser);
 
