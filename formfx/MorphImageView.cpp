@@ -142,8 +142,9 @@ void CMorphImageView::Paint(CDC* dc)
 void CMorphImageView::Redraw()
 {
     if (!GetSafeHwnd()) return;
-    CClientDC dc(this);
-    Paint(&dc);
+    // Painting happens in the paint message; ask for one now.
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 void CMorphImageView::OnPaint()

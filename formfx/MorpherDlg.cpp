@@ -118,6 +118,8 @@ BOOL CMorpherDlg::OnInitDialog()
     }
     // The program's tool bar control stands in for the common one.
     m_toolbar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, RECT{}, kToolbarId);
+    // Its commands come here rather than to the main frame.
+    m_toolbar.SetOwner(this);
     UINT ids[std::size(kButtons)];
     for (size_t i = 0; i < std::size(kButtons); ++i) ids[i] = static_cast<UINT>(kButtons[i].id);
     m_toolbar.SetSizes(SIZE{18, 18}, SIZE{16, 16});
