@@ -8,6 +8,7 @@
 #include "formfx/FeatureForm.h"
 #include "formfx/FeatureMask.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/Morpher.h"
 #include "formfx/MultitextureExtensions.h"
 #include "formfx/NoFormEffect.h"
 #include "formfx/tests/EffectTestUtil.h"
@@ -16,6 +17,7 @@
 #include "geometry/ValueControl.h"
 #include "model/Comandmanger.h"
 #include "model/KeySet.h"
+#include "model/ObjectFactory.h"
 #include "model/KeyTrack.h"
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
@@ -351,4 +353,65 @@ TEST_F(FeatureFormTest, ThePageButtonsMakeOneUndoPairAndNotify)
     EXPECT_EQ(GetComandManager().GetUndoCount(), before + 2);
     dialog.reset();
     page.DestroyWindow();
+}
+
+// Objects carrying either effect, with lines and keys, read back unchanged through the object
+// record; VX_WRITE_FUZZ_SEEDS=<folder> writes them as seeds of the object fuzz target.
+TEST_F(FeatureFormTest, ObjectsWithFeatureFormOrMorpherReadBackUnchanged)
+{
+    CScene& s = GoldenScene(20);
+    for (int id : {kFeatureFormTypeId, kMorpherTypeId}) {
+        CGraphObj* o = AddSelectedEllipse(s, 0, 20);
+        InOutPattern pattern;
+        pattern.in = 5;
+        pattern.out = 5;
+        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id), &pattern);
+        if (auto* f = dynamic_cast<CFeatureForm*>(o->GetFormEffect())) {
+            for (CFeatureLineEditor* set : f->KeySets()) AddLine(*set, {{1, 2}, {20, 30}, {5, 25}}, 1, 1);
+            AddLine(f->FeatureLines(), {{1, 2}, {20, 30}, {5, 25}}, 1, 1);
+            f->SetMaskEdge(10);
+        }
+        if (auto* m = dynamic_cast<CMorpher*>(o->GetFormEffect())) {
+            AddLine(m->SourceLines(), {{1, 2}, {20, 30}});
+            AddLine(m->DestinationLines(), {{3, 4}, {22, 33}});
+            m->SetWarpOnly(1);
+        }
+        auto store = [](CGraphObj& object) {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                ar.WriteString(object.GetTypeName());
+                object.Serialize(ar);
+            }
+            std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+            file.Seek(0, CFile::begin);
+            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+            return bytes;
+        };
+        auto load = [](const std::vector<BYTE>& bytes) {
+            CMemFile file;
+            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            file.Seek(0, CFile::begin);
+            CArchive ar(&file, CArchive::load);
+            std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
+            if (read) read->Serialize(ar);
+            return read;
+        };
+        const std::vector<BYTE> record = store(*o);
+        std::unique_ptr<CGraphObj> read = load(record);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->GetFormEffect(), nullptr);
+        EXPECT_EQ(read->GetFormEffect()->GetType(), id);
+        const std::vector<BYTE> once = store(*read);
+        std::unique_ptr<CGraphObj> again = load(once);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(store(*again) == once) << id;
+        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
+            const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id) + "_keys";
+            if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(record.data(), 1, record.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
 }
