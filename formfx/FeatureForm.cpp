@@ -31,27 +31,6 @@ int g_activeSet = 0;
 int g_editState = kFeatureNewLines;
 int (*g_editToolQuery)() = nullptr;
 
-bool SameStructure(const CFeatureLineArray& a, const CFeatureLineArray& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i]->points.GetSize() != b[i]->points.GetSize()) return false;
-    return true;
-}
-
-std::unique_ptr<CFeatureLine> FrameLine(const RECT& r)
-{
-    auto frame = std::make_unique<CFeatureLine>();
-    frame->closed = 1;
-    const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
-    const float rr = static_cast<float>(r.right), b = static_cast<float>(r.bottom);
-    frame->points.Add(CFPoint(l, t));
-    frame->points.Add(CFPoint(l, b));
-    frame->points.Add(CFPoint(rr, b));
-    frame->points.Add(CFPoint(rr, t));
-    return frame;
-}
-
 // Point i of the line becomes old point (k + i) mod n.
 void RotatePoints(CFeatureLine& line, int k)
 {
@@ -62,16 +41,6 @@ void RotatePoints(CFeatureLine& line, int k)
     rotated.SetSize(n);
     for (int i = 0; i < n; ++i) rotated[i] = line.points[(k + i) % n];
     line.points.Swap(rotated);
-}
-
-void InsertPoint(CFeatureLineEditor& set, int32_t line, int32_t point, const CFPoint& p)
-{
-    CFeatureLine* l = set.LineAt(line);
-    if (!l || point < 0 || point > l->points.GetSize()) return;
-    if (point == l->points.GetSize())
-        l->points.Add(p);
-    else
-        l->points.InsertAt(point, p);
 }
 
 void CopyLastLine(const CFeatureLineEditor& from, CFeatureLineEditor& to, bool append)
@@ -154,12 +123,12 @@ std::unique_ptr<CMesh> CFeatureForm::CreateMesh()
                          (IsIdleRendering() || !playing);
     CFeatureLineArray texture;
     m_feature.GetLines(texture);
-    texture.push_back(FrameLine(m_rect));
+    texture.push_back(MakeFrameLine(m_rect));
     CFeatureLineArray position;
     (editing ? static_cast<CFeatureLineEditor&>(m_feature) : m_form).GetLines(position);
-    position.push_back(FrameLine(m_rect));
+    position.push_back(MakeFrameLine(m_rect));
     // A set of another structure (a damaged or hand-made file) leaves the picture undeformed.
-    if (!SameStructure(texture, position)) position = CopyFeatureLines(texture);
+    if (!SamePointCounts(texture, position)) position = CopyFeatureLines(texture);
     CTriangulator triangulator;
     triangulator.Build(texture);
     triangulator.Sweep();
@@ -362,8 +331,8 @@ void CFeatureForm::Listener::OnPointInserted(CFeatureLineEditor& editor, const C
 {
     const CFPoint* p = editor.PointAt({hit.line, hit.point});
     const CFPoint position = p ? *p : hit.point2;
-    InsertPoint(m_owner.OtherSet(editor), hit.line, hit.point, position);
-    for (CFeatureFormKey* key : m_owner.TrackKeys()) InsertPoint(*key, hit.line, hit.point, position);
+    m_owner.OtherSet(editor).InsertPointAt(hit.line, hit.point, position);
+    for (CFeatureFormKey* key : m_owner.TrackKeys()) key->InsertPointAt(hit.line, hit.point, position);
     m_owner.m_retriangulate = 1;
 }
 

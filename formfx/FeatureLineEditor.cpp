@@ -80,6 +80,16 @@ CFeatureLine* CFeatureLineEditor::LineAt(int32_t line)
     return m_lines[static_cast<size_t>(line)].get();
 }
 
+void CFeatureLineEditor::InsertPointAt(int32_t line, int32_t point, const CFPoint& p)
+{
+    CFeatureLine* l = LineAt(line);
+    if (!l || point < 0 || point > l->points.GetSize()) return;
+    if (point == l->points.GetSize())
+        l->points.Add(p);
+    else
+        l->points.InsertAt(point, p);
+}
+
 CFPoint* CFeatureLineEditor::PointAt(const CLinePointRef& ref)
 {
     CFeatureLine* line = LineAt(ref.line);

@@ -120,6 +120,9 @@ public:
     // The point a pair names, null when the pair is out of range.
     CFPoint* PointAt(const CLinePointRef& ref);
     CFeatureLine* LineAt(int32_t line);
+    // Inserts p as point `point` of the line (appends at the line's end); a pair out of range
+    // changes nothing.
+    void InsertPointAt(int32_t line, int32_t point, const CFPoint& p);
 
     void OnMouseMoveView(int x, int y);
     void ToggleMaskAt(int x, int y);

@@ -23,38 +23,7 @@ const CFormEffectRegistrar<CMorpher> g_registrar(1, &CMorpherKey::CreateDefault)
 
 constexpr int kLatticeCount = 16;
 
-std::unique_ptr<CFeatureLine> FrameLine(const RECT& r)
-{
-    auto frame = std::make_unique<CFeatureLine>();
-    frame->closed = 1;
-    const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
-    const float rr = static_cast<float>(r.right), b = static_cast<float>(r.bottom);
-    frame->points.Add(CFPoint(l, t));
-    frame->points.Add(CFPoint(l, b));
-    frame->points.Add(CFPoint(rr, b));
-    frame->points.Add(CFPoint(rr, t));
-    return frame;
-}
-
-bool SamePointCounts(const CFeatureLineArray& a, const CFeatureLineArray& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i]->points.GetSize() != b[i]->points.GetSize()) return false;
-    return true;
-}
-
 RECT AtOrigin(const RECT& r) { return RECT{0, 0, r.right - r.left, r.bottom - r.top}; }
-
-void InsertPoint(CFeatureLineEditor& set, int32_t line, int32_t point, const CFPoint& p)
-{
-    CFeatureLine* l = set.LineAt(line);
-    if (!l || point < 0 || point > l->points.GetSize()) return;
-    if (point == l->points.GetSize())
-        l->points.Add(p);
-    else
-        l->points.InsertAt(point, p);
-}
 
 } // namespace
 
@@ -155,7 +124,7 @@ std::unique_ptr<CMesh2D> CMorpher::BuildMorphMesh(const CFeatureLineEditor& line
     // Sets of different shapes (a damaged file) keep the picture where it is.
     if (!SamePointCounts(h, l)) l = CopyFeatureLines(h);
     if (!SamePointCounts(h, p)) p = CopyFeatureLines(h);
-    for (CFeatureLineArray* set : {&h, &p, &l}) set->push_back(FrameLine(m_rect));
+    for (CFeatureLineArray* set : {&h, &p, &l}) set->push_back(MakeFrameLine(m_rect));
     CTriangulator triangulator;
     triangulator.Build(h);
     triangulator.Sweep();
@@ -377,7 +346,7 @@ void CMorpher::Listener::OnDeleteSelection()
 void CMorpher::Listener::OnPointInserted(CFeatureLineEditor& editor, const CFeatureLineHit& hit)
 {
     const CFPoint* p = editor.PointAt({hit.line, hit.point});
-    InsertPoint(m_owner.OtherSet(editor), hit.line, hit.point, p ? *p : hit.point2);
+    m_owner.OtherSet(editor).InsertPointAt(hit.line, hit.point, p ? *p : hit.point2);
     m_owner.Refresh();
 }
 

@@ -75,3 +75,24 @@ CFeatureLineArray CopyFeatureLines(const CFeatureLineArray& lines)
     }
     return out;
 }
+
+bool SamePointCounts(const CFeatureLineArray& a, const CFeatureLineArray& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]->points.GetSize() != b[i]->points.GetSize()) return false;
+    return true;
+}
+
+std::unique_ptr<CFeatureLine> MakeFrameLine(const RECT& r)
+{
+    auto frame = std::make_unique<CFeatureLine>();
+    frame->closed = 1;
+    const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
+    const float rr = static_cast<float>(r.right), b = static_cast<float>(r.bottom);
+    frame->points.Add(CFPoint(l, t));
+    frame->points.Add(CFPoint(l, b));
+    frame->points.Add(CFPoint(rr, b));
+    frame->points.Add(CFPoint(rr, t));
+    return frame;
+}

@@ -4,6 +4,7 @@
 // morphing effects triangulate sets of them into textured meshes.
 
 #include "geometry/FPointArray.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,3 +35,8 @@ using CFeatureLineArray = std::vector<std::unique_ptr<CFeatureLine>>;
 
 // Deep copy of a set of lines.
 CFeatureLineArray CopyFeatureLines(const CFeatureLineArray& lines);
+// 1 when both sets have as many lines and corresponding lines as many points.
+bool SamePointCounts(const CFeatureLineArray& a, const CFeatureLineArray& b);
+// The closed line around a rectangle that the mesh effects append to their lines: (left, top),
+// (left, bottom), (right, bottom), (right, top), the order the triangulator needs.
+std::unique_ptr<CFeatureLine> MakeFrameLine(const RECT& r);

@@ -12,6 +12,7 @@
 #include "formfx/MultitextureExtensions.h"
 #include "formfx/NoFormEffect.h"
 #include "formfx/tests/EffectTestUtil.h"
+#include "formfx/tests/FeatureLineTestUtil.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/Mesh2D.h"
 #include "geometry/ValueControl.h"
@@ -32,15 +33,6 @@ namespace {
 
 const std::string kGoldens = golden::GoldenFolder(VEXALOOM_SOURCE_DIR, "formfx");
 
-CFeatureLine& AddLine(CFeatureLineEditor& set, std::vector<CFPoint> points, int closed = 0, int mask = 0)
-{
-    auto line = std::make_unique<CFeatureLine>();
-    line->closed = closed;
-    line->mask = mask;
-    for (const CFPoint& p : points) line->points.Add(p);
-    set.GetLineArray().push_back(std::move(line));
-    return *set.GetLineArray().back();
-}
 
 DWORD Alpha(DWORD px) { return px >> 24; }
 

@@ -3,6 +3,7 @@
 
 #include "formfx/FeatureLineEditor.h"
 #include "formfx/tests/EffectTestUtil.h"
+#include "formfx/tests/FeatureLineTestUtil.h"
 #include "geometry/ScopedFileBuild.h"
 #include "platform/Archive.h"
 #include "platform/Bitmap.h"
@@ -21,15 +22,6 @@
 
 namespace {
 
-CFeatureLine& AddLine(CFeatureLineEditor& set, std::vector<CFPoint> points, int closed = 0, int mask = 0)
-{
-    auto line = std::make_unique<CFeatureLine>();
-    line->closed = closed;
-    line->mask = mask;
-    for (const CFPoint& p : points) line->points.Add(p);
-    set.GetLineArray().push_back(std::move(line));
-    return *set.GetLineArray().back();
-}
 
 std::vector<CFPoint> Points(const CFeatureLine& line) { return {line.points.begin(), line.points.end()}; }
 

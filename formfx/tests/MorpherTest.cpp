@@ -8,6 +8,7 @@
 #include "formfx/Morpher.h"
 #include "formfx/NoFormEffect.h"
 #include "formfx/tests/EffectTestUtil.h"
+#include "formfx/tests/FeatureLineTestUtil.h"
 #include "geometry/Mesh2D.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
@@ -27,14 +28,6 @@ namespace {
 
 const std::string kGoldens = golden::GoldenFolder(VEXALOOM_SOURCE_DIR, "formfx");
 
-CFeatureLine& AddLine(CFeatureLineEditor& set, std::vector<CFPoint> points, int closed = 0)
-{
-    auto line = std::make_unique<CFeatureLine>();
-    line->closed = closed;
-    for (const CFPoint& p : points) line->points.Add(p);
-    set.GetLineArray().push_back(std::move(line));
-    return *set.GetLineArray().back();
-}
 
 // A picture of wide vertical stripes, saved where the test can find it.
 std::string SaveStripes(const std::string& name, int w, int h)
