@@ -182,3 +182,10 @@ void GLMultiTexCoord2fARB(unsigned target, float s, float t)
     static Fn fn = reinterpret_cast<Fn>(GLGetProcAddress("glMultiTexCoord2fARB"));
     if (fn) fn(target, s, t);
 }
+
+void GLClientActiveTextureARB(unsigned texture)
+{
+    using Fn = void (*)(unsigned);
+    static Fn fn = reinterpret_cast<Fn>(GLGetProcAddress("glClientActiveTextureARB"));
+    if (fn) fn(texture);
+}

@@ -47,3 +47,4 @@ void* GLGetProcAddress(const char* name);
 // entry they do nothing.
 void GLActiveTextureARB(unsigned texture);
 void GLMultiTexCoord2fARB(unsigned target, float s, float t);
+void GLClientActiveTextureARB(unsigned texture);

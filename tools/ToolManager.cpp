@@ -1,5 +1,6 @@
 #include "tools/ToolManager.h"
 
+#include "formfx/FeatureForm.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -12,7 +13,17 @@
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 
-CToolManager::CToolManager() = default;
+namespace {
+// Feature Form shows its object undeformed while its feature lines are edited with the FFD tool.
+int IsFormEditToolCurrent()
+{
+    CScene* scene = FindScene();
+    CTool* tool = scene ? scene->GetCurrentTool() : nullptr;
+    return tool && tool->GetId() == 376 ? 1 : 0;
+}
+} // namespace
+
+CToolManager::CToolManager() { SetFormEditToolQuery(&IsFormEditToolCurrent); }
 
 CToolManager::~CToolManager()
 {

@@ -1578,6 +1578,48 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     EXPECT_LT(ChangedShare(selected, chosen, canvas), 0.02) << "a fresh path moved the picture";
 
     desk.Keep({"pathform-in-menu", "pathform-chosen"});
+
+// ---- Morpher chosen from the Effect menu and a line drawn in its panel -------------------
+
+// A striped picture selected, Effect > 2D Form Effect > Morpher (second in id order) with
+// "Keyframes Setup" confirmed: the panel shows the picture twice with the toolbar above; with
+// "Add New feature Line" a line is drawn over the upper picture and ended with a right click.
+TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(727); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window;
+    const QImage selected = d.selected;
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage panel = desk.SettledShot("morpher-panel", screen, 15000, &selected);
+    const Rect page{window.x, window.y + 120, 215, 600};
+    EXPECT_GT(ChangedShare(selected, panel, page), 0.1) << "the effect page did not show the Morpher's panel";
+
+    // The toolbar's second button, "Add New feature Line", then three clicks over the upper
+    // picture and a right click to end the line.
+    // The toolbar sits right below the effect list, the upper picture right below it.
+    const int barY = window.y + 173, buttonX = window.x + 45;
+    desk.Click(buttonX, barY);
+    const int viewX = window.x + 30, viewY = window.y + 240;
+    desk.Click(viewX, viewY);
+    desk.Click(viewX + 60, viewY + 30);
+    desk.Click(viewX + 110, viewY);
+    desk.Xdo({"mousemove", std::to_string(viewX + 110), std::to_string(viewY), "sleep", "0.1", "click", "3"});
+    const QImage drawn = desk.SettledShot("morpher-line", screen, 15000, &panel);
+    const Rect upperPicture{window.x, window.y + 190, 190, 200};
+    EXPECT_GT(ChangedShare(panel, drawn, upperPicture), 0.001) << "no line showed over the upper picture";
+    desk.Keep({"morpher-panel", "morpher-line"});
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------

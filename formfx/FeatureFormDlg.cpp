@@ -1,0 +1,108 @@
+#include "formfx/FeatureFormDlg.h"
+
+#include "formfx/FeatureForm.h"
+#include "geometry/ValueControl.h"
+#include "model/ObjectUndo.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kMaskEdgeMax = 100;
+} // namespace
+
+CFeatureFormDlg::~CFeatureFormDlg() = default;
+
+CFeatureForm* CFeatureFormDlg::Effect() const { return dynamic_cast<CFeatureForm*>(GetEffect()); }
+
+BOOL CFeatureFormDlg::OnInitDialog()
+{
+    CEffectSettingsDlg::OnInitDialog();
+    SetSliderEditRange(this, kMaskEdge, 0, kMaskEdgeMax);
+    UpdateFromEffect();
+    return TRUE;
+}
+
+void CFeatureFormDlg::UpdateFromEffect()
+{
+    if (GetSafeHwnd()) UpdateData(FALSE);
+}
+
+void CFeatureFormDlg::DoDataExchange(CDataExchange* dx)
+{
+    CEffectSettingsDlg::DoDataExchange(dx);
+    CFeatureForm* effect = Effect();
+    if (!effect) return;
+    int set = GetFeatureFormActiveSet();
+    int state = GetFeatureFormEditState();
+    int edge = effect->GetMaskEdge();
+    DDX_Radio(dx, kFeatureSet, set);
+    DDX_Radio(dx, kNewLines, state);
+    DDX_SliderEditInt(dx, kMaskEdge, edge);
+    if (dx->m_bSaveAndValidate) {
+        if (set >= 0) SetFeatureFormActiveSet(set);
+        if (state >= 0) SetFeatureFormEditState(state);
+        effect->SetMaskEdge(std::clamp(edge, 0, kMaskEdgeMax));
+    }
+}
+
+void CFeatureFormDlg::NotifyChanged()
+{
+    NMHDR header{};
+    header.hwndFrom = GetSafeHwnd();
+    header.idFrom = 0;
+    header.code = static_cast<UINT>(EFFECTNOTIFY_CHANGED);
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
+BOOL CFeatureFormDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    CFeatureForm* effect = Effect();
+    switch (id) {
+    case kFeatureSet:
+    case kFormSet:
+    case kNewLines:
+    case kModifyLines:
+    case kDeleteLines:
+        if (code != BN_CLICKED) break;
+        if (!effect) return TRUE;
+        UpdateData(TRUE);
+        effect->GetListener().OnRedraw();
+        NotifyChanged();
+        return TRUE;
+    case kMaskEdge:
+        // Only the end of a change counts; the new edge shows from the next mask rebuild.
+        if (code != CCN_ENDCHANGE) return code == CCN_BEGINCHANGE || code == CCN_CHANGE ? TRUE : CEffectSettingsDlg::OnCommand(wParam, lParam);
+        if (!effect) return TRUE;
+        SaveUndoOfSelectedObject();
+        UpdateData(TRUE);
+        effect->SetDirty(1);
+        effect->GetListener().OnRedraw();
+        NotifyChanged();
+        RecordCurrentObjectUndo();
+        return TRUE;
+    case kDeletePoints:
+    case kResetDeform:
+    case kResetSelected:
+        if (code != BN_CLICKED) break;
+        if (!effect) return TRUE;
+        SaveUndoOfSelectedObject();
+        if (id == kDeletePoints) {
+            effect->DeleteSelectedEverywhere();
+            effect->GetListener().OnRedraw();
+        } else if (id == kResetDeform) {
+            effect->ResetDeform();
+            effect->SetDirty(1);
+        } else {
+            effect->ResetSelectedPoints();
+            effect->GetListener().OnRedraw();
+        }
+        NotifyChanged();
+        RecordCurrentObjectUndo();
+        return TRUE;
+    default:
+        break;
+    }
+    return CEffectSettingsDlg::OnCommand(wParam, lParam);
+}
