@@ -21,6 +21,7 @@
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/ComboBox.h"
+#include "platform/DataFile.h"
 #include "platform/ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,120 @@ TEST_F(TileTransitionImageTest, AnUnreadableImageIsToldOnceAndLeavesTheObjectOnB
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, missing + " cound not be load!");
     EXPECT_EQ(effect.GetImageFile(), "");
+}
+
+TEST_F(TileTransitionImageTest, APathStoredInTheOldCodePageFindsItsFile)
+{
+    // "中.png": GBK D6 D0 (not UTF-8), UTF-8 E4 B8 AD.
+    const std::string onDisk = folder.Write("\xE4\xB8\xAD.png", 40, 30, 0xFF00FF00u);
+    CTileTransitionEffect writer;
+    writer.SetImageFile((folder.path / "\xD6\xD0.png").string()); // kept: no source image yet
+    CTileTransitionEffect loaded;
+    LoadEffect(loaded, StoreEffect(writer));
+    EXPECT_EQ(loaded.GetImageFile(), onDisk);
+    loaded.SetRect(RECT{0, 0, 40, 30});
+    loaded.SetDirty(1);
+    loaded.SetSourceImage(&source);
+    EXPECT_NE(loaded.GetTransitionTexture(), nullptr);
+    EXPECT_EQ(GetStatusText(), "");
+}
+
+class TilePageTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        RegisterCustomControls(nullptr);
+        AfxInstallWindowMessageBox();
+        CModalScript::Reset();
+        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+    }
+    void TearDown() override
+    {
+        CModalScript::Reset();
+        page.DestroyWindow();
+        SceneTest::TearDown();
+    }
+    // A selected object carrying the effect, and its page.
+    std::unique_ptr<CEffectSettingsDlg> Open(int id, CFormEffect*& effect)
+    {
+        CGraphObj* o = AddSelectedEllipse(InitializedScene(), 0, 10);
+        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
+        effect = o->GetFormEffect();
+        std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
+        GetComandManager().Clear();
+        return dialog;
+    }
+
+    CCountingPage page;
+    PictureFolder folder;
+};
+
+TEST_F(TilePageTest, TheStyleListAndCountsMakeOneUndoStepEach)
+{
+    struct Case {
+        int id, templateId, styles;
+    } cases[] = {{1001, 1434, 5}, {10000, 1413, 4}};
+    for (const Case& c : cases) {
+        CFormEffect* effect = nullptr;
+        std::unique_ptr<CEffectSettingsDlg> dialog = Open(c.id, effect);
+        ASSERT_NE(dialog, nullptr) << c.id;
+        EXPECT_EQ(dialog->GetTemplateId(), c.templateId);
+        auto* list = dynamic_cast<CComboBox*>(dialog->GetDlgItem(630));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), c.styles);
+        for (int id : {1046, 1047}) {
+            auto* slider = dynamic_cast<CSliderCtrlEdit*>(dialog->GetDlgItem(id));
+            ASSERT_NE(slider, nullptr) << id;
+            EXPECT_EQ(slider->m_minimum, 1.0f);
+            EXPECT_EQ(slider->m_maximum, 10.0f);
+        }
+        auto* layout = dynamic_cast<CTileLayout*>(effect);
+        ASSERT_NE(layout, nullptr);
+        const int changes = page.changes;
+        list->SetCurSel(c.styles - 1);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(630, CBN_SELCHANGE), 0);
+        EXPECT_EQ(layout->style, c.styles - 1);
+        EXPECT_EQ(page.changes, changes + 1);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+        dialog.reset();
+        DestroyScene();
+    }
+}
+
+TEST_F(TilePageTest, TheTransitionImageButton)
+{
+    CFormEffect* effect = nullptr;
+    std::unique_ptr<CEffectSettingsDlg> dialog = Open(10000, effect);
+    ASSERT_NE(dialog, nullptr);
+    auto* transition = dynamic_cast<CTileTransitionEffect*>(effect);
+    ASSERT_NE(transition, nullptr);
+    const std::string path = folder.Write("second.png", 30, 20, 0xFFFF0000u);
+
+    // Cancel changes nothing but still tells the page.
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), 0);
+    EXPECT_EQ(page.changes, 1);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    const auto shown = CModalScript::Records(ModalKind::FileDialog);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Image File");
+    EXPECT_EQ(shown[0].caption, CTileTransitionDlg::kImageFilter);
+
+    // A chosen file: one undo pair, the effect and the swatch show it.
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.files = {path};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), 0);
+    EXPECT_EQ(page.changes, 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(transition->GetImageFile(), path);
+    auto* swatch = dynamic_cast<CColorIconCtrl*>(dialog->GetDlgItem(1523));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->GetTextureFile(), path);
+    std::string saved;
+    ASSERT_TRUE(LoadStringRecord("ImageFilePath", saved));
+    EXPECT_EQ(saved, folder.path.string() + "/");
+    dialog.reset();
 }
