@@ -4,6 +4,7 @@
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
+#include "fx3d/ExplodeForm.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/Rotate3DForm.h"
 #include "fx3d/ScrollRotateForm.h"
@@ -108,6 +109,15 @@ TEST_F(Fx3dGoldenTest, TilesTurningInAndTurningOver)
     EXPECT_TRUE(golden::MatchesGolden(kGoldens, "tile_transition_s2_50", px, golden::kCanvasWidth, golden::kCanvasHeight));
 }
 
+TEST_F(Fx3dGoldenTest, ExplodeHalfWay)
+{
+    // The shards' flights come from the effect's seed, fixed here so that the picture is too.
+    const std::vector<DWORD> px = Render(std::make_unique<CExplodeForm>(42), [](CFormEffect& e) {
+        dynamic_cast<CExplodeForm&>(e).Degree() = 50.0f;
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "explode_50", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
 TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
 {
     const std::vector<DWORD> plain = PassThrough();
@@ -127,4 +137,8 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
         dynamic_cast<CTileEffect&>(e).Degree() = 100.0f;
     });
     EXPECT_TRUE(golden::MatchesRender(assembled, plain)) << "Tile at 100, style 0, H 1, V 3";
+    const std::vector<DWORD> together = Render(std::make_unique<CExplodeForm>(), [](CFormEffect& e) {
+        dynamic_cast<CExplodeForm&>(e).Degree() = 100.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(together, plain)) << "Explode at 100";
 }
