@@ -142,4 +142,3 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
     });
     EXPECT_TRUE(golden::MatchesRender(together, plain)) << "Explode at 100";
 }
-
