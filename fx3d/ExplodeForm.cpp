@@ -49,11 +49,7 @@ void CExplodeForm::Draw(int alpha)
 void CExplodeForm::Step()
 {
     m_dirty = 1;
-    float& degree = Degree();
-    if (degree >= 100.0f)
-        degree = 0.0f;
-    else
-        degree += 1.0f;
+    StepPercent(Degree());
 }
 
 void CExplodeForm::Serialize(CArchive& ar)

@@ -1,5 +1,6 @@
 #include "fx3d/TileLayout.h"
 
+#include "fx3d/Mesh3DForm.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -23,11 +24,7 @@ std::unique_ptr<CEffectParams> CTileLayout::CreateParams(int32_t typeId)
 
 void CTileLayout::StepDegree()
 {
-    float& degree = Degree();
-    if (degree >= 100.0f)
-        degree = 0.0f;
-    else
-        degree += 1.0f;
+    StepPercent(Degree());
 }
 
 void CTileLayout::SerializeLayout(CArchive& ar, const std::function<void(CArchive&)>& middle)
