@@ -6,6 +6,8 @@
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
 #include "fx3d/RollForm.h"
+#include "fx3d/ExplodeForm.h"
+#include "fx3d/TileLayout.h"
 #include "fx3d/TwistForm.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
@@ -57,6 +59,8 @@ std::unique_ptr<CFormEffect> Make(int id, bool half, int w, int h)
     if (half) {
         if (auto* roll = dynamic_cast<CRollForm*>(effect.get())) roll->Params().degree = 50.0f;
         if (auto* twist = dynamic_cast<CTwistForm*>(effect.get())) twist->Degree() = 50.0f;
+        if (auto* tiles = dynamic_cast<CTileLayout*>(effect.get())) tiles->Degree() = 50.0f;
+        if (auto* explode = dynamic_cast<CExplodeForm*>(effect.get())) explode->Degree() = 50.0f;
     }
     effect->SetRect(RECT{0, 0, w, h});
     effect->SetTexCoords({0.0f, 1.0f}, {0.0f, 1.0f});
@@ -97,7 +101,7 @@ void BM_Effect3DFrame(benchmark::State& state)
 
 void Effects(benchmark::internal::Benchmark* b)
 {
-    for (int id : {10, 302, 303, 200})
+    for (int id : {10, 302, 303, 200, 203, 1001, 10000})
         for (int half : {0, 1}) {
             b->Args({id, half, 256, 256});
             b->Args({id, half, 1024, 768});

@@ -9,6 +9,12 @@ class CLight;
 class CVector3f;
 class CMesh3DRenderer;
 
+// One preview step of a percentage: one more while below 100, back to 0 once it has reached 100.
+inline void StepPercent(float& value)
+{
+    value = value >= 100.0f ? 0.0f : value + 1.0f;
+}
+
 // Which lit effect draws; they differ in the states they switch and the light's diffuse factor.
 enum class LitVariant { flag, pageCurl, circleWave };
 

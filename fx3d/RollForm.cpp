@@ -17,10 +17,7 @@ const CFormEffectRegistrar<CSphereForm> g_sphere(2, &CSphereForm::CreateDefault)
 void CRollForm::Step()
 {
     m_dirty = 1;
-    if (m_params.degree >= 100.0f)
-        m_params.degree = 0.0f;
-    else
-        m_params.degree += 1.0f;
+    StepPercent(m_params.degree);
 }
 
 void CRollForm::Serialize(CArchive& ar)

@@ -60,11 +60,7 @@ CTwistForm::CTwistForm() : CFormEffectWithDialog(kGrayEffectId)
 void CTwistForm::Step()
 {
     m_dirty = 1;
-    float& degree = Degree();
-    if (degree >= 100.0f)
-        degree = 0.0f;
-    else
-        degree += 1.0f;
+    StepPercent(Degree());
 }
 
 void CTwistForm::Serialize(CArchive& ar)

@@ -4,12 +4,17 @@
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
+#include "fx3d/ExplodeForm.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/Rotate3DForm.h"
 #include "fx3d/ScrollRotateForm.h"
+#include "fx3d/TileEffect.h"
+#include "fx3d/TileTransitionEffect.h"
 #include "fx3d/TwistForm.h"
 
+#include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 const std::string kGoldens = golden::GoldenFolder(VEXALOOM_SOURCE_DIR, "fx3d");
@@ -70,6 +75,49 @@ TEST_F(Fx3dGoldenTest, CylinderSphereAndTwist)
     }
 }
 
+TEST_F(Fx3dGoldenTest, TilesTurningInAndTurningOver)
+{
+    const auto tile = [](int style, int columns, int rows, float degree) {
+        return [=](CFormEffect& e) {
+            auto& t = dynamic_cast<CTileEffect&>(e);
+            t.style = style;
+            t.columns = columns;
+            t.rows = rows;
+            t.Degree() = degree;
+        };
+    };
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "tile_s0_v3_20", Render(std::make_unique<CTileEffect>(), tile(0, 1, 3, 20.0f)),
+                                      golden::kCanvasWidth, golden::kCanvasHeight));
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "tile_s4_h3v3_60",
+                                      Render(std::make_unique<CTileEffect>(), tile(4, 3, 3, 60.0f)), golden::kCanvasWidth,
+                                      golden::kCanvasHeight));
+
+    // The transition image: the test picture upside down, at half its size (scaled up on reading).
+    const int w = golden::kPictureWidth / 2, h = golden::kPictureHeight / 2;
+    std::vector<DWORD> second(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) second[static_cast<size_t>(y * w + x)] = golden::PicturePixel(x, h - 1 - y, w, h) | 0xFF000000u;
+    const std::string file = (std::filesystem::temp_directory_path() / ("vx-transition-" + std::to_string(getpid()) + ".png")).string();
+    ASSERT_TRUE(golden::WritePng(file, second, w, h));
+    const std::vector<DWORD> px = Render(std::make_unique<CTileTransitionEffect>(), [&](CFormEffect& e) {
+        auto& t = dynamic_cast<CTileTransitionEffect&>(e);
+        t.style = 2;
+        t.Degree() = 50.0f;
+        t.SetImageFile(file);
+    });
+    std::filesystem::remove(file);
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "tile_transition_s2_50", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
+TEST_F(Fx3dGoldenTest, ExplodeHalfWay)
+{
+    // The shards' flights come from the effect's seed, fixed here so that the picture is too.
+    const std::vector<DWORD> px = Render(std::make_unique<CExplodeForm>(42), [](CFormEffect& e) {
+        dynamic_cast<CExplodeForm&>(e).Degree() = 50.0f;
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "explode_50", px, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
 TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
 {
     const std::vector<DWORD> plain = PassThrough();
@@ -85,4 +133,12 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
         dynamic_cast<CScrollRotateForm&>(e).length = 100.0f;
     });
     EXPECT_TRUE(golden::MatchesRender(whole, plain)) << "Scroll through a window of the whole length, half-way";
+    const std::vector<DWORD> assembled = Render(std::make_unique<CTileEffect>(), [](CFormEffect& e) {
+        dynamic_cast<CTileEffect&>(e).Degree() = 100.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(assembled, plain)) << "Tile at 100, style 0, H 1, V 3";
+    const std::vector<DWORD> together = Render(std::make_unique<CExplodeForm>(), [](CFormEffect& e) {
+        dynamic_cast<CExplodeForm&>(e).Degree() = 100.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(together, plain)) << "Explode at 100";
 }

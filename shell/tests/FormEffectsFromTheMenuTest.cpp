@@ -7,11 +7,14 @@
 #include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/PathFormEffect.h"
+#include "formfx/ScalarEffectParams.h"
 #include "formfx/TwirlEffect.h"
 #include "formfx/WaterWobbleForm.h"
+#include "fx3d/TileEffect.h"
 #include "gif/tests/GifTestUtil.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
+#include "model/Key.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
 #include "geometry/ValueControl.h"
@@ -451,6 +454,30 @@ TEST_F(FormEffectsFromTheMenuTest, Rotate3DSitsUnderThe3DFormEffectsAndExportsTu
     EXPECT_GT(MeanDifference(frames[1], plainFrames[1].data(), frames[1].size()), 4.0);
     EXPECT_LE(MeanDifference(frames[2], plainFrames[2].data(), frames[2].size()), 4.0);
     EXPECT_GE(differing, 2);
+}
+
+TEST_F(FormEffectsFromTheMenuTest, TileKeyedFromNoneToWholeExportsAssemblingTheObject)
+{
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
+
+    // Tile keyed from 0 at frame 0 (no tile drawn) to 100 at frame 5 (the whole picture).
+    Choose(1001, 0, 5, 0);
+    ASSERT_NE(dynamic_cast<CTileEffect*>(picture->GetFormEffect()), nullptr);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    ASSERT_EQ(track.GetKeyCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        auto* key = dynamic_cast<CEffectKey*>(track.GetKey(k));
+        ASSERT_NE(key, nullptr);
+        auto* degree = dynamic_cast<CScalarEffectParams*>(key->value.params.get());
+        ASSERT_NE(degree, nullptr);
+        degree->SetValue(key->GetFrame() == 0 ? 0.0f : 100.0f);
+    }
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    const std::vector<std::vector<DWORD>> frames = Export(folder.File("tile.gif"));
+    // From Degree 80 on (frame 4) every row has finished its turn: 3 rows' phases are 2, 1.5, 1.
+    ExpectRenderedFrames(frames, plainFrames, 6, {0, 1, 2, 3});
+    for (size_t i : {4u, 5u}) EXPECT_LE(MeanDifference(frames[i], plainFrames[i].data(), frames[i].size()), 4.0) << i;
 }
 
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)

@@ -1683,6 +1683,29 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     const QImage turned = desk.SettledShot("rotate3d-turned", screen, 15000, &applied);
     EXPECT_GT(ChangedShare(applied, turned, canvas), 0.02) << "the card did not turn";
 
+    // Cylinder from the same submenu, counted from its end (Up from the first item wraps):
+    // Tile Transition, Tile, Sphere, Cylinder. Its Degree is the first slider.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down"});
+    const size_t closed = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > closed; }, 30000)) << "no 3D Form Effect submenu";
+    desk.MoreKeys({"Up", "Up", "Up", "Up"});
+    desk.Shot("cylinder-in-menu");
+    desk.MoreKeys({"Return"});
+    const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(stay.empty()) << "no Keyframes Setup for Cylinder";
+    desk.Keys(stay, {"Return"});
+    const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &turned);
+    // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 43.
+    // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0.
+    const int degreeY = window.y + 201;
+    desk.Click(window.x + 12, degreeY);
+    const QImage flat = desk.SettledShot("cylinder-0", screen, 15000, &rolled);
+    desk.Click(window.x + 12 + 104, degreeY);
+    const QImage bent = desk.SettledShot("cylinder-43", screen, 15000, &flat);
+    EXPECT_GT(ChangedShare(flat, bent, canvas), 0.02) << "a Degree of 43 did not roll the picture";
+
     // Play (F5) and stop again, then export.
     desk.Keys(main, {"F5"});
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -1693,7 +1716,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     desk.MoreKeys({"g"});
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "turned"));
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/turned.GIF") && fs::file_size(home + "/turned.GIF") > 1000; }, 60000));
-    desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-playing"});
+    desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "cylinder-in-menu",
+               "cylinder-0", "cylinder-43", "rotate3d-playing"});
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------
