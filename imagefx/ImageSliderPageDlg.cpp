@@ -1,0 +1,89 @@
+#include "imagefx/ImageSliderPageDlg.h"
+
+#include "formfx/EffectSettingsDlg.h"
+#include "formfx/SliderField.h"
+#include "geometry/ValueControl.h"
+#include "imagefx/ImageEffect.h"
+#include "model/ObjectUndo.h"
+#include "platform/ComboBox.h"
+
+namespace {
+std::vector<CSliderField> FieldsOf(CImageEffect* effect)
+{
+    auto* source = dynamic_cast<CSliderFieldSource*>(effect);
+    return source ? source->GetSliderFields() : std::vector<CSliderField>{};
+}
+}
+
+void CImageSliderPageDlg::LoadFromEffect()
+{
+    if (!GetSafeHwnd()) return;
+    for (const CSliderField& f : FieldsOf(GetEffect())) {
+        if (f.kind != CSliderField::Kind::list) {
+            SetSliderEditRange(this, f.id, f.minimum, f.maximum);
+            continue;
+        }
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(f.id));
+        if (!combo || m_listsFilled) continue;
+        combo->ResetContent();
+        for (const std::string& text : f.items) combo->AddString(text);
+        m_listsFilled = true;
+    }
+    UpdateData(FALSE);
+}
+
+void CImageSliderPageDlg::DoDataExchange(CDataExchange* dx)
+{
+    CImageEffectDlg::DoDataExchange(dx);
+    for (const CSliderField& f : FieldsOf(GetEffect())) {
+        switch (f.kind) {
+        case CSliderField::Kind::slider: DDX_SliderEdit(dx, f.id, *f.value); break;
+        case CSliderField::Kind::sliderInt: DDX_SliderEditInt(dx, f.id, *f.intValue); break;
+        case CSliderField::Kind::list: {
+            int index = *f.intValue;
+            DDX_CBIndex(dx, f.id, index);
+            if (dx->m_bSaveAndValidate && index >= 0) *f.intValue = index;
+            break;
+        }
+        }
+        if (CWnd* item = GetDlgItem(f.id)) item->ShowWindow(f.visible ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CImageSliderPageDlg::ApplyControls()
+{
+    if (!GetEffect()) return;
+    SaveToEffect();
+    NMHDR header{};
+    header.hwndFrom = GetSafeHwnd();
+    header.code = static_cast<UINT>(EFFECTNOTIFY_CHANGED);
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
+void CImageSliderPageDlg::ApplyControlsWithUndo()
+{
+    if (!GetEffect()) return;
+    SaveUndoOfSelectedObject();
+    ApplyControls();
+    RecordCurrentObjectUndo();
+}
+
+BOOL CImageSliderPageDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    for (const CSliderField& f : FieldsOf(GetEffect())) {
+        if (f.id != id) continue;
+        if (f.kind == CSliderField::Kind::list) {
+            if (code != CBN_SELCHANGE) break;
+            ApplyControlsWithUndo();
+            return TRUE;
+        }
+        if (code == CCN_BEGINCHANGE) SaveUndoOfSelectedObject();
+        else if (code == CCN_CHANGE) ApplyControls();
+        else if (code == CCN_ENDCHANGE) RecordCurrentObjectUndo();
+        else break;
+        return TRUE;
+    }
+    return CImageEffectDlg::OnCommand(wParam, lParam);
+}
