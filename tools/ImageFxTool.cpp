@@ -51,7 +51,7 @@ void CImageFxTool::OnLButtonDown(UINT, CPoint* point)
     CWnd* canvas = GetCanvasWnd();
     const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
     ::SetCapture(window);
-    ::SetTimer(window, 1, kTimerPeriod);
+    ::SetTimer(window, 1, m_timerPeriod);
     MSG msg;
     while (NextCaptureMessage(msg, window)) {
         if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == 1) {

@@ -18,7 +18,10 @@ public:
 
     // The steps the last press took (for the tests: a press is a loop of its own).
     int GetLastStepCount() const { return m_steps; }
+    // Tests that post their own ticks slow the real timer down so that it adds none.
+    void SetTimerPeriod(UINT ms) { m_timerPeriod = ms; }
 
 private:
     int m_steps = 0;
+    UINT m_timerPeriod = kTimerPeriod;
 };
