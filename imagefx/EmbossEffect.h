@@ -25,6 +25,7 @@ public:
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     void Step() override { StepDegree(100.0f, 0.0f); }
     std::vector<CSliderField> GetSliderFields() override;
+    std::vector<CSwatchField> GetSwatchFields() override { return {{399, &style.colour}, {401, &colour}}; }
 
     CEmbossStyle style;
     DWORD colour = 0xFF808080;

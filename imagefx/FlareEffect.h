@@ -20,6 +20,7 @@ public:
     // Degree + 1 up to 100, then -100: the preview runs dark for a while before it grows again.
     void Step() override { StepDegree(100.0f, -100.0f); }
     std::vector<CSliderField> GetSliderFields() override { return {CSliderField::Float(797, 0, 100, Degree())}; }
+    std::vector<CSwatchField> GetSwatchFields() override { return {{1175, &colour}}; }
 
     DWORD colour = 0xFFFFFFFF;
 

@@ -5,7 +5,14 @@
 #include "geometry/ValueControl.h"
 #include "imagefx/ImageEffect.h"
 #include "model/ObjectUndo.h"
+#include "paint/FillStyle.h"
 #include "platform/ComboBox.h"
+
+// The colour swatch control lives with the panels; a page talks to it through its fill message
+// (wParam 1 shows the CFillStyle in lParam, 2 copies the swatch's fill out) and hears of a new
+// fill through its WM_NOTIFY code.
+constexpr UINT kSwatchFillMessage = 1280;
+constexpr UINT kSwatchFillChanged = 35;
 
 namespace {
 std::vector<CSliderField> FieldsOf(CImageEffect* effect)
@@ -13,7 +20,13 @@ std::vector<CSliderField> FieldsOf(CImageEffect* effect)
     auto* source = dynamic_cast<CSliderFieldSource*>(effect);
     return source ? source->GetSliderFields() : std::vector<CSliderField>{};
 }
+
+std::vector<CSwatchField> SwatchesOf(CImageEffect* effect)
+{
+    auto* source = dynamic_cast<CSwatchFieldSource*>(effect);
+    return source ? source->GetSwatchFields() : std::vector<CSwatchField>{};
 }
+} // namespace
 
 void CImageSliderPageDlg::LoadFromEffect()
 {
@@ -47,6 +60,19 @@ void CImageSliderPageDlg::DoDataExchange(CDataExchange* dx)
         }
         }
         if (CWnd* item = GetDlgItem(f.id)) item->ShowWindow(f.visible ? SW_SHOW : SW_HIDE);
+    }
+    for (const CSwatchField& f : SwatchesOf(GetEffect())) {
+        CWnd* swatch = GetDlgItem(f.id);
+        if (!swatch) continue;
+        CFillStyle fill;
+        if (dx->m_bSaveAndValidate) {
+            swatch->SendMessage(kSwatchFillMessage, 2, reinterpret_cast<LPARAM>(&fill));
+            if (fill.type == CFillStyle::kColor) *f.colour = fill.color;
+        } else {
+            fill.type = CFillStyle::kColor;
+            fill.color = *f.colour;
+            swatch->SendMessage(kSwatchFillMessage, 1, reinterpret_cast<LPARAM>(&fill));
+        }
     }
 }
 
@@ -86,4 +112,16 @@ BOOL CImageSliderPageDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CImageEffectDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CImageSliderPageDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == kSwatchFillChanged)
+        for (const CSwatchField& f : SwatchesOf(GetEffect()))
+            if (static_cast<UINT_PTR>(f.id) == header->idFrom) {
+                ApplyControlsWithUndo();
+                return TRUE;
+            }
+    return CImageEffectDlg::OnNotify(wParam, lParam, result);
 }

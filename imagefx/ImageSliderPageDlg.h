@@ -3,9 +3,24 @@
 // The settings page of the per-pixel image effects: the sliders and lists their effect hands it
 // (CSliderFieldSource) in the effect's own template. A slider drag takes the undo snapshot when
 // it begins, shows every change at once and completes the undo pair when it ends; a new choice
-// in a list is one undo step.
+// in a list is one undo step; so is a colour chosen in one of its swatches.
 
 #include "imagefx/ImageEffectDlg.h"
+
+#include <vector>
+
+// A colour swatch of a page and the effect member it shows (0xAARRGGBB).
+struct CSwatchField {
+    int id = 0;
+    DWORD* colour = nullptr;
+};
+
+// An effect whose page has colour swatches.
+class CSwatchFieldSource {
+public:
+    virtual ~CSwatchFieldSource() = default;
+    virtual std::vector<CSwatchField> GetSwatchFields() = 0;
+};
 
 class CImageSliderPageDlg : public CImageEffectDlg {
 public:
@@ -22,6 +37,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A swatch's new colour is one undo step; the reload request of the base goes on.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     bool m_listsFilled = false;

@@ -24,6 +24,7 @@ public:
     // Position + 1; past 100 back to 0.
     void Step() override;
     std::vector<CSliderField> GetSliderFields() override;
+    std::vector<CSwatchField> GetSwatchFields() override { return {{1175, &m_params.colour}}; }
 
     // The light profile of the band: trunc(Width) pixels (none when Width or Frequency is
     // below 1), one segment of Width / Frequency pixels repeated.

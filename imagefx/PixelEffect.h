@@ -13,8 +13,9 @@
 #include <utility>
 
 template <class Params>
-class CPixelEffect : public CImageEffect, public CSliderFieldSource {
+class CPixelEffect : public CImageEffect, public CSliderFieldSource, public CSwatchFieldSource {
 public:
+    std::vector<CSwatchField> GetSwatchFields() override { return {}; }
     BOOL IsStatic() const override { return FALSE; }
     std::unique_ptr<CImageEffectDlg> CreateSettingsDialog(CWnd* parent) override
     {

@@ -6,6 +6,8 @@
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/ScalarEffectParams.h"
 #include "geometry/ValueControl.h"
+#include "imagefx/EmbossEffect.h"
+#include "imagefx/FlareEffect.h"
 #include "imagefx/GrayEffect.h"
 #include "imagefx/ImageEffectDlg.h"
 #include "imagefx/ImageEffectRegistry.h"
@@ -13,11 +15,15 @@
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/KeySet.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorNotify.h"
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/ComboBox.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -126,6 +132,52 @@ TEST_F(ImageEffectPagesTest, LightsStyleListIsOneUndoStepAndColorChangeHidesTwoS
     EXPECT_FALSE(shown(618));
     EXPECT_FALSE(shown(621));
     dialog.reset();
+    page.DestroyWindow();
+}
+
+TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
+{
+    RegisterCustomControls(nullptr);
+    CScene& s = InitializedScene();
+    CCountingPage page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+    const struct {
+        int id, swatch;
+        std::function<DWORD(CImageEffect&)> colour;
+        DWORD initial;
+    } cases[] = {
+        {205, 1175, [](CImageEffect& e) { return static_cast<CFlareEffect&>(e).colour; }, 0xFFFFFFFF},
+        {100, 1175, [](CImageEffect& e) { return static_cast<CLightEffect&>(e).Parameters().colour; }, 0xFFF0F0F0},
+        {201, 399, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).style.colour; }, 0xFFFFFFFF},
+        {201, 401, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).colour; }, 0xFF808080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch);
+        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+        o->SetImageEffect(Make(c.id));
+        CImageEffect* effect = o->GetImageEffect();
+        std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
+        ASSERT_NE(dialog, nullptr);
+        CWnd* swatch = dialog->GetDlgItem(c.swatch);
+        ASSERT_NE(swatch, nullptr);
+        CFillStyle shown;
+        swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&shown));
+        EXPECT_EQ(shown.color, c.initial);
+
+        GetComandManager().Clear();
+        page.changes = 0;
+        CFillStyle green;
+        green.type = CFillStyle::kColor;
+        green.color = 0xFF00C000;
+        swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
+        NMHDR changed{swatch->GetSafeHwnd(), static_cast<UINT_PTR>(c.swatch), NM_FILLCHANGE};
+        dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(c.swatch), reinterpret_cast<LPARAM>(&changed));
+        EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+        EXPECT_EQ(page.changes, 1);
+        dialog.reset();
+        s.DeleteAllObjects();
+    }
     page.DestroyWindow();
 }
 
