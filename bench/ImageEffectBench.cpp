@@ -99,14 +99,6 @@ void RunEffect(benchmark::State& state, CImageEffect& effect)
     state.counters["x_memcpy"] = median / baseline;
 }
 
-template <class Effect>
-void BM_Effect(benchmark::State& state, std::function<void(Effect&)> setup)
-{
-    Effect effect;
-    setup(effect);
-    RunEffect(state, effect);
-}
-
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({1024, 768})->Args({256, 256})->Unit(benchmark::kMillisecond);
@@ -114,19 +106,24 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 } // namespace
 
+// Each effect at a mid setting.
+#define IMAGE_EFFECT_BENCH(name, Effect, setup)      \
+    void BM_##name(benchmark::State& state)          \
+    {                                                \
+        Effect e;                                    \
+        setup;                                       \
+        RunEffect(state, e);                         \
+    }                                                \
+    BENCHMARK(BM_##name)->Apply(Sizes)
+
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CGrayEffect>, gray_50, [](CGrayEffect& e) { e.Degree() = 50.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CBrightContrastEffect>, bright_contrast_20_50,
-                  [](CBrightContrastEffect& e) { e.Light() = 20.0f; e.Contrast() = 50.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CColorChangeEffect>, color_change_120,
-                  [](CColorChangeEffect& e) { e.Hue() = 120.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CBlurEffect>, blur_45deg_4, [](CBlurEffect& e) { e.direction = 45.0f; e.Degree() = 4.0f; })
-    ->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CBlurEffect>, blur_45deg_100,
-                  [](CBlurEffect& e) { e.direction = 45.0f; e.Degree() = 100.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CNoiseEffect>, noise_50, [](CNoiseEffect& e) { e.Degree() = 50.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CMosaicEffect>, mosaic_50, [](CMosaicEffect& e) { e.Degree() = 50.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CEmbossEffect>, emboss_50, [](CEmbossEffect& e) { e.Degree() = 50.0f; })->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CLightEffect>, light_style2_50, [](CLightEffect& e) { e.Parameters().position = 50.0f; })
-    ->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Effect<CFlareEffect>, flare_50, [](CFlareEffect& e) { e.Degree() = 50.0f; })->Apply(Sizes);
+IMAGE_EFFECT_BENCH(Gray50, CGrayEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(BrightContrast20_50, CBrightContrastEffect, (e.Light() = 20.0f, e.Contrast() = 50.0f));
+IMAGE_EFFECT_BENCH(ColorChangeHue120, CColorChangeEffect, e.Hue() = 120.0f);
+IMAGE_EFFECT_BENCH(Blur45deg_4, CBlurEffect, (e.direction = 45.0f, e.Degree() = 4.0f));
+IMAGE_EFFECT_BENCH(Blur45deg_100, CBlurEffect, (e.direction = 45.0f, e.Degree() = 100.0f));
+IMAGE_EFFECT_BENCH(Noise50, CNoiseEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(Mosaic50, CMosaicEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(Emboss50, CEmbossEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(LightStyle2_50, CLightEffect, e.Parameters().position = 50.0f);
+IMAGE_EFFECT_BENCH(Flare50, CFlareEffect, e.Degree() = 50.0f);

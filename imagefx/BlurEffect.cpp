@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,15 +29,36 @@ struct Sums {
         g -= ChannelG(p);
         b -= ChannelB(p);
     }
-    DWORD Average(int divisor) const { return PackArgb(a / divisor, r / divisor, g / divisor, b / divisor); }
+    DWORD Average(const struct Divider& d) const;
 };
+
+// Division of a window's sums (at most d x 255) by d = 2r as a multiply and a shift: with
+// m = floor(2^40 / d) + 1 the quotient is exact while sum x d < 2^40, which holds for every d
+// below 65536; wider windows divide.
+struct Divider {
+    explicit Divider(int divisor)
+        : d(divisor), m(divisor < 65536 ? (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(divisor) + 1 : 0)
+    {
+    }
+    int operator()(int sum) const
+    {
+        return m ? static_cast<int>((static_cast<std::uint64_t>(sum) * m) >> 40) : sum / d;
+    }
+    int d;
+    std::uint64_t m;
+};
+
+DWORD Sums::Average(const Divider& d) const
+{
+    return PackArgb(d(a), d(r), d(g), d(b));
+}
 
 // One line of n pixels, `step` apart, into out (same step): output i averages the window
 // [i - r, i + r) over 2r, pixels past the ends counting as 0, except that while the window's
 // right end is past the line during the first r outputs the last pixel is counted again.
 void BlurLine(const DWORD* in, DWORD* out, int n, std::ptrdiff_t step, int r)
 {
-    const int divisor = 2 * r;
+    const Divider divisor(2 * r);
     Sums s;
     for (int i = 0; i < r; ++i) s.Add(in[i * step]);
     for (int i = 0; i < r; ++i) {
@@ -58,7 +80,7 @@ void BlurLine(const DWORD* in, DWORD* out, int n, std::ptrdiff_t step, int r)
 // memory is read in order.
 void BlurColumns(const DWORD* in, DWORD* out, int w, int h, int r)
 {
-    const int divisor = 2 * r;
+    const Divider divisor(2 * r);
     std::vector<Sums> s(static_cast<std::size_t>(w));
     auto row = [&](int y) { return in + static_cast<std::size_t>(y) * w; };
     auto addRow = [&](int y) {

@@ -216,6 +216,16 @@ TEST(PixelEffectsTest, BlurAveragesAlongItsDirection)
         for (int x = 0; x < w; ++x)
             ASSERT_EQ(a[static_cast<std::size_t>(y) * w + x], d[static_cast<std::size_t>(x) * h + y]) << x << "," << y;
 
+    // A wide window divides exactly: one row of 255s under radius 200 averages to 255 in the
+    // middle and fades towards the ends.
+    const std::vector<DWORD> white(1000, 0xFFFFFFFF);
+    CBlurEffect wide;
+    wide.Degree() = 200.0f;
+    const std::vector<DWORD> blurred = Apply(wide, white, 1000, 1);
+    EXPECT_EQ(blurred[500], 0xFFFFFFFFu);
+    EXPECT_EQ(blurred[0], 0x7F7F7F7Fu);
+    EXPECT_EQ(blurred[100], PackArgb(191, 191, 191, 191));  // 300 of 400 pixels
+
     // Direction is stored before the key: 12 bytes.
     blur.direction = 30.0f;
     blur.Degree() = 7.0f;
