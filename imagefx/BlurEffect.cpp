@@ -119,13 +119,8 @@ std::unique_ptr<CEffectParams> CBlurEffect::CreateDefaultParams()
 
 void CBlurEffect::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << direction;
-    } else {
-        float read = 0.0f;
-        ar >> read;
-        direction = read;
-    }
+    if (ar.IsStoring()) ar << direction;
+    else ar >> direction;
     m_params.Serialize(ar);
 }
 

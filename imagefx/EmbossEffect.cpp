@@ -37,13 +37,8 @@ std::unique_ptr<CEffectParams> CEmbossEffect::CreateDefaultParams()
 
 void CEmbossEffect::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << colour;
-    } else {
-        DWORD read = 0;
-        ar >> read;
-        colour = read;
-    }
+    if (ar.IsStoring()) ar << colour;
+    else ar >> colour;
     style.Serialize(ar);
     m_params.Serialize(ar);
 }

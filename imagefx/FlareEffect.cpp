@@ -21,13 +21,8 @@ std::unique_ptr<CEffectParams> CFlareEffect::CreateDefaultParams()
 
 void CFlareEffect::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << colour;
-    } else {
-        DWORD read = 0;
-        ar >> read;
-        colour = read;
-    }
+    if (ar.IsStoring()) ar << colour;
+    else ar >> colour;
     m_params.Serialize(ar);
 }
 

@@ -2,11 +2,11 @@
 
 #include "formfx/EffectSettingsDlg.h"
 #include "formfx/SliderField.h"
+#include "formfx/SliderFieldExchange.h"
 #include "geometry/ValueControl.h"
 #include "imagefx/ImageEffect.h"
 #include "model/ObjectUndo.h"
 #include "paint/FillStyle.h"
-#include "platform/ComboBox.h"
 
 // The colour swatch control lives with the panels; a page talks to it through its fill message
 // (wParam 1 shows the CFillStyle in lParam, 2 copies the swatch's fill out) and hears of a new
@@ -31,36 +31,14 @@ std::vector<CSwatchField> SwatchesOf(CImageEffect* effect)
 void CImageSliderPageDlg::LoadFromEffect()
 {
     if (!GetSafeHwnd()) return;
-    for (const CSliderField& f : FieldsOf(GetEffect())) {
-        if (f.kind != CSliderField::Kind::list) {
-            SetSliderEditRange(this, f.id, f.minimum, f.maximum);
-            continue;
-        }
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(f.id));
-        if (!combo || m_listsFilled) continue;
-        combo->ResetContent();
-        for (const std::string& text : f.items) combo->AddString(text);
-        m_listsFilled = true;
-    }
+    SetSliderFieldRanges(this, FieldsOf(GetEffect()), m_listsFilled);
     UpdateData(FALSE);
 }
 
 void CImageSliderPageDlg::DoDataExchange(CDataExchange* dx)
 {
     CImageEffectDlg::DoDataExchange(dx);
-    for (const CSliderField& f : FieldsOf(GetEffect())) {
-        switch (f.kind) {
-        case CSliderField::Kind::slider: DDX_SliderEdit(dx, f.id, *f.value); break;
-        case CSliderField::Kind::sliderInt: DDX_SliderEditInt(dx, f.id, *f.intValue); break;
-        case CSliderField::Kind::list: {
-            int index = *f.intValue;
-            DDX_CBIndex(dx, f.id, index);
-            if (dx->m_bSaveAndValidate && index >= 0) *f.intValue = index;
-            break;
-        }
-        }
-        if (CWnd* item = GetDlgItem(f.id)) item->ShowWindow(f.visible ? SW_SHOW : SW_HIDE);
-    }
+    ExchangeSliderFields(dx, this, FieldsOf(GetEffect()));
     for (const CSwatchField& f : SwatchesOf(GetEffect())) {
         CWnd* swatch = GetDlgItem(f.id);
         if (!swatch) continue;
