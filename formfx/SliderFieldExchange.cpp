@@ -18,7 +18,7 @@ void SetSliderFieldRanges(CWnd* page, const std::vector<CSliderField>& fields, b
     }
 }
 
-void ExchangeSliderFields(CDataExchange* dx, CWnd* page, const std::vector<CSliderField>& fields)
+void ExchangeSliderFields(CDataExchange* dx, const std::vector<CSliderField>& fields)
 {
     for (const CSliderField& f : fields) {
         switch (f.kind) {
@@ -32,6 +32,10 @@ void ExchangeSliderFields(CDataExchange* dx, CWnd* page, const std::vector<CSlid
         }
         }
     }
+}
+
+void ShowSliderFields(CWnd* page, const std::vector<CSliderField>& fields)
+{
     for (const CSliderField& f : fields)
         if (CWnd* item = page->GetDlgItem(f.id)) item->ShowWindow(f.visible ? SW_SHOW : SW_HIDE);
 }

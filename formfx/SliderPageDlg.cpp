@@ -21,7 +21,8 @@ void CSliderPageDlg::DoDataExchange(CDataExchange* dx)
 {
     CEffectSettingsDlg::DoDataExchange(dx);
     if (!GetEffect()) return;
-    ExchangeSliderFields(dx, this, Fields());
+    ExchangeSliderFields(dx, Fields());
+    ShowSliderFields(this, Fields());
 }
 
 BOOL CSliderPageDlg::OnCommand(WPARAM wParam, LPARAM lParam)

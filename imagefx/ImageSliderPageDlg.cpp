@@ -38,7 +38,8 @@ void CImageSliderPageDlg::LoadFromEffect()
 void CImageSliderPageDlg::DoDataExchange(CDataExchange* dx)
 {
     CImageEffectDlg::DoDataExchange(dx);
-    ExchangeSliderFields(dx, this, FieldsOf(GetEffect()));
+    ExchangeSliderFields(dx, FieldsOf(GetEffect()));
+    ShowSliderFields(this, FieldsOf(GetEffect()));
     for (const CSwatchField& f : SwatchesOf(GetEffect())) {
         CWnd* swatch = GetDlgItem(f.id);
         if (!swatch) continue;
