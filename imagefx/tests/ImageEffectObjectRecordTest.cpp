@@ -7,9 +7,6 @@
 #include "imagefx/ImageEffect.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "model/Ellipse.h"
-#include "model/ObjectFactory.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,31 +18,6 @@ namespace {
 class ImageEffectObjectRecordTest : public SceneTest {};
 
 const int kEffectIds[] = {100, 102, 103, 200, 201, 202, 203, 205, 300};
-
-std::vector<BYTE> StoreObject(CGraphObj& o)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar.WriteString(o.GetTypeName());
-        o.Serialize(ar);
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.Seek(0, CFile::begin);
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-std::unique_ptr<CGraphObj> LoadObject(const std::vector<BYTE>& bytes)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Seek(0, CFile::begin);
-    CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
-    if (read) read->Serialize(ar);
-    return read;
-}
 
 } // namespace
 
@@ -62,13 +34,13 @@ TEST_F(ImageEffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchangedAndACu
         e.SetImageEffect(CImageEffectRegistry::Instance().CreateEffect(id));
         e.GetImageEffect()->Step();
         e.SetFrame(0, 1);
-        const std::vector<BYTE> record = StoreObject(e);
-        std::unique_ptr<CGraphObj> read = LoadObject(record);
+        const std::vector<BYTE> record = StoreObjectRecord(e);
+        std::unique_ptr<CGraphObj> read = LoadObjectRecord(record);
         ASSERT_NE(read, nullptr);
         ASSERT_NE(read->GetImageEffect(), nullptr);
         EXPECT_EQ(read->GetImageEffect()->GetType(), id);
         EXPECT_EQ(read->GetImageEffect()->GetParams().IsEqual(e.GetImageEffect()->GetParams()), 1);
-        EXPECT_EQ(StoreObject(*read), record);
+        EXPECT_EQ(StoreObjectRecord(*read), record);
 
         // The effect's own record cut by a byte is refused.
         std::vector<BYTE> own = StoreRecord(*e.GetImageEffect());
