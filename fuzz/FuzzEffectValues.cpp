@@ -2,6 +2,10 @@
 // must write back the bytes it took, and a rejected one leaves the value as it was.
 #include "formfx/Light.h"
 #include "formfx/ScalarEffectParams.h"
+#include "imagefx/BrightContrastEffect.h"
+#include "imagefx/ColorChangeEffect.h"
+#include "imagefx/FloatsEffectParams.h"
+#include "imagefx/LightParams.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
@@ -48,5 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     ReadBack(data, size, P(1200, 4.0f, P::Compare::tolerant, P::Storage::idAndValue, P::kFalling), same);
     ReadBack(data, size, P(3007, 0.0f, P::Compare::exact, P::Storage::value, P::kRising), same);
+    // The image effects' own keys, compared by what they store.
+    auto sameRecord = [](auto a, auto b) {
+        CMemFile fa, fb;
+        {
+            CArchive ar(&fa, CArchive::store);
+            a.Serialize(ar);
+        }
+        {
+            CArchive ar(&fb, CArchive::store);
+            b.Serialize(ar);
+        }
+        return fa.Data() == fb.Data();
+    };
+    const auto floats = [](std::unique_ptr<CEffectParams> p) { return *static_cast<CFloatsEffectParams*>(p.get()); };
+    ReadBack(data, size, floats(CBrightContrastEffect::CreateDefaultParams()), sameRecord);
+    ReadBack(data, size, floats(CColorChangeEffect::CreateDefaultParams()), sameRecord);
+    ReadBack(data, size, CLightParams(), sameRecord);
     return 0;
 }

@@ -115,15 +115,18 @@ TEST(EffectRegistryTest, ALaterRegistrationReplacesTheWholeEntry)
 
 TEST(EffectRegistryTest, ImageKeysWinOverFormKeysOfTheSameId)
 {
-    CScopedRegistration form(CFormEffectRegistry::Instance(), 200, {&MakeFakeForm, &MakeOtherParams, "Twist", 2});
+    // An id no effect of the program registers (Gray and Twist share 200), so that only the
+    // test's own registrations count.
+    constexpr int kSharedId = 4200;
+    CScopedRegistration form(CFormEffectRegistry::Instance(), kSharedId, {&MakeFakeForm, &MakeOtherParams, "Twist", 2});
     {
-        // Only the form registry knows 200: its factory serves.
-        auto params = CreateEffectParams(200);
+        // Only the form registry knows the id: its factory serves.
+        auto params = CreateEffectParams(kSharedId);
         ASSERT_NE(params, nullptr);
         EXPECT_EQ(static_cast<CScalarEffectParams&>(*params).GetValue(), 7.0f);
     }
-    CScopedRegistration image(CImageEffectRegistry::Instance(), 200, {&MakeFakeImage, &MakeMarkerParams, "Gray", 0});
-    auto params = CreateEffectParams(200);
+    CScopedRegistration image(CImageEffectRegistry::Instance(), kSharedId, {&MakeFakeImage, &MakeMarkerParams, "Gray", 0});
+    auto params = CreateEffectParams(kSharedId);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(static_cast<CScalarEffectParams&>(*params).GetValue(), 42.0f);
     EXPECT_EQ(CreateEffectParams(987654), nullptr);

@@ -7,6 +7,7 @@
 #include "formfx/EffectSettingsDlg.h"
 #include "formfx/FormEffect.h"
 #include "model/Ellipse.h"
+#include "model/ObjectFactory.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -65,4 +66,31 @@ inline CGraphObj* AddSelectedEllipse(CScene& s, int start, int end)
     CGraphObj* raw = e.get();
     s.AddObject(std::move(e));
     return raw;
+}
+
+// An object's record as project files, undo records and the clipboard keep it: its type name,
+// then its own words; and the object read back from one (null for an unknown type).
+inline std::vector<BYTE> StoreObjectRecord(CGraphObj& o)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteString(o.GetTypeName());
+        o.Serialize(ar);
+    }
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.Seek(0, CFile::begin);
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+inline std::unique_ptr<CGraphObj> LoadObjectRecord(const std::vector<BYTE>& bytes)
+{
+    CMemFile file;
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Seek(0, CFile::begin);
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
+    if (read) read->Serialize(ar);
+    return read;
 }

@@ -1578,6 +1578,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     EXPECT_LT(ChangedShare(selected, chosen, canvas), 0.02) << "a fresh path moved the picture";
 
     desk.Keep({"pathform-in-menu", "pathform-chosen"});
+}
 
 // ---- Morpher chosen from the Effect menu and a line drawn in its panel -------------------
 
@@ -1620,6 +1621,54 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const Rect upperPicture{window.x, window.y + 190, 190, 200};
     EXPECT_GT(ChangedShare(panel, drawn, upperPicture), 0.001) << "no line showed over the upper picture";
     desk.Keep({"morpher-panel", "morpher-line"});
+}
+
+// ---- An image effect chosen from the Effect menu ------------------------------------------
+
+// The share of the rectangle's pixels whose red, green and blue differ by more than 30.
+double ColouredShare(const QImage& shot, Rect r)
+{
+    long coloured = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const int most = std::max({qRed(p), qGreen(p), qBlue(p)}), least = std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (most - least > 30) ++coloured;
+        }
+    return static_cast<double>(coloured) / (static_cast<double>(r.w) * r.h);
+}
+
+// A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
+// the effect's entry starts fully grey, so the picture on the current frame turns grey, and the
+// effect page shows Gray's "Degree".
+TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(752); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect canvas = d.canvas;
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage selected = desk.SettledShot("gray-before", screen);
+    // The picture covers part of the grey canvas.
+    ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
+
+    // Effect > Image Effect (after the 2D, 3D and special effects): "No Image FX", "Light",
+    // "Blur", "Color Change", "Gray", in the order of their ids.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down", "Down", "Down", "Right"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down"});
+    desk.Shot("gray-in-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
+    EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
+    desk.Keep({"gray-before", "gray-in-menu", "gray-chosen"});
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
