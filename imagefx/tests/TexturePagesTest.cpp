@@ -86,8 +86,10 @@ TEST_F(TexturePagesTest, EachPageOpensFromItsTemplateWithItsRanges)
         SCOPED_TRACE(c.name);
         auto effect = GetTextureEffectRegistry().Create(c.name);
         ASSERT_NE(effect, nullptr);
+        ::SetFocus(m_host.m_hWnd);
         std::unique_ptr<CTextureSetupPage> page = effect->CreateSetupPage(&m_host);
         ASSERT_NE(page, nullptr);
+        EXPECT_EQ(::GetFocus(), m_host.m_hWnd) << "the page leaves the focus where it was";
         EXPECT_EQ(page->GetTemplateId(), c.templateId);
         EXPECT_TRUE(page->GetStyle() & WS_VISIBLE);
         EXPECT_TRUE(page->Effect()->IsEqual(*effect));
