@@ -23,31 +23,13 @@ void CMarbleTexture::Apply(CArgbImage& image)
         }
 }
 
-void CMarbleTexture::Serialize(CArchive& ar)
+std::vector<CTextureParam> CMarbleTexture::Params()
 {
-    SerializeTextureParams(ar, {{&scale, 0, 100, 32.0f},
-                                {&stretch, 0, 100, 10.0f},
-                                {&direction, 0, 360, 0.0f},
-                                {&turbulence, 0, 100, 10.0f},
-                                {&turbulenceFactor, 0, 100, 8.0f}});
-}
-
-void CMarbleTexture::CopyFrom(const CTextureEffect& other)
-{
-    const auto* o = dynamic_cast<const CMarbleTexture*>(&other);
-    if (!o || o == this) return;
-    scale = o->scale;
-    stretch = o->stretch;
-    direction = o->direction;
-    turbulence = o->turbulence;
-    turbulenceFactor = o->turbulenceFactor;
-}
-
-bool CMarbleTexture::IsEqual(const CTextureEffect& other) const
-{
-    const auto* o = dynamic_cast<const CMarbleTexture*>(&other);
-    return o && SameTextureParams({&scale, &stretch, &direction, &turbulence, &turbulenceFactor},
-                                  {&o->scale, &o->stretch, &o->direction, &o->turbulence, &o->turbulenceFactor});
+    return {{&scale, 0, 100, 32.0f},
+            {&stretch, 0, 100, 10.0f},
+            {&direction, 0, 360, 0.0f},
+            {&turbulence, 0, 100, 10.0f},
+            {&turbulenceFactor, 0, 100, 8.0f}};
 }
 
 std::unique_ptr<CTextureSetupPage> CMarbleTexture::CreateSetupPage(CWnd* parent)

@@ -2,13 +2,12 @@
 
 // "Marble": veins from a sine of turbulent gradient noise, running across the direction.
 
-#include "imagefx/TextureEffect.h"
+#include "imagefx/TexturePixels.h"
 
-class CMarbleTexture : public CTextureEffect {
+class CMarbleTexture : public CFloatParamTexture<CMarbleTexture> {
 public:
-    void Serialize(CArchive& ar) override;
-    void CopyFrom(const CTextureEffect& other) override;
-    bool IsEqual(const CTextureEffect& other) const override;
+    // The parameters in stream order, with their pages' ranges and their defaults.
+    std::vector<CTextureParam> Params();
     void Apply(CArgbImage& image) override;
     std::unique_ptr<CTextureSetupPage> CreateSetupPage(CWnd* parent) override;
 

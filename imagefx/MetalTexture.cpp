@@ -60,24 +60,9 @@ void CMetalTexture::Apply(CArgbImage& image)
     }
 }
 
-void CMetalTexture::Serialize(CArchive& ar)
+std::vector<CTextureParam> CMetalTexture::Params()
 {
-    SerializeTextureParams(ar, {{&radius, 0, 100, 10.0f}, {&amount, 0, 100, 18.0f}, {&shine, 0, 100, 10.0f}});
-}
-
-void CMetalTexture::CopyFrom(const CTextureEffect& other)
-{
-    const auto* o = dynamic_cast<const CMetalTexture*>(&other);
-    if (!o || o == this) return;
-    radius = o->radius;
-    amount = o->amount;
-    shine = o->shine;
-}
-
-bool CMetalTexture::IsEqual(const CTextureEffect& other) const
-{
-    const auto* o = dynamic_cast<const CMetalTexture*>(&other);
-    return o && SameTextureParams({&radius, &amount, &shine}, {&o->radius, &o->amount, &o->shine});
+    return {{&radius, 0, 100, 10.0f}, {&amount, 0, 100, 18.0f}, {&shine, 0, 100, 10.0f}};
 }
 
 std::unique_ptr<CTextureSetupPage> CMetalTexture::CreateSetupPage(CWnd* parent)

@@ -2,13 +2,12 @@
 
 // "Metal": brushed metal. Random grain smeared along each row, plus a sheen across the width.
 
-#include "imagefx/TextureEffect.h"
+#include "imagefx/TexturePixels.h"
 
-class CMetalTexture : public CTextureEffect {
+class CMetalTexture : public CFloatParamTexture<CMetalTexture> {
 public:
-    void Serialize(CArchive& ar) override;
-    void CopyFrom(const CTextureEffect& other) override;
-    bool IsEqual(const CTextureEffect& other) const override;
+    // The parameters in stream order, with their pages' ranges and their defaults.
+    std::vector<CTextureParam> Params();
     void Apply(CArgbImage& image) override;
     std::unique_ptr<CTextureSetupPage> CreateSetupPage(CWnd* parent) override;
 

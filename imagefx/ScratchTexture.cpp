@@ -135,34 +135,14 @@ void CScratchTexture::Apply(CArgbImage& image)
     WorkerGLArgument = savedArgument;
 }
 
-void CScratchTexture::Serialize(CArchive& ar)
+std::vector<CTextureParam> CScratchTexture::Params()
 {
-    SerializeTextureParams(ar, {{&density, 0, 100, 15.0f},
-                                {&strength, 0, 100, 15.0f},
-                                {&direction, 0, 360, 0.0f},
-                                {&angleVariation, 0, 100, 10.0f},
-                                {&length, 0, 100, 25.0f},
-                                {&penWidth, 0, 100, 5.0f}});
-}
-
-void CScratchTexture::CopyFrom(const CTextureEffect& other)
-{
-    const auto* o = dynamic_cast<const CScratchTexture*>(&other);
-    if (!o || o == this) return;
-    density = o->density;
-    strength = o->strength;
-    direction = o->direction;
-    angleVariation = o->angleVariation;
-    length = o->length;
-    penWidth = o->penWidth;
-}
-
-bool CScratchTexture::IsEqual(const CTextureEffect& other) const
-{
-    const auto* o = dynamic_cast<const CScratchTexture*>(&other);
-    return o && SameTextureParams({&density, &strength, &direction, &angleVariation, &length, &penWidth},
-                                  {&o->density, &o->strength, &o->direction, &o->angleVariation, &o->length,
-                                   &o->penWidth});
+    return {{&density, 0, 100, 15.0f},
+            {&strength, 0, 100, 15.0f},
+            {&direction, 0, 360, 0.0f},
+            {&angleVariation, 0, 100, 10.0f},
+            {&length, 0, 100, 25.0f},
+            {&penWidth, 0, 100, 5.0f}};
 }
 
 std::unique_ptr<CTextureSetupPage> CScratchTexture::CreateSetupPage(CWnd* parent)

@@ -3,15 +3,14 @@
 // "Scaratch": light anti-aliased strokes drawn with OpenGL and added to the image. The strokes
 // are seeded from the clock's seconds, so they change from one second to the next.
 
-#include "imagefx/TextureEffect.h"
+#include "imagefx/TexturePixels.h"
 
 #include <cstdint>
 
-class CScratchTexture : public CTextureEffect {
+class CScratchTexture : public CFloatParamTexture<CScratchTexture> {
 public:
-    void Serialize(CArchive& ar) override;
-    void CopyFrom(const CTextureEffect& other) override;
-    bool IsEqual(const CTextureEffect& other) const override;
+    // The parameters in stream order, with their pages' ranges and their defaults.
+    std::vector<CTextureParam> Params();
     // On the UI thread the strokes are drawn in the renderer's off-screen target; on any other
     // thread in a temporary context of that thread.
     void Apply(CArgbImage& image) override;

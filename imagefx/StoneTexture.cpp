@@ -25,36 +25,15 @@ void CStoneTexture::Apply(CArgbImage& image)
         }
 }
 
-void CStoneTexture::Serialize(CArchive& ar)
+std::vector<CTextureParam> CStoneTexture::Params()
 {
-    SerializeTextureParams(ar, {{&scale, 0, 100, 32.0f},
-                                {&stretch, 0, 100, 10.0f},
-                                {&direction, 0, 360, 0.0f},
-                                {&turbulence, 0, 100, 10.0f},
-                                {&bias, 0, 100, 50.0f},
-                                {&gain, 0, 100, 50.0f},
-                                {&amount, 0, 100, 80.0f}});
-}
-
-void CStoneTexture::CopyFrom(const CTextureEffect& other)
-{
-    const auto* o = dynamic_cast<const CStoneTexture*>(&other);
-    if (!o || o == this) return;
-    scale = o->scale;
-    stretch = o->stretch;
-    direction = o->direction;
-    turbulence = o->turbulence;
-    bias = o->bias;
-    gain = o->gain;
-    amount = o->amount;
-}
-
-bool CStoneTexture::IsEqual(const CTextureEffect& other) const
-{
-    const auto* o = dynamic_cast<const CStoneTexture*>(&other);
-    return o && SameTextureParams({&scale, &stretch, &direction, &turbulence, &bias, &gain, &amount},
-                                  {&o->scale, &o->stretch, &o->direction, &o->turbulence, &o->bias, &o->gain,
-                                   &o->amount});
+    return {{&scale, 0, 100, 32.0f},
+            {&stretch, 0, 100, 10.0f},
+            {&direction, 0, 360, 0.0f},
+            {&turbulence, 0, 100, 10.0f},
+            {&bias, 0, 100, 50.0f},
+            {&gain, 0, 100, 50.0f},
+            {&amount, 0, 100, 80.0f}};
 }
 
 std::unique_ptr<CTextureSetupPage> CStoneTexture::CreateSetupPage(CWnd* parent)

@@ -3,13 +3,12 @@
 // "Stone": gradient noise (or its turbulence) shaped by Schlick's bias and gain curves, a
 // mottled surface.
 
-#include "imagefx/TextureEffect.h"
+#include "imagefx/TexturePixels.h"
 
-class CStoneTexture : public CTextureEffect {
+class CStoneTexture : public CFloatParamTexture<CStoneTexture> {
 public:
-    void Serialize(CArchive& ar) override;
-    void CopyFrom(const CTextureEffect& other) override;
-    bool IsEqual(const CTextureEffect& other) const override;
+    // The parameters in stream order, with their pages' ranges and their defaults.
+    std::vector<CTextureParam> Params();
     void Apply(CArgbImage& image) override;
     std::unique_ptr<CTextureSetupPage> CreateSetupPage(CWnd* parent) override;
 

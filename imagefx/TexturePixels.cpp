@@ -10,7 +10,7 @@ float SaneTextureParam(float value, float minimum, float maximum, float fallback
     return value < minimum ? minimum : value > maximum ? maximum : value;
 }
 
-void SerializeTextureParams(CArchive& ar, std::initializer_list<CTextureParam> params)
+void SerializeTextureParams(CArchive& ar, const std::vector<CTextureParam>& params)
 {
     for (const CTextureParam& p : params) {
         if (ar.IsStoring()) {
@@ -23,10 +23,4 @@ void SerializeTextureParams(CArchive& ar, std::initializer_list<CTextureParam> p
     }
 }
 
-bool SameTextureParams(std::initializer_list<const float*> a, std::initializer_list<const float*> b)
-{
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), k = b.begin(); i != a.end(); ++i, ++k)
-        if (std::memcmp(*i, *k, sizeof(float)) != 0) return false;
-    return true;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }

@@ -5,8 +5,10 @@
 
 #include "platform/WinTypes.h"
 
+#include "imagefx/TextureEffect.h"
+
 #include <cmath>
-#include <initializer_list>
+#include <vector>
 
 class CArchive;
 
@@ -54,8 +56,38 @@ struct CTextureParam {
 // Stores the floats in order, or loads them. A loaded value is clamped to its range and a
 // non-finite one takes its default: a turbulence of +inf from a damaged file would never end
 // the octave loop.
-void SerializeTextureParams(CArchive& ar, std::initializer_list<CTextureParam> params);
+void SerializeTextureParams(CArchive& ar, const std::vector<CTextureParam>& params);
+// The two floats have the same bits.
+bool SameBits(float a, float b);
 // A value from outside clamped to minimum..maximum; NaN and the infinities give the fallback.
 float SaneTextureParam(float value, float minimum, float maximum, float fallback);
-// The floats compared bit for bit.
-bool SameTextureParams(std::initializer_list<const float*> a, std::initializer_list<const float*> b);
+
+// A texture whose parameters are floats only, listed by Texture::Params() in stream order:
+// they are stored, copied and compared (bit for bit, together with the class) from that list.
+template <class Texture>
+class CFloatParamTexture : public CTextureEffect {
+public:
+    void Serialize(CArchive& ar) override { SerializeTextureParams(ar, Own().Params()); }
+
+    void CopyFrom(const CTextureEffect& other) override
+    {
+        auto* o = dynamic_cast<const Texture*>(&other);
+        if (!o || o == this) return;
+        const std::vector<CTextureParam> mine = Own().Params(), theirs = const_cast<Texture*>(o)->Params();
+        for (std::size_t i = 0; i < mine.size(); ++i) *mine[i].value = *theirs[i].value;
+    }
+
+    bool IsEqual(const CTextureEffect& other) const override
+    {
+        auto* o = dynamic_cast<const Texture*>(&other);
+        if (!o) return false;
+        const std::vector<CTextureParam> mine = const_cast<CFloatParamTexture*>(this)->Own().Params(),
+                                         theirs = const_cast<Texture*>(o)->Params();
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            if (!SameBits(*mine[i].value, *theirs[i].value)) return false;
+        return true;
+    }
+
+private:
+    Texture& Own() { return static_cast<Texture&>(*this); }
+};

@@ -27,38 +27,16 @@ void CWoodTexture::Apply(CArgbImage& image)
         }
 }
 
-void CWoodTexture::Serialize(CArchive& ar)
+std::vector<CTextureParam> CWoodTexture::Params()
 {
-    SerializeTextureParams(ar, {{&scale, 0, 100, 17.0f},
-                                {&stretch, 0, 100, 55.0f},
-                                {&direction, 0, 360, 90.0f},
-                                {&rings, 0, 100, 48.0f},
-                                {&turbulence, 0, 100, 60.0f},
-                                {&gain, 0, 50, 14.0f},
-                                {&fibres, 0, 100, 8.0f},
-                                {&strength, 0, 100, 50.0f}});
-}
-
-void CWoodTexture::CopyFrom(const CTextureEffect& other)
-{
-    const auto* o = dynamic_cast<const CWoodTexture*>(&other);
-    if (!o || o == this) return;
-    scale = o->scale;
-    stretch = o->stretch;
-    direction = o->direction;
-    rings = o->rings;
-    turbulence = o->turbulence;
-    fibres = o->fibres;
-    gain = o->gain;
-    strength = o->strength;
-}
-
-bool CWoodTexture::IsEqual(const CTextureEffect& other) const
-{
-    const auto* o = dynamic_cast<const CWoodTexture*>(&other);
-    return o && SameTextureParams({&scale, &stretch, &direction, &rings, &turbulence, &fibres, &gain, &strength},
-                                  {&o->scale, &o->stretch, &o->direction, &o->rings, &o->turbulence, &o->fibres,
-                                   &o->gain, &o->strength});
+    return {{&scale, 0, 100, 17.0f},
+            {&stretch, 0, 100, 55.0f},
+            {&direction, 0, 360, 90.0f},
+            {&rings, 0, 100, 48.0f},
+            {&turbulence, 0, 100, 60.0f},
+            {&gain, 0, 50, 14.0f},
+            {&fibres, 0, 100, 8.0f},
+            {&strength, 0, 100, 50.0f}};
 }
 
 std::unique_ptr<CTextureSetupPage> CWoodTexture::CreateSetupPage(CWnd* parent)

@@ -2,13 +2,12 @@
 
 // "Wood": rings around an axis, bent by noise, with fibres along the grain.
 
-#include "imagefx/TextureEffect.h"
+#include "imagefx/TexturePixels.h"
 
-class CWoodTexture : public CTextureEffect {
+class CWoodTexture : public CFloatParamTexture<CWoodTexture> {
 public:
-    void Serialize(CArchive& ar) override;
-    void CopyFrom(const CTextureEffect& other) override;
-    bool IsEqual(const CTextureEffect& other) const override;
+    // The parameters in stream order, with their pages' ranges and their defaults.
+    std::vector<CTextureParam> Params();
     void Apply(CArgbImage& image) override;
     std::unique_ptr<CTextureSetupPage> CreateSetupPage(CWnd* parent) override;
 
