@@ -217,13 +217,16 @@ void CGLRenderer::ReleaseContexts()
     popupContext.Delete();
 }
 
-void CGLRenderer::RunWithTemporaryContext()
+void CGLRenderer::RunWithTemporaryContext(int width, int height)
 {
     HGLSURFACE previousSurface = GLGetCurrentSurface();
     HGLRC previousContext = GLGetCurrentContext();
     {
         CGLContext temporary;
-        if (temporary.Create(HiddenWidth(), HiddenHeight(), GLFORMAT_POPUP) && temporary.MakeCurrent()) {
+        const int limit = std::max(GLMaxSurfaceSide(), 1);
+        const int w = std::min(std::max(HiddenWidth(), width), limit);
+        const int h = std::min(std::max(HiddenHeight(), height), limit);
+        if (temporary.Create(w, h, GLFORMAT_POPUP) && temporary.MakeCurrent()) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             glShadeModel(GL_SMOOTH);
             glDisable(GL_LIGHTING);

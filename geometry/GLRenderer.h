@@ -46,7 +46,12 @@ public:
     void ReleaseContexts();
 
     // Runs WorkerGLCallback(WorkerGLArgument) inside a context of its own on the calling thread.
-    static void RunWithTemporaryContext();
+    // Its surface has the hidden-surface size, grown to width x height when the routine draws
+    // more (up to the driver's limit).
+    static void RunWithTemporaryContext(int width = 0, int height = 0);
+    // Grows the current target's surface to at least width x height (up to the driver's limit),
+    // as BeginFrame does for its frame.
+    void EnsureSurfaceFor(int width, int height);
 
     // Mask operations drawn through the off-screen target.
     // dst (made src's size) = src smeared over `distance` pixels in direction `angle` (radians).
@@ -78,7 +83,6 @@ private:
     void SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
     void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
                                 float ky, float kz);
-    void EnsureSurfaceFor(int width, int height);
 };
 
 void SetGLRenderer(CGLRenderer* renderer);

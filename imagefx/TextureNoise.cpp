@@ -53,6 +53,14 @@ void BuildTables()
     }
 }
 
+// A whole float's lattice index (the value modulo 256, as its int's low byte would be).
+inline int LatticeIndex(float whole)
+{
+    constexpr float kIntRange = 2147483520.0f;  // the largest float below 2^31
+    if (std::fabs(whole) <= kIntRange) return static_cast<int>(whole) & kMask;
+    return static_cast<int>(std::fmod(whole, 256.0f)) & kMask;
+}
+
 inline float SCurve(float t) { return t * t * (3.0f - 2.0f * t); }
 inline float Lerp(float t, float a, float b) { return a + t * (b - a); }
 
@@ -64,12 +72,15 @@ float GradientNoise2(float x, float y)
 {
     InitNoiseTables();
     const NoiseTables& t = g_tables;
-    const float tx = x + 4096.0f;
-    const int bx0 = static_cast<int>(tx) & kMask, bx1 = (bx0 + 1) & kMask;
-    const float rx0 = tx - static_cast<float>(static_cast<int>(tx)), rx1 = rx0 - 1.0f;
-    const float ty = y + 4096.0f;
-    const int by0 = static_cast<int>(ty) & kMask, by1 = (by0 + 1) & kMask;
-    const float ry0 = ty - static_cast<float>(static_cast<int>(ty)), ry1 = ry0 - 1.0f;
+    const float tx = x + 4096.0f, ty = y + 4096.0f;
+    // Far from the origin (a tiny texture scale) the lattice coordinate no longer fits an int:
+    // it is reduced modulo 256 while still a float, which is exact, so any finite input works.
+    if (!std::isfinite(tx) || !std::isfinite(ty)) return 0.0f;
+    const float cellX = std::trunc(tx), cellY = std::trunc(ty);
+    const int bx0 = LatticeIndex(cellX), bx1 = (bx0 + 1) & kMask;
+    const float rx0 = tx - cellX, rx1 = rx0 - 1.0f;
+    const int by0 = LatticeIndex(cellY), by1 = (by0 + 1) & kMask;
+    const float ry0 = ty - cellY, ry1 = ry0 - 1.0f;
 
     const int i = t.p[bx0], j = t.p[bx1];
     const int b00 = t.p[i + by0], b10 = t.p[j + by0], b01 = t.p[i + by1], b11 = t.p[j + by1];

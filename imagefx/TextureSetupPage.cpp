@@ -28,7 +28,9 @@ BOOL CTextureSetupPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
     UpdateData(FALSE);
-    return TRUE;
+    // The focus stays where it was: a user walking the effect list with the arrow keys keeps
+    // walking it while each texture's page comes up beside it.
+    return FALSE;
 }
 
 void CTextureSetupPage::SetEffect(const CTextureEffect& effect)

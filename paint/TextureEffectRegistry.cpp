@@ -1,10 +1,15 @@
 #include "paint/TextureEffectRegistry.h"
 
 #include "imagefx/NoEffectTexture.h"
+#include "imagefx/ProceduralTextures.h"
 #include "platform/ControlStyles.h"
 #include "platform/Messages.h"
 
-CTextureEffectRegistry::CTextureEffectRegistry() { TextureNoEffectRegistrar(*this); }
+CTextureEffectRegistry::CTextureEffectRegistry()
+{
+    TextureNoEffectRegistrar(*this);
+    RegisterProceduralTextures(*this);
+}
 
 void CTextureEffectRegistry::Add(const std::string& name, Creator creator)
 {

@@ -3,6 +3,7 @@
 #include "panels/ArrowButton.h"
 #include "panels/CustomControls.h"
 #include "panels/EditSliderWnd.h"
+#include "geometry/ValueControl.h"
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 
@@ -44,6 +45,8 @@ BEGIN_MESSAGE_MAP(CEditCtrl, CWnd)
     ON_MESSAGE(CCN_BEGINCHANGE, OnBeginChange)
     ON_MESSAGE(CCN_CHANGE, OnChange)
     ON_MESSAGE(CCN_ENDCHANGE, OnEndChange)
+    ON_MESSAGE(SLM_VALUE, OnValue)
+    ON_MESSAGE(SLM_SETRANGE, OnSetRange)
     ON_MESSAGE(ECM_DIALCHANGING, OnDialChanging)
     ON_MESSAGE(ECM_DIALCHANGED, OnDialChanged)
     ON_NOTIFY_RANGE(ABN_PRESSED, kButton1Id, kButton2Id, OnButtonPressedRange)
@@ -242,6 +245,21 @@ LRESULT CEditCtrl::OnNotifyFlags(WPARAM wParam, LPARAM lParam)
 LRESULT CEditCtrl::OnBeginChange(WPARAM, LPARAM)
 {
     SendControlCommand(this, CCN_BEGINCHANGE);
+    return 1;
+}
+
+LRESULT CEditCtrl::OnValue(WPARAM wParam, LPARAM lParam)
+{
+    auto* value = reinterpret_cast<float*>(lParam);
+    if (!value) return 1;
+    if (wParam == 0) SetValue(*value);
+    else if (wParam == 1) *value = static_cast<float>(GetValue());
+    return 1;
+}
+
+LRESULT CEditCtrl::OnSetRange(WPARAM wParam, LPARAM lParam)
+{
+    SetRange(static_cast<double>(static_cast<int>(wParam)), static_cast<double>(static_cast<int>(lParam)));
     return 1;
 }
 

@@ -71,6 +71,10 @@ protected:
     afx_msg LRESULT OnSetStep(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnNotifyFlags(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFocusEdit(WPARAM, LPARAM);
+    // The value messages of the slider controls (geometry/ValueControl.h), so that dialogs below
+    // the panels can bind the field as they bind a slider.
+    afx_msg LRESULT OnValue(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetRange(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBeginChange(WPARAM, LPARAM);
     afx_msg LRESULT OnChange(WPARAM, LPARAM);
     afx_msg LRESULT OnEndChange(WPARAM, LPARAM);

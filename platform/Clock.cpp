@@ -1,6 +1,8 @@
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 ULONGLONG GetTickCount64()
@@ -23,3 +25,16 @@ void Sleep(DWORD milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+namespace {
+constexpr std::int64_t kClockRunning = INT64_MIN;
+std::atomic<std::int64_t> g_heldSeconds{kClockRunning};
+}  // namespace
+
+std::int64_t GetClockSeconds()
+{
+    const std::int64_t held = g_heldSeconds.load();
+    return held != kClockRunning ? held : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void HoldClockSeconds(std::optional<std::int64_t> seconds) { g_heldSeconds.store(seconds ? *seconds : kClockRunning); }

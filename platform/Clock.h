@@ -4,6 +4,9 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
+#include <optional>
+
 // Milliseconds since an arbitrary start, never going back.
 ULONGLONG GetTickCount64();
 // The same, wrapping at 32 bits as the Windows call does.
@@ -11,3 +14,8 @@ DWORD GetTickCount();
 // The multimedia timer's clock: the same time base.
 DWORD timeGetTime();
 void Sleep(DWORD milliseconds);
+
+// Seconds since 1970 (the C library's time()), or the second a test holds.
+std::int64_t GetClockSeconds();
+// Holds the seconds clock at a value (tests); nullopt lets it run again.
+void HoldClockSeconds(std::optional<std::int64_t> seconds);

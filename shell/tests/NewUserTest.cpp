@@ -750,6 +750,21 @@ bool KeepFaceColour(const UserDesk& desk, const CTestFolder& folder, QRgb face)
     return written == 1;
 }
 
+// The Face page's swatch: the bounds of the face colour in the Tool bar (215 pixels wide in the
+// shipped layout) below its buttons, above the frame strip's thumbnails; empty when none shows.
+Rect FaceSwatch(const QImage& shot, const Rect& window, QRgb face)
+{
+    const int toolsTop = window.y + 54, step = 28;
+    int left = window.x + window.w, top = window.y + window.h, right = -1, bottom = -1;
+    for (int y = toolsTop + 3 * step; y < window.y + 500; ++y)
+        for (int x = window.x; x < window.x + 215; ++x)
+            if (ColourShare(shot, Rect{x, y, 1, 1}, face) > 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
 {
     StartedProgram started;
@@ -1068,15 +1083,8 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     const QImage selected = desk.SettledShot("face-panel", window, 15000, &beforePanel);
     ASSERT_GT(ColourShare(selected, inside, face), 0.9) << "the rectangle does not show";
 
-    // The Face page's swatch: the orange in the Tool bar (215 pixels wide in the shipped layout)
-    // below its buttons, above the frame strip's thumbnails.
-    int left = window.x + window.w, top = window.y + window.h, right = -1, bottom = -1;
-    for (int y = toolsTop + 3 * step; y < window.y + 500; ++y)
-        for (int x = window.x; x < window.x + 215; ++x)
-            if (ColourShare(selected, Rect{x, y, 1, 1}, face) > 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
+    const Rect swatch = FaceSwatch(selected, window, face);
+    const int left = swatch.x, top = swatch.y, right = swatch.x + swatch.w - 1, bottom = swatch.y + swatch.h - 1;
     ASSERT_GE(right - left, 10) << "no Face swatch in the decoration panel";
     ASSERT_GE(bottom - top, 10) << "no Face swatch in the decoration panel";
     desk.Click((left + right) / 2, (top + bottom) / 2);
@@ -1102,6 +1110,67 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     EXPECT_GT(ColourShare(recoloured, inside, picked), 0.9) << "the shape did not take the picked colour";
     EXPECT_LT(ColourShare(recoloured, inside, face), 0.05);
     desk.Keep({"face-panel", "face-picker", "face-recoloured"});
+}
+
+// A texture for a shape's fill, picked as a user does: the Face swatch's corner button opens
+// "Texture Effect Setup", the arrow keys walk the effect list through "Cellular" to "Marble"
+// (each shows its page), and after OK the shape shows marble veins over its flat orange.
+TEST(NewUserRun, TheFaceSwatchsTextureButtonPutsMarbleOnTheShape)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(780); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    const int toolsTop = window.y + 54, step = 28;
+
+    // An ellipse (held rectangle button, second shape), selected, and the decoration panel.
+    started.Tool(desk, 3, 0);
+    const int groupX = window.x + 16 + 3 * step, groupY = toolsTop;
+    const QImage beforeMenu = desk.Shot("marble-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    ASSERT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("marble-menu"), Rect{groupX + 16, groupY - 8, 200, 100}) > 0.1; }, 30000));
+    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.Drag({started.At(40, 40), started.At(140, 110), started.At(240, 180)});
+    started.Tool(desk, 0, 0);
+    desk.Click(canvas.x + 140, canvas.y + 110);
+    const Rect inside{canvas.x + 100, canvas.y + 85, 80, 50};
+    const QImage beforePanel = desk.SettledShot("marble-selected", window);
+    started.Tool(desk, 1, 0);
+    const QImage plain = desk.SettledShot("marble-panel", window, 15000, &beforePanel);
+    ASSERT_GT(ColourShare(plain, inside, face), 0.9) << "the ellipse does not show";
+
+    // The texture button sits in the Face swatch's bottom right corner.
+    const Rect swatch = FaceSwatch(plain, window, face);
+    ASSERT_GE(swatch.w, 10) << "no Face swatch in the decoration panel";
+    desk.Click(swatch.x + swatch.w - 6, swatch.y + swatch.h - 6);
+    const std::string setup = desk.WaitForWindow("^Texture Effect Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "the corner button of the swatch opened no texture dialog";
+    const Rect box = desk.Geometry(setup);
+    const QImage listed = desk.SettledShot("marble-setup", box);
+    desk.Keys(setup, {"Down"});
+    const QImage cellular = desk.SettledShot("marble-cellular", Rect{0, 0, 1280, 1024}, 15000, &listed);
+    desk.MoreKeys({"Down"});
+    const QImage marble = desk.SettledShot("marble-page", Rect{0, 0, 1280, 1024}, 15000, &cellular);
+    EXPECT_GT(ChangedShare(cellular, marble, desk.Geometry(setup)), 0.0) << "the Marble page did not replace Cellular's";
+    desk.MoreKeys({"Return"});
+    const QImage veined = desk.SettledShot("marble-shape", window, 15000, &marble);
+
+    // Veins: the brightness inside the ellipse spreads far more than on the flat fill.
+    auto spread = [&](const QImage& shot) {
+        double sum = 0, squares = 0, n = 0;
+        for (int y = inside.y; y < inside.y + inside.h; ++y)
+            for (int x = inside.x; x < inside.x + inside.w; ++x) {
+                const double g = qGray(shot.pixel(x, y));
+                sum += g, squares += g * g, n += 1;
+            }
+        return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+    };
+    EXPECT_GT(spread(veined), spread(plain) + 5.0) << "no veins on the ellipse";
+    desk.Keep({"marble-setup", "marble-cellular", "marble-page", "marble-shape"});
 }
 
 // A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
