@@ -4,6 +4,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "tools/BrushTool.h"
+#include "tools/FfdTool.h"
 #include "platform/Profile.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"
@@ -27,7 +28,7 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CRectToolGroup>());
     AddTool(std::make_unique<CCurveToolGroup>());
     AddTool(std::make_unique<CTextToolGroup>());
-    AddTool(MakePaletteTool(376, "FFD"));
+    AddTool(std::make_unique<CFfdTool>());
     AddTool(MakePaletteTool(378, "IMAGE_FX"));
     AddTool(std::make_unique<CZoomToolGroup>());
     AddTool(std::make_unique<CMaskToolGroup>());
