@@ -9,6 +9,7 @@
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
 #include "paint/SampleSegmentSpaced.h"
+#include "geometry/ValueControl.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Wnd.h"
@@ -324,6 +325,107 @@ TEST_F(FreeFormLoopTest, AShiftDragSizesTheToolAndThePanelShowsIt)
     EXPECT_EQ(CDeformToolPanel::SharedToolSize(), form.GetToolSize());
     panel.reset();
     page.DestroyWindow();
+}
+
+// The effect page's stand-in: counts the panel's notifications by code.
+class CNotifyCountingPage : public CWnd {
+public:
+    int changed = 0, resetKeys = 0;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changed;
+        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) ++resetKeys;
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+};
+
+class DeformToolPanelTest : public FreeFormTest {
+protected:
+    void SetUp() override
+    {
+        FreeFormTest::SetUp();
+        RegisterCustomControls(nullptr);
+        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+        dialog = form.CreateSettingsDialog(&page);
+        ASSERT_NE(dialog, nullptr);
+        panel = dynamic_cast<CDeformToolPanel*>(dialog.get());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        page.DestroyWindow();
+        FreeFormTest::TearDown();
+    }
+    void Click(int id) { panel->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    void SetGridSlider(float value)
+    {
+        panel->GetDlgItem(CDeformToolPanel::kGridSize)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+        panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDeformToolPanel::kGridSize, CCN_CHANGE), 0);
+    }
+    int Checked(int tool) const { return panel->IsDlgButtonChecked(CDeformToolPanel::kToolButtons[tool]) ? 1 : 0; }
+
+    CNotifyCountingPage page;
+    std::unique_ptr<CEffectSettingsDlg> dialog;
+    CDeformToolPanel* panel = nullptr;
+};
+
+TEST_F(DeformToolPanelTest, TheTenButtonsSitInTwoRowsAndTheCheckedOneStaysChecked)
+{
+    for (int k = 0; k < kDeformToolCount; ++k) {
+        RECT r{};
+        panel->GetDlgItem(CDeformToolPanel::kToolButtons[k])->GetWindowRect(&r);
+        panel->ScreenToClient(&r);
+        EXPECT_EQ(r.left, (k % 5) * 28 + 39) << k;
+        EXPECT_EQ(r.top, k < 5 ? 10 : 38) << k;
+        EXPECT_EQ(r.right - r.left, 28) << k;
+    }
+    EXPECT_EQ(Checked(2), 1);
+    Click(303); // Drag
+    EXPECT_EQ(GetDeformTool(), 0);
+    EXPECT_EQ(Checked(0) + Checked(2), 1);
+    EXPECT_EQ(Checked(0), 1);
+    Click(303);
+    EXPECT_EQ(GetDeformTool(), 0);
+    EXPECT_EQ(Checked(0), 1);
+}
+
+TEST_F(DeformToolPanelTest, AnotherGridSizeDiscardsTheDeformationOnceAndResetSendsAChange)
+{
+    const int saved = GetAppProfile().GetProfileInt("FFD", "GridSize", 4);
+    form.ApplyTimerTool(form.Grid().points[Interior()]);
+    SetGridSlider(8.0f);
+    EXPECT_EQ(form.GetGridSize(), 8.0f);
+    EXPECT_EQ(form.Grid().H, 13);
+    EXPECT_EQ(form.Grid().points, Rest());
+    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(GetAppProfile().GetProfileInt("FFD", "GridSize", 0), 8);
+    EXPECT_EQ(CFreeForm().GetGridSize(), 8.0f);
+    SetGridSlider(8.0f);
+    EXPECT_EQ(page.resetKeys, 1);
+
+    form.ApplyTimerTool(form.Grid().points[Interior()]);
+    ASSERT_NE(form.Grid().points, Rest());
+    Click(CDeformToolPanel::kReset);
+    EXPECT_EQ(form.Grid().points, Rest());
+    EXPECT_EQ(page.changed, 1);
+    GetAppProfile().WriteProfileInt("FFD", "GridSize", saved);
+}
+
+TEST_F(DeformToolPanelTest, VerticalEnlargeShowsItsCaptionAndActsOnYOnly)
+{
+    panel->SendMessage(WM_COMMAND, CDeformToolPanel::kFirstSubToolCommand + 2, 0);
+    EXPECT_EQ(GetDeformSubTool(), 2);
+    EXPECT_EQ(panel->GetDlgItem(351)->GetWindowText(), "Vertical Enlarge");
+    EXPECT_EQ(GetAppProfile().GetProfileInt("Deform", "Deform Tool 351", 0), 2);
+    const std::vector<CFPoint> rest = Rest();
+    form.ApplyTimerTool(rest[Interior()] + CFPoint(0.5f, 0.5f));
+    for (size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(form.Grid().points[k].x, rest[k].x) << k;
+    EXPECT_NE(form.Grid().points, rest);
+    panel->SendMessage(WM_COMMAND, CDeformToolPanel::kFirstSubToolCommand, 0);
 }
 
 } // namespace

@@ -1354,10 +1354,10 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Water wobble", "Water wave", ...
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
     desk.Shot("effect-submenu");
-    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.SettledShot("keyframes-setup", desk.Geometry(setup));
@@ -1407,9 +1407,10 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", "Fly", "Skew", "Twirl".
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Water wobble", "Water wave", "Fly",
+    // "Skew", "Twirl".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down"});
     desk.Shot("twirl-in-menu");
     desk.MoreKeys({"Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -1426,6 +1427,48 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     const QImage twirled = desk.SettledShot("twirl-degree", screen, 15000, &chosen);
     EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
     desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
+}
+
+// ---- Free form sculpted on the canvas with the FFD tool -----------------------------------
+
+// A striped picture selected, Effect > 2D Form Effect > Free form with "Keyframes Setup"
+// confirmed, the FFD button clicked, then the picture pressed and dragged with the Enlarge tool
+// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back.
+TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(660); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage chosen = desk.SettledShot("ffd-chosen", screen, 15000, &d.selected);
+    // The FFD button is the fifth of the palette's third row.
+    desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
+    const QImage tool = desk.SettledShot("ffd-tool", screen, 15000, &chosen);
+
+    // Held and moved on the picture (the 256 x 256 picture from the canvas's top-left corner),
+    // Enlarge swells the stripes under the cursor tick by tick.
+    const int x = canvas.x + 110, y = canvas.y + 120;
+    desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.6", "mousemove",
+              std::to_string(x + 20), std::to_string(y + 10), "sleep", "0.6", "mouseup", "1"});
+    const QImage sculpted = desk.SettledShot("ffd-sculpted", screen, 15000, &tool);
+    // The tool circle is 50 pixels round: what it swells is a small share of the canvas.
+    EXPECT_GT(ChangedShare(tool, sculpted, canvas), 0.003) << "the stroke did not bend the picture";
+
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("ffd-undone", screen, 15000, &sculpted);
+    EXPECT_GT(ChangedShare(sculpted, undone, canvas), 0.005) << "Undo did not take the stroke back";
+    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone"});
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
