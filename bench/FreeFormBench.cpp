@@ -47,8 +47,8 @@ GLuint Texture(int w, int h)
 std::unique_ptr<CFreeForm> SculptedForm(int w, int h, float gridSize)
 {
     auto form = std::make_unique<CFreeForm>();
-    form->SetGridSize(gridSize);
     form->SetRect(RECT{0, 0, w, h});
+    form->SetGridSize(gridSize); // lays the lattice anew over the rectangle
     SetDeformTool(static_cast<int>(DeformTool::Enlarge));
     for (int k = 0; k < 20; ++k)
         form->ApplyTimerTool(CFPoint(static_cast<float>(w) * (0.3f + 0.02f * static_cast<float>(k)), static_cast<float>(h) * 0.5f));
@@ -117,13 +117,14 @@ void BM_DeformTick(benchmark::State& state)
     form->SetTracking(1);
     SetDeformTool(tool);
     const CFPoint centre(250.0f, 250.0f);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         form->ApplyTimerTool(centre);
         if (draw) Frame(*form);
         benchmark::DoNotOptimize(form->Grid().points.data());
     }
-    state.counters["share_of_20ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTickPeriodSeconds,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["share_of_20ms"] = seconds / static_cast<double>(state.iterations()) / kTickPeriodSeconds;
     state.counters["lattice_points"] = static_cast<double>(form->Grid().points.size());
     SetDeformTool(static_cast<int>(DeformTool::Enlarge));
     if (draw) GetViewTransform().SetIdentity(0);

@@ -93,7 +93,8 @@ void StarScaleGrid(CMeshGrid& grid, const CDeformBrush& brush, float factor, con
     for (CFPoint& p : grid.points) {
         const CFPoint r = p - c;
         const float d = r.Length();
-        if (d == 0.0f) continue; // no direction to scale along
+        // No direction to scale along at c; beyond the outline's widest lobe no angle is needed.
+        if (d == 0.0f || d >= 1.5f * size) continue;
         const float R = size + 0.5f * size * std::sin(5.0f * RadiansOf(r));
         if (d < R) p = c + r * (1.0f + (factor - 1.0f) * SoftFalloff(d, R));
     }
