@@ -34,10 +34,15 @@ void CEffectSettingsDlg::ApplyControls()
     if (!m_effect) return;
     UpdateData(TRUE);
     m_effect->SetDirty(1);
+    NotifyPage(EFFECTNOTIFY_CHANGED);
+}
+
+void CEffectSettingsDlg::NotifyPage(int code)
+{
     NMHDR header{};
     header.hwndFrom = GetSafeHwnd();
     header.idFrom = 0;
-    header.code = static_cast<UINT>(EFFECTNOTIFY_CHANGED);
+    header.code = static_cast<UINT>(code);
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 

@@ -46,6 +46,8 @@ public:
     void ApplyControls();
     // ApplyControls between the two undo snapshots: one undo step.
     void ApplyControlsWithUndo();
+    // WM_NOTIFY with the code (EFFECTNOTIFY_...) to the effect page.
+    void NotifyPage(int code);
 
 protected:
     // A reload request from the page refreshes the controls; other notifications go on.

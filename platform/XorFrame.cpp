@@ -19,3 +19,16 @@ void DrawXorFrame(CWnd* window, const RECT& r, int penStyle, COLORREF colour, Fr
     dc.SetROP2(rop);
     dc.SelectObject(old);
 }
+
+void DrawXorCircle(CWnd* window, int x, int y, int radius)
+{
+    if (!window || radius <= 0) return;
+    CClientDC dc(window);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* old = dc.SelectObject(&pen);
+    const int rop = dc.SetROP2(R2_XORPEN);
+    // A start radial equal to the end radial runs all the way round.
+    dc.Arc(x - radius, y - radius, x + radius, y + radius, x + radius, y, x + radius, y);
+    dc.SetROP2(rop);
+    dc.SelectObject(old);
+}

@@ -19,3 +19,7 @@ enum class FrameTurn {
 // Draws on the window's client area. The edges run through r's corners themselves: the right
 // and bottom edges lie on r.right and r.bottom.
 void DrawXorFrame(CWnd* window, const RECT& r, int penStyle, COLORREF colour, FrameTurn turn);
+
+// A circle of the given radius around (x, y) on the window's client area, inverting what lies
+// under it: drawing it again at the same place erases it.
+void DrawXorCircle(CWnd* window, int x, int y, int radius);

@@ -1,5 +1,6 @@
 #include "tools/GraphHandles.h"
 
+#include "formfx/FormEffect.h"
 #include "geometry/AffineMatrix.h"
 #include "geometry/MaskImage.h"
 #include "geometry/PathEditSnapshot.h"
@@ -506,6 +507,8 @@ void CGraphHandles::DrawToolOverlay(CTool* tool, CWnd* canvas)
         cornerMarks();
         return;
     case 376:
+        // The effect's own editing marks first (Free form forgets its tool circle here).
+        if (CFormEffect* effect = m_owner->GetFormEffect()) effect->DrawEditOverlay();
         cornerMarks();
         return;
     case 408:

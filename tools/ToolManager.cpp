@@ -5,6 +5,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "tools/BrushTool.h"
+#include "tools/FfdTool.h"
 #include "tools/ImageFxTool.h"
 #include "platform/Profile.h"
 #include "tools/SelectTool.h"
@@ -39,7 +40,7 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CRectToolGroup>());
     AddTool(std::make_unique<CCurveToolGroup>());
     AddTool(std::make_unique<CTextToolGroup>());
-    AddTool(MakePaletteTool(376, "FFD"));
+    AddTool(std::make_unique<CFfdTool>());
     AddTool(std::make_unique<CImageFxTool>());
     AddTool(std::make_unique<CZoomToolGroup>());
     AddTool(std::make_unique<CMaskToolGroup>());

@@ -1541,10 +1541,10 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", ...
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave", ...
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
     desk.Shot("effect-submenu");
-    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.SettledShot("keyframes-setup", desk.Geometry(setup));
@@ -1594,9 +1594,10 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Water wobble", "Water wave", "Fly", "Skew", "Twirl".
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave",
+    // "Fly", "Skew", "Twirl".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down"});
     desk.Shot("twirl-in-menu");
     desk.MoreKeys({"Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -1651,7 +1652,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
 
 // ---- Morpher chosen from the Effect menu and a line drawn in its panel -------------------
 
-// A striped picture selected, Effect > 2D Form Effect > Morpher (second in id order) with
+// A striped picture selected, Effect > 2D Form Effect > Morpher (third in id order) with
 // "Keyframes Setup" confirmed: the panel shows the picture twice with the toolbar above; with
 // "Add New feature Line" a line is drawn over the upper picture and ended with a right click.
 TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
@@ -1667,7 +1668,7 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const QImage selected = d.selected;
 
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
-    desk.MoreKeys({"Down", "Return"});
+    desk.MoreKeys({"Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.Keys(setup, {"Return"});
@@ -1738,6 +1739,48 @@ TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
     const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
     EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
     desk.Keep({"gray-before", "gray-in-menu", "gray-chosen"});
+}
+
+// ---- Free form sculpted on the canvas with the FFD tool -----------------------------------
+
+// A striped picture selected, Effect > 2D Form Effect > Free form with "Keyframes Setup"
+// confirmed, the FFD button clicked, then the picture pressed and dragged with the Enlarge tool
+// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back.
+TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(660); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    desk.MoreKeys({"Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage chosen = desk.SettledShot("ffd-chosen", screen, 15000, &d.selected);
+    // The FFD button is the fifth of the palette's third row.
+    desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
+    const QImage tool = desk.SettledShot("ffd-tool", screen, 15000, &chosen);
+
+    // Held and moved on the picture (the 256 x 256 picture from the canvas's top-left corner),
+    // Enlarge swells the stripes under the cursor tick by tick.
+    const int x = canvas.x + 110, y = canvas.y + 120;
+    desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.6", "mousemove",
+              std::to_string(x + 20), std::to_string(y + 10), "sleep", "0.6", "mouseup", "1"});
+    const QImage sculpted = desk.SettledShot("ffd-sculpted", screen, 15000, &tool);
+    // The tool circle is 50 pixels round: what it swells is a small share of the canvas.
+    EXPECT_GT(ChangedShare(tool, sculpted, canvas), 0.003) << "the stroke did not bend the picture";
+
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("ffd-undone", screen, 15000, &sculpted);
+    EXPECT_GT(ChangedShare(sculpted, undone, canvas), 0.005) << "Undo did not take the stroke back";
+    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone"});
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
