@@ -67,6 +67,10 @@ struct PostedMessage {
     // A keyboard message takes along the keys that were down when it was posted: read late, it
     // still answers GetKeyState as its own input saw it.
     RecordedKeys keys{};
+    // A mouse message routed to the capture window: the capture it was routed by, and where
+    // the pointer was on the screen.
+    HWND capturedBy = nullptr;
+    POINT screen{};
 };
 
 struct QueueState {
@@ -87,6 +91,7 @@ struct QueueState {
     std::vector<TimerEntry> timers;
     UINT_PTR nextTimerId = 0x7000;
     HWND capture = nullptr;
+    MouseRedelivery redeliverMouse = nullptr;
     std::map<std::string, UINT> registered;
     MSG current{};
 };
@@ -150,6 +155,7 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
     QueueState& q = Q();
     for (;;) {
         MSG msg;
+        struct { UINT message = 0; WPARAM wParam = 0; POINT screen{}; } redeliver;
         {
             std::lock_guard guard(q.lock);
             auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const PostedMessage& p) {
@@ -169,7 +175,12 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 return 0;
             }
             msg = it->msg;
-            if (remove && IsKeyboardMessage(msg.message)) {
+            if (remove && it->capturedBy && q.capture != it->capturedBy) {
+                // The capture that routed it has ended: the toolkit routes it again.
+                const POINT screen = it->screen;
+                q.posted.erase(it);
+                redeliver = {msg.message, msg.wParam, screen};
+            } else if (remove && IsKeyboardMessage(msg.message)) {
                 const RecordedKeys keys = it->keys;
                 q.posted.erase(it);
                 // Once no keyboard input waits behind it, the keys down now are what it saw.
@@ -179,6 +190,10 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
             } else if (remove) {
                 q.posted.erase(it);
             }
+        }
+        if (redeliver.message) {
+            if (q.redeliverMouse) q.redeliverMouse(redeliver.message, redeliver.wParam, redeliver.screen);
+            continue;
         }
         if (remove) AfxNoteRetrievedMessage(msg);
         *out = msg;
@@ -450,6 +465,30 @@ BOOL ReleaseCapture()
 }
 
 HWND GetCapture() { return Q().capture; }
+
+BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
+{
+    QueueState& q = Q();
+    EnsureUiThread();
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(GetTickCount());
+    msg.pt = screen;
+    PostedMessage posted{msg};
+    posted.capturedBy = hwnd;
+    posted.screen = screen;
+    {
+        std::lock_guard guard(q.lock);
+        q.posted.push_back(posted);
+    }
+    PostWake();
+    return TRUE;
+}
+
+void SetCapturedMouseRedelivery(MouseRedelivery redeliver) { Q().redeliverMouse = redeliver; }
 
 namespace {
 std::optional<RECT> g_clipCursor;

@@ -52,6 +52,15 @@ BOOL KillTimer(HWND hwnd, UINT_PTR idEvent);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Queues a mouse message that went to `hwnd` only because of a pointer grab (its capture, or a
+// held button); `screen` is where the pointer was. On Windows the window a mouse message goes to
+// is chosen when the message is read, so a click made just after a drag ended reaches the button
+// under it even when the program was still busy with the drag. Here the grab chose the window
+// when the event came, so one read while `hwnd` does not hold the capture is handed back to the
+// toolkit (the hook below) to go to whatever is under the pointer.
+BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+using MouseRedelivery = void (*)(UINT message, WPARAM wParam, POINT screen);
+void SetCapturedMouseRedelivery(MouseRedelivery redeliver);
 // Confines the pointer to the screen rectangle (null frees it). The desktop gives no program
 // that power here, so the rectangle is only kept: controls that drag clamp to their track
 // themselves. GetClipCursor answers the kept rectangle, or the whole screen.

@@ -3,6 +3,7 @@
 #include "platform/InputFilter.h"
 #include "platform/ModalScript.h"
 #include "platform/WndRegistry.h"
+#include "platform/WndWidget.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ void EnsureQtApplication()
     if (!filtered && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         filtered = true;
         AfxInstallInputFilter();
+        AfxInstallMouseRedelivery();
         AfxRegisterBuiltinClasses();
         AfxInstallWindowMessageBox();
     }

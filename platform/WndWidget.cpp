@@ -1,6 +1,7 @@
 #include "platform/WndWidget.h"
 
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "platform/QtBridge.h"
 #include "platform/Tablet.h"
 #include "platform/WndImpl.h"
@@ -43,15 +44,58 @@ WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 void PostMouse(CWnd* wnd, UINT message, WPARAM flags, QPoint local, QWidget* from)
 {
     if (!wnd || !wnd->m_hWnd) return;
+    const HWND capture = GetCapture();
+    // Outside the widget, the event came only because a pointer grab (ours, or the one a held
+    // button makes) sent it here.
+    const bool grabbed = !from->rect().contains(local);
+    if (!capture && !grabbed) {
+        PostMessage(wnd->m_hWnd, message, flags, MAKELPARAM(local.x(), local.y()));
+        return;
+    }
+    const QPoint global = from->mapToGlobal(local);
     HWND target = wnd->m_hWnd;
     QPoint point = local;
-    if (HWND capture = GetCapture(); capture && capture != target) {
+    if (capture && capture != target) {
         if (QWidget* cw = AfxClientWidget(capture)) {
-            point = cw->mapFromGlobal(from->mapToGlobal(local));
+            point = cw->mapFromGlobal(global);
             target = capture;
         }
     }
-    PostMessage(target, message, flags, MAKELPARAM(point.x(), point.y()));
+    PostCapturedMouseMessage(target, message, flags, MAKELPARAM(point.x(), point.y()), POINT{global.x(), global.y()});
+}
+
+// A mouse message that a grab routed, read when its window no longer holds the capture: the
+// toolkit delivers it again to the widget under the pointer (a button gets its click, a window
+// its message).
+void RedeliverMouse(UINT message, WPARAM flags, POINT screen)
+{
+    const QPoint global(screen.x, screen.y);
+    QWidget* under = QApplication::widgetAt(global);
+    if (!under) return;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (message) {
+    case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
+    case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
+    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
+    case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; break;
+    case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; break;
+    case WM_RBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::RightButton; break;
+    case WM_MBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::MiddleButton; break;
+    case WM_MBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::MiddleButton; break;
+    case WM_MBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::MiddleButton; break;
+    case WM_MOUSEMOVE: break;
+    default: return;
+    }
+    Qt::MouseButtons buttons;
+    if (flags & MK_LBUTTON) buttons |= Qt::LeftButton;
+    if (flags & MK_RBUTTON) buttons |= Qt::RightButton;
+    if (flags & MK_MBUTTON) buttons |= Qt::MiddleButton;
+    Qt::KeyboardModifiers modifiers;
+    if (flags & MK_SHIFT) modifiers |= Qt::ShiftModifier;
+    if (flags & MK_CONTROL) modifiers |= Qt::ControlModifier;
+    QMouseEvent event(type, QPointF(under->mapFromGlobal(global)), QPointF(global), button, buttons, modifiers);
+    QCoreApplication::sendEvent(under, &event);
 }
 
 int ButtonBase(Qt::MouseButton b)
@@ -347,3 +391,5 @@ HDROP AfxCreateDrop(const std::vector<std::string>& files, POINT point)
     drop->point = point;
     return drop;
 }
+
+void AfxInstallMouseRedelivery() { SetCapturedMouseRedelivery(&RedeliverMouse); }

@@ -41,3 +41,7 @@ private:
 
 // Qt key to virtual-key code (0 when none), with the side of Shift, Control and Alt from X11.
 int VirtualKeyFromQt(int qtKey, unsigned nativeVirtualKey);
+
+// Lets the message queue hand a mouse message that the capture routed, read after the capture
+// ended, back to the widget under the pointer. Called once when the application starts.
+void AfxInstallMouseRedelivery();

@@ -2,6 +2,7 @@
 #include "platform/Messages.h"
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
+#include "platform/WndImpl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -134,6 +135,38 @@ TEST_F(MessagesTest, CaptureLoopInsideTheHandlerGetsEveryMoveAndEndsAsTold)
         EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 1,1", c.logged, "move 50,50"}));
         EXPECT_EQ(GetCapture(), nullptr);
     }
+}
+
+// A click made right after a drag, while the program still ran the drag's loop, reached the
+// dragging window because the pointer grab was still on when it came. As on Windows, where a
+// mouse message finds its window when it is read, the click goes to the window under it.
+TEST_F(MessagesTest, AClickThatCameDuringACaptureGoesToTheWindowUnderItOnceTheCaptureHasEnded)
+{
+    LogWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "other", WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, nullptr, 0));
+    wnd.ShowWindow(SW_SHOW);
+    PumpWaitingMessages();
+    other.log.clear();
+    wnd.log.clear();
+    wnd.captureLoop = true;
+    QWidget* dragged = wnd.Impl()->client;
+    const QPoint overOther = other.Impl()->client->mapToGlobal(QPoint(10, 10));
+    auto post = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(dragged, new QMouseEvent(type, QPointF(dragged->mapFromGlobal(global)), QPointF(global),
+                                                             Qt::LeftButton, buttons, Qt::NoModifier));
+    };
+    // The press starts the loop; the release that ends it and the next click come in together,
+    // all handed to the dragging window as the grab does.
+    post(QEvent::MouseButtonPress, dragged->mapToGlobal(QPoint(10, 10)), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    post(QEvent::MouseButtonRelease, dragged->mapToGlobal(QPoint(20, 20)), Qt::NoButton);
+    post(QEvent::MouseButtonPress, overOther, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, overOther, Qt::NoButton);
+    PumpWaitingMessages();
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 10,10", "loop end up"}));
+    EXPECT_EQ(other.log, (std::vector<std::string>{"down 10,10", "up 0"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    other.DestroyWindow();
 }
 
 TEST_F(MessagesTest, QuitTakenInsideANestedLoopStillEndsTheOuterLoop)

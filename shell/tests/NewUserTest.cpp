@@ -158,7 +158,10 @@ public:
     }
 
     // The visible windows whose name matches the pattern, optionally of one process. xdotool
-    // also matches the class ("Vexaloom"), so each name is read back and matched again.
+    // also matches the class ("Vexaloom"), so each name is read back and matched again. Menus,
+    // completion lists and tooltips are left out: the toolkit names a window that has no title
+    // of its own after the program, so an open menu or a file dialog's closing completion list
+    // is a "Vexaloom" window too, and a message box looked for by that name must not be one.
     std::vector<std::string> Windows(const std::string& pattern, pid_t pid = 0)
     {
         std::vector<std::string> args = {"search", "--onlyvisible"};
@@ -167,8 +170,19 @@ public:
         std::istringstream lines(Xdo(args));
         std::vector<std::string> ids;
         for (std::string id; lines >> id;)
-            if (NameMatches(Name(id), pattern)) ids.push_back(id);
+            if (NameMatches(Name(id), pattern) && !IsPopup(id)) ids.push_back(id);
         return ids;
+    }
+
+    // A window the window manager never sees (override-redirect): a menu, a popup list or a tooltip.
+    bool IsPopup(const std::string& window)
+    {
+        static const std::string xwininfo = FindProgram("xwininfo");
+        if (xwininfo.empty()) return false;
+        const std::string out = m_folder.File("xwininfo-popup.txt");
+        const pid_t pid = Spawn({xwininfo, "-id", window}, Env({}), out, m_folder.File("xwininfo-err.txt"));
+        if (pid <= 0 || WaitFor(pid, 30000) != 0) return false;
+        return ReadText(out).find("Override Redirect State: yes") != std::string::npos;
     }
 
     std::string WaitForWindow(const std::string& pattern, int timeoutMs, pid_t pid = 0)
@@ -288,9 +302,6 @@ public:
     // window below and is lost, so each key waits until a window that was not there before (the
     // menu) is on the screen; a tooltip that goes away meanwhile does not count. The item itself
     // is chosen by the caller with MoreKeys.
-    // After an export started from the menu, the program sometimes takes no Alt key until the
-    // window is clicked (a fault still to find): as a user does when no menu comes, the window
-    // is clicked and the first key pressed once more.
     bool OpenMenu(const std::string& window, const std::vector<std::string>& keys)
     {
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -302,15 +313,8 @@ public:
                     return false;
                 }, timeoutMs);
             };
-            if (i == 0) {
-                Keys(window, {keys[i]});
-                if (opened(10000)) continue;
-                const Rect r = Geometry(window);
-                Click(r.x + r.w / 2, r.y + r.h / 2);
-                Keys(window, {keys[i]});
-            } else {
-                MoreKeys({keys[i]});
-            }
+            if (i == 0) Keys(window, {keys[i]});
+            else MoreKeys({keys[i]});
             if (!opened(30000)) return false;
         }
         return true;
@@ -335,6 +339,28 @@ public:
 
     void Click(int x, int y) { Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}); }
 
+    // Waits, after a name was typed into a file dialog, until its completion list is closed or
+    // has stopped changing: the list follows the typed name as the folder is read, and a Return
+    // that came while it changed would go to an entry. A list that stays (the name is that of a
+    // file there) takes Return as the dialog does.
+    void ListSettled(const std::string& dialog, const std::set<std::string>& shown)
+    {
+        std::set<std::string> last;
+        auto since = std::chrono::steady_clock::now();
+        Eventually([&] {
+            std::set<std::string> now = VisibleWindowsOf(dialog);
+            bool extra = false;
+            for (const std::string& id : now) extra = extra || !shown.count(id);
+            if (!extra) return true;
+            if (now != last) {
+                last = std::move(now);
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(1500);
+        }, 10000);
+    }
+
     // Types into the file dialog that `open` brings up, titled `title`, and accepts it.
     bool ChooseFile(const std::string& title, const std::string& path)
     {
@@ -342,27 +368,33 @@ public:
         if (dialog.empty()) return false;
         const Rect r = Geometry(dialog);
         const std::set<std::string> shown = VisibleWindowsOf(dialog);
+        std::string pid = Xdo({"getwindowpid", dialog});
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
+        // The dialog goes before its completion list does, and the list holds the keyboard until
+        // it has gone too: keys typed in between would be lost to it.
+        auto closed = [&] {
+            if (!Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return false;
+            Eventually([&] {
+                std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
+                for (std::string id; lines >> id;)
+                    if (!shown.count(id) && IsPopup(id)) return false;
+                return true;
+            }, 10000);
+            return true;
+        };
         Xdo({"mousemove", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2), "windowfocus", dialog, "sleep", "0.3",
              "type", "--delay", "15", path});
         // While the name is typed the dialog may list the folders that complete it; Return would
         // go to that list. The list closes once the typed name matches nothing.
-        Eventually([&] {
-            for (const std::string& id : VisibleWindowsOf(dialog))
-                if (!shown.count(id)) return false;
-            return true;
-        }, 10000);
+        ListSettled(dialog, shown);
         Xdo({"key", "Return"});
-        if (Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return true;
+        if (closed()) return true;
         // A dialog still reading its folder when the name was typed may have emptied the name
         // field once the folder came in; the user sees the empty field and types the name again.
         Xdo({"windowfocus", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "15", path});
-        Eventually([&] {
-            for (const std::string& id : VisibleWindowsOf(dialog))
-                if (!shown.count(id)) return false;
-            return true;
-        }, 10000);
+        ListSettled(dialog, shown);
         Xdo({"key", "Return"});
-        if (Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return true;
+        if (closed()) return true;
         Shot("choose-file-failed");
         Keep({"choose-file-failed"});
         return false;
@@ -876,8 +908,13 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
 
     // The first ellipse selected, Ctrl+C, Ctrl+V, and the pasted copy dragged below it.
     const int cx = ellipse.x + ellipse.w / 2, cy = ellipse.y + ellipse.h / 2;
+    // Each step waits for the last to show (the ellipse's handles, then one more entry in the
+    // object list): a loaded program may not have read the input yet when the next one starts.
+    const QImage unselected = desk.SettledShot("unselected", window);
     desk.Click(cx, cy);
+    const QImage beforePaste = desk.SettledShot("selected", window, 15000, &unselected);
     desk.Xdo({"mousemove", std::to_string(cx), std::to_string(cy), "windowfocus", main, "sleep", "0.1", "key", "--delay", "120", "ctrl+c", "ctrl+v"});
+    desk.SettledShot("pasted", window, 15000, &beforePaste);
     desk.Drag({{cx, cy}, {cx, cy + 40}, {cx, cy + 90}, {cx, cy + 130}});
     desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
     const QImage copied = desk.SettledShot("copied", window);
