@@ -678,15 +678,24 @@ void CBezierPath::Tween(const CBezierPath& a, const CBezierPath& b, float t)
 
 void CBezierPath::Flatten(CFPointArray& out) const
 {
-    const int n = m_nodes.GetSize();
-    if (n == 0) return;
+    if (m_nodes.GetSize() == 1) {
+        out.Add(m_nodes[0].point);
+        return;
+    }
+    FlattenBezierNodes(m_nodes, out);
+}
+
+void FlattenBezierNodes(const CBezierNodeArray& nodes, CFPointArray& out)
+{
+    const int n = nodes.GetSize();
+    if (n < 2) return;
     for (int k = 0; k + 1 < n; ++k) {
         CFPoint seg[4];
-        SegmentOf(m_nodes, k, seg);
+        SegmentOf(nodes, k, seg);
         out.Add(seg[0]);
         AppendFlattenedSegment(seg, out);
     }
-    out.Add(m_nodes[n - 1].point);
+    out.Add(nodes[n - 1].point);
 }
 
 std::unique_ptr<CFPoint[]> CBezierPath::GetControlPolygon(const CBezierNodeArray& nodes, int closed, int& count)

@@ -175,3 +175,9 @@ int FindSegmentHit(const CBezierNodeArray& nodes, int closed, const CFPoint& p, 
 // are collinear or the radius is above 1000.
 RECT CircleThroughPoints(const CFPoint& p0, const CFPoint& p1, const CFPoint& p2, float* radius = nullptr,
                          CFPoint* centre = nullptr);
+
+// Appends an outline's node list as a polyline: each node's point followed by the inner points of
+// the segment to the next node, then the last node's point. No segment runs back to the first
+// node; callers treating the outline as closed join the ends with a straight edge. Fewer than two
+// nodes append nothing.
+void FlattenBezierNodes(const CBezierNodeArray& nodes, CFPointArray& out);

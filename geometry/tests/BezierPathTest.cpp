@@ -432,6 +432,18 @@ TEST(BezierPath, PolylinesAndControlPolygons)
     CBezierPath().Flatten(none);
     EXPECT_EQ(none.GetSize(), 0);
 
+    // The free form serves outlines: a triangle's three nodes flatten like the path does, appended
+    // after what the array holds; a single node gives nothing.
+    CFPointArray outline;
+    outline.Add(CFPoint(-1, -1));
+    FlattenBezierNodes(path.GetNodeArray(), outline);
+    ASSERT_EQ(outline.GetSize(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(outline[i + 1], expected[i]);
+    CBezierNodeArray one;
+    one.Add(CPathNode{});
+    FlattenBezierNodes(one, none);
+    EXPECT_EQ(none.GetSize(), 0);
+
     int count = 0;
     const auto closed = CBezierPath::GetControlPolygon(path.GetNodeArray(), 1, count);
     ASSERT_EQ(count, 10);
