@@ -4,6 +4,7 @@
 // after. Both effects triangulate on every mesh build, so the triangulation of 200 and 2,000 line
 // points is measured on its own too.
 
+#include "BenchRenderer.h"
 #include "formfx/FeatureForm.h"
 #include "formfx/Morpher.h"
 #include "formfx/NoFormEffect.h"
@@ -24,17 +25,7 @@
 
 namespace {
 
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1280, 1024);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
+CGLRenderer& Renderer() { return BenchRenderer(); }
 
 GLuint Texture(int w, int h)
 {

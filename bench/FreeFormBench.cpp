@@ -4,6 +4,7 @@
 // 251 lattice of a 500 x 500 object at grid 2, as a share of that period, alone and together
 // with the rebuild and draw that follow it while the user drags.
 
+#include "BenchRenderer.h"
 #include "formfx/DeformToolState.h"
 #include "formfx/FreeForm.h"
 #include "formfx/LatticeDeform.h"
@@ -24,17 +25,7 @@ namespace {
 
 constexpr double kTickPeriodSeconds = 0.020;
 
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1280, 1024);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
+CGLRenderer& Renderer() { return BenchRenderer(); }
 
 GLuint Texture(int w, int h)
 {

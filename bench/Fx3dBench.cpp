@@ -3,6 +3,7 @@
 // the same run. Also the face order of Twist's 4,802 faces as a stable partition against the
 // exchange sort it replaces.
 
+#include "BenchRenderer.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
 #include "fx3d/RollForm.h"
@@ -27,13 +28,7 @@ constexpr int kView = 1280, kViewHeight = 1024;
 
 void BeginPass()
 {
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(kView, kViewHeight);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
+    CGLRenderer* renderer = &BenchRenderer(kView, kViewHeight);
     // The pass feeds the camera its view and lens, as every render does.
     renderer->SetCanvasRect(RECT{0, 0, kView, kViewHeight});
     renderer->BeginFrame(kView, kViewHeight, -1, -1, 1);

@@ -1,6 +1,7 @@
 // What the GL layer adds on top of the driver: texture uploads (whole and by dirty block) and
 // the read-back of a frame, each against the bare GL call on the same bytes.
 
+#include "BenchRenderer.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
@@ -14,17 +15,7 @@
 
 namespace {
 
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1024, 768);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
+CGLRenderer& Renderer() { return BenchRenderer(1024, 768); }
 
 std::vector<DWORD> Image(int w, int h)
 {

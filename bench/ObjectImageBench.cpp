@@ -3,6 +3,7 @@
 // more baselines of the same size: a bare clear and read-back of the off-screen frame (the least
 // any GL pass into an image costs), and the same outline stroked with brush dabs through GL.
 
+#include "BenchRenderer.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/MaskImage.h"
@@ -27,17 +28,7 @@
 
 namespace {
 
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1024, 768);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
+CGLRenderer& Renderer() { return BenchRenderer(1024, 768); }
 
 std::unique_ptr<CStar> StarObject(int side)
 {

@@ -5,6 +5,7 @@
 // size; and the export preparation of 50 frames (render, changed rectangles, colour reduction)
 // against rendering the same frames alone.
 
+#include "BenchRenderer.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
@@ -25,17 +26,7 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-CGLRenderer& Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1024, 768);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-    return *renderer;
-}
+CGLRenderer& Renderer() { return BenchRenderer(1024, 768); }
 
 std::unique_ptr<CCurver> Square(float x, float y, float half)
 {

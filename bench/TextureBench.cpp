@@ -2,6 +2,7 @@
 // for every animated object, against a memcpy of the same bytes in the same run (x_memcpy).
 // Scratch's figure includes its drawing and read-back through the renderer's off-screen target.
 
+#include "BenchRenderer.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
 #include "paint/TextureEffectRegistry.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-void Renderer()
-{
-    static std::unique_ptr<CGLRenderer> renderer = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->SetCanvasClientSize(1024, 768);
-        r->Init(nullptr, 0);
-        SetGLRenderer(r.get());
-        return r;
-    }();
-}
+CGLRenderer& Renderer() { return BenchRenderer(1024, 768); }
 
 // args: registry index (1 to 6), width, height.
 void BM_TextureApply(benchmark::State& state)

@@ -44,38 +44,17 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(e.GetFormEffect())) librate->Wave().strength = 40.0f;
         if (auto* fly = dynamic_cast<CFlyEffect*>(e.GetFormEffect())) fly->strips = 30;
         e.SetFrame(0, 1);
-        auto store = [](CGraphObj& o) {
-            CMemFile file;
-            {
-                CArchive ar(&file, CArchive::store);
-                ar.WriteString(o.GetTypeName());
-                o.Serialize(ar);
-            }
-            std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-            file.Seek(0, CFile::begin);
-            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-            return bytes;
-        };
-        auto load = [](const std::vector<BYTE>& bytes) {
-            CMemFile file;
-            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-            file.Seek(0, CFile::begin);
-            CArchive ar(&file, CArchive::load);
-            std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
-            if (read) read->Serialize(ar);
-            return read;
-        };
-        const std::vector<BYTE> record = store(e);
+        const std::vector<BYTE> record = StoreObjectRecord(e);
         // Read back, an object stores what it read (the loader fits the effect to the object's
         // texture rectangle first, which the object written here had not done yet).
-        std::unique_ptr<CGraphObj> read = load(record);
+        std::unique_ptr<CGraphObj> read = LoadObjectRecord(record);
         ASSERT_NE(read, nullptr);
         ASSERT_NE(read->GetFormEffect(), nullptr);
         EXPECT_EQ(read->GetFormEffect()->GetType(), id);
-        const std::vector<BYTE> once = store(*read);
-        std::unique_ptr<CGraphObj> again = load(once);
+        const std::vector<BYTE> once = StoreObjectRecord(*read);
+        std::unique_ptr<CGraphObj> again = LoadObjectRecord(once);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(store(*again) == once) << id;
+        EXPECT_TRUE(StoreObjectRecord(*again) == once) << id;
         if (auto* block = dynamic_cast<CBlockScaleForm*>(again->GetFormEffect())) {
             EXPECT_EQ(block->H, 3);
             EXPECT_EQ(block->V, 5);
@@ -84,25 +63,16 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(again->GetFormEffect())) EXPECT_EQ(rotate->radius, 50.0f);
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(again->GetFormEffect())) EXPECT_EQ(librate->Wave().strength, 40.0f);
         if (auto* fly = dynamic_cast<CFlyEffect*>(again->GetFormEffect())) EXPECT_EQ(fly->strips, 30);
-        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
-            const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id);
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(record.data(), 1, record.size(), f);
-                std::fclose(f);
-            }
-            // Build 66 wrote the effect's record without the settings appended since: the same
-            // object with that tail taken out (read at 67 it is cut short and rejected).
-            const size_t kept = id == 3009 ? 4 : (id == 3010 ? 4 : (id == 20 ? 8 : 0));
-            const std::vector<BYTE> own = StoreEffect(*e.GetFormEffect());
-            const auto at = std::search(record.begin(), record.end(), own.begin(), own.end());
-            if (kept && at != record.end()) {
-                std::vector<BYTE> old(record.begin(), at + static_cast<std::ptrdiff_t>(kept));
-                old.insert(old.end(), at + static_cast<std::ptrdiff_t>(own.size()), record.end());
-                if (FILE* f = std::fopen((path + "_build66").c_str(), "wb")) {
-                    std::fwrite(old.data(), 1, old.size(), f);
-                    std::fclose(f);
-                }
-            }
+        WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id), record);
+        // Build 66 wrote the effect's record without the settings appended since: the same
+        // object with that tail taken out (read at 67 it is cut short and rejected).
+        const size_t kept = id == 3009 ? 4 : (id == 3010 ? 4 : (id == 20 ? 8 : 0));
+        const std::vector<BYTE> own = StoreEffect(*e.GetFormEffect());
+        const auto at = std::search(record.begin(), record.end(), own.begin(), own.end());
+        if (kept && at != record.end()) {
+            std::vector<BYTE> old(record.begin(), at + static_cast<std::ptrdiff_t>(kept));
+            old.insert(old.end(), at + static_cast<std::ptrdiff_t>(own.size()), record.end());
+            WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id) + "_build66", old);
         }
     }
 }

@@ -12,22 +12,32 @@
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The record anything with a Serialize(CArchive&) writes.
-template <class Serializable>
-std::vector<BYTE> StoreRecord(Serializable& thing)
+// The bytes a writer puts into a storing archive.
+template <class Write>
+std::vector<BYTE> StoreArchive(Write write)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        thing.Serialize(ar);
+        write(ar);
     }
     std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
     file.Seek(0, CFile::begin);
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     return bytes;
+}
+
+template <class Serializable>
+std::vector<BYTE> StoreRecord(Serializable& thing)
+{
+    return StoreArchive([&](CArchive& ar) { thing.Serialize(ar); });
 }
 
 inline std::vector<BYTE> StoreEffect(CFormEffect& effect) { return StoreRecord(effect); }
@@ -72,16 +82,10 @@ inline CGraphObj* AddSelectedEllipse(CScene& s, int start, int end)
 // then its own words; and the object read back from one (null for an unknown type).
 inline std::vector<BYTE> StoreObjectRecord(CGraphObj& o)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
+    return StoreArchive([&](CArchive& ar) {
         ar.WriteString(o.GetTypeName());
         o.Serialize(ar);
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.Seek(0, CFile::begin);
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    });
 }
 
 inline std::unique_ptr<CGraphObj> LoadObjectRecord(const std::vector<BYTE>& bytes)
@@ -93,4 +97,26 @@ inline std::unique_ptr<CGraphObj> LoadObjectRecord(const std::vector<BYTE>& byte
     std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
     if (read) read->Serialize(ar);
     return read;
+}
+
+// The object read back, or null when the record was refused as damaged.
+inline std::unique_ptr<CGraphObj> TryLoadObjectRecord(const std::vector<BYTE>& bytes)
+{
+    try {
+        return LoadObjectRecord(bytes);
+    } catch (const CArchiveException&) {
+        return nullptr;
+    }
+}
+
+// Writes bytes as a seed of the object fuzz target (fuzz/corpus/graph_object) when
+// VX_WRITE_FUZZ_SEEDS names a folder; the seeds are regenerated that way after a format change.
+inline void WriteFuzzSeedIfAsked(const std::string& name, const std::vector<BYTE>& bytes)
+{
+    const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS");
+    if (!folder) return;
+    if (FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
 }

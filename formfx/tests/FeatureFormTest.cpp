@@ -368,42 +368,15 @@ TEST_F(FeatureFormTest, ObjectsWithFeatureFormOrMorpherReadBackUnchanged)
             AddLine(m->DestinationLines(), {{3, 4}, {22, 33}});
             m->SetWarpOnly(1);
         }
-        auto store = [](CGraphObj& object) {
-            CMemFile file;
-            {
-                CArchive ar(&file, CArchive::store);
-                ar.WriteString(object.GetTypeName());
-                object.Serialize(ar);
-            }
-            std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-            file.Seek(0, CFile::begin);
-            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-            return bytes;
-        };
-        auto load = [](const std::vector<BYTE>& bytes) {
-            CMemFile file;
-            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-            file.Seek(0, CFile::begin);
-            CArchive ar(&file, CArchive::load);
-            std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
-            if (read) read->Serialize(ar);
-            return read;
-        };
-        const std::vector<BYTE> record = store(*o);
-        std::unique_ptr<CGraphObj> read = load(record);
+        const std::vector<BYTE> record = StoreObjectRecord(*o);
+        std::unique_ptr<CGraphObj> read = LoadObjectRecord(record);
         ASSERT_NE(read, nullptr);
         ASSERT_NE(read->GetFormEffect(), nullptr);
         EXPECT_EQ(read->GetFormEffect()->GetType(), id);
-        const std::vector<BYTE> once = store(*read);
-        std::unique_ptr<CGraphObj> again = load(once);
+        const std::vector<BYTE> once = StoreObjectRecord(*read);
+        std::unique_ptr<CGraphObj> again = LoadObjectRecord(once);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(store(*again) == once) << id;
-        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
-            const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id) + "_keys";
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(record.data(), 1, record.size(), f);
-                std::fclose(f);
-            }
-        }
+        EXPECT_TRUE(StoreObjectRecord(*again) == once) << id;
+        WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id) + "_keys", record);
     }
 }

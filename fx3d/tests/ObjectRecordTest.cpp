@@ -3,6 +3,7 @@
 // VX_WRITE_FUZZ_SEEDS=<folder> also writes each record there as a seed of the object fuzz
 // target (fuzz/corpus/graph_object).
 
+#include "../../formfx/tests/EffectTestUtil.h"
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
@@ -10,43 +11,6 @@
 #include "model/ObjectFactory.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-std::vector<BYTE> StoreObject(CGraphObj& o)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar.WriteString(o.GetTypeName());
-        o.Serialize(ar);
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.Seek(0, CFile::begin);
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-// The object read back, or null when the record was refused.
-std::unique_ptr<CGraphObj> LoadObject(const std::vector<BYTE>& bytes)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Seek(0, CFile::begin);
-    try {
-        CArchive ar(&file, CArchive::load);
-        std::unique_ptr<CGraphObj> read = CreateObjectByTypeName(ar.ReadString());
-        if (read) read->Serialize(ar);
-        return read;
-    } catch (const CArchiveException&) {
-        return nullptr;
-    }
-}
-
-} // namespace
 
 class Fx3dObjectRecordTest : public SceneTest {};
 
@@ -63,25 +27,19 @@ TEST_F(Fx3dObjectRecordTest, ObjectsWithEachEffectReadBackAndShortRecordsAreRefu
         e.SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
         e.GetFormEffect()->Step();
         e.SetFrame(0, 1);
-        const std::vector<BYTE> record = StoreObject(e);
-        std::unique_ptr<CGraphObj> read = LoadObject(record);
+        const std::vector<BYTE> record = StoreObjectRecord(e);
+        std::unique_ptr<CGraphObj> read = TryLoadObjectRecord(record);
         ASSERT_NE(read, nullptr);
         ASSERT_NE(read->GetFormEffect(), nullptr);
         EXPECT_EQ(read->GetFormEffect()->GetType(), id);
-        const std::vector<BYTE> once = StoreObject(*read);
-        std::unique_ptr<CGraphObj> again = LoadObject(once);
+        const std::vector<BYTE> once = StoreObjectRecord(*read);
+        std::unique_ptr<CGraphObj> again = TryLoadObjectRecord(once);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(StoreObject(*again) == once);
+        EXPECT_TRUE(StoreObjectRecord(*again) == once);
         // Cut anywhere in the effect's part (its last 64 bytes), the record is refused or read
         // whole, never half-applied into a crash.
         for (size_t cut = record.size() > 64 ? record.size() - 64 : 0; cut < record.size(); ++cut)
-            LoadObject(std::vector<BYTE>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut)));
-        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
-            const std::string path = std::string(folder) + "/Elipse_form_effect_" + std::to_string(id);
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(record.data(), 1, record.size(), f);
-                std::fclose(f);
-            }
-        }
+            TryLoadObjectRecord(std::vector<BYTE>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut)));
+        WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id), record);
     }
 }

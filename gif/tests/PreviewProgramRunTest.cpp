@@ -164,12 +164,7 @@ TEST(PreviewProgramRun, PlayPreviewPaletteAndExport)
 
     // 6. Export the GIF; giflib reads three frames and a grey global table of the edited size.
     const std::string gifPath = folder.File("grey.gif");
-    ModalAnswer answer;
-    answer.result = IDOK;
-    answer.files = {gifPath};
-    CModalScript::Push(ModalKind::FileDialog, answer);
-    frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
-    PumpWaitingMessages();
+    SendCommandWithFile(frame, ID_EXPORT_GIF, gifPath);
     ASSERT_TRUE(std::filesystem::exists(gifPath));
     giftest::GiflibFile gif(giftest::ReadAll(gifPath));
     ASSERT_NE(gif.gif, nullptr);

@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 class ImageEffectObjectRecordTest : public SceneTest {};
@@ -54,12 +51,6 @@ TEST_F(ImageEffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchangedAndACu
             cut->Serialize(ar);
         });
 
-        if (const char* folder = std::getenv("VX_WRITE_FUZZ_SEEDS")) {
-            const std::string path = std::string(folder) + "/Elipse_image_effect_" + std::to_string(id);
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(record.data(), 1, record.size(), f);
-                std::fclose(f);
-            }
-        }
+        WriteFuzzSeedIfAsked("Elipse_image_effect_" + std::to_string(id), record);
     }
 }

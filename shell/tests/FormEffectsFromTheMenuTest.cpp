@@ -158,12 +158,7 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
     // File > Export Animation > GIF Animation to path; the file's frames as giflib reads them.
     std::vector<std::vector<DWORD>> Export(const std::string& path)
     {
-        ModalAnswer answer;
-        answer.result = IDOK;
-        answer.files = {path};
-        CModalScript::Push(ModalKind::FileDialog, answer);
-        frame->SendMessage(WM_COMMAND, ID_EXPORT_GIF, 0);
-        PumpWaitingMessages();
+        SendCommandWithFile(frame, ID_EXPORT_GIF, path);
         giftest::GiflibFile file(giftest::ReadAll(path));
         EXPECT_NE(file.gif, nullptr) << path;
         return file.gif ? Composite(file) : std::vector<std::vector<DWORD>>{};

@@ -66,6 +66,17 @@ bool StartProgram(std::unique_ptr<App>& app)
     return app->InitInstance();
 }
 
+// A menu command that opens a file dialog, sent to window with the dialog answered by path.
+inline void SendCommandWithFile(CWnd* window, UINT command, const std::string& path)
+{
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.files = {path};
+    CModalScript::Push(ModalKind::FileDialog, answer);
+    window->SendMessage(WM_COMMAND, command, 0);
+    PumpWaitingMessages();
+}
+
 // The main window closed, the program ended and its state cleared.
 template <class App>
 void StopProgram(std::unique_ptr<App>& app)
