@@ -87,8 +87,10 @@ protected:
                 CFillStyle picture;
                 if (CWnd* swatch = GetDlgItem(kMaskId))
                     swatch->SendMessage(kSwatchFillMessage, 2, reinterpret_cast<LPARAM>(&picture));
+                // A picture removed from the swatch reads back as no picture: no mask.
                 std::string path;
-                if (picture.GetImageFile(path)) Wipe()->mask = path;
+                picture.GetImageFile(path);
+                Wipe()->mask = path;
                 ApplyControls();
                 RecordCurrentObjectUndo();
                 return TRUE;

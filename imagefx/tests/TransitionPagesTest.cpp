@@ -200,6 +200,11 @@ TEST_F(TransitionPagesTest, ColorWipeEditsReadTheMaskAgainAndTheCheckBoxesAreOne
     EXPECT_EQ(wipe->mask, m_folder.File("Wipe/Other.png"));
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
     EXPECT_FALSE(wipe->HasMask());
+    // The picture removed from the swatch leaves no mask.
+    CFillStyle none;
+    swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&none));
+    dialog->SendMessage(WM_NOTIFY, 395, reinterpret_cast<LPARAM>(&changed));
+    EXPECT_EQ(wipe->mask, "");
 }
 
 TEST_F(TransitionPagesTest, SettingsBesideTheKeySurviveSavePasteAndUndo)
