@@ -107,6 +107,20 @@ TEST(TransitionEffectsTest, RegisteredWithTheirNamesRecordsAndPresets)
             EXPECT_EQ(effect->GetParams().IsEqual(*params), 1);
         }
     }
+    // The Image Effect menu and the effect page's list, in id order from command 32000.
+    CImageEffectRegistry& registry = CImageEffectRegistry::Instance();
+    const int first = registry.GetFirstCommandId();
+    registry.SetFirstCommandId(32000);
+    std::vector<std::string> names;
+    for (const auto& entry : registry.List()) names.push_back(entry.info->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"No Image FX", "Light", "Wipe", "Blur", "Color Change", "Gray", "Emboss",
+                                               "Bright Contrast", "Noise", "Flare", "Mosaic", "Crack", "Color Wipe",
+                                               "Dissolve", "Ripple"}));
+    ASSERT_GT(registry.List().size(), 1u);
+    EXPECT_EQ(registry.List()[1].commandId, 32001);
+    EXPECT_EQ(registry.List()[1].id, 100);
+    registry.SetFirstCommandId(first);
+
     CColorWipeEffect colorWipe;
     EXPECT_EQ(colorWipe.GetType(), 3001);
     EXPECT_EQ(colorWipe.GetName(), "Color Wipe");
