@@ -1745,6 +1745,23 @@ double ColouredShare(const QImage& shot, Rect r)
     return static_cast<double>(coloured) / (static_cast<double>(r.w) * r.h);
 }
 
+// Effect > Image Effect (after the 2D, 3D and special effects), the entry `downs` below "No Image
+// FX" (the effects in the order of their ids: "Light", "Wipe", "Blur", "Color Change", "Gray"
+// ... "Crack", "Color Wipe", "Dissolve", "Ripple"), with "Keyframes Setup" confirmed as it
+// comes; the menu is shot as `menuShot` when one is named. False when the setup did not come.
+bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
+{
+    if (!desk.OpenMenu(main, {"alt+c"})) return false;
+    desk.MoreKeys({"Down", "Down", "Down", "Right"});
+    desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
+    if (!menuShot.empty()) desk.Shot(menuShot);
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    if (setup.empty()) return false;
+    desk.Keys(setup, {"Return"});
+    return true;
+}
+
 // A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
 // the effect's entry starts fully grey, so the picture on the current frame turns grey, and the
 // effect page shows Gray's "Degree".
@@ -1763,16 +1780,7 @@ TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
     // The picture covers part of the grey canvas.
     ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
 
-    // Effect > Image Effect (after the 2D, 3D and special effects): "No Image FX", "Light",
-    // "Wipe", "Blur", "Color Change", "Gray", in the order of their ids.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Right"});
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down"});
-    desk.Shot("gray-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu")) << "no Keyframes Setup";
     const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
     EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
     desk.Keep({"gray-before", "gray-in-menu", "gray-chosen"});
@@ -1797,13 +1805,7 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
 
     // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third.
     const auto choose = [&](int downs, const std::string& shot, const QImage& before) {
-        EXPECT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-        desk.MoreKeys({"Down", "Down", "Down", "Right"});
-        desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
-        desk.MoreKeys({"Return"});
-        const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-        EXPECT_FALSE(setup.empty()) << "no Keyframes Setup";
-        desk.Keys(setup, {"Return"});
+        EXPECT_TRUE(ChooseImageEffect(desk, main, downs)) << "no Keyframes Setup";
         return desk.SettledShot(shot, screen, 15000, &before);
     };
     const QImage colorWipe = choose(12, "color-wipe-chosen", selected);
