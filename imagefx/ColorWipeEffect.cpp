@@ -219,8 +219,10 @@ void CColorWipeEffect::Process(const DWORD* source, const SIZE& sourceSize, DWOR
             const DWORD p = in[x];
             const DWORD alpha = p & 0xFF000000u;
             if (replaceColor) {
-                // Wiped pixels show the fill with the object's alpha; the edge blends the two.
-                const DWORD shown = full ? fill[x] : LerpArgb(fill[x], p, table[m[x]] >> 1);
+                // Wiped pixels show the fill with the object's alpha; the edge blends the two. Kept
+                // and wiped pixels skip the blend, whose weights 128 and 0 give them unchanged.
+                const int r = full ? 0 : table[m[x]];
+                const DWORD shown = r == kWipeKeep ? p : r == 0 ? fill[x] : LerpArgb(fill[x], p, r >> 1);
                 out[x] = (shown & 0x00FFFFFFu) | alpha;
             } else {
                 // A fully hidden pixel keeps its colour channels.
