@@ -1,11 +1,16 @@
 // One frame of each per-pixel image effect, Prepare and Process as the object's render step
 // calls them, on a photo-like opaque picture of 1024 x 768 and of 256 x 256 at a mid setting,
 // against a memcpy of the same bytes measured in the same run (the baseline any pass over the
-// pixels pays). Counters: ms per frame and x_memcpy, the ratio to that copy.
+// pixels pays). Counters: ms per frame and x_memcpy, the ratio to that copy. The transition
+// effects' size-dependent builds (random wipe mask, crack pattern, Ripple's Prepare) are timed on
+// their own, once per size.
 
 #include "imagefx/BlurEffect.h"
 #include "imagefx/BrightContrastEffect.h"
 #include "imagefx/ColorChangeEffect.h"
+#include "imagefx/ColorWipeEffect.h"
+#include "imagefx/CrackEffect.h"
+#include "imagefx/DissolveEffect.h"
 #include "imagefx/EmbossEffect.h"
 #include "imagefx/FlareEffect.h"
 #include "imagefx/GrayEffect.h"
@@ -13,6 +18,8 @@
 #include "imagefx/MosaicEffect.h"
 #include "imagefx/NoiseEffect.h"
 #include "imagefx/PixelMath.h"
+#include "imagefx/RippleEffect.h"
+#include "imagefx/WipeEffect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,13 +89,17 @@ void RunEffect(benchmark::State& state, CImageEffect& effect)
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const SIZE size{w, h};
     const std::vector<DWORD> source = Photo(w, h);
-    std::vector<DWORD> destination(source.size());
+    effect.Prepare(source.data(), size, 0);
+    SIZE out{0, 0};
+    effect.GetOutputSize(out);
+    if (out.cx == 0 && out.cy == 0) out = size;
+    std::vector<DWORD> destination(static_cast<std::size_t>(out.cx) * out.cy);
     const double baseline = MemcpyMs(w, h);
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         effect.Prepare(source.data(), size, 0);
-        effect.Process(source.data(), size, destination.data(), size);
+        effect.Process(source.data(), size, destination.data(), out);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -127,3 +138,54 @@ IMAGE_EFFECT_BENCH(Mosaic50, CMosaicEffect, e.Degree() = 50.0f);
 IMAGE_EFFECT_BENCH(Emboss50, CEmbossEffect, e.Degree() = 50.0f);
 IMAGE_EFFECT_BENCH(LightStyle2_50, CLightEffect, e.Parameters().position = 50.0f);
 IMAGE_EFFECT_BENCH(Flare50, CFlareEffect, e.Degree() = 50.0f);
+
+// The transition effects at Degree 50 (Crack's Progress 50). Wipe and Color Wipe keep their mask
+// between frames, so these are the per-frame costs; Ripple's includes one simulation step.
+IMAGE_EFFECT_BENCH(WipeRandom10_50, CWipeFx, (e.blockSize = 10, e.edge = 50, e.Degree() = 50.0f));
+IMAGE_EFFECT_BENCH(WipeClock50, CWipeFx, (e.type = CWipeFx::kClock, e.Degree() = 50.0f));
+IMAGE_EFFECT_BENCH(ColorWipeHide50, CColorWipeEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(ColorWipeReplace50, CColorWipeEffect, (e.replaceColor = 1, e.Degree() = 50.0f));
+IMAGE_EFFECT_BENCH(Dissolve50, CDissolveEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(Crack50, CCrackEffect, e.Degree() = 50.0f);
+IMAGE_EFFECT_BENCH(Ripple50, CRippleEffect, e.Degree() = 50.0f);
+
+namespace {
+
+// One size-dependent build, the effect's state dropped before each.
+template <class Effect>
+void RunBuild(benchmark::State& state, Effect& effect, const std::function<void(Effect&)>& drop)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const std::vector<DWORD> source = Photo(w, h);
+    for (auto _ : state) {
+        drop(effect);
+        effect.Prepare(source.data(), SIZE{w, h}, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_BuildRandomWipeMask10_50(benchmark::State& state)
+{
+    CWipeFx e;
+    e.blockSize = 10;
+    e.edge = 50;
+    RunBuild<CWipeFx>(state, e, [](CWipeFx& w) { w.FreeMask(); });
+}
+
+void BM_BuildCrackPattern25(benchmark::State& state)
+{
+    CCrackEffect e;
+    RunBuild<CCrackEffect>(state, e, [](CCrackEffect& c) { c.SetDirty(); });
+}
+
+void BM_RipplePrepare(benchmark::State& state)
+{
+    CRippleEffect e;
+    RunBuild<CRippleEffect>(state, e, [](CRippleEffect& r) { r.SetDirty(); });
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildRandomWipeMask10_50)->Apply(Sizes)->Iterations(5);
+BENCHMARK(BM_BuildCrackPattern25)->Apply(Sizes)->Iterations(5);
+BENCHMARK(BM_RipplePrepare)->Apply(Sizes)->Iterations(5);

@@ -12,6 +12,17 @@
 #include <memory>
 #include <utility>
 
+// A page of class Page made as a child of parent and bound to the effect; null when the window
+// could not be made.
+template <class Page, class... Args>
+std::unique_ptr<CImageEffectDlg> OpenPage(CImageEffect* effect, CWnd* parent, Args&&... args)
+{
+    auto dialog = std::make_unique<Page>(std::forward<Args>(args)...);
+    if (!dialog->CreatePage(parent)) return nullptr;
+    dialog->SetEffect(effect);
+    return dialog;
+}
+
 template <class Params>
 class CPixelEffect : public CImageEffect, public CSliderFieldSource, public CSwatchFieldSource {
 public:
@@ -19,10 +30,7 @@ public:
     BOOL IsStatic() const override { return FALSE; }
     std::unique_ptr<CImageEffectDlg> CreateSettingsDialog(CWnd* parent) override
     {
-        auto dialog = std::make_unique<CImageSliderPageDlg>(m_templateId);
-        if (!dialog->CreatePage(parent)) return nullptr;
-        dialog->SetEffect(this);
-        return dialog;
+        return OpenPage<CImageSliderPageDlg>(this, parent, m_templateId);
     }
     BOOL Prepare(const DWORD*, const SIZE&, int) override { return TRUE; }
     CEffectParams& GetParams() override { return m_params; }

@@ -86,8 +86,11 @@ std::string ResolveDataPath(const std::string& path, const std::string& folder)
     if (i > 0 && IsFile(path)) return path;
     std::string name = SafeName(path);
     if (name.empty()) return {};
-    std::string candidate = JoinFolder(GetModuleFolder(), SubFolder(folder) + name);
-    if (!IsFile(candidate)) return {};
-    if (i <= 0 && candidate.find_last_of('.') == std::string::npos) return {};
-    return candidate;
+    if (i <= 0 && name.find_last_of('.') == std::string::npos) return {};
+    // The user's copy of a data file wins over the one shipped with the program.
+    for (const std::string& base : {GetDataFolder(), GetModuleFolder()}) {
+        std::string candidate = JoinFolder(base, SubFolder(folder) + name);
+        if (IsFile(candidate)) return candidate;
+    }
+    return {};
 }

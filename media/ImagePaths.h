@@ -16,7 +16,9 @@
 std::string ResolveImagePath(const std::string& path);
 
 // The path when its file exists and the path names a folder; else the file of that name in the
-// given sub-folder of the program folder (written with its separators, as "\Wipe\"); else "".
+// given sub-folder (written with its separators, as "\Wipe\") of the user's data folder, then
+// of the program folder; else "". Only the last component of the path is looked up there, and
+// ".", ".." and empty names find nothing.
 std::string ResolveDataPath(const std::string& path, const std::string& folder);
 
 // The image search list; empty when the record is missing or damaged.

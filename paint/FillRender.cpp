@@ -137,6 +137,11 @@ void RenderImageFill(const CImageFill& image, CArgbImage& target, bool cpu, bool
 
 }  // namespace
 
+void ScalePicture(const DWORD* picture, int a, int b, CArgbImage& target)
+{
+    ScaleInto(picture, a, b, target, false);
+}
+
 void RenderFill(const CFillStyle& fill, CArgbImage& target, bool cpuResample, const CMaskImage* coverage,
                 const CMaskImage* height)
 {

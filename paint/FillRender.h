@@ -46,5 +46,9 @@ std::unique_ptr<CMaskImage> LoadTextureFromFolders(const std::string& path, floa
 // unknown layouts copy the picture pixel by pixel, the picture having the target's size.
 void TileTexture(int layout, const DWORD* picture, int a, int b, CArgbImage& target);
 
+// The a x b picture scaled to the target's size: by gluScaleImage in the current OpenGL context,
+// by the spline resampler without one.
+void ScalePicture(const DWORD* picture, int a, int b, CArgbImage& target);
+
 // The directional smear of a mask, drawn by the OpenGL renderer.
 void SmearMaskThroughGL(const CMaskImage& mask, CMaskImage& out, float distance, float angle);

@@ -14,7 +14,7 @@ namespace {
 
 class ImageEffectObjectRecordTest : public SceneTest {};
 
-const int kEffectIds[] = {100, 102, 103, 200, 201, 202, 203, 205, 300};
+const int kEffectIds[] = {100, 101, 102, 103, 200, 201, 202, 203, 205, 300, 3000, 3002, 3003};
 
 } // namespace
 

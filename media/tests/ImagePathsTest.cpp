@@ -69,7 +69,7 @@ TEST_F(ImagePaths, StoredNamesNeverLeaveTheSearchedFolders)
     EXPECT_EQ(ResolveDataPath("/a/..", "\\deep\\"), "");
 }
 
-TEST_F(ImagePaths, ResolveDataPathLooksInTheProgramSubFolder)
+TEST_F(ImagePaths, ResolveDataPathLooksInTheUserThenTheProgramSubFolder)
 {
     std::string root = folder.Path();
     std::string existing = Make("elsewhere/w.bmp");
@@ -79,6 +79,10 @@ TEST_F(ImagePaths, ResolveDataPathLooksInTheProgramSubFolder)
     EXPECT_EQ(ResolveDataPath("/old/w.bmp", "\\Wipe\\"), moved);
     EXPECT_EQ(ResolveDataPath("w.bmp", "\\Wipe\\"), moved);
     EXPECT_EQ(ResolveDataPath("/old/none.bmp", "\\Wipe\\"), "");
+    // The user's copy comes before the shipped one.
+    std::string user = Make("Data/Wipe/w.bmp");
+    EXPECT_EQ(ResolveDataPath("/old/w.bmp", "\\Wipe\\"), user);
+    EXPECT_EQ(ResolveDataPath("w.bmp", "\\Wipe\\"), user);
 }
 
 TEST_F(ImagePaths, LookupsCreateNoFolder)

@@ -12,6 +12,11 @@
 #include "formfx/WaterWobbleForm.h"
 #include "fx3d/TileEffect.h"
 #include "gif/tests/GifTestUtil.h"
+#include "imagefx/ColorWipeEffect.h"
+#include "imagefx/ImageEffectDlg.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "imagefx/WipeEffect.h"
+#include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/Key.h"
@@ -19,10 +24,12 @@
 #include "model/KeyTrack.h"
 #include "geometry/ValueControl.h"
 #include "panels/AttributePanel.h"
+#include "panels/ColorIconCtrl.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/SliderCtrlEdit.h"
+#include "platform/Button.h"
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
@@ -35,6 +42,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -125,8 +133,16 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
         raw->SetSelected(1);
         return raw;
     }
+    // The command of the registered image effect of id.
+    static UINT ImageCommandOf(int id)
+    {
+        for (const auto& entry : CImageEffectRegistry::Instance().List())
+            if (entry.id == id) return static_cast<UINT>(entry.commandId);
+        return 0;
+    }
     // Chooses the effect in the Effect menu and confirms "Keyframes Setup" with the times.
-    void Choose(int id, int in, int stay, int out)
+    void Choose(int id, int in, int stay, int out) { ChooseCommand(CommandOf(id), in, stay, out); }
+    void ChooseCommand(UINT command, int in, int stay, int out)
     {
         ModalAnswer a;
         a.result = IDOK;
@@ -136,7 +152,7 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
             dialog->UpdateData(TRUE);
         };
         CModalScript::Push(ModalKind::Dialog, a);
-        frame->SendMessage(WM_COMMAND, CommandOf(id), 0);
+        frame->SendMessage(WM_COMMAND, command, 0);
         PumpWaitingMessages();
     }
     // The program started on a picture over six frames, and that exported without an effect.
@@ -317,6 +333,94 @@ TEST_F(FormEffectsFromTheMenuTest, TwirlAndFlyExportAsTheFramesTheProgramRenders
     GetScene().SetFrameRange(0, 7);
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("fly.gif")), plainFrames, 7, {0, 1, 5});
+}
+
+namespace {
+// Share of the picture's pixels (those unlike the background at the corner of `plain`) whose
+// colour differs by more than 8 levels between a and b.
+double ChangedShare(const std::vector<DWORD>& a, const std::vector<DWORD>& b, const std::vector<DWORD>& plain)
+{
+    size_t changed = 0, count = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (plain[k] == plain[0]) continue;
+        ++count;
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a[k] >> shift) & 0xFF) - static_cast<int>((b[k] >> shift) & 0xFF)) > 8) {
+                ++changed;
+                break;
+            }
+    }
+    return count ? static_cast<double>(changed) / static_cast<double>(count) : 0.0;
+}
+} // namespace
+
+// Color Wipe from Effect > Image Effect with in 5, stay 5 and out 5, another mask chosen through
+// the page's Mask swatch and Replace Color ticked: the GIF's frames are the frames the program
+// renders; the first and last show the fill, the middle one the picture as without the effect.
+// Wipe ("Clock Change"), Crack and Dissolve the same way hide or break the picture at both ends.
+TEST_F(FormEffectsFromTheMenuTest, TransitionImageEffectsExportAsTheFramesTheProgramRenders)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(16);
+    GetScene().SetFrameRange(0, 16);
+    const std::vector<std::vector<DWORD>> plainFrames = Export(folder.File("plain.gif"));
+    ASSERT_EQ(plainFrames.size(), 16u);
+    std::filesystem::create_directories(folder.File("Wipe"));
+    std::vector<DWORD> ramp(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) ramp[static_cast<size_t>(y * 64 + x)] = 0xFF000000u | static_cast<DWORD>(x * 4) * 0x010101u;
+    const std::string mask = folder.File("Wipe/Ramp.png");
+    ASSERT_TRUE(CImageFile().Save(mask, 0, 0, 64, 48, ramp.data()));
+
+    CModalScript::Reset();
+    ChooseCommand(ImageCommandOf(CColorWipeEffect::kTypeId), 5, 5, 5);
+    auto* wipe = dynamic_cast<CColorWipeEffect*>(picture->GetImageEffect());
+    ASSERT_NE(wipe, nullptr);
+    const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().flags, 1367u);
+    CImageEffectDlg* page = wipe->GetSettingsDialog();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetTemplateId(), 1418);
+    auto* swatch = dynamic_cast<CColorIconCtrl*>(page->GetDlgItem(395));
+    ASSERT_NE(swatch, nullptr);
+    ModalAnswer chosen;
+    chosen.result = IDOK;
+    chosen.files = {mask};
+    CModalScript::Push(ModalKind::FileDialog, chosen);
+    swatch->OpenEditor(0);
+    PumpWaitingMessages();
+    EXPECT_EQ(wipe->mask, mask);
+    auto* replace = dynamic_cast<CButton*>(page->GetDlgItem(993));
+    ASSERT_NE(replace, nullptr);
+    replace->SetCheck(BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(993, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    ASSERT_EQ(wipe->replaceColor, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    std::vector<std::vector<DWORD>> frames = Export(folder.File("color-wipe.gif"));
+    ExpectRenderedFrames(frames, plainFrames, 16, {0, 1, 2, 3, 4, 11, 12, 13, 14, 15});
+    ASSERT_EQ(frames.size(), 16u);
+    EXPECT_LE(MeanDifference(frames[7], plainFrames[7].data(), frames[7].size()), 4.0);
+    EXPECT_LE(MeanDifference(frames[0], frames[15].data(), frames[0].size()), 4.0);
+    const std::vector<DWORD>& plain = plainFrames[7];
+    EXPECT_GT(ChangedShare(frames[0], frames[7], plain), 0.5);
+    // Between, the ramp's order: more of the fill shows from frame 4 to frame 1.
+    EXPECT_LT(ChangedShare(frames[4], frames[7], plain), ChangedShare(frames[1], frames[7], plain));
+
+    // The others through the same menu, each hiding or breaking the picture at both ends.
+    for (int id : {CWipeFx::kTypeId, 3000, 3002}) {
+        SCOPED_TRACE(id);
+        ChooseCommand(ImageCommandOf(id), 5, 5, 5);
+        ASSERT_NE(picture->GetImageEffect(), nullptr);
+        ASSERT_EQ(picture->GetImageEffect()->GetType(), id);
+        if (auto* w = dynamic_cast<CWipeFx*>(picture->GetImageEffect())) w->type = CWipeFx::kClock;
+        GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+        frames = Export(folder.File("transition-" + std::to_string(id) + ".gif"));
+        ASSERT_EQ(frames.size(), 16u);
+        EXPECT_GT(ChangedShare(frames[0], frames[7], plain), 0.5);
+        EXPECT_GT(ChangedShare(frames[15], frames[7], plain), 0.5);
+    }
 }
 
 TEST_F(FormEffectsFromTheMenuTest, PathFormIsTheLastEffectAndSlidesThePictureAlongItsPathIntoTheGif)

@@ -1745,6 +1745,23 @@ double ColouredShare(const QImage& shot, Rect r)
     return static_cast<double>(coloured) / (static_cast<double>(r.w) * r.h);
 }
 
+// Effect > Image Effect (after the 2D, 3D and special effects), the entry `downs` below "No Image
+// FX" (the effects in the order of their ids: "Light", "Wipe", "Blur", "Color Change", "Gray"
+// ... "Crack", "Color Wipe", "Dissolve", "Ripple"), with "Keyframes Setup" confirmed as it
+// comes; the menu is shot as `menuShot` when one is named. False when the setup did not come.
+bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
+{
+    if (!desk.OpenMenu(main, {"alt+c"})) return false;
+    desk.MoreKeys({"Down", "Down", "Down", "Right"});
+    desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
+    if (!menuShot.empty()) desk.Shot(menuShot);
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    if (setup.empty()) return false;
+    desk.Keys(setup, {"Return"});
+    return true;
+}
+
 // A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
 // the effect's entry starts fully grey, so the picture on the current frame turns grey, and the
 // effect page shows Gray's "Degree".
@@ -1763,19 +1780,42 @@ TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
     // The picture covers part of the grey canvas.
     ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
 
-    // Effect > Image Effect (after the 2D, 3D and special effects): "No Image FX", "Light",
-    // "Blur", "Color Change", "Gray", in the order of their ids.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Right"});
-    desk.MoreKeys({"Down", "Down", "Down", "Down"});
-    desk.Shot("gray-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu")) << "no Keyframes Setup";
     const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
     EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
     desk.Keep({"gray-before", "gray-in-menu", "gray-chosen"});
+}
+
+// The picture selected, Effect > Image Effect > Color Wipe with "Keyframes Setup" confirmed: the
+// entry starts fully wiped, so the picture leaves the canvas and the page shows the Color Wipe
+// controls; then Wipe from the same menu, whose entry starts fully wiped too.
+TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(155); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect canvas = d.canvas;
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage selected = desk.SettledShot("wipe-before", screen);
+    ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
+
+    // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third.
+    const auto choose = [&](int downs, const std::string& shot, const QImage& before) {
+        EXPECT_TRUE(ChooseImageEffect(desk, main, downs)) << "no Keyframes Setup";
+        return desk.SettledShot(shot, screen, 15000, &before);
+    };
+    const QImage colorWipe = choose(12, "color-wipe-chosen", selected);
+    EXPECT_LT(ColouredShare(colorWipe, canvas), 0.005) << "Color Wipe did not start wiped";
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("color-wipe-undone", screen, 15000, &colorWipe);
+    EXPECT_GT(ColouredShare(undone, canvas), 0.1) << "Undo did not bring the picture back";
+    const QImage wipe = choose(2, "wipe-chosen", undone);
+    EXPECT_LT(ColouredShare(wipe, canvas), 0.005) << "Wipe did not start wiped";
+    desk.Keep({"wipe-before", "color-wipe-chosen", "color-wipe-undone", "wipe-chosen"});
 }
 
 // ---- Free form sculpted on the canvas with the FFD tool -----------------------------------
