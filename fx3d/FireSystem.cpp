@@ -145,6 +145,11 @@ Bounds BoundsOf(const std::vector<POINT>& points)
 
 // ---------------------------------------------------------------------------------------------
 
+CFireSystem::CFireSystem(int number_, float velocity_, float life_, float size_, int vapour_)
+    : number(number_), velocity(velocity_), life(life_), size(size_), vapour(vapour_), m_random(ClockSeed())
+{
+}
+
 void CFireSystem::Prepare(const DWORD* pixels, SIZE size, const CFPoint& origin)
 {
     m_origin = origin;
@@ -339,17 +344,7 @@ void CFireSystem::Draw(int mixMode, int opacity)
 
 // ---------------------------------------------------------------------------------------------
 
-CContourFireSystem::CContourFireSystem()
-{
-    number = 1600;
-    velocity = 0.4f;
-    life = 80.0f;
-    size = 30.0f;
-    alpha = 0.12f;
-    vapour = 1;
-    wind = CFPoint(15.0f, 0.0f);
-    Seed(ClockSeed());
-}
+CContourFireSystem::CContourFireSystem() : CFireSystem(1600, 0.4f, 80.0f, 30.0f, 1) {}
 
 std::vector<CContourSample> CContourFireSystem::FindSamples(const DWORD* pixels, SIZE size, int threshold)
 {
@@ -406,17 +401,7 @@ int CContourFireSystem::Emit(const CObjectTransform& transform)
 
 // ---------------------------------------------------------------------------------------------
 
-CEdgeFireSystem::CEdgeFireSystem()
-{
-    number = 1024;
-    velocity = 2.1f;
-    life = 20.0f;
-    size = 28.0f;
-    alpha = 0.12f;
-    vapour = 0;
-    wind = CFPoint(15.0f, 0.0f);
-    Seed(ClockSeed());
-}
+CEdgeFireSystem::CEdgeFireSystem() : CFireSystem(1024, 2.1f, 20.0f, 28.0f, 0) {}
 
 std::vector<POINT> CEdgeFireSystem::FindEdgePoints(const DWORD* pixels, SIZE size)
 {

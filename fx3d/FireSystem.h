@@ -75,7 +75,8 @@ public:
     int vapour = 0;
 
 protected:
-    CFireSystem() = default;
+    // The kind's defaults; the wind blows to the right and the opacity at mid-life is 0.12.
+    CFireSystem(int number, float velocity, float life, float size, int vapour);
 
     virtual void Init(const DWORD* pixels, SIZE size) = 0;
     // A draw in 0..1.
