@@ -141,6 +141,27 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
         frame->SendMessage(WM_COMMAND, CommandOf(id), 0);
         PumpWaitingMessages();
     }
+    // Chooses the effect with in, stay and out spans: "Keyframes Setup" is asked on template
+    // 1367, four keys are made, and the effect's settings sit over the effect page's settings area.
+    void ChooseWithInStayAndOut(golden::CGoldenPicture* picture, int id, int in, int stay, int out)
+    {
+        CModalScript::Reset();
+        Choose(id, in, stay, out);
+        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
+        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().flags, 1367u);
+        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr);
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        EXPECT_EQ(dialog->GetParent(), page);
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
+        CRect area, shown;
+        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+        dialog->GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+    }
     // The program started on a picture over six frames, and that exported without an effect.
     golden::CGoldenPicture* StartWithSixFrames(std::vector<std::vector<DWORD>>& plainFrames)
     {
@@ -253,25 +274,10 @@ TEST_F(FormEffectsFromTheMenuTest, TheSimpleMeshEffectsAskForInStayAndOutAndShow
     const int ids[] = {20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010};
     for (size_t k = 0; k + 1 < std::size(ids); ++k) EXPECT_LT(CommandOf(ids[k]), CommandOf(ids[k + 1])) << ids[k];
     golden::CGoldenPicture* picture = AddPicture(30);
-    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
     for (int id : ids) {
         SCOPED_TRACE(id);
-        CModalScript::Reset();
-        Choose(id, 5, 10, 5);
-        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
-        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
-        ASSERT_FALSE(dialogs.empty());
-        EXPECT_EQ(dialogs.back().flags, 1367u);
-        // In, stay and out: keys at 0, 5, 15 and 20.
-        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
-        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetParent(), page);
-        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
-        CRect area, shown;
-        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
-        dialog->GetWindowRect(&shown);
-        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+        ChooseWithInStayAndOut(picture, id, 5, 10, 5);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -493,21 +499,8 @@ TEST_F(FormEffectsFromTheMenuTest, FireAndTheBlursAreSpecialEffectsThatExportBur
     CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
     for (int id : {5000, 5001, 10001}) {
         SCOPED_TRACE(id);
-        CModalScript::Reset();
-        Choose(id, 3, 10, 3);
-        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
-        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
-        ASSERT_FALSE(dialogs.empty());
-        EXPECT_EQ(dialogs.back().flags, 1367u);
-        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
-        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetParent(), page);
-        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
-        CRect area, shown;
-        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
-        dialog->GetWindowRect(&shown);
-        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+        ChooseWithInStayAndOut(picture, id, 3, 10, 3);
+        if (HasFatalFailure()) return;
     }
     // Fire: a drag of "Number" at frame 8 keys that frame as one undo step; "Add Mix Mode " unticked.
     auto* fire = dynamic_cast<CFireEffect*>(picture->GetFormEffect());
