@@ -42,3 +42,15 @@ void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& par
     params.Serialize(ar);
     setting = read;
 }
+
+void SerializeLaterFlag(CArchive& ar, int sinceBuild, int32_t& flag)
+{
+    if (ar.IsStoring()) {
+        ar << flag;
+        return;
+    }
+    if (GetFileBuild() < sinceBuild) return;
+    int32_t read = 0;
+    ar >> read;
+    flag = read != 0 ? 1 : 0;
+}

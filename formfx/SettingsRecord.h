@@ -17,3 +17,7 @@ void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t
 // A setting stored before the key value (Twirl's maximum angle, Illusion's alpha): on load both
 // are read before either changes.
 void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params);
+
+// A check box that later builds append to an effect's record: written as an int32; read from
+// files of that build on, any nonzero value counting as ticked; older files leave it as it is.
+void SerializeLaterFlag(CArchive& ar, int sinceBuild, int32_t& flag);

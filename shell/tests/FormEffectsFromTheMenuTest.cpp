@@ -10,6 +10,7 @@
 #include "formfx/ScalarEffectParams.h"
 #include "formfx/TwirlEffect.h"
 #include "formfx/WaterWobbleForm.h"
+#include "fx3d/FireEffect.h"
 #include "fx3d/TileEffect.h"
 #include "gif/tests/GifTestUtil.h"
 #include "imagefx/ColorWipeEffect.h"
@@ -155,6 +156,27 @@ struct FormEffectsFromTheMenuTest : ::testing::Test {
         frame->SendMessage(WM_COMMAND, command, 0);
         PumpWaitingMessages();
     }
+    // Chooses the effect with in, stay and out spans: "Keyframes Setup" is asked on template
+    // 1367, four keys are made, and the effect's settings sit over the effect page's settings area.
+    void ChooseWithInStayAndOut(golden::CGoldenPicture* picture, int id, int in, int stay, int out)
+    {
+        CModalScript::Reset();
+        Choose(id, in, stay, out);
+        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
+        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().flags, 1367u);
+        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr);
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        EXPECT_EQ(dialog->GetParent(), page);
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
+        CRect area, shown;
+        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+        dialog->GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+    }
     // The program started on a picture over six frames, and that exported without an effect.
     golden::CGoldenPicture* StartWithSixFrames(std::vector<std::vector<DWORD>>& plainFrames)
     {
@@ -262,25 +284,10 @@ TEST_F(FormEffectsFromTheMenuTest, TheSimpleMeshEffectsAskForInStayAndOutAndShow
     const int ids[] = {20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010};
     for (size_t k = 0; k + 1 < std::size(ids); ++k) EXPECT_LT(CommandOf(ids[k]), CommandOf(ids[k + 1])) << ids[k];
     golden::CGoldenPicture* picture = AddPicture(30);
-    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
     for (int id : ids) {
         SCOPED_TRACE(id);
-        CModalScript::Reset();
-        Choose(id, 5, 10, 5);
-        ASSERT_EQ(picture->GetFormEffect()->GetType(), id);
-        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
-        ASSERT_FALSE(dialogs.empty());
-        EXPECT_EQ(dialogs.back().flags, 1367u);
-        // In, stay and out: keys at 0, 5, 15 and 20.
-        EXPECT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 4);
-        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetParent(), page);
-        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), id);
-        CRect area, shown;
-        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
-        dialog->GetWindowRect(&shown);
-        EXPECT_EQ(shown.TopLeft(), area.TopLeft());
+        ChooseWithInStayAndOut(picture, id, 5, 10, 5);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -577,6 +584,75 @@ TEST_F(FormEffectsFromTheMenuTest, TileKeyedFromNoneToWholeExportsAssemblingTheO
     // From Degree 80 on (frame 4) every row has finished its turn: 3 rows' phases are 2, 1.5, 1.
     ExpectRenderedFrames(frames, plainFrames, 6, {0, 1, 2, 3});
     for (size_t i : {4u, 5u}) EXPECT_LE(MeanDifference(frames[i], plainFrames[i].data(), frames[i].size()), 4.0) << i;
+}
+
+TEST_F(FormEffectsFromTheMenuTest, FireAndTheBlursAreSpecialEffectsThatExportBurningAndBlurred)
+{
+    Start();
+    EXPECT_LT(CommandOf(5000), CommandOf(5001));
+    EXPECT_LT(CommandOf(5001), CommandOf(10001));
+    golden::CGoldenPicture* picture = AddPicture(17);
+    GetScene().SetFrameRange(0, 17);
+    const std::vector<std::vector<DWORD>> plainFrames = Export(folder.File("plain.gif"));
+    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+    for (int id : {5000, 5001, 10001}) {
+        SCOPED_TRACE(id);
+        ChooseWithInStayAndOut(picture, id, 3, 10, 3);
+        if (HasFatalFailure()) return;
+    }
+    // Fire: a drag of "Number" at frame 8 keys that frame as one undo step; "Add Mix Mode " unticked.
+    auto* fire = dynamic_cast<CFireEffect*>(picture->GetFormEffect());
+    ASSERT_NE(fire, nullptr);
+    CEffectSettingsDlg* dialog = fire->GetSettingsDialog();
+    GetScene().SetCurrentFrame(8, 1);
+    // The page shows the values of the frame it is told of; a slider change takes them all.
+    page->OnObjectChanged(picture);
+    GetComandManager().Clear();
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1037, CCN_BEGINCHANGE), 0);
+    float number = 2000.0f;
+    dialog->GetDlgItem(1037)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&number));
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1037, CCN_CHANGE), 0);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1037, CCN_ENDCHANGE), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_TRUE(HasKeyAt(picture, 8));
+    dynamic_cast<CButton*>(dialog->GetDlgItem(723))->SetCheck(BST_UNCHECKED);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(723, BN_CLICKED), 0);
+    EXPECT_EQ(fire->mixMode, CFireSystem::kAlphaBlend);
+    GetScene().SetCurrentFrame(0, 1);
+
+    // Flames show beside the picture in the stay frames, none in frame 0 where Alpha is 0.
+    const std::vector<std::vector<DWORD>> burning = Export(folder.File("fire.gif"));
+    ASSERT_EQ(burning.size(), 17u);
+    const auto flamesBeside = [&](size_t i) {
+        int count = 0;
+        for (int y = 0; y < golden::kCanvasHeight; ++y)
+            for (int x = 0; x < golden::kCanvasWidth; ++x) {
+                const bool onPicture = x >= 32 && x < 160 && y >= 32 && y < 128;
+                const size_t k = static_cast<size_t>(y * golden::kCanvasWidth + x);
+                const DWORD a = burning[i][k], b = plainFrames[i][k];
+                int diff = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    diff = std::max(diff, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+                if (!onPicture && diff > 24) ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(flamesBeside(0), 0);
+    for (size_t i : {4u, 8u, 12u}) EXPECT_GT(flamesBeside(i), 50) << i;
+
+    // Rotate Blur at 60 over the stay span: every frame as the program renders it, the stay
+    // frames blurred.
+    Choose(5000, 3, 10, 3);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    for (int k = 0; k < track.GetKeyCount(); ++k) {
+        auto* key = dynamic_cast<CEffectKey*>(track.GetKey(k));
+        auto* degree = key ? dynamic_cast<CScalarEffectParams*>(key->value.params.get()) : nullptr;
+        ASSERT_NE(degree, nullptr);
+        if (key->GetFrame() == 3 || key->GetFrame() == 13) degree->SetValue(60.0f);
+    }
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    ExpectRenderedFrames(Export(folder.File("blur.gif")), plainFrames, 17, {3, 5, 8, 11, 13});
 }
 
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)

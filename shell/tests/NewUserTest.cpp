@@ -1958,6 +1958,49 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
                "cylinder-0", "cylinder-43", "rotate3d-playing"});
 }
 
+// ---- Fire and Rotate Blur from the Effect menu's special effects ------------------------------
+
+// A striped picture selected, Effect > Special Effect > Fire (the last item) with "Keyframes
+// Setup" confirmed: Fire's page shows on the Tool bar; then Rotate Blur (the first item): at the
+// first frame the copies are turned by 180 degrees and the picture is smeared round its centre.
+TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(140); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const Rect screen{0, 0, 1280, 1024};
+    const Rect page{window.x, window.y + 120, 215, 200};
+    // Effect > Special Effect, two below "2D Form Effect": its first item, or its last (Up from
+    // the first wraps to the last).
+    const auto choose = [&](bool last, const char* shot) {
+        EXPECT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+        desk.MoreKeys({"Down", "Down"});
+        const size_t open = desk.VisibleWindowsOf(main).size();
+        desk.MoreKeys({"Right"});
+        EXPECT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+        if (last) desk.MoreKeys({"Up"});
+        desk.Shot(shot);
+        desk.MoreKeys({"Return"});
+        const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+        EXPECT_FALSE(setup.empty()) << "no Keyframes Setup";
+        if (!setup.empty()) desk.Keys(setup, {"Return"});
+    };
+
+    choose(true, "fire-in-menu");
+    const QImage fire = desk.SettledShot("fire-page", screen, 15000, &d.selected);
+    EXPECT_GT(ChangedShare(d.selected, fire, page), 0.1) << "the effect page did not show Fire's settings";
+
+    choose(false, "rotate-blur-in-menu");
+    const QImage blurred = desk.SettledShot("rotate-blur", screen, 15000, &fire);
+    EXPECT_GT(ChangedShare(fire, blurred, canvas), 0.02) << "Rotate Blur did not smear the picture";
+    desk.Keep({"fire-in-menu", "fire-page", "rotate-blur-in-menu", "rotate-blur"});
+}
+
 // ---- Preview mode (F3) ------------------------------------------------------------------------
 
 namespace {

@@ -1,0 +1,57 @@
+#pragma once
+
+// "Fire" (id 10001, a special effect): the object drawn flat and set alight. Flames rise from the
+// edges of its picture, blown by the wind, or shoot out along its contour; their number, speed,
+// wind, life, size and opacity are key-framed, so the flames fade in and out with the object.
+// Every draw advances the flames, also when the same frame is drawn again.
+
+#include "formfx/FormEffectWithDialog.h"
+#include "fx3d/FireDlg.h"
+#include "fx3d/FireParams.h"
+#include "fx3d/FireSystem.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// Files from this build on store the "Add Mix Mode " box behind the key values.
+constexpr int kFireMixModeBuild = 67;
+
+class CFireEffect : public CFormEffectWithDialog<CFormEffect, CFireDlg> {
+public:
+    static constexpr int32_t kTypeId = CFireParams::kTypeId;
+    // The most flames the "Number" slider asks for; a stored value beyond it is held there.
+    static constexpr int kMaxNumber = 5000;
+
+    CFireEffect();
+    // With a given seed for the flames' generator (tests, golden pictures).
+    explicit CFireEffect(std::uint32_t seed);
+
+    std::string GetName() const override { return "Fire"; }
+    int GetCategory() const override { return 3; }
+    int HasStayOnly() const override { return 0; }
+    void Draw(int alpha) override;
+    // Emit source count, reserved, vapour, contour source, the key values (44 bytes), then the
+    // mix mode from build 67 on (older files draw additively).
+    void Serialize(CArchive& ar) override;
+    CEffectParams& GetParams() override { return m_params; }
+    std::unique_ptr<CMesh> CreateMesh() override;
+
+    // The flames are made anew from the current picture and settings at the next draw.
+    void ResetFireSystem() { m_fire.reset(); }
+    CFireSystem* GetFireSystem() const { return m_fire.get(); }
+    CFireParams& Params() { return m_params; }
+
+    int32_t mixMode = CFireSystem::kAdditive; // "Add Mix Mode " shows it inverted
+    int32_t contourSource = 0;                // "Emit Fire Patical"
+    int32_t emitSourceCount = 80;             // "Emit Source Count"
+    int32_t reserved = 1;
+    int32_t vapour = 0;                       // "Vaper"
+
+private:
+    void MakeFireSystem();
+
+    CFireParams m_params;
+    std::unique_ptr<CFireSystem> m_fire;
+    std::optional<std::uint32_t> m_seed;
+};
