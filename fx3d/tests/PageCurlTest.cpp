@@ -8,8 +8,7 @@
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
-#include "geometry/ViewTransform.h"
-#include "geometry/tests/GLFixture.h"
+#include "MeshViewFixture.h"
 #include "platform/ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -77,19 +76,8 @@ TEST(PageCurlTest, RegistrationKeyStepAndRecord)
     EXPECT_EQ(untouched.radius, 20.0f);
 }
 
-class PageCurlMeshTest : public GLFixture {
+class PageCurlMeshTest : public MeshViewFixture {
 protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        GetViewTransform().SetIdentity(1);
-        BeginImage(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        GetViewTransform().SetIdentity(0);
-        GLFixture::TearDown();
-    }
     static std::unique_ptr<CPageCurlMesh> Mesh(float angle, float radius, float progress, int width = 60, int height = 40)
     {
         auto mesh = std::make_unique<CPageCurlMesh>();

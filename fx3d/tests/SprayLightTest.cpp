@@ -8,8 +8,7 @@
 #include "fx3d/SprayLightRayMesh.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/ShapeOutline.h"
-#include "geometry/ViewTransform.h"
-#include "geometry/tests/GLFixture.h"
+#include "MeshViewFixture.h"
 #include "model/Comandmanger.h"
 #include "paint/FillStyle.h"
 #include "panels/ColorNotify.h"
@@ -59,19 +58,8 @@ TEST(SprayLightTest, RegistrationKeyStepAndRecord)
     EXPECT_ANY_THROW(LoadEffect(read, std::vector<BYTE>(record.begin(), record.begin() + 12)));
 }
 
-class SprayLightRayTest : public GLFixture {
+class SprayLightRayTest : public MeshViewFixture {
 protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        GetViewTransform().SetIdentity(1);
-        BeginImage(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        GetViewTransform().SetIdentity(0);
-        GLFixture::TearDown();
-    }
     static void AddOutline(CShapeSet& set, std::initializer_list<CFPoint> points)
     {
         CShapeOutlineArray& outlines = set.GetOutlines();

@@ -9,8 +9,7 @@
 #include "fx3d/CircleWaveMesh.h"
 #include "fx3d/FlagForm.h"
 #include "fx3d/FlagMesh.h"
-#include "geometry/ViewTransform.h"
-#include "geometry/tests/GLFixture.h"
+#include "MeshViewFixture.h"
 #include "model/Comandmanger.h"
 #include "panels/CustomControls.h"
 #include "panels/EyeLightDlg.h"
@@ -62,19 +61,8 @@ TEST(WaterSurfaceTest, FlagAndCircleWaterWaveAreRegisteredAs3DFormEffects)
     }
 }
 
-class WaterSurfaceMeshTest : public GLFixture {
+class WaterSurfaceMeshTest : public MeshViewFixture {
 protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        GetViewTransform().SetIdentity(1);
-        BeginImage(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        GetViewTransform().SetIdentity(0);
-        GLFixture::TearDown();
-    }
     static std::unique_ptr<CFlagMesh> Flag(int width, int height)
     {
         auto mesh = std::make_unique<CFlagMesh>();
