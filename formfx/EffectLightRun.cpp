@@ -65,3 +65,11 @@ void CEffectLightRun::OnLightsChanged(CEffectSettingsDlg& page)
     m_dialog->GetLights(lights, eye);
     Take(page, lights, &eye);
 }
+
+bool CEffectLightRun::TakeMessage(CEffectSettingsDlg& page, UINT message, LRESULT* result)
+{
+    if (message != WM_LIGHTS_CHANGED) return false;
+    OnLightsChanged(page);
+    if (result) *result = 0;
+    return true;
+}

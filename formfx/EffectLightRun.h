@@ -15,6 +15,8 @@ public:
     INT_PTR Run(CEffectSettingsDlg& page, EyeLightForm form, CLight lights[3], CVector3f* eye);
     // The page's WM_LIGHTS_CHANGED: the lights from the running dialog into the effect.
     void OnLightsChanged(CEffectSettingsDlg& page);
+    // For the page's OnWndMsg: true, with the message handled, when it was WM_LIGHTS_CHANGED.
+    bool TakeMessage(CEffectSettingsDlg& page, UINT message, LRESULT* result);
     bool IsRunning() const { return m_dialog != nullptr; }
 
 private:

@@ -56,10 +56,6 @@ BOOL CPageCurlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CPageCurlDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message == WM_LIGHTS_CHANGED) {
-        m_lightRun.OnLightsChanged(*this);
-        if (result) *result = 0;
-        return TRUE;
-    }
+    if (m_lightRun.TakeMessage(*this, message, result)) return TRUE;
     return CEffectSettingsDlg::OnWndMsg(message, wParam, lParam, result);
 }
