@@ -8,8 +8,17 @@
 #include "formfx/NoFormEffect.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/ExplodeForm.h"
+#include "fx3d/ExplodeMesh.h"
 #include "fx3d/TileLayout.h"
 #include "fx3d/TwistForm.h"
+#include "fx3d/CircleWaveMesh.h"
+#include "fx3d/FlagMesh.h"
+#include "fx3d/PageCurlForm.h"
+#include "fx3d/PageCurlMesh.h"
+#include "fx3d/SprayLightForm.h"
+#include "fx3d/SprayLightRayMesh.h"
+#include "geometry/ShapeSet.h"
+#include "geometry/ShapeOutline.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/ViewTransform.h"
@@ -18,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,6 +66,7 @@ std::unique_ptr<CFormEffect> Make(int id, bool half, int w, int h)
         if (auto* twist = dynamic_cast<CTwistForm*>(effect.get())) twist->Degree() = 50.0f;
         if (auto* tiles = dynamic_cast<CTileLayout*>(effect.get())) tiles->Degree() = 50.0f;
         if (auto* explode = dynamic_cast<CExplodeForm*>(effect.get())) explode->Degree() = 50.0f;
+        if (auto* curl = dynamic_cast<CPageCurlForm*>(effect.get())) curl->Degree() = 50.0f;
     }
     effect->SetRect(RECT{0, 0, w, h});
     effect->SetTexCoords({0.0f, 1.0f}, {0.0f, 1.0f});
@@ -96,7 +107,7 @@ void BM_Effect3DFrame(benchmark::State& state)
 
 void Effects(benchmark::internal::Benchmark* b)
 {
-    for (int id : {10, 302, 303, 200, 203, 1001, 10000})
+    for (int id : {5, 6, 10, 15, 22, 302, 303, 200, 203, 1001, 10000})
         for (int half : {0, 1}) {
             b->Args({id, half, 256, 256});
             b->Args({id, half, 1024, 768});
@@ -104,6 +115,125 @@ void Effects(benchmark::internal::Benchmark* b)
     b->ArgNames({"id", "deg50", "w", "h"});
 }
 BENCHMARK(BM_Effect3DFrame)->Apply(Effects)->Unit(benchmark::kMicrosecond);
+
+// The per-draw mesh work of the lit and ray effects for a 400 x 300 object in a 640 x 480
+// viewport, against a memcpy of the resulting vertex array's bytes in the same run.
+enum MeshWork { kFlag, kPageCurl, kCircleDeform, kSprayRays, kExplodeScatter };
+
+void BeginSmallPass()
+{
+    BeginPass();
+    glViewport(0, 0, 640, 480);
+}
+
+// An ellipse of four cubic nodes around the object's centre.
+CShapeSet& EllipseOutline()
+{
+    static CShapeSet set;
+    if (set.GetOutlineCount() == 0) {
+        auto outline = std::make_unique<CShapeOutline>();
+        outline->nodes = std::make_unique<CBezierNodeArray>();
+        const float k = 0.5523f, rx = 200.0f, ry = 150.0f;
+        outline->nodes->Add(CPathNode{{rx, 0}, {rx, -ry * k}, {rx, ry * k}});
+        outline->nodes->Add(CPathNode{{0, ry}, {rx * k, ry}, {-rx * k, ry}});
+        outline->nodes->Add(CPathNode{{-rx, 0}, {-rx, ry * k}, {-rx, -ry * k}});
+        outline->nodes->Add(CPathNode{{0, -ry}, {-rx * k, -ry}, {rx * k, -ry}});
+        outline->nodes->Add(CPathNode{{rx, 0}, {rx, -ry * k}, {rx, ry * k}});
+        set.GetOutlines().Add(std::move(outline));
+    }
+    return set;
+}
+
+void BM_MeshWork(benchmark::State& state)
+{
+    BeginSmallPass();
+    GetViewTransform().SetIdentity(1);
+    const auto kind = static_cast<MeshWork>(state.range(0));
+    CCircleWaveMesh circle;
+    if (kind == kCircleDeform) {
+        circle.SetOffset(CFPoint(320.0f, 240.0f));
+        circle.SetSize(400, 300);
+        circle.Build();
+    }
+    CExplodeMesh explode;
+    if (kind == kExplodeScatter) {
+        explode.SetSeed(7);
+        explode.SetOffset(CFPoint(320.0f, 240.0f));
+        explode.SetSize(400, 300);
+        explode.Build();
+    }
+    size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        switch (kind) {
+        case kFlag: {
+            CFlagMesh flag;
+            flag.SetOffset(CFPoint(320.0f, 240.0f));
+            flag.SetSize(400, 300);
+            flag.SetStep(700.0f / 408.0f);
+            flag.Build();
+            flag.Wave(CFlagWave{10.0f, 2.0f, 2.0f, 5.0f});
+            bytes = flag.Vertices().size() * sizeof(CVertex3D);
+            break;
+        }
+        case kPageCurl: {
+            CPageCurlMesh curl;
+            curl.SetOffset(CFPoint(320.0f, 240.0f));
+            curl.SetSize(400, 300);
+            curl.SetParams(45.01f, 20.0f, 0.5f);
+            curl.Build();
+            curl.PlaceCurl();
+            bytes = curl.Vertices().size() * sizeof(CVertex3D);
+            break;
+        }
+        case kCircleDeform:
+            circle.Deform();
+            bytes = circle.Vertices().size() * sizeof(CVertex3D);
+            break;
+        case kExplodeScatter:
+            explode.Scatter(0.5f);
+            bytes = explode.Vertices().size() * sizeof(CVertex3D);
+            break;
+        case kSprayRays: {
+            CSprayLightRayMesh rays;
+            rays.SetOffset(CFPoint(320.0f, 240.0f));
+            rays.SetSize(400, 300);
+            rays.outline = &EllipseOutline();
+            rays.Build();
+            rays.SortFaces();
+            bytes = rays.Vertices().size() * sizeof(CVertex3D);
+            break;
+        }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<char> from(bytes), to(bytes);
+    const auto copyStart = std::chrono::steady_clock::now();
+    for (int64_t k = 0; k < state.iterations(); ++k) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    const double copy = std::chrono::duration<double>(std::chrono::steady_clock::now() - copyStart).count();
+    state.counters["vertex_bytes"] = static_cast<double>(bytes);
+    state.counters["x_memcpy"] = copy > 0.0 ? work / copy : 0.0;
+    GetViewTransform().SetIdentity(0);
+}
+BENCHMARK(BM_MeshWork)->Arg(kFlag)->Arg(kPageCurl)->Arg(kCircleDeform)->Arg(kSprayRays)->Arg(kExplodeScatter)->ArgName("kind")->Unit(benchmark::kMicrosecond);
+
+// The circular surface's build, once per viewport size: the polar grid clipped to the object.
+void BM_CircleWaveBuild(benchmark::State& state)
+{
+    BeginSmallPass();
+    for (auto _ : state) {
+        CCircleWaveMesh circle;
+        circle.SetSize(400, 300);
+        circle.Build();
+        benchmark::DoNotOptimize(circle.GetVertexCount());
+    }
+}
+BENCHMARK(BM_CircleWaveBuild)->Unit(benchmark::kMillisecond);
 
 // Twist's 50 x 50 grid twisted half-way and placed: 4,802 faces in their build order.
 CTwistMesh& TwistFaces()

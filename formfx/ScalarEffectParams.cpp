@@ -14,15 +14,16 @@ const CScalarEffectParams* AsScalar(const CEffectParams& params)
 } // namespace
 
 CScalarEffectParams::CScalarEffectParams(int32_t typeId, float defaultValue, Compare compare, Storage storage,
-                                         const Presets& presets)
-    : m_key{typeId, defaultValue}, m_default(defaultValue), m_compare(compare), m_storage(storage), m_presets(presets)
+                                         const Presets& presets, float tolerance)
+    : m_key{typeId, defaultValue}, m_default(defaultValue), m_compare(compare), m_storage(storage), m_presets(presets),
+      m_tolerance(tolerance)
 {
 }
 
 std::unique_ptr<CEffectParams> CScalarEffectParams::Create() const
 {
     // A fresh value of the same effect: its default, not a copy of this one.
-    return std::make_unique<CScalarEffectParams>(m_key.typeId, m_default, m_compare, m_storage, m_presets);
+    return std::make_unique<CScalarEffectParams>(m_key.typeId, m_default, m_compare, m_storage, m_presets, m_tolerance);
 }
 
 void CScalarEffectParams::Copy(const CEffectParams& other)
@@ -35,7 +36,7 @@ int CScalarEffectParams::IsEqual(const CEffectParams& other) const
     const CScalarEffectParams* o = AsScalar(other);
     if (!o) return 0;
     const float a = m_key.value, b = o->m_key.value;
-    if (m_compare == Compare::tolerant) return std::fabs(a - b) < 0.0001f ? 1 : 0;
+    if (m_compare == Compare::tolerant) return std::fabs(a - b) < m_tolerance ? 1 : 0;
     return !(a < b) && !(b < a) ? 1 : 0;
 }
 

@@ -8,7 +8,8 @@
 
 class CScalarEffectParams : public CEffectParams {
 public:
-    enum class Compare { exact, tolerant };      // tolerant: closer than 0.0001
+    enum class Compare { exact, tolerant };      // tolerant: closer than the tolerance
+    static constexpr float kDefaultTolerance = 0.0001f;
     enum class Storage { value, idAndValue };    // idAndValue: the read id replaces the held one
 
     struct Presets {
@@ -21,7 +22,8 @@ public:
     static constexpr Presets kFalling{100.0f, 100.0f, 0.0f};
     static constexpr Presets kBlur{60.0f, 60.0f, 0.0f};
 
-    CScalarEffectParams(int32_t typeId, float defaultValue, Compare compare, Storage storage, const Presets& presets);
+    CScalarEffectParams(int32_t typeId, float defaultValue, Compare compare, Storage storage, const Presets& presets,
+                        float tolerance = kDefaultTolerance);
 
     int32_t GetType() const override { return m_key.typeId; }
     std::unique_ptr<CEffectParams> Create() const override;
@@ -42,4 +44,5 @@ private:
     Compare m_compare;
     Storage m_storage;
     Presets m_presets;
+    float m_tolerance;
 };

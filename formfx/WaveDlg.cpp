@@ -59,6 +59,15 @@ BOOL CWaveDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         ApplyControlsWithUndo();
         return TRUE;
     }
-    // "Modify Light" opens the light dialog of the lit water forms, which bring it along.
+    if (id == kModifyLight && code == BN_CLICKED) {
+        if (CWaterWobbleForm* effect = WaterEffect()) m_lightRun.Run(*this, EyeLightForm::LightsOnly, effect->GetLights(), nullptr);
+        return TRUE;
+    }
     return CEffectSettingsDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CWaveDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (m_lightRun.TakeMessage(*this, message, result)) return TRUE;
+    return CEffectSettingsDlg::OnWndMsg(message, wParam, lParam, result);
 }

@@ -3,8 +3,9 @@
 // The settings page of the water family (template 1346): Strength, Frequency, Velocity and
 // Progress sliders, "Enable Light " and "Modify Light". A slider drag changes nothing until it is
 // released; then, as on a click of "Enable Light ", the controls go into the effect as one undo
-// step.
+// step. "Modify Light" runs the lights-only light dialog over the effect's lights.
 
+#include "formfx/EffectLightRun.h"
 #include "formfx/EffectSettingsDlg.h"
 
 class CWaterWobbleForm;
@@ -30,7 +31,11 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The light dialog's changes while "Modify Light" runs it.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     CWaterWobbleForm* WaterEffect() const;
+
+    CEffectLightRun m_lightRun;
 };

@@ -4,6 +4,7 @@
 // faces first) and the lit draw with up to three directional lights on a white material.
 
 #include "formfx/FormEffect.h"
+#include "formfx/LitDraw.h"
 
 class CLight;
 class CVector3f;
@@ -14,9 +15,6 @@ inline void StepPercent(float& value)
 {
     value = value >= 100.0f ? 0.0f : value + 1.0f;
 }
-
-// Which lit effect draws; they differ in the states they switch and the light's diffuse factor.
-enum class LitVariant { flag, pageCurl, circleWave };
 
 class CMesh3DForm : public CFormEffect {
 public:

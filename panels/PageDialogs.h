@@ -5,29 +5,18 @@
 // Each page reaches its dialog through the small interface here; the program installs the
 // dialog where it is built, and until one is installed the page's button stays disabled.
 
+#include "formfx/EyeLightDialog.h"
 #include "platform/WinUser.h"
 
 #include <functional>
 #include <memory>
 
 class CGraphObj;
-class CLight;
 class CPaintBrush;
-class CVector3f;
 class CWnd;
 
-// The process-wide eye and light dialog. While it runs it posts message 1315 to its target
-// after every change of a light or of the eye.
-class CEyeLightDialog {
-public:
-    virtual ~CEyeLightDialog() = default;
-    virtual void SetTarget(CWnd* target) = 0;
-    virtual CWnd* GetTarget() const = 0;
-    virtual void SetLights(const CLight lights[3], const CVector3f& eye) = 0;
-    virtual void GetLights(CLight lights[3], CVector3f& eye) = 0;
-    // IDOK or another end code.
-    virtual INT_PTR DoModal() = 0;
-};
+// The process-wide eye and light dialog (formfx/EyeLightDialog.h), full form, which the lighting
+// pages run.
 void SetEyeLightDialog(CEyeLightDialog* dialog);
 CEyeLightDialog* GetEyeLightDialog();
 

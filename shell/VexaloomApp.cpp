@@ -21,6 +21,7 @@
 #include "panels/FavoriteStylePage.h"
 #include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
+#include "panels/EyeLightDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/GraphTableCtrl.h"
@@ -350,6 +351,8 @@ BOOL CVexaloomApp::InitInstance()
     InstallSceneServices();
     InstallWindowServices();
     InstallPreviewServices();
+    // The eye and light dialog for the effects' pages, and the one the lighting pages share.
+    InstallEyeLightDialogs();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.

@@ -2,6 +2,7 @@
 // same flights for every mesh of one effect; the settings page.
 
 #include "../../formfx/tests/EffectTestUtil.h"
+#include "MeshViewFixture.h"
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/FormEffectRegistry.h"
 #include "fx3d/ExplodeForm.h"
@@ -57,19 +58,8 @@ TEST(ExplodeTest, RegistrationKeyStepAndRecord)
     EXPECT_EQ(untouched.velocity, 32.0f);
 }
 
-class ExplodeMeshTest : public GLFixture {
+class ExplodeMeshTest : public MeshViewFixture {
 protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        GetViewTransform().SetIdentity(1);
-        BeginImage(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        GetViewTransform().SetIdentity(0);
-        GLFixture::TearDown();
-    }
     static std::unique_ptr<CExplodeMesh> Mesh(float accelerate, float gravity)
     {
         auto mesh = std::make_unique<CExplodeMesh>();

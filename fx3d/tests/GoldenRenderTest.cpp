@@ -4,7 +4,10 @@
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/NoFormEffect.h"
+#include "formfx/CircleWaterWaveForm.h"
 #include "fx3d/ExplodeForm.h"
+#include "fx3d/FlagForm.h"
+#include "fx3d/PageCurlForm.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/Rotate3DForm.h"
 #include "fx3d/ScrollRotateForm.h"
@@ -118,6 +121,26 @@ TEST_F(Fx3dGoldenTest, ExplodeHalfWay)
     EXPECT_TRUE(golden::MatchesGolden(kGoldens, "explode_50", px, golden::kCanvasWidth, golden::kCanvasHeight));
 }
 
+TEST_F(Fx3dGoldenTest, LitFlagCircleWaveAndPageCurl)
+{
+    const std::vector<DWORD> flag = Render(std::make_unique<CFlagForm>(), [](CFormEffect& e) {
+        dynamic_cast<CFlagForm&>(e).Wave().Key().progress = 5.0f;
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "flag_p5_lit", flag, golden::kCanvasWidth, golden::kCanvasHeight));
+    const std::vector<DWORD> circle = Render(std::make_unique<CCircleWaterWaveForm>(), [](CFormEffect& e) {
+        auto& wave = dynamic_cast<CCircleWaterWaveForm&>(e);
+        wave.SetLighting(1);
+        wave.Wave().Key().progress = 5.0f;
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "circle_water_wave_p5_lit", circle, golden::kCanvasWidth, golden::kCanvasHeight));
+    const std::vector<DWORD> curl = Render(std::make_unique<CPageCurlForm>(), [](CFormEffect& e) {
+        auto& page = dynamic_cast<CPageCurlForm&>(e);
+        page.enableLight = 1;
+        page.Degree() = 50.0f;
+    });
+    EXPECT_TRUE(golden::MatchesGolden(kGoldens, "page_curl_50_lit", curl, golden::kCanvasWidth, golden::kCanvasHeight));
+}
+
 TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
 {
     const std::vector<DWORD> plain = PassThrough();
@@ -141,4 +164,13 @@ TEST_F(Fx3dGoldenTest, SettingsThatLeaveTheObjectFlatDrawThePassThroughPicture)
         dynamic_cast<CExplodeForm&>(e).Degree() = 100.0f;
     });
     EXPECT_TRUE(golden::MatchesRender(together, plain)) << "Explode at 100";
+    const std::vector<DWORD> stillFlag = Render(std::make_unique<CFlagForm>(), [](CFormEffect& e) {
+        dynamic_cast<CFlagForm&>(e).Wave().Key().strength = 0.0f;
+        dynamic_cast<CFlagForm&>(e).SetLighting(0);
+    });
+    EXPECT_TRUE(golden::MatchesRender(stillFlag, plain)) << "Flag at Strength 0, Progress 0";
+    const std::vector<DWORD> flatPage = Render(std::make_unique<CPageCurlForm>(), [](CFormEffect& e) {
+        dynamic_cast<CPageCurlForm&>(e).Degree() = 0.0f;
+    });
+    EXPECT_TRUE(golden::MatchesRender(flatPage, plain)) << "Page Curl at 0";
 }

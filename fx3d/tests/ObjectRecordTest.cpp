@@ -17,7 +17,7 @@ class Fx3dObjectRecordTest : public SceneTest {};
 TEST_F(Fx3dObjectRecordTest, ObjectsWithEachEffectReadBackAndShortRecordsAreRefused)
 {
     InitializedScene();
-    for (int id : {10, 30, 200, 203, 302, 303, 1001, 5000, 5001, 10000, 10001}) {
+    for (int id : {5, 6, 10, 15, 22, 30, 200, 203, 302, 303, 1001, 5000, 5001, 10000, 10001}) {
         SCOPED_TRACE(id);
         CEllipse e;
         e.width = 70;

@@ -2,6 +2,7 @@
 // builds; the transition image read, scaled, reported and remade; the two settings pages.
 
 #include "../../formfx/tests/EffectTestUtil.h"
+#include "MeshViewFixture.h"
 #include "../../model/tests/GoldenImage.h"
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/FormEffectRegistry.h"
@@ -126,19 +127,8 @@ TEST(TileTest, RegistrationKeyStepAndRecords)
     }
 }
 
-class TileMeshTest : public GLFixture {
+class TileMeshTest : public MeshViewFixture {
 protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        GetViewTransform().SetIdentity(1);
-        BeginImage(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        GetViewTransform().SetIdentity(0);
-        GLFixture::TearDown();
-    }
     template <class Mesh>
     static void SetUpMesh(Mesh& mesh, int columns, int rows)
     {

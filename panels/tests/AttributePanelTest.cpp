@@ -42,6 +42,11 @@
 #include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
+#include "panels/EyeLightDlg.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorNotify.h"
+#include "panels/ShadowEyeCtrl.h"
+#include "tools/ToolWindows.h"
 #include "panels/ShadowCastPointDlg.h"
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
@@ -656,6 +661,121 @@ TEST_F(AttributePanelTest, LightBrushEditorAndPredefinedEffectsRunTheirDialogs)
     EXPECT_EQ(run.applied.size(), 1u);
     SetPredefinedEffectsDialogFactory(nullptr);
 }
+
+namespace {
+
+int TakePosted(CWnd& target)
+{
+    int count = 0;
+    MSG msg;
+    while (PeekMessage(&msg, target.m_hWnd, WM_LIGHTS_CHANGED, WM_LIGHTS_CHANGED, PM_REMOVE)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsStill)
+{
+    CRecorderWnd target;
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "target", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    CLight lights[3];
+    lights[0].position = CVector3f(1.0f, 2.0f, 999.7f);
+    lights[0].red = 0.5f;
+    lights[1].enabled = 1;
+
+    // Without a target it does not even open.
+    CEyeLightDlg lightsOnly(lights);
+    EXPECT_EQ(lightsOnly.DoModal(), -1);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::Dialog).empty());
+
+    // The lights-only form: z on whole-number bars, colours as bytes; the eye is left alone. Every
+    // bar scroll but thumb tracking, a release, a swatch change and a check box tell the target.
+    SetToolPaletteWnd(&m_palette);
+    std::vector<std::pair<int, int>> posted;
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.act = [&](CWnd* window) {
+        EXPECT_FALSE(m_palette.IsWindowEnabled());
+        EXPECT_FALSE(Panel().IsWindowEnabled());
+        EXPECT_FALSE(m_canvas.IsWindowEnabled());
+        EXPECT_EQ(window->GetDlgItem(CEyeLightDlg::kEyeZ), nullptr);
+        EXPECT_EQ(dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(CEyeLightDlg::kLight1Z))->GetPos(), 999);
+        CFillStyle fill = dynamic_cast<CColorIconCtrl*>(window->GetDlgItem(CEyeLightDlg::kLight1Colour))->GetFill();
+        EXPECT_EQ((fill.color >> 16) & 0xFF, 127u);
+        TakePosted(target);
+        for (int code = 0; code <= 8; ++code) {
+            window->SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
+            posted.emplace_back(code, TakePosted(target));
+        }
+        NMSLIDERBAR note;
+        note.hdr = {nullptr, CEyeLightDlg::kLight2Z, SLN_DRAG};
+        window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
+        posted.emplace_back(100 + SLN_DRAG, TakePosted(target));
+        for (UINT code : {SLN_RELEASE, NM_FILLCHANGE, SEN_CHANGED}) {
+            note.hdr.code = code;
+            window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
+            posted.emplace_back(100 + static_cast<int>(code), TakePosted(target));
+        }
+        window->GetDlgItem(CEyeLightDlg::kLight3On)->SendMessage(BM_SETCHECK, BST_CHECKED, 0);
+        window->SendMessage(WM_COMMAND, MAKEWPARAM(CEyeLightDlg::kLight3On, BN_CLICKED), 0);
+        posted.emplace_back(1016, TakePosted(target));
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    lightsOnly.SetTarget(&target);
+    EXPECT_EQ(lightsOnly.DoModal(), IDOK);
+    EXPECT_TRUE(m_palette.IsWindowEnabled());
+    EXPECT_TRUE(Panel().IsWindowEnabled());
+    EXPECT_TRUE(m_canvas.IsWindowEnabled());
+    EXPECT_EQ(TakePosted(target), 1);  // OK hands over the places the light control holds
+    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 1},
+                                                       {121, 0}, {122, 1}, {135, 1}, {157, 1}, {1016, 1}};
+    EXPECT_EQ(posted, expected);
+    CLight out[3];
+    CVector3f eye(7.0f, 8.0f, 9.0f);
+    lightsOnly.GetLights(out, eye);
+    EXPECT_FLOAT_EQ(out[0].position.z, 999.0f);
+    EXPECT_NEAR(out[0].position.x, 1.0f, 20.0f / 100.0f);
+    EXPECT_FLOAT_EQ(out[0].red, 127.0f / 255.0f);
+    EXPECT_EQ(out[1].enabled, 1);
+    EXPECT_EQ(out[2].enabled, 1);
+    EXPECT_FLOAT_EQ(eye.x, 7.0f);
+    EXPECT_FLOAT_EQ(eye.z, 9.0f);
+    SetToolPaletteWnd(nullptr);
+
+    // The program's full form serves the lighting page's "Light" button.
+    InstallEyeLightDialogs();
+    EXPECT_EQ(GetEyeLightDialog(), &TheEyeLightDlg());
+    CDecorationPanel* panel = Panel().GetDecorationPanel();
+    CEllipse* ellipse = AddEllipse();
+    ellipse->GetDecorations().DeleteAll();
+    ellipse->GetDecorations().Add(std::make_unique<CEdgeDecoration>());
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    panel->GetBorderCombo().SetCurSel(3);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    CSurfaceStylePage* lighting = panel->GetBorderPage();
+    ASSERT_TRUE(lighting->GetDlgItem(CLightingStylePage::kLightButton)->IsWindowEnabled());
+    ModalAnswer full;
+    full.result = IDOK;
+    full.act = [&](CWnd* window) {
+        auto* eyeBar = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(CEyeLightDlg::kEyeZ));
+        ASSERT_NE(eyeBar, nullptr);
+        eyeBar->SetPos(4321);
+    };
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::Dialog, full);
+    lighting->SendMessage(WM_COMMAND, MAKEWPARAM(CLightingStylePage::kLightButton, BN_CLICKED), 0);
+    ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 1u);
+    EXPECT_EQ(CModalScript::Records(ModalKind::Dialog)[0].flags, 232u);
+    auto* style = dynamic_cast<CLightingStyle*>(GetScene().GetCurrentObject()->GetDecorations().GetAt(0)->style.get());
+    EXPECT_FLOAT_EQ(style->eye.z, 4321.0f);
+    panel->GetBorderCombo().SetCurSel(0);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+    EXPECT_EQ(TheEyeLightDlg().GetTarget(), nullptr);
+    SetEyeLightDialog(nullptr);
+    SetEyeLightDialogFactory(nullptr);
+    target.DestroyWindow();
+}
+
 
 TEST_F(AttributePanelTest, ImageObjectsEmptyTheDecorationPanel)
 {

@@ -1895,14 +1895,14 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
     const QImage selected = desk.SettledShot("selected", window);
 
-    // Effect > 3D Form Effect: "Rotate 3D" first, in id order.
+    // Effect > 3D Form Effect, in id order: "Flag", "Circle water wave", "Rotate 3D".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
     desk.MoreKeys({"Down"});
     const size_t open = desk.VisibleWindowsOf(main).size();
     desk.MoreKeys({"Right"});
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
     desk.Shot("fx3d-submenu");
-    desk.MoreKeys({"Return"});
+    desk.MoreKeys({"Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.SettledShot("fx3d-keyframes-setup", desk.Geometry(setup));
@@ -1999,6 +1999,81 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
     const QImage blurred = desk.SettledShot("rotate-blur", screen, 15000, &fire);
     EXPECT_GT(ChangedShare(fire, blurred, canvas), 0.02) << "Rotate Blur did not smear the picture";
     desk.Keep({"fire-in-menu", "fire-page", "rotate-blur-in-menu", "rotate-blur"});
+}
+
+// ---- A lit 3D effect and its lights --------------------------------------------------------------
+
+// A striped picture selected, Effect > 3D Form Effect > Page Curl with "Keyframes Setup"
+// confirmed; "Enable Light " ticked, "Modify Light" pressed, light 1 dragged in the eye and light
+// dialog and OK pressed: the lit page changes while the dialog is open; Ctrl+Z and Ctrl+Y; the
+// GIF exported and read back by giflib.
+TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(115); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+
+    // Effect > 3D Form Effect, in id order: "Flag", "Circle water wave", "Rotate 3D", "Page Curl".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down"});
+    const size_t open = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage curled = desk.SettledShot("pagecurl-applied", screen, 15000, &d.selected);
+    EXPECT_GT(ChangedShare(d.selected, curled, canvas), 0.02) << "the page did not curl";
+
+    // The first frames are still curled away: frame 12, the last of the frame strip's second
+    // row, shows most of the page come in.
+    desk.Click(window.x + 600, window.y + 665);
+    const QImage coming = desk.SettledShot("pagecurl-frame12", screen, 15000, &curled);
+    EXPECT_GT(ChangedShare(curled, coming, canvas), 0.05) << "frame 12 shows no page";
+    // The page's "Enable Light " box and "Modify Light" button sit on one row below the three
+    // sliders of the Tool bar's effect page.
+    const int rowY = window.y + 313;
+    desk.Click(window.x + 14, rowY);
+    const QImage lit = desk.SettledShot("pagecurl-lit", screen, 15000, &coming);
+    EXPECT_GT(ChangedShare(coming, lit, canvas), 0.002) << "ticking Enable Light changed nothing";
+    desk.Keep({"pagecurl-applied", "pagecurl-frame12", "pagecurl-lit"});
+    desk.Click(window.x + 188, rowY);
+    const std::string lights = desk.WaitForWindow("^Modify  Eye & Light", 30000);
+    ASSERT_FALSE(lights.empty()) << "no eye and light dialog";
+    const Rect dialog = desk.Geometry(lights);
+    const QImage opened = desk.SettledShot("eye-light-dialog", screen, 15000, &lit);
+    desk.Keep({"eye-light-dialog"});
+    // Light 1 sits a little right of the middle of the light square (x 0.5 of -10..10).
+    const int cx = dialog.x + 12 + 105, cy = dialog.y + 24 + 97;
+    desk.Drag({{cx + 5, cy}, {cx + 25, cy + 20}, {cx + 60, cy + 60}});
+    const QImage moved = desk.SettledShot("eye-light-moved", screen, 15000, &opened);
+    EXPECT_GT(ChangedShare(opened, moved, dialog), 0.001) << "the light did not move in its square";
+    desk.Keys(lights, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Modify  Eye & Light").empty(); }, 30000)) << "the dialog stayed";
+    const QImage relit = desk.SettledShot("pagecurl-relit", screen, 15000, &moved);
+    EXPECT_GT(ChangedShare(lit, relit, canvas), 0.002) << "the moved light did not change the lit page";
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("pagecurl-undone", screen, 15000, &relit);
+    desk.Keys(main, {"ctrl+y"});
+    desk.SettledShot("pagecurl-redone", screen, 15000, &undone);
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "curl"));
+    const std::string gif = d.home + "/curl.GIF";
+    EXPECT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000));
+    const std::vector<QImage> frames = GifFramesByGiflib(gif);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_GT(ChangedShare(frames.front(), frames[frames.size() / 2], Rect{0, 0, frames[0].width(), frames[0].height()}), 0.05)
+        << "the page does not move in the GIF";
+    desk.Keep({"pagecurl-applied", "pagecurl-lit", "eye-light-dialog", "eye-light-moved", "pagecurl-relit", "pagecurl-redone"});
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------
