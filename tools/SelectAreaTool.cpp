@@ -94,6 +94,22 @@ void CSelectAreaTool::GetMenuItems(CMenuItemList* items)
 
 void CSelectAreaTool::BeginDrag(const POINT&) {}
 
+CSelectionArea& CSelectAreaTool::StartChange()
+{
+    { CSelectionAreaComand before(0); }
+    CSelectionArea::SetAnimate(0);
+    return Area();
+}
+
+void CSelectAreaTool::FinishChange(CSelectionArea& area)
+{
+    area.BuildMask(0);
+    Redraw();
+    CSelectionArea::SetAnimate(1);
+    { CSelectionAreaComand after(1); }
+    m_moving = 0;
+}
+
 void CSelectAreaTool::SetShape(CSelectionArea& area, const RECT& r)
 {
     area.SetRectangle(r);
@@ -113,9 +129,7 @@ void CSelectAreaTool::UpdateDrag(int moving, const POINT& start, POINT& previous
 void CSelectAreaTool::OnLButtonDown(UINT, CPoint* point)
 {
     if (!point) return;
-    CSelectionArea& area = Area();
-    { CSelectionAreaComand before(0); }
-    CSelectionArea::SetAnimate(0);
+    CSelectionArea& area = StartChange();
     const bool inside = area.HitTest(*point);
     if (inside)
         m_moving = 1;
@@ -130,11 +144,7 @@ void CSelectAreaTool::OnLButtonDown(UINT, CPoint* point)
         UpdateDrag(inside ? 1 : 0, start, previous, p);
     });
     area.MergeWithSaved();
-    area.BuildMask(0);
-    Redraw();
-    CSelectionArea::SetAnimate(1);
-    { CSelectionAreaComand after(1); }
-    m_moving = 0;
+    FinishChange(area);
 }
 
 CRectSelectTool::CRectSelectTool()
@@ -165,9 +175,7 @@ CFreeSelectTool::CFreeSelectTool()
 void CFreeSelectTool::OnLButtonDown(UINT, CPoint* point)
 {
     if (!point) return;
-    CSelectionArea& area = Area();
-    { CSelectionAreaComand before(0); }
-    CSelectionArea::SetAnimate(0);
+    CSelectionArea& area = StartChange();
     const bool inside = area.HitTest(*point);
     if (inside) m_moving = 1;
     if (ShiftDown())
@@ -194,11 +202,7 @@ void CFreeSelectTool::OnLButtonDown(UINT, CPoint* point)
         area.MergeWithSaved();
         m_points.clear();
     }
-    area.BuildMask(0);
-    Redraw();
-    CSelectionArea::SetAnimate(1);
-    { CSelectionAreaComand after(1); }
-    m_moving = 0;
+    FinishChange(area);
 }
 
 CCurveSelectTool::CCurveSelectTool()
@@ -210,9 +214,7 @@ CCurveSelectTool::CCurveSelectTool()
 void CCurveSelectTool::OnLButtonDown(UINT, CPoint* point)
 {
     if (!point) return;
-    CSelectionArea& area = Area();
-    { CSelectionAreaComand before(0); }
-    CSelectionArea::SetAnimate(0);
+    CSelectionArea& area = StartChange();
     const bool inside = area.HitTest(*point);
     if (ShiftDown())
         area.SaveForRestore();
@@ -239,11 +241,7 @@ void CCurveSelectTool::OnLButtonDown(UINT, CPoint* point)
             area.MergeWithSaved();
         }
     }
-    area.BuildMask(0);
-    Redraw();
-    CSelectionArea::SetAnimate(1);
-    { CSelectionAreaComand after(1); }
-    m_moving = 0;
+    FinishChange(area);
 }
 
 CLineSelectTool::CLineSelectTool(int id, std::string name, std::string caption, std::string hint, bool vertical)

@@ -33,6 +33,10 @@ public:
     int IsMoving() const { return m_moving; }
 
 protected:
+    // The first half of the undo pair, the outline's animation stopped.
+    CSelectionArea& StartChange();
+    // The mask built, the canvas redrawn, the animation on again, the second half of the pair.
+    void FinishChange(CSelectionArea& area);
     // The area shape of two corners: the rectangle, or the ellipse inscribed in it.
     virtual void SetShape(CSelectionArea& area, const RECT& r);
 
