@@ -8,6 +8,7 @@
 #include "tools/FreeHandShapeTool.h"
 #include "tools/PanTool.h"
 #include "tools/RectTool.h"
+#include "tools/SelectAreaTool.h"
 #include "tools/SimCtrlTool.h"
 #include "tools/StarTool.h"
 #include "tools/TextTool.h"
@@ -83,15 +84,12 @@ CImageToolGroup::CImageToolGroup() : CToolGroup(345, "IMAGE")
 
 CSelectionAreaToolGroup::CSelectionAreaToolGroup() : CToolGroup(312, "PAINTER_CLIP")
 {
-    AddSubTool(Sub(312, "PAINTER_CLIP", "Rectangle Selection",
-                   "Create rectangle selection area, click out side of the current selection area to remove all "
-                   "selecton area"));
-    AddSubTool(Sub(317, "PAINTER_ELIPSE", "Elipse Selection", "Create elipse selection area"));
-    AddSubTool(Sub(kFreeDrawSelectionToolId, "PAINTER_FREE", "Free Draw Selection", "draw selection area"));
-    AddSubTool(Sub(319, "PAINTER_POLY", "Curve Selection",
-                   "draw Free shape selection area, Drag and drop to draw,double click to end"));
-    AddSubTool(Sub(1808, "PAINTER_HLine", "Horizonal Line Selection", "Click to Select Horizonal Line"));
-    AddSubTool(Sub(1809, "PAINTER_VLine", "Vertical Line Selection", "Click to Select Vertical Line"));
+    AddSubTool(std::make_unique<CRectSelectTool>());
+    AddSubTool(std::make_unique<CElipseSelectTool>());
+    AddSubTool(std::make_unique<CFreeSelectTool>());
+    AddSubTool(std::make_unique<CCurveSelectTool>());
+    AddSubTool(std::make_unique<CHLineSelectTool>());
+    AddSubTool(std::make_unique<CVLineSelectTool>());
     SetupToolButton(GetName());
 }
 

@@ -4,11 +4,15 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "tools/AbsorbTool.h"
 #include "tools/BrushTool.h"
 #include "tools/FfdTool.h"
+#include "tools/FillTool.h"
+#include "tools/GunTool.h"
 #include "tools/ImageFxTool.h"
 #include "platform/Profile.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectionMoveTool.h"
 #include "tools/ToolGroups.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -50,16 +54,16 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CAudioTool>());
     AddTool(std::make_unique<CBrushTool>());
     AddTool(std::make_unique<CSelectionAreaToolGroup>());
-    AddTool(MakePaletteTool(1162, "PAINTER_MAGICHOOD"));
+    AddTool(std::make_unique<CMagicWandTool>());
     AddTool(MakePaletteTool(1163, "PAINTER_EREASE"));
-    AddTool(MakePaletteTool(1164, "PAINTER_FILL"));
-    AddTool(MakePaletteTool(1167, "PAINTER_ABSORB"));
+    AddTool(std::make_unique<CFillTool>());
+    AddTool(std::make_unique<CAbsorbTool>());
     AddTool(std::make_unique<CBlurToolGroup>());
-    AddTool(MakePaletteTool(1166, "GUN"));
+    AddTool(std::make_unique<CGunTool>());
     AddTool(MakePaletteTool(326, "FRAME_SIZE"));
     AddTool(MakePaletteTool(330, "Skirl"));
-    AddTool(MakePaletteTool(331, "PAINTER_TOTAL_FORM"));
-    AddTool(MakePaletteTool(332, "PAINTER_SA_MOVE"));
+    AddTool(std::make_unique<CTotalFormTool>());
+    AddTool(std::make_unique<CSelectionMoveTool>());
     AddTool(MakePaletteTool(1806, "PAINTOBJ"));
 
     // The stored tool is activated once; the program always starts with Select.

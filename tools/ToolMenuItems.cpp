@@ -39,6 +39,15 @@ void AddBrushMenuItems(CMenuItemList* items, std::function<void()> editBrush, st
     (*items)[1].onCommand = std::move(favouriteLibrary);
 }
 
+void AddColorMenuItem(CMenuItemList* items, std::function<void()> openSwatch)
+{
+    if (!items) return;
+    items->SetSize(1);
+    (*items)[0] = CMenuItem();
+    (*items)[0].caption = "Color";
+    (*items)[0].onCommand = std::move(openSwatch);
+}
+
 void AddCanvasSizeMenuItems(CMenuItemList* items)
 {
     if (!items) return;
