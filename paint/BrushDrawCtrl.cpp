@@ -46,6 +46,51 @@ int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out)
     return k;
 }
 
+int RenderLibraryStrip(const CPaintBrush& brush, int square, int d, CArgbImage& strip)
+{
+    CPaintBrush copy(brush);
+    copy.colour = CFillStyle();
+    copy.colour.type = 0;
+    copy.colour.color = 0xFF000000u;
+    copy.pressureActive = 0;
+    int k = 1;
+    if (square > 0 && static_cast<float>(square) < copy.width) {
+        k = static_cast<int>(copy.width / static_cast<float>(square)) + 1;
+        copy.width /= static_cast<float>(k);
+        copy.spacing = std::max(1.0f, copy.spacing / static_cast<float>(k));
+    }
+    copy.BuildStamp();
+    copy.PrepareDab(0, 0, 0.0f, 1.0f);
+    const int dh = std::max(1, copy.GetDab().Height()), dw = copy.GetDab().Width();
+    strip.Free();
+    strip.Create({0, 0, dw + d * 2, dh});
+    strip.Fill(0xFFFFFFFFu);
+    const float step = std::max(1.0f, copy.GetDabSpacing(1.0f));
+    for (float x = 0; x < static_cast<float>(d); x += step) {
+        CArgbImage dab(copy.GetDab());
+        if (!dab.pixels) break;
+        const int at = static_cast<int>(x);
+        dab.rect = {at, 0, at + dab.Width(), dab.Height()};
+        // Straight-alpha "over" onto the opaque strip.
+        for (int y = 0; y < dab.Height() && y < strip.Height(); ++y)
+            for (int px = 0; px < dab.Width(); ++px) {
+                const int sx = at + px;
+                if (sx >= strip.Width()) break;
+                const DWORD s = dab.pixels[static_cast<std::size_t>(y) * dab.Width() + px];
+                DWORD& t = strip.pixels[static_cast<std::size_t>(y) * strip.Width() + sx];
+                const DWORD a = s >> 24;
+                DWORD out = 0xFF000000u;
+                for (int c = 0; c < 24; c += 8) {
+                    const DWORD sc = (s >> c) & 0xFF, tc = (t >> c) & 0xFF;
+                    out |= ((sc * a + tc * (255 - a)) / 255) << c;
+                }
+                t = out;
+            }
+        copy.PrepareDab(at, 0, 0.0f, 1.0f);
+    }
+    return k;
+}
+
 BOOL CBrushDrawCtrl::Register()
 {
     WNDCLASS wc;

@@ -11,6 +11,10 @@ class CArgbImage;
 // Renders the preview of a brush into a w x h image: black dab, white ground, centred. A brush
 // wider than the control is drawn at width / k; returns k (1 when it fits).
 int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out);
+// The strip of a library entry: dabs of the brush (in opaque black) side by side at its spacing
+// over white, offsets below d, as high as one dab and d x 2 wider. A brush wider than the square
+// of side `square` is drawn at width and spacing / k; returns k. The brush itself is unchanged.
+int RenderLibraryStrip(const CPaintBrush& brush, int square, int d, CArgbImage& strip);
 
 class CBrushDrawCtrl : public CWnd {
 public:
