@@ -2,6 +2,8 @@
 
 #include "geometry/ArgbImage.h"
 #include "paint/BitmapConvert.h"
+#include "paint/BrushLibraryWnd.h"
+#include "platform/Menu.h"
 #include "platform/DC.h"
 #include "platform/WinUser.h"
 
@@ -132,9 +134,98 @@ void CBrushDrawCtrl::Paint()
     dc.FrameRect(&client, &black);
 }
 
+void CBrushDrawCtrl::OnCreated()
+{
+    if (GetStyle() & kStyleBare) return;
+    CRect client;
+    GetClientRect(&client);
+    const RECT button{client.right - 15, client.bottom - 15, client.right - 1, client.bottom - 1};
+    if (m_editButton.Create("...", WS_VISIBLE | BS_PUSHBUTTON, button, this, kEditButtonId))
+        AfxSetWindowToolTip(&m_editButton, "Edit Brush Details");
+    AfxSetWindowToolTip(this, "Double click to edit it");
+}
+
+void CBrushDrawCtrl::RequestEdit()
+{
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kEditNotify), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CBrushDrawCtrl::ShowLibrary(int beside)
+{
+    CBrushLibraryWindow* library = GetBrushLibraryWindow();
+    CWnd* window = library ? library->LibraryWindow() : nullptr;
+    if (!window || !window->GetSafeHwnd()) return;
+    SetBrushLibraryWnd(GetParent());
+    CRect mine, theirs;
+    GetWindowRect(&mine);
+    window->GetWindowRect(&theirs);
+    POINT at{mine.right, mine.top};
+    if (!beside) {
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        at = {cursor.x - theirs.Width() / 2, cursor.y - theirs.Height() / 2};
+    }
+    window->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    window->ShowWindow(SW_SHOW);
+}
+
+void CBrushDrawCtrl::OnMenuCommand(UINT id)
+{
+    CBrushLibraryWindow* library = GetBrushLibraryWindow();
+    switch (id) {
+    case kEditCmd: RequestEdit(); break;
+    case kShowLibraryCmd: ShowLibrary(1); break;
+    case kAddToLibraryCmd:
+        if (library) library->AddBrush(m_brush);
+        break;
+    case kReplaceInLibraryCmd:
+        if (library) library->ReplaceSelected(m_brush);
+        break;
+    default: break;
+    }
+}
+
+void CBrushDrawCtrl::ShowMenu(POINT screen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuId)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
 LRESULT CBrushDrawCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE: {
+        const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+        OnCreated();
+        return r;
+    }
+    case WM_LBUTTONDBLCLK:
+        RequestEdit();
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetBrushLibraryWnd(GetParent());
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (!(GetStyle() & kStyleBare)) {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ClientToScreen(&at);
+            ShowMenu(at);
+        }
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kEditButtonId && lParam) {
+            RequestEdit();
+            return 0;
+        }
+        OnMenuCommand(LOWORD(wParam));
+        return 0;
+    case WM_DESTROY:
+        if (GetBrushLibraryWnd() == this) SetBrushLibraryWnd(nullptr);
+        break;
     case kBrushMessage: {
         auto* brush = reinterpret_cast<CPaintBrush*>(lParam);
         if (!brush) return 0;
@@ -150,6 +241,7 @@ LRESULT CBrushDrawCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     default:
-        return CWnd::WindowProc(message, wParam, lParam);
+        break;
     }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
