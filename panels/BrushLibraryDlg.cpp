@@ -73,7 +73,9 @@ void RenderLibraryItemBitmap(const CPaintBrush& brush, SIZE size, CArgbImage& ou
     const int side = std::max(1, static_cast<int>(rect.right - rect.left));
     CArgbImage strip;
     const int k = RenderLibraryStrip(brush, side, d, strip);
-    const POINT at{rect.left + (side - strip.Width()) / 2, rect.top + (static_cast<int>(rect.bottom - rect.top) - strip.Height()) / 2};
+    // Centred on the first dab: the rest of the strip runs out to the right of the square.
+    const int dabWidth = strip.Width() - 2 * d;
+    const POINT at{rect.left + (side - dabWidth) / 2, rect.top + (static_cast<int>(rect.bottom - rect.top) - strip.Height()) / 2};
     DrawArgbToDC(strip, dc.GetSafeHdc(), at);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(255, 0, 0));
@@ -186,6 +188,8 @@ void CBrushLibraryDlg::LoadLibrary()
         brush.colour.color = 0xFF000000u;
         AppendItem(brush);
     }
+    // Appending scrolls to the new entry; a library shows from its first.
+    list->ScrollTo(0);
 }
 
 void CBrushLibraryDlg::WriteBack()
