@@ -19,6 +19,20 @@ CWnd* CreateBrushDrawCtrl()
     return new CBrushDrawCtrl;
 }
 
+// A preview draws in opaque black without pen pressure; a brush wider than `side` is drawn at
+// width / k. Returns k (1 when it fits).
+int ShrinkToFit(CPaintBrush& copy, int side)
+{
+    copy.colour = CFillStyle();
+    copy.colour.type = 0;
+    copy.colour.color = 0xFF000000u;
+    copy.pressureActive = 0;
+    if (side <= 0 || static_cast<float>(side) >= copy.width) return 1;
+    const int k = static_cast<int>(copy.width / static_cast<float>(side)) + 1;
+    copy.width /= static_cast<float>(k);
+    return k;
+}
+
 }  // namespace
 
 int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out)
@@ -28,15 +42,7 @@ int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out)
     out.Fill(0xFFFFFFFFu);
     if (w <= 0 || h <= 0) return 1;
     CPaintBrush copy(brush);
-    copy.colour = CFillStyle();
-    copy.colour.type = 0;
-    copy.colour.color = 0xFF000000u;
-    copy.pressureActive = 0;
-    int k = 1;
-    if (static_cast<float>(w) < copy.width) {
-        k = static_cast<int>(copy.width / static_cast<float>(w)) + 1;
-        copy.width /= static_cast<float>(k);
-    }
+    const int k = ShrinkToFit(copy, w);
     copy.BuildStamp();
     copy.PrepareDab(0, 0, 0.0f, 1.0f);
     CArgbImage dab(copy.GetDab());
@@ -51,16 +57,8 @@ int RenderBrushPreview(const CPaintBrush& brush, int w, int h, CArgbImage& out)
 int RenderLibraryStrip(const CPaintBrush& brush, int square, int d, CArgbImage& strip)
 {
     CPaintBrush copy(brush);
-    copy.colour = CFillStyle();
-    copy.colour.type = 0;
-    copy.colour.color = 0xFF000000u;
-    copy.pressureActive = 0;
-    int k = 1;
-    if (square > 0 && static_cast<float>(square) < copy.width) {
-        k = static_cast<int>(copy.width / static_cast<float>(square)) + 1;
-        copy.width /= static_cast<float>(k);
-        copy.spacing = std::max(1.0f, copy.spacing / static_cast<float>(k));
-    }
+    const int k = ShrinkToFit(copy, square);
+    copy.spacing = std::max(1.0f, copy.spacing / static_cast<float>(k));
     copy.BuildStamp();
     copy.PrepareDab(0, 0, 0.0f, 1.0f);
     const int dh = std::max(1, copy.GetDab().Height()), dw = copy.GetDab().Width();
