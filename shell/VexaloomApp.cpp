@@ -1,5 +1,8 @@
 #include "shell/VexaloomApp.h"
 
+#include "panels/BrushEditDlg.h"
+#include "panels/BrushLibraryDlg.h"
+
 #include "shell/AppCommands.h"
 
 #include "geometry/ObjectTransform.h"
@@ -434,6 +437,14 @@ BOOL CVexaloomApp::InitInstance()
         scene.GetCanvasSize(width, height);
         GetViewTransform().Load(CFPoint(rc.Width() * 0.5f - width * 0.5f, rc.Height() * 0.5f - height * 0.5f));
         UpdateCanvasScrollBars(m_pCanvas, 1);
+    }
+    // 21. The brush library window "Brush Style", hidden until View > Brush Style or a brush
+    // preview shows it; the brush editor behind every brush page.
+    InstallBrushEditDialog();
+    {
+        auto* brushStyle = new CBrushLibraryDlg;
+        if (brushStyle->CreateHidden(frame)) m_pBrushStyleWnd = brushStyle;
+        else delete brushStyle;
     }
     // 21. The browser view of Browser mode, hidden.
     if (const auto& create = GetShellServices().createBrowserView) {

@@ -1,6 +1,8 @@
 #include "tools/BrushOptionsPage.h"
 
 #include "paint/BrushDrawCtrl.h"
+#include "paint/BrushLibraryWnd.h"
+#include "panels/PageDialogs.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
@@ -43,7 +45,39 @@ BOOL CBrushOptionsPage::OnInitDialog()
         }
     }
     ShowBrush();
+    SetBrushLibraryWnd(this);
     return TRUE;
+}
+
+LRESULT CBrushOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY && GetBrushLibraryWnd() == this) SetBrushLibraryWnd(nullptr);
+    return CScenePage::WindowProc(message, wParam, lParam);
+}
+
+CBrushOptionsPage* CBrushOptionsPage::TargetPage() { return dynamic_cast<CBrushOptionsPage*>(GetBrushLibraryWnd()); }
+
+void CBrushOptionsPage::OnEditBrush()
+{
+    std::unique_ptr<CBrushEditDialog> editor = MakeBrushEditDialog(this);
+    if (!editor) return;
+    if (m_hWnd) UpdateData(TRUE);
+    editor->SetBrush(m_brush);
+    if (editor->DoModal() != IDOK) return;
+    CPaintBrush edited = m_brush;
+    editor->GetBrush(edited);
+    if (!m_keepEditedStyle) edited.style = CPaintBrush::kPaintBrush;
+    SetBrush(edited);
+    if (onChanged) onChanged();
+}
+
+void CBrushOptionsPage::ShowBrushLibrary()
+{
+    if (CBrushDrawCtrl* preview = Preview()) {
+        preview->ShowLibrary(1);
+        // The preview makes its parent the target: that is this page.
+        SetBrushLibraryWnd(this);
+    }
 }
 
 CBrushDrawCtrl* CBrushOptionsPage::Preview()
@@ -113,6 +147,10 @@ BOOL CBrushOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(static_cast<DWORD>(wParam));
     const UINT code = HIWORD(static_cast<DWORD>(wParam));
+    if ((id == kPreviewId && code == CBrushDrawCtrl::kEditNotify) || (id == 964 && code == 0)) {
+        OnEditBrush();
+        return TRUE;
+    }
     if ((id == kRoundShapeId || id == kSquareShapeId) && code == BN_CLICKED) {
         OnShapeButton(id);
         return TRUE;
@@ -128,6 +166,18 @@ BOOL CBrushOptionsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     CWnd* swatch = GetDlgItem(kColourId);
+    if (header && header->code == kBrushChosenNotify && m_keepEditedStyle) {
+        // The library's brush gives its settings; the page keeps its colour.
+        struct Chosen {
+            NMHDR hdr;
+            CPaintBrush brush;
+        };
+        CPaintBrush chosen = m_brush;
+        chosen.CopySettingsFrom(reinterpret_cast<const Chosen*>(lParam)->brush);
+        SetBrush(chosen);
+        if (onChanged) onChanged();
+        return TRUE;
+    }
     // The swatch passes the picker's records on as they came, so the fill is read from it.
     if (header && header->code == NM_FILLCHANGE && swatch) {
         CFillStyle fill;

@@ -28,6 +28,15 @@ public:
     // The page's brush after reading the controls back.
     CPaintBrush& GetBrush();
     void OnShapeButton(UINT id);
+    // Opens the brush editor on a copy of the page's brush; on OK the edited brush becomes the
+    // page's and the tool is told. Retouch pages keep "Paint Brush" as their style.
+    void OnEditBrush();
+    // Shows the brush library window beside the preview, with this page as its target.
+    void ShowBrushLibrary();
+    // The brush page that is the brush library's target (the one the context menu acts on).
+    static CBrushOptionsPage* TargetPage();
+    // Whether the editor's style is kept (the Brush page) or set back to "Paint Brush".
+    bool m_keepEditedStyle = false;
     int GetLine();
     void SetLine(int line);
 
@@ -40,6 +49,7 @@ public:
     // A new fill in the colour swatch (from the picker window or a dropped favourite) becomes the
     // brush's.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CPaintBrush m_brush;
     int m_line = 0;
@@ -65,7 +75,7 @@ public:
     static constexpr UINT kSpacingId = 445;
     static constexpr UINT kKeepAlphaId = 570;
 
-    CBrushToolPage() : CBrushOptionsPage(kTemplateId) {}
+    CBrushToolPage() : CBrushOptionsPage(kTemplateId) { m_keepEditedStyle = true; }
 
     int GetKeepAlpha();
     void SetKeepAlpha(int keepAlpha);

@@ -1,5 +1,7 @@
 #include "tools/BrushTool.h"
 
+#include "tools/ToolMenuItems.h"
+
 #include "model/Curver.h"
 #include "tools/BrushOptionsPage.h"
 #include "paint/BrushSegment.h"
@@ -242,4 +244,16 @@ void CBrushTool::EndStroke(CPainterStroke& painter)
     painter.Invalidate();
     GetPainterToolHost()->RedrawCanvas();
     m_brush.pressureActive = 0;
+}
+
+void CBrushTool::GetMenuItems(CMenuItemList* items)
+{
+    AddBrushMenuItems(
+        items,
+        [] {
+            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->OnEditBrush();
+        },
+        [] {
+            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->ShowBrushLibrary();
+        });
 }

@@ -40,6 +40,9 @@ public:
     // The brush outline follows the pointer; answers 1.
     BOOL OnMouseMove(CWnd* canvas, CPoint* point) override;
     CPaintBrush* GetBrush() override { return &m_brush; }
+    // "Edit Brush..." and "Favorate Brush Libray..." on the brush page that is the library's
+    // target.
+    void GetMenuItems(CMenuItemList* items) override;
 
     // The values a page holds: the brush (its dab images rebuilt), keep alpha and line.
     void SetOptions(const CPaintBrush& brush, int keepAlpha, int line);

@@ -4,9 +4,12 @@
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "paint/BrushDrawCtrl.h"
+#include "paint/BrushLibraryWnd.h"
 #include "paint/BrushSegment.h"
 #include "paint/tests/StrokeActionWnd.h"
+#include "panels/BrushEditDlg.h"
 #include "panels/CustomControls.h"
+#include "platform/ModalScript.h"
 #include "platform/ControlStyles.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
@@ -292,6 +295,52 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     EXPECT_EQ(preview->Brush().shape, CPaintBrush::kRectangular);
     tool.Deactivate();
     panel.DestroyWindow();
+}
+
+// A brush chosen in the library and one edited in the editor (opened from the preview) reach
+// the tool; both keep the page's colour, and the page is the library's target while it lives.
+TEST_F(BrushToolTest, LibraryBrushAndEditorReachTheTool)
+{
+    InstallBrushEditDialog();
+    CBrushTool tool;
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+    SetToolOptionsPanel(&panel);
+    auto* page = dynamic_cast<CBrushToolPage*>(tool.CreateOptionsPanel());
+    SetToolOptionsPanel(nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetBrushLibraryWnd(), page);
+    const DWORD colour = tool.GetBrush()->colour.color;
+
+    struct {
+        NMHDR hdr;
+        CPaintBrush brush;
+    } chosen;
+    chosen.hdr = {nullptr, 1161, kBrushChosenNotify};
+    chosen.brush.width = 57.0f;
+    chosen.brush.style = CPaintBrush::kCrayon;
+    chosen.brush.colour.color = 0xFF123456u;
+    page->SendMessage(WM_NOTIFY, 1161, reinterpret_cast<LPARAM>(&chosen));
+    EXPECT_EQ(tool.GetBrush()->width, 57.0f);
+    EXPECT_EQ(tool.GetBrush()->style, CPaintBrush::kCrayon);
+    EXPECT_EQ(tool.GetBrush()->colour.color, colour);
+
+    CPaintBrush edited;
+    edited.width = 30.0f;
+    edited.style = CPaintBrush::kChalk;
+    ModalAnswer ok;
+    ok.result = IDOK;
+    ok.act = [&](CWnd* editor) { dynamic_cast<CBrushEditDlg*>(editor)->SetBrush(edited); };
+    CModalScript::Push(ModalKind::Dialog, ok);
+    CWnd* preview = page->GetDlgItem(CBrushOptionsPage::kPreviewId);
+    ASSERT_NE(preview, nullptr);
+    preview->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(tool.GetBrush()->width, 30.0f);
+    EXPECT_EQ(tool.GetBrush()->style, CPaintBrush::kChalk);  // the Brush page keeps the style
+    EXPECT_EQ(tool.GetBrush()->colour.color, colour);
+    tool.Deactivate();
+    panel.DestroyWindow();
+    CModalScript::Reset();
 }
 
 TEST_F(BrushToolTest, NewOpenCurvesCopyTheToolsBrush)

@@ -1149,6 +1149,58 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     desk.Keep({"face-panel", "face-picker", "face-recoloured"});
 }
 
+// The brush library window from View > Brush Style shows the shipped default brushes as preview
+// strips; a right click on an entry and "Edit" open the brush editor, whose "Shape" tab shows the
+// transparency curve with its five buttons.
+TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(177); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+
+    // "Brush Style" has no letter of its own: a menu opened from the keyboard highlights its first
+    // item, and seven arrow presses (passing over the greyed "Toggle Frame Editor And Timeline")
+    // reach the eighth.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+v"}));
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down"});
+    desk.SettledShot("view-menu", started.window);
+    desk.MoreKeys({"Return"});
+    const std::string library = desk.WaitForWindow("^Brush Style$", 30000, started.pid);
+    desk.Keep({"view-menu"});
+    ASSERT_FALSE(library.empty()) << "View > Brush Style showed no window";
+    const Rect box = desk.Geometry(library);
+    const QImage listed = desk.SettledShot("brush-library", box);
+    // The entries are strips of black dabs on white.
+    int dark = 0;
+    for (int y = 0; y < std::min(box.h, 90); ++y)
+        for (int x = 0; x < std::min(box.w, 60); ++x) dark += qGray(listed.pixel(box.x + x, box.y + y)) < 60;
+    EXPECT_GT(dark, 20) << "no brush strip in the library window";
+
+    // The first entry's menu: "Set the Brush as the Current Brush", "Rename", "Edit".
+    const std::set<std::string> beforeMenu = desk.VisibleWindowsOf(library);
+    desk.Xdo({"mousemove", std::to_string(box.x + 40), std::to_string(box.y + 20), "sleep", "0.2", "click", "3"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(library).size() > beforeMenu.size(); }, 10000)) << "no menu";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    const std::string editor = desk.WaitForWindow("^Brush Edit$", 30000, started.pid);
+    ASSERT_FALSE(editor.empty()) << "Edit opened no brush editor";
+    const Rect edit = desk.Geometry(editor);
+    const QImage base = desk.SettledShot("brush-editor-base", edit);
+    // The tabs sit at the top of the tab control (68 of the dialog's 252 units down); "Shape"
+    // is the third.
+    const int tabY = edit.y + static_cast<int>(76.0 * edit.h / 252.0);
+    desk.Click(edit.x + static_cast<int>(87.0 * edit.w / 236.0), tabY);
+    const QImage shape = desk.SettledShot("brush-editor-shape", edit, 15000, &base);
+    EXPECT_GT(ChangedShare(base, shape, Rect{edit.x, edit.y + edit.h / 3, edit.w, edit.h / 2}), 0.05) << "the Shape tab did not show";
+    desk.Keys(editor, {"Escape"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Brush Edit$", started.pid).empty(); }, 10000));
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape"});
+}
+
 // A texture for a shape's fill, picked as a user does: the Face swatch's corner button opens
 // "Texture Effect Setup", the arrow keys walk the effect list through "Cellular" to "Marble"
 // (each shows its page), and after OK the shape shows marble veins over its flat orange.
