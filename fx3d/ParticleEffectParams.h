@@ -15,7 +15,6 @@ public:
     int IsEqual(const CEffectParams&) const override { return 1; }
     void Tween(const CEffectParams&, const CEffectParams&, float) override {}
     void Serialize(CArchive&) override {}
-    int SetPreset(int) override { return 0; }
 
     static std::unique_ptr<CEffectParams> CreateDefault() { return std::make_unique<CParticleEffectParams>(); }
 };

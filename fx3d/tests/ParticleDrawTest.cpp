@@ -139,3 +139,22 @@ TEST_F(ParticleDrawTest, SpritesLoadAgainOnlyAfterTheContextsWereMadeAnew)
     preset.RefreshTextures();
     EXPECT_EQ(preset.GetTextureLoads(), 2);
 }
+
+TEST_F(ParticleDrawTest, EveryShippedPresetMovesFromFrameToFrame)
+{
+    ShipTextures();
+    for (const auto* entry : CParticlePresetRegistry::Instance().List()) {
+        SCOPED_TRACE(entry->name);
+        CScene& s = GoldenScene(8);
+        Place(s, entry->key);
+        std::vector<DWORD> previous = RenderFrame(s, 0);
+        int changed = 0;
+        for (int frame = 1; frame < 8; ++frame) {
+            std::vector<DWORD> px = RenderFrame(s, frame);
+            changed += px != previous ? 1 : 0;
+            previous = std::move(px);
+        }
+        EXPECT_GE(changed, 6);
+        DestroyScene();
+    }
+}

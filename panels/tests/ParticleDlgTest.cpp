@@ -117,6 +117,11 @@ TEST_F(ParticleDlgTest, ChoosingPresetsInTheTree)
     EXPECT_EQ(Effect()->GetPreset(), before);
     EXPECT_EQ(Effect()->CountParticles(), alive);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    // Taking the controls kept every value: the check boxes below the mix mode's radio buttons
+    // are no part of their group.
+    EXPECT_EQ(Effect()->onFront, 1);
+    EXPECT_EQ(Effect()->hideObject, 0);
+    EXPECT_EQ(Effect()->GetPreset()->mixMode, 0);
 
     // Another one: the old one writes its file, the new one reads its own, particles restart,
     // one undo step.
