@@ -1918,6 +1918,58 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
                "cylinder-0", "cylinder-43", "rotate3d-playing"});
 }
 
+// ---- Particles from the Special Effect menu ---------------------------------------------------
+
+// A striped picture selected, Effect > Special Effect > Particle with "Keyframes Setup" kept at
+// its stay of 20: the page shows the preset tree, "Fire work" is picked in it, and the exported
+// GIF read by giflib has 21 frames, each from the second on unlike the one before (the sprites
+// move on with every frame rendered).
+TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(125); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window;
+
+    // Effect > Special Effect: "Particle" first, in id order.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down", "Down"});
+    const size_t open = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+    desk.Shot("particle-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage applied = desk.SettledShot("particle-page", screen, 15000, &d.selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(d.selected, applied, page), 0.1) << "the Particle page did not show";
+
+    // The tree's first preset, "Fire work", at the top of the page.
+    const int treeX = 52, treeY = 165;
+    desk.Click(window.x + treeX, window.y + treeY);
+    const QImage fireWork = desk.SettledShot("particle-fire-work", screen, 15000, &applied);
+    EXPECT_GT(ChangedShare(applied, fireWork, page), 0.0) << "picking Fire work changed nothing on the page";
+    desk.Keep({"particle-menu", "particle-page", "particle-fire-work"});
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "particles"));
+    const std::string gif = d.home + "/particles.GIF";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000));
+    std::vector<QImage> frames;
+    // The picture's own frame and the effect's 21.
+    ASSERT_TRUE(Eventually([&] { frames = GifFramesByGiflib(gif); return frames.size() == 22; }, 30000))
+        << "giflib read " << frames.size() << " frames";
+    for (size_t i = 2; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
+}
+
 // ---- Preview mode (F3) ------------------------------------------------------------------------
 
 namespace {
