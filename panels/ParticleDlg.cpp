@@ -91,6 +91,13 @@ BOOL CParticleDlg::OnInitDialog()
     if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(kProgress))) field->SetRange(2.0, 10000.0);
     if (auto* shapes = dynamic_cast<CComboBox*>(GetDlgItem(kShape)))
         for (const char* name : {"Point", "Firgure", "Line", "Rectangle", "Elipse"}) shapes->AddString(name);
+    if (m_images.Create(5, 5, ILC_COLOR | ILC_MASK, 5, 0)) {
+        for (UINT id : {1187u, 1188u, 1189u, 1223u, 1224u}) {
+            CBitmap bitmap;
+            if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(0, 0, 0));
+        }
+        m_tree.SetImageList(&m_images, 0);
+    }
     FillTree();
     if (CParticleEffect* effect = Effect()) m_tree.preset = effect->GetPreset();
     ShowEditors(false, false);

@@ -6,6 +6,7 @@
 // and pastes an emitter's settings and reads a preset's factory settings.
 
 #include "formfx/EffectSettingsDlg.h"
+#include "platform/ImageList.h"
 #include "platform/TreeCtrl.h"
 
 class CParticleEffect;
@@ -72,6 +73,8 @@ private:
     void ShowEditors(bool curve, bool gradient);
 
     CParticleAttrTree m_tree;
+    // Tracks, value curves, variation curves, presets and emitters, emitters selected.
+    CImageList m_images;
     CParticleTrack* m_attribute = nullptr;
     CColorOverLifeTrack* m_color = nullptr;
 };
