@@ -7,6 +7,7 @@
 // There is no window manager: windows are moved and resized through the X server as a window
 // manager would, and the keyboard goes to the window under the pointer.
 
+#include "fx3d/ParticleEffect.h"
 #include "geometry/CanvasWindow.h"
 #include "media/ImageObjectFromFile.h"
 #include "model/CurrentDecoration.h"
@@ -1968,6 +1969,24 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     ASSERT_TRUE(Eventually([&] { frames = GifFramesByGiflib(gif); return frames.size() == 22; }, 30000))
         << "giflib read " << frames.size() << " frames";
     for (size_t i = 2; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
+
+    // Saved and read back with the program's own reader: the picture keeps Particle with the
+    // preset picked in the tree.
+    const std::string saved = d.home + "/particles.anb";
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"a"});
+    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
+    int presetId = -1, cycle = 0;
+    EXPECT_TRUE(ReadSavedProject(saved, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* particles = dynamic_cast<CParticleEffect*>(scene.GetObjectAt(i)->GetFormEffect())) {
+                presetId = particles->GetPreset()->GetId();
+                cycle = particles->cycleLength;
+            }
+    }));
+    EXPECT_EQ(presetId, 10);
+    EXPECT_EQ(cycle, 100);
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------
