@@ -1,14 +1,18 @@
 // Movies we write, judged by ffprobe and by ffmpeg decoding them back: the AVI writer with each
-// compressor of its chooser, with and without sound.
+// compressor of its chooser, with and without sound, and the QuickTime writer.
 
 #include "media/AviWriter.h"
+#include "media/WaveFileReader.h"
 #include "media/tests/MediaTestUtil.h"
 #include "media/tests/MovieTestUtil.h"
+#include "platform/QtCode.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 using movietest::FfmpegFrames;
 using movietest::ProbeVideo;
@@ -181,4 +185,80 @@ TEST(AviWriter, SoundFromAWavWithAListChunk)
     EXPECT_EQ(ours.size(), 4000u);
     EXPECT_TRUE(ours == theirs);
     EXPECT_EQ(ProbeVideo(path, "nb_read_frames", true), "5");
+}
+
+namespace {
+
+int ReadWave(void* context, void* buffer, DWORD count, DWORD* read)
+{
+    return static_cast<CWaveFileReader*>(context)->Read(buffer, count, read);
+}
+
+}  // namespace
+
+TEST(QtCode, MoviesJudgedByFfmpeg)
+{
+    CTestFolder folder;
+    struct Case {
+        int compression;
+        const char* codec;
+        int w, h;
+    };
+    const Case cases[] = {{CCode::kNormal, "mpeg4", 101, 75}, {CCode::kHigh, "mpeg4", 64, 48}, {CCode::kLossless, "qtrle", 101, 75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compression);
+        const std::string path = folder.File("m" + std::to_string(c.compression) + ".mov");
+        std::vector<std::vector<DWORD>> frames;
+        {
+            std::unique_ptr<CCode> code(CreateQTCode());
+            code->SetCompression(c.compression);
+            ASSERT_NE(code->Create(path.c_str(), c.w, c.h), 0);
+            for (int i = 0; i < 3; ++i) {
+                frames.push_back(Picture(c.w, c.h, i));
+                // Alpha varies across the picture for the lossless case.
+                for (std::size_t p = 0; p < frames.back().size(); ++p)
+                    frames.back()[p] = (frames.back()[p] & 0xFFFFFF) | static_cast<DWORD>((p * 7) & 0xFF) << 24;
+                ASSERT_NE(code->AddFrame(frames.back().data(), (i + 1) * 10 * 6), 0);
+            }
+        }
+        EXPECT_EQ(ProbeVideo(path, "codec_name"), c.codec);
+        EXPECT_EQ(ProbeVideo(path, "time_base"), "1/600");
+        const std::string durations = RunCommand("ffprobe -v error -select_streams v:0 -show_entries packet=duration "
+                                                 "-of default=nw=1:nk=1 \"" + path + "\" 2>/dev/null");
+        EXPECT_EQ(durations, "60\n120\n180\n");
+        if (c.compression == CCode::kLossless) {
+            EXPECT_EQ(ProbeVideo(path, "width,height"), "101\n75");
+            const std::vector<BYTE> decoded = FfmpegFrames(path, "bgra");
+            const std::size_t frameBytes = static_cast<std::size_t>(c.w) * c.h * 4;
+            ASSERT_EQ(decoded.size(), frameBytes * 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(std::memcmp(decoded.data() + i * frameBytes, frames[static_cast<std::size_t>(i)].data(), frameBytes), 0)
+                    << "frame " << i;
+        }
+    }
+}
+
+TEST(QtCode, SoundTrack)
+{
+    CTestFolder folder;
+    const std::string wav = folder.File("tone.wav");
+    ASSERT_TRUE(audiotest::MakeFixture(wav, "sine=frequency=440:sample_rate=44100", "-ac 2 -c:a pcm_s16le -t 1"));
+    const std::string path = folder.File("sound.mov");
+    {
+        std::unique_ptr<CCode> code(CreateQTCode());
+        ASSERT_NE(code->Create(path.c_str(), 32, 24), 0);
+        const std::vector<DWORD> frame(32 * 24, 0xFF336699);
+        for (int i = 0; i < 10; ++i) ASSERT_NE(code->AddFrame(frame.data(), 60), 0);
+        CWaveFileReader reader;
+        ASSERT_EQ(reader.Open(wav), 0);
+        EXPECT_NE(code->AddSound(reader.GetFormat(), &reader, ReadWave), 0);
+    }
+    const std::string audio = RunCommand("ffprobe -v error -select_streams a:0 -show_entries "
+                                         "stream=codec_name,channels,sample_rate,duration_ts -of default=nw=1 \"" +
+                                         path + "\" 2>/dev/null");
+    EXPECT_NE(audio.find("channels=2"), std::string::npos) << audio;
+    EXPECT_NE(audio.find("sample_rate=44100"), std::string::npos) << audio;
+    EXPECT_NE(audio.find("duration_ts=44100"), std::string::npos) << audio;
+    const std::string samples = RunCommand("ffmpeg -v error -i \"" + path + "\" -map 0:a -f s16le - 2>/dev/null");
+    EXPECT_EQ(samples.size(), 44100u * 4);
 }
