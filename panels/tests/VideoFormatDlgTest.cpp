@@ -7,10 +7,15 @@
 #include "platform/ModalScript.h"
 #include "platform/SliderCtrl.h"
 #include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
+#include "platform/tests/ChildProcess.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,6 +56,11 @@ TEST(VideoFormatDlg, ChoiceReachesTheFileAndCancelLeavesNone)
                             reinterpret_cast<LPARAM>(list->m_hWnd));
         qualityEnabledForJpeg = dialog->GetDlgItem(CChooseVideoFormatDlg::kQualityId)->IsWindowEnabled();
         dynamic_cast<CSliderCtrl*>(dialog->GetDlgItem(CChooseVideoFormatDlg::kQualityId))->SetPos(90);
+        if (const char* shot = std::getenv("VEXALOOM_VIDEOFORMAT_SHOT"); shot && *shot) {
+            QWidget* window = dialog->Impl() ? dialog->Impl()->outer.data() : nullptr;
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
+        }
     };
     CModalScript::Push(ModalKind::Dialog, pick);
 
@@ -74,4 +84,19 @@ TEST(VideoFormatDlg, ChoiceReachesTheFileAndCancelLeavesNone)
     EXPECT_FALSE(std::filesystem::exists(cancelled));
     SetAviFormatChooser(nullptr);
     CModalScript::Reset();
+}
+
+// The same choice once on a real X server, with the dialog's picture kept.
+TEST(VideoFormatDlgXvfbRun, TheChooserOnARealDisplay)
+{
+    CTestFolder folder;
+    const std::string shot = folder.File("videoformat.png");
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(201, "VideoFormatDlg.ChoiceReachesTheFileAndCancelLeavesNone",
+                                                "VEXALOOM_VIDEOFORMAT_SHOT", shot, folder.File("out.txt"),
+                                                folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(code, 0) << "the run on the X server failed; its output is in " << folder.File("out.txt");
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_GE(QImage(QString::fromStdString(shot)).width(), 200);
 }
