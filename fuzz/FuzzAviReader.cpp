@@ -1,25 +1,17 @@
 // The AVI reader (FFmpeg's demuxer and decoders behind it) on arbitrary bytes: opening and
 // reading frames must fail cleanly, the pixels lying inside the DIB of the picture's size.
+#include "fuzz/FuzzMemFile.h"
 #include "media/AviReader.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int fd = memfd_create("avi", 0);
-    if (fd < 0) return 0;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
+    CFuzzMemFile file("avi", data, size);
+    if (!file.IsOpen()) return 0;
     CAviReader reader;
-    if (reader.Open("/proc/self/fd/" + std::to_string(fd))) {
+    if (reader.Open(file.Path())) {
         const std::size_t bytes = static_cast<std::size_t>(CAviReader::RowBytes(reader.GetWidth())) * reader.GetHeight();
         for (int i : {0, 1, 5, 2}) {
             const BYTE* pixels = reader.GetFrame(i);
@@ -28,6 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)sum;
         }
     }
-    close(fd);
     return 0;
 }

@@ -1,9 +1,7 @@
 // The FLC reader (FLI, FLC and our 32-bit variant) on arbitrary bytes, from a file and from its
 // copy in memory: every frame is read into a buffer of exactly the picture's size.
+#include "fuzz/FuzzMemFile.h"
 #include "media/FlcFile.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,15 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int fd = memfd_create("flc", 0);
-    if (fd < 0) return 0;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    CFuzzMemFile file("flc", data, size);
+    if (!file.IsOpen()) return 0;
+    const std::string path = file.Path();
     for (bool memory : {false, true}) {
         CFlcFile file;
         if (!file.Open(path, nullptr, memory)) continue;
@@ -33,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.ReadFrame(0, picture.data(), w);
         if (frames > 2) file.ReadFrame(frames - 1, picture.data(), w);
     }
-    close(fd);
     return 0;
 }
