@@ -99,7 +99,7 @@ bool CAviWriter::WriteChunk(DWORD id, const BYTE* data, std::size_t size, bool k
     const std::size_t padded = size + (size & 1);
     // What the file would hold with this chunk, every index entry and the index's header.
     const std::uint64_t after = m_end + 8 + padded + (m_index.size() + 1) * 16 + 8;
-    if (after > kMaxFileBytes) return false;
+    if (after > m_sizeLimit) return false;
     const std::size_t moviType = HeaderArea(m_encoder.GetExtradata().size()) + 8;
     Out head;
     head.u32(id).u32(static_cast<DWORD>(size));

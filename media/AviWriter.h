@@ -58,6 +58,8 @@ public:
     // Bytes of one 24-bit row: (width x 24 + 31) / 8 rounded down to a multiple of 4.
     static int RowBytes(int width) { return ((width * 24 + 31) / 8) & ~3; }
     bool IsOpen() const { return m_file != nullptr; }
+    // A smaller bound than AVI 1.0's, so that tests reach it.
+    void SetSizeLimit(std::uint64_t bytes) { m_sizeLimit = bytes; }
 
 private:
     struct IndexEntry {
@@ -80,6 +82,7 @@ private:
     std::vector<BYTE> m_packet;
     std::vector<IndexEntry> m_index;
     std::uint64_t m_end = 0;  // file length so far
+    std::uint64_t m_sizeLimit = kMaxFileBytes;
     DWORD m_frames = 0;
     DWORD m_largestVideo = 0;
     bool m_hasSound = false;

@@ -151,6 +151,23 @@ TEST(AviWriter, CancelledChooserLeavesNothing)
     SetAviFormatChooser(nullptr);
 }
 
+TEST(AviWriter, SizeLimitStopsAtAReadableFile)
+{
+    CTestFolder folder;
+    const std::string path = folder.File("full.avi");
+    CAviWriter writer;
+    ASSERT_EQ(writer.Create(path, 10, SIZE{32, 24}, nullptr), 1);
+    // Uncompressed frames of 2304 bytes behind 2 KiB of headers: the seventh would pass 16 KiB.
+    writer.SetSizeLimit(16384);
+    const std::vector<DWORD> frame(32 * 24, 0xFF102030);
+    int written = 0;
+    while (written < 20 && writer.WriteFrame(reinterpret_cast<const BYTE*>(frame.data()))) ++written;
+    EXPECT_EQ(written, 6);
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_LE(std::filesystem::file_size(path), 16384u);
+    EXPECT_EQ(ProbeVideo(path, "nb_read_frames", true), "6");
+}
+
 TEST(AviWriter, SoundFromAWavWithAListChunk)
 {
     CTestFolder folder;
