@@ -13,18 +13,13 @@ namespace {
 
 constexpr int kMaxPacket = 127;
 
-inline void PutPixel(std::vector<BYTE>& out, DWORD p)
+// One packet: its count byte, then n pixels.
+inline void PutPacket(std::vector<BYTE>& out, int head, const DWORD* p, int n)
 {
     const std::size_t at = out.size();
-    out.resize(at + 4);
-    std::memcpy(out.data() + at, &p, 4);
-}
-
-inline void PutPixels(std::vector<BYTE>& out, const DWORD* p, int n)
-{
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) * 4);
-    std::memcpy(out.data() + at, p, static_cast<std::size_t>(n) * 4);
+    out.resize(at + 1 + static_cast<std::size_t>(n) * 4);
+    out[at] = static_cast<BYTE>(head);
+    std::memcpy(out.data() + at + 1, p, static_cast<std::size_t>(n) * 4);
 }
 
 inline void Put16(std::vector<BYTE>& out, int v)
@@ -43,12 +38,10 @@ void CodeKeyRow(const DWORD* p, int w, std::vector<BYTE>& out)
         int r = 0;
         while (r < kMaxPacket && x + r + 1 < w && p[x + r + 1] == p[x]) ++r;
         if (r >= 1) {
-            out.push_back(static_cast<BYTE>(0x80 | r));
-            PutPixel(out, p[x]);
+            PutPacket(out, 0x80 | r, p + x, 1);
             x += r + 1;
         } else if (x == w - 1) {
-            out.push_back(1);
-            PutPixel(out, p[x]);
+            PutPacket(out, 1, p + x, 1);
             ++x;
         } else {
             // The literal stops before a run, at 127 pixels, or before the row's last pixel.
@@ -59,8 +52,7 @@ void CodeKeyRow(const DWORD* p, int w, std::vector<BYTE>& out)
                 if (x + k + 1 == w - 1) { length = k + 1; break; }
                 ++k;
             }
-            out.push_back(static_cast<BYTE>(length));
-            PutPixels(out, p + x, length);
+            PutPacket(out, length, p + x, length);
             x += length;
         }
     }
@@ -81,12 +73,10 @@ void CodeDeltaRow(const DWORD* n, const DWORD* p, int w, std::vector<BYTE>& out)
         int r = 0;
         while (r < kMaxPacket && x + r + 1 < w && n[x + r + 1] != p[x + r + 1] && n[x + r + 1] == n[x]) ++r;
         if (r >= 1) {
-            out.push_back(static_cast<BYTE>(0x80 | r));
-            PutPixel(out, n[x]);
+            PutPacket(out, 0x80 | r, n + x, 1);
             x += r + 1;
         } else if (x == w - 1) {
-            out.push_back(1);
-            PutPixel(out, n[x]);
+            PutPacket(out, 1, n + x, 1);
             ++x;
         } else {
             int k = 0, length = 0;
@@ -97,8 +87,7 @@ void CodeDeltaRow(const DWORD* n, const DWORD* p, int w, std::vector<BYTE>& out)
                 if (x + k + 1 == w - 1) { length = k + 1; break; }
                 ++k;
             }
-            out.push_back(static_cast<BYTE>(length));
-            PutPixels(out, n + x, length);
+            PutPacket(out, length, n + x, length);
             x += length;
         }
     }
