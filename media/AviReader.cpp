@@ -3,7 +3,7 @@
 int CAviReader::Open(const std::string& path)
 {
     Close();
-    if (!m_decoder.Open(path, CVideoDecoder::kBgr24BottomUp)) return 0;
+    if (!m_decoder.Open(path, CMovieFrameDecoder::kBgr24BottomUp)) return 0;
     m_width = m_decoder.GetWidth();
     m_height = m_decoder.GetHeight();
     m_frameCount = m_decoder.GetFrameCount();

@@ -3,7 +3,7 @@
 // The first video stream of an AVI file, frame by frame as 24-bit bottom-up DIB pixels (rows
 // padded to 4 bytes). The AVI movie decoder reads through it, normally in order.
 
-#include "platform/VideoDecoder.h"
+#include "platform/MovieFrameDecoder.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -25,7 +25,7 @@ public:
     static int RowBytes(int width) { return ((width * 24 + 31) / 8) & ~3; }
 
 private:
-    CVideoDecoder m_decoder;
+    CMovieFrameDecoder m_decoder;
     int m_width = 0;
     int m_height = 0;
     int m_frameCount = 0;

@@ -1,6 +1,6 @@
 #include "platform/DeCode.h"
 
-#include "platform/VideoDecoder.h"
+#include "platform/MovieFrameDecoder.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,7 +18,7 @@ public:
     {
         Halt();
         std::lock_guard<std::mutex> lock(m_decodeMutex);
-        return path && m_decoder.Open(path, CVideoDecoder::kBgraTopDown) ? 1 : 0;
+        return path && m_decoder.Open(path, CMovieFrameDecoder::kBgraTopDown) ? 1 : 0;
     }
 
     const DWORD* GoToFrame(int index, int* status) override
@@ -132,7 +132,7 @@ private:
         }
     }
 
-    CVideoDecoder m_decoder;
+    CMovieFrameDecoder m_decoder;
     std::mutex m_decodeMutex;
     std::mutex m_stateMutex;
     std::condition_variable m_wake;

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-class CVideoDecoder {
+class CMovieFrameDecoder {
 public:
     enum Layout {
         kBgraTopDown = 0,     // 32-bit B, G, R, A words, top row first; alpha 255 without an alpha plane
         kBgr24BottomUp = 1,   // a 24-bit DIB: B, G, R, rows padded to 4 bytes, bottom row first
     };
 
-    CVideoDecoder();
-    ~CVideoDecoder();
-    CVideoDecoder(const CVideoDecoder&) = delete;
-    CVideoDecoder& operator=(const CVideoDecoder&) = delete;
+    CMovieFrameDecoder();
+    ~CMovieFrameDecoder();
+    CMovieFrameDecoder(const CMovieFrameDecoder&) = delete;
+    CMovieFrameDecoder& operator=(const CMovieFrameDecoder&) = delete;
 
     bool Open(const std::string& path, Layout layout);
     void Close();

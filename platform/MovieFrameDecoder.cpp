@@ -1,4 +1,4 @@
-#include "platform/VideoDecoder.h"
+#include "platform/MovieFrameDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,7 +12,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-struct CVideoDecoder::Impl {
+struct CMovieFrameDecoder::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -166,10 +166,10 @@ struct CVideoDecoder::Impl {
     }
 };
 
-CVideoDecoder::CVideoDecoder() : m(std::make_unique<Impl>()) {}
-CVideoDecoder::~CVideoDecoder() = default;
+CMovieFrameDecoder::CMovieFrameDecoder() : m(std::make_unique<Impl>()) {}
+CMovieFrameDecoder::~CMovieFrameDecoder() = default;
 
-bool CVideoDecoder::Open(const std::string& path, Layout layout)
+bool CMovieFrameDecoder::Open(const std::string& path, Layout layout)
 {
     Close();
     av_log_set_level(AV_LOG_QUIET);
@@ -219,23 +219,23 @@ bool CVideoDecoder::Open(const std::string& path, Layout layout)
     return true;
 }
 
-void CVideoDecoder::Close() { m->Release(); }
-bool CVideoDecoder::IsOpen() const { return m->codec != nullptr; }
-int CVideoDecoder::GetWidth() const { return m->width; }
-int CVideoDecoder::GetHeight() const { return m->height; }
-int CVideoDecoder::GetFrameCount() const { return m->frameCount; }
-double CVideoDecoder::GetFrameRate() const { return m->rate; }
-int CVideoDecoder::GetStride() const { return m->stride; }
-int CVideoDecoder::GetCurrentIndex() const { return m->current; }
-const BYTE* CVideoDecoder::GetPicture() const { return m->havePicture ? m->picture.data() : nullptr; }
+void CMovieFrameDecoder::Close() { m->Release(); }
+bool CMovieFrameDecoder::IsOpen() const { return m->codec != nullptr; }
+int CMovieFrameDecoder::GetWidth() const { return m->width; }
+int CMovieFrameDecoder::GetHeight() const { return m->height; }
+int CMovieFrameDecoder::GetFrameCount() const { return m->frameCount; }
+double CMovieFrameDecoder::GetFrameRate() const { return m->rate; }
+int CMovieFrameDecoder::GetStride() const { return m->stride; }
+int CMovieFrameDecoder::GetCurrentIndex() const { return m->current; }
+const BYTE* CMovieFrameDecoder::GetPicture() const { return m->havePicture ? m->picture.data() : nullptr; }
 
-const BYTE* CVideoDecoder::NextFrame()
+const BYTE* CMovieFrameDecoder::NextFrame()
 {
     if (!IsOpen()) return nullptr;
     return m->Next();
 }
 
-const BYTE* CVideoDecoder::GetFrame(int index)
+const BYTE* CMovieFrameDecoder::GetFrame(int index)
 {
     Impl& d = *m;
     if (!IsOpen() || index < 0) return nullptr;
