@@ -13,6 +13,10 @@
 #include "platform/TestFolder.h"
 
 #include <gif_lib.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -331,6 +335,54 @@ TEST(VideoDecoder, RingGivesTheFramesInOrderForEveryKind)
         player->StopRing();
         EXPECT_EQ(player->NextRingPicture(), nullptr);
     }
+}
+
+namespace {
+
+// Bytes the heap holds for the program now (freed blocks waiting in the sanitizer's quarantine
+// do not count).
+std::size_t LiveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+}  // namespace
+
+TEST(GifVideoDecoder, LongGifKeepsIndicesNotPictures)
+{
+    // 1000 frames of 320 x 240: as pictures of 512 x 256 they would take 500 MiB.
+    CTestFolder folder;
+    const int w = 320, h = 240, n = 1000;
+    std::vector<GifFrame> frames;
+    for (int k = 0; k < n; ++k) {
+        GifFrame f = Solid(0, 0, w, h, 1);
+        for (int y = 0; y < 20; ++y)
+            std::memset(f.indices.data() + static_cast<std::size_t>(y + k % 200) * w + k % 300, 2 + k % 50, 20);
+        frames.push_back(std::move(f));
+    }
+    const std::string path = folder.File("long.gif");
+    WriteGif(path, w, h, Ramp(), frames);
+    frames.clear();
+    frames.shrink_to_fit();
+
+    const std::size_t before = LiveHeapBytes();
+    std::unique_ptr<CVideoDecoder> decoder = CreateVideoDecoder(path);
+    ASSERT_TRUE(decoder->StartRing(path, 0));
+    EXPECT_EQ(decoder->GetFrameCount(), n);
+    for (int k = 0; k < 120; ++k) {
+        const DWORD* p = decoder->NextRingPicture();
+        ASSERT_NE(p, nullptr);
+        // The moving square's corner, at its place in the picture (column 96, row 8 onwards).
+        ASSERT_EQ(p[static_cast<std::size_t>(8 + k % 200) * 512 + 96 + k % 300], RampColour(2 + k % 50)) << k;
+    }
+    const std::size_t growth = LiveHeapBytes() - before;
+    EXPECT_LT(growth, 150u << 20) << growth / (1 << 20) << " MiB";
+    decoder->StopRing();
 }
 
 namespace {
