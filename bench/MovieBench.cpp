@@ -4,11 +4,16 @@
 // - an 8-bit FLC (byte run key frame, byte deltas) read in order through CFlcFile, against
 //   libavcodec's flic decoder;
 // - CAviReader reading a 300-frame MPEG-4 640 x 480 AVI in order, against bare libavformat,
-//   libavcodec and sws_scale to the same 24-bit DIB.
+//   libavcodec and sws_scale to the same 24-bit DIB;
+// - the AVI movie decoder's ring handing out those 300 frames as texture pictures, one ring
+//   picture each, against the same bare decode;
+// - a 500-frame GIF (written by ffmpeg, so partial frames and transparency) opened and played
+//   through its movie decoder's ring, against FFmpeg's GIF decoder.
 // The closing lines print the ratios (min and median of the repetitions).
 
 #include "media/AviReader.h"
 #include "media/FlcFile.h"
+#include "media/VideoDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,12 +31,13 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kW = 640, kH = 480, kFrames = 300, kOldFrames = 100;
+constexpr int kW = 640, kH = 480, kFrames = 300, kOldFrames = 100, kGifFrames = 500;
 
 std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
@@ -263,6 +269,32 @@ void BM_FfmpegAviDecode(benchmark::State& state)
     Timed(state, "ffmpeg avi", [] { return FfmpegDecodeAll(TempPath("vexaloom-bench.avi"), true, kFrames); });
 }
 
+// Opens the movie's decoder and takes every picture of one pass through its ring.
+bool PlayRing(const std::string& path, int pictures)
+{
+    std::unique_ptr<CVideoDecoder> decoder = CreateVideoDecoder(path);
+    if (!decoder->StartRing(path, 0)) return false;
+    for (int i = 0; i < pictures; ++i)
+        if (!decoder->NextRingPicture()) return false;
+    decoder->StopRing();
+    return true;
+}
+
+void BM_AviRingPictures(benchmark::State& state)
+{
+    Timed(state, "avi ring", [] { return PlayRing(TempPath("vexaloom-bench.avi"), kFrames); });
+}
+
+void BM_GifRingPictures(benchmark::State& state)
+{
+    Timed(state, "gif ring", [] { return PlayRing(TempPath("vexaloom-bench.gif"), kGifFrames); });
+}
+
+void BM_FfmpegGifDecode(benchmark::State& state)
+{
+    Timed(state, "ffmpeg gif", [] { return FfmpegDecodeAll(TempPath("vexaloom-bench.gif"), false, kGifFrames); });
+}
+
 // Interleaved so that each pair sees the same load of the machine.
 BENCHMARK(BM_MemcpyFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_Flc32Encode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -271,6 +303,9 @@ BENCHMARK(BM_FlcDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 BENCHMARK(BM_FfmpegFlicDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_AviReaderInOrder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_FfmpegAviDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_AviRingPictures)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_GifRingPictures)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_FfmpegGifDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 double Median(std::vector<double> v)
 {
@@ -299,6 +334,9 @@ int main(int argc, char** argv)
     const std::string make = "ffmpeg -v error -y -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 300 -c:v mpeg4 -q:v 4 \"" +
                              avi + "\"";
     if (std::system(make.c_str()) != 0) std::fprintf(stderr, "ffmpeg could not make the AVI fixture\n");
+    const std::string gif = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 500 \"" +
+                            TempPath("vexaloom-bench.gif") + "\"";
+    if (std::system(gif.c_str()) != 0) std::fprintf(stderr, "ffmpeg could not make the GIF fixture\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -307,8 +345,10 @@ int main(int argc, char** argv)
     Ratio("0x0B02 reading in order", "flc32 decode", "memcpy");
     Ratio("8-bit FLC reading in order, 100 frames", "flc decode", "ffmpeg flic");
     Ratio("AVI reading in order, 300 MPEG-4 frames", "avi reader", "ffmpeg avi");
+    Ratio("AVI ring pictures (each), 300 MPEG-4 frames", "avi ring", "ffmpeg avi");
+    Ratio("GIF opened and played through the ring, 500 frames 320 x 240", "gif ring", "ffmpeg gif");
     std::error_code ec;
-    for (const char* name : {"vexaloom-bench.flc", "vexaloom-bench-old.flc", "vexaloom-bench.avi"})
+    for (const char* name : {"vexaloom-bench.flc", "vexaloom-bench-old.flc", "vexaloom-bench.avi", "vexaloom-bench.gif"})
         std::filesystem::remove(TempPath(name), ec);
     return 0;
 }
