@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CVideoDecoder::~CVideoDecoder() { StopRing(); }
+
+void CVideoDecoder::FreePicture::operator()(DWORD* p) const { std::free(p); }
 
 void CVideoDecoder::Close()
 {
@@ -50,7 +53,8 @@ const DWORD* CVideoDecoder::GetFrame(int index)
 {
     std::lock_guard<std::mutex> lock(m_decodeLock);
     if (m_frameCount <= 0) return nullptr;
-    const std::size_t n = MakeVideoPicture(m_size.cx, m_size.cy).size();
+    const SIZE t = GetTextureSize();
+    const std::size_t n = static_cast<std::size_t>(t.cx) * static_cast<std::size_t>(t.cy);
     if (m_picture.size() != n) m_picture.assign(n, 0);
     if (!DecodeFrame(index + m_startFrame, m_picture.data())) return nullptr;
     return m_picture.data();
@@ -69,8 +73,17 @@ int CVideoDecoder::StartRing(const std::string& name, int firstFrame)
     m_nextFrame = m_startFrame + firstFrame;
     // A one-frame movie still needs two slots: one handed out, one being filled.
     const int size = std::clamp(m_frameCount, 2, kMaxRing);
-    m_ring.assign(static_cast<std::size_t>(size), MakeVideoPicture(m_size.cx, m_size.cy));
-    for (int i = 0; i < size - 1; ++i) DecodeNext(m_ring[static_cast<std::size_t>(i)].data());
+    const SIZE t = GetTextureSize();
+    const std::size_t n = static_cast<std::size_t>(t.cx) * static_cast<std::size_t>(t.cy);
+    m_ring.clear();
+    for (int i = 0; i < size; ++i) {
+        m_ring.emplace_back(static_cast<DWORD*>(std::calloc(n, sizeof(DWORD))));
+        if (!m_ring.back()) {
+            m_ring.clear();
+            return 0;
+        }
+    }
+    for (int i = 0; i < size - 1; ++i) DecodeNext(m_ring[static_cast<std::size_t>(i)].get());
     m_readIndex = 0;
     m_writeIndex = size - 1;
     m_filled = std::make_unique<CSemaphore>(size - 1, size - 1);
@@ -90,7 +103,7 @@ DWORD CVideoDecoder::RingLoop()
     const int size = static_cast<int>(m_ring.size());
     for (;;) {
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
-        DecodeNext(m_ring[static_cast<std::size_t>(m_writeIndex)].data());
+        DecodeNext(m_ring[static_cast<std::size_t>(m_writeIndex)].get());
         m_writeIndex = (m_writeIndex + 1) % size;
         m_filled->Unlock(1);
     }
@@ -108,7 +121,7 @@ const DWORD* CVideoDecoder::NextRingPicture()
     CSyncObject* const waits[2] = {m_stop.get(), m_filled.get()};
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         const int size = static_cast<int>(m_ring.size());
-        picture = m_ring[static_cast<std::size_t>(m_readIndex)].data();
+        picture = m_ring[static_cast<std::size_t>(m_readIndex)].get();
         m_readIndex = (m_readIndex + 1) % size;
         m_free->Unlock(1);
     }

@@ -85,7 +85,12 @@ private:
     std::mutex m_decodeLock;
     std::vector<DWORD> m_picture;  // single-frame access
 
-    std::vector<std::vector<DWORD>> m_ring;
+    struct FreePicture {
+        void operator()(DWORD* p) const;
+    };
+    // Zeroed by calloc: large blocks come straight from the system as untouched zero pages, so
+    // the margins around the video cost no writing.
+    std::vector<std::unique_ptr<DWORD, FreePicture>> m_ring;
     int m_nextFrame = 0;
     int m_readIndex = 0;
     int m_writeIndex = 0;
