@@ -13,18 +13,18 @@ namespace {
 // Index into a sequence of n items that repeats; negative indices count back from the end.
 int Wrap(int index, int n) { return n > 0 ? ((index % n) + n) % n : 0; }
 
-std::string Ending(const std::string& name)
+}  // namespace
+
+std::string VideoFileEnding(const std::string& name)
 {
     std::string e = name.size() >= 3 ? name.substr(name.size() - 3) : name;
     for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return e;
 }
 
-}  // namespace
-
 std::unique_ptr<CVideoDecoder> CreateVideoDecoder(const std::string& name)
 {
-    const std::string e = Ending(name);
+    const std::string e = VideoFileEnding(name);
     if (e == "GIF") return std::make_unique<CGifVideoDecoder>();
     if (e == "FLC" || e == "FLI") return std::make_unique<CFlcVideoDecoder>();
     if (e == "AVI") return std::make_unique<CAviVideoDecoder>();
@@ -147,7 +147,7 @@ CMovieVideoDecoder::~CMovieVideoDecoder() { StopRing(); }
 int CMovieVideoDecoder::Open(const std::string& name, int)
 {
     Close();
-    const std::string e = Ending(name);
+    const std::string e = VideoFileEnding(name);
     m_decode.reset(e == "SWF" ? CreateFlashDecode() : e == "AVI" ? CreateAVIDeCode() : CreateQTDecode());
     if (!m_decode || !m_decode->Open(name.c_str())) {
         m_decode.reset();

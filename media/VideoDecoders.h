@@ -14,6 +14,9 @@
 
 class CDeCode;
 
+// The last three characters of a file name in upper case: what picks a decoder.
+std::string VideoFileEnding(const std::string& name);
+
 // GIF animations: every frame is kept as its decoded indices (up to kMaxFrames; later indices
 // wrap around) and composed in order when a picture is asked for. Going back composes again
 // from frame 0.

@@ -6,7 +6,6 @@
 #include "platform/GdiObject.h"
 
 #include <atomic>
-#include <cctype>
 #include <exception>
 #include <vector>
 
@@ -18,13 +17,6 @@ VideoHandle CreateKind()
     return new Kind();
 }
 
-std::string Upper3(const std::string& name)
-{
-    std::string e = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-    for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return e;
-}
-
 // DRAW_V's frame: one counter for the whole program, as the table has always had it.
 std::atomic<int> g_drawCounter{0};
 
@@ -33,7 +25,7 @@ std::atomic<int> g_drawCounter{0};
 VideoFunctionTable BindVideoFunctions(const std::string& name)
 {
     VideoFunctionTable t;
-    const std::string e = Upper3(name);
+    const std::string e = VideoFileEnding(name);
     if (e == "GIF") t.CREATE_V = &CreateKind<CGifVideoDecoder>;
     else if (e == "FLC" || e == "FLI") t.CREATE_V = &CreateKind<CFlcVideoDecoder>;
     else if (e == "AVI") t.CREATE_V = &CreateKind<CAviVideoDecoder>;
