@@ -1,6 +1,7 @@
 // The movie decoders of Movie objects: texture-sized pictures, GIF composition judged by
 // ImageMagick's -coalesce, the decode-ahead ring and the video function table.
 
+#include "geometry/BezierPath.h"
 #include "geometry/MaskImage.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
@@ -502,4 +503,36 @@ TEST(VideoFunctions, TableOverADecoderAndDamagedFiles)
     ResetFileErrorReports();
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_NE(line.find("Init Error"), std::string::npos) << line;
+}
+
+TEST(VideoDecoder, MaskOutlineIsScaledFromTheObjectToTheVideo)
+{
+    // The object spans (40, 20) - (240, 140) in project units; the video is 100 x 60, so the
+    // outline is halved and a diamond over the object becomes one over the whole video.
+    CTestFolder folder;
+    const std::string path = NumberedGif(folder, 2, 100, 60);
+    CBezierPath diamond;
+    diamond.AddNode(140, 20);
+    diamond.AddNode(240, 80);
+    diamond.AddNode(140, 140);
+    diamond.AddNode(40, 80);
+    CShapeSet shape;
+    shape.AddPath(diamond, 1);
+    CGifVideoDecoder decoder;
+    decoder.SetMaskShape(shape, RECT{40, 20, 240, 140});
+    ASSERT_TRUE(decoder.Open(path, 0));
+    ASSERT_NE(decoder.GetMask(), nullptr);
+    const std::vector<DWORD> area = VideoArea(decoder.GetFrame(0), decoder.GetSize());
+    struct Probe {
+        int x, y;
+        DWORD alpha;
+    };
+    for (const Probe p : {Probe{50, 30, 255}, Probe{50, 3, 255}, Probe{3, 30, 255}, Probe{3, 3, 0}, Probe{96, 56, 0}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        const DWORD pixel = area[static_cast<std::size_t>(p.y) * 100 + p.x];
+        // Inside, the shape fill's full coverage (254 or 255); outside, nothing.
+        if (p.alpha) EXPECT_GE(pixel >> 24, 254u);
+        else EXPECT_EQ(pixel >> 24, 0u);
+        EXPECT_EQ(pixel & 0xFFFFFF, RampColour(1) & 0xFFFFFF);
+    }
 }
