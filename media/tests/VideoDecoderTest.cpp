@@ -5,6 +5,7 @@
 #include "geometry/MaskImage.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
+#include "gif/GifImage.h"
 #include "media/FlcFile.h"
 #include "media/VideoDecoders.h"
 #include "media/VideoFunctions.h"
@@ -534,5 +535,51 @@ TEST(VideoDecoder, MaskOutlineIsScaledFromTheObjectToTheVideo)
         if (p.alpha) EXPECT_GE(pixel >> 24, 254u);
         else EXPECT_EQ(pixel >> 24, 0u);
         EXPECT_EQ(pixel & 0xFFFFFF, RampColour(1) & 0xFFFFFF);
+    }
+}
+
+TEST(GifVideoDecoder, OptimisedExportPlaysWithoutHoles)
+{
+    // Our GIF export turns pixels that repeat the frame before into the transparent index; the
+    // decoder must put every full picture back together.
+    CTestFolder folder;
+    const int w = 16, h = 12, n = 4;
+    std::vector<CDibImage> frames(n);
+    std::vector<CDibImage*> pointers;
+    const std::vector<DWORD> ramp = Ramp();
+    for (int k = 0; k < n; ++k) {
+        CDibImage& f = frames[static_cast<std::size_t>(k)];
+        f.Create(w, h, 8, 2, 256);
+        f.SetPalette(ramp.data(), 256);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) f.SetPixelIndex(x, y, static_cast<BYTE>(x >= 3 * k && x < 3 * k + 4 ? 9 : 4 + y % 3));
+        f.SetDisposal(1);
+        f.SetTransIndex(255);
+        f.SetFrameDelay(5);
+        pointers.push_back(&f);
+    }
+    const std::string path = folder.File("export.gif");
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        CGifImage encoder;
+        ASSERT_TRUE(encoder.EncodeToFile(file, pointers.data(), n, false));
+        std::fclose(file);
+    }
+    CGifVideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path, 0));
+    for (int k : {0, 1, 2, 3, 1}) {
+        SCOPED_TRACE(k);
+        const std::vector<DWORD> area = VideoArea(decoder.GetFrame(k), decoder.GetSize());
+        int holes = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE index = frames[static_cast<std::size_t>(k)].GetPixelIndex(x, h - 1 - y);
+                if (area[static_cast<std::size_t>(y) * w + x] != RampColour(index)) {
+                    if (!holes) ADD_FAILURE() << std::hex << area[static_cast<std::size_t>(y) * w + x] << " " << RampColour(index) << std::dec << " at " << x << "," << y;
+                    ++holes;
+                }
+            }
+        EXPECT_EQ(holes, 0);
     }
 }
