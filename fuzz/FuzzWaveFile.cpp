@@ -1,10 +1,8 @@
 // The RIFF WAVE reader on arbitrary bytes: the chunk walker over memory, and the file reader
 // over the same bytes as a file. Both must agree, and what they report must lie in the file.
+#include "fuzz/FuzzMemFile.h"
 #include "media/WaveFileReader.h"
 #include "platform/WaveFormat.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -19,17 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (layout.format.nBlockAlign == 0 || layout.dataSize % layout.format.nBlockAlign != 0) __builtin_trap();
     }
 
-    const int fd = memfd_create("wave", 0);
-    if (fd < 0) return 0;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
+    CFuzzMemFile file("wave", data, size);
+    if (!file.IsOpen()) return 0;
     CWaveFileReader reader;
-    const int opened = reader.Open("/proc/self/fd/" + std::to_string(fd));
-    if ((opened == 0) != wave && written == size) __builtin_trap();
+    const int opened = reader.Open(file.Path());
+    if ((opened == 0) != wave && file.Written() == size) __builtin_trap();
     if (opened == 0) {
         std::vector<BYTE> buffer(4096);
         DWORD total = 0, read = 0;
@@ -39,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.Read(buffer.data(), static_cast<DWORD>(buffer.size()), &read);
     }
     reader.Close();
-    close(fd);
     return 0;
 }

@@ -957,7 +957,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         }
 
         std::unique_ptr<CDibImage> base;
-        const bool compose = k > 0 && control.disposal == 1 && !trueColour && IsValid();
+        const bool compose = !m_rawFrames && k > 0 && control.disposal == 1 && !trueColour && IsValid();
         if (compose) base = std::make_unique<CDibImage>(*this);
         if (k == 0) firstTrans = control.transIndex;
 

@@ -52,6 +52,10 @@ public:
     // globalOnly (when given) tells whether no image of the stream had a local colour table.
     bool Decode(CImageStream* stream, std::vector<CDibImage>* frames, bool allFrames,
                 bool* globalOnly);
+    // With raw frames an all-frames decode hands out every image as the file stores it (its own
+    // rectangle, table and transparent index) instead of drawing "leave in place" frames over
+    // the one before; ComposeGifFrame then builds the pictures.
+    void SetRawFrames(bool raw) { m_rawFrames = raw; }
     bool DecodeFirst(CImageStream* stream);
     // Counts the image descriptors from the stream's current position, after the screen
     // descriptor and global table; -1 when a frame is larger than a picture may be.
@@ -97,6 +101,7 @@ private:
     int m_interlace = 0;
     int m_loops = 0;
     bool m_hasLoopBlock = false;
+    bool m_rawFrames = false;
     std::string m_comment;
     bool m_writeFailed = false;
     int m_screenWidth = 0;

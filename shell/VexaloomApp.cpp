@@ -20,6 +20,7 @@
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
 #include "panels/BmpBtn.h"
+#include "panels/ChooseVideoFormatDlg.h"
 #include "panels/DecorationPanel.h"
 #include "panels/FavoriteStylePage.h"
 #include "panels/ColorDlg.h"
@@ -356,6 +357,8 @@ BOOL CVexaloomApp::InitInstance()
     InstallPreviewServices();
     // The eye and light dialog for the effects' pages, and the one the lighting pages share.
     InstallEyeLightDialogs();
+    // AVI exports ask for their compressor in "Choose Video Format".
+    InstallVideoFormatChooser();
     // 7. The splash.
     if (!m_bQuietStart) ShowSplash(nullptr);
     // 9. The document template; 10. the New command makes document, frame and editor view.

@@ -1,0 +1,88 @@
+#include "gif/GifCompose.h"
+
+#include <algorithm>
+
+void GifComposeState::Reset(int w, int h)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    prevDisposal = 0;
+    prevRect = RECT{};
+    saved.clear();
+    composed = 0;
+}
+
+namespace {
+
+RECT ClipToPicture(const GifComposeState& s, LONG left, LONG top, LONG w, LONG h)
+{
+    RECT r;
+    r.left = std::clamp<LONG>(left, 0, s.width);
+    r.top = std::clamp<LONG>(top, 0, s.height);
+    r.right = std::clamp<LONG>(left + w, r.left, s.width);
+    r.bottom = std::clamp<LONG>(top + h, r.top, s.height);
+    return r;
+}
+
+void CopyRect(const GifComposeState& s, const RECT& r, std::vector<DWORD>& out)
+{
+    out.clear();
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const DWORD* row = s.picture.data() + static_cast<std::size_t>(y) * s.width;
+        out.insert(out.end(), row + r.left, row + r.right);
+    }
+}
+
+void PasteRect(GifComposeState& s, const RECT& r, const std::vector<DWORD>& in)
+{
+    const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+    if (in.size() != w * static_cast<std::size_t>(r.bottom - r.top)) return;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        std::copy_n(in.data() + (y - r.top) * w, w, s.picture.data() + static_cast<std::size_t>(y) * s.width + r.left);
+}
+
+}  // namespace
+
+void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
+{
+    if (s.prevDisposal == 2) {
+        for (LONG y = s.prevRect.top; y < s.prevRect.bottom; ++y)
+            std::fill_n(s.picture.data() + static_cast<std::size_t>(y) * s.width + s.prevRect.left,
+                        s.prevRect.right - s.prevRect.left, 0u);
+    } else if (s.prevDisposal == 3) {
+        PasteRect(s, s.prevRect, s.saved);
+    }
+
+    LONG left = 0, top = 0, fw = 0, fh = 0;
+    frame.GetFrameRect(left, top, fw, fh);
+    const LONG w = frame.GetWidth(), h = frame.GetHeight();
+    const RECT r = ClipToPicture(s, left, top, w, h);
+    s.prevDisposal = frame.GetDisposal();
+    s.prevRect = r;
+    if (s.prevDisposal == 3) CopyRect(s, r, s.saved);
+    ++s.composed;
+    if (!frame.IsValid() || r.right <= r.left || r.bottom <= r.top) return;
+
+    DWORD colours[256];
+    const BYTE* pal = frame.GetPalette();
+    const int n = pal ? static_cast<int>(std::min<DWORD>(frame.GetNumColors(), 256)) : 0;
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u;
+        if (i < n)
+            colours[i] |= (static_cast<DWORD>(pal[i * 4 + 2]) << 16) | (static_cast<DWORD>(pal[i * 4 + 1]) << 8) |
+                          pal[i * 4];
+    }
+    const LONG trans = frame.GetTransIndex();
+    const bool bytes = frame.GetBpp() == 8;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const LONG fy = h - 1 - (y - top);  // DIB rows are stored bottom row first
+        const BYTE* src = frame.GetBits() + static_cast<std::size_t>(fy) * frame.GetEffWidth();
+        DWORD* dst = s.picture.data() + static_cast<std::size_t>(y) * s.width;
+        for (LONG x = r.left; x < r.right; ++x) {
+            const BYTE index = bytes ? src[x - left] : frame.GetPixelIndex(x - left, fy);
+            if (index == trans) continue;
+            dst[x] = colours[index];
+        }
+    }
+}
