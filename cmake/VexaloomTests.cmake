@@ -10,8 +10,12 @@ function(vexaloom_add_tests folder)
   cmake_parse_arguments(ARG "" "LOCK" "" ${ARGN})
   set(target test_${folder})
   set(lock)
+  set(timeout 300)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK ${ARG_LOCK})
+    # The locked tests run a whole program under Xvfb with real input; on a loaded two-core
+    # machine a lit effect's session needs more than five minutes. A hung one is still cut off.
+    set(timeout 600)
   endif()
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/cmake/TestRuntime.cpp ${CMAKE_SOURCE_DIR}/cmake/TestLeakCheck.cpp)
   target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -22,5 +26,5 @@ function(vexaloom_add_tests folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      TIMEOUT 300 ${lock})
+      TIMEOUT ${timeout} ${lock})
 endfunction()
