@@ -2013,7 +2013,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 // ---- Fire and Rotate Blur from the Effect menu's special effects ------------------------------
 
 // A striped picture selected, Effect > Special Effect > Fire (the last item) with "Keyframes
-// Setup" confirmed: Fire's page shows on the Tool bar; then Rotate Blur (the first item): at the
+// Setup" confirmed: Fire's page shows on the Tool bar; then Rotate Blur (the second item): at the
 // first frame the copies are turned by 180 degrees and the picture is smeared round its centre.
 TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
 {
@@ -2027,7 +2027,7 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
     const Rect window = d.window, canvas = d.canvas;
     const Rect screen{0, 0, 1280, 1024};
     const Rect page{window.x, window.y + 120, 215, 200};
-    // Effect > Special Effect, two below "2D Form Effect": its first item, or its last (Up from
+    // Effect > Special Effect, two below "2D Form Effect": Rotate Blur, or the last item (Up from
     // the first wraps to the last).
     const auto choose = [&](bool last, const char* shot) {
         EXPECT_TRUE(desk.OpenMenu(main, {"alt+c"}));
@@ -2035,7 +2035,9 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
         const size_t open = desk.VisibleWindowsOf(main).size();
         desk.MoreKeys({"Right"});
         EXPECT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+        // In id order: Spray Light, Rotate Blur, Zoom Blur, Fire.
         if (last) desk.MoreKeys({"Up"});
+        else desk.MoreKeys({"Down"});
         desk.Shot(shot);
         desk.MoreKeys({"Return"});
         const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
