@@ -16,6 +16,7 @@
 #include "shell/SceneWnd.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
+#include "platform/TestFolder.h"
 #include "shell/tests/ProgramRun.h"
 #include "tools/BrushTool.h"
 #include "tools/FillTool.h"
@@ -116,6 +117,9 @@ public:
         run.Drag(from, to);
     }
 
+    // Its own user folder: the program's one-copy lock lives there, and other program runs of
+    // the test suite start at the same time.
+    CTestFolder folder;
     std::unique_ptr<CVexaloomApp> app;
     CSceneWnd* canvas = nullptr;
     bool started = false;
