@@ -1523,8 +1523,16 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     const Rect window = desk.OuterGeometry(main);
 
     // The window manager gives the keyboard to the window it activates; menus are opened only
-    // once the main window is active again after a dialog. Every key but the last opens a menu.
+    // once the main window is active again after a dialog, and once the windows that came with
+    // the last command (its progress box) are gone: a key sent while one still shows goes to it.
+    // Every key but the last opens a menu.
+    const std::set<std::string> idle = desk.VisibleWindowsOf(main);
     auto menu = [&](const std::vector<std::string>& keys) {
+        Eventually([&] {
+            for (const std::string& id : desk.VisibleWindowsOf(main))
+                if (!idle.count(id)) return false;
+            return true;
+        }, 30000);
         desk.Xdo({"windowactivate", "--sync", main});
         Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
         if (!desk.OpenMenu(main, std::vector<std::string>(keys.begin(), keys.end() - 1))) {
