@@ -1,24 +1,33 @@
 // Replays every file of a corpus folder through a fuzz target's entry point, so that the test
 // build (with the address and undefined-behaviour sanitizers) checks every input that once failed.
+// Usage: <program> <target> <corpus-folder-or-file>...
+
+#include "fuzz/ReplayTable.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s corpus-folder-or-file...\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s target corpus-folder-or-file...\n", argv[0]);
+        return 2;
+    }
+    const ReplayEntry* entry = nullptr;
+    for (std::size_t i = 0; i < kReplayEntryCount; ++i)
+        if (std::strcmp(kReplayEntries[i].name, argv[1]) == 0) entry = &kReplayEntries[i];
+    if (!entry) {
+        std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
         return 2;
     }
     std::size_t count = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::vector<fs::path> files;
         if (fs::is_directory(argv[i])) {
             for (const auto& e : fs::recursive_directory_iterator(argv[i]))
@@ -29,7 +38,7 @@ int main(int argc, char** argv)
         for (const auto& f : files) {
             std::ifstream in(f, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            entry->run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++count;
         }
     }
