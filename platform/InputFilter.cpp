@@ -9,10 +9,31 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWindow>
 
 bool AfxRunInputHooks(const MSG& msg);
 
 namespace {
+
+// The window the keyboard types into is the active one, as on Windows. Qt can lose that: when a
+// modal dialog goes while the window manager has already given the keyboard back to its owner,
+// no focus event is left to tell Qt, which then counts no window as active and lets the owner's
+// window shortcuts (the menu bar's Alt keys) go unanswered until the user clicks somewhere.
+void ActivateKeyboardWindow(QObject* object)
+{
+    if (QApplication::activeWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    auto* window = qobject_cast<QWindow*>(object);
+    if (!window || !window->isVisible()) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window && top->isEnabled()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(top);
+            QT_WARNING_POP
+            return;
+        }
+    }
+}
 
 class InputFilter : public QObject {
 public:
@@ -23,6 +44,7 @@ public:
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool down = e->type() == QEvent::KeyPress;
+            if (down) ActivateKeyboardWindow(object);
             const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
             if (!vk) break;
             // Only the receiving widget's first delivery counts (Qt offers the event to parents too).

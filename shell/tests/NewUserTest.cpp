@@ -302,6 +302,9 @@ public:
     // window below and is lost, so each key waits until a window that was not there before (the
     // menu) is on the screen; a tooltip that goes away meanwhile does not count. The item itself
     // is chosen by the caller with MoreKeys.
+    // The key after which OpenMenu saw no new menu, for the failure message.
+    std::string menuKeyMissed;
+
     bool OpenMenu(const std::string& window, const std::vector<std::string>& keys)
     {
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -315,7 +318,10 @@ public:
             };
             if (i == 0) Keys(window, {keys[i]});
             else MoreKeys({keys[i]});
-            if (!opened(30000)) return false;
+            if (!opened(30000)) {
+                menuKeyMissed = keys[i];
+                return false;
+            }
         }
         return true;
     }
@@ -1538,7 +1544,7 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
         if (!desk.OpenMenu(main, std::vector<std::string>(keys.begin(), keys.end() - 1))) {
             desk.Shot("menu-not-open");
             desk.Keep({"menu-not-open"});
-            FAIL() << "the menu did not open; active window " << desk.Xdo({"getactivewindow"}) << " main " << main
+            FAIL() << "no menu came after " << desk.menuKeyMissed << "; active window " << desk.Xdo({"getactivewindow"}) << " main " << main
                    << " focus " << desk.Xdo({"getwindowfocus"});
         }
         desk.MoreKeys({keys.back()});
