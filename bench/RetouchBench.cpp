@@ -70,7 +70,6 @@ void BM_Kernel(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["footprint_px"] = static_cast<double>(tool.width) * tool.height;
 }
 
 void BM_OverArgbFootprint(benchmark::State& state)
