@@ -14,7 +14,6 @@
 #include "paint/tests/BrushScript.h"
 #include "platform/ControlStyles.h"
 #include "platform/Messages.h"
-#include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
@@ -42,22 +41,6 @@ void Check(CWnd* page, UINT id, bool on)
     if (!box) return;
     box->SendMessage(BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box->m_hWnd));
-}
-
-void CtrlZ()
-{
-    SetKeyStateOverride(VK_CONTROL, true);
-    MSG msg{};
-    msg.hwnd = GetCanvasWnd()->m_hWnd;
-    msg.message = WM_KEYDOWN;
-    msg.wParam = 'Z';
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    ClearKeyStateOverrides();
-    PumpWaitingMessages();
 }
 
 }  // namespace
@@ -148,7 +131,7 @@ TEST(RetouchScript, ANewUserRetouchesANewPainterAndUndoesTheErasedLine)
     EXPECT_GT(changedSince(), 0) << "erase";
 
     // 8. Ctrl+Z takes the erased line away and keeps every other step.
-    CtrlZ();
+    PressCtrlKey('Z');
     EXPECT_TRUE(PixelsOf(painter) == beforeErase);
     ASSERT_NE(painter->GetTimeLineItem(), nullptr);
     EXPECT_EQ(painter->GetTimeLineItem()->caption, "photo");
