@@ -18,6 +18,7 @@
 #include "platform/Profile.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "tools/CanvasDragLoop.h"
 #include "tools/PainterToolHost.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolMenuItems.h"
@@ -29,20 +30,6 @@ namespace {
 // The pen stroke waits this long for the tablet's next packet before it ends.
 constexpr int kPacketWaitMs = 100;
 
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= 0x0209; }
-
-bool IsButtonMessage(UINT m)
-{
-    return m == WM_LBUTTONUP || m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP;
-}
-
-// Keys, accelerators and commands could change the document under the stroke, which holds the
-// painter and its pending paint commands: they are dropped until the stroke ends.
-bool IsDocumentInput(UINT m)
-{
-    return (m >= WM_KEYDOWN && m <= 0x0109) || m == WM_COMMAND || m == WM_SYSCOMMAND;
-}
-
 // Everything that is neither mouse input nor document input goes on: paints, timers, posted
 // notifications.
 void DispatchOther(MSG& msg)
@@ -50,15 +37,6 @@ void DispatchOther(MSG& msg)
     if (IsDocumentInput(msg.message)) return;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
-}
-
-POINT CanvasPoint(const MSG& msg, CWnd* canvas)
-{
-    POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-    if (canvas && msg.hwnd && msg.hwnd != canvas->m_hWnd) {
-        if (CWnd* from = CWnd::FromHandle(msg.hwnd)) from->MapWindowPoints(canvas, &p, 1);
-    }
-    return p;
 }
 
 CFPoint F(POINT p) { return CFPoint(static_cast<float>(p.x), static_cast<float>(p.y)); }
@@ -236,11 +214,11 @@ void CRetouchTool::OnLButtonDown(UINT, CPoint* point)
     bool drawn = false;
     MSG msg;
     while (NextLoopMessage(msg)) {
-        if (!IsMouseMessage(msg.message)) {
+        if (!IsButtonOrMoveMessage(msg.message)) {
             DispatchOther(msg);
             continue;
         }
-        const POINT p = CanvasPoint(msg, canvas);
+        const POINT p = CanvasPointOf(msg, canvas);
         if (msg.message == WM_LBUTTONUP) {
             release = p;
             break;
@@ -567,12 +545,12 @@ void CEraseTool::OnLButtonDown(UINT, CPoint* point)
     bool first = true;
     MSG msg;
     while (NextLoopMessage(msg)) {
-        if (!IsMouseMessage(msg.message)) {
+        if (!IsButtonOrMoveMessage(msg.message)) {
             DispatchOther(msg);
             continue;
         }
-        const POINT p = CanvasPoint(msg, canvas);
-        if (IsButtonMessage(msg.message)) break;
+        const POINT p = CanvasPointOf(msg, canvas);
+        if (EndsStroke(msg.message)) break;
         if (msg.message != WM_MOUSEMOVE) continue;
         // A move that goes nowhere, or without the button, still tells that the pointer moved:
         // the stroke is no longer a pure click.
@@ -622,8 +600,8 @@ void CEraseTool::PenStroke(CPoint* point, float pressure, bool fixedPressure)
     bool first = true;
     MSG msg;
     while (NextLoopMessage(msg)) {
-        if (IsButtonMessage(msg.message)) break;
-        if (!IsMouseMessage(msg.message)) {
+        if (EndsStroke(msg.message)) break;
+        if (!IsButtonOrMoveMessage(msg.message)) {
             // Paints and timers go on while the pen draws.
             DispatchOther(msg);
             continue;
@@ -631,7 +609,7 @@ void CEraseTool::PenStroke(CPoint* point, float pressure, bool fixedPressure)
         POINT p;
         GetCursorPos(&p);
         if (canvas) canvas->ScreenToClient(&p);
-        if (msg.message == WM_MOUSEMOVE) p = CanvasPoint(msg, canvas);
+        if (msg.message == WM_MOUSEMOVE) p = CanvasPointOf(msg, canvas);
         if (m_line) {
             const RECT restored = painter->RestoreBefore();
             const RECT r = ErasePainterSegment(*painter, m_brush, true, F(press), F(p), 1.0f, 1.0f);
