@@ -7,6 +7,7 @@
 #include "paint/BrushSegment.h"
 #include "paint/BrushStroke.h"
 #include "paint/Painter.h"
+#include "tools/CanvasDragLoop.h"
 #include "tools/PainterToolHost.h"
 #include "model/Scene.h"
 #include "tools/ShapeDrag.h"
@@ -22,30 +23,6 @@ CPaintBrush* g_brushToolBrush = nullptr;
 constexpr int kPacketWaitMs = 100;
 
 bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
-
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= 0x0209; }
-
-bool EndsStroke(UINT m)
-{
-    return m == WM_LBUTTONUP || m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP;
-}
-
-// Input that could change the document under the stroke (keys, accelerators, commands) waits
-// until the stroke ends: the stroke holds the painter and its pending paint commands.
-bool IsDocumentInput(UINT m)
-{
-    return (m >= WM_KEYDOWN && m <= 0x0109) || m == WM_COMMAND || m == WM_SYSCOMMAND;
-}
-
-// The mouse message's point in the canvas window's client coordinates.
-POINT CanvasPoint(const MSG& msg, CWnd* canvas)
-{
-    POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-    if (canvas && msg.hwnd && msg.hwnd != canvas->m_hWnd) {
-        if (CWnd* from = CWnd::FromHandle(msg.hwnd)) from->MapWindowPoints(canvas, &p, 1);
-    }
-    return p;
-}
 
 }  // namespace
 
@@ -173,7 +150,7 @@ void CBrushTool::RunMouseLoop(CBrushStroke& stroke, CWnd* canvas)
     for (;;) {
         stroke.PollKeys(KeyDown(VK_CONTROL));
         if (!NextLoopMessage(msg)) return;
-        if (!IsMouseMessage(msg.message)) {
+        if (!IsButtonOrMoveMessage(msg.message)) {
             if (IsDocumentInput(msg.message)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -181,7 +158,7 @@ void CBrushTool::RunMouseLoop(CBrushStroke& stroke, CWnd* canvas)
         }
         if (EndsStroke(msg.message)) return;
         if (msg.message != WM_MOUSEMOVE) continue;
-        const POINT p = CanvasPoint(msg, canvas);
+        const POINT p = CanvasPointOf(msg, canvas);
         if ((p.x == previous.x && p.y == previous.y) || !(msg.wParam & MK_LBUTTON)) continue;
         previous = stroke.Move(p, KeyDown(VK_SHIFT));
         host->RedrawCanvas();
@@ -212,7 +189,7 @@ void CBrushTool::RunPenLoop(CBrushStroke& stroke, CWnd* canvas)
     bool timedOut = false;
     while (NextLoopMessage(msg)) {
         if (EndsStroke(msg.message)) break;
-        if (!IsMouseMessage(msg.message)) {
+        if (!IsButtonOrMoveMessage(msg.message)) {
             // Paints, timers and notifications go on; document input waits, as in the mouse
             // stroke.
             if (!IsDocumentInput(msg.message)) {
@@ -224,7 +201,7 @@ void CBrushTool::RunPenLoop(CBrushStroke& stroke, CWnd* canvas)
         POINT p;
         GetCursorPos(&p);
         if (canvas) canvas->ScreenToClient(&p);
-        if (msg.message == WM_MOUSEMOVE) p = CanvasPoint(msg, canvas);
+        if (msg.message == WM_MOUSEMOVE) p = CanvasPointOf(msg, canvas);
         stroke.Move(p, false);
         host->RedrawCanvas();
         float next = 0.0f;

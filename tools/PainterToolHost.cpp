@@ -11,6 +11,7 @@
 #include "paint/PaintComand.h"
 #include "paint/Painter.h"
 #include "platform/Tablet.h"
+#include "platform/WinUser.h"
 #include "tools/GraphHandles.h"
 
 #include <algorithm>
@@ -101,6 +102,11 @@ public:
 CPainterToolHost* g_host = nullptr;
 
 }  // namespace
+
+bool EndsStroke(UINT m)
+{
+    return m == WM_LBUTTONUP || m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP;
+}
 
 void SetPainterToolHost(CPainterToolHost* host)
 {

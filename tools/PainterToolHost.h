@@ -37,6 +37,9 @@ public:
     virtual void UpdateBrushCursor(POINT canvasPoint) = 0;
 };
 
+// A button going down or up: the end of a painter tool's stroke.
+bool EndsStroke(UINT message);
+
 // Puts a host in place of the scene's; null puts the scene's back.
 void SetPainterToolHost(CPainterToolHost* host);
 // The host in force: the one set, else the scene's.

@@ -7,6 +7,7 @@
 #include "tools/FreeHandLineTool.h"
 #include "tools/FreeHandShapeTool.h"
 #include "tools/PanTool.h"
+#include "tools/RetouchTools.h"
 #include "tools/RectTool.h"
 #include "tools/SelectAreaTool.h"
 #include "tools/SimCtrlTool.h"
@@ -95,10 +96,10 @@ CSelectionAreaToolGroup::CSelectionAreaToolGroup() : CToolGroup(312, "PAINTER_CL
 
 CBlurToolGroup::CBlurToolGroup() : CToolGroup(1168, "BLUR")
 {
-    AddSubTool(Sub(1168, "BLUR", "Blur Tool", "Blur or Daub Selected area"));
-    AddSubTool(Sub(1170, "LIGHT", "Light Tool", "Make Selected Area Bright or Dark"));
-    AddSubTool(Sub(1259, "CLONE", "Clone Tool", "Draw Texture at the Selected Area"));
-    AddSubTool(Sub(1260, "SATURATION", "Saturation Tool", "Make Selected Area Increase or Reduce Saturation"));
+    AddSubTool(std::make_unique<CBlurTool>());
+    AddSubTool(std::make_unique<CLightTool>());
+    AddSubTool(std::make_unique<CCloneTool>());
+    AddSubTool(std::make_unique<CSaturationTool>());
     SetupToolButton(GetName());
 }
 

@@ -11,6 +11,8 @@
 #include "tools/GunTool.h"
 #include "tools/ImageFxTool.h"
 #include "platform/Profile.h"
+#include "tools/PainterTool.h"
+#include "tools/RetouchTools.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectionMoveTool.h"
 #include "tools/ToolGroups.h"
@@ -55,7 +57,7 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CBrushTool>());
     AddTool(std::make_unique<CSelectionAreaToolGroup>());
     AddTool(std::make_unique<CMagicWandTool>());
-    AddTool(MakePaletteTool(1163, "PAINTER_EREASE"));
+    AddTool(std::make_unique<CEraseTool>());
     AddTool(std::make_unique<CFillTool>());
     AddTool(std::make_unique<CAbsorbTool>());
     AddTool(std::make_unique<CBlurToolGroup>());
@@ -64,7 +66,7 @@ void CToolManager::CreateTools()
     AddTool(MakePaletteTool(330, "Skirl"));
     AddTool(std::make_unique<CTotalFormTool>());
     AddTool(std::make_unique<CSelectionMoveTool>());
-    AddTool(MakePaletteTool(1806, "PAINTOBJ"));
+    AddTool(std::make_unique<CPainterTool>());
 
     // The stored tool is activated once; the program always starts with Select.
     SetCurrentIndex(static_cast<int>(GetAppProfile().GetProfileInt("Tool", "Current Tool", 9)));

@@ -70,7 +70,8 @@ void Notify(CWnd* page, UINT id, UINT code)
     page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(page->GetDlgItem(static_cast<int>(id))->m_hWnd));
 }
 
-// A key with Ctrl held, as the program's message loop takes it: accelerators first.
+}  // namespace
+
 void PressCtrlKey(WPARAM key)
 {
     SetKeyStateOverride(VK_CONTROL, true);
@@ -86,8 +87,6 @@ void PressCtrlKey(WPARAM key)
     ClearKeyStateOverrides();
     PumpWaitingMessages();
 }
-
-}  // namespace
 
 std::vector<std::uint32_t> StartUpPainterPixels()
 {

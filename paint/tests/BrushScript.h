@@ -61,3 +61,5 @@ CBrushTool* ClickBrushToolButton();
 void SetBrushPageSize(CBrushToolPage& page, float size);
 void SetBrushPageStyle(CBrushToolPage& page, int style);
 void SetBrushPageCheck(CBrushToolPage& page, UINT id, bool checked);
+// A key with Ctrl held, as the program's message loop takes it: accelerators first.
+void PressCtrlKey(WPARAM key);

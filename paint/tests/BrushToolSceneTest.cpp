@@ -21,6 +21,7 @@
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "tools/BrushTool.h"
+#include "tools/RetouchTools.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,64 @@ TEST_F(BrushToolSceneTest, APenStrokeTakesTheTabletsPressureAndEndsInvalidated)
     EXPECT_EQ(GetQueuedMessageCount(), 1);
     EXPECT_EQ(frame->renderStale, 1);
     EXPECT_EQ(GetComandManager().GetUndoCount(), records + 2);
+}
+
+// The eraser with the pen: its eraser end reaches the Erase tool through OnPenAltDown and erases
+// at full pressure; the tip's falling pressure narrows the erased line toward its end. Either
+// stroke leaves the painter's frames stale and is one undo pair.
+TEST_F(BrushToolSceneTest, TheEraserEndErasesAtFullPressureAndFallingPressureNarrowsTheLine)
+{
+    for (const bool eraserEnd : {true, false}) {
+        SCOPED_TRACE(eraserEnd ? "eraser end" : "falling pressure");
+        GetScene().DeleteAllObjects();
+        CPainter* painter = AddPainter();
+        ASSERT_NE(painter, nullptr);
+        CArgbImage& image = *painter->GetImage();
+        for (std::size_t i = 0; i < image.PixelCount(); ++i) image.pixels[i] = 0xFF204060u;
+        CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+        frame->Render(0, 0);
+        const int records = GetComandManager().GetUndoCount();
+        CEraseTool tool;
+        tool.GetBrush()->width = 16.0f;
+        tool.GetBrush()->BuildEraseMasks();
+        const float pressures[] = {0.9f, 0.6f, 0.3f, 0.1f, 0.1f};
+        int x = 20;
+        for (float p : pressures) {
+            Action([p] {
+                CTabletSample s;
+                s.pressure = p;
+                s.buttons = 1;
+                AfxInjectTabletSample(s);
+            });
+            Move(x += 30, 50);
+        }
+        Move(x += 30, 50);
+        // A paint that comes during the stroke is handled by the window it is for.
+        ::PostMessage(m_canvas.m_hWnd, WM_PAINT, 0, 0);
+        CPoint press(20, 50);
+        if (eraserEnd)
+            tool.OnPenAltDown(0, &press);
+        else
+            tool.OnPenDown(0, &press, 1.0f);
+        auto erasedRows = [&](int localX) {
+            int n = 0;
+            for (int y = -20; y <= 20; ++y) n += (LocalPixel(*painter, localX, y) >> 24) < 0xFF;
+            return n;
+        };
+        // Canvas x 50 is local -50, canvas 170 local 70.
+        if (eraserEnd) {
+            EXPECT_EQ(LocalPixel(*painter, -50, 0), 0u);
+            EXPECT_EQ(LocalPixel(*painter, 70, 0), 0u);
+            EXPECT_EQ(erasedRows(-50), erasedRows(60));
+        } else {
+            EXPECT_GT(erasedRows(-50), erasedRows(70));
+            EXPECT_GT(erasedRows(70), 0);
+        }
+        EXPECT_EQ(frame->renderStale, 1);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), records + 2);
+        EXPECT_EQ(tool.GetBrush()->pressureActive, 0);
+        ResetMessageQueue();
+    }
 }
 
 // A shape of the first frame is still selected while the user paints on the second one. The

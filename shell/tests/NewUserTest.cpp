@@ -1207,6 +1207,74 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape"});
 }
 
+// A painter dragged out and retouched: two brush strokes, Blur chosen from the Blur group's
+// sub-tool menu and stroked across them, bricks painted with Clone (its page shows the material
+// swatch), a line erased and taken back with Ctrl+Z.
+TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(346); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect& window = started.window;
+    auto at = [&](int x, int y) { return started.At(x, y); };
+    const Rect area{started.canvas.x + 40, started.canvas.y + 40, 180, 140};
+    const QImage empty = desk.SettledShot("retouch-empty", window);
+
+    // "Create Paint Object" (the seventh button of the first row), then the Brush beside it.
+    started.Tool(desk, 6, 0);
+    desk.Drag({at(40, 40), at(120, 100), at(220, 180)});
+    started.Tool(desk, 7, 0);
+    desk.Drag({at(60, 90), at(130, 92), at(200, 90)});
+    desk.Drag({at(60, 130), at(130, 128), at(200, 130)});
+    const QImage strokes = desk.SettledShot("retouch-strokes", window, 15000, &empty);
+    EXPECT_GT(ChangedShare(empty, strokes, area), 0.05) << "the brush strokes do not show";
+
+    // The Blur group's button (the last of the second row) held down shows its sub-tools.
+    const int groupX = window.x + 16 + 7 * 28, groupY = window.y + 54 + 28;
+    auto chooseSubTool = [&](int downs, const std::string& shot) {
+        const std::set<std::string> before = desk.VisibleWindowsOf(started.main);
+        desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "sleep", "0.1", "mousedown", "1"});
+        const bool shown = Eventually([&] { return desk.VisibleWindowsOf(started.main).size() > before.size(); }, 10000);
+        if (shown && !shot.empty()) desk.Shot(shot);
+        std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
+        keys.push_back("Return");
+        if (shown) desk.MoreKeys(keys);
+        desk.Xdo({"mouseup", "1", "sleep", "0.2"});
+        return shown;
+    };
+    ASSERT_TRUE(chooseSubTool(1, "retouch-blur-menu")) << "no sub-tool menu";
+    desk.Drag({at(100, 70), at(102, 110), at(104, 150)});
+    const QImage blurred = desk.SettledShot("retouch-blurred", window, 15000, &strokes);
+    EXPECT_GT(ChangedShare(strokes, blurred, area), 0.0) << "the blur does not show";
+
+    ASSERT_TRUE(chooseSubTool(3, ""));
+    desk.Drag({at(60, 160), at(130, 162), at(200, 160)});
+    const QImage bricks = desk.SettledShot("retouch-clone", window, 15000, &blurred);
+    EXPECT_GT(ChangedShare(blurred, bricks, area), 0.01) << "the bricks do not show";
+
+    // The eraser (the fifth button of the second row), a stroke, and Ctrl+Z takes it back.
+    started.Tool(desk, 4, 1);
+    desk.Drag({at(70, 60), at(140, 110), at(210, 170)});
+    const QImage erased = desk.SettledShot("retouch-erased", window, 15000, &bricks);
+    EXPECT_GT(ChangedShare(bricks, erased, area), 0.005) << "the eraser does not show";
+    desk.Keys(started.main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("retouch-undone", window, 15000, &erased);
+    // The pointer rests over the canvas after the keys, with the brush outline around it.
+    EXPECT_LT(ChangedShare(bricks, undone, area), 0.5 * ChangedShare(bricks, erased, area))
+        << "Ctrl+Z did not take the erased line back";
+
+    // Exit asks about the changed project; the user does not keep it.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 60000));
+    desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"n"});
+    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"retouch-strokes", "retouch-blur-menu", "retouch-blurred", "retouch-clone", "retouch-erased",
+               "retouch-undone"});
+}
+
 // A texture for a shape's fill, picked as a user does: the Face swatch's corner button opens
 // "Texture Effect Setup", the arrow keys walk the effect list through "Cellular" to "Marble"
 // (each shows its page), and after OK the shape shows marble veins over its flat orange.

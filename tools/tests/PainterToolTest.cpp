@@ -1,0 +1,125 @@
+// The painter object tool: a dragged rectangle becomes an empty painter on the current frame,
+// a click selects, and the page resizes and names the current painter.
+
+#include "model/Comandmanger.h"
+#include "panels/EditCtrl.h"
+#include "tools/PainterTool.h"
+#include "tools/ToolWindows.h"
+#include "tools/tests/PainterToolTestSupport.h"
+
+namespace {
+
+class PainterObjectToolTest : public PainterToolTest {
+protected:
+    void TearDown() override
+    {
+        SetToolOptionsPanel(nullptr);
+        if (m_panel.GetSafeHwnd()) m_panel.DestroyWindow();
+        PainterToolTest::TearDown();
+    }
+    void Drag(CTool& tool, POINT from, POINT to, WPARAM keys = 0)
+    {
+        Post(WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON | keys);
+        Post(WM_LBUTTONUP, to.x, to.y, keys);
+        CPoint p(from.x, from.y);
+        tool.OnLButtonDown(static_cast<UINT>(keys), &p);
+    }
+    static CPainter* Last()
+    {
+        const int n = GetScene().GetObjectCount();
+        return n ? dynamic_cast<CPainter*>(GetScene().GetObjectAt(n - 1)) : nullptr;
+    }
+    CWnd m_panel;
+};
+
+}  // namespace
+
+TEST_F(PainterObjectToolTest, ADragMakesAnEmptyPainterOnTheCurrentFrame)
+{
+    GetScene().SetCurrentFrame(1, 0);
+    AddPainter(20, 20, [](int, int) { return 0xff0000ffu; });
+    CPainterTool tool;
+    GetComandManager().Clear();
+    Drag(tool, POINT{10, 10}, POINT{110, 60});
+    ASSERT_EQ(GetScene().GetObjectCount(), 2);
+    CPainter* made = Last();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTransform()->position.x, 60.0f);
+    EXPECT_EQ(made->GetTransform()->position.y, 35.0f);
+    const RECT r = made->GetImageRect();
+    EXPECT_EQ(r.left, -50);
+    EXPECT_EQ(r.top, -25);
+    EXPECT_EQ(r.right, 50);
+    EXPECT_EQ(r.bottom, 25);
+    for (std::size_t i = 0; i < made->GetImage()->PixelCount(); ++i) ASSERT_EQ(made->GetImage()->pixels[i], 0u);
+    EXPECT_EQ(made->GetStartFrame(), 1);
+    EXPECT_EQ(made->GetEndFrame(), 2);
+    EXPECT_TRUE(made->IsSelected());
+    EXPECT_FALSE(GetScene().GetObjectAt(0)->IsSelected());
+    ASSERT_TRUE(GetComandManager().Undo());
+    EXPECT_EQ(GetScene().GetObjectCount(), 1);
+}
+
+TEST_F(PainterObjectToolTest, ATinyDragIsAClickThatSelects)
+{
+    CGraphObj* a = AddEllipse(0, 0);
+    CGraphObj* b = AddEllipse(100, 100);
+    CPainterTool tool;
+    GetScene().SelectNone();
+    Drag(tool, POINT{20, 15}, POINT{21, 16});
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_EQ(GetScene().GetObjectCount(), 2);
+    SetKeyStateOverride(VK_CONTROL, true);
+    Drag(tool, POINT{120, 115}, POINT{120, 115}, MK_CONTROL);
+    SetKeyStateOverride(VK_CONTROL, false);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    Drag(tool, POINT{300, 250}, POINT{300, 250});
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+}
+
+TEST_F(PainterObjectToolTest, ThePageResizesAndNamesTheCurrentPainter)
+{
+    ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+    SetToolOptionsPanel(&m_panel);
+    CPainter* painter = AddPainter(8, 8, [](int x, int) { return 0xff000000u | static_cast<DWORD>(x); });
+    CPainterTool tool;
+    tool.Activate();
+    auto* page = dynamic_cast<CPainterDlg*>(tool.GetOptionsPanel());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_left, -4);
+    EXPECT_EQ(page->m_right, 4);
+    GetComandManager().Clear();
+    // Right = Left + 1 becomes Left + 4; the left columns keep their pixels.
+    page->m_right = page->m_left + 1;
+    page->UpdateData(FALSE);
+    page->OnPaintAreaChanged();
+    auto* current = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetImageRect().right, 0);
+    EXPECT_EQ(current->GetImage()->Width(), 4);
+    EXPECT_EQ(Pixel(*current, 3, 0), 0xff000003u);
+    EXPECT_EQ(Records(), 2);
+    // The fields clamp to -2048..2048.
+    page->m_left = -5000;
+    page->m_bottom = 9000;
+    page->UpdateData(FALSE);
+    const RECT clamped = page->GetPaintArea();
+    EXPECT_GE(clamped.left, -2048);
+    EXPECT_LE(clamped.bottom, 2048);
+
+    // A name typed in renames the painter at once and names the next painter drawn.
+    page->m_name = "photo";
+    page->UpdateData(FALSE);
+    page->OnNameChanged();
+    current = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+    EXPECT_EQ(current->GetSourceName(), "photo");
+    EXPECT_EQ(tool.GetNewName(), "photo");
+    Drag(tool, POINT{100, 100}, POINT{140, 130});
+    CPainter* made = dynamic_cast<CPainter*>(GetScene().GetObjectAt(GetScene().GetObjectCount() - 1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetSourceName(), "photo");
+    tool.Deactivate();
+    (void)painter;
+}
