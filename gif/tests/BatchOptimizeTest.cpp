@@ -128,16 +128,21 @@ TEST(BatchOptimize, OutputsShowTheSourcesPicturesAndAreNeverLarger)
             ASSERT_TRUE(r == BatchOptimizeResult::kWritten || r == BatchOptimizeResult::kKept);
             ExpectValid(out);
             EXPECT_LE(std::filesystem::file_size(out), std::filesystem::file_size(src));
-            if (r == BatchOptimizeResult::kKept) EXPECT_EQ(ReadAll(out), ReadAll(src));
+            if (r == BatchOptimizeResult::kKept) {
+                EXPECT_EQ(ReadAll(out), ReadAll(src));
+            }
             EXPECT_EQ(Info(out, "%T,"), wantDelays);
             EXPECT_EQ(LoopOf(out), LoopOf(src));
-            if (f.comment) EXPECT_NE(Shell("gifsicle --info '" + out + "'").find(f.comment), std::string::npos);
+            if (f.comment) {
+                EXPECT_NE(Shell("gifsicle --info '" + out + "'").find(f.comment), std::string::npos);
+            }
             const auto got = Coalesced(out);
-            if (f.exact)
+            if (f.exact) {
                 EXPECT_TRUE(got == want) << "pictures differ, PSNR " << Psnr(got, want) << "\n"
                                          << Shell("gifsicle --info --color-info '" + out + "'");
-            else
+            } else {
                 std::printf("%s global %d crop %d: PSNR %.2f dB\n", f.name, m.global, m.crop, Psnr(got, want));
+            }
         }
     }
 }
