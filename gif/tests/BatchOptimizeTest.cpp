@@ -39,6 +39,8 @@ const Fixture kFixtures[] = {
                         "( -size 32x32 xc:none -fill blue -draw 'circle 14,24 14,18' ) -loop 3 $OUT", true},
     {"no-loop-comment", "CONVERT -delay 20 -comment 'made for the batch' -size 24x24 xc:orange xc:purple "
                         "-interlace GIF $OUT && gifsicle --no-loopcount $OUT -o $OUT", true, "made for the batch"},
+    {"ffmpeg-paletteuse", "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=48x32:rate=10:duration=0.5 -filter_complex "
+                          "'[0]split[a][b];[a]palettegen=max_colors=64[p];[b][p]paletteuse' -y $OUT", true},
     {"photo", "CONVERT -delay 4 -size 64x48 -seed 3 plasma:red-blue plasma:green-yellow -loop 0 $OUT", false},
 };
 
@@ -147,6 +149,37 @@ TEST(BatchOptimize, OutputsShowTheSourcesPicturesAndAreNeverLarger)
     }
 }
 
+// What the batch is for: the sizes of ours at the dialog's defaults against gifsicle's best on
+// the same inputs. Only validity and never-larger are asserted; the table is printed.
+TEST(BatchOptimize, SizesAgainstGifsicle)
+{
+    if (!HaveTool(Magick("convert")) || !HaveTool("gifsicle")) GTEST_SKIP() << "needs ImageMagick and gifsicle";
+    const std::string outDir = TempDir() + "/sizes";
+    std::filesystem::create_directories(outDir);
+    double logOurs = 0, logO3 = 0, logO3c = 0;
+    int n = 0;
+    std::printf("%-18s %8s %8s %8s %8s %7s %7s\n", "fixture", "input", "ours", "O3", "O3c128", "ours/O3", "/O3c128");
+    for (const Fixture& f : kFixtures) {
+        const std::string src = MakeFixture(f);
+        ASSERT_FALSE(src.empty()) << f.name;
+        const std::string ours = outDir + "/" + f.name + ".gif", o3 = ours + ".O3.gif", o3c = ours + ".O3c.gif";
+        ASSERT_NE(OptimizeGifFile(src, ours, CBatchOptions{}), BatchOptimizeResult::kLoadFailed) << f.name;
+        ExpectValid(ours);
+        Shell("gifsicle -O3 '" + src + "' -o '" + o3 + "' 2>/dev/null");
+        Shell("gifsicle -O3 --colors 128 '" + src + "' -o '" + o3c + "' 2>/dev/null");
+        const double in = double(std::filesystem::file_size(src)), a = double(std::filesystem::file_size(ours)),
+                     b = double(std::filesystem::file_size(o3)), c = double(std::filesystem::file_size(o3c));
+        EXPECT_LE(a, in) << f.name;
+        std::printf("%-18s %8.0f %8.0f %8.0f %8.0f %7.3f %7.3f\n", f.name, in, a, b, c, a / b, a / c);
+        logOurs += std::log(a / in);
+        logO3 += std::log(a / b);
+        logO3c += std::log(a / c);
+        ++n;
+    }
+    std::printf("geometric means: ours/input %.3f, ours/O3 %.3f, ours/(O3 --colors 128) %.3f\n", std::exp(logOurs / n),
+                std::exp(logO3 / n), std::exp(logO3c / n));
+}
+
 // Frames that grow beyond frame 0: the screen becomes as large as the largest edge.
 TEST(BatchOptimize, GrowingFramesWidenTheScreen)
 {
@@ -165,6 +198,28 @@ TEST(BatchOptimize, GrowingFramesWidenTheScreen)
     ASSERT_NE(g.gif, nullptr);
     EXPECT_EQ(g.gif->SWidth, 26);
     EXPECT_EQ(g.gif->SHeight, 20);
+}
+
+// With "Optimize Frame Size" a frame identical to the one before it shrinks to the one-pixel
+// no-change rectangle; without it every frame covers the screen.
+TEST(BatchOptimize, UnchangedFrameGetsTheNoChangeRectangle)
+{
+    auto a = MakeFrame(30, 20, 4, [](LONG x, LONG y) { return (x / 5 + y / 5) % 4; });
+    auto b = MakeFrame(30, 20, 4, [](LONG x, LONG y) { return (x / 5 + y / 5) % 4; });
+    CGifImage gif;
+    const auto bytes = Encode(gif, {a.get(), b.get()}, true);
+    const std::string padded = std::string(bytes.begin(), bytes.end()) + std::string(4096, '\0');
+    for (int crop : {1, 0}) {
+        CBatchOptions options;
+        options.optimizeFrameSize = crop;
+        std::string out;
+        ASSERT_EQ(OptimizeGifBytes(padded, options, out), BatchOptimizeResult::kWritten) << crop;
+        GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+        ASSERT_NE(g.gif, nullptr);
+        ASSERT_EQ(g.gif->ImageCount, 2);
+        const GifImageDesc& d = g.gif->SavedImages[1].ImageDesc;
+        EXPECT_EQ(d.Width * d.Height, crop ? 1 : 30 * 20) << crop;
+    }
 }
 
 // Colour count 2 with transparency: two colours plus the transparent entry, four bits, and no
