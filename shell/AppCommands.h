@@ -198,8 +198,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_SYSTEM_SETUP, OnUpdateWaitingCommand)                            \
     ON_COMMAND(ID_BUTTON_WIZARD, OnWaitingCommand)                                           \
     ON_UPDATE_COMMAND_UI(ID_BUTTON_WIZARD, OnUpdateWaitingCommand)                           \
-    ON_COMMAND(ID_BATCH_OPTIMIZE_GIF, OnWaitingCommand)                                      \
-    ON_UPDATE_COMMAND_UI(ID_BATCH_OPTIMIZE_GIF, OnUpdateWaitingCommand)                      \
+    ON_COMMAND(ID_BATCH_OPTIMIZE_GIF, OnBatchOptimizeGif)                                    \
     ON_COMMAND(ID_IMPORT_GIF, OnWaitingCommand)                                              \
     ON_UPDATE_COMMAND_UI(ID_IMPORT_GIF, OnUpdateWaitingCommand)                              \
     ON_COMMAND(ID_LOAD_MOVIE, OnWaitingCommand)                                              \

@@ -18,6 +18,7 @@
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "panels/BatchOptimizeDlg.h"
 #include "panels/FrameSaveFileDlg.h"
 #include "panels/GlobalInfoDlg.h"
 #include "platform/AtomicFile.h"
@@ -178,6 +179,15 @@ void CVexaloomApp::OnExportCurrentFrame()
     if (m_pCanvas && m_pCanvas->GetSafeHwnd()) m_pCanvas->Redraw();
     if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
     if (failed) ShowError("Write Error in %s", path);
+}
+
+// ---- Batch GIF optimisation ------------------------------------------------------------------------
+
+void CVexaloomApp::OnBatchOptimizeGif()
+{
+    // The dialog does all the work while it is open; the project is not touched.
+    CBatchOptimizeDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 // ---- GIF global information ------------------------------------------------------------------------

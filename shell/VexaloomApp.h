@@ -169,6 +169,7 @@ public:
     afx_msg void OnDeleteGraphicObject();
     afx_msg void OnUpdateHasCurrentObject(CCmdUI* ui);
     afx_msg void OnEditGlobalInfo();
+    afx_msg void OnBatchOptimizeGif();
     afx_msg void OnObjectSizeToCanvas();
     afx_msg void OnCanvasSizeToObject();
     afx_msg void OnCreateTweenObjects();

@@ -1155,6 +1155,64 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     desk.Keep({"face-panel", "face-picker", "face-recoloured"});
 }
 
+// File > Batch Optimize GIF Files: Add File picks three GIFs at once, "..." picks the output
+// folder, Local Palette and 128 colours are chosen, and Optimize writes the three GIFs there,
+// none larger than its source. The dialog's controls are clicked where its 280 x 176 dialog
+// units place them.
+TEST(NewUserRun, BatchOptimizeWritesThreeGifsIntoAPickedFolder)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(321); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string sources = folder.File("gifs"), out = folder.File("optimised");
+    fs::create_directories(sources);
+    fs::create_directories(out);
+    const std::vector<std::string> names = {"one.gif", "two.gif", "three.gif"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string make = "convert -delay 10 -size 120x90 plasma:red-blue -size 120x90 xc:'#30" +
+                                 std::to_string(40 + 20 * i) + "80' -loop 0 '" + sources + "/" + names[i] + "' 2>/dev/null";
+        if (std::system(make.c_str()) != 0) GTEST_SKIP() << "ImageMagick makes the GIFs";
+    }
+    // The open dialog starts in the folder a user last took animations from.
+    SetFolderOverride(desk.UserFolder());
+    ASSERT_EQ(SaveStringRecord("MovieFilePath", sources + "/"), 1);
+    SetFolderOverride(folder.Path());
+
+    const pid_t pid = desk.Launch("program");
+    const std::string main = desk.WaitForMainWindow(pid);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"b"});
+    const std::string dialog = desk.WaitForWindow("^Batch Optimize GIF Files$", 30000);
+    ASSERT_FALSE(dialog.empty()) << "File > Batch Optimize GIF Files opened no dialog";
+    const Rect box = desk.Geometry(dialog);
+    auto click = [&](double dx, double dy) {
+        desk.Click(box.x + static_cast<int>(dx * box.w / 280.0), box.y + static_cast<int>(dy * box.h / 176.0));
+    };
+    click(243, 21);  // Add File
+    ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", "\"one.gif\" \"two.gif\" \"three.gif\""));
+    click(263, 100);  // "..."
+    ASSERT_TRUE(desk.ChooseFile("Select Output Dirctory", out));
+    click(83, 119);  // Local Palette
+    click(95, 138);  // Palette Color Count
+    desk.MoreKeys({"ctrl+a"});
+    desk.Xdo({"type", "128"});
+    desk.MoreKeys({"Tab"});
+    const QImage listed = desk.SettledShot("batch-dialog", box);
+    click(243, 77);  // Optimize
+    const bool written = Eventually([&] {
+        for (const std::string& name : names)
+            if (!fs::exists(out + "/" + name)) return false;
+        return true;
+    }, 30000);
+    desk.Keep({"batch-dialog"});
+    ASSERT_TRUE(written) << "Optimize wrote no GIFs into the picked folder";
+    for (const std::string& name : names) {
+        EXPECT_LE(fs::file_size(out + "/" + name), fs::file_size(sources + "/" + name)) << name;
+        EXPECT_EQ(GifFramesByGiflib(out + "/" + name).size(), 2u) << name;  // giflib reads both frames
+    }
+}
+
 // The brush library window from View > Brush Style shows the shipped default brushes as preview
 // strips; a right click on an entry and "Edit" open the brush editor, whose "Shape" tab shows the
 // transparency curve with its five buttons.

@@ -1,0 +1,23 @@
+// Re-optimises arbitrary bytes as a GIF file with each palette mode, cropped and whole: decoding,
+// composing, reducing and encoding again must refuse or succeed, never crash.
+#include "gif/BatchOptimize.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (int mode = 0; mode < 4; ++mode) {
+        CBatchOptions options;
+        options.globalPalette = mode & 1;
+        options.optimizeFrameSize = mode >> 1;
+        options.colorCount = mode == 3 ? 2 : 255;
+        options.ditherDegree = mode == 1 ? 50.0f : 0.0f;
+        std::string out;
+        if (OptimizeGifBytes(bytes, options, out) != BatchOptimizeResult::kLoadFailed && out.size() > bytes.size())
+            __builtin_trap();  // an output is never larger than its source
+    }
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "gif/BatchOptimize.h"
+
+#include "gif/ColorBoxList.h"
+#include "gif/GifCompose.h"
+#include "gif/GifImage.h"
+#include "gif/MemoryStream.h"
+#include "gif/PalettedImage.h"
+#include "gif/QuantizeFrame.h"
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    LONG l = 0, t = 0, r = 0, b = 0;
+};
+
+// The smallest rectangle holding every pixel where a and b differ; for no change one pixel at
+// the top left, as a GIF frame cannot be empty.
+Rect ChangedRect(const std::vector<DWORD>& a, const std::vector<DWORD>& b, LONG w, LONG h)
+{
+    Rect r{w, h, 0, 0};
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (a[i] == b[i]) continue;
+            r.l = std::min(r.l, x);
+            r.t = std::min(r.t, y);
+            r.r = std::max(r.r, x + 1);
+            r.b = std::max(r.b, y + 1);
+        }
+    if (r.l >= r.r) r = Rect{0, 0, 1, 1};
+    return r;
+}
+
+// Median cut over the opaque pixels; returns the number of entries in table.
+int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table)
+{
+    if (opaque.empty()) return 0;
+    CColorBoxList boxes(colorCount);
+    boxes.Build(opaque.data(), static_cast<LONG>(opaque.size()), 1);
+    return std::min(boxes.GetPalette(table), colorCount);
+}
+
+}  // namespace
+
+BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOptions& options,
+                                     std::string& out)
+{
+    CGifImage gif;
+    // Every frame as the file stores it; the pictures are composed here as a viewer shows them.
+    gif.SetRawFrames(true);
+    CMemoryStream stream(source.data(), source.size());
+    std::vector<CDibImage> frames;
+    if (!gif.Decode(&stream, &frames, true, nullptr) || frames.empty()) return BatchOptimizeResult::kLoadFailed;
+    for (const CDibImage& f : frames)
+        if (!f.IsValid()) return BatchOptimizeResult::kLoadFailed;
+
+    // The decoder gives the raw loop value; the encoder wants a number of plays.
+    int loops = 1;
+    if (gif.HasLoopBlock()) loops = gif.GetLoops() == 0 ? 0 : gif.GetLoops() + 1;
+    const std::string comment = gif.GetCommentText();
+
+    LONG w = frames[0].GetWidth(), h = frames[0].GetHeight();
+    for (const CDibImage& f : frames) {
+        w = std::max(w, f.GetInfo().frameLeft + f.GetWidth());
+        h = std::max(h, f.GetInfo().frameTop + f.GetHeight());
+    }
+    if (w <= 0 || h <= 0 || w > CGifImage::kMaxSide * 2 || h > CGifImage::kMaxSide * 2)
+        return BatchOptimizeResult::kLoadFailed;
+    const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (area * frames.size() * sizeof(DWORD) > CGifImage::kAllFramesBudget) return BatchOptimizeResult::kLoadFailed;
+
+    // Restoring what came before the first frame keeps the first frame, as ImageMagick and the
+    // common viewers show it: there was no earlier picture to go back to.
+    if (frames[0].GetDisposal() == 3) frames[0].SetDisposal(0);
+    const std::size_t n = frames.size();
+    std::vector<std::vector<DWORD>> pictures(n);
+    GifComposeState compose;
+    compose.Reset(w, h);
+    bool anyTransparent = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        ComposeGifFrame(compose, frames[k]);
+        pictures[k] = compose.picture;
+        anyTransparent = anyTransparent || std::any_of(pictures[k].begin(), pictures[k].end(),
+                                                       [](DWORD c) { return (c >> 24) == 0; });
+    }
+
+    const int colorCount = std::clamp(options.colorCount, 2, 255);
+    DWORD shared[256] = {};
+    int sharedCount = 0;
+    if (options.globalPalette) {
+        std::vector<DWORD> opaque;
+        for (const auto& p : pictures)
+            for (DWORD c : p)
+                if (c >> 24) opaque.push_back(c);
+        sharedCount = OpaquePalette(opaque, colorCount, shared);
+    }
+
+    // Written rectangles and disposals. Cropped frames keep the source's disposals (a frame
+    // that clears or restores keeps its decoded rectangle, so it clears what the source clears)
+    // and cover what changed against what the viewer shows before them. Whole-screen frames
+    // each hold the complete picture, so with any transparency every frame clears itself.
+    std::vector<std::unique_ptr<CDibImage>> reduced;
+    std::vector<DWORD> shown(area, 0);  // what the viewer shows before frame k
+    std::vector<DWORD> crop;
+    std::vector<DWORD> opaque;
+    for (std::size_t k = 0; k < n; ++k) {
+        const CDibImage& f = frames[k];
+        Rect r{0, 0, w, h};
+        int disposal = f.GetDisposal() == 1 || (k == 0 && f.GetDisposal() == 3) ? 0 : f.GetDisposal();
+        if (!options.optimizeFrameSize) {
+            disposal = anyTransparent ? 2 : 0;
+        } else if (k > 0) {
+            if (disposal == 2 || disposal == 3) {
+                r = Rect{std::clamp<LONG>(f.GetInfo().frameLeft, 0, w), std::clamp<LONG>(f.GetInfo().frameTop, 0, h),
+                         std::clamp<LONG>(f.GetInfo().frameLeft + f.GetWidth(), 0, w),
+                         std::clamp<LONG>(f.GetInfo().frameTop + f.GetHeight(), 0, h)};
+                if (r.l >= r.r || r.t >= r.b) r = Rect{0, 0, 1, 1};
+            } else {
+                r = ChangedRect(pictures[k], shown, w, h);
+            }
+        }
+        const LONG cw = r.r - r.l, ch = r.b - r.t;
+        crop.resize(static_cast<std::size_t>(cw) * ch);
+        opaque.clear();
+        bool transparent = false;
+        for (LONG y = 0; y < ch; ++y)
+            for (LONG x = 0; x < cw; ++x) {
+                const DWORD c = pictures[k][static_cast<std::size_t>(r.t + y) * w + r.l + x];
+                crop[static_cast<std::size_t>(y) * cw + x] = c;
+                if (c >> 24)
+                    opaque.push_back(c);
+                else
+                    transparent = true;
+            }
+
+        DWORD table[257] = {};
+        int count = 0;
+        if (options.globalPalette) {
+            std::copy(shared, shared + sharedCount, table);
+            count = sharedCount;
+        } else {
+            count = OpaquePalette(opaque, colorCount, table);
+        }
+        // The transparent entry is one no opaque pixel maps to: the entry after the colours.
+        const bool needTransEntry = options.globalPalette ? anyTransparent : transparent;
+        const int total = std::max(count + (needTransEntry ? 1 : 0), 2);
+        auto image = CreatePalettedImage(crop.data(), cw, ch, BitsForColorCount(total), std::max(count, 1), table,
+                                         options.ditherDegree * 0.01f);
+        if (!image || !image->IsValid()) return BatchOptimizeResult::kLoadFailed;
+        for (int i = std::max(count, 1); i < total; ++i) image->SetPaletteColor(i, table[i]);
+        image->SetColorLimit(total);
+        if (transparent) {
+            const BYTE index = static_cast<BYTE>(count);
+            for (LONG y = 0; y < ch; ++y)
+                for (LONG x = 0; x < cw; ++x)
+                    if ((crop[static_cast<std::size_t>(y) * cw + x] >> 24) == 0) image->SetPixelIndex(x, ch - 1 - y, index);
+            image->SetTransIndex(count);
+        } else {
+            image->SetTransIndex(-1);
+        }
+        image->SetFrameDelay(f.GetFrameDelay());
+        image->SetDisposal(disposal);
+        image->SetOffset(r.l, r.t);
+        reduced.push_back(std::move(image));
+
+        // What the viewer shows before the next frame: this picture after this disposal.
+        if (disposal == 3) {
+            // shown already holds the picture before this frame
+        } else {
+            shown = pictures[k];
+            if (disposal == 2)
+                for (LONG y = r.t; y < r.b; ++y)
+                    std::fill_n(shown.begin() + static_cast<std::ptrdiff_t>(y) * w + r.l, r.r - r.l, 0u);
+        }
+    }
+    ReleaseQuantizeScratch();
+
+    CGifImage encoder;
+    encoder.SetLoops(loops);
+    encoder.SetComment(comment.c_str());
+    std::vector<CDibImage*> pointers;
+    for (auto& image : reduced) pointers.push_back(image.get());
+    CMemoryStream encoded;
+    if (!encoder.EncodeFrames(&encoded, pointers.data(), static_cast<int>(pointers.size()), !options.globalPalette))
+        return BatchOptimizeResult::kLoadFailed;
+    const std::vector<BYTE>& data = encoded.Data();
+    if (data.size() >= source.size()) {
+        out = source;
+        return BatchOptimizeResult::kKept;
+    }
+    out.assign(reinterpret_cast<const char*>(data.data()), data.size());
+    return BatchOptimizeResult::kWritten;
+}
+
+BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string& target,
+                                    const CBatchOptions& options)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return BatchOptimizeResult::kLoadFailed;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return BatchOptimizeResult::kLoadFailed;
+    in.close();
+    std::string out;
+    const BatchOptimizeResult result = OptimizeGifBytes(bytes, options, out);
+    if (result == BatchOptimizeResult::kLoadFailed) return result;
+    if (!WriteFileAtomically(target, out.data(), out.size())) return BatchOptimizeResult::kWriteFailed;
+    return result;
+}

@@ -1,0 +1,279 @@
+// Batch re-optimisation judged by outside tools: ImageMagick's coalesced frames of every output
+// equal the source's, giflib reads every output with its frames inside the logical screen, and
+// no output is larger than its source.
+
+#include "gif/BatchOptimize.h"
+#include "gif/GifCompose.h"
+#include "gif/tests/GifTestUtil.h"
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+using namespace giftest;
+
+namespace {
+
+struct Fixture {
+    const char* name;
+    const char* command;  // makes $OUT; empty for fixtures built in the test
+    bool exact;           // at most 255 colours: pictures must be equal
+    const char* comment = nullptr;
+};
+
+// ImageMagick and gifsicle build the fixtures at test time.
+const Fixture kFixtures[] = {
+    {"plain", "CONVERT -delay 10 -size 40x30 xc:red ( -size 40x30 xc:blue -fill yellow -draw 'rectangle 5,5,15,15' ) "
+              "( -size 40x30 xc:blue -fill green -draw 'rectangle 20,5,30,25' ) -loop 0 $OUT", true},
+    {"gifsicle-O3", "CONVERT -delay 10 -size 40x30 xc:red ( -size 40x30 xc:blue -fill yellow -draw 'rectangle 5,5,15,15' ) "
+                    "( -size 40x30 xc:blue -fill green -draw 'rectangle 20,5,30,25' ) -loop 0 $OUT.tmp.gif && "
+                    "gifsicle -O3 $OUT.tmp.gif -o $OUT", true},
+    {"sprite-dispose2", "CONVERT -dispose background -delay 7 -size 32x32 ( xc:none -fill red -draw 'circle 8,8 8,2' ) "
+                        "( xc:none -fill red -draw 'circle 20,14 20,8' ) ( xc:none -fill blue -draw 'circle 14,24 14,18' ) "
+                        "-loop 0 -layers optimize-frame $OUT", true},
+    {"sprite-dispose3", "CONVERT -dispose previous -delay 7 -size 32x32 xc:white "
+                        "( -size 32x32 xc:none -fill red -draw 'circle 20,14 20,8' ) "
+                        "( -size 32x32 xc:none -fill blue -draw 'circle 14,24 14,18' ) -loop 3 $OUT", true},
+    {"no-loop-comment", "CONVERT -delay 20 -comment 'made for the batch' -size 24x24 xc:orange xc:purple "
+                        "-interlace GIF $OUT && gifsicle --no-loopcount $OUT -o $OUT", true, "made for the batch"},
+    {"ffmpeg-paletteuse", "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=48x32:rate=10:duration=0.5 -filter_complex "
+                          "'[0]split[a][b];[a]palettegen=max_colors=64[p];[b][p]paletteuse' -y $OUT", true},
+    {"photo", "CONVERT -delay 4 -size 64x48 -seed 3 plasma:red-blue plasma:green-yellow -loop 0 $OUT", false},
+};
+
+std::string MakeFixture(const Fixture& f)
+{
+    const std::string out = TempDir() + "/src/" + f.name + ".gif";
+    std::filesystem::create_directories(TempDir() + "/src");
+    std::string cmd = f.command;
+    for (std::size_t p; (p = cmd.find("CONVERT")) != std::string::npos;) cmd.replace(p, 7, Magick("convert"));
+    for (std::size_t p; (p = cmd.find("$OUT")) != std::string::npos;) cmd.replace(p, 4, out);
+    for (std::size_t p = 0; (p = cmd.find('(', p)) != std::string::npos; p += 2) cmd.replace(p, 1, "\\(");
+    for (std::size_t p = 0; (p = cmd.find(')', p)) != std::string::npos; p += 2) cmd.replace(p, 1, "\\)");
+    int status = 0;
+    Shell(cmd + " </dev/null 2>&1", &status);
+    return status == 0 ? out : std::string();
+}
+
+// ImageMagick's coalesced frames as RGBA, every transparent pixel as 0.
+std::vector<std::uint32_t> Coalesced(const std::string& path)
+{
+    const std::string raw = Shell(Magick("convert") + " '" + path + "' -coalesce -depth 8 rgba:- 2>/dev/null");
+    std::vector<std::uint32_t> px(raw.size() / 4);
+    std::memcpy(px.data(), raw.data(), px.size() * 4);
+    for (auto& p : px)
+        if ((p >> 24) == 0) p = 0;
+    return px;
+}
+
+std::string Info(const std::string& path, const char* format)
+{
+    return Shell(Magick("identify") + " -format '" + format + "' '" + path + "' 2>/dev/null");
+}
+
+std::string LoopOf(const std::string& path)
+{
+    const std::string info = Shell("gifsicle --info '" + path + "' 2>/dev/null");
+    const std::size_t p = info.find("loop");
+    return p == std::string::npos ? "none" : info.substr(p, info.find('\n', p) - p);
+}
+
+double Psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    double se = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int s = 0; s < 24; s += 8) {
+            const double d = double((a[i] >> s) & 255) - double((b[i] >> s) & 255);
+            se += d * d;
+        }
+    const double mse = se / (3.0 * std::max<std::size_t>(a.size(), 1));
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// giflib reads it, and no frame lies outside the logical screen.
+void ExpectValid(const std::string& path)
+{
+    GiflibFile g(ReadAll(path));
+    ASSERT_NE(g.gif, nullptr) << path << " giflib error " << g.error;
+    for (int i = 0; i < g.gif->ImageCount; ++i) {
+        const GifImageDesc& d = g.gif->SavedImages[i].ImageDesc;
+        EXPECT_LE(d.Left + d.Width, g.gif->SWidth) << path << " frame " << i;
+        EXPECT_LE(d.Top + d.Height, g.gif->SHeight) << path << " frame " << i;
+    }
+}
+
+TEST(BatchOptimize, OutputsShowTheSourcesPicturesAndAreNeverLarger)
+{
+    if (!HaveTool(Magick("convert")) || !HaveTool("gifsicle")) GTEST_SKIP() << "needs ImageMagick and gifsicle";
+    const std::string outDir = TempDir() + "/out";
+    std::filesystem::create_directories(outDir);
+    struct Mode {
+        int global, crop;
+    };
+    const Mode modes[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const Fixture& f : kFixtures) {
+        const std::string src = MakeFixture(f);
+        ASSERT_FALSE(src.empty()) << f.name;
+        const auto want = Coalesced(src);
+        const std::string wantDelays = Info(src, "%T,");
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(f.name) + " global " + std::to_string(m.global) + " crop " + std::to_string(m.crop));
+            CBatchOptions options;
+            options.globalPalette = m.global;
+            options.optimizeFrameSize = m.crop;
+            options.colorCount = 255;
+            const std::string out = outDir + "/" + f.name + ".gif";
+            const BatchOptimizeResult r = OptimizeGifFile(src, out, options);
+            ASSERT_TRUE(r == BatchOptimizeResult::kWritten || r == BatchOptimizeResult::kKept);
+            ExpectValid(out);
+            EXPECT_LE(std::filesystem::file_size(out), std::filesystem::file_size(src));
+            if (r == BatchOptimizeResult::kKept) {
+                EXPECT_EQ(ReadAll(out), ReadAll(src));
+            }
+            EXPECT_EQ(Info(out, "%T,"), wantDelays);
+            EXPECT_EQ(LoopOf(out), LoopOf(src));
+            if (f.comment) {
+                EXPECT_NE(Shell("gifsicle --info '" + out + "'").find(f.comment), std::string::npos);
+            }
+            const auto got = Coalesced(out);
+            if (f.exact) {
+                EXPECT_TRUE(got == want) << "pictures differ, PSNR " << Psnr(got, want) << "\n"
+                                         << Shell("gifsicle --info --color-info '" + out + "'");
+            } else {
+                std::printf("%s global %d crop %d: PSNR %.2f dB\n", f.name, m.global, m.crop, Psnr(got, want));
+            }
+        }
+    }
+}
+
+// What the batch is for: the sizes of ours at the dialog's defaults against gifsicle's best on
+// the same inputs. Only validity and never-larger are asserted; the table is printed.
+TEST(BatchOptimize, SizesAgainstGifsicle)
+{
+    if (!HaveTool(Magick("convert")) || !HaveTool("gifsicle")) GTEST_SKIP() << "needs ImageMagick and gifsicle";
+    const std::string outDir = TempDir() + "/sizes";
+    std::filesystem::create_directories(outDir);
+    double logOurs = 0, logO3 = 0, logO3c = 0;
+    int n = 0;
+    std::printf("%-18s %8s %8s %8s %8s %7s %7s\n", "fixture", "input", "ours", "O3", "O3c128", "ours/O3", "/O3c128");
+    for (const Fixture& f : kFixtures) {
+        const std::string src = MakeFixture(f);
+        ASSERT_FALSE(src.empty()) << f.name;
+        const std::string ours = outDir + "/" + f.name + ".gif", o3 = ours + ".O3.gif", o3c = ours + ".O3c.gif";
+        ASSERT_NE(OptimizeGifFile(src, ours, CBatchOptions{}), BatchOptimizeResult::kLoadFailed) << f.name;
+        ExpectValid(ours);
+        Shell("gifsicle -O3 '" + src + "' -o '" + o3 + "' 2>/dev/null");
+        Shell("gifsicle -O3 --colors 128 '" + src + "' -o '" + o3c + "' 2>/dev/null");
+        const double in = double(std::filesystem::file_size(src)), a = double(std::filesystem::file_size(ours)),
+                     b = double(std::filesystem::file_size(o3)), c = double(std::filesystem::file_size(o3c));
+        EXPECT_LE(a, in) << f.name;
+        std::printf("%-18s %8.0f %8.0f %8.0f %8.0f %7.3f %7.3f\n", f.name, in, a, b, c, a / b, a / c);
+        logOurs += std::log(a / in);
+        logO3 += std::log(a / b);
+        logO3c += std::log(a / c);
+        ++n;
+    }
+    std::printf("geometric means: ours/input %.3f, ours/O3 %.3f, ours/(O3 --colors 128) %.3f\n", std::exp(logOurs / n),
+                std::exp(logO3 / n), std::exp(logO3c / n));
+}
+
+// Frames that grow beyond frame 0: the screen becomes as large as the largest edge.
+TEST(BatchOptimize, GrowingFramesWidenTheScreen)
+{
+    auto a = MakeFrame(10, 8, 4, [](LONG x, LONG y) { return (x + y) % 4; });
+    auto b = MakeFrame(12, 9, 4, [](LONG x, LONG) { return x % 3; });
+    b->SetOffset(14, 11);
+    CGifImage gif;
+    gif.SetLoops(0);
+    const auto bytes = Encode(gif, {a.get(), b.get()}, true);
+    std::string out;
+    const std::string in(bytes.begin(), bytes.end());
+    // Forced to our encoding, whatever its size, by comparing against a padded source.
+    std::string padded = in + std::string(4096, '\0');
+    ASSERT_EQ(OptimizeGifBytes(padded, CBatchOptions{}, out), BatchOptimizeResult::kWritten);
+    GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+    ASSERT_NE(g.gif, nullptr);
+    EXPECT_EQ(g.gif->SWidth, 26);
+    EXPECT_EQ(g.gif->SHeight, 20);
+}
+
+// With "Optimize Frame Size" a frame identical to the one before it shrinks to the one-pixel
+// no-change rectangle; without it every frame covers the screen.
+TEST(BatchOptimize, UnchangedFrameGetsTheNoChangeRectangle)
+{
+    auto a = MakeFrame(30, 20, 4, [](LONG x, LONG y) { return (x / 5 + y / 5) % 4; });
+    auto b = MakeFrame(30, 20, 4, [](LONG x, LONG y) { return (x / 5 + y / 5) % 4; });
+    CGifImage gif;
+    const auto bytes = Encode(gif, {a.get(), b.get()}, true);
+    const std::string padded = std::string(bytes.begin(), bytes.end()) + std::string(4096, '\0');
+    for (int crop : {1, 0}) {
+        CBatchOptions options;
+        options.optimizeFrameSize = crop;
+        std::string out;
+        ASSERT_EQ(OptimizeGifBytes(padded, options, out), BatchOptimizeResult::kWritten) << crop;
+        GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+        ASSERT_NE(g.gif, nullptr);
+        ASSERT_EQ(g.gif->ImageCount, 2);
+        const GifImageDesc& d = g.gif->SavedImages[1].ImageDesc;
+        EXPECT_EQ(d.Width * d.Height, crop ? 1 : 30 * 20) << crop;
+    }
+}
+
+// Colour count 2 with transparency: two colours plus the transparent entry, four bits, and no
+// index above 2.
+TEST(BatchOptimize, TwoColoursAndTransparencyGiveThreeEntries)
+{
+    auto a = MakeFrame(16, 16, 8, [](LONG x, LONG y) { return (x * 3 + y) % 8; });
+    a->SetTransIndex(7);
+    CGifImage gif;
+    const auto bytes = Encode(gif, {a.get()}, true);
+    CBatchOptions options;
+    options.colorCount = 2;
+    options.globalPalette = 0;
+    std::string out;
+    ASSERT_NE(OptimizeGifBytes(std::string(bytes.begin(), bytes.end()) + std::string(4096, '\0'), options, out),
+              BatchOptimizeResult::kLoadFailed);
+    GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+    ASSERT_NE(g.gif, nullptr);
+    const SavedImage& im = g.gif->SavedImages[0];
+    const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : g.gif->SColorMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->BitsPerPixel, 2);  // giflib reports the table's size, 4 entries for 3
+    int most = 0;
+    for (int i = 0; i < im.ImageDesc.Width * im.ImageDesc.Height; ++i) most = std::max<int>(most, im.RasterBits[i]);
+    EXPECT_LE(most, 2);
+}
+
+// Damaged sources fail as load failures, never crash; a write failure leaves the old target.
+TEST(BatchOptimize, DamagedSourcesAndWriteFailures)
+{
+    auto a = MakeFrame(20, 20, 16, [](LONG x, LONG y) { return (x ^ y) % 16; });
+    auto b = MakeFrame(20, 20, 16, [](LONG x, LONG y) { return (x + y) % 16; });
+    CGifImage gif;
+    const auto good = Encode(gif, {a.get(), b.get()}, false);
+    std::string out;
+    for (std::size_t cut = 0; cut < good.size(); cut += 7) OptimizeGifBytes(std::string(good.begin(), good.begin() + cut), {}, out);
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        std::string flipped(good.begin(), good.end());
+        flipped[i] = static_cast<char>(flipped[i] ^ (1 << (i % 8)));
+        OptimizeGifBytes(flipped, {}, out);
+    }
+    EXPECT_EQ(OptimizeGifBytes("GIF89a", {}, out), BatchOptimizeResult::kLoadFailed);
+    EXPECT_EQ(OptimizeGifFile(TempDir() + "/missing.gif", TempDir() + "/x.gif", {}), BatchOptimizeResult::kLoadFailed);
+
+    const std::string src = WriteTemp("write-src.gif", good);
+    const std::string target = TempDir() + "/wf/target.gif";
+    std::filesystem::create_directories(TempDir() + "/wf");
+    const std::vector<BYTE> old = {'o', 'l', 'd'};
+    WriteTemp("wf/target.gif", old);
+    CAtomicFile::SetWriteLimitForTest(0);
+    EXPECT_EQ(OptimizeGifFile(src, target, {}), BatchOptimizeResult::kWriteFailed);
+    CAtomicFile::SetWriteLimitForTest(std::nullopt);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir() + "/wf"), {}), 1);
+}
+
+}  // namespace
