@@ -23,6 +23,8 @@ CCriticalSection& PreviewLock()
 
 int PreviewStopped = 1;
 int OpenFilterDialogs = 0;
+// The dialogs whose workers run; touched on the UI thread only.
+std::vector<CPainterFilterDlg*> PreviewingDialogs;
 
 void SetPreviewStopped(int value)
 {
@@ -38,6 +40,15 @@ bool IsFilterPreviewStopped()
 {
     CSingleLock lock(&PreviewLock(), true);
     return PreviewStopped != 0;
+}
+
+void ApplyFilterPreviewMessage(void* dialog)
+{
+    for (CPainterFilterDlg* open : PreviewingDialogs)
+        if (open == dialog) {
+            open->ApplyPreview();
+            return;
+        }
 }
 
 bool IsPainterFilterDialogOpen() { return OpenFilterDialogs > 0; }
@@ -80,6 +91,7 @@ void CPainterFilter::StartThread(CPainterFilterDlg* dialog)
 {
     if (!dialog || m_thread) return;
     m_dialog = dialog;
+    PreviewingDialogs.push_back(dialog);
     m_stopEvent = std::make_unique<CEvent>(false, false);
     m_workEvent = std::make_unique<CEvent>(false, false);
     SetPreviewStopped(0);
@@ -118,6 +130,8 @@ void CPainterFilter::StopThread()
     m_thread.reset();  // waits for the routine
     m_workEvent.reset();
     m_stopEvent.reset();
+    std::erase(PreviewingDialogs, m_dialog);
+    m_dialog = nullptr;
 }
 
 void CPainterFilter::ApplyTo(CPainter* painter)

@@ -26,6 +26,9 @@ constexpr UINT WM_FILTER_PREVIEW = WM_USER + 273;
 
 // Whether no preview worker runs (or the running one is being stopped), read under its lock.
 bool IsFilterPreviewStopped();
+// The canvas's answer to WM_FILTER_PREVIEW: the preview of the dialog the message names, when
+// that dialog's worker still runs (a message can outlive the dialog that caused it).
+void ApplyFilterPreviewMessage(void* dialog);
 
 // The base of every filter dialog: a dialog from a template with its filter.
 class CPainterFilterDlg : public CDialog {

@@ -1,6 +1,7 @@
 #include "panels/PainterFilters.h"
 
 #include "paint/PainterFilterList.h"
+#include "panels/AdjustFilters.h"
 #include "panels/FilterSetupDlg.h"
 
 CPainterFilterDlg* CDegreeFilter::CreateDialog()
@@ -57,10 +58,10 @@ void RegisterPainterFilters(CPainterFilterList& list)
     // The order gives the command ids 30000 + index.
     Register<CBlurFilter>(list);
     Reserve(list, 0, "Fill");
-    Reserve(list, 1, "Saturation/Hue Adjust");
+    Register<CSaturationHueFilter>(list);
     Reserve(list, 1, "Curve Adjust");
     Reserve(list, 0, "Color Emboss");
-    Reserve(list, 1, "Brightness/Contrast");
+    Register<CBrightnessContrastFilter>(list);
     Reserve(list, 0, "Texture Process");
     Register<CMirrorFilter>(list);
     Register<CFlipFilter>(list);

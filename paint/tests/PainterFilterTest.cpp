@@ -2,6 +2,7 @@
 
 #include "model/Comandmanger.h"
 #include "paint/PainterFilterList.h"
+#include "panels/AdjustFilters.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/PainterFilters.h"
 #include "platform/ModalScript.h"
@@ -87,6 +88,73 @@ TEST_F(PainterFilterTest, SeveralPaintersRunInsideTheProgressAsOneEntry)
     GetComandManager().Undo();
     EXPECT_EQ(Pixels(*dynamic_cast<CPainter*>(GetScene().GetObjectAt(0))), before);
     EXPECT_EQ(Pixels(*dynamic_cast<CPainter*>(GetScene().GetObjectAt(1))), before);
+}
+
+TEST_F(PainterFilterTest, FiltersChangeOnlyTheSelectedPixels)
+{
+    struct Case {
+        const char* name;
+        void (*command)();
+        void (*kernel)(DWORD*, int, int);
+    };
+    const Case cases[] = {
+        {"Negative", &RunPainterFilter<CNegativeFilter>, NegativePixels},
+        {"Mirror", &RunPainterFilter<CMirrorFilter>, MirrorPixels},
+        {"Edge", &RunPainterFilter<CEdgeFilter>, EdgePixels},
+        {"Gray", &RunPainterFilter<CGrayFilter>, GrayPixels},
+        {"Pesudo Color", &RunPainterFilter<CPseudoColorFilter>, PseudoColorPixels},
+    };
+    const RECT selection{2, 2, 7, 6};  // scene pixels; the painter covers 0..12 x 0..8
+    for (const Case& c : cases) {
+        for (bool selected : {false, true}) {
+            DestroyScene();
+            CPainter* painter = AddPainter(true);
+            if (selected) {
+                Area().SetRectangle(selection);
+                Area().BuildMask(0);
+            }
+            const std::vector<DWORD> before = Pixels(*painter);
+            c.command();
+            std::vector<DWORD> expected = before;
+            if (selected) {
+                std::vector<DWORD> block;
+                for (LONG y = selection.top; y < selection.bottom; ++y)
+                    for (LONG x = selection.left; x < selection.right; ++x) block.push_back(before[y * 12 + x]);
+                c.kernel(block.data(), 5, 4);
+                for (LONG y = selection.top, i = 0; y < selection.bottom; ++y)
+                    for (LONG x = selection.left; x < selection.right; ++x) expected[y * 12 + x] = block[static_cast<std::size_t>(i++)];
+            } else {
+                c.kernel(expected.data(), 12, 8);
+            }
+            EXPECT_EQ(Pixels(*painter), expected) << c.name << (selected ? " with a selection" : "");
+            Area().Cancel();
+        }
+    }
+}
+
+TEST_F(PainterFilterTest, ColourAdjustmentsKeepAlpha)
+{
+    struct Case {
+        const char* name;
+        float hue;
+        float saturation;
+        DWORD in;
+        DWORD out;
+    };
+    const Case cases[] = {
+        {"hue 100 turns red to cyan", 100.0f, 0.0f, 0x80FF0000u, 0x8000FFFFu},
+        {"saturation -100 greys", 0.0f, -100.0f, 0x40FF8000u, 0x40FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        CSaturationHueFilter filter;
+        filter.source.Create(RECT{0, 0, 2, 1});
+        filter.source.Fill(c.in);
+        filter.current.adjust.hue = c.hue;
+        filter.current.adjust.saturation = c.saturation;
+        filter.Apply();
+        EXPECT_EQ(filter.work.pixels[0], c.out) << c.name;
+        EXPECT_EQ(filter.work.pixels[1], c.out) << c.name;
+    }
 }
 
 // A blur whose every pass is slow, to see that quick changes are coalesced.
