@@ -13,6 +13,7 @@
 #include "platform/Dialog.h"
 #include "platform/Sync.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,7 +105,7 @@ protected:
     mutable CCriticalSection m_lock;
     CPainterFilterDlg* m_dialog = nullptr;
     CPainter* m_target = nullptr;
-    int m_passes = 0;
+    std::atomic<int> m_passes{0};
 };
 
 template <class P>
