@@ -78,34 +78,58 @@ struct BlurLines {
     }
 };
 
-// Filters the four bytes of n pixels in lines.in into lines.out.
+// Filters the four bytes of n pixels in lines.in into lines.out. The four bytes of a pixel run
+// side by side so that the taps of one step vectorise; the terms are summed in tap order.
 void FilterLine(const DericheCoefficients& c, BlurLines& lines, int n)
 {
     const BYTE* in = lines.in.data();
     double* vp = lines.vp.data();
     double* vm = lines.vm.data();
-    for (int b = 0; b < 4; ++b) {
-        const double first = in[b];
-        const double last = in[(n - 1) * 4 + b];
-        for (int k = 0; k < n; ++k) {
-            const int top = std::min(k, 4);
-            double sum = 0.0;
-            for (int i = 0; i <= top; ++i) sum += c.np[i] * in[(k - i) * 4 + b] - c.d[i] * vp[(k - i) * 4 + b];
-            for (int j = top + 1; j <= 4; ++j) sum += (c.np[j] - c.bp[j]) * first;
-            vp[k * 4 + b] = sum;
+    const BYTE* first = in;
+    const BYTE* last = in + static_cast<std::size_t>(n - 1) * 4;
+    for (int k = 0; k < n; ++k) {
+        double sum[4];
+        const int top = std::min(k, 4);
+        if (top == 4) {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                sum[b] = c.np[0] * in[q] + (c.np[1] * in[q - 4] - c.d[1] * vp[q - 4]) +
+                         (c.np[2] * in[q - 8] - c.d[2] * vp[q - 8]) + (c.np[3] * in[q - 12] - c.d[3] * vp[q - 12]) +
+                         (c.np[4] * in[q - 16] - c.d[4] * vp[q - 16]);
+            }
+        } else {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                double v = c.np[0] * in[q];
+                for (int i = 1; i <= top; ++i) v += c.np[i] * in[q - 4 * i] - c.d[i] * vp[q - 4 * i];
+                for (int j = top + 1; j <= 4; ++j) v += (c.np[j] - c.bp[j]) * first[b];
+                sum[b] = v;
+            }
         }
-        for (int k = n - 1; k >= 0; --k) {
-            const int top = std::min(n - 1 - k, 4);
-            double sum = 0.0;
-            for (int i = 1; i <= top; ++i) sum += c.nm[i] * in[(k + i) * 4 + b] - c.d[i] * vm[(k + i) * 4 + b];
-            for (int j = top + 1; j <= 4; ++j) sum += (c.nm[j] - c.bm[j]) * last;
-            vm[k * 4 + b] = sum;
-        }
-        for (int k = 0; k < n; ++k) {
-            const double v = std::clamp(vp[k * 4 + b] + vm[k * 4 + b], 0.0, 255.0);
-            lines.out[static_cast<std::size_t>(k) * 4 + b] = static_cast<BYTE>(v);
-        }
+        for (int b = 0; b < 4; ++b) vp[static_cast<std::size_t>(k) * 4 + b] = sum[b];
     }
+    for (int k = n - 1; k >= 0; --k) {
+        double sum[4];
+        const int top = std::min(n - 1 - k, 4);
+        if (top == 4) {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                sum[b] = (c.nm[1] * in[q + 4] - c.d[1] * vm[q + 4]) + (c.nm[2] * in[q + 8] - c.d[2] * vm[q + 8]) +
+                         (c.nm[3] * in[q + 12] - c.d[3] * vm[q + 12]) + (c.nm[4] * in[q + 16] - c.d[4] * vm[q + 16]);
+            }
+        } else {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                double v = 0.0;
+                for (int i = 1; i <= top; ++i) v += c.nm[i] * in[q + 4 * i] - c.d[i] * vm[q + 4 * i];
+                for (int j = top + 1; j <= 4; ++j) v += (c.nm[j] - c.bm[j]) * last[b];
+                sum[b] = v;
+            }
+        }
+        for (int b = 0; b < 4; ++b) vm[static_cast<std::size_t>(k) * 4 + b] = sum[b];
+    }
+    for (std::size_t q = 0, end = static_cast<std::size_t>(n) * 4; q < end; ++q)
+        lines.out[q] = static_cast<BYTE>(std::clamp(vp[q] + vm[q], 0.0, 255.0));
 }
 
 void Premultiply(BYTE* line, int n)
