@@ -1,8 +1,14 @@
 #include "paint/FilterKernels.h"
+#include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -198,6 +204,78 @@ TEST(FilterKernels, GaussianBlur)
     Pixels clear = Picture(10, 10, [](int x, int y) { return Argb(0, x * 20, y * 20, 99); });
     GaussianBlur(clear.data(), 10, 10, {4.0, 1, 1});
     for (DWORD q : clear) EXPECT_EQ(q, 0u);
+}
+
+// ImageMagick judges Mirror, Flip, Negative and the blur on an opaque picture, read and written
+// as binary PPM.
+void WritePpm(const std::string& path, const Pixels& p, int w, int h)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (DWORD c : p) out.put(static_cast<char>(c >> 16)).put(static_cast<char>(c >> 8)).put(static_cast<char>(c));
+}
+
+bool ReadPpm(const std::string& path, Pixels& p, int w, int h)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int rw = 0, rh = 0, depth = 0;
+    in >> magic >> rw >> rh >> depth;
+    in.get();
+    if (magic != "P6" || rw != w || rh != h || depth != 255) return false;
+    p.assign(static_cast<std::size_t>(w) * h, 0);
+    for (DWORD& c : p) {
+        unsigned char rgb[3];
+        if (!in.read(reinterpret_cast<char*>(rgb), 3)) return false;
+        c = 0xFF000000u | static_cast<DWORD>(rgb[0]) << 16 | static_cast<DWORD>(rgb[1]) << 8 | rgb[2];
+    }
+    return true;
+}
+
+double Psnr(const Pixels& a, const Pixels& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const double d = static_cast<double>((a[i] >> shift) & 0xFF) - static_cast<double>((b[i] >> shift) & 0xFF);
+            sum += d * d;
+        }
+    const double mse = sum / (3.0 * static_cast<double>(a.size()));
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+TEST(FilterKernels, ImageMagickAgrees)
+{
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    CTestFolder folder;
+    const int w = 64, h = 48;
+    const Pixels picture = Picture(w, h, [](int x, int y) {
+        return Argb(255, (x * 9 + y * 3) % 256, static_cast<int>(128 + 100 * std::sin(x * 0.3)), (x * y) % 256);
+    });
+    const std::string in = folder.File("in.ppm"), out = folder.File("out.ppm");
+    WritePpm(in, picture, w, h);
+    auto judge = [&](const std::string& operation, Pixels& theirs) {
+        const std::string command = "convert " + in + " " + operation + " " + out;
+        return std::system(command.c_str()) == 0 && ReadPpm(out, theirs, w, h);
+    };
+    struct Exact {
+        const char* operation;
+        void (*kernel)(DWORD*, int, int);
+    };
+    for (const Exact& c : {Exact{"-flop", MirrorPixels}, Exact{"-flip", FlipPixels}, Exact{"-negate", NegativePixels}}) {
+        Pixels ours = picture, theirs;
+        c.kernel(ours.data(), w, h);
+        ASSERT_TRUE(judge(c.operation, theirs)) << c.operation;
+        EXPECT_EQ(ours, theirs) << c.operation;
+    }
+    for (int degree : {5, 20}) {
+        Pixels ours = picture, theirs;
+        GaussianBlur(ours.data(), w, h, {static_cast<double>(degree), 1, 1});
+        char sigma[32];
+        std::snprintf(sigma, sizeof sigma, "-gaussian-blur 0x%.4f", GaussianSigmaForRadius(degree));
+        ASSERT_TRUE(judge(sigma, theirs)) << sigma;
+        EXPECT_GE(Psnr(ours, theirs), 40.0) << "Degree " << degree;
+    }
 }
 
 }  // namespace
