@@ -151,7 +151,12 @@ void CPainterFilter::RestoreTarget()
         painter->ApplyFilterResult(nullptr, backup);
         return;
     }
-    painter->SetImage(std::make_unique<CArgbImage>(backup));
+    // The pixels go back in place: the image keeps its rectangle and the painter its position.
+    if (CArgbImage* image = painter->GetImage()) *image = backup;
+    else return;
+    painter->Invalidate(1);
+    if (CScene* scene = FindScene())
+        if (CWnd* canvas = scene->GetCanvas()) canvas->Invalidate(FALSE);
 }
 
 void CPainterFilter::ApplyToOne(CPainter& painter)

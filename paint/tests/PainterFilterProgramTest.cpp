@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,12 @@ TEST(PainterFilterProgramRun, BlurWithPreviewThenBrightnessThenUndo)
     EXPECT_NE(previewed, start);
     const std::vector<DWORD> blurred = Pixels();
     EXPECT_NE(blurred, start);
+    // The strokes are still there, softened.
+    auto reddish = [](const std::vector<DWORD>& v) {
+        return std::count_if(v.begin(), v.end(), [](DWORD c) { return ((c >> 16) & 0xFF) > ((c >> 8) & 0xFF) + 60; });
+    };
+    EXPECT_GT(reddish(start), 50);
+    EXPECT_GT(reddish(blurred), reddish(start) / 2);
     // Outside the selection nothing moved.
     auto* painter = dynamic_cast<CPainter*>(GetSelectedPainter());
     ASSERT_TRUE(painter && painter->IsUntransformed());

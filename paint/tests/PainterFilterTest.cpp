@@ -205,15 +205,24 @@ TEST_F(PainterFilterTest, DialogPreviewsThenCancelRestoresAndOkIsOneStep)
         };
     };
     const int undo = GetComandManager().GetUndoCount();
+    const CFPoint place = painter->GetTransform()->position;
+    const RECT rect = painter->GetImageRect();
     CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDCANCEL, .act = moveTo(6)});
     RunPainterFilter<CBlurFilter>();
     EXPECT_NE(previewed, before);
     EXPECT_EQ(Pixels(*painter), before);
+    // Restored where it was, not moved.
+    EXPECT_EQ(painter->GetTransform()->position.x, place.x);
+    EXPECT_EQ(painter->GetTransform()->position.y, place.y);
+    EXPECT_EQ(painter->GetImageRect().left, rect.left);
+    EXPECT_EQ(painter->GetImageRect().top, rect.top);
     EXPECT_EQ(GetComandManager().GetUndoCount(), undo);
 
     CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDOK, .act = moveTo(6)});
     RunPainterFilter<CBlurFilter>();
     EXPECT_EQ(Pixels(*painter), previewed);
+    EXPECT_EQ(painter->GetTransform()->position.x, place.x);
+    EXPECT_EQ(painter->GetTransform()->position.y, place.y);
     EXPECT_EQ(GetComandManager().GetUndoCount(), undo + 2);
 }
 
