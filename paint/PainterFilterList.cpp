@@ -22,6 +22,8 @@ void CPainterFilterList::FillMenu(CMenu* popup) const
     CMenu* color = popup->GetSubMenu(0);
     if (color) color->RemoveMenu(0, MF_BYPOSITION);
     for (size_t i = 0; i < m_items.size(); ++i) {
+        // A reserved place (a filter not available in this build) keeps the later ids.
+        if (!m_items[i].command) continue;
         const UINT id = static_cast<UINT>(kFirstId) + static_cast<UINT>(i);
         if (m_items[i].kind == 0) popup->AppendMenu(MF_STRING, id, m_items[i].name);
         else if (m_items[i].kind == 1 && color) color->AppendMenu(MF_STRING, id, m_items[i].name);

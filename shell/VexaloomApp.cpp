@@ -16,6 +16,7 @@
 #include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "paint/PainterFilter.h"
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
@@ -412,6 +413,9 @@ BOOL CVexaloomApp::InitInstance()
     GetCanvasHooks().addDecorationToFavorites = [] {
         if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->OnAddToFavorites();
     };
+    // The painter filters' live previews reach the canvas as message 1297.
+    GetCanvasHooks().isFilterPreviewStopped = [] { return IsFilterPreviewStopped(); };
+    GetCanvasHooks().applyFilterPreview = [](void* dialog) { ApplyFilterPreviewMessage(dialog); };
     // 17. The frame bar in the lower pane, watching the scene.
     {
         auto* bar = new CFrameBar;

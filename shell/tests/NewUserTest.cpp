@@ -1954,6 +1954,39 @@ bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const
     return true;
 }
 
+// A Brush stroke on the start-up painter, then Paint Filter > Blur: the dialog opens at Degree 1
+// over its live preview, and 10 typed into its Degree field previews Degree 10 before OK.
+TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(361); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    auto at = [&](int x, int y) { return started.At(x, y); };
+    started.Tool(desk, 7, 0);
+    desk.Drag({at(60, 80), at(140, 90), at(220, 100)});
+    const QImage painted = desk.SettledShot("blur-painted", window);
+
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Down", "Return"});
+    const std::string blur = desk.WaitForWindow("^Blur$", 30000);
+    ASSERT_FALSE(blur.empty()) << "no Blur dialog";
+    // The Degree field has the focus: 10 typed over the 1, Tab leaves the field.
+    desk.Keys(blur, {"ctrl+a", "1", "0", "Tab"});
+    const Rect stroke{canvas.x + 40, canvas.y + 50, 200, 80};
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage previewed = desk.SettledShot("blur-preview", screen, 15000, &painted);
+    // "Ok", 85 x 39 dialog units into the 171 x 52 dialog.
+    const Rect box = desk.Geometry(blur);
+    desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
+    const QImage applied = desk.SettledShot("blur-applied", screen, 15000, &previewed);
+    // The preview showed the blur over the stroke before OK.
+    EXPECT_GT(ChangedShare(painted, previewed, stroke), 0.01) << "no preview on the painter";
+    desk.Keep({"blur-painted", "blur-preview", "blur-applied"});
+}
+
 // A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
 // the effect's entry starts fully grey, so the picture on the current frame turns grey, and the
 // effect page shows Gray's "Degree".

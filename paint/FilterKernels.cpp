@@ -1,0 +1,427 @@
+#include "paint/FilterKernels.h"
+
+#include "gif/ColorBoxList.h"
+#include "gif/PalettedImage.h"
+#include "imagefx/PixelMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+std::size_t Count(int width, int height)
+{
+    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+}
+
+DWORD WithColour(DWORD pixel, int r, int g, int b)
+{
+    return (pixel & 0xFF000000u) | PackArgb(0, ClampByte(r), ClampByte(g), ClampByte(b));
+}
+
+// The coefficients of the recursive Gaussian for one standard deviation.
+struct DericheCoefficients {
+    double np[5]{};
+    double nm[5]{};
+    double d[5]{};
+    double bp[5]{};
+    double bm[5]{};
+};
+
+DericheCoefficients MakeCoefficients(double s)
+{
+    DericheCoefficients c;
+    const double div = std::sqrt(2.0 * std::numbers::pi) * s;
+    const double x0 = -1.783 / s, x1 = -1.723 / s, x2 = 0.6318 / s, x3 = 1.997 / s;
+    const double x4 = 1.6803 / div, x5 = 3.735 / div, x6 = -0.6803 / div, x7 = -0.2598 / div;
+    c.np[0] = x4 + x6;
+    c.np[1] = std::exp(x1) * (x7 * std::sin(x3) - (x6 + 2 * x4) * std::cos(x3)) +
+              std::exp(x0) * (x5 * std::sin(x2) - (2 * x6 + x4) * std::cos(x2));
+    c.np[2] = 2 * std::exp(x0 + x1) *
+                  ((x4 + x6) * std::cos(x3) * std::cos(x2) - x5 * std::cos(x3) * std::sin(x2) -
+                   x7 * std::cos(x2) * std::sin(x3)) +
+              x6 * std::exp(2 * x0) + x4 * std::exp(2 * x1);
+    c.np[3] = std::exp(x1 + 2 * x0) * (x7 * std::sin(x3) - x6 * std::cos(x3)) +
+              std::exp(x0 + 2 * x1) * (x5 * std::sin(x2) - x4 * std::cos(x2));
+    c.np[4] = 0.0;
+    c.d[0] = 0.0;
+    c.d[1] = -2 * std::exp(x1) * std::cos(x3) - 2 * std::exp(x0) * std::cos(x2);
+    c.d[2] = 4 * std::cos(x3) * std::cos(x2) * std::exp(x0 + x1) + std::exp(2 * x1) + std::exp(2 * x0);
+    c.d[3] = -2 * std::cos(x2) * std::exp(x0 + 2 * x1) - 2 * std::cos(x3) * std::exp(x1 + 2 * x0);
+    c.d[4] = std::exp(2 * x0 + 2 * x1);
+    c.nm[0] = 0.0;
+    for (int i = 1; i <= 4; ++i) c.nm[i] = c.np[i] - c.d[i] * c.np[0];
+    double sumNp = 0, sumNm = 0, sumD = 1;
+    for (int i = 0; i <= 4; ++i) {
+        sumNp += c.np[i];
+        sumNm += c.nm[i];
+        sumD += c.d[i];
+    }
+    const double a = sumNp / sumD, b = sumNm / sumD;
+    for (int i = 0; i <= 4; ++i) {
+        c.bp[i] = c.d[i] * a;
+        c.bm[i] = c.d[i] * b;
+    }
+    return c;
+}
+
+// Working lines of the blur, sized for the longer side.
+struct BlurLines {
+    std::vector<double> vp, vm;
+    std::vector<BYTE> in, out;
+    explicit BlurLines(int length)
+        : vp(static_cast<std::size_t>(length) * 4), vm(static_cast<std::size_t>(length) * 4),
+          in(static_cast<std::size_t>(length) * 4), out(static_cast<std::size_t>(length) * 4)
+    {
+    }
+};
+
+// Filters the four bytes of n pixels in lines.in into lines.out. The four bytes of a pixel run
+// side by side so that the taps of one step vectorise; the terms are summed in tap order.
+void FilterLine(const DericheCoefficients& c, BlurLines& lines, int n)
+{
+    const BYTE* in = lines.in.data();
+    double* vp = lines.vp.data();
+    double* vm = lines.vm.data();
+    const BYTE* first = in;
+    const BYTE* last = in + static_cast<std::size_t>(n - 1) * 4;
+    for (int k = 0; k < n; ++k) {
+        double sum[4];
+        const int top = std::min(k, 4);
+        if (top == 4) {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                sum[b] = c.np[0] * in[q] + (c.np[1] * in[q - 4] - c.d[1] * vp[q - 4]) +
+                         (c.np[2] * in[q - 8] - c.d[2] * vp[q - 8]) + (c.np[3] * in[q - 12] - c.d[3] * vp[q - 12]) +
+                         (c.np[4] * in[q - 16] - c.d[4] * vp[q - 16]);
+            }
+        } else {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                double v = c.np[0] * in[q];
+                for (int i = 1; i <= top; ++i) v += c.np[i] * in[q - 4 * i] - c.d[i] * vp[q - 4 * i];
+                for (int j = top + 1; j <= 4; ++j) v += (c.np[j] - c.bp[j]) * first[b];
+                sum[b] = v;
+            }
+        }
+        for (int b = 0; b < 4; ++b) vp[static_cast<std::size_t>(k) * 4 + b] = sum[b];
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double sum[4];
+        const int top = std::min(n - 1 - k, 4);
+        if (top == 4) {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                sum[b] = (c.nm[1] * in[q + 4] - c.d[1] * vm[q + 4]) + (c.nm[2] * in[q + 8] - c.d[2] * vm[q + 8]) +
+                         (c.nm[3] * in[q + 12] - c.d[3] * vm[q + 12]) + (c.nm[4] * in[q + 16] - c.d[4] * vm[q + 16]);
+            }
+        } else {
+            for (int b = 0; b < 4; ++b) {
+                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
+                double v = 0.0;
+                for (int i = 1; i <= top; ++i) v += c.nm[i] * in[q + 4 * i] - c.d[i] * vm[q + 4 * i];
+                for (int j = top + 1; j <= 4; ++j) v += (c.nm[j] - c.bm[j]) * last[b];
+                sum[b] = v;
+            }
+        }
+        for (int b = 0; b < 4; ++b) vm[static_cast<std::size_t>(k) * 4 + b] = sum[b];
+    }
+    for (std::size_t q = 0, end = static_cast<std::size_t>(n) * 4; q < end; ++q)
+        lines.out[q] = static_cast<BYTE>(std::clamp(vp[q] + vm[q], 0.0, 255.0));
+}
+
+void Premultiply(BYTE* line, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        BYTE* p = line + k * 4;
+        const double f = p[3] * (1.0 / 255.0);
+        for (int b = 0; b < 3; ++b) p[b] = static_cast<BYTE>(p[b] * f);
+    }
+}
+
+void Separate(BYTE* line, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        BYTE* p = line + k * 4;
+        const int a = p[3];
+        if (a == 0 || a == 255) continue;
+        const double f = 255.0 / a;
+        for (int b = 0; b < 3; ++b) p[b] = static_cast<BYTE>(std::min(255.0, std::trunc(p[b] * f)));
+    }
+}
+
+void LoadPixel(BYTE* to, DWORD p)
+{
+    to[0] = static_cast<BYTE>(p);
+    to[1] = static_cast<BYTE>(p >> 8);
+    to[2] = static_cast<BYTE>(p >> 16);
+    to[3] = static_cast<BYTE>(p >> 24);
+}
+
+DWORD StorePixel(const BYTE* from)
+{
+    return static_cast<DWORD>(from[0]) | (static_cast<DWORD>(from[1]) << 8) | (static_cast<DWORD>(from[2]) << 16) |
+           (static_cast<DWORD>(from[3]) << 24);
+}
+
+// The 3 x 3 kernels in image rows (top first).
+constexpr int kEmbossKernel[9] = {1, 0, 0, 0, 0, 0, 0, 0, -1};
+constexpr int kEdgeKernel[9] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
+constexpr int kSharpenKernel[25] = {-1, -4,  -7,  -4,  -1, -4, -16, -26, -16, -4, -7, -26, 505,
+                                    -26, -7, -4, -16, -26, -16, -4, -1, -4,  -7,  -4, -1};
+
+// One colour of the hue palette: m1 and m2 from lightness and saturation, h in degrees.
+float HueValue(float m1, float m2, float h)
+{
+    if (h > 360.0f) h -= 360.0f;
+    else if (h < 0.0f) h += 360.0f;
+    if (h < 60.0f) return m1 + (m2 - m1) * h / 60.0f;
+    if (h < 180.0f) return m2;
+    if (h < 240.0f) return m1 + (m2 - m1) * (240.0f - h) / 60.0f;
+    return m1;
+}
+
+}  // namespace
+
+double GaussianSigmaForRadius(double radius)
+{
+    const double r = std::fabs(radius) + 1.0;
+    return std::sqrt(r * r / (2.0 * std::log(255.0)));
+}
+
+void GaussianBlur(DWORD* pixels, int width, int height, const GaussianBlurParams& params)
+{
+    if (!pixels || Count(width, height) == 0 || !(params.radius >= 1.0)) return;
+    const double rv = params.vertical ? params.radius : 0.0;
+    const double rh = params.horizontal ? params.radius : 0.0;
+    if (rv < 1.0 && rh < 1.0) return;
+
+    std::vector<DWORD> copy(pixels, pixels + Count(width, height));
+    BlurLines lines(std::max(width, height));
+    DericheCoefficients c;
+    double usedR = -1.0;
+    if (rv >= 1.0) {
+        usedR = std::fabs(rv) + 1.0;
+        c = MakeCoefficients(GaussianSigmaForRadius(rv));
+        for (int x = 0; x < width; ++x) {
+            for (int y = 0; y < height; ++y) LoadPixel(&lines.in[static_cast<std::size_t>(y) * 4], copy[static_cast<std::size_t>(y) * width + x]);
+            Premultiply(lines.in.data(), height);
+            FilterLine(c, lines, height);
+            if (rh < 1.0) Separate(lines.out.data(), height);
+            for (int y = 0; y < height; ++y) pixels[static_cast<std::size_t>(y) * width + x] = StorePixel(&lines.out[static_cast<std::size_t>(y) * 4]);
+        }
+    }
+    if (rh >= 1.0) {
+        if (usedR != std::fabs(rh) + 1.0) c = MakeCoefficients(GaussianSigmaForRadius(rh));
+        // Rows read what the vertical pass left, or the untouched block.
+        const bool vertical = usedR > 0.0;
+        for (int y = 0; y < height; ++y) {
+            DWORD* row = pixels + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x) LoadPixel(&lines.in[static_cast<std::size_t>(x) * 4], row[x]);
+            if (!vertical) Premultiply(lines.in.data(), width);
+            FilterLine(c, lines, width);
+            Separate(lines.out.data(), width);
+            for (int x = 0; x < width; ++x) row[x] = StorePixel(&lines.out[static_cast<std::size_t>(x) * 4]);
+        }
+    }
+}
+
+void ConvolveArgb(DWORD* pixels, int height, int width, const int* kernel, int n, int divisor, int offset)
+{
+    if (!pixels || !kernel || n <= 0 || Count(width, height) == 0) return;
+    const std::vector<DWORD> in(pixels, pixels + Count(width, height));
+    const int lo = -(n / 2), hi = n - 1 - n / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = lo; dy <= hi; ++dy) {
+                const int sy = y + dy;
+                if (sy < 0 || sy >= height) continue;
+                const DWORD* row = in.data() + static_cast<std::size_t>(sy) * width;
+                const int* k = kernel + (dy - lo) * n;
+                for (int dx = lo; dx <= hi; ++dx) {
+                    const int sx = x + dx;
+                    if (sx < 0 || sx >= width) continue;
+                    const DWORD p = row[sx];
+                    const int w = k[dx - lo];
+                    sum[0] += w * ChannelB(p);
+                    sum[1] += w * ChannelG(p);
+                    sum[2] += w * ChannelR(p);
+                }
+            }
+            for (int& s : sum) s = (divisor ? s / divisor : s) + offset;
+            DWORD& out = pixels[static_cast<std::size_t>(y) * width + x];
+            out = WithColour(out, sum[2], sum[1], sum[0]);
+        }
+    }
+}
+
+void MirrorPixels(DWORD* pixels, int width, int height)
+{
+    for (int y = 0; y < height && width > 0; ++y) std::reverse(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width);
+}
+
+void FlipPixels(DWORD* pixels, int width, int height)
+{
+    if (Count(width, height) == 0) return;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width,
+                         pixels + static_cast<std::size_t>(height - 1 - y) * width);
+}
+
+void NegativePixels(DWORD* pixels, int width, int height)
+{
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) pixels[i] ^= 0x00FFFFFFu;
+}
+
+void PseudoColorPixels(DWORD* pixels, int width, int height)
+{
+    DWORD palette[256];
+    const float s = 240.0f / 255.0f, l = 120.0f / 255.0f;
+    const float m2 = l > 0.5f ? l + s - l * s : l * (1.0f + s);
+    const float m1 = 2.0f * l - m2;
+    for (int i = 0; i < 256; ++i) {
+        const float hue = static_cast<float>(i) * 1.4117647f;
+        const int r = static_cast<int>(HueValue(m1, m2, hue + 120.0f) * 255.0f);
+        const int g = static_cast<int>(HueValue(m1, m2, hue) * 255.0f);
+        const int b = static_cast<int>(HueValue(m1, m2, hue - 120.0f) * 255.0f);
+        palette[i] = PackArgb(0, ClampByte(r), ClampByte(g), ClampByte(b));
+    }
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i)
+        pixels[i] = (pixels[i] & 0xFF000000u) | palette[GreyLevel(pixels[i])];
+}
+
+void EmbossPixels(DWORD* pixels, int width, int height)
+{
+    ConvolveArgb(pixels, height, width, kEmbossKernel, 3, 0, 127);
+}
+
+void ThresholdPixels(DWORD* pixels, int width, int height, int degree)
+{
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i)
+        pixels[i] = (pixels[i] & 0xFF000000u) | (GreyLevel(pixels[i]) > degree ? 0x00FFFFFFu : 0u);
+}
+
+void GammaPixels(DWORD* pixels, int width, int height, int degree)
+{
+    BYTE table[256];
+    if (degree <= 0) {
+        // An infinite exponent: everything below full intensity goes to 0, and 255^inf / inf is
+        // undefined; the whole range goes black.
+        std::fill(std::begin(table), std::end(table), BYTE{0});
+    } else {
+        const double e = 1.0 / (degree * 0.01);
+        const double f = std::pow(255.0, e) * (1.0 / 255.0);
+        for (int c = 0; c < 256; ++c) table[c] = static_cast<BYTE>(ClampByte(TruncClamped(std::pow(static_cast<double>(c), e) / f)));
+    }
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
+        const DWORD p = pixels[i];
+        pixels[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
+    }
+}
+
+void GrayPixels(DWORD* pixels, int width, int height)
+{
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
+        const int g = GreyLevel(pixels[i]);
+        pixels[i] = WithColour(pixels[i], g, g, g);
+    }
+}
+
+void EdgePixels(DWORD* pixels, int width, int height)
+{
+    ConvolveArgb(pixels, height, width, kEdgeKernel, 3, 0, 0);
+}
+
+void SharpenPixels(DWORD* pixels, int width, int height)
+{
+    ConvolveArgb(pixels, height, width, kSharpenKernel, 5, 273, 0);
+}
+
+void ReverseAlphaPixels(DWORD* pixels, int width, int height)
+{
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) pixels[i] ^= 0xFF000000u;
+}
+
+void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
+{
+    if (Count(width, height) == 0) return;
+    const int n = std::clamp(colors, 1, 256);
+    const int bits = n > 16 ? 8 : (n >= 3 ? 4 : 1);
+    CColorBoxList boxes(n);
+    boxes.Build(pixels, width, height);
+    DWORD palette[256] = {};
+    int k = boxes.GetPalette(palette);
+    if (k < 2) {
+        // A one-colour picture: the second entry repeats the first so that no pixel moves.
+        palette[1] = palette[0];
+        k = 2;
+    }
+    const auto image = CreatePalettedImage(pixels, width, height, bits, std::min(k, 1 << bits), palette, 0.0f);
+    if (!image) return;
+    for (int y = 0; y < height; ++y) {
+        DWORD* row = pixels + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xFF000000u) | (image->GetPixelColor(x, height - 1 - y) & 0x00FFFFFFu);
+    }
+}
+
+void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height)
+{
+    if (Count(width, height) == 0) return;
+    if (width == 1 || height == 1) {
+        // No right or lower neighbour anywhere: nothing to draw a gradient from.
+        std::copy(source, source + Count(width, height), target);
+        return;
+    }
+    auto at = [width](auto* p, int x, int y) -> auto& { return p[static_cast<std::size_t>(y) * width + x]; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x == width - 1) {
+                at(target, x, y) = at(target, x - 1, y);
+                continue;
+            }
+            if (y == height - 1) {
+                at(target, x, y) = at(target, x, y - 1);
+                continue;
+            }
+            const DWORD own = at(source, x, y), right = at(source, x + 1, y), below = at(source, x, y + 1);
+            auto grad = [&](int (*channel)(DWORD)) {
+                const double a = channel(below) - channel(own), b = channel(right) - channel(own);
+                return std::sqrt(a * a + b * b);
+            };
+            const double v = 0.299 * (255 - 2 * grad(ChannelR)) + 0.557 * (255 - 2 * grad(ChannelG)) +
+                             0.114 * (255 - 2 * grad(ChannelB));
+            const int g = std::max(0, TruncClamped(v));
+            at(target, x, y) = (own & 0xFF000000u) | PackArgb(0, ClampByte(g), ClampByte(g), ClampByte(g));
+        }
+    }
+}
+
+void BrightnessContrastPixels(DWORD* pixels, int width, int height, const BrightnessContrast& bc)
+{
+    BYTE table[256];
+    const float x = static_cast<float>(bc.contrast + 100) * 0.01f;
+    for (int c = 0; c < 256; ++c) {
+        int v = c;
+        if (bc.contrast != 0) v = ClampByte(static_cast<int>(x * static_cast<float>(v - 128) + 128.0));
+        table[c] = static_cast<BYTE>(ClampByte(v + 2 * bc.brightness));
+    }
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
+        const DWORD p = pixels[i];
+        pixels[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
+    }
+}
+
+void CurveTablePixels(DWORD* pixels, int width, int height, const int* const tables[4])
+{
+    auto clamped = [](const int* t, int i) { return ClampByte(t[i]); };
+    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
+        const DWORD p = pixels[i];
+        const int r = clamped(tables[0], clamped(tables[1], ChannelR(p)));
+        const int g = clamped(tables[0], clamped(tables[2], ChannelG(p)));
+        const int b = clamped(tables[0], clamped(tables[3], ChannelB(p)));
+        pixels[i] = WithColour(p, r, g, b);
+    }
+}

@@ -1,0 +1,89 @@
+#include "panels/PainterFilters.h"
+
+#include "paint/PainterFilterList.h"
+#include "panels/AdjustFilters.h"
+#include "panels/FilterSetupDlg.h"
+
+CPainterFilterDlg* CDegreeFilter::CreateDialog()
+{
+    current = pending = Default();
+    auto* dialog = new CFilterSetupDlg(this, GetName(), HasHistogram());
+    dialog->m_value = Default();
+    dialog->m_minimum = Minimum();
+    dialog->m_maximum = Maximum();
+    return dialog;
+}
+
+void CBlurFilter::Apply()
+{
+    work = source;
+    GaussianBlur(work.pixels, work.Width(), work.Height(), GaussianBlurParams{static_cast<double>(current), 1, 1});
+}
+
+void CThresholdFilter::Apply()
+{
+    work = source;
+    ThresholdPixels(work.pixels, work.Width(), work.Height(), current);
+}
+
+void CGammaFilter::Apply()
+{
+    work = source;
+    GammaPixels(work.pixels, work.Width(), work.Height(), current);
+}
+
+void CColorQuantizeFilter::Apply()
+{
+    work = source;
+    ColorQuantizePixels(work.pixels, work.Width(), work.Height(), current);
+}
+
+namespace {
+
+template <class F>
+void Register(CPainterFilterList& list)
+{
+    F filter;
+    list.Add(filter.GetMenuKind(), filter.GetName(), &RunPainterFilter<F>);
+}
+
+// A filter whose dialog is not built keeps its place (and so every later command id) but gets no
+// menu item.
+void Reserve(CPainterFilterList& list, int kind, const char* name) { list.Add(kind, name, nullptr); }
+
+}  // namespace
+
+void RegisterPainterFilters(CPainterFilterList& list)
+{
+    // The order gives the command ids 30000 + index.
+    Register<CBlurFilter>(list);
+    Reserve(list, 0, "Fill");
+    Register<CSaturationHueFilter>(list);
+    Reserve(list, 1, "Curve Adjust");
+    Reserve(list, 0, "Color Emboss");
+    Register<CBrightnessContrastFilter>(list);
+    Reserve(list, 0, "Texture Process");
+    Register<CMirrorFilter>(list);
+    Register<CFlipFilter>(list);
+    Register<CNegativeFilter>(list);
+    Register<CPseudoColorFilter>(list);
+    Register<CEmbossFilter>(list);
+    Register<CThresholdFilter>(list);
+    Register<CGammaFilter>(list);
+    Register<CGrayFilter>(list);
+    Register<CEdgeFilter>(list);
+    Register<CSharpenFilter>(list);
+    Register<CReverseAlphaFilter>(list);
+    Register<CColorQuantizeFilter>(list);
+    Register<CPencilPaintFilter>(list);
+}
+
+namespace {
+
+// Registers every filter during static initialisation, before the main frame fills its menu.
+const bool kRegistered = [] {
+    RegisterPainterFilters(GetPainterFilterList());
+    return true;
+}();
+
+}  // namespace
