@@ -8,7 +8,10 @@
 //                32-bit frames, against ImageMagick -dither FloydSteinberg -colors 256 (which
 //                also reads and writes PPM files); our reduction of the decoded 256-colour frames
 //                to 16 colours, against gifsicle --colors 16 --dither on our GIF;
-//   decoder:     Decode of all frames, against giflib's DGifSlurp in-process.
+//   decoder:     Decode of all frames, against giflib's DGifSlurp in-process;
+//   import:      CScene::ImportGifFile of the file as a new project (decode, composition, one
+//                painter a frame, the frames rendered), against DGifSlurp plus a plain
+//                composition of every frame onto the screen.
 //
 // Every outside run also times a 1 x 1 input, so that process start-up shows apart. The last
 // benchmark prints the ratios, the output sizes and the mean squared error of each reduced
@@ -18,6 +21,9 @@
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
 #include "gif/PalettedImage.h"
+#include "geometry/CanvasWindow.h"
+#include "model/Scene.h"
+#include "platform/Wnd.h"
 
 #include "ScratchDir.h"
 
@@ -413,6 +419,49 @@ void BM_Gifsicle16(benchmark::State& state)
     }
 }
 
+// A scene on an offscreen canvas, as after start-up; it lives until the process ends.
+CScene& ImportScene()
+{
+    static CScene* scene = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* canvas = new CWnd;
+        canvas->CreateEx(0, "AfxWnd", "Bench", WS_OVERLAPPED, 0, 0, 900, 600, nullptr, 0);
+        SetCanvasWnd(canvas);
+        CScene& s = GetScene();
+        s.Initialize(canvas);
+        return &s;
+    }();
+    return *scene;
+}
+
+void BM_OurImportGif(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    CScene& scene = ImportScene();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = scene.ImportGifFile(p.gifPath, true);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!ok) state.SkipWithError("import failed");
+        Record(state, "ours ImportGifFile", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours ImportGifFile"]);
+    }
+    state.counters["ms/frame"] = g_results.seconds["ours ImportGifFile"] * 1000.0 / kFrames;
+}
+
+void BM_GiflibSlurpCompose(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<Frame> frames = GiflibFrames(p.gif);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(frames.data());
+        Record(state, "giflib DGifSlurp + composition", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["giflib DGifSlurp + composition"]);
+    }
+}
+
 void Ratio(const char* what, const std::string& ours, const std::string& theirs, const std::string& startup)
 {
     const double a = g_results.seconds[ours], b = g_results.seconds[theirs];
@@ -432,6 +481,8 @@ void BM_Summary(benchmark::State& state)
     Ratio("median cut + dither 256", "ours median cut 256", "ImageMagick -colors 256", "ImageMagick 1x1 (start-up)");
     Ratio("256 -> 16 colours", "ours 256 -> 16 colours", "gifsicle --colors 16 --dither", "gifsicle --colors 16 1x1 (start-up)");
     Ratio("decode 100 frames", "ours decode", "giflib DGifSlurp", "");
+    Ratio("import 100 frames", "ours ImportGifFile", "giflib DGifSlurp + composition", "");
+    std::printf("  import: %.2f ms a frame\n", g_results.seconds["ours ImportGifFile"] * 1000.0 / kFrames);
     std::printf("Output sizes:\n");
     for (const auto& [k, v] : g_results.bytes) std::printf("  %-40s %10zu bytes\n", k.c_str(), v);
     std::printf("Mean squared error against the source (per channel):\n");
@@ -449,4 +500,6 @@ BENCHMARK(BM_OurReduce16)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Gifsicle16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OurDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiflibDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OurImportGif)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiflibSlurpCompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Summary)->Iterations(1);

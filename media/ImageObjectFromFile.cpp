@@ -32,10 +32,3 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     raw->SetFrame(scene.GetCurFrame(), 0);
     return raw;
 }
-
-bool ImportGifFrames(const std::string&)
-{
-    // The GIF importer that inserts an animation's frames comes with the GIF import; until then
-    // a GIF is one image frame, as for a GIF the importer rejects.
-    return false;
-}

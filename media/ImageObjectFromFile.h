@@ -13,8 +13,3 @@ class CGraphObj;
 // added to the scene and evaluated at the current frame. Null when the file cannot be loaded;
 // nothing is added then.
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part);
-
-// A GIF file's frames inserted into the project by the GIF importer, without replacing the
-// project; false when the importer rejects the file (or the program has no importer yet), and
-// the caller inserts the file as one image frame instead.
-bool ImportGifFrames(const std::string& path);

@@ -205,6 +205,17 @@ public:
     // after telling the user, when it could not. Returns the path written in savedPath.
     bool SaveFile(const std::string& path, std::string* savedPath = nullptr);
     void ResetProject(int createPainter);
+    // Imports. Each reads and decodes the whole file first and changes nothing when it cannot,
+    // so a failed import leaves the project, its settings and its undo history as they were.
+    // A new-project import replaces the project (clearing undo) only once the file decoded; an
+    // inserting one is one undo step. GIF: one painter a frame with the file's frame settings,
+    // palettes, comment and loop count; inserting a single picture returns false silently (the
+    // caller inserts it as an image). Movie: ".swf", ".mov" and ".avi", at most 200 frames laid
+    // from the current frame on. Image: the whole picture, or the part rectangle (left, top,
+    // right, bottom; all zero for the whole), on the current frame.
+    bool ImportGifFile(const std::string& path, bool newProject);
+    bool ImportMovieFile(const std::string& path, bool insert);
+    bool ImportImageFile(const std::string& path, bool insert, const RECT& part = RECT{});
     // The project settings in the project file's own field order, with the build gates on read.
     static void SerializeProjectSet(CArchive& ar, CProjectSet& set);
 
@@ -281,6 +292,10 @@ void DeleteSelection(int objectsOnly);
 // Erases the painter's pixels under the selection mask between two snapshots of the painter
 // (one undo pair); with clearArea the selection area is cleared inside the pair.
 void ErasePainterSelection(CPainter* painter, int clearArea);
+
+// Whether the file can be imported as a picture; when not, the user is told "%s is not exist!"
+// for a missing file or "Unknown image type: %s" for an ending no reader knows.
+bool CheckImageFileToImport(const std::string& path);
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
 // the last path component is replaced by ".anb", any other name gets ".anb" appended.

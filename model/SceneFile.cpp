@@ -224,13 +224,19 @@ std::string ProjectPathForSave(const std::string& path)
     return path + ".anb";
 }
 
-bool CScene::OpenFile(const std::string& path, const RECT&)
+bool CScene::OpenFile(const std::string& path, const RECT& part)
 {
     const std::string ext = LowerExtension(path);
     if (ext != ".anb") {
-        // GIF, movie and image imports come with the media import; until then nothing opens.
-        AfxMessageBox("Open File error!");
-        return false;
+        // Any other file starts a new project from its pictures. The GIF importer fails
+        // silently, the movie importer tells of every failure of these endings itself.
+        if (ext == ".gif") {
+            if (ImportGifFile(path, true)) return true;
+            AfxMessageBox("Open File error!");
+            return false;
+        }
+        if (ext == ".mov" || ext == ".avi" || ext == ".swf") return ImportMovieFile(path, false);
+        return CheckImageFileToImport(path) && ImportImageFile(path, false, part);
     }
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {

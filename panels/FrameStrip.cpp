@@ -336,8 +336,9 @@ void CFrameStrip::InsertImageFrames(int index, const std::string& path, const RE
     WithForcedThumbnails([&](CFrameList& frames) {
         std::string ext = std::filesystem::path(path).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        // A GIF animation brings all its frames along when the GIF importer is there.
-        if (ext == ".gif" && ImportGifFrames(path)) return;
+        // A GIF animation brings all its frames along; a single picture (or a file the importer
+        // rejects) comes in as one image frame.
+        if (ext == ".gif" && GetScene().ImportGifFile(path, false)) return;
         const int current = frames.GetCurrentIndex();
         auto frame = std::make_unique<CFrame>();
         if (current >= 0 && current < frames.GetCount()) frame->SetInfo(frames.GetAt(current)->GetInfo());

@@ -199,16 +199,11 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_BUTTON_WIZARD, OnWaitingCommand)                                           \
     ON_UPDATE_COMMAND_UI(ID_BUTTON_WIZARD, OnUpdateWaitingCommand)                           \
     ON_COMMAND(ID_BATCH_OPTIMIZE_GIF, OnBatchOptimizeGif)                                    \
-    ON_COMMAND(ID_IMPORT_GIF, OnWaitingCommand)                                              \
-    ON_UPDATE_COMMAND_UI(ID_IMPORT_GIF, OnUpdateWaitingCommand)                              \
-    ON_COMMAND(ID_LOAD_MOVIE, OnWaitingCommand)                                              \
-    ON_UPDATE_COMMAND_UI(ID_LOAD_MOVIE, OnUpdateWaitingCommand)                              \
-    ON_COMMAND(ID_INSERT_MOVIE, OnWaitingCommand)                                            \
-    ON_UPDATE_COMMAND_UI(ID_INSERT_MOVIE, OnUpdateWaitingCommand)                            \
-    ON_COMMAND(ID_LOAD_IMAGE_FILE, OnWaitingCommand)                                         \
-    ON_UPDATE_COMMAND_UI(ID_LOAD_IMAGE_FILE, OnUpdateWaitingCommand)                         \
-    ON_COMMAND(ID_INSERT_IMAGE_FILE, OnWaitingCommand)                                       \
-    ON_UPDATE_COMMAND_UI(ID_INSERT_IMAGE_FILE, OnUpdateWaitingCommand)                       \
+    ON_COMMAND(ID_IMPORT_GIF, OnImportGifAnimation)                                          \
+    ON_COMMAND(ID_LOAD_MOVIE, OnLoadMovie)                                                   \
+    ON_COMMAND(ID_INSERT_MOVIE, OnInsertMovie)                                               \
+    ON_COMMAND(ID_LOAD_IMAGE_FILE, OnLoadImageFile)                                          \
+    ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)                                      \
     ON_COMMAND(ID_EXPORT_SWF, OnWaitingCommand)                                              \
     ON_UPDATE_COMMAND_UI(ID_EXPORT_SWF, OnUpdateWaitingCommand)                              \
     ON_COMMAND(ID_EXPORT_QUICKTIME, OnWaitingCommand)                                        \

@@ -216,6 +216,14 @@ public:
     afx_msg void OnSameDisposalMethod();
     afx_msg void OnExportGif();
     afx_msg void OnExportCurrentFrame();
+    // File > Import: a GIF animation, a movie or a picture as a new project or into the open one.
+    afx_msg void OnImportGifAnimation();
+    afx_msg void OnLoadMovie();
+    afx_msg void OnInsertMovie();
+    afx_msg void OnLoadImageFile();
+    afx_msg void OnInsertImageFile();
+    void ImportMovie(bool insert);
+    void ImportImage(bool insert);
     afx_msg void OnCanvasActualSize();
     afx_msg void OnCanvasFullWindow();
     afx_msg void OnWaitingCommand() {}

@@ -10,6 +10,7 @@
 #include "media/VideoDecoders.h"
 #include "media/VideoFunctions.h"
 #include "media/VideoPicture.h"
+#include "media/tests/GifFixtures.h"
 #include "media/tests/MediaTestUtil.h"
 #include "media/tests/MovieTestUtil.h"
 #include "platform/TestFolder.h"
@@ -29,70 +30,6 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-struct GifFrame {
-    int left = 0, top = 0, w = 0, h = 0;
-    std::vector<BYTE> indices;           // w x h, top row first
-    std::vector<DWORD> localColours;     // 0xRRGGBB; empty uses the global table
-    int trans = -1;
-    int disposal = 0;
-};
-
-ColorMapObject* MakeMap(const std::vector<DWORD>& colours)
-{
-    std::vector<GifColorType> c(256);
-    for (std::size_t i = 0; i < colours.size() && i < 256; ++i)
-        c[i] = GifColorType{static_cast<GifByteType>(colours[i] >> 16), static_cast<GifByteType>(colours[i] >> 8),
-                            static_cast<GifByteType>(colours[i])};
-    return GifMakeMapObject(256, c.data());
-}
-
-// Written with giflib, so the files do not depend on our encoder.
-void WriteGif(const std::string& path, int w, int h, const std::vector<DWORD>& global, const std::vector<GifFrame>& frames)
-{
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    ASSERT_NE(gif, nullptr);
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* globalMap = MakeMap(global);
-    EGifPutScreenDesc(gif, w, h, 8, 0, globalMap);
-    for (const GifFrame& f : frames) {
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = f.disposal;
-        gcb.DelayTime = 5;
-        gcb.TransparentColor = f.trans < 0 ? NO_TRANSPARENT_COLOR : f.trans;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-        ColorMapObject* local = f.localColours.empty() ? nullptr : MakeMap(f.localColours);
-        // giflib drops its copy of the previous frame's local table without freeing it.
-        if (gif->Image.ColorMap) {
-            GifFreeMapObject(gif->Image.ColorMap);
-            gif->Image.ColorMap = nullptr;
-        }
-        EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, false, local);
-        for (int y = 0; y < f.h; ++y)
-            EGifPutLine(gif, const_cast<GifPixelType*>(f.indices.data() + static_cast<std::size_t>(y) * f.w), f.w);
-        if (local) GifFreeMapObject(local);
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(globalMap);
-}
-
-GifFrame Solid(int left, int top, int w, int h, BYTE index, int disposal = 0)
-{
-    GifFrame f;
-    f.left = left, f.top = top, f.w = w, f.h = h, f.disposal = disposal;
-    f.indices.assign(static_cast<std::size_t>(w) * h, index);
-    return f;
-}
-
-std::vector<DWORD> Ramp()
-{
-    std::vector<DWORD> c(256);
-    for (int i = 0; i < 256; ++i) c[static_cast<std::size_t>(i)] = static_cast<DWORD>(i * 0x010203 + 0x102030) & 0xFFFFFF;
-    return c;
-}
-
 // The video rectangle of a picture, top row first.
 std::vector<DWORD> VideoArea(const DWORD* picture, SIZE video)
 {
@@ -105,43 +42,6 @@ std::vector<DWORD> VideoArea(const DWORD* picture, SIZE video)
     }
     return out;
 }
-
-bool HaveImageMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
-
-// ImageMagick's coalesced frames as 0xAARRGGBB words.
-std::vector<DWORD> Coalesced(const std::string& path)
-{
-    const std::string raw = movietest::RunCommand("convert \"" + path + "\" -coalesce -depth 8 rgba:- 2>/dev/null");
-    std::vector<DWORD> out(raw.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto* p = reinterpret_cast<const BYTE*>(raw.data()) + i * 4;
-        out[i] = (static_cast<DWORD>(p[3]) << 24) | (static_cast<DWORD>(p[0]) << 16) | (static_cast<DWORD>(p[1]) << 8) | p[2];
-    }
-    return out;
-}
-
-// Pixels that differ; two fully transparent pixels are equal whatever their colour.
-int CountDifferences(const std::vector<DWORD>& ours, const DWORD* judge, std::size_t n)
-{
-    int bad = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if ((ours[i] >> 24) == 0 && (judge[i] >> 24) == 0) continue;
-        if (ours[i] != judge[i]) ++bad;
-    }
-    return bad;
-}
-
-// A GIF of n full frames, frame k painted with index k + 1.
-std::string NumberedGif(const CTestFolder& folder, int n, int w = 8, int h = 6)
-{
-    std::vector<GifFrame> frames;
-    for (int k = 0; k < n; ++k) frames.push_back(Solid(0, 0, w, h, static_cast<BYTE>(k + 1)));
-    const std::string path = folder.File("numbered" + std::to_string(n) + ".gif");
-    WriteGif(path, w, h, Ramp(), frames);
-    return path;
-}
-
-DWORD RampColour(int index) { return Ramp()[static_cast<std::size_t>(index)] | 0xFF000000u; }
 
 std::string MakeAvi(const CTestFolder& folder, int frames, int w = 16, int h = 8)
 {

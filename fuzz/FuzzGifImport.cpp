@@ -1,0 +1,42 @@
+// Imports arbitrary bytes as a GIF animation into a scratch scene, as a new project and inserted:
+// staging, composition and the size and memory caps. A rejected file must leave the project as
+// it was; an accepted one gives one painter a frame.
+#include "FuzzScene.h"
+
+#include "geometry/CanvasWindow.h"
+#include "model/FrameList.h"
+#include "platform/SystemMemory.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CScene& scene = FuzzScene();
+    // The scratch scene's canvas is a stand-in that must not be drawn on: nothing redraws.
+    SetCanvasWnd(nullptr);
+    // Keep the pictures of one input small, so that the caps are reached rather than the machine.
+    SetAvailablePhysicalMemoryForTest(64ull * 1024 * 1024);
+    static const std::string path = FuzzSceneFolder().empty()
+                                        ? (std::filesystem::temp_directory_path() / ("fuzz-import-" + std::to_string(::getpid()) + ".gif")).string()
+                                        : FuzzSceneFolder() + "/import.gif";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    CFrameList& list = *scene.GetFrameList();
+    for (bool newProject : {true, false}) {
+        const int frames = list.GetCount(), objects = scene.GetObjectCount();
+        const bool imported = scene.ImportGifFile(path, newProject);
+        if (list.GetCount() < 1) __builtin_trap();
+        if (!imported && (list.GetCount() != frames || scene.GetObjectCount() != objects)) __builtin_trap();
+        if (imported && newProject && scene.GetObjectCount() != list.GetCount()) __builtin_trap();
+        if (imported && !newProject && scene.GetObjectCount() - objects != list.GetCount() - frames) __builtin_trap();
+    }
+    scene.ResetProject(0);
+    std::remove(path.c_str());
+    return 0;
+}

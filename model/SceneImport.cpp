@@ -1,0 +1,375 @@
+// Whole files brought into the project: GIF animations, movies and single pictures, each picture
+// a painter on one frame. Every import reads and decodes the file into staging first and only
+// then touches the project, so that a damaged, truncated or oversized file leaves the project,
+// its settings and its undo history exactly as they were.
+
+#include "gif/DibImage.h"
+#include "gif/GifCompose.h"
+#include "gif/GifImage.h"
+#include "gif/ImageFileStream.h"
+#include "media/ImageFile.h"
+#include "model/AddObjectComand.h"
+#include "model/Comandmanger.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/InsertFrameComand.h"
+#include "model/InsertFramesComand.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "platform/DeCode.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemMemory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The canvas range of the project settings.
+constexpr int kMaxCanvasSide = 16384;
+// A movie frame beyond this is not imported.
+constexpr int kMaxMovieSide = 4096;
+// A longer movie is cut to its first frames.
+constexpr int kMaxMovieFrames = 200;
+
+using Picture = std::unique_ptr<DWORD[]>;
+
+std::string LowerEnding(const std::string& path)
+{
+    std::string e = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return e;
+}
+
+// Pictures of this many pixels in all may be held at once: at most half of the memory free now.
+bool FitsMemory(std::uint64_t count, std::uint64_t w, std::uint64_t h)
+{
+    const std::uint64_t bytes = count * w * h * 4;
+    return bytes / 4 / std::max<std::uint64_t>(count, 1) / std::max<std::uint64_t>(w, 1) == h &&
+           bytes <= GetAvailablePhysicalMemory() / 2;
+}
+
+Picture NewPicture(int w, int h)
+{
+    return Picture(new (std::nothrow) DWORD[static_cast<std::size_t>(w) * static_cast<std::size_t>(h)]);
+}
+
+// A painter owning the picture over [first, first + 1), evaluated at the current frame once added.
+CPainter* AddPainter(CScene& scene, Picture picture, int w, int h, int first)
+{
+    auto painter = std::make_unique<CPainter>();
+    painter->SetPixels(picture.release(), w, h);
+    painter->SetFrameRange(first, first + 1);
+    painter->Invalidate(1);
+    CPainter* raw = painter.get();
+    scene.AddObject(std::move(painter));
+    raw->SetFrame(scene.GetCurFrame(), 1);
+    return raw;
+}
+
+// The frame list's loop code: 1 plays forever, n + 1 plays n times. A file without a loop block
+// plays once; a raw NETSCAPE count r repeats r more times after the first play, 0 forever.
+int LoopCodeOf(const CGifImage& gif)
+{
+    if (!gif.HasLoopBlock()) return 2;
+    return gif.GetLoops() == 0 ? 1 : gif.GetLoops() + 2;
+}
+
+// Where the image descriptor puts the frame on the screen.
+RECT FrameRect(const CDibImage& f)
+{
+    LONG left = 0, top = 0, w = 0, h = 0;
+    f.GetFrameRect(left, top, w, h);
+    return RECT{left, top, left + f.GetWidth(), top + f.GetHeight()};
+}
+
+struct GifStaging {
+    std::vector<CDibImage> frames;
+    std::vector<Picture> pictures;
+    int width = 0;
+    int height = 0;
+    bool globalOnly = true;
+    int loopCode = 2;
+    std::string comment;
+};
+
+bool StageGif(const std::string& path, bool newProject, GifStaging& st)
+{
+    CGifImage gif;
+    {
+        CImageFileStream stream(path, "rb");
+        if (!stream.IsOpen()) return false;
+        gif.SetRawFrames(true);
+        if (!gif.Decode(&stream, &st.frames, true, &st.globalOnly) || st.frames.empty()) return false;
+    }
+    if (!newProject && st.frames.size() == 1) return false;
+    LONG w = st.frames.front().GetWidth(), h = st.frames.front().GetHeight();
+    for (const CDibImage& f : st.frames) {
+        const RECT r = FrameRect(f);
+        w = std::max(w, r.right);
+        h = std::max(h, r.bottom);
+    }
+    if (w < 1 || h < 1 || w > kMaxCanvasSide || h > kMaxCanvasSide) return false;
+    if (!FitsMemory(st.frames.size(), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) return false;
+    st.width = static_cast<int>(w);
+    st.height = static_cast<int>(h);
+    st.loopCode = LoopCodeOf(gif);
+    st.comment = gif.GetCommentText().substr(0, 255);
+
+    GifComposeState compose;
+    compose.Reset(st.width, st.height);
+    for (const CDibImage& f : st.frames) {
+        ComposeGifFrame(compose, f);
+        Picture p = NewPicture(st.width, st.height);
+        if (!p) return false;
+        std::memcpy(p.get(), compose.picture.data(), compose.picture.size() * sizeof(DWORD));
+        st.pictures.push_back(std::move(p));
+    }
+    return true;
+}
+
+// The frame settings and palette of one decoded GIF frame, as the project frame keeps them.
+CFrameInfo GifFrameInfo(const CDibImage& f, int w, int h)
+{
+    CFrameInfo info;
+    info.transparent = f.GetTransIndex() >= 0 ? 1 : 0;
+    info.delay = static_cast<std::int32_t>(f.GetFrameDelay());
+    info.disposal = f.GetDisposal();
+    info.colorCount = static_cast<std::int32_t>(f.GetNumColors());
+    const RECT r = FrameRect(f);
+    if (r.left != 0 || r.top != 0 || r.right != w || r.bottom != h) info.rect = r;
+    return info;
+}
+
+void GifColours(const CDibImage& f, DWORD* colours, int& count)
+{
+    count = static_cast<int>(std::min<DWORD>(f.GetNumColors(), 256));
+    for (int i = 0; i < count; ++i) colours[i] = f.GetPaletteColor(i) & 0x00FFFFFFu;
+}
+
+void ApplyGifFrame(CFrame& frame, const CDibImage& f, int w, int h)
+{
+    const CFrameInfo info = GifFrameInfo(f, w, h);
+    if (!frame.GetInfo().IsEqual(info)) frame.SetInfo(info);
+    DWORD colours[256];
+    int count = 0;
+    GifColours(f, colours, count);
+    frame.GetPalette().SetColors(colours, count);
+}
+
+void StartNewProject(CScene& scene)
+{
+    scene.ResetProject(0);
+    GetComandManager().Clear();
+}
+
+// What every import that replaced the project does at its end.
+void FinishNewProject(CScene& scene)
+{
+    if (CFrameList* list = scene.GetFrameList()) list->RenderStaleFrames();
+    scene.SetupSelectionHandles();
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    scene.SetModifiedFlag(0);
+}
+
+}  // namespace
+
+bool CheckImageFileToImport(const std::string& path)
+{
+    std::error_code ec;
+    const char* format = nullptr;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) format = "%s is not exist!";
+    else if (GetImageTypeFromExt(path) < 0) format = "Unknown image type: %s";
+    if (!format) return true;
+    char text[1200];
+    std::snprintf(text, sizeof(text), format, path.c_str());
+    AfxMessageBox(text, MB_OK);
+    return false;
+}
+
+bool CScene::ImportGifFile(const std::string& path, bool newProject)
+{
+    GifStaging st;
+    if (!StageGif(path, newProject, st) || !m_frameList) return false;
+    const int n = static_cast<int>(st.frames.size());
+    CFrameList& list = *m_frameList;
+
+    if (newProject) {
+        StartNewProject(*this);
+        list.comment = st.comment;
+        list.loopCount = st.loopCode;
+        list.paletteMode = st.globalOnly ? 0 : 1;
+        SetCanvasSize(st.width, st.height);
+        list.SetFrameCount(n, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            const CDibImage& f = st.frames[static_cast<std::size_t>(i)];
+            ApplyGifFrame(*list.GetAt(i), f, st.width, st.height);
+            if (st.globalOnly && i == 0) list.globalPalette = list.GetAt(0)->GetPalette();
+            // A transparent index other than 0 names the colour the frames are shown on.
+            if (f.GetTransIndex() > 0) m_projectSet.fillColor = f.GetPaletteColor(f.GetTransIndex()) | 0xFF000000u;
+            AddPainter(*this, std::move(st.pictures[static_cast<std::size_t>(i)]), st.width, st.height, i);
+        }
+        FinishNewProject(*this);
+        return true;
+    }
+
+    // Inserted after the current frame, one frame and its painter at a time, each its own undo
+    // record; the next frame goes after the one just inserted.
+    for (int i = 0; i < n; ++i) {
+        const CDibImage& f = st.frames[static_cast<std::size_t>(i)];
+        const int at = list.GetCurrentIndex() + 1;
+        auto frame = std::make_unique<CFrame>();
+        ApplyGifFrame(*frame, f, st.width, st.height);
+        list.InsertFrame(at, std::move(frame), 0);
+        CPainter* painter = AddPainter(*this, std::move(st.pictures[static_cast<std::size_t>(i)]), st.width, st.height, at);
+        list.InvalidateObjectFrames(painter);
+        list.SetCurrent(at);
+        CInsertFrameComand record(at, painter);
+    }
+    list.RenderStaleFrames();
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    return true;
+}
+
+bool CScene::ImportMovieFile(const std::string& path, bool insert)
+{
+    const std::string ending = LowerEnding(path);
+    std::unique_ptr<CDeCode> decoder;
+    if (ending == ".swf") {
+        decoder.reset(CreateFlashDecode());
+    } else if (ending == ".mov") {
+        static const bool initialised = DC_Init() != 0;
+        if (initialised) decoder.reset(CreateQTDecode());
+    } else if (ending == ".avi") {
+        decoder.reset(CreateAVIDeCode());
+    }
+    if (!decoder || !m_frameList) return false;
+    if (!decoder->Open(path.c_str())) {
+        AfxMessageBox("Open File Error!");
+        return false;
+    }
+    const SIZE size = decoder->GetSize();
+    const int w = size.cx, h = size.cy;
+    const int n = std::min(decoder->GetFrameCount(), kMaxMovieFrames);
+    if (w < 1 || h < 1 || w > kMaxMovieSide || h > kMaxMovieSide || n < 1 ||
+        !FitsMemory(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
+        AfxMessageBox("Open File Error!");
+        return false;
+    }
+    const int rate = decoder->GetFrameRate();
+    std::vector<Picture> pictures;
+    for (int k = 0; k < n; ++k) {
+        const DWORD* pixels = decoder->GoToFrame(k, nullptr);
+        Picture p = pixels ? NewPicture(w, h) : nullptr;
+        if (!p) {
+            AfxMessageBox("Open File Error!");
+            return false;
+        }
+        std::memcpy(p.get(), pixels, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * sizeof(DWORD));
+        pictures.push_back(std::move(p));
+    }
+    decoder.reset();
+
+    CFrameList& list = *m_frameList;
+    CFrameInfo info;
+    info.transparent = 0;
+    info.delay = rate > 0 ? 100 / rate : m_systemSet.defaultFrameDelay;
+    info.colorCount = 256;
+    if (!insert) {
+        StartNewProject(*this);
+        SetCanvasSize(w, h);
+        list.SetFrameCount(n, 0, 0);
+        for (int k = 0; k < n; ++k) {
+            if (!list.GetAt(k)->GetInfo().IsEqual(info)) list.GetAt(k)->SetInfo(info);
+            AddPainter(*this, std::move(pictures[static_cast<std::size_t>(k)]), w, h, k);
+        }
+        FinishNewProject(*this);
+        return true;
+    }
+
+    // Laid over the frames from the current one on; frames are appended where the movie runs
+    // past the end, and they keep their default settings as the existing ones keep theirs.
+    const int c = list.GetCurrentIndex();
+    const int oldCount = list.GetCount();
+    if (c + n > oldCount) list.SetFrameCount(c + n, 0, 0);
+    const int extra = list.GetCount() - oldCount;
+    SelectNone();
+    std::vector<CGraphObj*> painters;
+    for (int k = 0; k < n; ++k) {
+        CPainter* p = AddPainter(*this, std::move(pictures[static_cast<std::size_t>(k)]), w, h, c + k);
+        list.InvalidateObjectFrames(p);
+        painters.push_back(p);
+    }
+    CInsertFramesComand record(oldCount, extra, nullptr, &painters);
+    list.RenderStaleFrames();
+    UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    return true;
+}
+
+bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& part)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec) || GetImageTypeFromExt(path) < 0) return false;
+    CImageFile file;
+    int left = 0, top = 0, w = 0, h = 0;
+    if (!file.Open(path) || !file.GetRect(left, top, w, h) || w < 1 || h < 1) {
+        AfxMessageBox(path + "could not read!");
+        return false;
+    }
+    RECT r{0, 0, w, h};
+    if (part.left != 0 || part.top != 0 || part.right != 0 || part.bottom != 0) {
+        r = RECT{std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, w),
+                 std::min<LONG>(part.bottom, h)};
+        // Nothing of the picture lies in the part: no empty painter is made.
+        if (r.right <= r.left || r.bottom <= r.top) {
+            AfxMessageBox(path + "could not read!");
+            return false;
+        }
+    }
+    if (!FitsMemory(1, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
+        AfxMessageBox(path + " cound not load!");
+        return false;
+    }
+    Picture whole = NewPicture(w, h);
+    if (!whole || !file.ReadPixels(whole.get(), w, h)) {
+        AfxMessageBox(path + " cound not load!");
+        return false;
+    }
+    file.Close();
+    const int pw = static_cast<int>(r.right - r.left), ph = static_cast<int>(r.bottom - r.top);
+    Picture picture = std::move(whole);
+    if (pw != w || ph != h) {
+        Picture cropped = NewPicture(pw, ph);
+        if (!cropped) {
+            AfxMessageBox(path + " cound not load!");
+            return false;
+        }
+        for (int y = 0; y < ph; ++y)
+            std::memcpy(cropped.get() + static_cast<std::size_t>(y) * pw,
+                        picture.get() + static_cast<std::size_t>(r.top + y) * w + r.left, static_cast<std::size_t>(pw) * sizeof(DWORD));
+        picture = std::move(cropped);
+    }
+    if (!m_frameList) return false;
+
+    if (!insert) {
+        StartNewProject(*this);
+        SetCanvasSize(pw, ph);
+    }
+    SelectNone();
+    CPainter* painter = AddPainter(*this, std::move(picture), pw, ph, insert ? GetCurFrame() : 0);
+    painter->SetSelected(1);
+    m_frameList->InvalidateObjectFrames(painter);
+    if (insert) {
+        CAddObjectComand record(painter);
+        SetupSelectionHandles();
+        UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    } else {
+        FinishNewProject(*this);
+    }
+    return true;
+}

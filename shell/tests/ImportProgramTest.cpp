@@ -1,0 +1,138 @@
+// The File > Import commands in the running program, as a new user reaches them: a GIF made by
+// gifsicle -O3 as a new project, a picture inserted with "Load Part" ticked, an AVI loaded, and a
+// truncated GIF and a Cancel at the save prompt that leave the project as it was.
+
+#include "geometry/ValueControl.h"
+#include "media/LoadPartDlg.h"
+#include "media/tests/GifFixtures.h"
+#include "media/tests/MediaTestUtil.h"
+#include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "panels/EditCtrl.h"
+#include "platform/ModalScript.h"
+#include "platform/Profile.h"
+#include "platform/TestFolder.h"
+#include "shell/AppCommands.h"
+#include "shell/MainFrm.h"
+#include "shell/VexaloomApp.h"
+#include "shell/tests/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using movietest::RunCommand;
+
+std::vector<std::string> BoxTexts()
+{
+    std::vector<std::string> texts;
+    for (const ModalRecord& r : CModalScript::Records(ModalKind::MessageBox)) texts.push_back(r.text);
+    return texts;
+}
+
+}  // namespace
+
+struct ImportProgramTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { StopProgram(app); }
+};
+
+TEST_F(ImportProgramTest, ImportsThroughTheFileMenu)
+{
+    if (std::system("command -v gifsicle > /dev/null && command -v ffmpeg > /dev/null") != 0)
+        GTEST_SKIP() << "gifsicle and ffmpeg make the fixtures";
+    // Fixtures: an animation optimised by gifsicle, a picture, a four-frame AVI, a truncated GIF.
+    std::vector<GifFrame> frames{Solid(0, 0, 40, 30, 5), Solid(0, 0, 40, 30, 5), Solid(0, 0, 40, 30, 9)};
+    for (int y = 10; y < 20; ++y)
+        for (int x = 8; x < 20; ++x) frames[1].indices[static_cast<std::size_t>(y * 40 + x)] = 60;
+    const std::string plain = folder.File("plain.gif");
+    WriteGif(plain, 40, 30, Ramp(), frames, 2);
+    const std::string gif = folder.File("optimised.gif");
+    RunCommand("gifsicle -O3 " + plain + " -o " + gif);
+    const std::string picture = folder.File("picture.png");
+    RunCommand("convert -size 100x80 gradient:red-blue " + picture);
+    const std::string avi = folder.File("movie.avi");
+    RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=32x24:rate=25 -frames:v 4 -c:v rawvideo -pix_fmt bgr24 -y " +
+               avi);
+    const std::vector<BYTE> bytes = ReadFile(gif);
+    const std::string truncated = folder.File("truncated.gif");
+    // Cut inside the first frame's image data, before any frame is whole.
+    WriteFile(truncated, std::vector<BYTE>(bytes.begin(), bytes.begin() + 40));
+
+    // The time line draws its rows with the shipped pictures once the painters arrive.
+    CopyShippedFiles(folder);
+    ASSERT_TRUE(StartProgram(app));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    PumpUntil([] { return false; }, 30);
+    CModalScript::Reset();
+    CScene& s = GetScene();
+
+    // 1. The optimised GIF as a new project: its frames, its loop count, what a viewer shows.
+    SendCommandWithFile(frame, ID_IMPORT_GIF, gif);
+    ASSERT_EQ(s.GetFrameList()->GetCount(), 3);
+    EXPECT_EQ(s.GetObjectCount(), 3);
+    EXPECT_EQ(s.GetFrameList()->loopCount, 4);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    const std::vector<DWORD> judge = Coalesced(gif);
+    for (int i = 0; i < 3 && judge.size() == 3u * 40 * 30; ++i) {
+        const CArgbImage* image = dynamic_cast<CPainter*>(s.GetObjectAt(i))->GetImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(CountDifferences(std::vector<DWORD>(image->pixels, image->pixels + 40 * 30), judge.data() + 40 * 30 * i, 40 * 30), 0);
+    }
+
+    // 2. A picture inserted with "Load Part": the part dialog's W and H give the painter's size,
+    // on the current frame only, one undo step.
+    GetAppProfile().WriteProfileInt("Image", "LoadPart", 1);
+    s.GetFrameList()->SetCurrent(1);
+    s.SetCurrentFrame(1, 1);
+    ModalAnswer part;
+    part.result = IDOK;
+    part.act = [](CWnd* dialog) {
+        dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CLoadPartDlg::IDC_WIDTH))->SetValue(30);
+        dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CLoadPartDlg::IDC_HEIGHT))->SetValue(20);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CLoadPartDlg::IDC_WIDTH, CCN_CHANGE), 0);
+    };
+    CModalScript::Push(ModalKind::Dialog, part);
+    SendCommandWithFile(frame, ID_INSERT_IMAGE_FILE, picture);
+    ASSERT_EQ(s.GetObjectCount(), 4);
+    auto* inserted = dynamic_cast<CPainter*>(s.GetObjectAt(3));
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetImage()->Width(), 30);
+    EXPECT_EQ(inserted->GetImage()->Height(), 20);
+    EXPECT_EQ(inserted->GetStartFrame(), 1);
+    EXPECT_EQ(inserted->GetEndFrame(), 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 1);
+
+    // 3. A truncated GIF says so and changes nothing; nor does Cancel at the save prompt.
+    s.SetModifiedFlag(1);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDNO);  // do not save
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    SendCommandWithFile(frame, ID_IMPORT_GIF, truncated);
+    EXPECT_EQ(BoxTexts().back(), "Load File " + truncated + " Error!");
+    EXPECT_EQ(s.GetObjectCount(), 4);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 1);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDCANCEL);
+    SendCommandWithFile(frame, ID_LOAD_MOVIE, avi);
+    EXPECT_EQ(s.GetObjectCount(), 4);
+    EXPECT_EQ(s.GetModifiedFlag(), 1);
+
+    // 4. The AVI loaded: one frame a movie frame.
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
+    SendCommandWithFile(frame, ID_LOAD_MOVIE, avi);
+    EXPECT_EQ(s.GetFrameList()->GetCount(), 4);
+    EXPECT_EQ(s.GetObjectCount(), 4);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    EXPECT_EQ(s.GetModifiedFlag(), 0);
+}
