@@ -201,6 +201,8 @@ void CAudioDlg::OnEdit()
 void CAudioDlg::StartRecording()
 {
     if (!m_recorder) {
+        m_stoppedLink.reset();
+        m_stoppedRecorder.reset();
         if (GetDlgItemText(kFileField).empty()) OnBrowse();
         const std::string path = GetDlgItemText(kFileField);
         if (!path.empty()) {
@@ -225,8 +227,11 @@ void CAudioDlg::StopRecording()
         m_recorder->CloseSemaphores();
         // A completed recording is the project's sound from now on.
         if (const std::string path = m_recorder->GetPath(); FindScene() && IsExistingFile(path)) GetScene().SetAudioFile(path);
-        m_link.reset();
-        m_recorder.reset();
+        // Stop may come from inside the preview's own loop (the frame bar's Stop, a silence
+        // request), which still reads the recorder's time: a stopped recorder answers -1 until it
+        // is freed at the next recording or with the page.
+        m_stoppedRecorder = std::move(m_recorder);
+        m_stoppedLink = std::move(m_link);
         m_levelClient.reset();
     }
     if (GetSafeHwnd()) {

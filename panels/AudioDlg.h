@@ -112,6 +112,8 @@ private:
     std::unique_ptr<CWaveRecorder> m_recorder;
     std::unique_ptr<CAudioLevelClient> m_levelClient;
     std::unique_ptr<CRecorderLink> m_link;
+    std::unique_ptr<CWaveRecorder> m_stoppedRecorder;
+    std::unique_ptr<CRecorderLink> m_stoppedLink;
     // The time text the recording thread took last, for the next redraw.
     std::mutex m_timeLock;
     std::string m_timeText;
