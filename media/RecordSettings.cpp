@@ -172,6 +172,16 @@ int MeanSampleLevel(const void* samples, int byteCount)
     return static_cast<int>(sum / count);
 }
 
+int MeanSampleLevel(const WAVEFORMATEX& format, const void* samples, int byteCount)
+{
+    if (format.wBitsPerSample != 8) return MeanSampleLevel(samples, byteCount);
+    if (!samples || byteCount <= 0) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(samples);
+    long long sum = 0;
+    for (int i = 0; i < byteCount; ++i) sum += std::abs(static_cast<int>(bytes[i]) - 128);
+    return static_cast<int>(sum * 256 / byteCount);
+}
+
 int BytesToSeconds(const WAVEFORMATEX& format, long long byteCount)
 {
     if (format.nSamplesPerSec == 0 || format.nChannels == 0) return 0;

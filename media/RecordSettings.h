@@ -69,6 +69,9 @@ CRecordSettings& GetRecordSettings();
 // Helpers of the silence detection.
 // Mean of the absolute values of byteCount / 2 signed 16-bit samples.
 int MeanSampleLevel(const void* samples, int byteCount);
+// The same for a buffer of the format: 8-bit samples are unsigned bytes centred on 128, scaled
+// by 256, so that a level means the same loudness in both sample sizes.
+int MeanSampleLevel(const WAVEFORMATEX& format, const void* samples, int byteCount);
 // Whole seconds that byteCount bytes of the format last.
 int BytesToSeconds(const WAVEFORMATEX& format, long long byteCount);
 // Whether a level is below the sound limit at the input volume.

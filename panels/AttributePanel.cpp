@@ -6,6 +6,7 @@
 #include "model/Scene.h"
 #include "model/TextObject.h"
 #include "panels/AttributeNotify.h"
+#include "panels/AudioDlg.h"
 #include "panels/DecorationPanel.h"
 #include "panels/EffectPage.h"
 #include "panels/TransformPage.h"
@@ -92,9 +93,8 @@ void CAttributePanel::CreatePages()
     m_toolOptions = options.get();
     AddPage("Tool Option", 0, std::move(options));
 
-    // The audio page proper comes with the sound tools; until then the page is empty.
-    auto audio = std::make_unique<CScenePage>(kAudioTemplateId, this);
-    audio->Create(kAudioTemplateId, this);
+    auto audio = std::make_unique<CAudioDlg>(this);
+    audio->Create(this);
     m_audio = audio.get();
     AddPage("Audio", 0, std::move(audio));
 

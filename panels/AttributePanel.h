@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CAudioDlg;
 class CDecorationPanel;
 class CObjectTransform;
 class CTextStyle;
@@ -57,7 +58,7 @@ public:
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CScenePage* GetPageAt(int index) const;
     CToolOptionsPanel* GetToolOptionsPanel() const { return m_toolOptions; }
-    CScenePage* GetAudioPage() const { return m_audio; }
+    CAudioDlg* GetAudioPage() const { return m_audio; }
     CDecorationPanel* GetDecorationPanel() const { return m_decorations; }
     CTransformPage* GetTransformPage() const { return m_transform; }
     CEffectPage* GetFormEffectPage() const { return m_formEffect; }
@@ -82,7 +83,7 @@ private:
 
     std::vector<std::unique_ptr<CAttributePageEntry>> m_pages;
     CToolOptionsPanel* m_toolOptions = nullptr;
-    CScenePage* m_audio = nullptr;
+    CAudioDlg* m_audio = nullptr;
     CDecorationPanel* m_decorations = nullptr;
     CTransformPage* m_transform = nullptr;
     CEffectPage* m_formEffect = nullptr;

@@ -9,6 +9,8 @@
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "panels/AttributePanel.h"
+#include "panels/AudioDlg.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/FrameStrip.h"
@@ -95,6 +97,13 @@ CFrame* CurrentFrame()
     if (!frames || frames->GetCount() == 0) return nullptr;
     const int current = frames->GetCurrentIndex();
     return current >= 0 && current < frames->GetCount() ? frames->GetAt(current) : nullptr;
+}
+
+CAudioDlg* AudioPage()
+{
+    CAttributePanel* panel = GetAttributePanel();
+    CAudioDlg* page = panel ? panel->GetAudioPage() : nullptr;
+    return page && page->GetSafeHwnd() ? page : nullptr;
 }
 
 CMainFrame* MainFrame()
@@ -343,6 +352,8 @@ void CFrameBar::OnSceneChanged()
 {
     if (!GetSafeHwnd()) return;
     UpdateData(FALSE);
+    // The audio page shows the project's sound file.
+    if (CAudioDlg* page = AudioPage()) page->UpdateData(FALSE);
     if (m_pStrip) m_pStrip->OnSceneChanged();
     CFrameList* frames = GetScene().GetFrameList();
     if (!frames) return;
@@ -515,16 +526,17 @@ void CFrameBar::TogglePlay()
     else OnStop();
 }
 
-void CFrameBar::PlayPreviewToEnd()
+void CFrameBar::PlayPreviewToEnd(bool recording)
 {
     EnablePlayButtons(FALSE);
     if (CModemPreviewDlg* preview = PreviewWindow()) {
         // Preview mode plays in its own window, on this thread, until it ends.
         preview->Play();
     } else if (CMainFrame* frame = MainFrame()) {
-        // The sound file of the audio page, and the page as the recorder, join the preview once
-        // that page exists.
-        frame->PlayPreview(std::string(), nullptr);
+        // Play plays the audio page's sound file with the frames; Record sound hands the page
+        // over to record into it.
+        CAudioDlg* page = AudioPage();
+        frame->PlayPreview(page ? page->GetAudioFileName() : std::string(), recording ? page : nullptr);
         // The preview plays on this thread; the bar stays in its playing state until it ends.
         while (frame->IsPlaying() && IsPlaying())
             if (PumpUntil([frame] { return !frame->IsPlaying(); }, 100)) break;
@@ -545,7 +557,7 @@ void CFrameBar::OnRecordSound()
     // animation plays.
     CToolManager& tools = GetScene().GetToolManager();
     if (const int code = tools.IndexOfTool(CAudioTool::kId); code >= 0) tools.SelectTool(code);
-    PlayPreviewToEnd();
+    PlayPreviewToEnd(true);
 }
 
 void CFrameBar::OnStop()
@@ -554,6 +566,8 @@ void CFrameBar::OnStop()
     else if (CMainFrame* frame = MainFrame()) frame->StopPreview();
     if (FindScene()) GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EnablePlayButtons(TRUE);
+    // A running recording is completed and stays the project's sound.
+    if (CAudioDlg* page = AudioPage()) page->StopRecording();
 }
 
 // ---- navigation -------------------------------------------------------------------------------

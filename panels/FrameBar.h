@@ -98,7 +98,7 @@ public:
     afx_msg void OnDuplicateFrames();
     afx_msg void OnRemoveFrames();
     // Disables Play and Record sound, plays the preview on this thread until it ends, then stops.
-    void PlayPreviewToEnd();
+    void PlayPreviewToEnd(bool recording = false);
     afx_msg void OnPlay();
     afx_msg void OnRecordSound();
     afx_msg void OnStop();

@@ -2,6 +2,7 @@
 
 #include "formfx/FormEffectRegistry.h"
 #include "panels/AttributePanel.h"
+#include "panels/AudioDlg.h"
 #include "panels/ExePackageDlg.h"
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
@@ -326,7 +327,7 @@ void CMainFrame::ResetSplitterLayout(const CProfile* from)
     }
 }
 
-void CMainFrame::PlayPreview(const std::string& soundPath, void* soundSettings)
+void CMainFrame::PlayPreview(const std::string& soundPath, CAudioDlg* recorder)
 {
     // A Play that arrives through the running player's own message pump leaves it playing.
     if (m_pPlayer && m_pPlayer->IsRunning()) return;
@@ -343,7 +344,15 @@ void CMainFrame::PlayPreview(const std::string& soundPath, void* soundSettings)
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = TRUE;
     }
-    if (const auto& start = GetShellServices().startPlayer) m_pPlayer = start(this, soundPath, soundSettings);
+    // A recording goes into the sound file: the player times the frames by the recorder and
+    // plays nothing.
+    CPlayerRecorder* recording = nullptr;
+    if (recorder) {
+        recorder->StartRecording();
+        recording = recorder->GetPlayerRecorder();
+    }
+    const std::string played = recording ? std::string() : soundPath;
+    if (const auto& start = GetShellServices().startPlayer) m_pPlayer = start(this, played, recording);
     if (!m_pPlayer) {
         // Nothing plays: leave the editor as it was.
         {

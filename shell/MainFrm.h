@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CAudioDlg;
 class CCmdUI;
 class CGraphObj;
 class CPaneSplitterWnd;
@@ -79,7 +80,8 @@ public:
     void RelayoutEditor();
     // Reloads the main splitter (and the frame bar's) from the profile, or from `from`.
     void ResetSplitterLayout(const CProfile* from = nullptr);
-    void PlayPreview(const std::string& soundPath, void* soundSettings);
+    // With an audio page, the page records while the animation plays, timing the frames.
+    void PlayPreview(const std::string& soundPath, CAudioDlg* recorder);
     void StopPreview();
     // The name the panels and players know it by.
     void StopPlay() { StopPreview(); }

@@ -201,17 +201,19 @@ TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
     EXPECT_EQ(delays(), movedDelays);
     EXPECT_EQ(shapeFrames(), movedShapes);
 
-    // 6. Record sound: the audio tool becomes current and the animation plays once; there is no
-    // sound file or recorder to pass until the program has the audio page.
+    // 6. Record sound: the audio tool becomes current, its page asks for the file to record
+    // into, and the animation plays once with the page's recorder timing it.
     int plays = 0;
     GetShellServices().startPlayer = [&](CMainFrame*, const std::string& sound, void* recorder) {
         ++plays;
-        EXPECT_TRUE(sound.empty());
-        EXPECT_EQ(recorder, nullptr);
+        EXPECT_TRUE(sound.empty()) << "a recording plays nothing";
+        EXPECT_NE(recorder, nullptr);
         return std::unique_ptr<CPlayerLink>();
     };
+    CModalScript::Push(ModalKind::FileDialog, ModalAnswer{IDOK, {folder.File("narration")}});
     bar->PostMessage(WM_COMMAND, ID_FRAME_RECORD_SOUND, 0);
     Pump();
+    EXPECT_EQ(GetScene().GetAudioFile(), folder.File("narration.wav"));
     EXPECT_EQ(plays, 1);
     ASSERT_NE(GetCurrentToolResolved(), nullptr);
     EXPECT_EQ(GetCurrentToolResolved()->GetId(), CAudioTool::kId);
