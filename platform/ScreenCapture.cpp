@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 #include "platform/Sync.h"
 
+#include <QGuiApplication>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,9 @@ thread_local std::unique_ptr<Grabber> t_grabber;
 
 Grabber* ThisThreadGrabber()
 {
+    // Windows the program just hid must be gone from the screen before it is read: Qt's own
+    // connection is flushed and waited for first.
+    if (QGuiApplication::instance() && IsUiThread() && QGuiApplication::platformName() == "xcb") QGuiApplication::sync();
     const std::string name = DisplayName();
     if (t_grabber && t_grabber->name == name) return t_grabber.get();
     t_grabber.reset();
@@ -299,6 +304,8 @@ public:
     PickGrab(Display* d, Window root, unsigned int eventMask) : m_d(d)
     {
         m_cursor = XCreateFontCursor(d, XC_crosshair);
+        // Named, so that a script driving the pick can tell when it holds the pointer.
+        XFixesSetCursorName(d, m_cursor, "vexaloom-pick");
         m_pointer = XGrabPointer(d, root, False, eventMask, GrabModeAsync, GrabModeAsync, None, m_cursor, CurrentTime) == GrabSuccess;
         m_keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     }

@@ -15,6 +15,9 @@ class CEvent;
 // An X window as the capture calls name it (the client window the user picked).
 using CAPTUREWND = unsigned long;
 
+// Capture needs no switch of the system's security here: always 1 (may go on).
+inline int CheckUacForCapture() { return 1; }
+
 // True when an X display can be reached (the capture commands are greyed otherwise).
 bool CaptureDisplayAvailable();
 // Closes this thread's connection to the display (tests, before their server goes away).

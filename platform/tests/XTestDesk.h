@@ -38,6 +38,12 @@ public:
         if (!m_d) return skip = "no connection to Xvfb", false;
         return true;
     }
+    // Uses the server DISPLAY names (started by a parent test).
+    bool Attach()
+    {
+        m_d = XOpenDisplay(nullptr);
+        return m_d != nullptr;
+    }
     Display* display() const { return m_d; }
 
     // The pattern a window shows at its own pixel (x, y); seed tells patterns apart.
@@ -60,7 +66,8 @@ public:
         XSync(m_d, False);
         return window;
     }
-    void SetPattern(Window window, int w, int h, int seed)
+    void SetPattern(Window window, int w, int h, int seed) { SetPatternOn(m_d, window, w, h, seed); }
+    static void SetPatternOn(Display* m_d, Window window, int w, int h, int seed)
     {
         const int screen = DefaultScreen(m_d);
         const Pixmap pixmap = XCreatePixmap(m_d, window, w, h, DefaultDepth(m_d, screen));
@@ -80,25 +87,21 @@ public:
         XSync(m_d, False);
     }
 
-    // Runs the user's part on a thread of its own once a pick holds the pointer (its crosshair
-    // replaced the pointer's picture), while the pick blocks the calling thread.
+    // Runs the user's part on a thread of its own once a pick holds the pointer (its named
+    // crosshair is the pointer's picture), while the pick blocks the calling thread.
     class User {
     public:
         explicit User(std::function<void(Display*)> act)
         {
-            // The pointer's picture before the pick starts, read here, before the caller goes on.
             Display* d = XOpenDisplay(nullptr);
             if (!d) return;
-            XFixesCursorImage* before = XFixesGetCursorImage(d);
-            const unsigned long serial = before ? before->cursor_serial : 0;
-            if (before) XFree(before);
-            m_thread = std::thread([act, d, serial] {
+            m_thread = std::thread([act, d] {
                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                 while (std::chrono::steady_clock::now() < end) {
                     XFixesCursorImage* now = XFixesGetCursorImage(d);
-                    const bool changed = now && now->cursor_serial != serial;
+                    const bool picking = now && now->name && std::string(now->name) == "vexaloom-pick";
                     if (now) XFree(now);
-                    if (changed) break;
+                    if (picking) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
                 act(d);
