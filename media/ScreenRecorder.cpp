@@ -31,7 +31,7 @@ CGraphObj* PainterFromPicture(HBITMAP bitmap, CGraphObj* last, int delay)
 
 // The tick is set, not pulsed: a pulse that comes while the thread is still taking the last
 // picture would be lost, and a busy machine would then skip most ticks. The auto-reset event
-// keeps one tick at most, so pictures still come no faster than the interval.
+// keeps one tick at most, and the thread holds the interval since its last picture.
 void SetTimerEvent(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::uintptr_t)
 {
     reinterpret_cast<CEvent*>(user)->SetEvent();
@@ -97,7 +97,15 @@ DWORD CScreenRecorder::CaptureThread()
         CSyncObject* objects[2] = {m_stop.get(), what};
         return what && WaitForMultipleObjects(2, objects, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
     };
+    const ULONGLONG spacing = static_cast<ULONGLONG>(m_interval) * 10;
+    ULONGLONG lastTaken = 0;
+    bool taken = false;
     while (waitFor(m_free.get()) && waitFor(m_change) && waitFor(&tick)) {
+        // A tick kept while the last picture was late would come early: hold the interval.
+        const ULONGLONG since = GetTickCount64() - lastTaken;
+        if (taken && since < spacing && m_stop->Lock(static_cast<DWORD>(spacing - since))) break;
+        lastTaken = GetTickCount64();
+        taken = true;
         Slot& slot = m_slots[static_cast<size_t>(m_write)];
         slot.bitmap = TakePicture();
         slot.tick = GetTickCount64();

@@ -163,7 +163,7 @@ TEST_F(ScreenRecorderTest, IntervalFiveKeepsPicturesFiftyMillisecondsApart)
     ASSERT_TRUE(PollUntil([&] { return frames.made.size() >= 8; }));
     recorder.Stop();
     const auto ticks = screen.GrabTicks();
-    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 45u) << i;
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 50u) << i;
     for (size_t i = 1; i < frames.made.size(); ++i) EXPECT_GE(frames.made[i].delay, 4) << i;
 }
 

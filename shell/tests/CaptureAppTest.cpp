@@ -17,6 +17,9 @@
 #include "shell/ScreenRecording.h"
 #include "shell/tests/ProgramRun.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include "platform/tests/XTestDesk.h"
@@ -286,6 +289,14 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
     EXPECT_TRUE(GetNotifyIconTip(frame->GetSafeHwnd(), kRecordTrayIcon, &tip));
     EXPECT_EQ(tip, "Vexaloom - Record Dynamic Screen");
     EXPECT_FALSE(desk.F9Free());
+    // The screen as the user sees it now: the program gone, the icon's stand-in at the top left.
+    if (const char* shot = std::getenv("VEXALOOM_CAPTURE_SHOT")) {
+        HBITMAP screen = CaptureDesktopBmp(TRUE, 0);
+        QImage image(1280, 1024, QImage::Format_ARGB32);
+        CBitmap::FromHandle(screen)->GetBitmapBits(1280 * 1024 * 4, image.bits());
+        DeleteObject(screen);
+        image.save(QString::fromStdString(shot));
+    }
 
     // A recording of the pattern window, interval 5, changed five times 100 ms apart and
     // stopped with F9 pressed on the desktop.
@@ -337,7 +348,7 @@ TEST_F(CaptureAppTest, OnXvfb)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const pid_t child = Spawn({self, "--gtest_filter=CaptureOnXvfb.*"},
                               {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path(),
-                               "VEXALOOM_CAPTURE_CHILD=1"},
+                               "VEXALOOM_CAPTURE_CHILD=1", "VEXALOOM_CAPTURE_SHOT=" + folder.File("record-state.png")},
                               folder.File("out.txt"), folder.File("err.txt"));
     ASSERT_GT(child, 0);
     const int code = WaitFor(child, 120000);
@@ -349,6 +360,8 @@ TEST_F(CaptureAppTest, OnXvfb)
     const std::string out = text(folder.File("out.txt"));
     EXPECT_EQ(code, 0) << out << text(folder.File("err.txt"));
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(folder.File("record-state.png"), keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
