@@ -34,18 +34,9 @@ Picture Take(HBITMAP bitmap)
     return p;
 }
 
-// How many pixels of the picture, placed at (left, top) on the screen, differ from the pattern
-// window at (wx, wy, ww, wh) where the two overlap.
 int PatternMisses(const Picture& p, int left, int top, int wx, int wy, int ww, int wh, int seed)
 {
-    int misses = 0;
-    for (int y = 0; y < wh; ++y)
-        for (int x = 0; x < ww; ++x) {
-            const int px = wx + x - left, py = wy + y - top;
-            if (px < 0 || py < 0 || px >= p.w || py >= p.h) continue;
-            if (p.At(px, py) != (0xff000000u | XTestDesk::Pattern(x, y, seed))) ++misses;
-        }
-    return misses;
+    return XTestDesk::PatternMisses(p.pixels.data(), p.w, p.h, left, top, wx, wy, ww, wh, seed);
 }
 
 // One server for the suite: the capture calls keep their connection to the display they met.

@@ -53,6 +53,21 @@ public:
                (static_cast<std::uint32_t>((y * 5 + seed * 13) & 0xff) << 8) | static_cast<std::uint32_t>((x ^ y) & 0xff);
     }
 
+    // How many pixels of a picture (pw x ph, 0xAARRGGBB), taken at (left, top) on the screen,
+    // differ from the pattern window at (wx, wy, ww, wh) where the two overlap.
+    static int PatternMisses(const std::uint32_t* pixels, int pw, int ph, int left, int top, int wx, int wy, int ww,
+                             int wh, int seed)
+    {
+        int misses = 0;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) {
+                const int px = wx + x - left, py = wy + y - top;
+                if (px < 0 || py < 0 || px >= pw || py >= ph) continue;
+                if (pixels[static_cast<size_t>(py) * pw + px] != (0xff000000u | Pattern(x, y, seed))) ++misses;
+            }
+        return misses;
+    }
+
     // An undecorated window at (x, y) painted by the server itself (a background pixmap), so that
     // it shows its pattern again after anything covered it, with no client painting.
     Window ShowPattern(int x, int y, int w, int h, int seed)

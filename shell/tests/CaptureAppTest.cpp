@@ -196,14 +196,7 @@ Picture PictureOf(CGraphObj* obj)
 }
 int PatternMisses(const Picture& p, int left, int top, int wx, int wy, int ww, int wh, int seed)
 {
-    int misses = 0;
-    for (int y = 0; y < wh; ++y)
-        for (int x = 0; x < ww; ++x) {
-            const int px = wx + x - left, py = wy + y - top;
-            if (px < 0 || py < 0 || px >= p.w || py >= p.h) continue;
-            if (p.pixels[static_cast<size_t>(py) * p.w + px] != (0xff000000u | XTestDesk::Pattern(x, y, seed))) ++misses;
-        }
-    return misses;
+    return XTestDesk::PatternMisses(p.pixels, p.w, p.h, left, top, wx, wy, ww, wh, seed);
 }
 
 struct CaptureOnXvfb : CaptureAppTest {
