@@ -10,8 +10,11 @@
 #include <QPixmap>
 #include <QIcon>
 #include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWidget>
 
 #include <cstring>
 #include <map>
@@ -108,8 +111,45 @@ bool OpenWithDesktop(const std::string& fileOrUrl)
 
 namespace {
 
+void Report(HWND hwnd, UINT id, int kind);
+
+// Where the desktop has no notification area (many X sessions, Xvfb) a hidden program could not
+// be reached again: a small frameless window that stays on top shows the icon instead and
+// reports its clicks as the tray would.
+class TrayStandIn : public QWidget {
+public:
+    TrayStandIn(HWND hwnd, UINT id) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_hwnd(hwnd), m_id(id)
+    {
+        setFixedSize(24, 24);
+        move(0, 0);
+    }
+    QIcon icon;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        icon.paint(&painter, rect().adjusted(4, 4, -4, -4));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::RightButton) Report(m_hwnd, m_id, 2);
+        if (e->button() == Qt::LeftButton) Report(m_hwnd, m_id, 0);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) Report(m_hwnd, m_id, 1);
+    }
+
+private:
+    HWND m_hwnd;
+    UINT m_id;
+};
+
 struct TrayEntry {
     std::unique_ptr<QSystemTrayIcon> icon;
+    std::unique_ptr<TrayStandIn> standIn;
     UINT callbackMessage = 0;
     std::string tip;
 };
@@ -178,7 +218,12 @@ BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data)
         entry.tip.assign(data->szTip, strnlen(data->szTip, sizeof data->szTip));
         entry.icon->setToolTip(ToQ(entry.tip));
     }
-    // A desktop without a tray simply shows nothing; the program works on without the icon.
+    if (entry.standIn) {
+        entry.standIn->icon = entry.icon->icon();
+        entry.standIn->setWindowTitle(ToQ(entry.tip));
+        entry.standIn->setToolTip(ToQ(entry.tip));
+        entry.standIn->update();
+    }
     if (message == NIM_ADD) {
         if (entry.icon->icon().isNull()) {
             // Without an icon of its own the tray shows the program's.
@@ -190,9 +235,23 @@ BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data)
             }
             entry.icon->setIcon(fallback);
         }
-        entry.icon->show();
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            entry.icon->show();
+        } else {
+            entry.standIn = std::make_unique<TrayStandIn>(data->hWnd, data->uID);
+            entry.standIn->icon = entry.icon->icon();
+            entry.standIn->setWindowTitle(ToQ(entry.tip));
+            entry.standIn->setToolTip(ToQ(entry.tip));
+            entry.standIn->show();
+        }
     }
     return TRUE;
+}
+
+bool IsNotifyIconStandInShown(HWND hwnd, UINT id)
+{
+    auto it = Trays().find({hwnd, id});
+    return it != Trays().end() && it->second.standIn && it->second.standIn->isVisible();
 }
 
 bool GetNotifyIconTip(HWND hwnd, UINT id, std::string* tip)

@@ -58,3 +58,5 @@ BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data);
 // the icon as the desktop reports it (0 click, 1 double click, 2 context click, 3 middle click).
 bool GetNotifyIconTip(HWND hwnd, UINT id, std::string* tip);
 bool ClickNotifyIcon(HWND hwnd, UINT id, int kind);
+// Tests: whether the icon is shown by the stand-in window of a desktop without a tray.
+bool IsNotifyIconStandInShown(HWND hwnd, UINT id);

@@ -189,7 +189,8 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_CANVAS_ACTUAL_SIZE, OnCanvasActualSize)                                    \
     ON_COMMAND(ID_CANVAS_FULL_WINDOW, OnCanvasFullWindow)                                    \
     ON_COMMAND(ID_RECORD_KEY_FRAMES, OnNothing)                                              \
-    ON_COMMAND(ID_RECORD_SCREEN, OnNothing)                                                  \
+    ON_COMMAND(ID_RECORD_SCREEN, OnRecordScreen)                                             \
+    ON_UPDATE_COMMAND_UI(ID_RECORD_SCREEN, OnUpdateCapture)                                  \
     ON_COMMAND(ID_PROJECT_SETUP, OnWaitingCommand)                                           \
     ON_UPDATE_COMMAND_UI(ID_PROJECT_SETUP, OnUpdateWaitingCommand)                           \
     ON_COMMAND(ID_LOAD_SAMPLE, OnWaitingCommand)                                             \
@@ -214,12 +215,12 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VIDEO_OR_FRAMES, OnUpdateWaitingCommand)                  \
     ON_COMMAND(ID_FILE_PRINT_PREVIEW_APP, OnWaitingCommand)                                  \
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW_APP, OnUpdateWaitingCommand)                  \
-    ON_UPDATE_COMMAND_UI(ID_CAPTURE_DESKTOP, OnUpdateWaitingCommand)                         \
-    ON_COMMAND(ID_CAPTURE_DESKTOP, OnWaitingCommand)                                         \
-    ON_UPDATE_COMMAND_UI(ID_CAPTURE_WINDOW, OnUpdateWaitingCommand)                          \
-    ON_COMMAND(ID_CAPTURE_WINDOW, OnWaitingCommand)                                          \
-    ON_UPDATE_COMMAND_UI(ID_CAPTURE_REGION, OnUpdateWaitingCommand)                          \
-    ON_COMMAND(ID_CAPTURE_REGION, OnWaitingCommand)                                          \
+    ON_UPDATE_COMMAND_UI(ID_CAPTURE_DESKTOP, OnUpdateCapture)                                \
+    ON_COMMAND(ID_CAPTURE_DESKTOP, OnCaptureDesktop)                                         \
+    ON_UPDATE_COMMAND_UI(ID_CAPTURE_WINDOW, OnUpdateCapture)                                 \
+    ON_COMMAND(ID_CAPTURE_WINDOW, OnCaptureWindow)                                           \
+    ON_UPDATE_COMMAND_UI(ID_CAPTURE_REGION, OnUpdateCapture)                                 \
+    ON_COMMAND(ID_CAPTURE_REGION, OnCaptureRegion)                                           \
     ON_COMMAND(ID_GRAB_VIDEO_FRAMES, OnWaitingCommand)                                       \
     ON_UPDATE_COMMAND_UI(ID_GRAB_VIDEO_FRAMES, OnUpdateWaitingCommand)                       \
     ON_COMMAND(ID_VOLUME_CONTROL, OnWaitingCommand)                                          \

@@ -1,4 +1,5 @@
 #include "shell/MainFrm.h"
+#include "shell/ScreenRecording.h"
 
 #include "formfx/FormEffectRegistry.h"
 #include "panels/AttributePanel.h"
@@ -48,6 +49,7 @@ constexpr int kImageEffectSubmenu = 6;
 constexpr UINT kPlaceholder = 32854;
 
 const UINT kFileWatchNotify = GetFileWatchNotifyMessage();
+const UINT kRecordStop = CScreenRecording::RecordStopMessage();
 
 void RemovePlaceholder(CMenu* menu)
 {
@@ -126,6 +128,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kExportPackageCommand, OnExportPackage)
     ON_REGISTERED_MESSAGE(kFileWatchNotify, OnFileWatchNotify)
     ON_MESSAGE(WM_INITMENUPOPUP, OnMenuPopup)
+    ON_COMMAND_RANGE(ID_RETURN_MAIN_APP, ID_SELECT_CAPTURE_SOURCE, OnRecordCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RETURN_MAIN_APP, ID_SELECT_CAPTURE_SOURCE, OnUpdateRecordCommand)
+    ON_MESSAGE(kRecordTrayMessage, OnRecordTrayNotify)
+    ON_REGISTERED_MESSAGE(kRecordStop, OnRecordStop)
 END_MESSAGE_MAP()
 
 void CMainFrame::OnExportPackage()
@@ -259,8 +265,45 @@ void CMainFrame::OnClose()
     CFrameWnd::OnClose();
 }
 
+CScreenRecording& CMainFrame::GetScreenRecording()
+{
+    if (!m_pRecording) m_pRecording = std::make_unique<CScreenRecording>(this);
+    return *m_pRecording;
+}
+
+void CMainFrame::OnRecordCommand(UINT id)
+{
+    CScreenRecording& r = GetScreenRecording();
+    switch (id) {
+    case ID_RETURN_MAIN_APP: r.OnReturnMain(); break;
+    case ID_START_CAPTURE: r.OnStartCapture(); break;
+    case ID_STOP_CAPTURE: r.OnStopCapture(); break;
+    case ID_SELECT_CAPTURE_SOURCE: r.OnSelectSource(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::OnUpdateRecordCommand(CCmdUI* ui)
+{
+    GetScreenRecording().OnUpdateCommand(ui);
+}
+
+LRESULT CMainFrame::OnRecordTrayNotify(WPARAM wParam, LPARAM lParam)
+{
+    GetScreenRecording().OnTrayNotify(wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnRecordStop(WPARAM, LPARAM)
+{
+    GetScreenRecording().OnRecordStop();
+    return 0;
+}
+
 void CMainFrame::OnDestroy()
 {
+    // The recording ends with the window: its thread, the F9 grab and the icon go with it.
+    m_pRecording.reset();
     {
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = FALSE;

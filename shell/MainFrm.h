@@ -120,12 +120,23 @@ protected:
     afx_msg void OnExportPackage();
     afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuPopup(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnRecordCommand(UINT id);
+    afx_msg void OnUpdateRecordCommand(CCmdUI* ui);
+    afx_msg LRESULT OnRecordTrayNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordStop(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void BuildMenus();
     void UpdateRecentFileMenu(CMenu* popup);
     void FinishPlayback();
+
+public:
+    // The recording state of F11 (created on first use).
+    class CScreenRecording& GetScreenRecording();
+
+private:
+    std::unique_ptr<class CScreenRecording> m_pRecording;
 
     int m_nVisualStyle = 32769;
     std::unique_ptr<CPlayerLink> m_pPlayer;

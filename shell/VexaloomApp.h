@@ -91,6 +91,10 @@ public:
     CWnd* GetFrameBar() const { return m_pFrameBar; }
     CWnd* GetTimeLineWnd() const { return m_pTimeLineWnd; }
     CWnd* GetNavigator() const { return m_pNavigator; }
+    // Hide the visible main, colour and texture, brush style, navigator and preview windows
+    // for a capture, and show them again.
+    void HideAppWindows();
+    void RestoreAppWindows();
     // Puts the frame bar (owned from now on) into the lower pane of the main splitter; its
     // splitter of frame editor and timeline is its child CPaneSplitterWnd.
     void AttachFrameBar(CWnd* frameBar, CWnd* timeline);
@@ -229,6 +233,12 @@ public:
     afx_msg void OnWaitingCommand() {}
     afx_msg void OnUpdateWaitingCommand(CCmdUI* ui);
     afx_msg void OnNothing() {}
+    // Screen capture (shell/CaptureCommands.cpp): greyed without an X display.
+    afx_msg void OnCaptureDesktop();
+    afx_msg void OnCaptureWindow();
+    afx_msg void OnCaptureRegion();
+    afx_msg void OnRecordScreen();
+    afx_msg void OnUpdateCapture(CCmdUI* ui);
     // Sends Stop (484) to the main window and waits for it.
     void StopPlayback();
     // Whether the focus window is the window or one of its descendants.

@@ -1,0 +1,213 @@
+// Pictures of a private Xvfb screen: the desktop, a clicked window, a dragged region, a given
+// rectangle; the change hook and the grab of F9.
+
+#include "platform/Bitmap.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/XTestDesk.h"
+
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<DWORD> pixels;
+    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
+};
+
+// Takes the bitmap's pixels and deletes it; an empty picture for a null bitmap.
+Picture Take(HBITMAP bitmap)
+{
+    Picture p;
+    if (!bitmap) return p;
+    BITMAP info{};
+    CBitmap::FromHandle(bitmap)->GetBitmap(&info);
+    p.w = info.bmWidth;
+    p.h = info.bmHeight;
+    p.pixels.resize(static_cast<size_t>(p.w) * p.h);
+    CBitmap::FromHandle(bitmap)->GetBitmapBits(static_cast<DWORD>(p.pixels.size() * 4), p.pixels.data());
+    DeleteObject(bitmap);
+    return p;
+}
+
+int PatternMisses(const Picture& p, int left, int top, int wx, int wy, int ww, int wh, int seed)
+{
+    return XTestDesk::PatternMisses(p.pixels.data(), p.w, p.h, left, top, wx, wy, ww, wh, seed);
+}
+
+// One server for the suite: the capture calls keep their connection to the display they met.
+class ScreenCaptureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desk_ = new XTestDesk;
+        if (!desk_->Start(skip_)) {
+            delete desk_;
+            desk_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        CloseCaptureDisplay();
+        delete desk_;
+        desk_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!desk_) GTEST_SKIP() << skip_;
+        pattern = desk_->ShowPattern(kX, kY, kW, kH, 1);
+    }
+    void TearDown() override
+    {
+        SetCaptureSharedMemory(true);
+        if (desk_ && pattern) {
+            XDestroyWindow(desk_->display(), pattern);
+            XSync(desk_->display(), False);
+        }
+    }
+
+    static constexpr int kX = 200, kY = 150, kW = 160, kH = 120;
+    static inline XTestDesk* desk_ = nullptr;
+    static inline std::string skip_;
+    Window pattern = 0;
+};
+
+TEST_F(ScreenCaptureTest, DesktopShowsThePatternWithAndWithoutSharedMemory)
+{
+    ASSERT_TRUE(CaptureDisplayAvailable());
+    for (bool shm : {true, false}) {
+        SCOPED_TRACE(shm ? "XShm" : "XGetImage");
+        SetCaptureSharedMemory(shm);
+        const Picture p = Take(CaptureDesktopBmp(FALSE, 0));
+        ASSERT_EQ(p.w, 1280);
+        ASSERT_EQ(p.h, 1024);
+        EXPECT_EQ(PatternMisses(p, 0, 0, kX, kY, kW, kH, 1), 0);
+    }
+}
+
+TEST_F(ScreenCaptureTest, RectanglesAreClippedToTheScreen)
+{
+    const struct {
+        RECT rect;
+        int w, h;
+    } cases[] = {
+        {{kX + 10, kY + 20, kX + 60, kY + 50}, 50, 30},
+        {{1200, 1000, 1400, 1100}, 80, 24},
+        {{-30, -40, 20, 10}, 20, 10},
+        {{1300, 0, 1400, 10}, 0, 0},
+        {{50, 50, 50, 80}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Picture p = Take(CreateBmp(c.rect, FALSE));
+        EXPECT_EQ(p.w, c.w);
+        EXPECT_EQ(p.h, c.h);
+        if (p.w) {
+            EXPECT_EQ(PatternMisses(p, std::max<int>(0, c.rect.left), std::max<int>(0, c.rect.top), kX, kY, kW, kH, 1), 0);
+        }
+    }
+    const Picture window = Take(CreateBmp(static_cast<CAPTUREWND>(pattern), FALSE));
+    EXPECT_EQ(window.w, kW);
+    EXPECT_EQ(window.h, kH);
+    EXPECT_EQ(PatternMisses(window, kX, kY, kX, kY, kW, kH, 1), 0);
+}
+
+TEST_F(ScreenCaptureTest, ClickedWindowIsTakenEscAndRightButtonGiveNothing)
+{
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Click(d, kX + 30, kY + 30); });
+        const Picture p = Take(CaptureWindowBmp(0));
+        ASSERT_EQ(p.w, kW);
+        ASSERT_EQ(p.h, kH);
+        EXPECT_EQ(PatternMisses(p, kX, kY, kX, kY, kW, kH, 1), 0);
+    }
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Key(d, XK_Escape); });
+        EXPECT_EQ(CaptureWindowBmp(0), nullptr);
+    }
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Click(d, kX + 30, kY + 30, 3); });
+        EXPECT_EQ(RecordWindow(), 0u);
+    }
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Click(d, kX + 5, kY + 5); });
+        EXPECT_EQ(RecordWindow(), static_cast<CAPTUREWND>(pattern));
+    }
+    EXPECT_TRUE(IsCaptureWindow(static_cast<CAPTUREWND>(pattern)));
+    XDestroyWindow(desk_->display(), pattern);
+    XSync(desk_->display(), False);
+    EXPECT_FALSE(IsCaptureWindow(static_cast<CAPTUREWND>(pattern)));
+    EXPECT_EQ(CreateBmp(static_cast<CAPTUREWND>(pattern), FALSE), nullptr);
+    pattern = 0;
+}
+
+TEST_F(ScreenCaptureTest, DraggedRegionIsTakenWithoutItsRubberBand)
+{
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Drag(d, 300, 250, 100, 100); });
+        const Picture p = Take(CaptureRegionBmp(FALSE, 0));
+        ASSERT_EQ(p.w, 200);
+        ASSERT_EQ(p.h, 150);
+        EXPECT_EQ(PatternMisses(p, 100, 100, kX, kY, kW, kH, 1), 0);
+    }
+    {
+        XTestDesk::User user([](Display* d) {
+            XTestDesk::Move(d, 100, 100);
+            XTestDesk::Button(d, 1, true);
+            XTestDesk::Move(d, 200, 200);
+            XTestDesk::Key(d, XK_Escape);
+            XTestDesk::Button(d, 1, false);
+        });
+        RECT r{1, 2, 3, 4};
+        EXPECT_FALSE(PickRecordRegion(&r));
+        EXPECT_EQ(r.right - r.left, 0);
+    }
+    // Nothing of the band is left on the screen.
+    EXPECT_EQ(PatternMisses(Take(CaptureDesktopBmp(FALSE, 0)), 0, 0, kX, kY, kW, kH, 1), 0);
+}
+
+TEST_F(ScreenCaptureTest, CursorFlagDrawsThePointer)
+{
+    XTestDesk::Move(desk_->display(), 600, 500);
+    XSync(desk_->display(), False);
+    const RECT around{560, 460, 640, 540};
+    const Picture plain = Take(CreateBmp(around, FALSE));
+    const Picture withCursor = Take(CreateBmp(around, TRUE));
+    ASSERT_EQ(plain.pixels.size(), withCursor.pixels.size());
+    EXPECT_NE(plain.pixels, withCursor.pixels);
+}
+
+TEST_F(ScreenCaptureTest, ChangeHookReportsAPaintedWindow)
+{
+    SetDynHook();
+    CEvent* changed = GetDynEvent();
+    ASSERT_NE(changed, nullptr);
+    changed->Lock(200);  // whatever came before the hook
+    desk_->SetPattern(pattern, kW, kH, 2);
+    EXPECT_TRUE(changed->Lock(2000));
+    ReleaseDynHook();
+    EXPECT_EQ(GetDynEvent(), nullptr);
+}
+
+TEST_F(ScreenCaptureTest, F9IsHeldOnlyWhileTheHookIsSet)
+{
+    ASSERT_TRUE(desk_->F9Free());
+    ASSERT_TRUE(SetRecordKeyboardHook(nullptr));
+    EXPECT_FALSE(desk_->F9Free());
+    ReleaseRecordKeyboardHook();
+    EXPECT_TRUE(desk_->F9Free());
+
+    // Another program holding F9 already: the hook says so and holds nothing.
+    Display* other = XOpenDisplay(nullptr);
+    const KeyCode f9 = XKeysymToKeycode(other, XK_F9);
+    XGrabKey(other, f9, 0, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    EXPECT_FALSE(SetRecordKeyboardHook(nullptr));
+    XCloseDisplay(other);
+    EXPECT_TRUE(desk_->F9Free());
+}
+
+}  // namespace

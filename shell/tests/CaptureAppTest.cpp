@@ -1,0 +1,360 @@
+// The capture commands and the recording state in the running program: greyed without a display,
+// the recording's loop against a screen of our own, and on a private Xvfb screen the pictures of
+// a known pattern window taken by F6, F7, F8 and a recording stopped with F9.
+
+#include "geometry/ArgbImage.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "platform/Bitmap.h"
+#include "platform/CmdUI.h"
+#include "platform/ModalScript.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Shell.h"
+#include "platform/Sync.h"
+#include "shell/MainFrm.h"
+#include "shell/ScreenRecording.h"
+#include "shell/tests/ProgramRun.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/XTestDesk.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class FakeScreen : public ICaptureSource {
+public:
+    std::atomic<DWORD> shows{1};
+    std::atomic<int> hooks{0}, mostHooks{0};
+    HBITMAP CreateBmp(CAPTUREWND, BOOL) override { return Grab(); }
+    HBITMAP CreateBmp(const RECT&, BOOL) override { return Grab(); }
+    HBITMAP Desktop(BOOL) override { return Grab(); }
+    void SetDynHook() override { mostHooks = std::max(mostHooks.load(), ++hooks); }
+    CEvent* GetDynEvent() override { return &m_change; }
+    void ReleaseDynHook() override { --hooks; }
+
+private:
+    HBITMAP Grab()
+    {
+        const DWORD p = shows;
+        const DWORD pixels[4] = {p, p, p, p};
+        return CreateCaptureBitmap(2, 2, pixels);
+    }
+    CEvent m_change{true, true};  // always changed
+};
+
+int ThreadCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+struct CaptureAppTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override
+    {
+        SetCaptureSource(nullptr);
+        StopProgram(app);
+    }
+    void Start()
+    {
+        CopyShippedFiles(folder);
+        ASSERT_TRUE(StartProgram(app));
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+    int Objects() { return GetScene().GetObjectCount(); }
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : CModalScript::Records(ModalKind::MessageBox)) texts.push_back(r.text);
+        return texts;
+    }
+};
+
+TEST_F(CaptureAppTest, WithoutADisplayTheCommandsAreGreyAndDoNothing)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    Start();
+    for (UINT id : {ID_CAPTURE_DESKTOP, ID_CAPTURE_WINDOW, ID_CAPTURE_REGION, ID_RECORD_SCREEN}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        const int before = Objects();
+        Command(id);
+        EXPECT_EQ(Objects(), before) << id;
+    }
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_FALSE(frame->GetScreenRecording().InRecordState());
+    if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST_F(CaptureAppTest, StartCaptureChecksTheSourceAndF9StopsTheRecording)
+{
+    Start();
+    FakeScreen screen;
+    SetCaptureSource(&screen);
+    CScreenRecording& recording = frame->GetScreenRecording();
+    const struct {
+        RECT region;
+        bool accepted;
+    } cases[] = {{{0, 0, 0, 0}, false}, {{10, 10, 11, 11}, false}, {{10, 10, 12, 11}, true}, {{10, 10, 11, 12}, true}};
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        recording.SetSource(2, c.region, 0, 1);
+        const int before = Objects();
+        // Queued before the loop starts: the loop takes them while it records. A double click
+        // on the icon during the capture starts no second one; F9 stops it.
+        std::thread user;
+        if (c.accepted) {
+            frame->PostMessage(kRecordTrayMessage, kRecordTrayIcon, WM_LBUTTONDBLCLK);
+            const HWND hwnd = frame->GetSafeHwnd();
+            user = std::thread([hwnd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                PostMessage(hwnd, CScreenRecording::RecordStopMessage(), 0, 0);
+            });
+        }
+        Command(ID_START_CAPTURE);
+        if (user.joinable()) user.join();
+        EXPECT_FALSE(recording.IsRecording());
+        const std::vector<std::string> boxes = Boxes();
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(Objects(), before + 1);
+            EXPECT_EQ(screen.mostHooks, 1);
+            EXPECT_TRUE(recording.GetRecorder()->IsStopped());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], "Please First Select Record Source!");
+            EXPECT_EQ(Objects(), before);
+        }
+        PumpWaitingMessages();
+    }
+    EXPECT_EQ(screen.hooks, 0);
+}
+
+TEST_F(CaptureAppTest, ClosingTheWindowDuringARecordingEndsItsThread)
+{
+    Start();
+    FakeScreen screen;
+    SetCaptureSource(&screen);
+    const int threads = ThreadCount();
+    CScreenRecording& recording = frame->GetScreenRecording();
+    recording.SetSource(0, RECT{}, 0, 1);
+    frame->PostMessage(WM_CLOSE, 0, 0);
+    frame->SendMessage(WM_COMMAND, ID_START_CAPTURE, 0);
+    MSG close;
+    EXPECT_TRUE(PeekMessage(&close, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));  // still queued for the program
+    // The loop left for the close: the recorder is gone, with its thread.
+    EXPECT_FALSE(recording.IsRecording());
+    EXPECT_EQ(recording.GetRecorder(), nullptr);
+    EXPECT_EQ(screen.hooks, 0);
+    EXPECT_LE(ThreadCount(), threads);
+    EXPECT_GE(Objects(), 1);
+}
+
+// ---- on a private Xvfb screen ---------------------------------------------------------------
+
+struct Picture {
+    int w = 0, h = 0;
+    const DWORD* pixels = nullptr;
+};
+Picture PictureOf(CGraphObj* obj)
+{
+    const CArgbImage* image = obj ? obj->GetImage() : nullptr;
+    if (!image) return {};
+    return {image->Width(), image->Height(), image->pixels};
+}
+int PatternMisses(const Picture& p, int left, int top, int wx, int wy, int ww, int wh, int seed)
+{
+    return XTestDesk::PatternMisses(p.pixels, p.w, p.h, left, top, wx, wy, ww, wh, seed);
+}
+
+struct CaptureOnXvfb : CaptureAppTest {
+    static constexpr int kX = 700, kY = 500, kW = 120, kH = 90;
+    void SetUp() override
+    {
+        if (!std::getenv("VEXALOOM_CAPTURE_CHILD")) GTEST_SKIP() << "run by CaptureAppTest.OnXvfb";
+        CaptureAppTest::SetUp();
+    }
+    CGraphObj* Last() { return Objects() ? GetScene().GetObjectAt(Objects() - 1) : nullptr; }
+};
+
+TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
+{
+    XTestDesk desk;
+    ASSERT_TRUE(desk.Attach());
+    Start();
+    frame->ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 200);
+    const Window pattern = desk.ShowPattern(kX, kY, kW, kH, 1);
+
+    // F6: the whole screen, the pattern in it, the program's windows out of it and back.
+    CWnd* navigator = app->GetNavigator();
+    if (navigator && navigator->GetSafeHwnd()) navigator->ShowWindow(SW_HIDE);
+    int before = Objects();
+    Command(ID_CAPTURE_DESKTOP);
+    ASSERT_EQ(Objects(), before + 1);
+    Picture shot = PictureOf(Last());
+    EXPECT_EQ(shot.w, 1280);
+    EXPECT_EQ(shot.h, 1024);
+    EXPECT_EQ(PatternMisses(shot, 0, 0, kX, kY, kW, kH, 1), 0);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    if (navigator && navigator->GetSafeHwnd()) {
+        EXPECT_FALSE(navigator->IsWindowVisible());
+    }
+    {
+        // Where the main window's menu bar is, the picture shows what lies under it.
+        CRect r;
+        frame->GetWindowRect(&r);
+        const int cx = std::clamp<int>(r.left + 8, 0, 1279), cy = std::clamp<int>(r.top + 8, 0, 1023);
+        HBITMAP now = CreateBmp(RECT{cx, cy, cx + 1, cy + 1}, FALSE);
+        DWORD seen = 0;
+        CBitmap::FromHandle(now)->GetBitmapBits(4, &seen);
+        DeleteObject(now);
+        EXPECT_NE(shot.pixels[static_cast<size_t>(cy) * 1280 + cx], seen);
+    }
+
+    // F8: a dragged region; Esc gives nothing.
+    before = Objects();
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Drag(d, 100, 100, 300, 250); });
+        Command(ID_CAPTURE_REGION);
+    }
+    ASSERT_EQ(Objects(), before + 1);
+    EXPECT_EQ(PictureOf(Last()).w, 200);
+    EXPECT_EQ(PictureOf(Last()).h, 150);
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Key(d, XK_Escape); });
+        Command(ID_CAPTURE_REGION);
+    }
+    EXPECT_EQ(Objects(), before + 1);
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    // F7: the clicked window.
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Click(d, kX + 10, kY + 10); });
+        Command(ID_CAPTURE_WINDOW);
+    }
+    ASSERT_EQ(Objects(), before + 2);
+    shot = PictureOf(Last());
+    EXPECT_EQ(shot.w, kW);
+    EXPECT_EQ(shot.h, kH);
+    EXPECT_EQ(PatternMisses(shot, kX, kY, kX, kY, kW, kH, 1), 0);
+
+    // F11: the windows go, the icon's stand-in comes, F9 is ours.
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(ID_RECORD_SCREEN);
+    CScreenRecording& recording = frame->GetScreenRecording();
+    ASSERT_TRUE(recording.InRecordState());
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_TRUE(IsNotifyIconStandInShown(frame->GetSafeHwnd(), kRecordTrayIcon));
+    std::string tip;
+    EXPECT_TRUE(GetNotifyIconTip(frame->GetSafeHwnd(), kRecordTrayIcon, &tip));
+    EXPECT_EQ(tip, "Vexaloom - Record Dynamic Screen");
+    EXPECT_FALSE(desk.F9Free());
+    // The screen as the user sees it now: the program gone, the icon's stand-in at the top left.
+    if (const char* shot = std::getenv("VEXALOOM_CAPTURE_SHOT")) {
+        HBITMAP screen = CaptureDesktopBmp(TRUE, 0);
+        QImage image(1280, 1024, QImage::Format_ARGB32);
+        CBitmap::FromHandle(screen)->GetBitmapBits(1280 * 1024 * 4, image.bits());
+        DeleteObject(screen);
+        image.save(QString::fromStdString(shot));
+    }
+
+    // A recording of the pattern window, interval 5, changed five times 100 ms apart and
+    // stopped with F9 pressed on the desktop.
+    recording.SetSource(2, RECT{kX, kY, kX + kW, kY + kH}, 0, 5);
+    XTestDesk::Move(desk.display(), 5, 1000);  // the pointer's picture is recorded too: out of the way
+    XSync(desk.display(), False);
+    before = Objects();
+    std::thread painter([&] {
+        Display* d = XOpenDisplay(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int seed = 2; seed <= 6; ++seed) {
+            desk.SetPatternOn(d, pattern, kW, kH, seed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XTestDesk::Key(d, XK_F9);
+        XCloseDisplay(d);
+    });
+    Command(ID_START_CAPTURE);
+    painter.join();
+    EXPECT_FALSE(recording.IsRecording());
+    EXPECT_EQ(Objects(), before + 6);  // the first picture and one per change
+    CFrameList& frames = *GetScene().GetFrameList();
+    if (Objects() == before + 6) {
+        const int first = GetScene().GetObjectAt(before)->GetStartFrame();
+        EXPECT_EQ(frames.GetAt(first)->GetInfo().delay, 30);
+        for (int i = 2; i < 6; ++i) EXPECT_NEAR(frames.GetAt(first + i)->GetInfo().delay, 10, 6) << i;  // changes 100 ms apart, ticks every 50 ms
+        EXPECT_EQ(PatternMisses(PictureOf(Last()), kX, kY, kX, kY, kW, kH, 6), 0);
+    }
+
+    // A context click opens the menu; Return brings the windows back and lets F9 go.
+    CModalScript::Push(ModalKind::PopupMenu, ID_RETURN_MAIN_APP);
+    EXPECT_TRUE(ClickNotifyIcon(frame->GetSafeHwnd(), kRecordTrayIcon, 2));
+    PumpUntil([&] { return !recording.InRecordState(); }, 2000);
+    ASSERT_FALSE(recording.InRecordState());
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_TRUE(desk.F9Free());
+    const auto menus = CModalScript::Records(ModalKind::PopupMenu);
+    ASSERT_FALSE(menus.empty());
+    EXPECT_NE(menus.back().text.find("Return Main Applicatin"), std::string::npos);
+}
+
+TEST_F(CaptureAppTest, OnXvfb)
+{
+    using namespace child_process;
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    if (!server.Start(440, "1280x1024x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t child = Spawn({self, "--gtest_filter=CaptureOnXvfb.*"},
+                              {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path(),
+                               "VEXALOOM_CAPTURE_CHILD=1", "VEXALOOM_CAPTURE_SHOT=" + folder.File("record-state.png")},
+                              folder.File("out.txt"), folder.File("err.txt"));
+    ASSERT_GT(child, 0);
+    const int code = WaitFor(child, 120000);
+    server.Stop();
+    auto text = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string out = text(folder.File("out.txt"));
+    EXPECT_EQ(code, 0) << out << text(folder.File("err.txt"));
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(folder.File("record-state.png"), keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
