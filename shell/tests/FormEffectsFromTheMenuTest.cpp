@@ -700,6 +700,13 @@ TEST_F(FormEffectsFromTheMenuTest, ParticlesStreamFromAStarIntoTheGifAndComeBack
     ASSERT_EQ(s.GetFrameList()->GetCount(), 21);
     auto* page = dynamic_cast<CParticleDlg*>(effect->GetSettingsDialog());
     ASSERT_NE(page, nullptr);
+    {
+        // The page's last control lies inside the Tool bar, where the user can reach it.
+        CRect panel, last;
+        GetAttributePanel()->GetWindowRect(&panel);
+        page->GetDlgItem(CParticleDlg::kHideObject)->GetWindowRect(&last);
+        EXPECT_LE(last.bottom, panel.bottom) << "the page runs " << last.bottom - panel.bottom << " pixels below the Tool bar";
+    }
     CTreeCtrl& tree = page->Tree();
     const auto child = [&](HTREEITEM parent, const std::string& text) {
         for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
