@@ -2150,6 +2150,16 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(125); !skip.empty()) GTEST_SKIP() << skip;
+    // The program's own folder (the resources beside it) as it was: the run must write nothing there.
+    const auto listing = [] {
+        std::string all;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Texture", ec))
+            all += f.path().filename().string() + ":" + std::to_string(f.file_size(ec)) + ":" +
+                   std::to_string(f.last_write_time(ec).time_since_epoch().count()) + "\n";
+        return all;
+    };
+    const std::string shipped = listing();
     StripedPictureDesk d;
     StartWithStripedPictureSelected(desk, folder, d);
     if (HasFatalFailure()) return;
@@ -2208,6 +2218,9 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     }));
     EXPECT_EQ(presetId, 10);
     EXPECT_EQ(cycle, 100);
+    // The preset left behind kept its settings in the user's folder, and only there.
+    EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Texture/Heavy fire sparkles.dat"));
+    EXPECT_EQ(listing(), shipped);
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------
