@@ -19,10 +19,5 @@ std::unique_ptr<CEffectSettingsDlg> CNoFormEffect::CreateSettingsDialog(CWnd* pa
 std::unique_ptr<CMesh> CNoFormEffect::CreateMesh()
 {
     m_mesh.reset();
-    auto mesh = std::make_unique<CRectMesh>();
-    mesh->SetRect(static_cast<float>(m_rect.left), static_cast<float>(m_rect.top), static_cast<float>(m_rect.right),
-                  static_cast<float>(m_rect.bottom));
-    mesh->SetRanges(m_uMin, m_uMax, m_vMin, m_vMax);
-    mesh->Build();
-    return mesh;
+    return CRectMesh::Over(m_rect, m_uMin, m_uMax, m_vMin, m_vMax);
 }

@@ -31,9 +31,19 @@ void ProbeNonPowerOfTwo()
     if (g_nonPowerOfTwo >= 0) return;
     while (glGetError() != GL_NO_ERROR) {
     }
+    // The probe goes into a texture of its own: uploaded into whatever is bound, it would leave
+    // its transparent 33 x 33 image in that texture (in a fresh context the default texture 0,
+    // which then turns every later untextured quad drawn with texturing on into nothing).
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     std::vector<DWORD> probe(33 * 33, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, 33, 33, 0, GL_BGRA, GL_UNSIGNED_BYTE, probe.data());
     g_nonPowerOfTwo = glGetError() == GL_NO_ERROR ? 1 : 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glDeleteTextures(1, &texture);
 }
 
 bool IsEmpty(const RECT& r)

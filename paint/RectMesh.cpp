@@ -34,3 +34,13 @@ int CRectMesh::Build()
     SetData(std::move(vertices), 4, std::move(triangles), 2);
     return 1;
 }
+
+std::unique_ptr<CRectMesh> CRectMesh::Over(const RECT& rect, float uMin, float uMax, float vMin, float vMax)
+{
+    auto mesh = std::make_unique<CRectMesh>();
+    mesh->SetRect(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
+                  static_cast<float>(rect.bottom));
+    mesh->SetRanges(uMin, uMax, vMin, vMax);
+    mesh->Build();
+    return mesh;
+}

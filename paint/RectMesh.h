@@ -5,6 +5,8 @@
 
 #include "geometry/Mesh2D.h"
 
+#include <memory>
+
 class CRectMesh : public CMesh2D {
 public:
     CRectMesh() = default;
@@ -14,6 +16,9 @@ public:
     // Four corners (left-top, left-bottom, right-bottom, right-top) and the triangles (0, 1, 2)
     // and (2, 3, 0).
     int Build() override;
+    // A built mesh over an image rectangle with its texture ranges: the plain textured quad of
+    // the effects that draw the object flat.
+    static std::unique_ptr<CRectMesh> Over(const RECT& rect, float uMin, float uMax, float vMin, float vMax);
 
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
     float u0 = 0.0f, u1 = 1.0f;

@@ -255,8 +255,15 @@ TEST_F(GLTextureTest, TheFirstUploadAsksTheDriverAboutAnySize)
     SetNonPowerOfTwoFlag(-1);
     CGLTexture texture;
     const std::vector<DWORD> image = Solid(3, 3, 0xFF000000);
+    // Asking the driver leaves the texture bound before untouched: here the default texture,
+    // which must keep no image.
+    glBindTexture(GL_TEXTURE_2D, 0);
     texture.Upload(image.data(), 0, 0, 3, 3, false);
     EXPECT_EQ(GetNonPowerOfTwoFlag(), 1); // Mesa takes any size
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 0);
     // Even then a smooth texture is padded (its mipmaps want powers of two); a sharp one is not.
     texture.Upload(image.data(), 0, 0, 3, 3, true);
     EXPECT_EQ(texture.GetSize().cx, 4);

@@ -11,6 +11,7 @@
 #include "formfx/TwirlEffect.h"
 #include "formfx/WaterWobbleForm.h"
 #include "fx3d/FireEffect.h"
+#include "fx3d/ParticleEffect.h"
 #include "fx3d/TileEffect.h"
 #include "gif/tests/GifTestUtil.h"
 #include "imagefx/ColorWipeEffect.h"
@@ -23,14 +24,19 @@
 #include "model/Key.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
+#include "model/Star.h"
 #include "geometry/ValueControl.h"
 #include "panels/AttributePanel.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
+#include "panels/CurverCtrl.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/ParticleDlg.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/Button.h"
+#include "platform/ComboBox.h"
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
@@ -653,6 +659,118 @@ TEST_F(FormEffectsFromTheMenuTest, FireAndTheBlursAreSpecialEffectsThatExportBur
     }
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("blur.gif")), plainFrames, 17, {3, 5, 8, 11, 13});
+}
+
+// A star with Particle from the menu, its stay 20; in the page "Fire work", its second emitter's
+// "Number" raised in the curve editor, the shape "Firgure" and "Progress" 50. giflib reads sprites
+// beside the star in every frame, each frame unlike the one before; saved and opened again, the
+// project keeps all of it and exports the same way.
+TEST_F(FormEffectsFromTheMenuTest, ParticlesStreamFromAStarIntoTheGifAndComeBackWithTheProject)
+{
+    Start();
+    CScene& s = GetScene();
+    s.SetCanvasSize(golden::kCanvasWidth, golden::kCanvasHeight);
+    s.GetProjectSet().outputWidth = golden::kCanvasWidth;
+    s.GetProjectSet().outputHeight = golden::kCanvasHeight;
+    s.GetFrameList()->SetFrameCount(1, 0, 0);
+    auto made = std::make_unique<CStar>();
+    made->SetRadius(40.0f);
+    made->SetShape(0.5f, 5, 0.0f, 0.0f, 1);
+    made->TransformField().position = CFPoint(golden::kCanvasWidth / 2.0f, golden::kCanvasHeight / 2.0f);
+    made->SetFrameRange(0, 1);
+    made->SetFrame(0, 1);
+    CStar* star = made.get();
+    s.AddObject(std::move(made));
+    star->SetSelected(1);
+    s.SetFrameRange(0, 1);
+    const std::vector<std::vector<DWORD>> plain = Export(folder.File("star.gif"));
+    ASSERT_EQ(plain.size(), 1u);
+    // Pixels off the star (where the plain export shows the background) that differ from it.
+    const auto beside = [&](const std::vector<DWORD>& f) {
+        int n = 0;
+        for (size_t k = 0; k < f.size() && k < plain[0].size(); ++k)
+            n += (plain[0][k] & 0xFFFFFF) == (plain[0][0] & 0xFFFFFF) && (f[k] & 0xFFFFFF) != (plain[0][k] & 0xFFFFFF);
+        return n;
+    };
+
+    Choose(kParticleEffectId, 0, 20, 0);
+    auto* effect = dynamic_cast<CParticleEffect*>(star->GetFormEffect());
+    ASSERT_NE(effect, nullptr);
+    effect->Random().Seed(7);
+    ASSERT_EQ(s.GetFrameList()->GetCount(), 21);
+    auto* page = dynamic_cast<CParticleDlg*>(effect->GetSettingsDialog());
+    ASSERT_NE(page, nullptr);
+    {
+        // The page's last control lies inside the Tool bar, where the user can reach it.
+        CRect panel, last;
+        GetAttributePanel()->GetWindowRect(&panel);
+        page->GetDlgItem(CParticleDlg::kHideObject)->GetWindowRect(&last);
+        EXPECT_LE(last.bottom, panel.bottom) << "the page runs " << last.bottom - panel.bottom << " pixels below the Tool bar";
+    }
+    CTreeCtrl& tree = page->Tree();
+    const auto child = [&](HTREEITEM parent, const std::string& text) {
+        for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+            if (tree.GetItemText(i) == text) return i;
+        return static_cast<HTREEITEM>(nullptr);
+    };
+    HTREEITEM fireWork = child(nullptr, "Fire work");
+    ASSERT_NE(fireWork, nullptr);
+    tree.SelectItem(fireWork);
+    PumpWaitingMessages();
+    ASSERT_EQ(effect->GetPreset()->GetId(), 10);
+    HTREEITEM number = child(child(fireWork, "Paticle 1"), "Number");
+    ASSERT_NE(number, nullptr);
+    tree.SelectItem(number);
+    PumpWaitingMessages();
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(page->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetWindowText(), "Number");
+    CGraphTable table = editor->Table();
+    ASSERT_GT(table.Points().GetSize(), 0);
+    const float raised = table.Points()[0].y + 30.0f;
+    table.Points()[0].y = raised;
+    editor->SetTable(table);
+    NMHDR changed{editor->GetSafeHwnd(), static_cast<UINT_PTR>(CParticleDlg::kCurveEditor), CVN_CHANGED};
+    page->SendMessage(WM_NOTIFY, CParticleDlg::kCurveEditor, reinterpret_cast<LPARAM>(&changed));
+    auto* shape = dynamic_cast<CComboBox*>(page->GetDlgItem(CParticleDlg::kShape));
+    ASSERT_NE(shape, nullptr);
+    shape->SetCurSel(shape->FindStringExact(-1, "Firgure"));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CParticleDlg::kShape, CBN_SELCHANGE), reinterpret_cast<LPARAM>(shape->GetSafeHwnd()));
+    auto* progress = dynamic_cast<CEditCtrl*>(page->GetDlgItem(CParticleDlg::kProgress));
+    ASSERT_NE(progress, nullptr);
+    progress->SetValue(50);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CParticleDlg::kProgress, CCN_CHANGE), 0);
+    PumpWaitingMessages();
+    const auto expectSettings = [&](CParticleEffect& e) {
+        EXPECT_EQ(e.GetPreset()->GetId(), 10);
+        EXPECT_EQ(e.System().shape, kShapeFigure);
+        EXPECT_EQ(e.cycleLength, 50);
+        EXPECT_EQ(e.GetPreset()->emitters[1]->Curve(kCurveNumber).table.Points()[0].y, raised);
+    };
+    expectSettings(*effect);
+
+    // Every frame from the second on streams sprites off the star and differs from the one before.
+    const auto expectStreaming = [&](const std::vector<std::vector<DWORD>>& frames) {
+        ASSERT_EQ(frames.size(), 21u);
+        for (size_t i = 1; i < frames.size(); ++i) {
+            EXPECT_GT(beside(frames[i]), 20) << "frame " << i;
+            EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i;
+        }
+    };
+    expectStreaming(Export(folder.File("particles.gif")));
+
+    const std::string project = folder.File("particles.anb");
+    SendCommandWithFile(frame, ID_FILE_SAVE_AS, project);
+    ASSERT_TRUE(std::filesystem::exists(project));
+    EmptyTheStartingProject();
+    s.SetModifiedFlag(FALSE);
+    SendCommandWithFile(frame, ID_FILE_OPEN, project);
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    auto* reopened = dynamic_cast<CParticleEffect*>(s.GetObjectAt(0)->GetFormEffect());
+    ASSERT_NE(reopened, nullptr);
+    expectSettings(*reopened);
+    reopened->Random().Seed(7);
+    expectStreaming(Export(folder.File("reopened.gif")));
 }
 
 TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders)

@@ -7,6 +7,7 @@
 // There is no window manager: windows are moved and resized through the X server as a window
 // manager would, and the keyboard goes to the window under the pointer.
 
+#include "fx3d/ParticleEffect.h"
 #include "geometry/CanvasWindow.h"
 #include "media/ImageObjectFromFile.h"
 #include "model/CurrentDecoration.h"
@@ -2186,7 +2187,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 // ---- Fire and Rotate Blur from the Effect menu's special effects ------------------------------
 
 // A striped picture selected, Effect > Special Effect > Fire (the last item) with "Keyframes
-// Setup" confirmed: Fire's page shows on the Tool bar; then Rotate Blur (the second item): at the
+// Setup" confirmed: Fire's page shows on the Tool bar; then Rotate Blur (the third item): at the
 // first frame the copies are turned by 180 degrees and the picture is smeared round its centre.
 TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
 {
@@ -2208,9 +2209,9 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
         const size_t open = desk.VisibleWindowsOf(main).size();
         desk.MoreKeys({"Right"});
         EXPECT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
-        // In id order: Spray Light, Rotate Blur, Zoom Blur, Fire.
+        // In id order: Spray Light, Particle, Rotate Blur, Zoom Blur, Fire.
         if (last) desk.MoreKeys({"Up"});
-        else desk.MoreKeys({"Down"});
+        else desk.MoreKeys({"Down", "Down"});
         desk.Shot(shot);
         desk.MoreKeys({"Return"});
         const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -2301,6 +2302,90 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     EXPECT_GT(ChangedShare(frames.front(), frames[frames.size() / 2], Rect{0, 0, frames[0].width(), frames[0].height()}), 0.05)
         << "the page does not move in the GIF";
     desk.Keep({"pagecurl-applied", "pagecurl-lit", "eye-light-dialog", "eye-light-moved", "pagecurl-relit", "pagecurl-redone"});
+}
+
+// ---- Particles from the Special Effect menu ---------------------------------------------------
+
+// A striped picture selected, Effect > Special Effect > Particle with "Keyframes Setup" kept at
+// its stay of 20: the page shows the preset tree, "Fire work" is picked in it, and the exported
+// GIF read by giflib has 21 frames, each from the second on unlike the one before (the sprites
+// move on with every frame rendered).
+TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(125); !skip.empty()) GTEST_SKIP() << skip;
+    // The program's own folder (the resources beside it) as it was: the run must write nothing there.
+    const auto listing = [] {
+        std::string all;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Texture", ec))
+            all += f.path().filename().string() + ":" + std::to_string(f.file_size(ec)) + ":" +
+                   std::to_string(f.last_write_time(ec).time_since_epoch().count()) + "\n";
+        return all;
+    };
+    const std::string shipped = listing();
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window;
+
+    // Effect > Special Effect, in id order: "Spray Light", then "Particle".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+    desk.MoreKeys({"Down", "Down"});
+    const size_t open = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+    desk.MoreKeys({"Down"});
+    desk.Shot("particle-menu");
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage applied = desk.SettledShot("particle-page", screen, 15000, &d.selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(d.selected, applied, page), 0.1) << "the Particle page did not show";
+
+    // The tree's first preset, "Fire work", at the top of the page.
+    const int treeX = 52, treeY = 165;
+    desk.Click(window.x + treeX, window.y + treeY);
+    const QImage fireWork = desk.SettledShot("particle-fire-work", screen, 15000, &applied);
+    EXPECT_GT(ChangedShare(applied, fireWork, page), 0.0) << "picking Fire work changed nothing on the page";
+    desk.Keep({"particle-menu", "particle-page", "particle-fire-work"});
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "particles"));
+    const std::string gif = d.home + "/particles.GIF";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000));
+    std::vector<QImage> frames;
+    // The picture's own frame and the effect's 21.
+    ASSERT_TRUE(Eventually([&] { frames = GifFramesByGiflib(gif); return frames.size() == 22; }, 30000))
+        << "giflib read " << frames.size() << " frames";
+    for (size_t i = 2; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
+
+    // Saved and read back with the program's own reader: the picture keeps Particle with the
+    // preset picked in the tree.
+    const std::string saved = d.home + "/particles.anb";
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"a"});
+    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
+    int presetId = -1, cycle = 0;
+    EXPECT_TRUE(ReadSavedProject(saved, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* particles = dynamic_cast<CParticleEffect*>(scene.GetObjectAt(i)->GetFormEffect())) {
+                presetId = particles->GetPreset()->GetId();
+                cycle = particles->cycleLength;
+            }
+    }));
+    EXPECT_EQ(presetId, 10);
+    EXPECT_EQ(cycle, 100);
+    // The preset left behind kept its settings in the user's folder, and only there.
+    EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Texture/Heavy fire sparkles.dat"));
+    EXPECT_EQ(listing(), shipped);
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------

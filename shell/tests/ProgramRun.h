@@ -22,7 +22,7 @@
 inline void CopyShippedFiles(const CTestFolder& folder)
 {
     const std::string shipped = std::string(VEXALOOM_SOURCE_DIR) + "/resources/";
-    for (const char* sub : {"Data", "cursors", "bitmaps"})
+    for (const char* sub : {"Data", "cursors", "bitmaps", "Texture"})
         std::filesystem::copy(shipped + sub, folder.File(sub),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     std::filesystem::copy_file(shipped + "VLMDefault.ini", folder.File("VLMDefault.ini"),

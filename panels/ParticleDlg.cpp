@@ -1,0 +1,273 @@
+#include "panels/ParticleDlg.h"
+
+#include "fx3d/ParticleClipboard.h"
+#include "fx3d/ParticleEffect.h"
+#include "fx3d/ParticlePresetRegistry.h"
+#include "model/ObjectUndo.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorNotify.h"
+#include "panels/CurverCtrl.h"
+#include "panels/EditCtrl.h"
+#include "panels/GraphTableCtrl.h"
+#include "platform/ComboBox.h"
+#include "platform/Menu.h"
+#include "geometry/ValueControl.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<CEffectSettingsDlg> MakeParticleDlg()
+{
+    return std::make_unique<CParticleDlg>();
+}
+
+// The effect sits below this folder: it makes its page through the maker installed here.
+const struct ParticleDlgInstaller {
+    ParticleDlgInstaller() { CParticleEffect::SetDialogFactory(&MakeParticleDlg); }
+} g_installer;
+
+// The emitters of a preset under its root item, each with its attributes and colour item.
+void FillPresetItems(CTreeCtrl& tree, CParticlePreset& preset, HTREEITEM parent)
+{
+    for (size_t i = 0; i < preset.emitters.size(); ++i) {
+        CParticleEmitter& e = *preset.emitters[i];
+        HTREEITEM item = tree.InsertItem(e.name, 3, 4, parent, TVI_LAST);
+        tree.SetItemData(item, i | kParticleEmitterItem);
+        const auto& list = e.Attributes();
+        for (size_t j = 0; j < list.size(); ++j) {
+            HTREEITEM a = tree.InsertItem(list[j]->GetName(), list[j]->kind, list[j]->kind, item, TVI_LAST);
+            tree.SetItemData(a, j | kParticleAttributeItem);
+        }
+        HTREEITEM c = tree.InsertItem("Color Change ", e.colorTrack.kind, e.colorTrack.kind, item, TVI_LAST);
+        tree.SetItemData(c, i | kParticleColorItem);
+    }
+}
+
+} // namespace
+
+void CParticleAttrTree::RunCommand(UINT command)
+{
+    if (preset) {
+        if (command == kReadDefaults) preset->ReadDefaults();
+        else if (command == kCopy) CopyParticleAttributes(preset->GetCurrentEmitter());
+        else if (command == kPaste) PasteParticleAttributes(preset->GetCurrentEmitter());
+    }
+    if (command == kReadDefaults || command == kPaste)
+        if (CWnd* page = GetParent()) page->UpdateData(FALSE);
+}
+
+LRESULT CParticleAttrTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_RBUTTONDOWN) {
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(&point);
+        CMenu menu;
+        if (menu.LoadMenu(kMenuId))
+            if (CMenu* popup = menu.GetSubMenu(0)) {
+                const UINT chosen =
+                    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, this);
+                if (chosen) RunCommand(chosen);
+            }
+    } else if (message == WM_COMMAND) {
+        const UINT id = LOWORD(wParam);
+        if (id == kReadDefaults || id == kCopy || id == kPaste) {
+            RunCommand(id);
+            return 0;
+        }
+    }
+    return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+CParticleEffect* CParticleDlg::Effect() const
+{
+    return dynamic_cast<CParticleEffect*>(GetEffect());
+}
+
+BOOL CParticleDlg::OnInitDialog()
+{
+    CEffectSettingsDlg::OnInitDialog();
+    if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(kProgress))) field->SetRange(2.0, 10000.0);
+    if (auto* shapes = dynamic_cast<CComboBox*>(GetDlgItem(kShape)))
+        for (const char* name : {"Point", "Firgure", "Line", "Rectangle", "Elipse"}) shapes->AddString(name);
+    if (m_images.Create(5, 5, ILC_COLOR | ILC_MASK, 5, 0)) {
+        for (UINT id : {1187u, 1188u, 1189u, 1223u, 1224u}) {
+            CBitmap bitmap;
+            if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(0, 0, 0));
+        }
+        m_tree.SetImageList(&m_images, 0);
+    }
+    FillTree();
+    if (CParticleEffect* effect = Effect()) m_tree.preset = effect->GetPreset();
+    ShowEditors(false, false);
+    return TRUE;
+}
+
+void CParticleDlg::FillTree()
+{
+    if (!m_tree.GetSafeHwnd()) return;
+    m_tree.DeleteAllItems();
+    for (const CParticlePresetRegistry::Entry* entry : CParticlePresetRegistry::Instance().List()) {
+        HTREEITEM root = m_tree.InsertItem(entry->name, 3, 3, TVI_ROOT, TVI_LAST);
+        m_tree.SetItemData(root, static_cast<UINT_PTR>(static_cast<unsigned>(entry->key)) | kParticlePresetItem);
+        // A preset made only to list its emitters is never attached: it writes no file.
+        if (std::unique_ptr<CParticlePreset> temporary = entry->factory ? entry->factory() : nullptr)
+            FillPresetItems(m_tree, *temporary, root);
+    }
+}
+
+HTREEITEM CParticleDlg::FindPresetItem(int id) const
+{
+    if (!m_tree.GetSafeHwnd()) return nullptr;
+    for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item))
+        if ((m_tree.GetItemData(item) & ~kParticlePresetItem) == static_cast<UINT_PTR>(static_cast<unsigned>(id)))
+            return item;
+    return nullptr;
+}
+
+void CParticleDlg::ShowEditors(bool curve, bool gradient)
+{
+    if (CWnd* editor = GetDlgItem(kCurveEditor)) editor->ShowWindow(curve ? SW_SHOW : SW_HIDE);
+    if (CWnd* swatch = GetDlgItem(kGradient)) swatch->ShowWindow(gradient ? SW_SHOW : SW_HIDE);
+}
+
+void CParticleDlg::UpdateFromEffect()
+{
+    if (!GetSafeHwnd()) return;
+    UpdateData(FALSE);
+    CParticleEffect* effect = Effect();
+    if (!m_attribute && !m_color && effect && effect->GetPreset())
+        if (HTREEITEM item = FindPresetItem(effect->GetPreset()->GetId())) m_tree.SelectItem(item);
+}
+
+void CParticleDlg::DoDataExchange(CDataExchange* dx)
+{
+    CEffectSettingsDlg::DoDataExchange(dx);
+    DDX_Control(dx, kTree, m_tree);
+    CParticleEffect* effect = Effect();
+    if (!effect) return;
+    CParticlePreset* preset = effect->GetPreset();
+    DDX_Check(dx, kOnFront, effect->onFront);
+    DDX_Check(dx, kHideObject, effect->hideObject);
+    if (preset && !preset->emitters.empty()) DDX_Check(dx, kSingle, preset->GetCurrentEmitter().single);
+    DDX_EditCtrlInt(dx, kProgress, effect->cycleLength);
+    if (dx->m_bSaveAndValidate)
+        effect->cycleLength = std::clamp(effect->cycleLength, CParticleEffect::kCycleMin, CParticleEffect::kCycleMax);
+    if (preset) DDX_Radio(dx, kAdd, preset->mixMode);
+    DWORD tint = effect->System().tint;
+    DDX_ColorIconColor(dx, kTint, tint);
+    effect->System().tint = tint;
+    if (!dx->m_bSaveAndValidate && m_attribute)
+        if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) editor->SetTable(m_attribute->table);
+    if (m_color) {
+        m_color->gradient.direction = 0.0f;
+        m_color->gradient.kind = 0;
+        DDX_ColorIconGradient(dx, kGradient, m_color->gradient);
+    }
+    DDX_CBIndex(dx, kShape, effect->System().shape);
+    m_tree.preset = preset;
+}
+
+void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
+{
+    CParticleEffect* effect = Effect();
+    if (!effect) return;
+    CParticlePreset* preset = effect->GetPreset();
+    const UINT_PTR index = data & 0x0FFFFFFFu;
+    if (data & kParticlePresetItem) {
+        m_attribute = nullptr;
+        m_color = nullptr;
+        UpdateData(TRUE);
+        const int id = static_cast<int>(index);
+        if (!preset || preset->GetId() != id) {
+            // A preset gone from the registry keeps the current one.
+            std::unique_ptr<CParticlePreset> chosen = CParticlePresetRegistry::Instance().Create(id);
+            if (chosen) {
+                SaveUndoOfSelectedObject();
+                effect->SetPreset(std::move(chosen));
+                m_tree.preset = effect->GetPreset();
+                UpdateData(FALSE);
+                NotifyPage(EFFECTNOTIFY_CHANGED);
+                ShowEditors(false, false);
+                RecordCurrentObjectUndo();
+            }
+        }
+        return;
+    }
+    if (!preset) return;
+    const auto pick = [&](UINT_PTR i) {
+        if (i < preset->emitters.size()) preset->currentEmitter = static_cast<int>(i);
+    };
+    if (data & kParticleEmitterItem) {
+        pick(index);
+        UpdateData(FALSE);
+        ShowEditors(false, false);
+    } else if (data & kParticleAttributeItem) {
+        const UINT_PTR emitterData = m_tree.GetItemData(m_tree.GetParentItem(item));
+        pick(emitterData & 0x0FFFFFFFu);
+        ShowEditors(true, false);
+        const auto& list = preset->GetCurrentEmitter().Attributes();
+        m_color = nullptr;
+        m_attribute = index < list.size() ? list[index] : nullptr;
+        if (CWnd* editor = GetDlgItem(kCurveEditor)) {
+            editor->SetWindowText(m_attribute ? m_attribute->GetName() : std::string());
+            editor->Invalidate();
+        }
+        UpdateData(FALSE);
+    } else if (data & kParticleColorItem) {
+        pick(index);
+        ShowEditors(false, true);
+        m_attribute = nullptr;
+        m_color = &preset->GetCurrentEmitter().colorTrack;
+        UpdateData(FALSE);
+    }
+}
+
+BOOL CParticleDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header) return CEffectSettingsDlg::OnNotify(wParam, lParam, result);
+    const UINT code = header->code;
+    const UINT from = static_cast<UINT>(header->idFrom);
+    if (code == TVN_SELCHANGED && from == kTree) {
+        const auto* tv = reinterpret_cast<const NMTREEVIEW*>(lParam);
+        HTREEITEM item = m_tree.GetSelectedItem();
+        UINT_PTR data = item ? m_tree.GetItemData(item) : static_cast<UINT_PTR>(tv->itemNew.lParam);
+        if (item) OnSelectItem(data, item);
+    } else if (code == CVN_CHANGED && from == kCurveEditor) {
+        if (m_attribute)
+            if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) {
+                m_attribute->table.CopyPoints(editor->Table());
+                editor->SetFocus();
+            }
+        NotifyPage(EFFECTNOTIFY_CHANGED);
+    } else if (code == NM_FILLCHANGE && (from == kGradient || from == kTint)) {
+        ApplyControlsWithUndo();
+    } else if (code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) {
+        NotifyPage(EFFECTNOTIFY_CHANGED);
+    } else if (code == static_cast<UINT>(EFFECTNOTIFY_RELOAD)) {
+        UpdateData(FALSE);
+        if (CParticleEffect* effect = Effect()) effect->BuildOutlineSegments();
+        return TRUE;
+    }
+    return CEffectSettingsDlg::OnNotify(wParam, lParam, result);
+}
+
+BOOL CParticleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (Effect()) {
+        if (code == BN_CLICKED &&
+            (id == kSingle || id == kAdd || id == kModulate || id == kOnFront || id == kHideObject)) {
+            ApplyControlsWithUndo();
+            return TRUE;
+        }
+        if ((id == kShape && code == CBN_SELCHANGE) || (id == kProgress && code == CCN_CHANGE)) {
+            ApplyControls();
+            return TRUE;
+        }
+    }
+    return CEffectSettingsDlg::OnCommand(wParam, lParam);
+}

@@ -1,0 +1,286 @@
+// The Particle effect's settings page off-screen, driven by posted input: choosing presets in the
+// tree, editing an emitter's curves, its clipboard commands and the undo steps of its controls.
+
+#include "ControlTestSupport.h"
+
+#include "fx3d/ParticleClipboard.h"
+#include "fx3d/ParticleEffect.h"
+#include "fx3d/ParticlePresetRegistry.h"
+#include "geometry/CanvasWindow.h"
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorNotify.h"
+#include "panels/CurverCtrl.h"
+#include "panels/EditCtrl.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/ParticleDlg.h"
+#include "platform/Archive.h"
+#include "platform/Clipboard.h"
+#include "platform/MemFile.h"
+
+#include <filesystem>
+
+namespace {
+
+std::vector<BYTE> Stored(CParticleEmitter& e)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        e.Serialize(ar);
+    }
+    return file.Data();
+}
+
+class ParticleDlgTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        CGraphTableCtrl::RegisterClass(nullptr);
+        DestroyScene();
+        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
+        SetCanvasWnd(&m_canvas);
+        GetScene().Initialize(&m_canvas);
+        GetScene().GetFrameList()->SetFrameCount(10, 0, 0);
+        ASSERT_TRUE(m_page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 300, 900, nullptr, 0));
+        auto e = std::make_unique<CEllipse>();
+        e->width = 40;
+        e->height = 30;
+        e->BuildPath();
+        e->SetFrameRange(0, 10);
+        m_object = e.get();
+        GetScene().AddObject(std::move(e));
+        m_object->SetSelected(1);
+        m_object->SetFormEffect(std::make_unique<CParticleEffect>());
+        m_object->SetFrame(0, 1);
+        std::unique_ptr<CEffectSettingsDlg> made = Effect()->CreateSettingsDialog(&m_page);
+        m_dialog.reset(dynamic_cast<CParticleDlg*>(made.release()));
+        ASSERT_NE(m_dialog, nullptr);
+        GetComandManager().Clear();
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        if (m_page.GetSafeHwnd()) m_page.DestroyWindow();
+        DestroyScene();
+        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
+        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
+        ControlTest::TearDown();
+    }
+
+    CParticleEffect* Effect() const { return dynamic_cast<CParticleEffect*>(GetScene().GetCurrentObject()->GetFormEffect()); }
+
+    // The tree item below parent (the roots for null) whose text is given.
+    HTREEITEM Item(const std::string& text, HTREEITEM parent = nullptr)
+    {
+        CTreeCtrl& tree = m_dialog->Tree();
+        for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+            if (tree.GetItemText(i) == text) return i;
+        return nullptr;
+    }
+    void Pick(HTREEITEM item)
+    {
+        ASSERT_NE(item, nullptr);
+        m_dialog->Tree().SelectItem(item);
+        PumpWaitingMessages();
+    }
+    void Click(int id)
+    {
+        m_dialog->PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        PumpWaitingMessages();
+    }
+
+    CWnd m_canvas;
+    CWnd m_page;
+    CEllipse* m_object = nullptr;
+    std::unique_ptr<CParticleDlg> m_dialog;
+};
+
+} // namespace
+
+TEST_F(ParticleDlgTest, ChoosingPresetsInTheTree)
+{
+    CTreeCtrl& tree = m_dialog->Tree();
+    ASSERT_EQ(tree.GetItemText(tree.GetRootItem()), "Fire work");
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(tree.GetRootItem())), "Paticle 0");
+    // The attached preset again: nothing happens, no undo.
+    Effect()->Random().Seed(3);
+    for (int i = 0; i < 6; ++i) Effect()->StepSimulation();
+    const int alive = Effect()->CountParticles();
+    ASSERT_GT(alive, 0);
+    CParticlePreset* before = Effect()->GetPreset();
+    Pick(Item("Heavy fire sparkles"));
+    EXPECT_EQ(Effect()->GetPreset(), before);
+    EXPECT_EQ(Effect()->CountParticles(), alive);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    // Taking the controls kept every value: the check boxes below the mix mode's radio buttons
+    // are no part of their group.
+    EXPECT_EQ(Effect()->onFront, 1);
+    EXPECT_EQ(Effect()->hideObject, 0);
+    EXPECT_EQ(Effect()->GetPreset()->mixMode, 0);
+
+    // Another one: the old one writes its file, the new one reads its own, particles restart,
+    // one undo step.
+    const std::string explosion = m_folder.File("Texture/Explosion.dat");
+    std::filesystem::create_directories(m_folder.File("Texture"));
+    {
+        CParticleSystem system;
+        CParticlePreset saved(20, "Explosion", {"a", "b", "c", "d", "e"});
+        saved.Attach(&system, 0);
+        saved.mixMode = 1;
+    }
+    ASSERT_TRUE(std::filesystem::exists(explosion));
+    Pick(Item("Explosion"));
+    ASSERT_EQ(Effect()->GetPreset()->GetId(), 20);
+    EXPECT_EQ(Effect()->GetPreset()->mixMode, 1);
+    EXPECT_EQ(Effect()->CountParticles(), 0);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("Texture/Heavy fire sparkles.dat")));
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    GetComandManager().Undo();
+    EXPECT_EQ(Effect()->GetPreset()->GetId(), 1);
+}
+
+TEST_F(ParticleDlgTest, SecondEmittersSizeCurveIsEditedAndCopied)
+{
+    Pick(Item("Fire work"));
+    HTREEITEM second = Item("Paticle 1", Item("Fire work"));
+    Pick(Item("Size", second));
+    CParticlePreset& preset = *Effect()->GetPreset();
+    EXPECT_EQ(preset.currentEmitter, 1);
+    CWnd* editorWnd = m_dialog->GetDlgItem(CParticleDlg::kCurveEditor);
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(editorWnd);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editorWnd->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(editorWnd->GetWindowText(), "Size");
+    CParticleEmitter& e1 = *preset.emitters[1];
+    EXPECT_EQ(m_dialog->SelectedAttribute(), &e1.Curve(kCurveSize));
+
+    // A point added in the editor: births from the next step on take it.
+    CGraphTable table = editor->Table();
+    table.Points().RemoveAll();
+    table.Points().Add(CFPoint(0.0f, 13.0f));
+    editor->SetTable(table);
+    NMHDR header{editorWnd->GetSafeHwnd(), static_cast<UINT_PTR>(CParticleDlg::kCurveEditor), CVN_CHANGED};
+    m_dialog->SendMessage(WM_NOTIFY, CParticleDlg::kCurveEditor, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(e1.CurveAt(kCurveSize, 50.0f), 13.0f);
+    e1.Curve(kCurveNumber).table.Points()[0].y = 50.0f;
+    e1.single = 0;
+    Effect()->StepSimulation();
+    bool sawNew = false;
+    for (CParticle* p = Effect()->GetHead(); p; p = p->next)
+        if (p->emitterIndex == 1) {
+            sawNew = true;
+            EXPECT_EQ(p->size0, 13.0f);
+        }
+    EXPECT_TRUE(sawNew);
+
+    // Copy takes the second emitter.
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kCopy);
+    std::vector<BYTE> body;
+    ASSERT_TRUE(GetClipboardBytes(GetParticleClipboardFormat(), body));
+    EXPECT_EQ(body, Stored(e1));
+}
+
+TEST_F(ParticleDlgTest, PastingParticleAttributes)
+{
+    CParticlePreset& preset = *Effect()->GetPreset();
+    CParticleEmitter& e = preset.GetCurrentEmitter();
+    e.Curve(kCurveSize).table.Points()[0].y = 21.0f;
+    Effect()->StepSimulation();
+    Effect()->StepSimulation();
+    const int alive = Effect()->CountParticles();
+    ASSERT_GT(alive, 0);
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kCopy);
+    const std::vector<BYTE> copied = Stored(e);
+    // Onto the same emitter: unchanged, its particles go on.
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kPaste);
+    EXPECT_EQ(Stored(e), copied);
+    EXPECT_EQ(Effect()->CountParticles(), alive);
+    EXPECT_EQ(e.liveCount, alive);
+
+    // Into the fourth emitter of "Fire work": its texture and name stay.
+    Pick(Item("Fire work"));
+    CParticlePreset& fire = *Effect()->GetPreset();
+    fire.currentEmitter = 3;
+    CParticleEmitter& target = *fire.emitters[3];
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kPaste);
+    EXPECT_EQ(target.CurveAt(kCurveSize, 0.0f), 21.0f);
+    EXPECT_EQ(target.textureFile, "blur spikey star.gif");
+    EXPECT_EQ(target.name, "Paticle 3");
+
+    // No particle data: the page only reloads.
+    SetClipboardText("nothing here");
+    target.Curve(kCurveSize).table.Points()[0].y = 4.0f;
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kPaste);
+    EXPECT_EQ(target.CurveAt(kCurveSize, 0.0f), 4.0f);
+}
+
+TEST_F(ParticleDlgTest, EachControlClickIsOneUndoStepAndProgressSurvivesUndo)
+{
+    auto* progress = dynamic_cast<CEditCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kProgress));
+    ASSERT_NE(progress, nullptr);
+    progress->SetValue(40);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CParticleDlg::kProgress, CCN_CHANGE), 0);
+    EXPECT_EQ(Effect()->cycleLength, 40);
+    const struct {
+        int id;
+        std::function<int()> value;
+        int expected;
+    } cases[] = {
+        {CParticleDlg::kSingle, [&] { return Effect()->GetPreset()->GetCurrentEmitter().single; }, 1},
+        {CParticleDlg::kModulate, [&] { return Effect()->GetPreset()->mixMode; }, 1},
+        {CParticleDlg::kAdd, [&] { return Effect()->GetPreset()->mixMode; }, 0},
+        {CParticleDlg::kOnFront, [&] { return Effect()->onFront; }, 0},
+        {CParticleDlg::kHideObject, [&] { return Effect()->hideObject; }, 1},
+    };
+    // The undo ring holds ten records: each case starts from an empty one.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        GetComandManager().Clear();
+        CButton* button = dynamic_cast<CButton*>(m_dialog->GetDlgItem(c.id));
+        ASSERT_NE(button, nullptr);
+        button->SetCheck(c.id == CParticleDlg::kSingle || c.id == CParticleDlg::kHideObject || c.id == CParticleDlg::kAdd ||
+                                 c.id == CParticleDlg::kModulate
+                             ? BST_CHECKED
+                             : BST_UNCHECKED);
+        if (c.id == CParticleDlg::kModulate)
+            dynamic_cast<CButton*>(m_dialog->GetDlgItem(CParticleDlg::kAdd))->SetCheck(BST_UNCHECKED);
+        if (c.id == CParticleDlg::kAdd)
+            dynamic_cast<CButton*>(m_dialog->GetDlgItem(CParticleDlg::kModulate))->SetCheck(BST_UNCHECKED);
+        Click(c.id);
+        EXPECT_EQ(c.value(), c.expected);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    }
+    // A gradient edit in the colour swatch is one step too.
+    Pick(Item("Color Change ", Item("Paticle 0", Item("Heavy fire sparkles"))));
+    ASSERT_NE(m_dialog->SelectedColor(), nullptr);
+    EXPECT_TRUE(m_dialog->GetDlgItem(CParticleDlg::kGradient)->GetStyle() & WS_VISIBLE);
+    GetComandManager().Clear();
+    CGradient ramp;
+    ramp.count = 2;
+    ramp.colors[0] = 0xFF00FF00;
+    ramp.colors[1] = 0xFF0000FF;
+    ramp.positions[0] = 0.0f;
+    ramp.positions[1] = 1.0f;
+    auto* swatch = dynamic_cast<CColorIconCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kGradient));
+    ASSERT_NE(swatch, nullptr);
+    CFillStyle fill = swatch->GetFill();
+    fill.type = CFillStyle::kGradient;
+    fill.SetGradient(ramp);
+    swatch->SetFill(fill);
+    NMHDR header{swatch->GetSafeHwnd(), static_cast<UINT_PTR>(CParticleDlg::kGradient), NM_FILLCHANGE};
+    m_dialog->SendMessage(WM_NOTIFY, CParticleDlg::kGradient, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(Effect()->GetPreset()->emitters[0]->colorTrack.gradient.colors[1], 0xFF0000FFu);
+
+    // Undo and redo bring the whole record back, cycle length included.
+    GetComandManager().Undo();
+    EXPECT_EQ(Effect()->cycleLength, 40);
+    GetComandManager().Redo();
+    EXPECT_EQ(Effect()->cycleLength, 40);
+    EXPECT_EQ(Effect()->GetPreset()->emitters[0]->colorTrack.gradient.colors[1], 0xFF0000FFu);
+}
