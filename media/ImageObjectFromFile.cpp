@@ -2,6 +2,7 @@
 
 #include "geometry/BezierPath.h"
 #include "model/ImageObj.h"
+#include "model/MovieObject.h"
 #include "model/Scene.h"
 
 #include <memory>
@@ -28,6 +29,28 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     object->SetFrameRange(first, end);
     object->Invalidate(1);
     CGraphObj* raw = object.get();
+    scene.AddObject(std::move(object));
+    raw->SetFrame(scene.GetCurFrame(), 0);
+    return raw;
+}
+
+CGraphObj* CreateMovieObjectFromFile(const std::string& path, int first)
+{
+    auto object = std::make_unique<CMovieObject>();
+    object->SetFileName(path);
+    CScene& scene = GetScene();
+    int canvasWidth = 0, canvasHeight = 0;
+    scene.GetCanvasSize(canvasWidth, canvasHeight);
+    const RECT canvas{0, 0, canvasWidth, canvasHeight};
+    CBezierPath outline;
+    outline.CreateShape(0, &canvas, 0.0f);
+    outline.SetClosed(1);
+    object->SetOutline(outline);
+    if (!object->OnAfterLoad()) return nullptr;
+    object->CenterOrigin();
+    object->Invalidate(1);
+    object->SetFrameRange(first, first + object->GetFrameCount());
+    CMovieObject* raw = object.get();
     scene.AddObject(std::move(object));
     raw->SetFrame(scene.GetCurFrame(), 0);
     return raw;

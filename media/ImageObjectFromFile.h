@@ -14,6 +14,11 @@ class CGraphObj;
 // nothing is added then.
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part);
 
+// A new Movie object of the video file from project frame `first` on, for as many frames as the
+// video has: the canvas rectangle as its outline, origin at the canvas's centre, added to the
+// scene. Null when the video cannot be opened (the user was told); nothing is added then.
+CGraphObj* CreateMovieObjectFromFile(const std::string& path, int first);
+
 // A GIF file's frames inserted into the project by the GIF importer, without replacing the
 // project; false when the importer rejects the file (or the program has no importer yet), and
 // the caller inserts the file as one image frame instead.
