@@ -28,38 +28,11 @@
 
 namespace {
 
-// Frame i: a colour of its own and a white marker at column i of the top row.
-DWORD FrameColour(int i)
-{
-    return 0xFF000000u | (static_cast<DWORD>(i * 37 % 256) << 16) | (static_cast<DWORD>(255 - i * 3 % 256) << 8) |
-           static_cast<DWORD>(i * 11 % 256);
-}
+using movietest::TestFrame;
 
-std::vector<DWORD> TestFrame(int i, int w, int h)
-{
-    std::vector<DWORD> f(static_cast<std::size_t>(w) * h, FrameColour(i));
-    f[static_cast<std::size_t>(i % w)] = 0xFFFFFFFFu;
-    return f;
-}
-
-// The test's frames as an exact AVI (rawvideo, blue-green-red) made by ffmpeg.
 std::string MakeTestAvi(const CTestFolder& folder, const std::string& name, int frames, int w, int h)
 {
-    const std::string raw = folder.File(name + ".rgb");
-    {
-        std::ofstream out(raw, std::ios::binary);
-        for (int i = 0; i < frames; ++i)
-            for (DWORD p : TestFrame(i, w, h)) {
-                const char bgr[3] = {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16)};
-                out.write(bgr, 3);
-            }
-    }
-    const std::string path = folder.File(name);
-    movietest::RunCommand("ffmpeg -v error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(w) + "x" +
-                          std::to_string(h) + " -r 20 -i \"" + raw + "\" -c:v rawvideo -pix_fmt bgr24 \"" + path +
-                          "\" 2>&1");
-    std::remove(raw.c_str());
-    return path;
+    return movietest::MakeTestMovie(folder.Path(), name, frames, w, h);
 }
 
 struct Upload {
