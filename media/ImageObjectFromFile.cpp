@@ -7,6 +7,23 @@
 
 #include <memory>
 
+namespace {
+
+// A closed rectangle path of the canvas's size at (0, 0): the outline objects made from files
+// start with.
+CBezierPath CanvasOutline()
+{
+    int canvasWidth = 0, canvasHeight = 0;
+    GetScene().GetCanvasSize(canvasWidth, canvasHeight);
+    const RECT canvas{0, 0, canvasWidth, canvasHeight};
+    CBezierPath outline;
+    outline.CreateShape(0, &canvas, 0.0f);
+    outline.SetClosed(1);
+    return outline;
+}
+
+}  // namespace
+
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part)
 {
     auto object = std::make_unique<CImageObj>();
@@ -15,13 +32,7 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     int width = 0, height = 0;
     if (!object->GetImageSize(width, height)) return nullptr;
     CScene& scene = GetScene();
-    int canvasWidth = 0, canvasHeight = 0;
-    scene.GetCanvasSize(canvasWidth, canvasHeight);
-    const RECT canvas{0, 0, canvasWidth, canvasHeight};
-    CBezierPath outline;
-    outline.CreateShape(0, &canvas, 0.0f);
-    outline.SetClosed(1);
-    object->SetOutline(outline);
+    object->SetOutline(CanvasOutline());
     if (!object->OnAfterLoad()) return nullptr;
     // The picture is centred on the object's origin: the origin goes to the canvas's centre, so
     // that the picture covers the canvas instead of hanging off its top left corner.
@@ -39,13 +50,7 @@ CGraphObj* CreateMovieObjectFromFile(const std::string& path, int first)
     auto object = std::make_unique<CMovieObject>();
     object->SetFileName(path);
     CScene& scene = GetScene();
-    int canvasWidth = 0, canvasHeight = 0;
-    scene.GetCanvasSize(canvasWidth, canvasHeight);
-    const RECT canvas{0, 0, canvasWidth, canvasHeight};
-    CBezierPath outline;
-    outline.CreateShape(0, &canvas, 0.0f);
-    outline.SetClosed(1);
-    object->SetOutline(outline);
+    object->SetOutline(CanvasOutline());
     if (!object->OnAfterLoad()) return nullptr;
     object->CenterOrigin();
     object->Invalidate(1);

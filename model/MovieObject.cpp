@@ -11,7 +11,6 @@
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
 #include "model/FrameList.h"
-#include "model/MotionKeyTrack.h"
 #include "model/Scene.h"
 #include "model/StagedRead.h"
 #include "panels/TCItem.h"
@@ -220,20 +219,8 @@ void CMovieObject::ApplyFormEffect(const CFPoint& unused)
         CCurver::ApplyFormEffect(unused);
         return;
     }
-    if (!m_formEffect || !GetGLRenderer()) return;
     // The effect spans the object's outline: the video is stretched over the rectangle.
-    m_formEffect->SetRect(m_outline->GetBounds());
-    float s0, s1, t0, t1;
-    m_texture.GetTexCoords(s0, s1, t0, t1);
-    m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));
-    m_formEffect->SetTransform(m_transform);
-    if (CMotionKeyTrack* track = m_keySet.GetPositionTrack())
-        m_formEffect->SetPathDirection(track->GetPathTangent(GetScene().GetCurFrame()));
-    m_formEffectOutline.Assign(GetWorldShape());
-    m_formEffect->SetOutline(&m_formEffectOutline);
-    m_formEffect->SetTexture(static_cast<uint32_t>(m_texture.GetName()));
-    UpdateEffectFlags();
-    m_formEffect->Draw(static_cast<int>(m_alpha * 255.0f));
+    DrawThroughFormEffect(m_outline->GetBounds());
 }
 
 void CMovieObject::PrepareTexture(int frame)

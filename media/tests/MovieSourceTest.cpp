@@ -39,6 +39,14 @@ double Psnr(const DWORD* a, const std::vector<DWORD>& b)
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+void ExpectRect(const RECT& r, const RECT& expected)
+{
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.top, expected.top);
+    EXPECT_EQ(r.right, expected.right);
+    EXPECT_EQ(r.bottom, expected.bottom);
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -66,11 +74,7 @@ TEST(MovieSource, FitsTheVideoIntoTheArea)
         {{0, 0, 400, 400}, 0, 240, {}},
     };
     for (const Case& c : cases) {
-        const RECT r = FitVideoRect(c.area, c.w, c.h);
-        EXPECT_EQ(r.left, c.expected.left);
-        EXPECT_EQ(r.top, c.expected.top);
-        EXPECT_EQ(r.right, c.expected.right);
-        EXPECT_EQ(r.bottom, c.expected.bottom);
+        ExpectRect(FitVideoRect(c.area, c.w, c.h), c.expected);
     }
 }
 
@@ -107,11 +111,7 @@ TEST(MovieSource, LengthsPositionsSelectionAndMapping)
     };
     for (const Case& c : {Case{{100, 100, 200, 200}, {80, 40, 160, 120}}, Case{{-50, 40, 500, 500}, {0, 0, 320, 240}},
                           Case{{0, 0, 10, 20}, {}}}) {
-        const RECT r = s->WindowToVideoRect(c.window);
-        EXPECT_EQ(r.left, c.video.left);
-        EXPECT_EQ(r.top, c.video.top);
-        EXPECT_EQ(r.right, c.video.right);
-        EXPECT_EQ(r.bottom, c.video.bottom);
+        ExpectRect(s->WindowToVideoRect(c.window), c.video);
     }
 }
 
@@ -177,10 +177,7 @@ TEST(GrabFrame, ReadsEveryStepClippedFromEveryKind)
         RECT clip = c.clip;
         ASSERT_NE(GrabFrame(c.path, c.first, count, c.step, frames.data(), clip, nullptr, nullptr), 0);
         EXPECT_EQ(count, c.readCount);
-        EXPECT_EQ(clip.left, c.readClip.left);
-        EXPECT_EQ(clip.top, c.readClip.top);
-        EXPECT_EQ(clip.right, c.readClip.right);
-        EXPECT_EQ(clip.bottom, c.readClip.bottom);
+        ExpectRect(clip, c.readClip);
         const int w = clip.right - clip.left, h = clip.bottom - clip.top;
         for (int i = 0; i < count; ++i) {
             ASSERT_NE(frames[static_cast<std::size_t>(i)], nullptr);
