@@ -2,9 +2,27 @@
 
 #include "geometry/BezierPath.h"
 #include "model/ImageObj.h"
+#include "model/MovieObject.h"
 #include "model/Scene.h"
 
 #include <memory>
+
+namespace {
+
+// A closed rectangle path of the canvas's size at (0, 0): the outline objects made from files
+// start with.
+CBezierPath CanvasOutline()
+{
+    int canvasWidth = 0, canvasHeight = 0;
+    GetScene().GetCanvasSize(canvasWidth, canvasHeight);
+    const RECT canvas{0, 0, canvasWidth, canvasHeight};
+    CBezierPath outline;
+    outline.CreateShape(0, &canvas, 0.0f);
+    outline.SetClosed(1);
+    return outline;
+}
+
+}  // namespace
 
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part)
 {
@@ -14,13 +32,7 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     int width = 0, height = 0;
     if (!object->GetImageSize(width, height)) return nullptr;
     CScene& scene = GetScene();
-    int canvasWidth = 0, canvasHeight = 0;
-    scene.GetCanvasSize(canvasWidth, canvasHeight);
-    const RECT canvas{0, 0, canvasWidth, canvasHeight};
-    CBezierPath outline;
-    outline.CreateShape(0, &canvas, 0.0f);
-    outline.SetClosed(1);
-    object->SetOutline(outline);
+    object->SetOutline(CanvasOutline());
     if (!object->OnAfterLoad()) return nullptr;
     // The picture is centred on the object's origin: the origin goes to the canvas's centre, so
     // that the picture covers the canvas instead of hanging off its top left corner.
@@ -28,6 +40,22 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     object->SetFrameRange(first, end);
     object->Invalidate(1);
     CGraphObj* raw = object.get();
+    scene.AddObject(std::move(object));
+    raw->SetFrame(scene.GetCurFrame(), 0);
+    return raw;
+}
+
+CGraphObj* CreateMovieObjectFromFile(const std::string& path, int first)
+{
+    auto object = std::make_unique<CMovieObject>();
+    object->SetFileName(path);
+    CScene& scene = GetScene();
+    object->SetOutline(CanvasOutline());
+    if (!object->OnAfterLoad()) return nullptr;
+    object->CenterOrigin();
+    object->Invalidate(1);
+    object->SetFrameRange(first, first + object->GetFrameCount());
+    CMovieObject* raw = object.get();
     scene.AddObject(std::move(object));
     raw->SetFrame(scene.GetCurFrame(), 0);
     return raw;

@@ -13,3 +13,8 @@ class CGraphObj;
 // added to the scene and evaluated at the current frame. Null when the file cannot be loaded;
 // nothing is added then.
 CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end, const RECT& part);
+
+// A new Movie object of the video file from project frame `first` on, for as many frames as the
+// video has: the canvas rectangle as its outline, origin at the canvas's centre, added to the
+// scene. Null when the video cannot be opened (the user was told); nothing is added then.
+CGraphObj* CreateMovieObjectFromFile(const std::string& path, int first);

@@ -143,9 +143,14 @@ int CGraphObj::OnAfterLoad()
 
 void CGraphObj::ApplyFormEffect(const CFPoint&)
 {
-    if (!m_formEffect || !GetGLRenderer()) return;
     RECT rect;
     m_texture.GetRect(rect);
+    DrawThroughFormEffect(rect);
+}
+
+void CGraphObj::DrawThroughFormEffect(const RECT& rect)
+{
+    if (!m_formEffect || !GetGLRenderer()) return;
     m_formEffect->SetRect(rect);
     float s0, s1, t0, t1;
     m_texture.GetTexCoords(s0, s1, t0, t1);

@@ -122,6 +122,8 @@ public:
     void DrawOutline();
 
 protected:
+    // Draws the texture through the form effect over the rectangle, at opacity alpha x 255.
+    void DrawThroughFormEffect(const RECT& rect);
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }

@@ -6,6 +6,7 @@
 #include "model/FigureText.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
+#include "model/MovieObject.h"
 #include "model/Star.h"
 #include "model/TextObject.h"
 #include "paint/Painter.h"
@@ -25,13 +26,13 @@ struct FactoryEntry {
     std::unique_ptr<CGraphObj> (*create)();
 };
 
-// In the order files name them. "Movie" joins this table when it lands; until then a record
-// naming one fails to load. Kinds built above this folder register their names at start-up.
+// In the order files name them. Kinds built above this folder register their names at start-up.
 const FactoryEntry kFactory[] = {
     {"Curver", &Make<CCurver>},
     {"star", &Make<CStar>},
     {"Elipse", &Make<CEllipse>},
     {"Image", &Make<CImageObj>},
+    {"Movie", &Make<CMovieObject>},
     {"Compound", &Make<CCompound>},
     {"Painter", &Make<CPainter>},
     {"Text", &Make<CTextObject>},

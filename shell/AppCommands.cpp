@@ -29,6 +29,7 @@
 #include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
 #include "panels/AddFramesDlg.h"
+#include "panels/GrabFramesDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "geometry/RenderFlags.h"
@@ -508,6 +509,13 @@ void CVexaloomApp::OnAddMultipleBlankFrames()
     CAddFramesDlg dialog(m_pMainWnd);
     if (dialog.DoModal() != IDOK) return;
     if (CFrameBar* bar = FrameBarOf(m_pFrameBar)) bar->AddMultipleBlankFrames(dialog.m_count);
+}
+
+void CVexaloomApp::OnGrabVideoFrames()
+{
+    // Extract is the dialog's own step and keeps it open; nothing is left to do when it closes.
+    CGrabFramesDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 void CVexaloomApp::OnSelectAllFrames()

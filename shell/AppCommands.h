@@ -221,8 +221,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_CAPTURE_WINDOW, OnCaptureWindow)                                           \
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_REGION, OnUpdateCapture)                                 \
     ON_COMMAND(ID_CAPTURE_REGION, OnCaptureRegion)                                           \
-    ON_COMMAND(ID_GRAB_VIDEO_FRAMES, OnWaitingCommand)                                       \
-    ON_UPDATE_COMMAND_UI(ID_GRAB_VIDEO_FRAMES, OnUpdateWaitingCommand)                       \
+    ON_COMMAND(ID_GRAB_VIDEO_FRAMES, OnGrabVideoFrames)                                      \
     ON_COMMAND(ID_VOLUME_CONTROL, OnWaitingCommand)                                          \
     ON_UPDATE_COMMAND_UI(ID_VOLUME_CONTROL, OnUpdateWaitingCommand)                          \
     ON_COMMAND(ID_SOUND_SETTINGS, OnWaitingCommand)                                          \

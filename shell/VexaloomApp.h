@@ -210,6 +210,7 @@ public:
     afx_msg void OnNewBlankFrame();
     afx_msg void OnNewFrameFromImage();
     afx_msg void OnAddMultipleBlankFrames();
+    afx_msg void OnGrabVideoFrames();
     afx_msg void OnSelectAllFrames();
     afx_msg void OnReverseFrameOrder();
     afx_msg void OnDuplicateFrames();

@@ -8,6 +8,7 @@
 #include "model/AddObjectComand.h"
 #include "model/Curver.h"
 #include "model/Ellipse.h"
+#include "model/MovieObject.h"
 #include "model/Star.h"
 #include "paint/EllipseOverlay.h"
 #include "model/ObjectFactory.h"
@@ -121,7 +122,9 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
         auto* outlined = dynamic_cast<CCurver*>(object.get());
         if (!outlined) return nullptr;
         outlined->SetOutline(path);
-        (void)file;
+        // The movie opens its file in its after-load below. (The Image branch's file comes with
+        // the Image tool.)
+        if (auto* movie = dynamic_cast<CMovieObject*>(object.get())) movie->SetFileName(file);
     }
     SetStatusProgressRange(2, "Create objects!");
     SetStatusProgressPos(1);

@@ -5,6 +5,8 @@
 #include "media/tests/AudioTestUtil.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,42 @@ inline int MaxDifference(const BYTE* a, const BYTE* b, std::size_t size)
         if (d > worst) worst = d;
     }
     return worst;
+}
+
+// Frame i of the test movies: a colour of its own and a white marker at column i of the top row,
+// as 0xAARRGGBB words.
+inline DWORD FrameColour(int i)
+{
+    return 0xFF000000u | (static_cast<DWORD>(i * 37 % 256) << 16) | (static_cast<DWORD>(255 - i * 3 % 256) << 8) |
+           static_cast<DWORD>(i * 11 % 256);
+}
+
+inline std::vector<DWORD> TestFrame(int i, int w, int h)
+{
+    std::vector<DWORD> f(static_cast<std::size_t>(w) * h, FrameColour(i));
+    f[static_cast<std::size_t>(i % w)] = 0xFFFFFFFFu;
+    return f;
+}
+
+// The test frames encoded by ffmpeg at `rate` frames a second with the given output options
+// (the default is an exact rawvideo AVI).
+inline std::string MakeTestMovie(const std::string& folder, const std::string& name, int frames, int w, int h,
+                                 int rate = 20, const std::string& codec = "-c:v rawvideo -pix_fmt bgr24")
+{
+    const std::string raw = folder + "/" + name + ".rgb";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (int i = 0; i < frames; ++i)
+            for (DWORD p : TestFrame(i, w, h)) {
+                const char bgr[3] = {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16)};
+                out.write(bgr, 3);
+            }
+    }
+    const std::string path = folder + "/" + name;
+    RunCommand("ffmpeg -v error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(w) + "x" + std::to_string(h) +
+               " -r " + std::to_string(rate) + " -i \"" + raw + "\" " + codec + " \"" + path + "\" 2>&1");
+    std::remove(raw.c_str());
+    return path;
 }
 
 }  // namespace movietest

@@ -10,6 +10,7 @@
 #include "fx3d/ParticleEffect.h"
 #include "geometry/CanvasWindow.h"
 #include "media/ImageObjectFromFile.h"
+#include "media/tests/MovieTestUtil.h"
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
@@ -1441,6 +1442,41 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
         EXPECT_GT(ColourShare(shown, inner, quarters[q]), 0.99) << "quarter " << q << " of the picture is not in its place";
     }
     desk.Keep({"empty", "picture-frame"});
+}
+
+// Capture > Grab Video Frames: a four-second movie chosen in the file dialog that opens with
+// "Grab Frames ", and Extract (the default button) with the shipped count and interval: a frame
+// every second becomes a painter on frames of its own in the strip.
+TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(407); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string movie = movietest::MakeTestMovie(folder.Path(), "clip.avi", 100, 160, 120, 25);
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage before = desk.SettledShot("grab-empty", window);
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+a"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", movie));
+    const std::string dialog = desk.WaitForWindow("^Grab Frames $", 30000);
+    ASSERT_FALSE(dialog.empty());
+    const Rect box = desk.Geometry(dialog);
+    // The movie's first frame (green) shows in the preview.
+    const QImage opened = desk.SettledShot("grab-dialog", box);
+    EXPECT_GT(ColourShare(opened, Rect{box.x, box.y, box.w * 2 / 3, box.h * 3 / 4}, qRgb(0, 255, 0)), 0.1);
+    desk.Keys(dialog, {"Return"});
+    desk.SettledShot("grab-extracted", box, 15000, &opened);
+    desk.Keys(dialog, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Grab Frames $").empty(); }, 20000));
+    // The strip gained the painters' frames: the main window changed below the canvas.
+    const QImage after = desk.SettledShot("grab-frames", window, 15000, &before);
+    EXPECT_GT(ChangedShare(before, after, Rect{window.x, window.y + window.h * 2 / 3, window.w, window.h / 3}), 0.01);
+    desk.Keep({"grab-dialog", "grab-frames"});
 }
 
 // ---- The frame bar's delay field, painting on a new frame, duplicating a frame ----------------

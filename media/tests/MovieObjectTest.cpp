@@ -1,0 +1,379 @@
+// Movie objects: a video's frames through the texture, the project's frames and records, and the
+// decoder's ring during playback. Videos are made by ffmpeg from frames the test writes.
+
+#include "formfx/ScalarEffectParams.h"
+#include "imagefx/ImageEffect.h"
+#include "imagefx/ImageEffectDlg.h"
+#include "media/ImageObjectFromFile.h"
+#include "media/VideoDecoders.h"
+#include "media/tests/MovieTestUtil.h"
+#include "model/DecorationSet.h"
+#include "model/MovieObject.h"
+#include "model/ObjectClipboard.h"
+#include "model/ObjectFactory.h"
+#include "model/tests/ComandFixture.h"
+#include "geometry/ScopedFileBuild.h"
+#include "geometry/ShapeOutline.h"
+#include "platform/MemFile.h"
+#include "platform/Archive.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using movietest::TestFrame;
+
+std::string MakeTestAvi(const CTestFolder& folder, const std::string& name, int frames, int w, int h)
+{
+    return movietest::MakeTestMovie(folder.Path(), name, frames, w, h);
+}
+
+struct Upload {
+    std::vector<DWORD> picture;
+    SIZE texture{};
+    SIZE video{};
+};
+
+// Remembers every picture that reaches the texture.
+class CRecordingMovie : public CMovieObject {
+public:
+    std::vector<Upload> uploads;
+    std::vector<std::vector<DWORD>> processed;
+
+protected:
+    void UploadPicture(const DWORD* picture, SIZE texture, SIZE video) override
+    {
+        uploads.push_back({std::vector<DWORD>(picture, picture + static_cast<std::size_t>(texture.cx) * texture.cy),
+                           texture, video});
+    }
+    void UploadPixels(const DWORD* pixels, const RECT& r) override
+    {
+        processed.emplace_back(pixels, pixels + static_cast<std::size_t>(r.right - r.left) * (r.bottom - r.top));
+    }
+};
+
+// The video's part of a recorded picture.
+std::vector<DWORD> VideoPart(const Upload& u)
+{
+    std::vector<DWORD> out(static_cast<std::size_t>(u.video.cx) * u.video.cy);
+    CropCentredPicture(u.picture.data(), out.data(), u.video, u.texture);
+    return out;
+}
+
+// A Movie object over the canvas-sized rectangle, opened.
+template <class Kind = CRecordingMovie>
+std::unique_ptr<Kind> OpenMovie(const std::string& path, int videoStart = 0)
+{
+    auto m = std::make_unique<Kind>();
+    m->SetFileName(path);
+    m->SetStartFrame(videoStart);
+    CBezierPath outline;
+    const RECT r{0, 0, 100, 80};
+    outline.CreateShape(0, &r, 0.0f);
+    outline.SetClosed(1);
+    m->SetOutline(outline);
+    return m;
+}
+
+struct BoxRecorder {
+    std::vector<std::string> texts;
+    MessageBoxHandler previous;
+    BoxRecorder()
+    {
+        previous = SetMessageBoxHandler([this](void*, const std::string& t, const std::string&, UINT) {
+            texts.push_back(t);
+            return IDOK;
+        });
+    }
+    ~BoxRecorder() { SetMessageBoxHandler(previous); }
+};
+
+std::vector<BYTE> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Inverts the colour channels; output of the input's size.
+class CInvertEffect : public CImageEffect {
+public:
+    CInvertEffect()
+        : CImageEffect(502), m_params(502, 0.0f, CScalarEffectParams::Compare::exact,
+                                      CScalarEffectParams::Storage::value, CScalarEffectParams::kRising)
+    {
+    }
+    std::string GetName() const override { return "Invert"; }
+    std::unique_ptr<CImageEffectDlg> CreateSettingsDialog(CWnd*) override { return nullptr; }
+    void Serialize(CArchive&) override {}
+    CEffectParams& GetParams() override { return m_params; }
+    BOOL Prepare(const DWORD*, const SIZE& size, int) override
+    {
+        m_size = size;
+        return TRUE;
+    }
+    SIZE& GetOutputSize(SIZE& out) const override
+    {
+        out = m_size;
+        return out;
+    }
+    void Process(const DWORD* in, const SIZE&, DWORD* out, const SIZE& outSize) override
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(outSize.cx) * outSize.cy; ++i) out[i] = in[i] ^ 0x00FFFFFFu;
+    }
+
+private:
+    SIZE m_size{};
+    CScalarEffectParams m_params;
+};
+
+}  // namespace
+
+class MovieObjectTest : public ComandTest {};
+
+TEST_F(MovieObjectTest, PicturesReachTheTextureFromTheStartFrameAndWrap)
+{
+    CScene& s = SceneWithSteps(10);
+    s.GetFrameList()->SetFrameCount(20, 0, 0);
+    const std::string avi = MakeTestAvi(m_folder, "clip.avi", 10, 320, 240);
+    auto m = OpenMovie(avi, 5);
+    ASSERT_EQ(m->OnAfterLoad(), 1);
+    EXPECT_EQ(m->GetFrameCount(), 10);
+    m->SetFrameRange(2, 12);
+    // Project frame 2 is the object's first: video frame 5; frame 7 wraps round to video frame 0.
+    struct Case {
+        int projectFrame;
+        int videoFrame;
+    };
+    for (const Case c : {Case{2, 5}, Case{6, 9}, Case{7, 0}, Case{0, 5}}) {
+        SCOPED_TRACE(c.projectFrame);
+        s.SetCurrentFrame(c.projectFrame, 0);
+        m->SetDirty(1);
+        m->Render();
+        ASSERT_FALSE(m->uploads.empty());
+        const Upload& u = m->uploads.back();
+        EXPECT_EQ(u.texture.cx, 512);
+        EXPECT_EQ(u.texture.cy, 256);
+        EXPECT_EQ(u.video.cx, 320);
+        EXPECT_EQ(u.video.cy, 240);
+        // The video sits at (96, 8); the margins stay zero.
+        EXPECT_EQ(u.picture[95 + 8 * 512], 0u);
+        EXPECT_EQ(u.picture[96 + 7 * 512], 0u);
+        EXPECT_EQ(VideoPart(u), TestFrame(c.videoFrame, 320, 240));
+    }
+    // A clean object keeps its texture.
+    const std::size_t n = m->uploads.size();
+    m->Render();
+    EXPECT_EQ(m->uploads.size(), n);
+
+    // With an image effect the video's own part is processed and uploaded.
+    m->SetImageEffect(std::make_unique<CInvertEffect>());
+    s.SetCurrentFrame(2, 0);
+    m->SetDirty(1);
+    m->Render();
+    ASSERT_EQ(m->processed.size(), 1u);
+    std::vector<DWORD> inverted = TestFrame(5, 320, 240);
+    for (DWORD& p : inverted) p ^= 0x00FFFFFFu;
+    EXPECT_EQ(m->processed[0], inverted);
+}
+
+TEST_F(MovieObjectTest, LongVideoGrowsTheProjectTo256FramesInOneUndoStep)
+{
+    CScene& s = SceneWithSteps(10);
+    const std::string avi = MakeTestAvi(m_folder, "long.avi", 300, 8, 6);
+    struct Case {
+        int projectFrames;
+        int after;
+    };
+    for (const Case c : {Case{10, 256}, Case{300, 300}}) {
+        SCOPED_TRACE(c.projectFrames);
+        DeleteComandManager();
+        GetComandManager();
+        s.GetFrameList()->SetFrameCount(c.projectFrames, 0, 0);
+        auto m = OpenMovie(avi);
+        ASSERT_EQ(m->OnAfterLoad(), 1);
+        EXPECT_EQ(m->GetEndFrame(), 300);
+        EXPECT_EQ(Frames().GetCount(), c.after);
+        if (c.after != c.projectFrames) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(Frames().GetCount(), c.projectFrames);
+        }
+    }
+}
+
+TEST_F(MovieObjectTest, EndingsPickTheDecoderWithoutLoadingAnything)
+{
+    struct Case {
+        const char* name;
+        bool (*is)(CVideoDecoder*);
+    };
+    const Case cases[] = {
+        {"clip.Gif", [](CVideoDecoder* d) { return dynamic_cast<CGifVideoDecoder*>(d) != nullptr; }},
+        {"x.flc", [](CVideoDecoder* d) { return dynamic_cast<CFlcVideoDecoder*>(d) != nullptr; }},
+        {"x.Avi", [](CVideoDecoder* d) { return dynamic_cast<CAviVideoDecoder*>(d) != nullptr; }},
+        {"x.mpg", [](CVideoDecoder* d) { return dynamic_cast<CMovieVideoDecoder*>(d) != nullptr; }},
+        {"x.mov", [](CVideoDecoder* d) { return dynamic_cast<CMovieVideoDecoder*>(d) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VideoFunctionTable t = BindVideoFunctions(c.name);
+        // Every entry is bound: nothing is looked up by name at run time.
+        for (const void* e : {(const void*)t.CREATE_V, (const void*)t.INIT_V, (const void*)t.PLAY_V,
+                              (const void*)t.FREE_V, (const void*)t.SEEK_V, (const void*)t.GET_PLAY_BUF_V,
+                              (const void*)t.DRAW_V, (const void*)t.STOP_V, (const void*)t.GetVideoSize,
+                              (const void*)t.GetVideoOrgSize, (const void*)t.GetVideoFrames})
+            EXPECT_NE(e, nullptr);
+        VideoHandle h = t.CREATE_V();
+        EXPECT_TRUE(c.is(h));
+        t.FREE_V(h);
+    }
+}
+
+TEST_F(MovieObjectTest, MissingFileShowsTheMessageAndAPlaceholder)
+{
+    InitializedScene();
+    BoxRecorder boxes;
+    const std::string path = m_folder.File("gone.avi");
+    auto m = OpenMovie(path);
+    EXPECT_EQ(m->OnAfterLoad(), 0);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Load file " + path + " error!"});
+    EXPECT_FALSE(m->HasVideo());
+    EXPECT_EQ(m->GetFrameCount(), 0);
+    // The placeholder image was built, and the object's own empty set is back.
+    ASSERT_NE(m->GetImage(), nullptr);
+    EXPECT_EQ(m->GetDecorations().GetCount(), 0);
+}
+
+TEST_F(MovieObjectTest, MaskChangeAndRestoreSizeRecreateTheVideo)
+{
+    InitializedScene();
+    const std::string avi = MakeTestAvi(m_folder, "small.avi", 4, 40, 30);
+    auto m = OpenMovie(avi);
+    ASSERT_EQ(m->OnAfterLoad(), 1);
+    CBezierPath mask;
+    const RECT r{10, 10, 50, 50};
+    mask.CreateShape(0, &r, 0.0f);
+    mask.SetClosed(1);
+    m->SetMaskPath(mask);
+    EXPECT_TRUE(m->HasVideo());
+    EXPECT_EQ(m->IsDirty(), 1);
+
+    m->RestoreOriginalSize();
+    const CFRect b = m->GetOutline()->GetFloatBounds();
+    EXPECT_FLOAT_EQ(b.Width(), 40.0f);
+    EXPECT_FLOAT_EQ(b.Height(), 30.0f);
+    // Origin centred: the outline runs from -20 to 20.
+    EXPECT_FLOAT_EQ(b.left, -20.0f);
+    EXPECT_FLOAT_EQ(b.top, -15.0f);
+    const CShapeOutline& o = m->GetOutline()->GetOutline(0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ((*o.nodes)[i].control1.x, (*o.nodes)[i].point.x);
+        EXPECT_EQ((*o.nodes)[i].control2.y, (*o.nodes)[i].point.y);
+    }
+    EXPECT_TRUE(m->HasVideo());
+}
+
+TEST_F(MovieObjectTest, ProjectsKeepMoviesAndTheirStartFrames)
+{
+    CScene& s = SceneWithSteps(10);
+    s.GetFrameList()->SetFrameCount(12, 0, 0);
+    const std::string a = MakeTestAvi(m_folder, "a.avi", 6, 16, 8);
+    const std::string b = MakeTestAvi(m_folder, "b.avi", 4, 16, 8);
+    CGraphObj* first = CreateMovieObjectFromFile(a, 0);
+    CGraphObj* second = CreateMovieObjectFromFile(b, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetEndFrame(), 6);
+    static_cast<CMovieObject*>(first)->SetStartFrame(7);
+    const std::string one = m_folder.File("one.anb"), two = m_folder.File("two.anb");
+    ASSERT_TRUE(s.SaveFile(one));
+    ASSERT_TRUE(s.OpenFile(one));
+    ASSERT_EQ(s.GetObjectCount(), 2);
+    auto* read = dynamic_cast<CMovieObject*>(s.GetObjectAt(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetStartFrame(), 7);
+    EXPECT_EQ(read->GetFileName(), a);
+    EXPECT_TRUE(read->HasVideo());
+    ASSERT_TRUE(s.SaveFile(two));
+    EXPECT_EQ(ReadAll(one), ReadAll(two));
+
+    // The start frame travels with copies (the clipboard's records, as undo's).
+    CObjectClipboardBlock block;
+    ASSERT_TRUE(ReadObjectClipboardBlock(WriteObjectClipboardBlock({read}), block));
+    ASSERT_EQ(block.objects.size(), 1u);
+    EXPECT_EQ(static_cast<CMovieObject*>(block.objects[0].get())->GetStartFrame(), 7);
+
+    // A file written before the start frame was stored reads it as 0.
+    {
+        CMemFile file;
+        {
+            CScopedFileBuild build(66);
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteString("Movie");
+            ar << a;
+            read->CGraphObj::Serialize(ar);
+            ar.Close();
+        }
+        file.Seek(0, CFile::begin);
+        CScopedFileBuild build(66);
+        CArchive ar(&file, CArchive::load, 4096);
+        const std::string type = ar.ReadString();
+        auto old = CreateObjectByTypeName(type);
+        ASSERT_NE(old, nullptr);
+        old->Serialize(ar);
+        EXPECT_EQ(static_cast<CMovieObject*>(old.get())->GetStartFrame(), 0);
+        EXPECT_EQ(static_cast<CMovieObject*>(old.get())->GetFileName(), a);
+    }
+
+    // A video gone since: the project still loads, with the message and every object.
+    std::filesystem::remove(b);
+    BoxRecorder boxes;
+    ASSERT_TRUE(s.OpenFile(one));
+    EXPECT_EQ(s.GetObjectCount(), 2);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Load file " + b + " error!"});
+}
+
+TEST_F(MovieObjectTest, PlaybackTakesConsecutiveRingPicturesAndStopsCleanly)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(30, 0, 0);
+    const std::string avi = MakeTestAvi(m_folder, "play.avi", 30, 16, 8);
+    auto m = OpenMovie(avi);
+    ASSERT_EQ(m->OnAfterLoad(), 1);
+    m->SetFrameRange(0, 30);
+    m->uploads.clear();
+    m->PrepareTexture(3);
+    ASSERT_EQ(m->IsPlaying(), 1);
+    // Starting takes the first frame's picture; after that each project frame's update and draw
+    // take one ring picture between them.
+    for (int f = 3; f < 9; ++f) {
+        m->UpdateAtFrame(f);
+        m->Render();
+    }
+    ASSERT_EQ(m->uploads.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(VideoPart(m->uploads[static_cast<std::size_t>(k)]), TestFrame(3 + k, 16, 8)) << k;
+
+    m->ResetTextureReady();
+    EXPECT_EQ(m->IsPlaying(), 0);
+    ASSERT_TRUE(m->HasVideo());
+    s.SetCurrentFrame(12, 0);
+    m->SetDirty(1);
+    m->Render();
+    EXPECT_EQ(VideoPart(m->uploads.back()), TestFrame(12, 16, 8));
+
+    // Starting and stopping again and again neither leaks nor hangs.
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) {
+        m->PrepareTexture(i % 30);
+        m->UpdateAtFrame(i % 30);
+        m->ResetTextureReady();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+    EXPECT_TRUE(m->HasVideo());
+}

@@ -1,0 +1,315 @@
+#include "model/MovieObject.h"
+
+#include "formfx/FormEffect.h"
+#include "geometry/ArgbImage.h"
+#include "geometry/BezierPath.h"
+#include "geometry/FileVersion.h"
+#include "geometry/GLRenderer.h"
+#include "geometry/ShapeOutline.h"
+#include "imagefx/ImageEffect.h"
+#include "media/VideoDecoder.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "model/StagedRead.h"
+#include "panels/TCItem.h"
+#include "platform/Archive.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <GL/gl.h>
+
+namespace {
+
+// A project grows to hold a movie, but never past this many frames.
+constexpr int kMaxGrownFrames = 256;
+
+RECT CentredRect(SIZE s) { return RECT{-(s.cx / 2), -(s.cy / 2), s.cx - s.cx / 2, s.cy - s.cy / 2}; }
+
+void ShowLoadError(const std::string& path)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, "Load file %s error!", path.c_str());
+    AfxMessageBox(text);
+}
+
+}  // namespace
+
+void CropCentredPicture(const DWORD* picture, DWORD* destination, SIZE videoSize, SIZE textureSize)
+{
+    if (!picture || !destination || videoSize.cx <= 0 || videoSize.cy <= 0) return;
+    const int x0 = (textureSize.cx - videoSize.cx) / 2, y0 = (textureSize.cy - videoSize.cy) / 2;
+    for (int y = 0; y < videoSize.cy; ++y)
+        std::memcpy(destination + static_cast<std::size_t>(y) * videoSize.cx,
+                    picture + static_cast<std::size_t>(y0 + y) * textureSize.cx + x0,
+                    static_cast<std::size_t>(videoSize.cx) * sizeof(DWORD));
+}
+
+CMovieObject::CMovieObject()
+{
+    m_typeName = "Movie";
+    m_decorations->DeleteAll();
+}
+
+CMovieObject::~CMovieObject()
+{
+    FreeVideo();
+}
+
+int CMovieObject::GetFrameCount() const
+{
+    return m_handle ? m_handle->GetFrameCount() : 0;
+}
+
+SIZE CMovieObject::GetVideoSize() const
+{
+    return m_handle && m_table.GetVideoOrgSize ? m_table.GetVideoOrgSize(m_handle) : SIZE{0, 0};
+}
+
+void CMovieObject::BindVideoFunctions()
+{
+    m_table = ::BindVideoFunctions(m_fileName);
+}
+
+void CMovieObject::FreeVideo()
+{
+    if (!m_handle) return;
+    if (m_playing && m_table.STOP_V) m_table.STOP_V(m_handle);
+    m_playing = 0;
+    m_ringPending = 0;
+    if (m_table.FREE_V) m_table.FREE_V(m_handle);
+    m_handle = nullptr;
+}
+
+void CMovieObject::HandOverMask()
+{
+    if (!m_handle) return;
+    CShapeSet shape;
+    if (m_mask.path.GetCount() > 0) shape.AddPath(m_mask.path, 1);
+    const RECT bounds = m_outline ? m_outline->GetBounds() : RECT{};
+    m_handle->SetMaskShape(shape, bounds);
+}
+
+bool CMovieObject::OpenVideo()
+{
+    BindVideoFunctions();
+    FreeVideo();
+    if (!m_table.CREATE_V || !m_table.INIT_V) return false;
+    m_handle = m_table.CREATE_V();
+    HandOverMask();
+    m_handle->SetStartFrame(m_videoStart);
+    if (!m_table.INIT_V(m_handle, m_fileName.c_str())) {
+        FreeVideo();
+        return false;
+    }
+    return true;
+}
+
+void CMovieObject::RecreateVideo()
+{
+    if (!m_handle) return;
+    OpenVideo();
+    m_dirty = 1;
+}
+
+int CMovieObject::OnAfterLoad()
+{
+    if (OpenVideo()) {
+        const int end = m_startFrame + GetFrameCount();
+        m_endFrame = end;
+        CScene& scene = GetScene();
+        CFrameList* frames = scene.GetFrameList();
+        // A project being read brings its own frame list: the one on screen is not its.
+        if (frames && !IsReadingStagedProject()) {
+            const int wanted = std::min(end, kMaxGrownFrames);
+            if (frames->GetCount() < wanted && frames->GetCount() < kMaxGrownFrames)
+                frames->SetFrameCount(wanted, 0, 1);
+        }
+        m_dirty = 1;
+        return CCurver::OnAfterLoad();
+    }
+    ShowLoadError(m_fileName);
+    // A placeholder: the image of one default decoration over the outline, so that the object
+    // can still be seen and selected; the object's own (empty) set comes back afterwards.
+    auto own = std::move(m_decorations);
+    m_decorations = std::make_unique<CDecorationSet>();
+    m_decorations->Add(std::make_unique<CFaceDecoration>());
+    CCurver::BuildImage();
+    m_decorations = std::move(own);
+    CCurver::OnAfterLoad();
+    return 0;
+}
+
+void CMovieObject::SetMask(const CObjectMask& mask)
+{
+    CCurver::SetMask(mask);
+    RecreateVideo();
+}
+
+void CMovieObject::SetMaskPath(const CBezierPath& path)
+{
+    CCurver::SetMaskPath(path);
+    RecreateVideo();
+}
+
+void CMovieObject::BuildImage() {}
+
+void CMovieObject::UploadPicture(const DWORD* picture, SIZE textureSize, SIZE videoSize)
+{
+    m_texture.CreateCentered(picture, textureSize, videoSize, true);
+}
+
+void CMovieObject::UpdateTexture()
+{
+    if (!m_handle) return;
+    m_handle->SetStartFrame(m_videoStart);
+    if (m_rebuild) {
+        if (m_formEffect) m_formEffect->SetDirty(1);
+        m_rebuild = 0;
+    }
+    const DWORD* picture = nullptr;
+    if (m_playing) {
+        if (!m_ringPending) return;
+        m_ringPending = 0;
+        picture = m_table.GET_PLAY_BUF_V(m_handle);
+    } else if (m_dirty) {
+        const int frame = std::clamp(GetScene().GetCurFrame(), m_startFrame, std::max(m_startFrame, m_endFrame));
+        picture = m_table.SEEK_V(m_handle, frame - m_startFrame);
+        m_dirty = 0;
+    }
+    if (!picture) return;
+    const SIZE textureSize = m_table.GetVideoSize(m_handle);
+    const SIZE videoSize = m_table.GetVideoOrgSize(m_handle);
+    if (!m_imageEffect || m_imageEffect->GetType() == -1) {
+        UploadPicture(picture, textureSize, videoSize);
+    } else {
+        CArgbImage video;
+        video.Create(CentredRect(videoSize));
+        CropCentredPicture(picture, video.pixels, videoSize, textureSize);
+        m_imageEffect->Prepare(video.pixels, videoSize, 0);
+        SIZE outputSize{0, 0};
+        m_imageEffect->GetOutputSize(outputSize);
+        CArgbImage processed;
+        processed.Create(GetEffectOutputRect(video.rect, outputSize));
+        m_imageEffect->Process(video.pixels, videoSize, processed.pixels, SIZE{processed.Width(), processed.Height()});
+        UploadPixels(processed.pixels, processed.rect);
+    }
+    if (m_formEffect) m_formEffect->SetDirty(1);
+}
+
+void CMovieObject::Render()
+{
+    // Without a video the placeholder image shows, as any other object's image does.
+    if (!m_handle) {
+        CCurver::Render();
+        return;
+    }
+    UpdateTexture();
+}
+
+void CMovieObject::ApplyFormEffect(const CFPoint& unused)
+{
+    if (!m_handle || !m_outline) {
+        CCurver::ApplyFormEffect(unused);
+        return;
+    }
+    // The effect spans the object's outline: the video is stretched over the rectangle.
+    DrawThroughFormEffect(m_outline->GetBounds());
+}
+
+void CMovieObject::PrepareTexture(int frame)
+{
+    if (!m_handle || !GetTimeLineItem()->visible || frame >= m_endFrame) {
+        CCurver::PrepareTexture(frame);
+        return;
+    }
+    FreeVideo();
+    m_handle = m_table.CREATE_V();
+    const int f = std::clamp(frame, m_startFrame, m_endFrame);
+    m_handle->SetStartFrame(m_videoStart);
+    HandOverMask();
+    if (!m_table.PLAY_V(m_fileName.c_str(), m_handle, f - m_startFrame)) {
+        // Single-frame access again; the status bar has said why.
+        OpenVideo();
+        CCurver::PrepareTexture(frame);
+        return;
+    }
+    m_playing = 1;
+    // The picture taken now is the starting frame's: its own update takes no other.
+    m_ringPending = 1;
+    m_ringFrame = f;
+    CCurver::PrepareTexture(f - m_startFrame);
+}
+
+void CMovieObject::ResetTextureReady()
+{
+    if (m_playing) {
+        FreeVideo();
+        OpenVideo();
+        m_dirty = 1;
+    }
+    CCurver::ResetTextureReady();
+}
+
+void CMovieObject::UpdateAtFrame(int frame)
+{
+    m_dirty = 1;
+    const GLint filter = m_texture.IsSmooth() ? GL_LINEAR : GL_NEAREST;
+    if (GetGLRenderer()) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+    if (m_playing && frame != m_ringFrame) {
+        m_ringPending = 1;
+        m_ringFrame = frame;
+    }
+    UpdateTexture();
+    CCurver::UpdateAtFrame(frame);
+}
+
+void CMovieObject::SetFrame(int frame, int capture)
+{
+    CCurver::SetFrame(frame, capture);
+    m_dirty = 1;
+}
+
+void CMovieObject::RestoreOriginalSize()
+{
+    if (!m_handle || !m_outline || m_outline->GetOutlineCount() == 0) return;
+    CShapeOutline& outline = m_outline->GetOutline(0);
+    if (!outline.nodes || outline.nodes->GetSize() < 4) return;
+    const SIZE video = GetVideoSize();
+    CBezierNodeArray& nodes = *outline.nodes;
+    const float x0 = nodes[0].point.x, y0 = nodes[0].point.y;
+    nodes[1].point.x = x0 + static_cast<float>(video.cx);
+    nodes[2].point.x = x0 + static_cast<float>(video.cx);
+    nodes[2].point.y = y0 + static_cast<float>(video.cy);
+    nodes[3].point.y = y0 + static_cast<float>(video.cy);
+    for (int i = 0; i < 4; ++i) nodes[i].control1 = nodes[i].control2 = nodes[i].point;
+    outline.closed = 1;
+    RecreateVideo();
+    CenterOrigin();
+    Invalidate(1);
+}
+
+void CMovieObject::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_fileName;
+        ar << static_cast<std::int32_t>(m_videoStart);
+        CCurver::Serialize(ar);
+        return;
+    }
+    const std::string name = StoredTextToUtf8(ar.ReadString());
+    std::int32_t start = 0;
+    if (GetFileBuild() >= kMovieStartFrameBuild) ar >> start;
+    CCurver::Serialize(ar);
+    m_fileName = name;
+    m_videoStart = start;
+}

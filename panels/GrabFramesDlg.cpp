@@ -1,0 +1,513 @@
+#include "panels/GrabFramesDlg.h"
+
+#include "model/Scene.h"
+#include "panels/CustomControls.h"
+#include "panels/EditCtrl.h"
+#include "platform/ControlStyles.h"
+#include "platform/DC.h"
+#include "platform/DataFile.h"
+#include "platform/FileDialog.h"
+#include "platform/GdiObject.h"
+#include "platform/HomeFolder.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "platform/WinUser.h"
+#include "tools/TrackHelpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSection = "Vedeo Capture";
+constexpr const char* kFolderRecord = "MovieFilePath";
+
+std::string LowerEnding(const std::string& name, std::size_t n)
+{
+    std::string e = name.size() >= n ? name.substr(name.size() - n) : name;
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+void SetUp(CWnd* dialog, UINT id, double minimum, double maximum, double step, int decimals)
+{
+    auto* edit = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(static_cast<int>(id)));
+    if (!edit) return;
+    edit->SetRange(minimum, maximum);
+    if (step > 0.0) edit->SetStep(step);
+    if (decimals >= 0) edit->SetFormat(4, decimals);
+}
+
+// Between two frames of a read: Esc ends it, and the program stays responsive meanwhile.
+bool CancelRead(void*)
+{
+    if (GetAsyncKeyState(VK_ESCAPE) < 0) return true;
+    MSG msg;
+    while (NextLoopMessage(msg, LoopWait::NoWait)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return false;
+}
+
+const UINT kToolbarIds[] = {CGrabFramesDlg::ID_OPEN, CGrabFramesDlg::ID_PLAY,     CGrabFramesDlg::ID_PAUSE,
+                            CGrabFramesDlg::ID_STOP, CGrabFramesDlg::ID_FIRST,    CGrabFramesDlg::ID_PREVIOUS,
+                            CGrabFramesDlg::ID_NEXT, CGrabFramesDlg::ID_LAST};
+
+}  // namespace
+
+LRESULT CMoviePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (owner && message == WM_PAINT) {
+        owner->PaintPreview();
+        return 0;
+    }
+    if (owner && message == WM_LBUTTONDOWN && owner->m_source && !owner->m_reading) {
+        const POINT start{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        RECT r = NormalizedRect(TrackRect(start, this, RGB(0, 0, 0)));
+        RECT client;
+        GetClientRect(&client);
+        r = RECT{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+                 std::min(r.bottom, client.bottom)};
+        MapWindowPoints(owner, &r);
+        owner->OnAreaDragged(r);
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+CGrabFramesDlg::CGrabFramesDlg(CWnd* parent) : CDialog(IDD, parent)
+{
+    RegisterCustomControls(nullptr);
+    if (CWinApp* app = AfxGetApp()) {
+        m_timeFormat = static_cast<int>(app->GetProfileInt(kSection, "FrameFormat", 0)) ? 1 : 0;
+        m_count = std::clamp(static_cast<int>(app->GetProfileInt(kSection, "Frames", 8)), 1, 256);
+        m_interval = std::clamp(static_cast<int>(app->GetProfileInt(kSection, "Step", 1)), 0, 3600);
+        m_scale = std::clamp(static_cast<float>(static_cast<int>(app->GetProfileInt(kSection, "Scale", 1000))) / 1000.0f,
+                             0.01f, 4.0f);
+    }
+}
+
+CGrabFramesDlg::~CGrabFramesDlg()
+{
+    m_source.reset();
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileInt(kSection, "FrameFormat", m_timeFormat);
+        app->WriteProfileInt(kSection, "Frames", m_count);
+        app->WriteProfileInt(kSection, "Step", static_cast<int>(m_interval));
+        app->WriteProfileInt(kSection, "Scale", static_cast<int>(m_scale * 1000.0f + 0.5f));
+    }
+}
+
+void CGrabFramesDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_EditCtrlInt(dx, IDC_LEFT, m_left);
+    DDX_EditCtrlInt(dx, IDC_TOP, m_top);
+    DDX_EditCtrlInt(dx, IDC_WIDTH, m_width);
+    DDX_EditCtrlInt(dx, IDC_HEIGHT, m_height);
+    DDX_EditCtrlDouble(dx, IDC_INTERVAL, m_interval);
+    DDX_EditCtrlInt(dx, IDC_COUNT, m_count);
+    DDX_EditCtrlFloat(dx, IDC_SCALE, m_scale);
+    if (dx->m_bSaveAndValidate) {
+        m_fileName = GetDlgItemText(static_cast<int>(IDC_FILE));
+        m_timeFormat = IsDlgButtonChecked(static_cast<int>(IDC_FRAMES)) ? 1 : 0;
+        m_count = std::clamp(m_count, 1, 256);
+        m_interval = std::clamp(m_interval, 0.0, 3600.0);
+        m_scale = std::clamp(m_scale, 0.01f, 4.0f);
+    } else {
+        SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
+        CheckRadioButton(static_cast<int>(IDC_SECONDS), static_cast<int>(IDC_FRAMES),
+                         static_cast<int>(m_timeFormat ? IDC_FRAMES : IDC_SECONDS));
+    }
+}
+
+BOOL CGrabFramesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetUp(this, IDC_LEFT, 0, 2048, 0, -1);
+    SetUp(this, IDC_TOP, 0, 2048, 0, -1);
+    SetUp(this, IDC_WIDTH, 8, 2048, 0, -1);
+    SetUp(this, IDC_HEIGHT, 8, 2048, 0, -1);
+    SetUp(this, IDC_INTERVAL, 0, 3600, 0, 2);
+    SetUp(this, IDC_COUNT, 1, 256, 0, -1);
+    SetUp(this, IDC_SCALE, 0.01, 4, 0.01, 2);
+    if (CWnd* area = GetDlgItem(static_cast<int>(IDC_PREVIEW))) {
+        RECT r;
+        area->GetWindowRect(&r);
+        ScreenToClient(&r);
+        area->ShowWindow(SW_HIDE);
+        m_preview.owner = this;
+        m_preview.CreateEx(0, AfxRegisterWndClass(0).c_str(), "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_PREVIEW + 1);
+    }
+    UpdateData(FALSE);
+    SetToolbar(false);
+    UpdateTimeDisplay(0);
+    SetTimer(kTimerId, 20);
+    CenterWindow();
+    OnOpenVideoFile();
+    if (m_source) m_source->SeekStart();
+    return TRUE;
+}
+
+void CGrabFramesDlg::OnOpenVideoFile()
+{
+    std::string folder;
+    if (!LoadStringRecord(kFolderRecord, folder) || folder.empty()) folder = GetHomeFolder();
+    CFileDialog dialog(TRUE, "*.mpg", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "MPEG Files(*.mpg)|*.mpg|Microsoft windows videos(*.avi)|*.avi|Quicktime movies(*.mov)|*.mov|"
+                       "flash movie(*.swf)|*.swf|Files(*.*)|*.*||",
+                       this);
+    dialog.m_ofn.lpstrTitle = "Movie File";
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    if (!std::filesystem::exists(path)) return;
+    OpenVideo(path);
+    SaveStringRecord(kFolderRecord, std::filesystem::path(path).parent_path().string());
+}
+
+void CGrabFramesDlg::OpenVideo(const std::string& path)
+{
+    m_source.reset();
+    m_fileName = path;
+    const std::string e = LowerEnding(path, 3);
+    // Every kind plays through FFmpeg; the list is the one the dialog has always offered.
+    if (e == "mov" || e == "swf" || e == "mpg" || e == "avi") {
+        m_source = std::make_unique<CQtMovieSource>();
+    } else {
+        m_fileName.clear();
+        SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
+        AfxMessageBox("The file format is not supportted!");
+        return;
+    }
+    SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
+    SetUpSource(true);
+}
+
+void CGrabFramesDlg::SetUpSource(bool resetSlider)
+{
+    if (!m_source) m_source = std::make_unique<CQtMovieSource>();
+    // The display area in the dialog's coordinates: the preview window covers it.
+    RECT area{};
+    if (m_preview.GetSafeHwnd()) {
+        m_preview.GetWindowRect(&area);
+        ScreenToClient(&area);
+    }
+    m_source->SetDisplayRect(area);
+    m_source->SetFileName(m_fileName);
+    m_source->SetOwner(GetSafeHwnd());
+    m_source->SetFrameUnits(m_timeFormat);
+    if (!m_source->Open()) {
+        m_source.reset();
+        return;
+    }
+    if (resetSlider) SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, 0);
+    m_source->Redraw();
+    UpdateSliderRange();
+    const RECT s = m_source->GetSourceRect();
+    m_left = s.left;
+    m_top = s.top;
+    m_width = s.right - s.left;
+    m_height = s.bottom - s.top;
+    SetUp(this, IDC_WIDTH, 8, std::max(8, m_width), 0, -1);
+    SetUp(this, IDC_HEIGHT, 8, std::max(8, m_height), 0, -1);
+    UpdateData(FALSE);
+    UpdateTimeDisplay(m_source->GetPosition());
+}
+
+void CGrabFramesDlg::UpdateSliderRange()
+{
+    if (!m_source) return;
+    const int length = m_source->GetLength();
+    SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETRANGEMIN, FALSE, 0);
+    SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETRANGEMAX, TRUE, length);
+    SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETTICFREQ, std::max(1, length / 10), 0);
+}
+
+void CGrabFramesDlg::UpdateTimeDisplay(int position)
+{
+    const int length = m_source ? m_source->GetLength() : 0;
+    position = std::clamp(position, 0, std::max(length, 0));
+    char text[64];
+    if (m_timeFormat) {
+        std::snprintf(text, sizeof text, "%d / %d", position, length);
+    } else {
+        const int p = position / 1000, l = length / 1000;
+        std::snprintf(text, sizeof text, "%02d:%02d / %02d:%02d", p / 60, p % 60, l / 60, l % 60);
+    }
+    SetDlgItemText(static_cast<int>(IDC_TIME), text);
+}
+
+void CGrabFramesDlg::SetToolbar(bool playing)
+{
+    if (CWnd* w = GetDlgItem(static_cast<int>(ID_PLAY))) w->EnableWindow(!playing);
+    if (CWnd* w = GetDlgItem(static_cast<int>(ID_PAUSE))) w->EnableWindow(playing);
+    if (CWnd* w = GetDlgItem(static_cast<int>(ID_STOP))) w->EnableWindow(playing);
+}
+
+void CGrabFramesDlg::ApplyArea()
+{
+    UpdateData(TRUE);
+    if (!m_source) return;
+    const RECT s = m_source->GetSourceRect();
+    const RECT wanted{m_left, m_top, m_left + m_width, m_top + m_height};
+    const RECT r{std::max(wanted.left, s.left), std::max(wanted.top, s.top), std::min(wanted.right, s.right),
+                 std::min(wanted.bottom, s.bottom)};
+    m_left = r.left;
+    m_top = r.top;
+    m_width = std::max(0, static_cast<int>(r.right - r.left));
+    m_height = std::max(0, static_cast<int>(r.bottom - r.top));
+    UpdateData(FALSE);
+    m_source->ShowSelection(RECT{m_left, m_top, m_left + m_width, m_top + m_height});
+    m_source->Redraw();
+}
+
+void CGrabFramesDlg::OnAreaDragged(const RECT& windowRect)
+{
+    if (!m_source) return;
+    const RECT v = m_source->WindowToVideoRect(windowRect);
+    m_left = v.left;
+    m_top = v.top;
+    m_width = v.right - v.left;
+    m_height = v.bottom - v.top;
+    UpdateData(FALSE);
+    ApplyArea();
+}
+
+void CGrabFramesDlg::StepFrame(int delta)
+{
+    if (!m_source) return;
+    const int current = m_source->GetPositionFrames();
+    if (delta < 0 && current <= 0) return;
+    if (delta > 0 && current >= m_source->GetLength()) return;
+    m_source->SeekFrame(current + delta);
+    SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, m_source->GetPosition());
+    UpdateTimeDisplay(m_source->GetPosition());
+}
+
+void CGrabFramesDlg::OnSourceMode(LPARAM mode)
+{
+    if (!m_source) return;
+    if (mode == kMovieModeEnded) m_source->Stop();
+    if (mode == kMovieModeStopped || mode == kMovieModeEnded) {
+        m_source->ClearPlaying();
+        SetToolbar(false);
+    }
+}
+
+void CGrabFramesDlg::OnSourcePosition(int position)
+{
+    if (m_preview.GetSafeHwnd()) m_preview.Invalidate(FALSE);
+    if (m_dragging) return;
+    SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, position);
+    UpdateTimeDisplay(position);
+    const int maximum = static_cast<int>(SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_GETRANGEMAX));
+    for (UINT id : {ID_FIRST, ID_PREVIOUS})
+        if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(position > 0);
+    for (UINT id : {ID_LAST, ID_NEXT})
+        if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(position < maximum);
+}
+
+void CGrabFramesDlg::EnableControls(bool enable)
+{
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) child->EnableWindow(enable);
+}
+
+BOOL CGrabFramesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(static_cast<DWORD>(wParam));
+    const UINT code = HIWORD(static_cast<DWORD>(wParam));
+    // Commands posted while frames are read wait for nothing: the controls are off meanwhile.
+    if (m_reading && id != IDCANCEL) return TRUE;
+    if (code == CCN_ENDCHANGE) {
+        if (id == IDC_LEFT || id == IDC_TOP || id == IDC_WIDTH || id == IDC_HEIGHT) ApplyArea();
+        else if (id == IDC_INTERVAL || id == IDC_COUNT || id == IDC_SCALE) UpdateData(TRUE);
+        return TRUE;
+    }
+    // Every player command shows the picture it leaves.
+    auto Done = [this]() -> BOOL {
+        if (m_preview.GetSafeHwnd()) m_preview.Invalidate(FALSE);
+        return TRUE;
+    };
+    switch (id) {
+    case ID_OPEN:
+        OnOpenVideoFile();
+        return Done();
+    case ID_PLAY:
+        if (m_fileName.empty()) return Done();
+        if (!m_source) SetUpSource(false);
+        if (!m_source) return Done();
+        m_source->Play();
+        UpdateSliderRange();
+        SetToolbar(true);
+        return Done();
+    case ID_STOP:
+        if (m_source) m_source->Stop();
+        SetToolbar(false);
+        if (m_preview.GetSafeHwnd()) m_preview.Invalidate(FALSE);
+        return Done();
+    case ID_PAUSE:
+        if (m_source) m_source->PauseResume();
+        return Done();
+    case ID_FIRST:
+        if (m_source) m_source->SeekStart();
+        SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, 0);
+        UpdateTimeDisplay(0);
+        return Done();
+    case ID_LAST:
+        if (m_source) {
+            m_source->SeekEnd();
+            const int maximum = static_cast<int>(SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_GETRANGEMAX));
+            SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, maximum);
+            UpdateTimeDisplay(m_source->GetPosition());
+        }
+        return Done();
+    case ID_PREVIOUS:
+        StepFrame(-1);
+        return Done();
+    case ID_NEXT:
+        StepFrame(1);
+        return Done();
+    case IDC_SECONDS:
+    case IDC_FRAMES:
+        m_timeFormat = id == IDC_FRAMES ? 1 : 0;
+        if (m_source) {
+            m_source->SetFrameUnits(m_timeFormat);
+            UpdateSliderRange();
+            SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, m_source->GetPosition());
+            UpdateTimeDisplay(m_source->GetPosition());
+        }
+        return Done();
+    default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CGrabFramesDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kMovieModeMessage:
+        OnSourceMode(lParam);
+        return 0;
+    case kMoviePositionMessage:
+        OnSourcePosition(static_cast<int>(lParam));
+        return 0;
+    case kSeekMessage:
+        if (m_source) {
+            m_source->Seek(static_cast<int>(lParam));
+            UpdateTimeDisplay(static_cast<int>(lParam));
+            if (m_preview.GetSafeHwnd()) m_preview.Invalidate(FALSE);
+        }
+        return 0;
+    case WM_HSCROLL: {
+        const int request = LOWORD(static_cast<DWORD>(wParam));
+        const int position = static_cast<int>(SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_GETPOS));
+        if (request == SB_THUMBTRACK) {
+            m_dragging = true;
+            UpdateTimeDisplay(position);
+        } else {
+            if (request == SB_THUMBPOSITION || request == SB_ENDSCROLL) m_dragging = false;
+            PostMessage(kSeekMessage, 0, position);
+        }
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kTimerId && m_source) m_source->ShowSelection(RECT{m_left, m_top, m_left + m_width, m_top + m_height});
+        return 0;
+    case WM_DESTROY:
+        if (m_source) m_source->Stop();
+        KillTimer(kTimerId);
+        break;
+    default:
+        break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CGrabFramesDlg::PaintPreview()
+{
+    CPaintDC dc(&m_preview);
+    RECT client;
+    m_preview.GetClientRect(&client);
+    CBrush black(RGB(0, 0, 0));
+    dc.FillRect(&client, &black);
+    auto* source = dynamic_cast<CQtMovieSource*>(m_source.get());
+    if (!source) return;
+    const DWORD* picture = source->GetPicture();
+    const SIZE size = source->GetVideoSize();
+    RECT v = source->GetVideoRect();
+    {
+        RECT origin{0, 0, 0, 0};
+        m_preview.MapWindowPoints(this, &origin);
+        v = RECT{v.left - origin.left, v.top - origin.top, v.right - origin.left, v.bottom - origin.top};
+    }
+    if (!picture || size.cx <= 0 || size.cy <= 0) return;
+    // A copy: the player's thread writes its picture while we draw.
+    std::vector<DWORD> pixels(picture, picture + static_cast<std::size_t>(size.cx) * size.cy);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc.SetStretchBltMode(COLORONCOLOR);
+    StretchDIBits(dc.GetSafeHdc(), v.left, v.top, v.right - v.left, v.bottom - v.top, 0, 0, size.cx, size.cy,
+                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (source->IsPlaying()) return;
+    // The marked area in red, scaled onto the picture.
+    const RECT s = source->GetSelection();
+    const double sx = static_cast<double>(v.right - v.left) / size.cx, sy = static_cast<double>(v.bottom - v.top) / size.cy;
+    CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(v.left + static_cast<int>(s.left * sx), v.top + static_cast<int>(s.top * sy),
+                 v.left + static_cast<int>(s.right * sx), v.top + static_cast<int>(s.bottom * sy));
+    dc.SelectObject(old);
+}
+
+int CGrabFramesDlg::ReadMovieFrames(const std::string& path, int first, int& count, int step, DWORD** frames, RECT& clip)
+{
+    const std::string e = LowerEnding(path, 4);
+    if (e != ".avi" && e != ".mpg" && e != ".mov" && e != ".swf") {
+        count = 0;
+        return 0;
+    }
+    const int ok = GrabFrame(path, first, count, step, frames, clip, &CancelRead, nullptr);
+    if (!ok && (e == ".mov" || e == ".swf")) AfxMessageBox("Open File Error!");
+    return ok;
+}
+
+void CGrabFramesDlg::OnOK()
+{
+    if (m_reading || !m_source) return;
+    UpdateData(TRUE);
+    {
+        // The length in milliseconds whatever the display counts in.
+        const int units = m_source->GetFrameUnits();
+        m_source->SetFrameUnits(0);
+        m_lengthMs = m_source->GetLength();
+        m_source->SetFrameUnits(units);
+    }
+    m_lengthFrames = m_source->GetLengthFrames();
+    m_currentFrame = m_source->GetPositionFrames();
+    // A source without length has nothing to give.
+    if (m_lengthMs <= 0) return;
+    const int step = GrabStep(m_interval, m_timeFormat, m_lengthMs, m_lengthFrames);
+    int count = m_count;
+    std::vector<DWORD*> frames(static_cast<std::size_t>(count), nullptr);
+    RECT clip{m_left, m_top, m_left + m_width, m_top + m_height};
+    m_reading = true;
+    EnableControls(false);
+    ReadMovieFrames(m_fileName, m_currentFrame, count, step, frames.data(), clip);
+    EnableControls(true);
+    m_reading = false;
+    GetScene().AddFramePainters(frames.data(), SIZE{clip.right - clip.left, clip.bottom - clip.top},
+                                std::min(count, static_cast<int>(frames.size())), m_scale, 0);
+    FreeFrame(frames.data(), static_cast<int>(frames.size()));
+}

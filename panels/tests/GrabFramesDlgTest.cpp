@@ -1,0 +1,141 @@
+// "Grab Frames " run as a user would: the file dialog that opens with it, the player, and
+// Extract adding painters on consecutive frames, equal to the movie's frames.
+
+#include "geometry/ArgbImage.h"
+#include "geometry/ValueControl.h"
+#include "media/tests/MovieTestUtil.h"
+#include "model/tests/SceneFixture.h"
+#include "paint/Painter.h"
+#include "panels/GrabFramesDlg.h"
+#include "platform/ModalScript.h"
+#include "platform/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using movietest::MakeTestMovie;
+using movietest::TestFrame;
+
+namespace {
+
+std::vector<CPainter*> Painters(CScene& s)
+{
+    std::vector<CPainter*> out;
+    for (int i = 0; i < s.GetObjectCount(); ++i)
+        if (auto* p = dynamic_cast<CPainter*>(s.GetObjectAt(i))) out.push_back(p);
+    return out;
+}
+
+std::vector<DWORD> PixelsOf(CPainter* p)
+{
+    const CArgbImage* image = p->GetImage();
+    return std::vector<DWORD>(image->pixels, image->pixels + static_cast<std::size_t>(image->Width()) * image->Height());
+}
+
+// Runs the dialog with the file dialog answered by `movie` and `act` as the user.
+void RunDialog(const std::string& movie, const std::function<void(CGrabFramesDlg*)>& act)
+{
+    ModalAnswer file;
+    file.result = IDOK;
+    file.files = {movie};
+    CModalScript::Push(ModalKind::FileDialog, file);
+    ModalAnswer run;
+    run.result = IDCANCEL;
+    run.act = [&](CWnd* w) { act(dynamic_cast<CGrabFramesDlg*>(w)); };
+    CModalScript::Push(ModalKind::Dialog, run);
+    CGrabFramesDlg dialog;
+    dialog.DoModal();
+}
+
+}  // namespace
+
+class GrabFramesDlgTest : public SceneTest {};
+
+TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
+{
+    CModalScript::Reset();
+    CScene& s = InitializedScene();
+    const std::string mov = MakeTestMovie(m_folder.Path(), "clip.mov", 100, 64, 48, 25, "-c:v png");
+    std::string time;
+    RunDialog(mov, [&](CGrabFramesDlg* d) {
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->GetSource(), nullptr);
+        EXPECT_EQ(d->m_width, 64);
+        EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_TIME), "00:00 / 00:04");
+        // Frames as the time format, every fifth from frame 90: only 90 and 95 exist.
+        d->SendMessage(WM_COMMAND, CGrabFramesDlg::IDC_FRAMES, 0);
+        time = d->GetDlgItemText(CGrabFramesDlg::IDC_TIME);
+        d->GetSource()->SeekFrame(90);
+        d->m_interval = 5;
+        d->m_count = 8;
+        d->UpdateData(FALSE);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+        // A second series, of an area reaching past the video, at half size.
+        d->GetSource()->SeekFrame(10);
+        d->m_left = 40;
+        d->m_top = 20;
+        d->m_width = 40;
+        d->m_height = 40;
+        d->m_count = 1;
+        d->m_scale = 0.5f;
+        d->UpdateData(FALSE);
+        d->SendMessage(WM_COMMAND, MAKELONG(CGrabFramesDlg::IDC_WIDTH, CCN_ENDCHANGE), 0);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(time, "0 / 100");
+    const std::vector<CPainter*> p = Painters(s);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(PixelsOf(p[0]), TestFrame(90, 64, 48));
+    EXPECT_EQ(PixelsOf(p[1]), TestFrame(95, 64, 48));
+    EXPECT_EQ(p[0]->GetStartFrame() + 1, p[1]->GetStartFrame());
+    // 24 x 28 clipped, halved.
+    EXPECT_EQ(p[2]->GetImage()->Width(), 12);
+    EXPECT_EQ(p[2]->GetImage()->Height(), 14);
+    CModalScript::Reset();
+}
+
+TEST_F(GrabFramesDlgTest, ReadsCannotNestAndEscapeKeepsWhatWasRead)
+{
+    CModalScript::Reset();
+    CScene& s = InitializedScene();
+    const std::string avi = MakeTestMovie(m_folder.Path(), "clip.avi", 30, 32, 24, 25);
+    RunDialog(avi, [&](CGrabFramesDlg* d) {
+        d->SendMessage(WM_COMMAND, CGrabFramesDlg::IDC_FRAMES, 0);
+        d->m_interval = 1;
+        d->m_count = 6;
+        d->UpdateData(FALSE);
+        // Posted during the read below: dispatched between two frames, it must not start a
+        // read of its own inside this one, nor open another file.
+        d->PostMessage(WM_COMMAND, IDOK, 0);
+        d->PostMessage(WM_COMMAND, CGrabFramesDlg::ID_OPEN, 0);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(d->IsReading());
+        EXPECT_TRUE(d->GetDlgItem(IDOK)->IsWindowEnabled());
+        // Escape held: the frame read stays, the rest is dropped.
+        SetKeyStateOverride(VK_ESCAPE, true);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+        ClearKeyStateOverrides();
+    });
+    EXPECT_EQ(Painters(s).size(), 7u);
+    // The only file dialog was the one the dialog opens with.
+    EXPECT_EQ(CModalScript::Records(ModalKind::FileDialog).size(), 1u);
+    CModalScript::Reset();
+}
+
+TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
+{
+    CModalScript::Reset();
+    InitializedScene();
+    const std::string wmv = m_folder.File("x.wmv");
+    { std::ofstream(wmv) << "x"; }
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    RunDialog(wmv, [&](CGrabFramesDlg* d) {
+        EXPECT_EQ(d->GetSource(), nullptr);
+        EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_FILE), "");
+    });
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The file format is not supportted!");
+    CModalScript::Reset();
+}
