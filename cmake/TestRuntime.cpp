@@ -2,6 +2,10 @@
 // the leak reports of system libraries that hold their allocations until exit by design.
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -30,6 +34,26 @@ namespace {
 const bool g_headless = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("EGL_PLATFORM", "surfaceless", 0);
+    return true;
+}();
+
+// Each test program keeps its settings in a folder of its own, removed at exit: what one test
+// writes there (the system set, presets, tool records) never reaches another test running beside
+// it or after it, nor the settings of the user who runs the tests. A caller's own folder wins.
+const bool g_privateSettings = [] {
+    if (std::getenv("XDG_CONFIG_HOME")) return false;
+    std::error_code ec;
+    std::string folder = (std::filesystem::temp_directory_path(ec) / "vexaloom-test-config-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data())) return false;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    static const std::string made = folder;
+    static const pid_t owner = ::getpid();
+    // A forked child that exits leaves the folder to the process that made it.
+    std::atexit([] {
+        if (::getpid() != owner) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    });
     return true;
 }();
 
