@@ -1,12 +1,14 @@
 // Batch GIF optimisation from the File menu of the running program, headless: the program's
 // own GIF export gives three sources, the dialog lists them at once, a folder is picked, Local
 // Palette and 128 colours are chosen, and Optimize writes three GIFs, none larger than its
-// source and each with its frames.
+// source and each with its frames, which the program's GIF import opens again.
 
 #include "geometry/StatusProgress.h"
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
 #include "gif/tests/GifTestUtil.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
 #include "panels/BatchOptimizeDlg.h"
 #include "panels/EditCtrl.h"
 #include "platform/ModalScript.h"
@@ -98,6 +100,16 @@ TEST(BatchOptimizeProgram, FileMenuOptimizesThreeExportsIntoAFolder)
         EXPECT_LE(fs::file_size(target), fs::file_size(source)) << target;
         EXPECT_EQ(FrameCount(target), FrameCount(source)) << target;
         EXPECT_GT(FrameCount(target), 0) << target;
+    }
+    // Each output opens in the program through File > Import > GIF Animation, frame for frame.
+    for (const std::string& source : files) {
+        const std::string target = out + "/" + fs::path(source).filename().string();
+        GetScene().SetModifiedFlag(0);
+        CModalScript::Reset();
+        SendCommandWithFile(frame, ID_IMPORT_GIF, target);
+        EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty()) << target;
+        EXPECT_EQ(GetScene().GetFrameList()->GetCount(), FrameCount(source)) << target;
+        EXPECT_EQ(GetScene().GetObjectCount(), FrameCount(source)) << target;
     }
     StopProgram(app);
 }
