@@ -190,6 +190,8 @@ TEST_F(ParticleDlgTest, PastingParticleAttributes)
     CParticlePreset& preset = *Effect()->GetPreset();
     CParticleEmitter& e = preset.GetCurrentEmitter();
     e.Curve(kCurveSize).table.Points()[0].y = 21.0f;
+    // The effect's births are random (seeded by the clock); a single emitter always has one particle.
+    e.single = 1;
     Effect()->StepSimulation();
     Effect()->StepSimulation();
     const int alive = Effect()->CountParticles();
