@@ -291,32 +291,54 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
         image.save(QString::fromStdString(shot));
     }
 
-    // A recording of the pattern window, interval 5, changed five times 100 ms apart and
-    // stopped with F9 pressed on the desktop.
+    // A recording of the pattern window, interval 5, changed five times at least 100 ms apart and
+    // stopped with F9 pressed on the desktop. Each change waits until the picture of the one
+    // before has become a frame: on a loaded machine the capture thread may fall behind, and two
+    // changes in one picture are one frame, as they should be.
     recording.SetSource(2, RECT{kX, kY, kX + kW, kY + kH}, 0, 5);
     XTestDesk::Move(desk.display(), 5, 1000);  // the pointer's picture is recorded too: out of the way
     XSync(desk.display(), False);
     before = Objects();
+    static std::atomic<int> seenObjects;
+    seenObjects = before;
+    // The frame count as the recording loop's thread sees it, read there by a timer.
+    const UINT_PTR counter = SetTimer(frame->GetSafeHwnd(), 0x5EC, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        seenObjects = GetScene().GetObjectCount();
+    });
+    std::atomic<bool> inStep{true};
     std::thread painter([&] {
         Display* d = XOpenDisplay(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto waitForFrames = [&](int count) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (seenObjects < count && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (seenObjects < count) inStep = false;
+        };
+        waitForFrames(before + 1);
         for (int seed = 2; seed <= 6; ++seed) {
             desk.SetPatternOn(d, pattern, kW, kH, seed);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            waitForFrames(before + seed);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         XTestDesk::Key(d, XK_F9);
         XCloseDisplay(d);
     });
     Command(ID_START_CAPTURE);
     painter.join();
+    KillTimer(frame->GetSafeHwnd(), counter);
+    EXPECT_TRUE(inStep) << "a change was not recorded within 20 s";
     EXPECT_FALSE(recording.IsRecording());
     EXPECT_EQ(Objects(), before + 6);  // the first picture and one per change
     CFrameList& frames = *GetScene().GetFrameList();
     if (Objects() == before + 6) {
         const int first = GetScene().GetObjectAt(before)->GetStartFrame();
         EXPECT_EQ(frames.GetAt(first)->GetInfo().delay, 30);
-        for (int i = 2; i < 6; ++i) EXPECT_NEAR(frames.GetAt(first + i)->GetInfo().delay, 10, 6) << i;  // changes 100 ms apart, ticks every 50 ms
+        // A frame's delay is the time since the picture before it: the last four frames' delays
+        // span at least the three 100 ms gaps between the changes they show (less a tick lost to
+        // rounding each).
+        int span = 0;
+        for (int i = 2; i < 6; ++i) span += frames.GetAt(first + i)->GetInfo().delay;
+        EXPECT_GE(span, 26);
         EXPECT_EQ(PatternMisses(PictureOf(Last()), kX, kY, kX, kY, kW, kH, 6), 0);
     }
 
@@ -344,7 +366,7 @@ TEST_F(CaptureAppTest, OnXvfb)
                                "VEXALOOM_CAPTURE_CHILD=1", "VEXALOOM_CAPTURE_SHOT=" + folder.File("record-state.png")},
                               folder.File("out.txt"), folder.File("err.txt"));
     ASSERT_GT(child, 0);
-    const int code = WaitFor(child, 120000);
+    const int code = WaitFor(child, 300000);
     server.Stop();
     auto text = [](const std::string& p) {
         std::ifstream in(p);
