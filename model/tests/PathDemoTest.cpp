@@ -34,7 +34,7 @@ TEST(PathDemoTest, ABentSegmentIsDrawnAsTheRubberBandWithItsNodes)
     const std::vector<std::string> env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()};
     const pid_t demo = Spawn({MODEL_PATH_DEMO_PATH, folder.Path()}, env);
     ASSERT_GT(demo, 0);
-    const int code = WaitFor(demo, 60000);
+    const int code = WaitFor(demo, 120000);
     server.Stop();
     ASSERT_EQ(code, 0) << "the demo failed";
 

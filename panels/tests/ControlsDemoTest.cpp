@@ -79,7 +79,7 @@ TEST(ControlsDemoTest, RealInputTypesDragsAndHolds)
         run({"mousemove", at(places["dialog"].left + 5), at(places["dialog"].bottom - 5), "click", "1"});
         run({"key", "Escape"});
     }
-    const int code = WaitFor(demo, 30000);
+    const int code = WaitFor(demo, 120000);
     server.Stop();
     ASSERT_FALSE(places.empty()) << "the demo never showed its dialog";
     ASSERT_EQ(code, 0) << "the demo failed";

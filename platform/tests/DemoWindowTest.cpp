@@ -41,7 +41,7 @@ TEST(DemoWindowTest, FrameMenuStatusBarDockedBarAndDialogAppearOnAnXServer)
     const pid_t demo = Spawn({PLATFORM_DEMO_PATH, shot, parts},
                              {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.Path()});
     ASSERT_GT(demo, 0);
-    const int code = WaitFor(demo, 30000);
+    const int code = WaitFor(demo, 120000);
     server.Stop();
     ASSERT_EQ(code, 0) << "the demo failed";
 

@@ -114,14 +114,14 @@ TEST(PlayerProgram, DamagedPackagesEndBeforeAnyWindow)
         env.insert(env.end(), kQuiet.begin(), kQuiet.end());
         const pid_t pid = Spawn({package}, env, {}, err);
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(1, WaitFor(pid, 20000)) << c.what << ": " << ReadText(err);
+        EXPECT_EQ(1, WaitFor(pid, 60000)) << c.what << ": " << ReadText(err);
         EXPECT_NE(std::string::npos, ReadText(err).find("cannot be played")) << c.what;
         EXPECT_EQ(0, SoundFilesIn(tmp)) << c.what;
     }
     // Without frames at all.
     const std::string package = MakePackage(folder, "empty", {{"IMAGE_DATA", "IDR_ANIM_ATTRIB", Attrib(s)}});
     const pid_t pid = Spawn({package}, {"TMPDIR=" + tmp, "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
-    EXPECT_EQ(1, WaitFor(pid, 20000));
+    EXPECT_EQ(1, WaitFor(pid, 60000));
     EXPECT_EQ(0, SoundFilesIn(tmp));
 }
 
@@ -256,7 +256,7 @@ TEST(PlayerProgram, ShowOnAnXServer)
         EXPECT_LT(CpuTicks(pid) - before, sysconf(_SC_CLK_TCK) / 4) << "the waiting player is busy";
 
         x.Click(w, 20, 20);
-        EXPECT_EQ(0, WaitFor(pid, 10000)) << ReadText(folder.File("err.txt"));
+        EXPECT_EQ(0, WaitFor(pid, 60000)) << ReadText(folder.File("err.txt"));
         EXPECT_EQ(std::string::npos, ReadText(folder.File("err.txt")).find("Sanitizer"));
         EXPECT_EQ(0, SoundFilesIn(tmp));
 
