@@ -1,8 +1,10 @@
 #include "panels/FrameBar.h"
 
 #include "geometry/IdleRender.h"
+#include "gif/ImageFileDlg.h"
 #include "gif/ModemPreviewDlg.h"
 #include "media/ImageFile.h"
+#include "media/LoadPartDlg.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/FrameInfoEdit.h"
@@ -17,6 +19,7 @@
 #include "panels/TimeLinePanel.h"
 #include "platform/CmdUI.h"
 #include "platform/FileDialog.h"
+#include "platform/HomeFolder.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageMap.h"
@@ -462,9 +465,11 @@ void CFrameBar::OnNewFrameFromImage()
 {
     OnStop();
     CProfile& profile = GetAppProfile();
-    CFileDialog dialog(TRUE, "*.tga", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, kImageFilter, this);
+    CImageFileDlg dialog(TRUE, "*.tga", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, kImageFilter, this);
+    dialog.ShowLoadPart(true);
     dialog.m_ofn.lpstrTitle = "Image File";
-    dialog.m_ofn.lpstrInitialDir = profile.GetProfileString("Path", "Image Open", "");
+    const std::string folder = profile.GetProfileString("Path", "Image Open", GetHomeFolder());
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() != IDOK) return;
     if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
     UpdateWindow();
@@ -481,8 +486,15 @@ void CFrameBar::OnNewFrameFromImage()
             AfxMessageBox(text, MB_OK);
             continue;
         }
-        // Whole pictures only: parts of pictures come with the open dialog's "Load Part".
-        if (m_pStrip) m_pStrip->InsertImageFrames(GetScene().GetCurFrame() + 1, path, RECT{});
+        // With "Load Part" ticked each picture gets its own part dialog; Cancel there takes the
+        // whole picture.
+        RECT part{};
+        if (dialog.m_bLoadPart) {
+            CLoadPartDlg partDialog(this);
+            partDialog.SetFileName(path);
+            if (partDialog.DoModal() == IDOK) part = partDialog.GetPartRect();
+        }
+        if (m_pStrip) m_pStrip->InsertImageFrames(GetScene().GetCurFrame() + 1, path, part);
     }
     if (!paths.empty()) {
         std::string folder = fs::path(paths.front()).parent_path().string();

@@ -361,6 +361,11 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
     WriteFile(garbageAvi, Bytes().str("RIFF").u32(100).str("AVI LIST").fill(200, 7).v);
     const std::string text = m_files.File("notes.txt");
     WriteFile(text, Bytes().str("hello").v);
+    // A movie wider than 4096 pixels is refused before a frame is decoded.
+    const std::string wide = m_files.File("wide.avi");
+    if (Have("ffmpeg"))
+        RunCommand("ffmpeg -nostdin -v error -f lavfi -i color=c=red:size=4100x2:rate=25 -frames:v 1 -c:v rawvideo -pix_fmt bgr24 -y \"" +
+                   wide + "\" 2>/dev/null");
 
     struct Case {
         const char* name;
@@ -372,6 +377,7 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         {"offsets beyond the canvas range", far, std::nullopt, "Open File error!"},
         {"over the memory budget", good, 2 * 40 * 30 * 4 * 3 - 8, "Open File error!"},
         {"AVI that does not decode", garbageAvi, std::nullopt, "Open File Error!"},
+        {"movie wider than 4096", wide, std::nullopt, "Open File Error!"},
         {"unknown type", text, std::nullopt, nullptr},
         {"missing file", m_files.File("gone.png"), std::nullopt, nullptr},
     };
@@ -379,6 +385,7 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
     const ProjectState before = StateOf(s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.path == wide && !std::filesystem::exists(wide)) continue;  // no FFmpeg to make it
         SetAvailablePhysicalMemoryForTest(c.memory);
         BoxLog boxes;
         const bool isGif = c.path.ends_with(".gif");
@@ -410,27 +417,29 @@ TEST_F(ImportTest, MovieFramesAsPainters)
     struct Case {
         const char* name;
         const char* codec;
-        int rate;
+        const char* rate;
         int frames;
-        int delay;
+        int delay;  // 0: the system set's default delay
         int imported;
     } cases[] = {
-        {"raw.avi", "-c:v rawvideo -pix_fmt bgr24", 25, 4, 4, 4},
-        {"png.MOV", "-c:v png", 30, 3, 3, 3},
-        {"flash.swf", "-c:v flv1", 25, 2, 4, 2},
-        {"long.avi", "-c:v rawvideo -pix_fmt bgr24", 25, 250, 4, 200},
+        {"raw.avi", "-c:v rawvideo -pix_fmt bgr24", "25", 4, 4, 4},
+        {"png.MOV", "-c:v png", "30", 3, 3, 3},
+        {"flash.swf", "-c:v flv1", "25", 2, 4, 2},
+        {"long.avi", "-c:v rawvideo -pix_fmt bgr24", "25", 250, 4, 200},
+        // A frame every three seconds rounds to a rate of 0: the default delay, not a division.
+        {"slow.avi", "-c:v rawvideo -pix_fmt bgr24", "1/3", 2, 0, 2},
     };
     CScene& s = GetScene();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = m_files.File(c.name);
-        RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=16x8:rate=" + std::to_string(c.rate) + " -frames:v " +
+        RunCommand(std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=16x8:rate=") + c.rate + " -frames:v " +
                    std::to_string(c.frames) + " " + c.codec + " -y \"" + path + "\" 2>/dev/null");
         ASSERT_TRUE(std::filesystem::exists(path));
         ASSERT_TRUE(s.ImportMovieFile(path, false));
         ASSERT_EQ(Frames().GetCount(), c.imported);
         ASSERT_EQ(s.GetObjectCount(), c.imported);
-        EXPECT_EQ(Frames().GetAt(c.imported - 1)->GetInfo().delay, c.delay);
+        EXPECT_EQ(Frames().GetAt(c.imported - 1)->GetInfo().delay, c.delay ? c.delay : s.GetSystemSet().defaultFrameDelay);
         EXPECT_EQ(s.GetObjectAt(c.imported - 1)->GetStartFrame(), c.imported - 1);
         if (std::string(c.codec).find("flv1") != std::string::npos) continue;  // lossy: sizes only
         // Lossless codecs: FFmpeg's own decode is the picture.

@@ -115,6 +115,27 @@ TEST(MovieSource, LengthsPositionsSelectionAndMapping)
     }
 }
 
+// A movie slower than one frame in two seconds has a whole-frames rate of 0: times are 0, and
+// a time seeks the first frame, while frame units still count and seek frames.
+TEST(MovieSource, WithoutARateTimesAreZeroAndFramesStillCount)
+{
+    CTestFolder folder;
+    const std::string path = folder.File("slow.avi");
+    movietest::RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=32x16:rate=1/3 -frames:v 3 -c:v rawvideo "
+                          "-pix_fmt bgr24 -y \"" + path + "\" 2>&1");
+    auto s = OpenSource(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetLength(), 0);
+    EXPECT_EQ(s->GetLengthFrames(), 3);
+    s->Seek(5000);
+    EXPECT_EQ(s->GetPositionFrames(), 0);
+    EXPECT_EQ(s->GetPosition(), 0);
+    s->SetFrameUnits(1);
+    EXPECT_EQ(s->GetLength(), 3);
+    s->Seek(2);
+    EXPECT_EQ(s->GetPosition(), 2);
+}
+
 TEST(MovieSource, PauseResumeContinuesWhereItStopped)
 {
     CTestFolder folder;

@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 
 #include "media/ImageFile.h"
+#include "media/LoadPartDlg.h"
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/Frame.h"
@@ -605,6 +606,45 @@ TEST_F(FrameBarTest, NewFramesFromPictureFilesFollowTheCurrentFrameInOrder)
     GetComandManager().Undo();
     EXPECT_EQ(Frames().GetCount(), 4);
     EXPECT_EQ(GetScene().GetObjectCount(), 1);
+}
+
+// With "Load Part" ticked in the image dialog, each chosen picture gets the part dialog: OK there
+// gives the frame the dragged or typed part, Cancel the whole picture.
+TEST_F(FrameBarTest, LoadPartAsksForEachPictureItsPart)
+{
+    const std::vector<DWORD> pixels(20 * 16, 0xFF3366CCu);
+    const std::string a = m_folder.File("a.png"), b = m_folder.File("b.png");
+    ASSERT_TRUE(CImageFile().Save(a, 0, 0, 20, 16, pixels.data()));
+    ASSERT_TRUE(CImageFile().Save(b, 0, 0, 20, 16, pixels.data()));
+    MakeFrames(1, 0);
+    GetAppProfile().WriteProfileInt("Image", "LoadPart", 1);
+    ModalAnswer files;
+    files.result = IDOK;
+    files.files = {a, b};
+    CModalScript::Push(ModalKind::FileDialog, files);
+    ModalAnswer part;
+    part.result = IDOK;
+    part.act = [](CWnd* dialog) {
+        dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CLoadPartDlg::IDC_WIDTH))->SetValue(6);
+        dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CLoadPartDlg::IDC_HEIGHT))->SetValue(5);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CLoadPartDlg::IDC_WIDTH, CCN_CHANGE), 0);
+    };
+    CModalScript::Push(ModalKind::Dialog, part);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+    Command(ID_FRAME_FROM_IMAGE);
+
+    ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), 2u);
+    ASSERT_EQ(GetScene().GetObjectCount(), 2);
+    const RECT expected[] = {{0, 0, 6, 5}, {0, 0, 20, 16}};
+    for (int k = 0; k < 2; ++k) {
+        auto* image = dynamic_cast<CImageObj*>(GetScene().GetObjectAt(k));
+        ASSERT_NE(image, nullptr);
+        const RECT r = image->GetPartRect();
+        EXPECT_EQ(r.left, expected[k].left) << k;
+        EXPECT_EQ(r.top, expected[k].top) << k;
+        EXPECT_EQ(r.right, expected[k].right) << k;
+        EXPECT_EQ(r.bottom, expected[k].bottom) << k;
+    }
 }
 
 // Picture files become frames that show the whole picture: one of the canvas's size pixel for
