@@ -1479,6 +1479,122 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     desk.Keep({"grab-dialog", "grab-frames"});
 }
 
+// File > Import: a GIF animation made smaller by gifsicle becomes the project, a movie replaces
+// it with a frame per movie frame, and Insert Image File with "Load Part" ticked shows the picture
+// in the image dialog and then the part dialog, where the dragged corner handle sets the part
+// that lands on the current frame.
+TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(470); !skip.empty()) GTEST_SKIP() << skip;
+    if (FindProgram("gifsicle").empty() || FindProgram("convert").empty()) GTEST_SKIP() << "gifsicle and ImageMagick make the GIF";
+    const std::string raw = folder.File("raw.gif"), gif = folder.File("optimised.gif");
+    ASSERT_EQ(std::system(("convert -size 200x150 xc:red xc:lime xc:blue -set delay 20 -loop 2 \"" + raw + "\" && gifsicle -O3 \"" +
+                           raw + "\" -o \"" + gif + "\"").c_str()), 0);
+    const std::string movie = movietest::MakeTestMovie(folder.Path(), "clip.avi", 5, 200, 150, 25);
+    const QRgb magenta = qRgb(0xFF, 0x00, 0xFF);
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(magenta);
+    // In a folder of its own, where the session's screenshots don't move it in the list.
+    fs::create_directories(folder.File("pictures"));
+    const std::string path = folder.File("pictures/magenta.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    {
+        // "Load Part", as the user left it ticked last time, and the folder pictures came from.
+        fs::create_directories(desk.UserFolder());
+        std::ofstream profile(desk.UserFolder() + "/VLM.ini");
+        profile << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini") << "[Image]\nLoadPart=1\n[Path]\nImage Open="
+                << folder.File("pictures") << "/\n";
+    }
+    const pid_t program = desk.Launch("program");
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const Rect editor{window.x, window.y, window.w, window.h * 2 / 3};
+    // Where a colour shows inside an area: its bounding box (w < 0 when nowhere).
+    auto boxOf = [](const QImage& shot, Rect area, QRgb colour) {
+        int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, shot.height()); ++y)
+            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, shot.width()); ++x)
+                if ((shot.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return Rect{left, top, right - left + 1, bottom - top + 1};
+    };
+    const QImage empty = desk.SettledShot("import-empty", window);
+
+    // 1. The GIF: its first (red) frame fills the 200 x 150 canvas, and the title names it.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", gif));
+    EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("optimised") != std::string::npos; }, 30000)) << desk.Name(main);
+    const QImage gifShown = desk.SettledShot("import-gif", window, 15000, &empty);
+    const Rect red = boxOf(gifShown, editor, qRgb(0xFF, 0, 0));
+    EXPECT_EQ(red.w, 200);
+    EXPECT_EQ(red.h, 150);
+
+    // 2. The movie replaces it: its first (green) picture, and its name in the title.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"l"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", movie));
+    EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("clip") != std::string::npos; }, 30000)) << desk.Name(main);
+    const QImage movieShown = desk.SettledShot("import-movie", window, 15000, &gifShown);
+    EXPECT_GT(ColourShare(movieShown, Rect{red.x + 20, red.y + 20, 160, 110}, qRgb(0, 255, 0)), 0.9);
+
+    // 3. Insert Image File: the dialog opens in the pictures' folder; a click on the picture's
+    // thumbnail previews it below the list.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"f"});
+    const std::string dialog = desk.WaitForWindow("^Image File$", 30000);
+    ASSERT_FALSE(dialog.empty());
+    const Rect dialogBox = desk.Geometry(dialog);
+    const Rect listArea{dialogBox.x, dialogBox.y, dialogBox.w, dialogBox.h * 2 / 3};
+    const Rect pageArea{dialogBox.x, dialogBox.y + dialogBox.h * 3 / 4, dialogBox.w, dialogBox.h / 4};
+    QImage listed;
+    ASSERT_TRUE(Eventually([&] {
+        listed = desk.Shot("image-dialog-open");
+        return boxOf(listed, listArea, magenta).w > 4;
+    }, 30000)) << "the picture's thumbnail is not listed";
+    const Rect thumbnail = boxOf(listed, listArea, magenta);
+    desk.Click(thumbnail.x + thumbnail.w / 2, thumbnail.y + thumbnail.h / 2);
+    const QImage previewed = desk.SettledShot("image-dialog", dialogBox, 15000, &listed);
+    EXPECT_GT(boxOf(previewed, pageArea, magenta).w, 10) << "no preview of the picture";
+    desk.Keep({"image-dialog"});
+    desk.Keys(dialog, {"Return"});
+    const std::string part = desk.WaitForWindow("^Load Part of Image$", 30000);
+    if (part.empty()) {
+        desk.Shot("no-part-dialog");
+        desk.Keep({"no-part-dialog"});
+    }
+    ASSERT_FALSE(part.empty());
+    const Rect partBox = desk.Geometry(part);
+    const QImage partOpen = desk.SettledShot("part-dialog-open", partBox);
+    // The picture at its own size; the selection's frame covers its left column and top row.
+    const Rect shown = boxOf(partOpen, partBox, magenta);
+    ASSERT_NEAR(shown.w, 100, 1);
+    ASSERT_NEAR(shown.h, 80, 1);
+    // The bottom-right handle (on the frame, just outside the picture), 40 left and 30 up.
+    const int cx = shown.x + shown.w, cy = shown.y + shown.h;
+    desk.Drag({{cx, cy}, {cx - 20, cy - 15}, {cx - 40, cy - 30}});
+    desk.SettledShot("part-dialog", partBox, 15000, &partOpen);
+    desk.Keys(part, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Load Part of Image$").empty(); }, 20000));
+    const QImage inserted = desk.SettledShot("import-part", window, 15000, &movieShown);
+    // A 60 x 50 part: its pixels, less what the selected object's handles cover (its rotation
+    // handle's stalk is drawn in the same colour, so a bounding box would not tell).
+    int count = 0;
+    for (int y = editor.y; y < std::min(editor.y + editor.h, inserted.height()); ++y)
+        for (int x = editor.x; x < std::min(editor.x + editor.w, inserted.width()); ++x) count += (inserted.pixel(x, y) | 0xFF000000u) == magenta;
+    EXPECT_GT(count, 60 * 50 * 9 / 10);
+    EXPECT_LT(count, 60 * 50 + 100);
+    desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part"});
+}
+
 // ---- The frame bar's delay field, painting on a new frame, duplicating a frame ----------------
 
 namespace {
