@@ -2541,10 +2541,10 @@ namespace {
 
 // Places on the print preview's bar along the window's bottom edge (pixels from the window's
 // left and bottom edges).
-constexpr int kCloseButtonX = 125;
-constexpr int kBarButtonFromBottom = 25;
-constexpr int kZoomFieldX = 400;
-constexpr int kZoomFieldFromBottom = 20;
+constexpr int kCloseButtonX = 124;
+constexpr int kBarButtonFromBottom = 23;
+constexpr int kZoomFieldX = 369;
+constexpr int kZoomFieldFromBottom = 28;
 
 // The box around the pixels of `r` close to `colour`; empty when there are none.
 Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour)
@@ -2594,12 +2594,16 @@ TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
     EXPECT_NEAR(moved.x - red.x, toX - fromX, 6);
     EXPECT_NEAR(moved.y - red.y, toY - fromY, 6);
 
-    // The Zoom field on the bar at the bottom: 200 makes the picture 20 times its size.
+    // The Zoom field on the bar at the bottom: 200 makes the picture 20 times its size about the
+    // placed corner. The square lies 20 frame pixels in from the frame's left edge and measures
+    // 100, so its left edge moves right by 0.2 x (20 - 1) of its first width (it grows past the
+    // page's edge, which cuts its own width).
     desk.Click(window.x + kZoomFieldX, window.y + window.h - kZoomFieldFromBottom);
     desk.MoreKeys({"ctrl+a", "2", "0", "0", "Return"});
     const QImage zoomed = desk.SettledShot("pp-zoomed", window, 15000, &dragged);
     const Rect large = ColourBox(zoomed, window, kPreviewSquares[0]);
     EXPECT_GT(large.w, moved.w * 5) << "the zoom did not grow the picture";
+    EXPECT_NEAR(large.x - moved.x, 3.8 * moved.w, 0.4 * moved.w) << "the zoom is not 200";
 
     // 4. Close: the editor comes back.
     desk.Click(window.x + kCloseButtonX, window.y + window.h - kBarButtonFromBottom);
