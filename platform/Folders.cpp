@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -160,4 +161,15 @@ void SetFolderOverride(const std::string& folder)
 {
     std::lock_guard lock(FolderMutex());
     OverrideSlot() = folder;
+}
+
+std::filesystem::path CreatePrivateTempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/vexaloom-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    // mkdtemp makes the folder with mode 0700 and fails rather than take one that exists.
+    if (!::mkdtemp(buffer.data())) return {};
+    return std::filesystem::path(buffer.data());
 }

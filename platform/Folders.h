@@ -11,6 +11,7 @@
 //   the user's (never a shared folder another local user could plant files in).
 // Paths are returned without a trailing slash, except GetDataFolder, which ends in "/".
 
+#include <filesystem>
 #include <string>
 
 // Full path of the running executable.
@@ -36,6 +37,11 @@ struct UserFolderPlaces {
 // The user folder for those places, created when missing. kept is false when a folder of the
 // user's own could not be had and one was made for this run alone (its settings are not kept).
 std::string ChooseUserFolder(const UserFolderPlaces& places, bool* kept = nullptr);
+
+// A new folder of this run's own under $TMPDIR (else /tmp), made with mkdtemp and mode 0700, so
+// that no other local user can read, plant or swap the files put in it. Empty on failure. The
+// caller removes it when done.
+std::filesystem::path CreatePrivateTempFolder();
 
 // Tests point both the module folder and the user folder at one temporary folder.
 // An empty string removes the override.

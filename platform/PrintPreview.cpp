@@ -11,10 +11,12 @@
 
 // ---- the dialog bar ---------------------------------------------------------------------------
 
-BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT, UINT id)
+BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id)
 {
     const DialogTemplate* t = CResourceScript::FindDialog(templateId);
     if (!t || !parent) return FALSE;
+    if (style & CBRS_BOTTOM) m_nBarAlign = CBRS_BOTTOM;
+    else if (style & CBRS_TOP) m_nBarAlign = CBRS_TOP;
     DialogTemplate bar = *t;
     bar.style = (bar.style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD | WS_VISIBLE;
     bar.x = bar.y = 0;
@@ -92,11 +94,20 @@ END_MESSAGE_MAP()
 CPreviewView::CPreviewView() = default;
 CPreviewView::~CPreviewView() = default;
 
-void CPreviewView::PositionPage()
+CRect CPreviewView::GetPageArea() const
 {
     CRect client;
     GetClientRect(&client);
-    if (m_pToolBar && m_pToolBar->m_hWnd) client.top += m_pToolBar->GetBarHeight();
+    if (m_pToolBar && m_pToolBar->m_hWnd) {
+        if (m_pToolBar->m_nBarAlign == CBRS_BOTTOM) client.bottom -= m_pToolBar->GetBarHeight();
+        else client.top += m_pToolBar->GetBarHeight();
+    }
+    return client;
+}
+
+void CPreviewView::PositionPage()
+{
+    const CRect client = GetPageArea();
     const CSize page = m_pPreviewDC ? m_pPreviewDC->GetPrinterPage() : CSize(1, 1);
     // The page fits the area with a margin of 8 pixels and room for its shadow, keeping its shape.
     const int margin = 8;
@@ -111,9 +122,12 @@ void CPreviewView::PositionPage()
     m_pPageInfo[0].sizeUnscaled = page;
 }
 
-void CPreviewView::OnSize(UINT, int cx, int)
+void CPreviewView::OnSize(UINT, int cx, int cy)
 {
-    if (m_pToolBar && m_pToolBar->m_hWnd) m_pToolBar->MoveWindow(0, 0, cx, m_pToolBar->GetBarHeight());
+    if (m_pToolBar && m_pToolBar->m_hWnd) {
+        const int height = m_pToolBar->GetBarHeight();
+        m_pToolBar->MoveWindow(0, m_pToolBar->m_nBarAlign == CBRS_BOTTOM ? std::max(0, cy - height) : 0, cx, height);
+    }
     PositionPage();
     Invalidate(TRUE);
 }
@@ -169,16 +183,22 @@ void CPreviewView::ClosePreview()
     if (m_pPrintView && m_pPreviewDC && m_pPreviewInfo) m_pPrintView->OnEndPrinting(m_pPreviewDC.get(), m_pPreviewInfo.get());
     CView* orig = m_pOrigView;
     SetDlgCtrlID(static_cast<int>(AFX_IDW_PANE_LAST));
-    if (orig && orig->m_hWnd) {
-        orig->SetDlgCtrlID(static_cast<int>(AFX_IDW_PANE_FIRST));
-        orig->ShowWindow(SW_SHOW);
+    CWnd* pane = m_pOrigPane ? m_pOrigPane : orig;
+    if (pane && pane->m_hWnd) {
+        pane->SetDlgCtrlID(static_cast<int>(AFX_IDW_PANE_FIRST));
+        pane->ShowWindow(SW_SHOW);
     }
     if (frame) {
         for (CControlBar* bar : m_hiddenBars) frame->ShowControlBar(bar, TRUE, FALSE);
+        if (CMenu* menu = frame->GetMenu()) {
+            for (UINT position : m_greyedMenus) menu->EnableMenuItem(position, MF_BYPOSITION | MF_ENABLED);
+            frame->DrawMenuBar();
+        }
         frame->SetActiveView(orig);
         frame->RecalcLayout();
     }
     m_hiddenBars.clear();
+    m_greyedMenus.clear();
     // The window and this object go (a view deletes itself when its window is gone).
     DestroyWindow();
 }
@@ -217,6 +237,7 @@ BOOL CView::DoPrintPreview(UINT barTemplateId, CView* printView, const CRuntimeC
     CView* orig = frame->GetActiveView();
     CWnd* pane = frame->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST));
     preview->m_pOrigView = orig;
+    preview->m_pOrigPane = pane;
     CRect rc;
     frame->GetClientRect(&rc);
     if (pane) {
@@ -239,8 +260,19 @@ BOOL CView::DoPrintPreview(UINT barTemplateId, CView* printView, const CRuntimeC
     }
     CDialogBar* toolBar = ownedBar ? ownedBar.release() : new CDialogBar;
     toolBar->SetAutoDelete(true);
-    if (barTemplateId && toolBar->Create(preview, barTemplateId, CBRS_TOP, AFX_IDW_TOOLBAR)) preview->m_pToolBar = toolBar;
+    if (barTemplateId && toolBar->Create(preview, barTemplateId, toolBar->m_nBarAlign, AFX_IDW_TOOLBAR))
+        preview->m_pToolBar = toolBar;
     else delete toolBar;
+    // The menus act on the view that the preview covers: they wait until it closes.
+    if (CMenu* menu = frame->GetMenu()) {
+        for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+            const UINT position = static_cast<UINT>(i);
+            if (menu->GetMenuState(position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) continue;
+            menu->EnableMenuItem(position, MF_BYPOSITION | MF_GRAYED);
+            preview->m_greyedMenus.push_back(position);
+        }
+        frame->DrawMenuBar();
+    }
     printView->OnBeginPrinting(preview->m_pPreviewDC.get(), preview->m_pPreviewInfo.get());
     frame->SetActiveView(preview);
     preview->ShowWindow(SW_SHOW);

@@ -1,12 +1,14 @@
 #pragma once
 
 // Print preview: the frame shows the pages as they would print, in place of its view, with a
-// dialog bar of buttons above them, until the user closes it or prints.
+// dialog bar of buttons above or below them, until the user closes it or prints. The frame's
+// menus are greyed and its bars hidden meanwhile.
 //
 // The previewed view prints into a CPreviewDC: it draws in printer pixels and asks the DC for the
 // printer's size and resolution, and the DC scales everything onto the page drawn on the screen.
 
 #include "platform/DC.h"
+#include "platform/FrameWnd.h"
 #include "platform/Dialog.h"
 #include "platform/View.h"
 
@@ -24,7 +26,8 @@ constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;
 constexpr UINT AFX_ID_PREVIEW_ZOOMIN = 0xE305;
 constexpr UINT AFX_ID_PREVIEW_ZOOMOUT = 0xE306;
 
-// A bar made from a dialog template, placed along its parent's top edge. Commands its own map
+// A bar made from a dialog template, placed along its parent's top edge, or along the bottom
+// edge when created with CBRS_BOTTOM (or made with that alignment beforehand). Commands its own map
 // does not take go on to its parent, as a bar's buttons act on the window it serves. Enter and
 // Escape do nothing in a bar.
 class CDialogBar : public CDialog {
@@ -32,6 +35,8 @@ public:
     BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
     // The bar's height in pixels (its template's).
     int GetBarHeight() const { return m_height; }
+    // CBRS_TOP or CBRS_BOTTOM: the edge of the parent the bar lies along.
+    DWORD m_nBarAlign = CBRS_TOP;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     void OnOK() override {}
     void OnCancel() override {}
@@ -71,6 +76,8 @@ public:
     // The view whose pages are shown (it prints them), and the view that was shown before.
     CView* m_pPrintView = nullptr;
     CView* m_pOrigView = nullptr;
+    // The frame's pane that the preview stands in for (the view itself, or the splitter holding it).
+    CWnd* m_pOrigPane = nullptr;
     CDialogBar* m_pToolBar = nullptr;
     std::unique_ptr<CPrintInfo> m_pPreviewInfo;
     std::unique_ptr<CPreviewDC> m_pPreviewDC;
@@ -78,7 +85,9 @@ public:
     UINT m_nCurrentPage = 1; // the first page shown
     PAGE_INFO m_pPageInfo[2];
 
-    // Lays the pages out in the client area below the bar.
+    // The client area that the bar leaves to the pages.
+    CRect GetPageArea() const;
+    // Lays the pages out in the client area beside the bar.
     virtual void PositionPage();
     void OnDraw(CDC* dc) override;
     // Closes the preview: the original view comes back and this window goes.
@@ -100,4 +109,5 @@ protected:
 private:
     friend class CView;
     std::vector<CControlBar*> m_hiddenBars;
+    std::vector<UINT> m_greyedMenus; // positions of the frame's menus that the preview greyed
 };

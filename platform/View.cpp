@@ -3,6 +3,8 @@
 #include "platform/CommonDialogs.h"
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/WinApp.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,10 +45,10 @@ void CView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info)) return;
     std::unique_ptr<CDC> dc(info.m_pPD->CreatePrinterDC());
-    if (!dc) return;
     std::string title = GetDocument() ? GetDocument()->GetTitle() : std::string();
-    if (CPrintDialog::StartDoc(dc.get(), title) <= 0) {
-        CPrintDialog::EndDoc(dc.get());
+    if (!dc || CPrintDialog::StartDoc(dc.get(), title) <= 0) {
+        if (dc) CPrintDialog::EndDoc(dc.get());
+        AfxMessageBox("Could not start print job.");
         return;
     }
     OnBeginPrinting(dc.get(), &info);
@@ -54,8 +56,11 @@ void CView::OnFilePrint()
     // Every page the view says it has (the dialog here offers no page range).
     const UINT first = std::max<UINT>(1, info.m_nMinPage);
     const UINT last = std::max(first, info.m_nMaxPage);
+    // The page being printed shows in the main window's status bar.
+    CFrameWnd* progress = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     for (UINT n = first; n <= last && info.m_bContinuePrinting; ++n) {
         info.m_nCurPage = n;
+        if (progress && progress->GetSafeHwnd()) progress->SetMessageText("Page " + std::to_string(n));
         info.m_rectDraw = RECT{0, 0, page.cx, page.cy};
         if (CPrintDialog::StartPage(dc.get()) <= 0) break;
         OnPrint(dc.get(), &info);
@@ -63,6 +68,7 @@ void CView::OnFilePrint()
     }
     OnEndPrinting(dc.get(), &info);
     CPrintDialog::EndDoc(dc.get());
+    if (progress && progress->GetSafeHwnd()) progress->SetMessageText("");
 }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }

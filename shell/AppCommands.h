@@ -213,8 +213,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_EXPORT_FLC, OnUpdateWaitingCommand)                              \
     ON_COMMAND(ID_EXPORT_VIDEO_OR_FRAMES, OnWaitingCommand)                                  \
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VIDEO_OR_FRAMES, OnUpdateWaitingCommand)                  \
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW_APP, OnWaitingCommand)                                  \
-    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW_APP, OnUpdateWaitingCommand)                  \
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW_APP, OnFilePrintPreview)                                \
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_DESKTOP, OnUpdateCapture)                                \
     ON_COMMAND(ID_CAPTURE_DESKTOP, OnCaptureDesktop)                                         \
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_WINDOW, OnUpdateCapture)                                 \
@@ -222,9 +221,8 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_REGION, OnUpdateCapture)                                 \
     ON_COMMAND(ID_CAPTURE_REGION, OnCaptureRegion)                                           \
     ON_COMMAND(ID_GRAB_VIDEO_FRAMES, OnGrabVideoFrames)                                      \
-    ON_COMMAND(ID_VOLUME_CONTROL, OnWaitingCommand)                                          \
-    ON_UPDATE_COMMAND_UI(ID_VOLUME_CONTROL, OnUpdateWaitingCommand)                          \
-    ON_COMMAND(ID_SOUND_SETTINGS, OnWaitingCommand)                                          \
-    ON_UPDATE_COMMAND_UI(ID_SOUND_SETTINGS, OnUpdateWaitingCommand)                          \
-    ON_COMMAND(ID_HELP_FILE, OnWaitingCommand)                                               \
-    ON_UPDATE_COMMAND_UI(ID_HELP_FILE, OnUpdateWaitingCommand)
+    ON_COMMAND(ID_VOLUME_CONTROL, OnSoundMixer)                                              \
+    ON_UPDATE_COMMAND_UI(ID_VOLUME_CONTROL, OnUpdateSoundMixer)                              \
+    ON_COMMAND(ID_SOUND_SETTINGS, OnSoundMixer)                                              \
+    ON_UPDATE_COMMAND_UI(ID_SOUND_SETTINGS, OnUpdateSoundMixer)                              \
+    ON_COMMAND(ID_HELP_FILE, OnHelpFile)

@@ -7,6 +7,7 @@
 #include "panels/ColorDlg.h"
 #include "panels/ColorTextureDlg.h"
 #include "model/SceneObserver.h"
+#include "shell/BrowserPreviewView.h"
 #include "shell/MainFrm.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
@@ -59,6 +60,26 @@ void InstallPreviewServices()
                 return nullptr;
             }
             return preview;
+        };
+    // Browser mode's view: the animation as a GIF in a private folder, shown as a browser would.
+    if (!services.createBrowserView)
+        services.createBrowserView = [](CWnd* editorView) -> CWnd* {
+            auto* view = new CBrowserPreviewView;
+            CRect rc;
+            editorView->GetClientRect(&rc);
+            if (!view->Create(rc, editorView)) {
+                delete view;
+                return nullptr;
+            }
+            return view;
+        };
+    if (!services.browserWritePage)
+        services.browserWritePage = [](CWnd* view) {
+            if (auto* browser = dynamic_cast<CBrowserPreviewView*>(view)) browser->WritePreview();
+        };
+    if (!services.browserNavigate)
+        services.browserNavigate = [](CWnd* view) {
+            if (auto* browser = dynamic_cast<CBrowserPreviewView*>(view)) browser->ShowPreview();
         };
     CPaletteDlgHooks& palette = GetPaletteDlgHooks();
     if (!palette.pickColor)

@@ -231,6 +231,11 @@ public:
     void ImportImage(bool insert);
     afx_msg void OnCanvasActualSize();
     afx_msg void OnCanvasFullWindow();
+    // Print preview, the help page and the sound mixer (shell/SystemCommands.cpp).
+    afx_msg void OnFilePrintPreview();
+    afx_msg void OnHelpFile();
+    afx_msg void OnSoundMixer();
+    afx_msg void OnUpdateSoundMixer(CCmdUI* ui);
     afx_msg void OnWaitingCommand() {}
     afx_msg void OnUpdateWaitingCommand(CCmdUI* ui);
     afx_msg void OnNothing() {}

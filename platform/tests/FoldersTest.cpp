@@ -88,3 +88,23 @@ TEST(UserFolder, WithoutHomeOrProgramFolderTheSettingsGoToAFolderOfTheUsersOwn)
     places.uid = uid;
     EXPECT_EQ(ChooseUserFolder(places), root.File("config") + "/vexaloom");
 }
+
+TEST(PrivateTempFolder, EachCallMakesANewFolderOnlyTheUserCanEnterUnderTmpdir)
+{
+    CTestFolder root;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", root.Path().c_str(), 1);
+    const std::filesystem::path a = CreatePrivateTempFolder();
+    const std::filesystem::path b = CreatePrivateTempFolder();
+    // A TMPDIR that cannot take folders gives an empty path, not a folder elsewhere.
+    ::setenv("TMPDIR", root.File("missing/deeper").c_str(), 1);
+    const std::filesystem::path none = CreatePrivateTempFolder();
+    if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), std::filesystem::path(root.Path()));
+    EXPECT_EQ(Mode(a.string()), 0700u);
+    EXPECT_TRUE(none.empty());
+}

@@ -33,7 +33,10 @@
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/Dialog.h"
+#include "platform/Folders.h"
 #include "platform/ModalScript.h"
+#include "platform/Shell.h"
+#include "platform/StartProgram.h"
 #include "platform/TestFolder.h"
 #include "platform/tests/ChildProcess.h"
 #include "platform/WndImpl.h"
@@ -76,6 +79,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace giftest;
@@ -263,11 +267,10 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
         EXPECT_FALSE(Enabled(id)) << id;
     // The commands whose work comes later.
     for (UINT id : {ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_SYSTEM_SETUP, ID_BUTTON_WIZARD, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME,
-                    ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_FILE_PRINT_PREVIEW_APP,
-                    ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE})
+                    ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES})
         EXPECT_FALSE(Enabled(id)) << id;
     // Always enabled.
-    for (UINT id : {ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_BATCH_OPTIMIZE_GIF, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
+    for (UINT id : {ID_FILE_PRINT_PREVIEW_APP, ID_HELP_FILE, ID_EXPORT_GIF, ID_EXPORT_CURRENT_FRAME, ID_BATCH_OPTIMIZE_GIF, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
                     ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
                     ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME,
                     ID_NEW_EMPTY_PAINTER})
@@ -281,6 +284,89 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
     EXPECT_FALSE(Enabled(ID_GROUP));
     EXPECT_FALSE(Enabled(ID_UNGROUP));
     EXPECT_FALSE(Enabled(ID_TRIM_PAINTER));
+}
+
+TEST_F(AppCommandsTest, HelpFileOpensTheShippedPageThroughTheDesktopOrNamesTheMissingFile)
+{
+    Start();
+    std::vector<std::string> opened;
+    SetShellOpenHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string page = GetModuleFolder() + "/Help/index.html";
+    const bool shipped = std::filesystem::exists(page);
+    if (!shipped) {
+        std::filesystem::create_directories(GetModuleFolder() + "/Help");
+        std::ofstream(page) << "<html></html>";
+    }
+    frame->OnCmdMsg(ID_HELP_FILE, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + page);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
+    if (shipped) {
+        SetShellOpenHandler({});
+        return; // the shipped page is not ours to remove
+    }
+    std::filesystem::remove(page);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    frame->OnCmdMsg(ID_HELP_FILE, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+    SetShellOpenHandler({});
+    EXPECT_EQ(opened.size(), 1u);
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;
+}
+
+TEST_F(AppCommandsTest, TheSoundItemsStartTheFirstMixerOnPathWithItsArgumentsOrAreGrey)
+{
+    Start();
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    SetStartProgramHandler([&](const std::string& path, const std::vector<std::string>& arguments) {
+        started.emplace_back(path, arguments);
+        return true;
+    });
+    const std::string tools = folder.File("sound tools;x");
+    std::filesystem::create_directories(tools);
+    auto install = [&](const char* name) {
+        std::ofstream(tools + "/" + name) << "#!/bin/sh\n";
+        std::filesystem::permissions(tools + "/" + name, std::filesystem::perms::owner_all);
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> installed;
+        std::string program; // empty: both items grey
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"none on PATH", {}, "", {}},
+        {"the control centre wants its page", {"gnome-control-center"}, "gnome-control-center", {"sound"}},
+        {"pavucontrol comes first", {"gnome-control-center", "pavucontrol"}, "pavucontrol", {}},
+    };
+    ::setenv("PATH", tools.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : c.installed) install(name);
+        started.clear();
+        for (UINT id : {ID_VOLUME_CONTROL, ID_SOUND_SETTINGS}) {
+            EXPECT_EQ(Enabled(id), !c.program.empty()) << id;
+            frame->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+        }
+        if (c.program.empty()) {
+            EXPECT_TRUE(started.empty());
+            continue;
+        }
+        ASSERT_EQ(started.size(), 2u);
+        for (const auto& [path, arguments] : started) {
+            EXPECT_EQ(path, tools + "/" + c.program);
+            EXPECT_EQ(arguments, c.arguments);
+        }
+    }
+    SetStartProgramHandler({});
+    if (oldPath) ::setenv("PATH", savedPath.c_str(), 1);
+    else ::unsetenv("PATH");
 }
 
 TEST_F(AppCommandsTest, ConvertTextToFigureTextFromTheMenuAndTheCanvas)

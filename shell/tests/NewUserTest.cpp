@@ -2572,6 +2572,30 @@ bool WritePreviewProject(const CTestFolder& folder, const std::string& path)
     });
 }
 
+// The program started and the three-square project opened through File > Open; its main window,
+// or empty when that failed (the failure is reported).
+std::string StartWithSquaresProject(UserDesk& desk, const CTestFolder& folder)
+{
+    const std::string project = folder.File("squares.anb");
+    EXPECT_TRUE(WritePreviewProject(folder, project));
+    const pid_t program = desk.Launch("program");
+    EXPECT_GT(program, 0);
+    if (program <= 0) return {};
+    const std::string main = desk.WaitForMainWindow(program);
+    EXPECT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    if (main.empty()) return {};
+    desk.Keys(main, {"ctrl+o"});
+    if (!desk.ChooseFile("Open", project)) {
+        ADD_FAILURE() << "the Open dialog did not take the project";
+        return {};
+    }
+    if (!desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) {
+        ADD_FAILURE() << desk.Name(main);
+        return {};
+    }
+    return main;
+}
+
 }  // namespace
 
 // A project of three frames opened, F3 pressed: the preview shows the frame reduced beside its
@@ -2583,15 +2607,8 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(600); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string project = folder.File("squares.anb");
-    ASSERT_TRUE(WritePreviewProject(folder, project));
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
-    ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
+    const std::string main = StartWithSquaresProject(desk, folder);
+    ASSERT_FALSE(main.empty());
     const Rect window = desk.Geometry(main);
     const Rect screen{0, 0, 1280, 1024};
     const QImage editing = desk.SettledShot("preview-editing", window);
@@ -2632,6 +2649,105 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     EXPECT_GT(ChangedShare(palette, back, view), 0.05) << "F2 did not leave the preview";
     desk.Keys(main, {"alt+F4"});
     desk.Keep({"preview-mode", "preview-played", "preview-palette", "preview-back"});
+}
+
+// ---- Print preview and Browser mode -------------------------------------------------------------
+
+namespace {
+
+// Places on the print preview's bar along the window's bottom edge (pixels from the window's
+// left and bottom edges).
+constexpr int kCloseButtonX = 124;
+constexpr int kBarButtonFromBottom = 23;
+constexpr int kZoomFieldX = 369;
+constexpr int kZoomFieldFromBottom = 28;
+
+// The box around the pixels of `r` close to `colour`; empty when there are none.
+Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour)
+{
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) >= 40)
+                continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// File > Preview on a project of three frames: the page shows the first frame; the picture is
+// dragged towards the page's middle and the Zoom field set to 200; Close brings the editor back.
+// F4 then plays the animation on a white page, and F2 returns to editing.
+TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(680); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string main = StartWithSquaresProject(desk, folder);
+    ASSERT_FALSE(main.empty());
+    const Rect window = desk.Geometry(main);
+    const QImage editing = desk.SettledShot("pp-editing", window);
+
+    // 1. File > Preview: a white page on the workspace shows the first frame's red square.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"v"});
+    const QImage preview = desk.SettledShot("pp-preview", window, 15000, &editing);
+    const Rect red = ColourBox(preview, window, kPreviewSquares[0]);
+    ASSERT_GT(red.w, 0) << "no red square on the previewed page";
+    EXPECT_EQ(ColourShare(preview, window, kPreviewSquares[1]), 0.0) << "only the current frame prints";
+    const Rect page = ColourBox(preview, Rect{window.x, window.y, window.w, window.h - 60}, qRgb(255, 255, 255));
+    ASSERT_GT(page.w, 100) << "no white page";
+
+    // 2. The picture dragged towards the page's middle moves there.
+    const int fromX = red.x + red.w / 2, fromY = red.y + red.h / 2;
+    const int toX = page.x + page.w / 2, toY = page.y + page.h / 2;
+    desk.Drag({{fromX, fromY}, {(fromX + toX) / 2, (fromY + toY) / 2}, {toX, toY}});
+    const QImage dragged = desk.SettledShot("pp-dragged", window, 15000, &preview);
+    const Rect moved = ColourBox(dragged, window, kPreviewSquares[0]);
+    EXPECT_NEAR(moved.x - red.x, toX - fromX, 6);
+    EXPECT_NEAR(moved.y - red.y, toY - fromY, 6);
+
+    // The Zoom field on the bar at the bottom: 200 makes the picture 20 times its size about the
+    // placed corner. The square lies 20 frame pixels in from the frame's left edge and measures
+    // 100, so its left edge moves right by 0.2 x (20 - 1) of its first width (it grows past the
+    // page's edge, which cuts its own width).
+    desk.Click(window.x + kZoomFieldX, window.y + window.h - kZoomFieldFromBottom);
+    desk.MoreKeys({"ctrl+a", "2", "0", "0", "Return"});
+    const QImage zoomed = desk.SettledShot("pp-zoomed", window, 15000, &dragged);
+    const Rect large = ColourBox(zoomed, window, kPreviewSquares[0]);
+    EXPECT_GT(large.w, moved.w * 5) << "the zoom did not grow the picture";
+    EXPECT_NEAR(large.x - moved.x, 3.8 * moved.w, 0.4 * moved.w) << "the zoom is not 200";
+
+    // 4. Close: the editor comes back.
+    desk.Click(window.x + kCloseButtonX, window.y + window.h - kBarButtonFromBottom);
+    const QImage closed = desk.SettledShot("pp-closed", window, 15000, &zoomed);
+    EXPECT_LT(ChangedShare(editing, closed, window), 0.05) << "Close did not bring the editor back";
+
+    // 5. F4: the animation plays on a white page; two shots a delay apart show different squares.
+    desk.Keys(main, {"F4"});
+    const QImage browser = desk.SettledShot("pp-browser", window, 15000, &closed);
+    auto squareShown = [&](const QImage& shot) {
+        for (int i = 0; i < 3; ++i)
+            if (ColourShare(shot, window, kPreviewSquares[i]) > 0.005) return i;
+        return -1;
+    };
+    const int first = squareShown(browser);
+    EXPECT_GE(first, 0) << "no frame of the animation in Browser mode";
+    QImage later;
+    EXPECT_TRUE(Eventually([&] {
+        later = desk.Shot("pp-browser-later");
+        return squareShown(later) >= 0 && squareShown(later) != first;
+    }, 10000)) << "the animation did not move on";
+
+    // 6. F2: back to editing.
+    desk.Keys(main, {"F2"});
+    const QImage back = desk.SettledShot("pp-back", window, 15000, &later);
+    EXPECT_LT(ChangedShare(editing, back, window), 0.05) << "F2 did not return to the editor";
+    desk.Keys(main, {"alt+F4"});
+    desk.Keep({"pp-preview", "pp-dragged", "pp-zoomed", "pp-browser", "pp-browser-later", "pp-back"});
 }
 
 // ---- The navigator on a large project ---------------------------------------------------------

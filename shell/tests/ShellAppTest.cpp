@@ -39,6 +39,11 @@
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/PrintPlacement.h"
+#include "shell/PrintPreviewView.h"
+#include "shell/BrowserPreviewView.h"
+#include "panels/SliderCtrlEdit.h"
+#include "geometry/ValueControl.h"
+#include "shell/AppCommands.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/RulerSplitter.h"
 #include "shell/RulerView.h"
@@ -61,6 +66,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -831,6 +842,371 @@ TEST_F(ShellAppTest, PrintingTheCurrentFrameWritesAPdf)
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+}
+
+// ---- printing at the placement and the print preview ----------------------------------------
+
+namespace {
+
+// The first page of a PDF as pdftoppm draws it at the printer's 300 dots per inch.
+struct PrintedPage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // The box of the pixels that are not white (right and bottom exclusive); empty when none.
+    RECT Ink() const
+    {
+        RECT box{width, height, 0, 0};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (p[0] > 235 && p[1] > 235 && p[2] > 235) continue;
+                box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+        return box;
+    }
+    COLORREF At(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    }
+};
+
+PrintedPage RasterisePdf(const std::string& pdf)
+{
+    PrintedPage page;
+    const std::string ppm = pdf + ".ppm";
+    const std::string command = "pdftoppm -r 300 -f 1 -l 1 -singlefile '" + pdf + "' '" + pdf + "'";
+    if (std::system(command.c_str()) != 0) return page;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || page.width <= 0 || page.height <= 0) return PrintedPage{};
+    page.rgb.resize(static_cast<size_t>(page.width) * page.height * 3);
+    in.read(reinterpret_cast<char*>(page.rgb.data()), static_cast<std::streamsize>(page.rgb.size()));
+    return page;
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) < 12 && std::abs(GetGValue(a) - GetGValue(b)) < 12 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 12;
+}
+
+} // namespace
+
+struct PrintPlacementTest : ShellAppTest {
+    static constexpr DWORD kFrameColour = 0xff208040;
+    void StartWithAFrame()
+    {
+        Start();
+        // The frame's image is planted: rendering must not replace it.
+        GetShellServices().renderFrame = [](int) {};
+        CFrame* current = GetScene().GetFrameList()->GetAt(0);
+        auto cache = std::make_unique<CFrameCache>();
+        auto image = std::make_unique<CArgbImage>();
+        image->Create(RECT{0, 0, 256, 256});
+        image->Fill(kFrameColour);
+        cache->SetArgbImage(std::move(image));
+        current->SetCache(std::move(cache));
+    }
+    void TearDown() override
+    {
+        ShellAppTest::TearDown();
+        SetPrintZoom(10.0f);
+        SetPrintOffset(POINT{0, 0});
+    }
+    // Answers the next print dialog with a PDF file.
+    std::string NextPrintGoesTo(const std::string& name)
+    {
+        const std::string pdf = folder.File(name);
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.files = {pdf};
+        CModalScript::Push(ModalKind::PrintDialog, answer);
+        return pdf;
+    }
+    CMyPreviewView* Preview() const { return dynamic_cast<CMyPreviewView*>(frame->GetActiveView()); }
+    CSliderCtrlEdit* ZoomSlider() const
+    {
+        CMyPreviewView* preview = Preview();
+        return preview && preview->m_pToolBar
+                   ? dynamic_cast<CSliderCtrlEdit*>(preview->m_pToolBar->GetDlgItem(kPreviewZoomSlider))
+                   : nullptr;
+    }
+};
+
+TEST_F(PrintPlacementTest, ThePrintedFrameLiesAtThePlacementInPrinterPixels)
+{
+    StartWithAFrame();
+    // Where the page's printable area starts: the frame at zoom 10 and no offset.
+    struct Case {
+        const char* name;
+        float zoom;
+        int output; // the project's output width and height
+        POINT offset;
+        int printed; // printed width and height in printer pixels
+    };
+    const Case cases[] = {
+        {"zoom 10 prints the output size", 10.0f, 256, {0, 0}, 256},
+        {"zoom 300 prints 30 times as large", 300.0f, 16, {0, 0}, 480},
+        {"the offset moves it", 10.0f, 256, {100, 40}, 256},
+    };
+    RECT origin{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProjectSet& set = GetScene().GetProjectSet();
+        set.canvasWidth = set.canvasHeight = set.outputWidth = set.outputHeight = c.output;
+        SetPrintZoom(c.zoom);
+        SetPrintOffset(c.offset);
+        const std::string pdf = NextPrintGoesTo(std::string(c.name) + ".pdf");
+        Command(1309);
+        const PrintedPage page = RasterisePdf(pdf);
+        ASSERT_GT(page.width, 2000) << "pdftoppm (poppler-utils) must be installed";
+        const RECT ink = page.Ink();
+        if (&c == cases) origin = ink;
+        EXPECT_NEAR(ink.right - ink.left, c.printed, 1);
+        EXPECT_NEAR(ink.bottom - ink.top, c.printed, 1);
+        EXPECT_NEAR(ink.left, origin.left + c.offset.x, 1);
+        EXPECT_NEAR(ink.top, origin.top + c.offset.y, 1);
+        EXPECT_TRUE(Near(page.At((ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2), RGB(0x20, 0x80, 0x40)));
+    }
+    // The page's top-left corner: within the printer's margin of the sheet's corner.
+    EXPECT_LT(origin.left, 300);
+    EXPECT_LT(origin.top, 300);
+}
+
+TEST_F(PrintPlacementTest, APrinterThatCannotStartSaysSo)
+{
+    StartWithAFrame();
+    NextPrintGoesTo("no such folder/frame.pdf");
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Command(1309);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), "Could not start print job.");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("no such folder")));
+}
+
+TEST_F(PrintPlacementTest, ThePreviewSetsTheZoomAndTheDragMovesThePictureThatThenPrintsThere)
+{
+    StartWithAFrame();
+    CView* editor = frame->GetActiveView();
+    Command(ID_FILE_PRINT_PREVIEW_APP);
+    CMyPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    CSliderCtrlEdit* slider = ZoomSlider();
+    ASSERT_NE(slider, nullptr);
+    // The bar lies along the bottom, the page above it.
+    CRect client, bar;
+    preview->GetClientRect(&client);
+    preview->m_pToolBar->GetWindowRect(&bar);
+    preview->ScreenToClient(&bar);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_LE(preview->m_pPageInfo[0].rectScreen.bottom, bar.top);
+    // The menus wait while the preview shows.
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+
+    EXPECT_EQ(slider->m_minimum, 1.0f);
+    EXPECT_EQ(slider->m_maximum, 300.0f);
+    EXPECT_EQ(slider->GetPos(), 10.0f);
+    slider->SetPos(200.0f);
+    preview->m_pToolBar->SendMessage(WM_COMMAND, MAKEWPARAM(kPreviewZoomSlider, CCN_CHANGE),
+                                     reinterpret_cast<LPARAM>(slider->m_hWnd));
+    EXPECT_EQ(GetPrintZoom(), 200.0f);
+    SetPrintZoom(10.0f);
+
+    // A page shown 500 pixels wide for a printer page 5000 pixels wide: a 10-pixel drag is 100.
+    preview->m_pPageInfo[0].rectScreen = CRect(20, 10, 520, 717);
+    preview->m_pPageInfo[0].sizeUnscaled = CSize(5000, 7070);
+    const HWND hwnd = preview->m_hWnd;
+    ::PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    ::PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(104, 100));
+    ::PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 100));
+    ::PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(110, 100));
+    PumpWaitingMessages();
+    EXPECT_EQ(GetPrintOffset().x, 100);
+    EXPECT_EQ(GetPrintOffset().y, 0);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // Print from the bar: the preview closes and the page prints where it showed.
+    const std::string pdf = NextPrintGoesTo("from preview.pdf");
+    preview->m_pToolBar->SendMessage(WM_COMMAND, MAKEWPARAM(kPreviewPrintButton, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(frame->GetActiveView(), editor);
+    const PrintedPage page = RasterisePdf(pdf);
+    ASSERT_GT(page.width, 2000);
+    SetPrintOffset(POINT{0, 0});
+    const std::string plain = NextPrintGoesTo("plain.pdf");
+    Command(1309);
+    const RECT moved = page.Ink(), at = RasterisePdf(plain).Ink();
+    EXPECT_NEAR(moved.left - at.left, 100, 1);
+    EXPECT_EQ(moved.top, at.top);
+}
+
+TEST_F(PrintPlacementTest, CloseBringsBackTheEditorItsMenusAndItsBars)
+{
+    StartWithAFrame();
+    CView* editor = frame->GetActiveView();
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<CControlBar*> shown;
+    for (CControlBar* bar : frame->m_listControlBars)
+        if (bar->IsWindowVisible()) shown.push_back(bar);
+    ASSERT_FALSE(shown.empty());
+    Command(ID_FILE_PRINT_PREVIEW_APP);
+    CMyPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    for (CControlBar* bar : shown) EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(editor->IsWindowVisible());
+    preview->m_pToolBar->SendMessage(WM_COMMAND, MAKEWPARAM(kPreviewCloseButton, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(frame->GetActiveView(), editor);
+    EXPECT_TRUE(editor->IsWindowVisible());
+    for (CControlBar* bar : shown) EXPECT_TRUE(bar->IsWindowVisible());
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        EXPECT_FALSE(menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) << i;
+    // Nothing printed on the way.
+    EXPECT_TRUE(CModalScript::Records(ModalKind::PrintDialog).empty());
+}
+
+// ---- the browser preview view ----------------------------------------------------------------
+
+struct BrowserViewTest : ShellAppTest {
+    std::string tmp;
+    std::string savedTmp;
+    bool hadTmp = false;
+    CBrowserPreviewView* view = nullptr;
+    void SetUp() override
+    {
+        ShellAppTest::SetUp();
+        // A temporary folder whose name a page must escape.
+        tmp = folder.File("tmp & \"quoted\"");
+        std::filesystem::create_directories(tmp);
+        hadTmp = std::getenv("TMPDIR") != nullptr;
+        if (hadTmp) savedTmp = std::getenv("TMPDIR");
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        CBrowserPreviewView::SetFailGifWritesForTest(false);
+        if (view && view->GetSafeHwnd()) view->DestroyWindow();
+        ShellAppTest::TearDown();
+        if (hadTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    void StartView()
+    {
+        Start();
+        view = new CBrowserPreviewView;
+        ASSERT_TRUE(view->Create(RECT{0, 0, 300, 300}, app->GetEditorView()));
+    }
+    std::vector<std::string> Listing(const std::filesystem::path& where) const
+    {
+        std::vector<std::string> names;
+        // Qt keeps its runtime folder under TMPDIR when XDG_RUNTIME_DIR is unset: not ours.
+        for (const auto& entry : std::filesystem::directory_iterator(where))
+            if (entry.path().filename().string().rfind("runtime-", 0) != 0) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(BrowserViewTest, TwoPreviewsLeaveOnlyTheSecondGifAndPageWhichGoWithTheView)
+{
+    StartView();
+    view->WritePreview();
+    const std::string firstGif = view->GetGifPath();
+    ASSERT_FALSE(firstGif.empty());
+    view->WritePreview();
+    const std::filesystem::path own = view->GetFolder();
+    const std::string gif = view->GetGifPath(), page = view->GetPagePath();
+    EXPECT_NE(gif, firstGif);
+    EXPECT_EQ(own.parent_path(), std::filesystem::path(tmp));
+    EXPECT_EQ(Listing(tmp), std::vector<std::string>{own.string()});
+    std::vector<std::string> pair{gif, page};
+    std::sort(pair.begin(), pair.end());
+    EXPECT_EQ(Listing(own), pair);
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(gif.substr(gif.size() - 4), ".gif");
+    EXPECT_EQ(page.substr(page.size() - 4), ".htm");
+
+    // giflib reads the one-frame project's GIF.
+    int error = 0;
+    GifFileType* decoded = DGifOpenFileName(gif.c_str(), &error);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(DGifSlurp(decoded), GIF_OK);
+    EXPECT_EQ(decoded->ImageCount, 1);
+    int outW = 0, outH = 0;
+    GetScene().GetOutputSize(outW, outH);
+    EXPECT_EQ(decoded->SWidth, outW);
+    DGifCloseFile(decoded, &error);
+
+    // The page points at it with the URL escaped for the attribute.
+    std::ifstream in(page, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find('\0'), std::string::npos);
+    std::string url = "file://" + own.string() + "/" + std::filesystem::path(gif).filename().string();
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{" ", "%20"}, {"\"", "%22"}})
+        for (size_t at = url.find(from); at != std::string::npos; at = url.find(from, at + to.size()))
+            url.replace(at, from.size(), to);
+    for (size_t at = url.find('&'); at != std::string::npos; at = url.find('&', at + 5)) url.replace(at, 1, "&amp;");
+    EXPECT_EQ(text.str(), "<html><body><p><img src=\"" + url + "\"></p></body></html>\n");
+
+    view->ShowPreview();
+    EXPECT_EQ(view->GetShownFrame(), 0);
+    EXPECT_EQ(view->GetPictureSize(), CSize(outW, outH));
+
+    view->DestroyWindow();
+    view = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(Listing(tmp).empty());
+}
+
+TEST_F(BrowserViewTest, AGifThatCannotBeWrittenIsReportedAndShowsAnEmptyPage)
+{
+    StartView();
+    view->WritePreview();
+    view->ShowPreview();
+    ASSERT_EQ(view->GetShownFrame(), 0);
+    CBrowserPreviewView::SetFailGifWritesForTest(true);
+    view->WritePreview();
+    view->ShowPreview();
+    EXPECT_EQ(view->GetShownFrame(), -1);
+    EXPECT_TRUE(view->GetGifPath().empty());
+    EXPECT_NE(GetStatusText().find("could not be written"), std::string::npos) << GetStatusText();
+    EXPECT_TRUE(Listing(view->GetFolder()).empty());
+}
+
+TEST_F(BrowserViewTest, BrowserModePlaysTheAnimationWithItsDelays)
+{
+    Start();
+    Command(ID_NEW_BLANK_FRAME);
+    Command(ID_NEW_BLANK_FRAME);
+    ASSERT_EQ(GetScene().GetFrameList()->GetCount(), 3);
+    Command(ID_BROWSER_MODE);
+    ASSERT_EQ(app->GetEditorMode(), kBrowserMode);
+    auto* browser = dynamic_cast<CBrowserPreviewView*>(app->GetBrowserView());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsWindowVisible());
+    EXPECT_EQ(browser->GetDlgCtrlID(), 1000);
+    EXPECT_EQ(browser->GetWindowText(), "IE");
+    const int first = browser->GetShownFrame();
+    ASSERT_GE(first, 0);
+    // A delay passes and another frame shows.
+    EXPECT_TRUE(PumpUntil([&] { return browser->GetShownFrame() != first; }, 5000));
+    const std::filesystem::path own = browser->GetFolder();
+    EXPECT_TRUE(std::filesystem::exists(own));
+    Command(ID_EDIT_MODE);
+    EXPECT_FALSE(browser->IsWindowVisible());
+    Close();
+    EXPECT_FALSE(std::filesystem::exists(own));
 }
 
 // ---- modes ----------------------------------------------------------------------------------
