@@ -11,7 +11,10 @@
 #include "paint/Painter.h"
 #include "platform/DataFile.h"
 #include "platform/ResourceScript.h"
+#include "panels/SliderCtrlBar.h"
+#include "tools/ExtractObjectDlg.h"
 #include "tools/ExtractObjectTool.h"
+#include "tools/ToolGroup.h"
 #include "tools/FrameSizePage.h"
 #include "tools/FrameSizeTool.h"
 #include "tools/GraphHandles.h"
@@ -406,4 +409,49 @@ TEST_F(MaskToolsTest, ExtractingFromAPainterAsksNothingAndIsOneUndoStep)
     EXPECT_GE(GetExtractPoints(1).GetSize(), 4);
     EXPECT_EQ(UndoDepth(), 1);
     GetScene().GetToolManager().DeleteTools();
+}
+
+TEST_F(MaskToolsTest, TheMaskPageKeepsWholeHundredthsAndFollowsTheObjectOnlyWhileEditingPoints)
+{
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    e->GetMask().transparency = 0.257f;
+    e->GetMask().softness = 9;
+    CMaskToolDlg page;
+    page.m_softness = 2;
+    ASSERT_TRUE(page.Create(CMaskToolDlg::kTemplateId, &m_canvas));
+    auto* slider = dynamic_cast<CSliderCtrlBar*>(page.GetDlgItem(CMaskToolDlg::kTransparencyId));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetPos(), 25);
+    EXPECT_FLOAT_EQ(e->GetMask().transparency, 0.25f);
+    // A scene notification reloads the softness in mode 1 only.
+    for (int mode : {0, 1}) {
+        page.m_softness = 2;
+        page.SetPenMode(mode);
+        page.OnSceneChanged();
+        EXPECT_EQ(page.m_softness, mode == 1 ? 9 : 2) << mode;
+    }
+    page.DestroyWindow();
+}
+
+TEST_F(MaskToolsTest, TheMaskGroupShowsTheExtractEntriesAndEnterKeepsTheExtractPage)
+{
+    GetScene().GetToolManager().CreateTools();
+    CToolManager& tools = GetScene().GetToolManager();
+    auto* group = dynamic_cast<CToolGroup*>(tools.GetToolAt(tools.IndexOfTool(CMaskTool::kId) / 1000 - 1));
+    ASSERT_NE(group, nullptr);
+    group->SelectSubTool(1);
+    CMenuItemList items;
+    group->GetCurrentSubToolPtr()->GetMenuItems(&items);
+    ASSERT_EQ(items.GetSize(), 4);
+    EXPECT_EQ(items[0].caption, "Delete Control Point");
+    EXPECT_EQ(items[3].caption, "Begin Extract Object");
+    EXPECT_EQ(items[0].isEnabled(), 0);
+
+    CExtractObjectDlg page;
+    ASSERT_TRUE(page.Create(CExtractObjectDlg::kTemplateId, &m_canvas));
+    page.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_NE(page.GetSafeHwnd(), nullptr);
+    page.DestroyWindow();
+    tools.DeleteTools();
 }
