@@ -7,7 +7,7 @@
 #include "panels/OptionListCtrl.h"
 #include "panels/ScenePage.h"
 
-#include <array>
+#include <vector>
 #include <memory>
 
 class CBitmap;
@@ -51,6 +51,6 @@ protected:
 private:
     void Store();
     void Load();
-    std::array<CToolButtonInfo, 5> m_items;
+    std::vector<CToolButtonInfo> m_items;
     std::unique_ptr<CBitmap> m_picture;
 };

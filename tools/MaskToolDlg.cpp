@@ -12,6 +12,7 @@
 #include "panels/SliderCtrlBar.h"
 #include "platform/WinUser.h"
 #include "tools/GraphHandles.h"
+#include "tools/PenModeItems.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -29,16 +30,8 @@ CGraphObj* Selected()
 CMaskToolDlg::CMaskToolDlg() : CScenePage(kTemplateId)
 {
     RegisterCustomControls(nullptr);
-    m_items = {{
-        {"pen", static_cast<int>(kCreateId), "Create New Mask Tool", CToolButtonInfo::kRadio, &m_penMode, 0},
-        {"pen_Modify", static_cast<int>(kModifyId), "Modify Points or Curve Segment Tool", CToolButtonInfo::kRadio,
-         &m_penMode, 0},
-        {"pen_Add", static_cast<int>(kInsertId), "Insert Point or Modify Continuity Tool", CToolButtonInfo::kRadio,
-         &m_penMode, 0},
-        {"pen_Total", static_cast<int>(kTotalId), "Total Modify Tool", CToolButtonInfo::kRadio, &m_penMode, 0},
-        {"pen_Delete", static_cast<int>(kDeleteId), "Delete Selected Control Points", CToolButtonInfo::kPlain, nullptr, 0},
-        {"pen_Delete_All", static_cast<int>(kDeleteMaskId), "Delete Mask", CToolButtonInfo::kPlain, nullptr, 0},
-    }};
+    m_items = PenModeItems(&m_penMode, "Create New Mask Tool");
+    m_items.push_back({"pen_Delete_All", static_cast<int>(kDeleteMaskId), "Delete Mask", CToolButtonInfo::kPlain, nullptr, 0});
     m_list.SetItems(m_items.data(), static_cast<int>(m_items.size()), 34, 6);
     m_list.SetRadioBase(0);
 }

@@ -7,7 +7,7 @@
 #include "panels/OptionListCtrl.h"
 #include "panels/ScenePage.h"
 
-#include <array>
+#include <vector>
 
 class CMaskToolDlg : public CScenePage {
 public:
@@ -50,5 +50,5 @@ protected:
 private:
     void Store();
     void Load();
-    std::array<CToolButtonInfo, 6> m_items;
+    std::vector<CToolButtonInfo> m_items;
 };
