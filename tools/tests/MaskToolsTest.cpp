@@ -108,6 +108,32 @@ TEST_F(MaskToolsTest, ASkirlDragThroughTheCanvasIsOneUndoStep)
     EXPECT_EQ(GetComandManager().CanUndo(), 0);
 }
 
+TEST_F(MaskToolsTest, APictureIsNotSkewedButStaysSelected)
+{
+    auto owned = std::make_unique<CPainter>();
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, 64, 48});
+    for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = 0xFF3060A0u;
+    owned->SetImage(std::move(image));
+    owned->SetFrameRange(0, 3);
+    CPainter* painter = owned.get();
+    GetScene().AddObject(std::move(owned));
+    painter->SetFrame(0, 1);
+    CSkirlTool tool;
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Post(WM_MOUSEMOVE, 10, 20, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 10, 20);
+    CPoint at(30, 20);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    ResetMessageQueue();
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The object can not be skirled!");
+    EXPECT_TRUE(painter->IsSelected());
+    EXPECT_EQ(painter->shearPoint.x, 0.0f);
+    EXPECT_EQ(GetComandManager().CanUndo(), 0);
+}
+
 TEST_F(MaskToolsTest, FrameHandlesMoveTheirOwnEdgesAndStayNormalised)
 {
     struct Case {
