@@ -2,8 +2,8 @@
 
 // The seam between the undo record of the object-extraction tool (id 323) and that tool's two
 // outlines: the record reaches them through this lookup, so that model/ needs nothing of the
-// tool. The tool installs the source when it is built; while none is installed there are no
-// outlines and the record carries two empty paths.
+// tool. The tool manager installs a source that finds the tool by its id; while none is
+// installed (or the tool is gone) there are no outlines and the record carries two empty paths.
 
 class CEditablePath;
 

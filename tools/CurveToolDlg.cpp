@@ -8,6 +8,7 @@
 #include "panels/SliderCtrlEdit.h"
 #include "platform/WinUser.h"
 #include "tools/GraphHandles.h"
+#include "tools/PenModeItems.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -25,16 +26,8 @@ CCurver* SelectedCurve()
 CCurveToolDlg::CCurveToolDlg() : CScenePage(kTemplateId)
 {
     RegisterCustomControls(nullptr);
-    m_items = {{
-        {"pen", static_cast<int>(kCreateId), "Create New Object Tool", CToolButtonInfo::kRadio, &m_penMode, 0},
-        {"pen_Modify", static_cast<int>(kModifyId), "Modify Points or Curve Segment Tool", CToolButtonInfo::kRadio,
-         &m_penMode, 0},
-        {"pen_Add", static_cast<int>(kInsertId), "Insert Point or Modify Continuity Tool", CToolButtonInfo::kRadio,
-         &m_penMode, 0},
-        {"pen_Total", static_cast<int>(kTotalId), "Total Modify Tool", CToolButtonInfo::kRadio, &m_penMode, 0},
-        {"pen_Delete", static_cast<int>(kDeleteId), "Delete Selected Control Points", CToolButtonInfo::kPlain, nullptr, 0},
-        {"pen_Close", static_cast<int>(kCloseId), "Close Curve", CToolButtonInfo::kCheck, &m_closed, 0},
-    }};
+    m_items = PenModeItems(&m_penMode, "Create New Object Tool");
+    m_items.push_back({"pen_Close", static_cast<int>(kCloseId), "Close Curve", CToolButtonInfo::kCheck, &m_closed, 0});
     m_list.SetItems(m_items.data(), static_cast<int>(m_items.size()), 34, 6);
     m_list.SetRadioBase(0);
 }

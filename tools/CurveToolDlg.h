@@ -7,7 +7,7 @@
 #include "panels/OptionListCtrl.h"
 #include "panels/ScenePage.h"
 
-#include <array>
+#include <vector>
 #include <string>
 
 class CCurveToolDlg : public CScenePage {
@@ -59,5 +59,5 @@ private:
     void EnableDelete();
     void Store();
     void Load();
-    std::array<CToolButtonInfo, 6> m_items;
+    std::vector<CToolButtonInfo> m_items;
 };

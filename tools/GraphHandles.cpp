@@ -20,7 +20,9 @@
 #include "geometry/ViewTransform.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/TextArrangement.h"
+#include "tools/ExtractObjectTool.h"
 #include "tools/SimCtrlObject.h"
+#include "tools/SkirlTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolGroup.h"
 #include "tools/ToolWindows.h"
@@ -502,6 +504,9 @@ void CGraphHandles::DrawToolOverlay(CTool* tool, CWnd* canvas)
     case 326:
         return;
     case 330:
+        if (selected && IsSkirlDragActive()) DrawSkewPreview(canvas);
+        cornerMarks();
+        return;
     case 345:
     case 373:
         cornerMarks();
@@ -517,6 +522,8 @@ void CGraphHandles::DrawToolOverlay(CTool* tool, CWnd* canvas)
             if (selected && !m_editDrag) DrawMaskEditor(canvas);
         } else if (selected) {
             DrawCornerMarks(canvas);
+            if (auto* group = dynamic_cast<CToolGroup*>(tool))
+                if (auto* extract = dynamic_cast<CExtractObjectTool*>(group->GetCurrentSubToolPtr())) extract->DrawOverlay();
         }
         return;
     default:
@@ -595,6 +602,36 @@ void CGraphHandles::DrawTextPathEditor(CWnd*)
     int arrangeMode = 0;
     text->GetArrangePath(path, arrangeMode);
     if (arrangeMode != 0) m_textEditor.DrawOverlay(1);
+}
+
+void CGraphHandles::DrawSkewPreview(CWnd*)
+{
+    if (!m_owner) return;
+    // The outline as the skew now leaves it, before the object's picture is built again.
+    const CShapeSet& shape = m_owner->GetWorldShape();
+    const CAffineMatrix m = FullMatrix(m_owner);
+    std::vector<POINT> points;
+    for (int i = 0; i < shape.GetOutlineCount(); ++i) {
+        const CShapeOutline& outline = shape.GetOutline(i);
+        const int count = outline.GetCount();
+        if (count < 2) continue;
+        auto add = [&](const CFPoint& p) {
+            const CFPoint q = m.MapPointValue(p);
+            points.push_back(POINT{static_cast<LONG>(q.x), static_cast<LONG>(q.y)});
+        };
+        points.clear();
+        const CBezierNodeArray& nodes = *outline.nodes;
+        add(nodes[0].point);
+        const int segments = outline.closed ? count : count - 1;
+        for (int k = 0; k < segments; ++k) {
+            const CPathNode& a = nodes[k];
+            const CPathNode& b = nodes[(k + 1) % count];
+            add(a.control2);
+            add(b.control1);
+            add(b.point);
+        }
+        GLDrawBezier(points.data(), static_cast<unsigned>(points.size()), kWhite, 1);
+    }
 }
 
 void CGraphHandles::DrawFigureTextEditor(CWnd*)

@@ -104,6 +104,8 @@ public:
     void DrawTextPathEditor(CWnd* canvas);
     void DrawFigureTextEditor(CWnd* canvas);
     void DrawMaskEditor(CWnd* canvas);
+    // The outline with the skew it has now, while the skirl tool drags.
+    void DrawSkewPreview(CWnd* canvas);
 
     // 1 while a tool's drag loop runs on one of the owner's paths (the loop draws it then).
     int IsEditDragging() const { return m_editDrag; }

@@ -5,7 +5,9 @@
 #include "tools/EllipseTool.h"
 #include "tools/FigureTextTool.h"
 #include "tools/FreeHandLineTool.h"
+#include "tools/ExtractObjectTool.h"
 #include "tools/FreeHandShapeTool.h"
+#include "tools/MaskTool.h"
 #include "tools/PanTool.h"
 #include "tools/RetouchTools.h"
 #include "tools/RectTool.h"
@@ -60,12 +62,8 @@ CZoomToolGroup::CZoomToolGroup() : CToolGroup(302, "ZOOMIN")
 
 CMaskToolGroup::CMaskToolGroup() : CToolGroup(408, "MASK")
 {
-    AddSubTool(Sub(408, "MASK", "Object Mask Tool",
-                   "Draw mask of the selected object - Drag and drop the curve on the object,double click to "
-                   "end,SHIFT+Left mouse double click to edit"));
-    AddSubTool(Sub(323, "MAT", "Extract Object From Image Tool",
-                   "Extract Object From Image tool,first Draw the forground outline of the interesting "
-                   "area,second draw the backgroud outline,last make matting"));
+    AddSubTool(std::make_unique<CMaskTool>());
+    AddSubTool(std::make_unique<CExtractObjectTool>());
     SetupToolButton(GetName());
 }
 

@@ -5,9 +5,11 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "tools/AbsorbTool.h"
+#include "tools/ExtractObjectTool.h"
 #include "tools/BrushTool.h"
 #include "tools/FfdTool.h"
 #include "tools/FillTool.h"
+#include "tools/FrameSizeTool.h"
 #include "tools/GunTool.h"
 #include "tools/ImageFxTool.h"
 #include "platform/Profile.h"
@@ -15,6 +17,7 @@
 #include "tools/RetouchTools.h"
 #include "tools/SelectTool.h"
 #include "tools/SelectionMoveTool.h"
+#include "tools/SkirlTool.h"
 #include "tools/ToolGroups.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -31,7 +34,12 @@ int IsFormEditToolCurrent()
 }
 } // namespace
 
-CToolManager::CToolManager() { SetFormEditToolQuery(&IsFormEditToolCurrent); }
+CToolManager::CToolManager()
+{
+    SetFormEditToolQuery(&IsFormEditToolCurrent);
+    // Undo records of the extraction outlines reach them through the tool with id 323.
+    InstallExtractionOutlineSource();
+}
 
 CToolManager::~CToolManager()
 {
@@ -62,8 +70,8 @@ void CToolManager::CreateTools()
     AddTool(std::make_unique<CAbsorbTool>());
     AddTool(std::make_unique<CBlurToolGroup>());
     AddTool(std::make_unique<CGunTool>());
-    AddTool(MakePaletteTool(326, "FRAME_SIZE"));
-    AddTool(MakePaletteTool(330, "Skirl"));
+    AddTool(std::make_unique<CFrameSizeTool>());
+    AddTool(std::make_unique<CSkirlTool>());
     AddTool(std::make_unique<CTotalFormTool>());
     AddTool(std::make_unique<CSelectionMoveTool>());
     AddTool(std::make_unique<CPainterTool>());

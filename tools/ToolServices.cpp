@@ -5,6 +5,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/PaintBrush.h"
+#include "tools/FrameSizeTool.h"
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
 #include "tools/Tool.h"
@@ -52,6 +53,11 @@ void DrawObjectsToolOverlay()
     CToolManager& manager = scene.GetToolManager();
     if (manager.GetCurrentIndex() < 0) return;
     CTool* tool = manager.GetCurrentTool();
+    // The frame size tool shows the current frame's rectangle instead of the objects' handles.
+    if (tool && tool->GetId() == CFrameSizeTool::kId) {
+        DrawFrameSizeOverlay();
+        return;
+    }
     for (int i = 0; i < scene.GetObjectCount(); ++i) {
         CGraphObj* object = scene.GetObjectAt(i);
         if (!object->IsVisible() || !scene.IsObjectInFrame(object) || !object->GetHandles()) continue;

@@ -1096,6 +1096,60 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
                "maker-animated", "maker-playing", "maker-exported", "maker-slider"});
 }
 
+// ---- The frame size tool's rectangle and the extract-object tool's outlines -------------
+
+// The frame size tool draws the frame's rectangle with its handles; the mask group's second
+// tool, chosen from its held button, shows its page and takes an inner and an outer stroke.
+TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(700); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    const QImage before = desk.SettledShot("framesize-before", window);
+    // The Frame Size button is the second of the third row.
+    started.Tool(desk, 1, 2);
+    desk.Drag({started.At(40, 30), started.At(100, 80), started.At(170, 130)});
+    const QImage framed = desk.SettledShot("framesize-rect", window, 15000, &before);
+    EXPECT_GT(ChangedShare(before, framed, Rect{canvas.x + 30, canvas.y + 20, 150, 120}), 0.005)
+        << "no frame rectangle where it was dragged";
+
+    // The mask group is the fourth of the third row; held down it offers its two tools.
+    const int groupX = window.x + 16 + 3 * 28, groupY = window.y + 54 + 2 * 28;
+    const QImage beforeMenu = desk.Shot("mask-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("mask-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
+        << "holding the mask button offered no tools";
+    // Its second entry, "Extract Object From Image Tool".
+    desk.MoreKeys({"Down", "Down", "Return"});
+    const QImage page = desk.SettledShot("extract-page", window, 15000, &framed);
+    EXPECT_GT(ChangedShare(framed, page, Rect{window.x, window.y + 120, 240, 300}), 0.01) << "the extract page did not show";
+    auto ring = [&](int cx, int cy, int r) {
+        std::vector<std::pair<int, int>> points;
+        for (int k = 0; k <= 16; ++k) {
+            const double a = k * 3.14159265 / 8;
+            points.push_back(started.At(cx + static_cast<int>(r * std::cos(a)), cy + static_cast<int>(r * std::sin(a))));
+        }
+        return points;
+    };
+    desk.Drag(ring(110, 90, 20));
+    desk.SettledShot("extract-inner", window, 15000, &page);
+    const QImage inner = desk.Shot("extract-inner-screen");
+    // The canvas's context menu: "Outer Outline" makes the next stroke the outer one. The
+    // keyboard passes over the greyed "Delete Control Point" above it.
+    const auto menuAt = started.At(200, 40);
+    desk.Xdo({"mousemove", std::to_string(menuAt.first), std::to_string(menuAt.second), "sleep", "0.1", "click", "3"});
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(inner, desk.Shot("extract-menu"), Rect{menuAt.first, menuAt.second, 150, 80}) > 0.1; }, 30000))
+        << "a right click offered no extract entries";
+    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.Drag(ring(110, 90, 60));
+    desk.SettledShot("extract-outlines", window, 15000, &page);
+    desk.Keep({"framesize-rect", "extract-page", "extract-outlines"});
+}
+
+
 // The selected shape's colour chosen as a user does: the Skirl tool brings up the decoration
 // panel, whose Face "Color" swatch opens the "Color And Texture" window beside it, a drag in its colour field picks a colour, and
 // at the release the shape shows it.

@@ -1,0 +1,194 @@
+#include "tools/MaskToolDlg.h"
+
+#include "geometry/BezierPath.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
+#include "model/Scene.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorNotify.h"
+#include "panels/CustomControls.h"
+#include "panels/EditCtrl.h"
+#include "panels/SliderCtrlBar.h"
+#include "platform/WinUser.h"
+#include "tools/GraphHandles.h"
+#include "tools/PenModeItems.h"
+#include "tools/ToolManager.h"
+
+#include <algorithm>
+
+namespace {
+
+CGraphObj* Selected()
+{
+    CScene* scene = FindScene();
+    return scene ? scene->GetCurrentObject() : nullptr;
+}
+
+}  // namespace
+
+CMaskToolDlg::CMaskToolDlg() : CScenePage(kTemplateId)
+{
+    RegisterCustomControls(nullptr);
+    m_items = PenModeItems(&m_penMode, "Create New Mask Tool");
+    m_items.push_back({"pen_Delete_All", static_cast<int>(kDeleteMaskId), "Delete Mask", CToolButtonInfo::kPlain, nullptr, 0});
+    m_list.SetItems(m_items.data(), static_cast<int>(m_items.size()), 34, 6);
+    m_list.SetRadioBase(0);
+}
+
+BOOL CMaskToolDlg::OnInitDialog()
+{
+    CScenePage::OnInitDialog();
+    if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(kSoftnessId)))) edit->SetRange(1.0, 64.0);
+    Load();
+    m_observer.hints = {ChangeKind::ObjectAttributes};
+    m_observer.Attach(&GetScene());
+    if (auto* slider = dynamic_cast<CSliderCtrlBar*>(GetDlgItem(static_cast<int>(kTransparencyId))))
+        slider->SetRange(0, 100);
+    return TRUE;
+}
+
+void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
+{
+    CScenePage::DoDataExchange(dx);
+    DDX_Control(dx, static_cast<int>(kListId), m_list);
+    DDX_EditCtrlInt(dx, static_cast<int>(kSoftnessId), m_softness);
+    if (dx->m_bSaveAndValidate) m_softness = std::clamp(m_softness, 1, 64);
+    CGraphObj* object = Selected();
+    if (!object) return;
+    CEditablePath* editor = object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
+    if (m_list.GetSafeHwnd())
+        if (CWnd* button = m_list.GetDlgItem(static_cast<int>(kDeleteId)))
+            button->EnableWindow(editor && editor->CanDeleteSelected());
+    CObjectMask& mask = object->GetMask();
+    // The slider holds whole hundredths; showing the amount keeps it in them.
+    int amount = static_cast<int>(mask.transparency * 100.0f);
+    DDX_SliderBar(dx, static_cast<int>(kTransparencyId), amount);
+    mask.transparency = static_cast<float>(std::clamp(amount, 0, 100)) / 100.0f;
+    if (auto* picture = dynamic_cast<CColorIconCtrl*>(GetDlgItem(static_cast<int>(kMaskFileId)))) {
+        if (dx->m_bSaveAndValidate) mask.maskFile = picture->GetTextureFile();
+        else picture->SetTextureFile(mask.maskFile);
+    }
+}
+
+void CMaskToolDlg::Store()
+{
+    if (m_hWnd) UpdateData(TRUE);
+}
+
+void CMaskToolDlg::Load()
+{
+    if (!m_hWnd) return;
+    UpdateData(FALSE);
+    if (m_list.GetSafeHwnd()) m_list.UpdateButtons();
+}
+
+void CMaskToolDlg::SetPenMode(int mode)
+{
+    m_penMode = mode;
+    Load();
+}
+
+int CMaskToolDlg::GetPenMode()
+{
+    Store();
+    return m_penMode;
+}
+
+void CMaskToolDlg::SetSoftness(int softness)
+{
+    m_softness = softness;
+    Load();
+}
+
+BOOL CMaskToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(static_cast<DWORD>(wParam));
+    const UINT code = HIWORD(static_cast<DWORD>(wParam));
+    switch (id) {
+    case kSoftnessId:
+        if (code == CCN_ENDCHANGE) OnSoftness();
+        return TRUE;
+    case kCreateId:
+    case kModifyId:
+    case kInsertId:
+    case kTotalId:
+        Store();
+        GetScene().GetToolManager().UpdateCurrentTool();
+        return TRUE;
+    case kDeleteId:
+        OnDeletePoints();
+        return TRUE;
+    case kDeleteMaskId:
+        OnDeleteMask();
+        return TRUE;
+    default:
+        break;
+    }
+    return CScenePage::OnCommand(wParam, lParam);
+}
+
+BOOL CMaskToolDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && (header->code == SLN_RELEASE || header->code == NM_FILLCHANGE)) OnMaskChanged();
+    return CScenePage::OnNotify(wParam, lParam, result);
+}
+
+void CMaskToolDlg::OnSoftness()
+{
+    Store();
+    CGraphObj* object = Selected();
+    if (!object) return;
+    CObjectMask mask = object->GetMask();
+    mask.softness = m_softness;
+    object->SetMask(mask);
+    object->Invalidate(1);
+    RedrawCanvasCallback();
+}
+
+void CMaskToolDlg::OnMaskChanged()
+{
+    CGraphObj* object = Selected();
+    if (object) { CModifyObjectComand before(object, 0, 0); }
+    Store();
+    if (object) {
+        CScene& scene = GetScene();
+        object->SetFrame(scene.GetCurFrame(), 1);
+        if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
+        object->Invalidate(1);
+        object->SetMask(CObjectMask(object->GetMask()));
+        RedrawCanvasCallback();
+        m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
+        { CModifyObjectComand after(object, 1, 0); }
+    }
+}
+
+void CMaskToolDlg::OnDeletePoints()
+{
+    if (CGraphObj* object = Selected())
+        if (CGraphHandles* handles = object->GetHandles()) handles->DeleteMaskNode(FALSE);
+    GetScene().GetToolManager().UpdateCurrentTool();
+}
+
+void CMaskToolDlg::OnDeleteMask()
+{
+    CGraphObj* object = Selected();
+    if (object) { CModifyObjectComand before(object, 0, 0); }
+    if (object)
+        if (CGraphHandles* handles = object->GetHandles()) handles->DeleteMaskNode(TRUE);
+    GetScene().GetToolManager().UpdateCurrentTool();
+    if (object) { CModifyObjectComand after(object, 1, 0); }
+}
+
+void CMaskToolDlg::OnSceneChanged()
+{
+    // While points are edited the page follows the selected object's softness; while a new
+    // outline is drawn it keeps its own.
+    CGraphObj* object = Selected();
+    if (m_penMode != 1 || !object) return;
+    m_softness = object->GetMask().softness;
+    Load();
+    GetScene().SetupSelectionHandles();
+    RedrawCanvasCallback();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The mask tool's page: the pen modes of the mask outline, delete selected points, delete the
+// whole mask, the softness of the mask's edge and, bound straight to the selected object's
+// mask, its transparency and mask picture.
+
+#include "panels/OptionListCtrl.h"
+#include "panels/ScenePage.h"
+
+#include <vector>
+
+class CMaskToolDlg : public CScenePage {
+public:
+    static constexpr UINT kTemplateId = 1159;
+    static constexpr UINT kListId = 1081;
+    static constexpr UINT kSoftnessId = 863;
+    static constexpr UINT kTransparencyId = 1018;
+    static constexpr UINT kMaskFileId = 700;
+    static constexpr UINT kCreateId = 724;
+    static constexpr UINT kModifyId = 731;
+    static constexpr UINT kInsertId = 738;
+    static constexpr UINT kTotalId = 742;
+    static constexpr UINT kDeleteId = 771;
+    static constexpr UINT kDeleteMaskId = 1311;
+
+    CMaskToolDlg();
+
+    BOOL OnInitDialog() override;
+    void OnSceneChanged() override;
+
+    void SetPenMode(int mode);
+    int GetPenMode();
+    void SetSoftness(int softness);
+
+    void OnSoftness();
+    void OnDeletePoints();
+    void OnDeleteMask();
+    // The slider was released or the picture changed: the mask takes them, as one undo step.
+    void OnMaskChanged();
+
+    int m_penMode = 0;
+    int m_softness = 2;
+    COptionListCtrl m_list;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    void Store();
+    void Load();
+    std::vector<CToolButtonInfo> m_items;
+};

@@ -1,0 +1,165 @@
+// The mask, skirl, frame size and extract-object tools in the running program, as a new user
+// meets them: an ellipse gets a mask outline and half transparency, is skewed, a second frame
+// gets its own rectangle, and the ellipse's foreground is extracted between two outlines.
+
+#include "geometry/AffineMatrix.h"
+#include "geometry/ViewTransform.h"
+#include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "panels/SliderCtrlBar.h"
+#include "shell/SceneWnd.h"
+#include "shell/tests/EmptyProject.h"
+#include "shell/tests/ProgramRun.h"
+#include "tools/ExtractObjectDlg.h"
+#include "tools/ExtractObjectTool.h"
+#include "tools/MaskTool.h"
+#include "tools/MaskToolDlg.h"
+#include "tools/ToolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+POINT At(float x, float y)
+{
+    CAffineMatrix toCanvas;
+    GetViewTransform().GetMatrix(toCanvas);
+    const CFPoint p = toCanvas.MapPointValue(CFPoint(x, y));
+    return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
+
+class MaskToolsRun {
+public:
+    MaskToolsRun()
+    {
+        ResetProgramState();
+        CopyShippedFiles(folder);
+        started = StartProgram(app);
+        if (!started) return;
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+        EmptyTheStartingProject();
+        GetScene().SetCanvasSize(200, 150);
+        canvas = app->GetCanvas();
+    }
+    ~MaskToolsRun() { StopProgram(app); }
+
+    void Use(int id)
+    {
+        CToolManager& tools = GetScene().GetToolManager();
+        tools.SelectTool(tools.IndexOfTool(id));
+        PumpWaitingMessages();
+    }
+    void Post(UINT message, POINT p, WPARAM keys = 0)
+    {
+        ::PostMessage(canvas->m_hWnd, message, keys, MAKELPARAM(p.x, p.y));
+    }
+    void Drag(POINT from, POINT to, int steps = 4)
+    {
+        Post(WM_LBUTTONDOWN, from, MK_LBUTTON);
+        for (int k = 1; k <= steps; ++k)
+            Post(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps}, MK_LBUTTON);
+        Post(WM_LBUTTONUP, to);
+        PumpWaitingMessages();
+    }
+    // A closed stroke around the centre, for the extract tool's create mode.
+    void Circle(float cx, float cy, float r)
+    {
+        Post(WM_LBUTTONDOWN, At(cx + r, cy), MK_LBUTTON);
+        for (int k = 1; k <= 24; ++k) {
+            const float a = static_cast<float>(k) * 3.14159265f / 12.0f;
+            Post(WM_MOUSEMOVE, At(cx + r * std::cos(a), cy + r * std::sin(a)), MK_LBUTTON);
+        }
+        Post(WM_LBUTTONUP, At(cx + r, cy));
+        PumpWaitingMessages();
+    }
+
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CSceneWnd* canvas = nullptr;
+    bool started = false;
+};
+
+}  // namespace
+
+TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
+{
+    MaskToolsRun run;
+    ASSERT_TRUE(run.started);
+    // 1. An ellipse, then its mask outline clicked node by node and half transparency.
+    run.Use(380);
+    run.Drag(At(40, 30), At(160, 120));
+    CGraphObj* ellipse = GetScene().GetCurrentObject();
+    ASSERT_NE(ellipse, nullptr);
+    run.Use(CMaskTool::kId);
+    SetMaskPenMode(0);
+    run.Post(WM_LBUTTONDOWN, At(60, 50), MK_LBUTTON);
+    run.Post(WM_LBUTTONUP, At(60, 50));
+    for (POINT p : {At(140, 50), At(140, 100)}) {
+        run.Post(WM_LBUTTONDOWN, p, MK_LBUTTON);
+        run.Post(WM_LBUTTONUP, p);
+    }
+    run.Post(WM_LBUTTONDBLCLK, At(60, 100), MK_LBUTTON);
+    run.Post(WM_LBUTTONUP, At(60, 100));
+    PumpWaitingMessages();
+    EXPECT_GE(ellipse->GetMaskPath().GetCount(), 3);
+    EXPECT_EQ(GetMaskPenMode(), 1);
+    auto* maskTool = dynamic_cast<CMaskTool*>(GetScene().GetToolManager().FindTool(CMaskTool::kId));
+    ASSERT_NE(maskTool, nullptr);
+    CMaskToolDlg* page = maskTool->GetPage();
+    ASSERT_NE(page, nullptr);
+    auto* slider = dynamic_cast<CSliderCtrlBar*>(page->GetDlgItem(CMaskToolDlg::kTransparencyId));
+    ASSERT_NE(slider, nullptr);
+    slider->SetPos(50);
+    NMHDR header{slider->m_hWnd, CMaskToolDlg::kTransparencyId, SLN_RELEASE};
+    page->SendMessage(WM_NOTIFY, CMaskToolDlg::kTransparencyId, reinterpret_cast<LPARAM>(&header));
+    EXPECT_FLOAT_EQ(ellipse->GetMask().transparency, 0.5f);
+    SetMaskPenMode(0);
+
+    // 2. The skirl tool: a drag to the left skews it.
+    run.Use(330);
+    run.Drag(At(100, 75), At(80, 75));
+    EXPECT_GT(ellipse->shearPoint.x, 0.0f);
+
+    // 3. A second frame with its own rectangle.
+    GetScene().GetFrameList()->SetFrameCount(2, 0, 0);
+    GetScene().SetCurrentFrame(1, 0);
+    PumpWaitingMessages();
+    run.Use(326);
+    run.Drag(At(20, 20), At(120, 90));
+    const RECT r = GetScene().GetFrameList()->GetAt(1)->GetInfo().rect;
+    EXPECT_NEAR(r.left, 20, 1);
+    EXPECT_NEAR(r.top, 20, 1);
+    EXPECT_NEAR(r.right, 120, 1);
+    EXPECT_NEAR(r.bottom, 90, 1);
+    GetScene().SetCurrentFrame(0, 0);
+    PumpWaitingMessages();
+
+    // 4. Both outlines drawn with the extract tool, then the extraction, converting the ellipse.
+    run.Use(CExtractObjectTool::kId);
+    auto* extract = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
+    ASSERT_NE(extract, nullptr);
+    CExtractObjectDlg* extractPage = extract->GetPage();
+    ASSERT_NE(extractPage, nullptr);
+    extractPage->SetOutline(0);
+    extractPage->OnOutlineOrPen();
+    run.Circle(100, 75, 15);
+    extractPage->SetOutline(1);
+    extractPage->OnOutlineOrPen();
+    run.Circle(100, 75, 55);
+    EXPECT_GE(extract->GetPath(0).GetCount(), 2);
+    EXPECT_GE(extract->GetPath(1).GetCount(), 2);
+    GetScene().SelectNone();
+    ellipse->SetSelected(1);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    extractPage->BeginExtract();
+    ASSERT_NE(GetScene().GetCurrentObject(), nullptr);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetTypeName(), "Painter");
+    EXPECT_EQ(GetScene().GetObjectCount(), 1);
+    extractPage->SetOutline(0);
+    extractPage->OnOutlineOrPen();
+}

@@ -1,0 +1,483 @@
+// The tools that work on existing objects and frames: the skirl tool's skew drags, the frame
+// size tool's rectangle handles and page, the mask tool's outline, and the extract-object
+// tool's outlines, their persistence and undo, and the extraction itself.
+
+#include "tools/tests/ToolTestSupport.h"
+
+#include "geometry/ArgbImage.h"
+#include "model/Comandmanger.h"
+#include "model/FrameInfosComand.h"
+#include "model/ToolStateComand.h"
+#include "paint/Painter.h"
+#include "platform/DataFile.h"
+#include "platform/ResourceScript.h"
+#include "panels/SliderCtrlBar.h"
+#include "tools/ExtractObjectDlg.h"
+#include "tools/ExtractObjectTool.h"
+#include "tools/ToolGroup.h"
+#include "tools/FrameSizePage.h"
+#include "tools/FrameSizeTool.h"
+#include "tools/GraphHandles.h"
+#include "tools/MaskTool.h"
+#include "tools/MaskToolDlg.h"
+#include "tools/RectHandles.h"
+#include "tools/SkirlTool.h"
+#include "shell/MenuItemList.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class MaskToolsTest : public ToolTest {
+protected:
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        GetComandManager().Clear();
+    }
+    static int UndoDepth()
+    {
+        int n = 0;
+        while (GetComandManager().CanUndo() && n < 50) {
+            GetComandManager().Undo();
+            ++n;
+        }
+        return n;
+    }
+    static RECT FrameRect() { return GetScene().GetFrameList()->GetAt(GetScene().GetFrameList()->GetCurrentIndex())->GetInfo().rect; }
+    static void SetFrameRect(const RECT& r)
+    {
+        CFrame* frame = GetScene().GetFrameList()->GetAt(GetScene().GetFrameList()->GetCurrentIndex());
+        CFrameInfo info = frame->GetInfo();
+        info.rect = r;
+        frame->SetInfo(info);
+    }
+};
+
+float Width(CGraphObj& o)
+{
+    const CFPoint t = o.taperPoint, s = o.shearPoint;
+    o.taperPoint = o.shearPoint = CFPoint(0, 0);
+    const RECT b = o.GetBounds();
+    o.taperPoint = t;
+    o.shearPoint = s;
+    return static_cast<float>(b.right - b.left);
+}
+
+}  // namespace
+
+TEST_F(MaskToolsTest, SkirlDragsSkewByTheirShareOfTheWidthAndStopAtTheLimits)
+{
+    CEllipse* e = AddEllipse(50, 50, 200, 100);
+    const float w = Width(*e);
+    ASSERT_GT(w, 0.0f);
+    struct Case {
+        bool shift;
+        int steps;
+        float skirlX, trapeziaX;
+    };
+    // Each step is 10 pixels to the left; the sums stop at 200 (skirl) and 100 (trapezia).
+    const float step = 10.0f * 100.0f / w;
+    for (const Case& c : {Case{false, 1, step, 0}, Case{true, 1, 0, step}, Case{false, 100, 200, 0}, Case{true, 100, 0, 100}}) {
+        e->shearPoint = e->taperPoint = CFPoint(0, 0);
+        for (int i = 0; i < c.steps; ++i) CSkirlTool::ApplyStep(*e, POINT{100, 60}, POINT{90, 60}, 1.0f, c.shift);
+        EXPECT_FLOAT_EQ(e->shearPoint.x, c.skirlX) << c.shift << " " << c.steps;
+        EXPECT_FLOAT_EQ(e->taperPoint.x, c.trapeziaX) << c.shift << " " << c.steps;
+        EXPECT_EQ(e->shearPoint.y, 0.0f);
+    }
+}
+
+TEST_F(MaskToolsTest, ASkirlDragThroughTheCanvasIsOneUndoStep)
+{
+    CEllipse* e = AddEllipse(50, 50, 200, 100);
+    const float w = Width(*e);
+    CSkirlTool tool;
+    Post(WM_MOUSEMOVE, 140, 100, MK_LBUTTON);
+    Post(WM_KEYDOWN, VK_DELETE, 0);  // dropped while the drag runs
+    Post(WM_MOUSEMOVE, 130, 100, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 130, 100);
+    CPoint at(150, 100);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    EXPECT_TRUE(e->IsSelected());
+    EXPECT_FLOAT_EQ(e->shearPoint.x, 20.0f * 100.0f / w);
+    EXPECT_EQ(GetScene().GetObjectCount(), 1);
+    EXPECT_FALSE(IsSkirlDragActive());
+    GetComandManager().Undo();
+    EXPECT_EQ(GetScene().GetCurrentObject()->shearPoint.x, 0.0f);
+    EXPECT_EQ(GetComandManager().CanUndo(), 0);
+}
+
+TEST_F(MaskToolsTest, APictureIsNotSkewedButStaysSelected)
+{
+    auto owned = std::make_unique<CPainter>();
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, 64, 48});
+    for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = 0xFF3060A0u;
+    owned->SetImage(std::move(image));
+    owned->SetFrameRange(0, 3);
+    CPainter* painter = owned.get();
+    GetScene().AddObject(std::move(owned));
+    painter->SetFrame(0, 1);
+    CSkirlTool tool;
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    Post(WM_MOUSEMOVE, 10, 20, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 10, 20);
+    CPoint at(30, 20);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    ResetMessageQueue();
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The object can not be skirled!");
+    EXPECT_TRUE(painter->IsSelected());
+    EXPECT_EQ(painter->shearPoint.x, 0.0f);
+    EXPECT_EQ(GetComandManager().CanUndo(), 0);
+}
+
+TEST_F(MaskToolsTest, FrameHandlesMoveTheirOwnEdgesAndStayNormalised)
+{
+    struct Case {
+        int code, index;
+        POINT d;
+        RECT want;
+    };
+    const RECT start{100, 100, 200, 160};
+    for (const Case& c : {Case{13, 1, {5, -7}, {100, 93, 205, 160}}, Case{13, 4, {5, -7}, {100, 93, 200, 160}},
+                          Case{13, 0, {-3, -4}, {97, 96, 200, 160}}, Case{13, 6, {0, -80}, {100, 80, 200, 100}},
+                          Case{15, -1, {10, 10}, {110, 110, 210, 170}}, Case{10, -1, {10, 10}, {100, 100, 200, 160}}}) {
+        RECT r = start;
+        CSceneHitRecord hit;
+        hit.code = c.code;
+        hit.index = c.index;
+        MoveFrameRectEdges(r, hit, c.d);
+        EXPECT_EQ(r.left, c.want.left) << c.code << "/" << c.index;
+        EXPECT_EQ(r.top, c.want.top) << c.code << "/" << c.index;
+        EXPECT_EQ(r.right, c.want.right) << c.code << "/" << c.index;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.code << "/" << c.index;
+    }
+}
+
+TEST_F(MaskToolsTest, AHandleIsGrabbedWithinFourPixelsAndTheFirstWins)
+{
+    struct Case {
+        RECT rect;
+        POINT p;
+        int code, index;
+    };
+    for (const Case& c : {Case{{100, 100, 200, 160}, {197, 103}, 13, 1}, Case{{100, 100, 200, 160}, {195, 100}, 15, -1},
+                          Case{{100, 100, 200, 160}, {150, 130}, 15, -1}, Case{{100, 100, 200, 160}, {300, 300}, 10, -1},
+                          Case{{100, 100, 106, 160}, {102, 100}, 13, 0}}) {
+        CSceneHitRecord hit;
+        EXPECT_EQ(HitTestFrameRect(c.rect, c.p, hit), c.code != 10);
+        EXPECT_EQ(hit.code, c.code);
+        if (c.code == 13) EXPECT_EQ(hit.index, c.index);
+    }
+}
+
+TEST_F(MaskToolsTest, FrameSizePressesDragHandlesOrDrawANewRectangleAsOneFrameInfosStep)
+{
+    CFrameSizeTool tool;
+    SetFrameRect(RECT{100, 100, 200, 160});
+    GetComandManager().Clear();
+    // Handle 2 (bottom-right), dragged across the left edge: the rectangle flips and stays whole.
+    Post(WM_MOUSEMOVE, 150, 170, MK_LBUTTON);
+    Post(WM_MOUSEMOVE, 60, 170, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 60, 170);
+    ::SetCapture(m_canvas.m_hWnd);
+    CPoint at(200, 160);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    RECT r = FrameRect();
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.bottom, 170);
+    // A press outside draws a new one, kept as dragged even past the canvas.
+    Post(WM_MOUSEMOVE, 40, 40, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 40, 40);
+    CPoint outside(350, 250);
+    tool.OnLButtonDown(MK_LBUTTON, &outside);
+    r = FrameRect();
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right, 350);
+    EXPECT_EQ(r.bottom, 250);
+    EXPECT_EQ(UndoDepth(), 2);
+    r = FrameRect();
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right, 200);
+}
+
+TEST_F(MaskToolsTest, TheFramePageWritesTheRectangleAndMarksOnlyWhatNeedsIt)
+{
+    CFrameSizePage page;
+    ASSERT_TRUE(page.Create(CFrameSizePage::kTemplateId, &m_canvas));
+    CFrameList& frames = *GetScene().GetFrameList();
+    CFrame* frame = frames.GetAt(frames.GetCurrentIndex());
+    GetComandManager().Clear();
+    // Width 50 with Left 10: the right edge is 60.
+    page.m_left = 10;
+    page.m_right = 60;
+    page.SetRect(RECT{10, 0, 60, 20});
+    page.OnRectChanged();
+    EXPECT_EQ(frame->GetInfo().rect.right, 60);
+    EXPECT_EQ(frame->GetInfo().rect.bottom, 20);
+
+    struct Case {
+        void (CFrameSizePage::*change)();
+        int CFrameSizePage::*field;
+        int value;
+        bool stale;
+    };
+    for (const Case& c : {Case{&CFrameSizePage::OnDelay, &CFrameSizePage::m_delay, 40, false},
+                          Case{&CFrameSizePage::OnDisposalOrTransparency, &CFrameSizePage::m_disposal, 3, true}}) {
+        frame->renderStale = frame->thumbnailStale = frame->optimizeStale = 0;
+        page.*c.field = c.value;
+        page.UpdateData(FALSE);
+        (page.*c.change)();
+        EXPECT_EQ(frame->renderStale, c.stale ? 1 : 0) << c.value;
+        EXPECT_EQ(frame->thumbnailStale, c.stale ? 1 : 0) << c.value;
+        EXPECT_EQ(frame->optimizeStale, c.stale ? 1 : 0) << c.value;
+    }
+    EXPECT_EQ(frame->GetInfo().delay, 40);
+    EXPECT_EQ(frame->GetInfo().disposal, 3);
+    // Copy from previous on frame 0 changes nothing but is still a step.
+    const RECT before = frame->GetInfo().rect;
+    page.OnCopyPrevious();
+    EXPECT_EQ(frame->GetInfo().rect.right, before.right);
+    EXPECT_EQ(UndoDepth(), 4);
+    EXPECT_EQ(frame->GetInfo().rect.right, 0);
+    page.DestroyWindow();
+}
+
+TEST_F(MaskToolsTest, TheMaskToolNeedsAnObjectAndADrawnOutlineGoesIntoPointEditing)
+{
+    CMaskTool tool;
+    SetMaskPenMode(0);
+    CPoint at(60, 60);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is not selected Object!");
+
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    e->GetHandles()->SetupEditors(1);
+    GetComandManager().Clear();
+    // Four nodes, ended by a double click.
+    Post(WM_LBUTTONUP, 60, 60);
+    for (POINT p : {POINT{140, 60}, POINT{140, 100}, POINT{60, 100}}) {
+        Post(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        Post(WM_LBUTTONUP, p.x, p.y);
+    }
+    Post(WM_LBUTTONDBLCLK, 60, 100, MK_LBUTTON);
+    Post(WM_LBUTTONUP, 60, 100);
+    tool.OnLButtonDown(MK_LBUTTON, &at);
+    EXPECT_EQ(GetMaskPenMode(), 1);
+    EXPECT_GE(e->GetMaskPath().GetCount(), 3);
+    EXPECT_EQ(e->GetHandles()->GetMaskEditor().GetEditMode(), PathEditMode::ModifyPoints);
+    EXPECT_EQ(e->GetMask().softness, tool.GetSoftness());
+    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(GetScene().GetCurrentObject()->GetMaskPath().GetCount(), 0);
+    SetMaskPenMode(0);
+}
+
+TEST_F(MaskToolsTest, DeletingMaskPointsStopsAtThreeAndResetElipseTakesAnEmptyRectangleWithoutAPicture)
+{
+    CMaskTool tool;
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    CGraphHandles& handles = *e->GetHandles();
+    const RECT r{0, 0, 40, 40};
+    handles.SetMaskShape(0, &r, 0.0f);
+    handles.SetupMaskEditor(0);
+    const int nodes = handles.GetMaskEditor().GetCount();
+    ASSERT_EQ(nodes, 4);
+    CMenuItemList items;
+    tool.GetMenuItems(&items);
+    ASSERT_EQ(items.GetSize(), 4);
+    EXPECT_EQ(items[3].caption, "Delete Mask");
+    EXPECT_EQ(items[3].isEnabled(), 1);
+    for (int want : {3, 3}) {
+        handles.GetMaskEditor().ClearSelection();
+        handles.GetMaskEditor().SelectNode(0);
+        handles.DeleteMaskNode(FALSE);
+        EXPECT_EQ(handles.GetMaskEditor().GetCount(), want);
+    }
+    handles.DeleteMaskNode(TRUE);
+    EXPECT_EQ(items[3].isEnabled(), 0);
+
+    // Without a rendered picture the ellipse spans an empty rectangle.
+    tool.ResetMaskShape(9);
+    EXPECT_EQ(GetMaskPenMode(), 1);
+    SetMaskPenMode(0);
+}
+
+TEST_F(MaskToolsTest, OutlineRecordsHoldWholePointsAndComeBackAfterARestartAndThroughUndo)
+{
+    CFPointArray points;
+    std::vector<BYTE> bytes(8 * 2 + 5, 0);
+    const float xy[4] = {1.5f, 2.5f, 3.0f, 4.0f};
+    std::memcpy(bytes.data(), xy, sizeof xy);
+    ParseOutlineRecord(bytes, points);
+    ASSERT_EQ(points.GetSize(), 2);
+    EXPECT_EQ(points.GetAt(1).y, 4.0f);
+
+    GetScene().GetToolManager().CreateTools();
+    InstallExtractionOutlineSource();
+    auto* tool = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
+    ASSERT_NE(tool, nullptr);
+    // A stroke in create mode for each outline.
+    for (int which : {0, 1}) {
+        SetExtractOutline(which);
+        const int r = which ? 80 : 30;
+        for (int k = 1; k <= 16; ++k) {
+            const double a = k * 3.14159265 / 8;
+            Post(WM_MOUSEMOVE, 150 + static_cast<int>(r * std::cos(a)), 120 + static_cast<int>(r * std::sin(a)), MK_LBUTTON);
+        }
+        Post(WM_LBUTTONUP, 150 + r, 120);
+        CPoint at(150 + r, 120);
+        tool->OnLButtonDown(MK_LBUTTON, &at);
+    }
+    const int inner = tool->GetPath(0).GetCount(), outer = tool->GetPath(1).GetCount();
+    ASSERT_GE(inner, 2);
+    ASSERT_GE(outer, 2);
+    // Undo of the second stroke (type 23) takes the outer outline back to empty.
+    GetComandManager().Undo();
+    EXPECT_EQ(tool->GetPath(1).GetCount(), 0);
+    GetComandManager().Redo();
+    EXPECT_EQ(tool->GetPath(1).GetCount(), outer);
+    // Deleting is refused at two nodes or fewer, and in create mode.
+    EXPECT_EQ(tool->CanDeletePoint(), 0);
+
+    // A restart reads both outlines again.
+    GetScene().GetToolManager().DeleteTools();
+    GetScene().GetToolManager().CreateTools();
+    tool = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_GE(tool->GetPath(0).GetCount(), 2);
+    EXPECT_GE(tool->GetPath(1).GetCount(), 2);
+    SetExtractOutline(0);
+    GetScene().GetToolManager().DeleteTools();
+}
+
+TEST_F(MaskToolsTest, ExtractingFromAShapeAsksToConvertAndTwoUndoStepsBringItBack)
+{
+    GetScene().GetToolManager().CreateTools();
+    auto* tool = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
+    ASSERT_NE(tool, nullptr);
+    CEllipse* e = AddEllipse(20, 20, 200, 160);
+    e->SetSelected(1);
+    e->SetFrame(0, 1);
+    // The inner square inside the ellipse, the outer one around it.
+    CFPointArray inner, outer;
+    for (CFPoint p : {CFPoint(100, 80), CFPoint(140, 80), CFPoint(140, 120), CFPoint(100, 120)}) inner.Add(p);
+    for (CFPoint p : {CFPoint(40, 30), CFPoint(200, 30), CFPoint(200, 170), CFPoint(40, 170)}) outer.Add(p);
+    for (int which : {0, 1}) {
+        CBezierNodeArray nodes;
+        const CFPointArray& src = which ? outer : inner;
+        for (int i = 0; i < src.GetSize(); ++i) {
+            CPathNode n;
+            n.point = n.control1 = n.control2 = src.GetAt(i);
+            nodes.Add(n);
+        }
+        tool->GetPath(which).SetNodes(nodes);
+        tool->GetPath(which).SetClosed(1);
+    }
+    GetComandManager().Clear();
+    CModalScript::Push(ModalKind::MessageBox, IDCANCEL);
+    tool->Extract();
+    auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LoadResString(156));
+    EXPECT_EQ(GetScene().GetObjectAt(0), e);
+    EXPECT_EQ(GetComandManager().CanUndo(), 0);
+
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    tool->Extract();
+    ASSERT_EQ(GetScene().GetObjectAt(0)->GetTypeName(), "Painter");
+    GetComandManager().Undo();
+    GetComandManager().Undo();
+    EXPECT_EQ(GetScene().GetObjectAt(0)->GetTypeName(), "Elipse");
+    GetScene().GetToolManager().DeleteTools();
+}
+
+TEST_F(MaskToolsTest, ExtractingFromAPainterAsksNothingAndIsOneUndoStep)
+{
+    GetScene().GetToolManager().CreateTools();
+    auto* tool = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
+    ASSERT_NE(tool, nullptr);
+    auto owned = std::make_unique<CPainter>();
+    auto image = std::make_unique<CArgbImage>();
+    image->Create(RECT{0, 0, 64, 48});
+    for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = 0xFF3060A0u;
+    owned->SetImage(std::move(image));
+    owned->SetFrameRange(0, 3);
+    CPainter* painter = owned.get();
+    GetScene().AddObject(std::move(owned));
+    painter->SetSelected(1);
+    auto square = [](float l, float t, float r, float b) {
+        CBezierNodeArray nodes;
+        for (CFPoint p : {CFPoint(l, t), CFPoint(r, t), CFPoint(r, b), CFPoint(l, b)}) {
+            CPathNode n;
+            n.point = n.control1 = n.control2 = p;
+            nodes.Add(n);
+        }
+        return nodes;
+    };
+    tool->GetPath(0).SetNodes(square(24, 18, 40, 30));
+    tool->GetPath(1).SetNodes(square(8, 6, 56, 42));
+    GetComandManager().Clear();
+    tool->Extract();
+    EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
+    // The outlines the extraction used are kept as polygons for the next run.
+    EXPECT_GE(GetExtractPoints(0).GetSize(), 4);
+    EXPECT_GE(GetExtractPoints(1).GetSize(), 4);
+    EXPECT_EQ(UndoDepth(), 1);
+    GetScene().GetToolManager().DeleteTools();
+}
+
+TEST_F(MaskToolsTest, TheMaskPageKeepsWholeHundredthsAndFollowsTheObjectOnlyWhileEditingPoints)
+{
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    e->GetMask().transparency = 0.257f;
+    e->GetMask().softness = 9;
+    CMaskToolDlg page;
+    page.m_softness = 2;
+    ASSERT_TRUE(page.Create(CMaskToolDlg::kTemplateId, &m_canvas));
+    auto* slider = dynamic_cast<CSliderCtrlBar*>(page.GetDlgItem(CMaskToolDlg::kTransparencyId));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetPos(), 25);
+    EXPECT_FLOAT_EQ(e->GetMask().transparency, 0.25f);
+    // A scene notification reloads the softness in mode 1 only.
+    for (int mode : {0, 1}) {
+        page.m_softness = 2;
+        page.SetPenMode(mode);
+        page.OnSceneChanged();
+        EXPECT_EQ(page.m_softness, mode == 1 ? 9 : 2) << mode;
+    }
+    page.DestroyWindow();
+}
+
+TEST_F(MaskToolsTest, TheMaskGroupShowsTheExtractEntriesAndEnterKeepsTheExtractPage)
+{
+    GetScene().GetToolManager().CreateTools();
+    CToolManager& tools = GetScene().GetToolManager();
+    auto* group = dynamic_cast<CToolGroup*>(tools.GetToolAt(tools.IndexOfTool(CMaskTool::kId) / 1000 - 1));
+    ASSERT_NE(group, nullptr);
+    group->SelectSubTool(1);
+    CMenuItemList items;
+    group->GetCurrentSubToolPtr()->GetMenuItems(&items);
+    ASSERT_EQ(items.GetSize(), 4);
+    EXPECT_EQ(items[0].caption, "Delete Control Point");
+    EXPECT_EQ(items[3].caption, "Begin Extract Object");
+    EXPECT_EQ(items[0].isEnabled(), 0);
+
+    CExtractObjectDlg page;
+    ASSERT_TRUE(page.Create(CExtractObjectDlg::kTemplateId, &m_canvas));
+    page.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_NE(page.GetSafeHwnd(), nullptr);
+    page.DestroyWindow();
+    tools.DeleteTools();
+}
