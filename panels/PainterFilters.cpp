@@ -3,6 +3,7 @@
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
 #include "panels/FilterSetupDlg.h"
+#include "panels/TextureProcessFilter.h"
 
 CPainterFilterDlg* CDegreeFilter::CreateDialog()
 {
@@ -59,10 +60,10 @@ void RegisterPainterFilters(CPainterFilterList& list)
     Register<CBlurFilter>(list);
     Reserve(list, 0, "Fill");
     Register<CSaturationHueFilter>(list);
-    Reserve(list, 1, "Curve Adjust");
+    Register<CCurveAdjustFilter>(list);
     Reserve(list, 0, "Color Emboss");
     Register<CBrightnessContrastFilter>(list);
-    Reserve(list, 0, "Texture Process");
+    Register<CTextureProcessFilter>(list);
     Register<CMirrorFilter>(list);
     Register<CFlipFilter>(list);
     Register<CNegativeFilter>(list);

@@ -5,6 +5,9 @@
 #include "panels/AdjustFilters.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/PainterFilters.h"
+#include "panels/TextureProcessFilter.h"
+#include "paint/TextureEffectRegistry.h"
+#include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
 
 #include <atomic>
@@ -224,6 +227,127 @@ TEST_F(PainterFilterTest, DialogPreviewsThenCancelRestoresAndOkIsOneStep)
     EXPECT_EQ(painter->GetTransform()->position.x, place.x);
     EXPECT_EQ(painter->GetTransform()->position.y, place.y);
     EXPECT_EQ(GetComandManager().GetUndoCount(), undo + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Curve Adjust on one row of pixels, for curve sets built from point lists.
+struct CurveCase {
+    const char* name;
+    int channel;                     // which curve gets the points
+    std::vector<CFPoint> points;
+    DWORD in;
+    DWORD out;
+};
+
+TEST(CurveAdjustFilter, TablesFromTheCurves)
+{
+    const CurveCase cases[] = {
+        {"identity curves", 0, {}, 0x80102030u, 0x80102030u},
+        {"master inverts all three", 0, {CFPoint(0, 255), CFPoint(255, 0)}, 0x80102030u, 0x80EFDFCFu},
+        {"red curve inverts red only", 1, {CFPoint(0, 255), CFPoint(255, 0)}, 0x80102030u, 0x80EF2030u},
+        {"blue curve inverts blue only", 3, {CFPoint(0, 255), CFPoint(255, 0)}, 0x00102030u, 0x001020CFu},
+    };
+    for (const CurveCase& c : cases) {
+        CCurveAdjustFilter filter;
+        if (!c.points.empty())
+            filter.current.curves[c.channel].SetPoints(c.points.data(), static_cast<int>(c.points.size()));
+        filter.source.Create(RECT{0, 0, 3, 1});
+        filter.source.Fill(c.in);
+        filter.Apply();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(filter.work.pixels[i], c.out) << c.name;
+    }
+    // A smoothed curve that overshoots 0..255 between its points gives clamped, defined bytes.
+    CCurveAdjustFilter wild;
+    const CFPoint zigzag[] = {CFPoint(0, 0), CFPoint(30, 255), CFPoint(60, 0), CFPoint(90, 255), CFPoint(255, 0)};
+    wild.current.curves[0].SetPoints(zigzag, 5);
+    wild.source.Create(RECT{0, 0, 256, 1});
+    for (int i = 0; i < 256; ++i) wild.source.pixels[i] = 0x7F000000u | static_cast<DWORD>(i) * 0x010101u;
+    wild.Apply();
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(wild.work.pixels[i] >> 24, 0x7Fu);
+}
+
+class CurveAdjustDialogTest : public PainterFilterTest {};
+
+// Reset puts back the shown channel's identity and leaves the other curves; OK applies the rest.
+TEST_F(CurveAdjustDialogTest, ResetRestoresTheSelectedChannelOnly)
+{
+    CPainter* painter = AddPainter(true);
+    std::vector<DWORD> inverted = Pixels(*painter);
+    for (DWORD& p : inverted) p ^= 0x00FFFFFFu;
+    for (int opening = 0; opening < 2; ++opening) {
+        CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDOK, .act = [](CWnd* wnd) {
+            auto* dialog = static_cast<CCurveAdjustDlg*>(wnd);
+            EXPECT_EQ(dialog->GetWindowText(), "Curve Adjust");
+            // Every command starts from four identity curves.
+            EXPECT_TRUE(dialog->m_curves == CurveSet());
+            const CFPoint down[] = {CFPoint(0, 255), CFPoint(255, 0)};
+            dialog->m_curves.curves[0].SetPoints(down, 2);
+            dialog->m_curves.curves[1].SetPoints(down, 2);
+            dialog->GetDlgItem(CCurveAdjustDlg::IDC_CHANNEL)->SendMessage(CB_SETCURSEL, 1, 0);
+            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CCurveAdjustDlg::IDC_RESET, BN_CLICKED), 0);
+            EXPECT_EQ(dialog->Channel(), 1);
+        }});
+        const std::vector<DWORD> before = Pixels(*painter);
+        RunPainterFilter<CCurveAdjustFilter>();
+        EXPECT_EQ(Pixels(*painter), inverted) << "master inverted, red reset: every colour byte inverted";
+        GetComandManager().Undo();
+        painter = dynamic_cast<CPainter*>(GetScene().GetObjectAt(0));
+        ASSERT_NE(painter, nullptr);
+        EXPECT_EQ(Pixels(*painter), before);
+    }
+}
+
+TEST(TextureProcessFilter, NoEffectKeepsThePixelsAndAnEffectMatchesItsOwnApply)
+{
+    CTextureProcessFilter filter;
+    EXPECT_EQ(filter.current.GetName(), "NoEffect");
+    filter.source.Create(RECT{0, 0, 16, 12});
+    for (std::size_t i = 0; i < filter.source.PixelCount(); ++i) filter.source.pixels[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
+    filter.Apply();
+    EXPECT_EQ(std::vector<DWORD>(filter.work.pixels, filter.work.pixels + filter.work.PixelCount()),
+              std::vector<DWORD>(filter.source.pixels, filter.source.pixels + filter.source.PixelCount()));
+
+    ASSERT_TRUE(filter.current.SetName("Wood"));
+    filter.Apply();
+    CTextureEffectRef own;
+    ASSERT_TRUE(own.SetName("Wood"));
+    CArgbImage expected = filter.source;
+    own.GetEffect()->Apply(expected);
+    EXPECT_EQ(std::vector<DWORD>(filter.work.pixels, filter.work.pixels + filter.work.PixelCount()),
+              std::vector<DWORD>(expected.pixels, expected.pixels + expected.PixelCount()));
+}
+
+class TextureProcessDialogTest : public PainterFilterTest {};
+
+// The dialog fits each effect's page: OK and Cancel 10 pixels under it, the dialog's bottom 15
+// under OK. Cancel leaves the painter as it was; the next command starts with "NoEffect" again.
+TEST_F(TextureProcessDialogTest, PageFitsAndCancelKeepsThePixels)
+{
+    CPainter* painter = AddPainter(true);
+    const std::vector<DWORD> before = Pixels(*painter);
+    for (int opening = 0; opening < 2; ++opening) {
+        CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDCANCEL, .act = [](CWnd* wnd) {
+            auto* dialog = static_cast<CTextureProcessDlg*>(wnd);
+            EXPECT_EQ(dialog->GetWindowText(), "Texture Effect Setup");
+            EXPECT_EQ(dialog->m_effect.GetName(), "NoEffect");
+            dialog->SelectEffect(GetTextureEffectRegistry().Find("Wood"));
+            EXPECT_EQ(dialog->m_effect.GetName(), "Wood");
+            ASSERT_NE(dialog->Page(), nullptr);
+            CRect page, ok, cancel, window;
+            dialog->Page()->GetWindowRect(&page);
+            dialog->GetDlgItem(IDOK)->GetWindowRect(&ok);
+            dialog->GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+            dialog->GetWindowRect(&window);
+            EXPECT_EQ(ok.top, page.bottom + 10);
+            EXPECT_EQ(cancel.top, page.bottom + 10);
+            EXPECT_EQ(window.bottom, ok.bottom + 15);
+        }});
+        RunPainterFilter<CTextureProcessFilter>();
+        EXPECT_EQ(Pixels(*painter), before);
+    }
 }
 
 }  // namespace
