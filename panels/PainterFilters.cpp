@@ -2,6 +2,7 @@
 
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
+#include "panels/FillFilter.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/TextureProcessFilter.h"
 
@@ -58,7 +59,7 @@ void RegisterPainterFilters(CPainterFilterList& list)
 {
     // The order gives the command ids 30000 + index.
     Register<CBlurFilter>(list);
-    Reserve(list, 0, "Fill");
+    Register<CFillFilter>(list);
     Register<CSaturationHueFilter>(list);
     Register<CCurveAdjustFilter>(list);
     Reserve(list, 0, "Color Emboss");

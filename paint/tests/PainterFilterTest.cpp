@@ -3,6 +3,8 @@
 #include "model/Comandmanger.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
+#include "panels/ColorTextureDlg.h"
+#include "panels/FillFilter.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/PainterFilters.h"
 #include "panels/TextureProcessFilter.h"
@@ -347,6 +349,58 @@ TEST_F(TextureProcessDialogTest, PageFitsAndCancelKeepsThePixels)
         }});
         RunPainterFilter<CTextureProcessFilter>();
         EXPECT_EQ(Pixels(*painter), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class FillFilterTest : public PainterFilterTest {};
+
+// A colour fill covers the selected pixels (all of them without a selection), alpha included.
+// Cancel leaves the painter and hides the Color And Texture window; OK is one undo step.
+TEST_F(FillFilterTest, ColourFillCoversTheSelectionAndCancelKeepsThePixels)
+{
+    constexpr DWORD kFill = 0x80336699u;
+    const RECT selection{2, 2, 7, 6};
+    for (bool selected : {false, true}) {
+        DestroyScene();
+        GetComandManager().Clear();
+        CPainter* painter = AddPainter(true);
+        if (selected) {
+            Area().SetRectangle(selection);
+            Area().BuildMask(0);
+        }
+        const std::vector<DWORD> before = Pixels(*painter);
+        auto pick = [](int answer) {
+            return ModalAnswer{.result = answer, .act = [](CWnd* wnd) {
+                auto* dialog = static_cast<CColorFillDlg*>(wnd);
+                EXPECT_EQ(dialog->GetWindowText(), "Color Fill");
+                auto* filter = static_cast<CFillFilter*>(dialog->GetFilter());
+                CFillStyle fill;
+                fill.type = CFillStyle::kColor;
+                fill.color = kFill;
+                dialog->m_fill = fill;
+                filter->SetPending(fill);
+            }};
+        };
+        CModalScript::Push(ModalKind::Dialog, pick(IDCANCEL));
+        RunPainterFilter<CFillFilter>();
+        EXPECT_EQ(Pixels(*painter), before);
+        EXPECT_FALSE(GetColorTextureDlg().GetSafeHwnd() && GetColorTextureDlg().IsWindowVisible());
+
+        CModalScript::Push(ModalKind::Dialog, pick(IDOK));
+        RunPainterFilter<CFillFilter>();
+        std::vector<DWORD> expected = before;
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 12; ++x)
+                if (!selected || (x >= selection.left && x < selection.right && y >= selection.top && y < selection.bottom))
+                    expected[static_cast<std::size_t>(y * 12 + x)] = kFill;
+        EXPECT_EQ(Pixels(*painter), expected) << (selected ? "with a selection" : "whole painter");
+        GetComandManager().Undo();
+        EXPECT_EQ(Pixels(*dynamic_cast<CPainter*>(GetScene().GetObjectAt(0))), before);
+        Area().Cancel();
     }
 }
 
