@@ -6,14 +6,12 @@
 #include "panels/ColorTextureDlg.h"
 #include "panels/EditingWindows.h"
 
-CFillFilter::CFillFilter()
-{
-    GetPickerFill(current);
-    pending = current;
-}
-
 CPainterFilterDlg* CFillFilter::CreateDialog()
 {
+    // Read when the command runs, not when the filter is made: the menu makes one at start-up,
+    // before the Color And Texture window exists.
+    GetPickerFill(current);
+    pending = current;
     auto* dialog = new CColorFillDlg(this);
     dialog->m_fill = current;
     return dialog;
@@ -26,7 +24,7 @@ void CFillFilter::Apply()
     if (work.pixels) RenderFill(current, work, true);
 }
 
-CColorFillDlg::CColorFillDlg(CFillFilter* filter) : CPainterFilterDlg(IDD, filter) { GetPickerFill(m_fill); }
+CColorFillDlg::CColorFillDlg(CFillFilter* filter) : CPainterFilterDlg(IDD, filter) {}
 
 INT_PTR CColorFillDlg::DoModal()
 {

@@ -9,7 +9,6 @@
 
 class CFillFilter : public CParamFilter<CFillStyle> {
 public:
-    CFillFilter();
     std::string GetName() const override { return "Fill"; }
     CPainterFilterDlg* CreateDialog() override;
     void Apply() override;

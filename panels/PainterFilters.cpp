@@ -2,6 +2,7 @@
 
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
+#include "panels/ColorEmbossFilter.h"
 #include "panels/FillFilter.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/TextureProcessFilter.h"
@@ -49,10 +50,6 @@ void Register(CPainterFilterList& list)
     list.Add(filter.GetMenuKind(), filter.GetName(), &RunPainterFilter<F>);
 }
 
-// A filter whose dialog is not built keeps its place (and so every later command id) but gets no
-// menu item.
-void Reserve(CPainterFilterList& list, int kind, const char* name) { list.Add(kind, name, nullptr); }
-
 }  // namespace
 
 void RegisterPainterFilters(CPainterFilterList& list)
@@ -62,7 +59,7 @@ void RegisterPainterFilters(CPainterFilterList& list)
     Register<CFillFilter>(list);
     Register<CSaturationHueFilter>(list);
     Register<CCurveAdjustFilter>(list);
-    Reserve(list, 0, "Color Emboss");
+    Register<CColorEmbossFilter>(list);
     Register<CBrightnessContrastFilter>(list);
     Register<CTextureProcessFilter>(list);
     Register<CMirrorFilter>(list);

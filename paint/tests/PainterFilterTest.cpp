@@ -3,6 +3,8 @@
 #include "model/Comandmanger.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
+#include "panels/ColorEmbossFilter.h"
+#include "panels/EyeLightDlg.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/FillFilter.h"
 #include "panels/FilterSetupDlg.h"
@@ -13,6 +15,7 @@
 #include "platform/ModalScript.h"
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -402,6 +405,113 @@ TEST_F(FillFilterTest, ColourFillCoversTheSelectionAndCancelKeepsThePixels)
         EXPECT_EQ(Pixels(*dynamic_cast<CPainter*>(GetScene().GetObjectAt(0))), before);
         Area().Cancel();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Color Emboss on small sources: the relief's interior, its edges and its alpha.
+std::vector<DWORD> Emboss(int w, int h, DWORD sourceColour, const std::function<void(CColorEmbossStyle&)>& set)
+{
+    CColorEmbossFilter filter;
+    if (set) set(filter.current);
+    filter.source.Create(RECT{0, 0, w, h});
+    filter.source.Fill(sourceColour);
+    filter.Apply();
+    return std::vector<DWORD>(filter.work.pixels, filter.work.pixels + filter.work.PixelCount());
+}
+
+bool Interior(int x, int y, int w, int h) { return x >= 2 && y >= 2 && x < w - 1 && y < h - 1; }
+
+TEST(ColorEmbossFilter, ReliefFromTheLuminanceInTheBackgroundsColours)
+{
+    constexpr DWORD kBackground = 0xffaf8f00u;
+    const int w = 12, h = 10;
+    // A black source is flat: inside, a surface facing up (the lights stand at different places
+    // above it, so the shade moves by a level or two), the background's alpha; the background on
+    // the edge rows and columns.
+    const std::vector<DWORD> flat = Emboss(w, h, 0xFF000000u, nullptr);
+    const DWORD inside = flat[static_cast<std::size_t>(5 * w + 5)];
+    EXPECT_NE(inside, kBackground);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD p = flat[static_cast<std::size_t>(y * w + x)];
+            EXPECT_EQ(p >> 24, 0xFFu);
+            if (!Interior(x, y, w, h)) {
+                EXPECT_EQ(p, kBackground) << x << "," << y;
+                continue;
+            }
+            for (int shift : {0, 8, 16})
+                EXPECT_LE(std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((inside >> shift) & 0xFF)), 2)
+                    << x << "," << y;
+        }
+
+    struct Case {
+        const char* name;
+        int w, h;
+        std::function<void(CColorEmbossStyle&)> set;
+        std::function<bool(DWORD pixel, bool interior)> holds;
+    };
+    const Case cases[] = {
+        {"narrower than 4 pixels: the background", 3, 8, nullptr, [](DWORD p, bool) { return p == kBackground; }},
+        {"transparent background: transparent", w, h, [](CColorEmbossStyle& s) { s.background.color = 0x00406080u; },
+         [](DWORD p, bool) { return (p >> 24) == 0; }},
+        {"no lights: black inside, background on the edges", w, h,
+         [](CColorEmbossStyle& s) { for (CLight& l : s.lights) l.enabled = 0; },
+         [](DWORD p, bool interior) { return interior ? p == 0xFF000000u : p == kBackground; }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DWORD> out = Emboss(c.w, c.h, 0xFF000000u, c.set);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                EXPECT_TRUE(c.holds(out[static_cast<std::size_t>(y * c.w + x)], Interior(x, y, c.w, c.h)))
+                    << c.name << " at " << x << "," << y;
+    }
+
+    // A bright source is a plateau: its border bevel takes more pixels as the width grows.
+    auto bevelled = [&](float width) {
+        const std::vector<DWORD> out = Emboss(40, 40, 0xFFFFFFFFu, [width](CColorEmbossStyle& s) { s.width = width; });
+        const DWORD top = out[static_cast<std::size_t>(20 * 40 + 20)];
+        int n = 0;
+        for (int y = 2; y < 39; ++y)
+            for (int x = 2; x < 39; ++x) n += out[static_cast<std::size_t>(y * 40 + x)] != top;
+        return n;
+    };
+    EXPECT_LT(bevelled(10.0f), bevelled(60.0f));
+}
+
+class ColorEmbossDialogTest : public PainterFilterTest {};
+
+// Cancel in the eye and light dialog puts back the lights the style had when Light was pressed,
+// after the preview followed the changed ones.
+TEST_F(ColorEmbossDialogTest, CancelledLightsComeBack)
+{
+    CPainter* painter = AddPainter(true);
+    const std::vector<DWORD> before = Pixels(*painter);
+    CColorEmbossStyle start;
+    CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDCANCEL, .act = [&](CWnd* wnd) {
+        auto* dialog = static_cast<CColorEmbossDlg*>(wnd);
+        EXPECT_EQ(dialog->GetWindowText(), "Color Emboss");
+        EXPECT_TRUE(dialog->m_style == start);
+        auto* filter = static_cast<CColorEmbossFilter*>(dialog->GetFilter());
+        CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDCANCEL, .act = [dialog, filter](CWnd*) {
+            EXPECT_EQ(ActiveEmbossDlg, dialog);
+            CLight moved[3] = {dialog->m_style.lights[0], dialog->m_style.lights[1], dialog->m_style.lights[2]};
+            moved[0].enabled = 0;
+            moved[2].enabled = 1;
+            TheEyeLightDlg().SetLights(moved, dialog->m_style.eye);
+            dialog->OnLightsChanged();
+            EXPECT_EQ(filter->pending.lights[0].enabled, 0);
+            EXPECT_EQ(filter->pending.lights[2].enabled, 1);
+        }});
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CColorEmbossDlg::IDC_LIGHT, BN_CLICKED), 0);
+        EXPECT_EQ(ActiveEmbossDlg, nullptr);
+        EXPECT_TRUE(dialog->m_style == start);
+        EXPECT_TRUE(filter->pending == start);
+    }});
+    RunPainterFilter<CColorEmbossFilter>();
+    EXPECT_EQ(Pixels(*painter), before);
 }
 
 }  // namespace
