@@ -67,69 +67,70 @@ DericheCoefficients MakeCoefficients(double s)
     return c;
 }
 
-// Working lines of the blur, sized for the longer side.
-struct BlurLines {
+// The blur runs over strips: several lines (columns for the vertical pass, rows for the
+// horizontal one) side by side, each pixel's four bytes next to each other, so that one step of
+// the recursion covers every lane of the strip in one vectorisable loop and reads memory row by
+// row. Each lane is computed exactly as a line on its own would be.
+constexpr int kStripLines = 8;
+
+struct BlurStrip {
     std::vector<double> vp, vm;
     std::vector<BYTE> in, out;
-    explicit BlurLines(int length)
-        : vp(static_cast<std::size_t>(length) * 4), vm(static_cast<std::size_t>(length) * 4),
-          in(static_cast<std::size_t>(length) * 4), out(static_cast<std::size_t>(length) * 4)
-    {
-    }
+    explicit BlurStrip(std::size_t values) : vp(values), vm(values), in(values), out(values) {}
 };
 
-// Filters the four bytes of n pixels in lines.in into lines.out. The four bytes of a pixel run
-// side by side so that the taps of one step vectorise; the terms are summed in tap order.
-void FilterLine(const DericheCoefficients& c, BlurLines& lines, int n)
+// Filters n steps of `lanes` bytes each from strip.in into strip.out; the terms are summed in tap
+// order.
+void FilterStrip(const DericheCoefficients& c, BlurStrip& strip, int n, int lanes)
 {
-    const BYTE* in = lines.in.data();
-    double* vp = lines.vp.data();
-    double* vm = lines.vm.data();
+    const std::size_t L = static_cast<std::size_t>(lanes);
+    const BYTE* in = strip.in.data();
+    double* vp = strip.vp.data();
+    double* vm = strip.vm.data();
     const BYTE* first = in;
-    const BYTE* last = in + static_cast<std::size_t>(n - 1) * 4;
+    const BYTE* last = in + static_cast<std::size_t>(n - 1) * L;
     for (int k = 0; k < n; ++k) {
-        double sum[4];
         const int top = std::min(k, 4);
+        const std::size_t at = static_cast<std::size_t>(k) * L;
+        double* v = vp + at;
+        const BYTE* x = in + at;
         if (top == 4) {
-            for (int b = 0; b < 4; ++b) {
-                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
-                sum[b] = c.np[0] * in[q] + (c.np[1] * in[q - 4] - c.d[1] * vp[q - 4]) +
-                         (c.np[2] * in[q - 8] - c.d[2] * vp[q - 8]) + (c.np[3] * in[q - 12] - c.d[3] * vp[q - 12]) +
-                         (c.np[4] * in[q - 16] - c.d[4] * vp[q - 16]);
-            }
+            const BYTE *x1 = x - L, *x2 = x1 - L, *x3 = x2 - L, *x4 = x3 - L;
+            const double *v1 = v - L, *v2 = v1 - L, *v3 = v2 - L, *v4 = v3 - L;
+            for (std::size_t l = 0; l < L; ++l)
+                v[l] = c.np[0] * x[l] + (c.np[1] * x1[l] - c.d[1] * v1[l]) + (c.np[2] * x2[l] - c.d[2] * v2[l]) +
+                       (c.np[3] * x3[l] - c.d[3] * v3[l]) + (c.np[4] * x4[l] - c.d[4] * v4[l]);
         } else {
-            for (int b = 0; b < 4; ++b) {
-                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
-                double v = c.np[0] * in[q];
-                for (int i = 1; i <= top; ++i) v += c.np[i] * in[q - 4 * i] - c.d[i] * vp[q - 4 * i];
-                for (int j = top + 1; j <= 4; ++j) v += (c.np[j] - c.bp[j]) * first[b];
-                sum[b] = v;
+            for (std::size_t l = 0; l < L; ++l) {
+                double t = c.np[0] * x[l];
+                for (int i = 1; i <= top; ++i) t += c.np[i] * x[l - i * L] - c.d[i] * v[l - i * L];
+                for (int j = top + 1; j <= 4; ++j) t += (c.np[j] - c.bp[j]) * first[l];
+                v[l] = t;
             }
         }
-        for (int b = 0; b < 4; ++b) vp[static_cast<std::size_t>(k) * 4 + b] = sum[b];
     }
     for (int k = n - 1; k >= 0; --k) {
-        double sum[4];
         const int top = std::min(n - 1 - k, 4);
+        const std::size_t at = static_cast<std::size_t>(k) * L;
+        double* v = vm + at;
+        const BYTE* x = in + at;
         if (top == 4) {
-            for (int b = 0; b < 4; ++b) {
-                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
-                sum[b] = (c.nm[1] * in[q + 4] - c.d[1] * vm[q + 4]) + (c.nm[2] * in[q + 8] - c.d[2] * vm[q + 8]) +
-                         (c.nm[3] * in[q + 12] - c.d[3] * vm[q + 12]) + (c.nm[4] * in[q + 16] - c.d[4] * vm[q + 16]);
-            }
+            const BYTE *x1 = x + L, *x2 = x1 + L, *x3 = x2 + L, *x4 = x3 + L;
+            const double *v1 = v + L, *v2 = v1 + L, *v3 = v2 + L, *v4 = v3 + L;
+            for (std::size_t l = 0; l < L; ++l)
+                v[l] = (c.nm[1] * x1[l] - c.d[1] * v1[l]) + (c.nm[2] * x2[l] - c.d[2] * v2[l]) +
+                       (c.nm[3] * x3[l] - c.d[3] * v3[l]) + (c.nm[4] * x4[l] - c.d[4] * v4[l]);
         } else {
-            for (int b = 0; b < 4; ++b) {
-                const std::size_t q = static_cast<std::size_t>(k) * 4 + b;
-                double v = 0.0;
-                for (int i = 1; i <= top; ++i) v += c.nm[i] * in[q + 4 * i] - c.d[i] * vm[q + 4 * i];
-                for (int j = top + 1; j <= 4; ++j) v += (c.nm[j] - c.bm[j]) * last[b];
-                sum[b] = v;
+            for (std::size_t l = 0; l < L; ++l) {
+                double t = 0.0;
+                for (int i = 1; i <= top; ++i) t += c.nm[i] * x[l + i * L] - c.d[i] * v[l + i * L];
+                for (int j = top + 1; j <= 4; ++j) t += (c.nm[j] - c.bm[j]) * last[l];
+                v[l] = t;
             }
         }
-        for (int b = 0; b < 4; ++b) vm[static_cast<std::size_t>(k) * 4 + b] = sum[b];
     }
-    for (std::size_t q = 0, end = static_cast<std::size_t>(n) * 4; q < end; ++q)
-        lines.out[q] = static_cast<BYTE>(std::clamp(vp[q] + vm[q], 0.0, 255.0));
+    for (std::size_t q = 0, end = static_cast<std::size_t>(n) * L; q < end; ++q)
+        strip.out[q] = static_cast<BYTE>(std::clamp(vp[q] + vm[q], 0.0, 255.0));
 }
 
 void Premultiply(BYTE* line, int n)
@@ -198,32 +199,50 @@ void GaussianBlur(DWORD* pixels, int width, int height, const GaussianBlurParams
     const double rh = params.horizontal ? params.radius : 0.0;
     if (rv < 1.0 && rh < 1.0) return;
 
-    std::vector<DWORD> copy(pixels, pixels + Count(width, height));
-    BlurLines lines(std::max(width, height));
+    // A strip is read whole before it is written, so every pass reads the block as the pass
+    // before left it.
+    BlurStrip strip(static_cast<std::size_t>(std::max(width, height)) * kStripLines * 4);
     DericheCoefficients c;
     double usedR = -1.0;
     if (rv >= 1.0) {
         usedR = std::fabs(rv) + 1.0;
         c = MakeCoefficients(GaussianSigmaForRadius(rv));
-        for (int x = 0; x < width; ++x) {
-            for (int y = 0; y < height; ++y) LoadPixel(&lines.in[static_cast<std::size_t>(y) * 4], copy[static_cast<std::size_t>(y) * width + x]);
-            Premultiply(lines.in.data(), height);
-            FilterLine(c, lines, height);
-            if (rh < 1.0) Separate(lines.out.data(), height);
-            for (int y = 0; y < height; ++y) pixels[static_cast<std::size_t>(y) * width + x] = StorePixel(&lines.out[static_cast<std::size_t>(y) * 4]);
+        for (int x0 = 0; x0 < width; x0 += kStripLines) {
+            const int columns = std::min(kStripLines, width - x0);
+            const int lanes = columns * 4;
+            for (int y = 0; y < height; ++y) {
+                const DWORD* from = pixels + static_cast<std::size_t>(y) * width + x0;
+                BYTE* to = &strip.in[static_cast<std::size_t>(y) * lanes];
+                for (int i = 0; i < columns; ++i) LoadPixel(to + i * 4, from[i]);
+            }
+            Premultiply(strip.in.data(), height * columns);
+            FilterStrip(c, strip, height, lanes);
+            if (rh < 1.0) Separate(strip.out.data(), height * columns);
+            for (int y = 0; y < height; ++y) {
+                DWORD* to = pixels + static_cast<std::size_t>(y) * width + x0;
+                const BYTE* from = &strip.out[static_cast<std::size_t>(y) * lanes];
+                for (int i = 0; i < columns; ++i) to[i] = StorePixel(from + i * 4);
+            }
         }
     }
     if (rh >= 1.0) {
         if (usedR != std::fabs(rh) + 1.0) c = MakeCoefficients(GaussianSigmaForRadius(rh));
-        // Rows read what the vertical pass left, or the untouched block.
+        // The vertical pass left premultiplied colour.
         const bool vertical = usedR > 0.0;
-        for (int y = 0; y < height; ++y) {
-            DWORD* row = pixels + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x) LoadPixel(&lines.in[static_cast<std::size_t>(x) * 4], row[x]);
-            if (!vertical) Premultiply(lines.in.data(), width);
-            FilterLine(c, lines, width);
-            Separate(lines.out.data(), width);
-            for (int x = 0; x < width; ++x) row[x] = StorePixel(&lines.out[static_cast<std::size_t>(x) * 4]);
+        for (int y0 = 0; y0 < height; y0 += kStripLines) {
+            const int rows = std::min(kStripLines, height - y0);
+            const int lanes = rows * 4;
+            for (int r = 0; r < rows; ++r) {
+                const DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
+                for (int x = 0; x < width; ++x) LoadPixel(&strip.in[static_cast<std::size_t>(x) * lanes + r * 4], row[x]);
+            }
+            if (!vertical) Premultiply(strip.in.data(), width * rows);
+            FilterStrip(c, strip, width, lanes);
+            Separate(strip.out.data(), width * rows);
+            for (int r = 0; r < rows; ++r) {
+                DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
+                for (int x = 0; x < width; ++x) row[x] = StorePixel(&strip.out[static_cast<std::size_t>(x) * lanes + r * 4]);
+            }
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "panels/AdjustFilters.h"
 
 #include "geometry/ValueControl.h"
+#include "panels/CurverCtrl.h"
+#include "platform/ComboBox.h"
+
+#include <cmath>
 
 // Saturation/Hue Adjust.
 
@@ -112,6 +116,115 @@ void CBrightnessContrastDlg::OnChanged()
 }
 
 void CBrightnessContrastDlg::OnOK()
+{
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+// Curve Adjust.
+
+void SetIdentityCurve(CCurveModel& curve)
+{
+    const CFPoint ends[2] = {CFPoint(0.0f, 0.0f), CFPoint(255.0f, 255.0f)};
+    curve.SetRangeRect(RECT{0, 0, 255, 255});
+    curve.SetPoints(ends, 2);
+}
+
+CurveSet::CurveSet()
+{
+    for (CCurveModel& curve : curves) SetIdentityCurve(curve);
+}
+
+CPainterFilterDlg* CCurveAdjustFilter::CreateDialog()
+{
+    auto* dialog = new CCurveAdjustDlg(this);
+    dialog->m_curves = current;
+    return dialog;
+}
+
+void CCurveAdjustFilter::Apply()
+{
+    work = source;
+    int tables[4][256];
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 256; ++i) {
+            // A smoothed curve can leave its range or give NaN between points: the kernel clamps
+            // the table, and NaN counts as 0.
+            const float v = current.curves[c].Evaluate(static_cast<float>(i));
+            tables[c][i] = std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1.0f, 256.0f)) : 0;
+        }
+    const int* const rows[4] = {tables[0], tables[1], tables[2], tables[3]};
+    CurveTablePixels(work.pixels, work.Width(), work.Height(), rows);
+}
+
+BEGIN_MESSAGE_MAP(CCurveAdjustDlg, CPainterFilterDlg)
+    ON_CBN_SELCHANGE(CCurveAdjustDlg::IDC_CHANNEL, OnChannel)
+    ON_BN_CLICKED(CCurveAdjustDlg::IDC_RESET, OnReset)
+END_MESSAGE_MAP()
+
+CCurveAdjustDlg::CCurveAdjustDlg(CCurveAdjustFilter* filter) : CPainterFilterDlg(IDD, filter) {}
+
+int CCurveAdjustDlg::Channel() const
+{
+    CWnd* combo = GetDlgItem(IDC_CHANNEL);
+    const int index = combo ? static_cast<int>(combo->SendMessage(CB_GETCURSEL, 0, 0)) : 0;
+    return index >= 0 && index < 4 ? index : 0;
+}
+
+BOOL CCurveAdjustDlg::OnInitDialog()
+{
+    CPainterFilterDlg::OnInitDialog();
+    if (CWnd* combo = GetDlgItem(IDC_CHANNEL)) {
+        combo->SendMessage(CB_RESETCONTENT, 0, 0);
+        for (const char* name : {"Red Green Blue", "Red", "Green", "Blue"})
+            combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        combo->SendMessage(CB_SETCURSEL, 0, 0);
+    }
+    ShowCurve();
+    StartFilter();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CCurveAdjustDlg::ShowCurve()
+{
+    if (auto* control = dynamic_cast<CCurverCtrl*>(GetDlgItem(IDC_CURVE))) {
+        control->SetCurve(m_curves.curves[Channel()]);
+        control->Invalidate(FALSE);
+    }
+}
+
+void CCurveAdjustDlg::OnChannel()
+{
+    ShowCurve();
+    UpdateData(FALSE);
+}
+
+void CCurveAdjustDlg::OnReset()
+{
+    CCurveModel& curve = m_curves.curves[Channel()];
+    const CFPoint ends[2] = {CFPoint(0.0f, 0.0f), CFPoint(255.0f, 255.0f)};
+    curve.SetPoints(ends, 2);
+    ShowCurve();
+    if (auto* filter = dynamic_cast<CCurveAdjustFilter*>(m_filter)) filter->SetPending(m_curves);
+}
+
+BOOL CCurveAdjustDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == CVN_CHANGED && header->idFrom == IDC_CURVE) {
+        if (auto* control = dynamic_cast<CCurverCtrl*>(GetDlgItem(IDC_CURVE))) {
+            CCurveModel& curve = m_curves.curves[Channel()];
+            control->GetCurve(curve);
+            curve.SetRange(0.0f, 255.0f, 0.0f, 255.0f);
+        }
+        if (auto* filter = dynamic_cast<CCurveAdjustFilter*>(m_filter)) filter->SetPending(m_curves);
+        return TRUE;
+    }
+    return CPainterFilterDlg::OnNotify(wParam, lParam, result);
+}
+
+void CCurveAdjustDlg::OnOK()
 {
     UpdateData(TRUE);
     EndDialog(IDOK);

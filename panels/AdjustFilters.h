@@ -1,8 +1,10 @@
 #pragma once
 
-// The colour adjustments of the "Color" submenu with sliders: Saturation/Hue Adjust and
-// Brightness/Contrast. Each dialog passes every slider change to its filter's live preview.
+// The colour adjustments of the "Color" submenu: Saturation/Hue Adjust and Brightness/Contrast
+// with sliders, Curve Adjust with a curve per channel. Each dialog passes every change to its
+// filter's live preview.
 
+#include "geometry/CurveModel.h"
 #include "paint/FilterKernels.h"
 #include "paint/PainterFilter.h"
 #include "paint/SurfaceEffects.h"
@@ -29,6 +31,29 @@ public:
 class CBrightnessContrastFilter : public CParamFilter<BrightnessContrast> {
 public:
     std::string GetName() const override { return "Brightness/Contrast"; }
+    int GetMenuKind() const override { return 1; }
+    CPainterFilterDlg* CreateDialog() override;
+    void Apply() override;
+};
+
+// Master, red, green and blue; each starts as the identity over 0..255.
+struct CurveSet {
+    CurveSet();
+    CCurveModel curves[4];
+    bool operator==(const CurveSet& o) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (!(curves[i] == o.curves[i])) return false;
+        return true;
+    }
+};
+
+// The identity curve over 0..255: (0, 0) to (255, 255).
+void SetIdentityCurve(CCurveModel& curve);
+
+class CCurveAdjustFilter : public CParamFilter<CurveSet> {
+public:
+    std::string GetName() const override { return "Curve Adjust"; }
     int GetMenuKind() const override { return 1; }
     CPainterFilterDlg* CreateDialog() override;
     void Apply() override;
@@ -64,4 +89,25 @@ public:
 protected:
     afx_msg void OnChanged();
     DECLARE_MESSAGE_MAP()
+};
+
+class CCurveAdjustDlg : public CPainterFilterDlg {
+public:
+    enum { IDD = 1440, IDC_CHANNEL = 1042, IDC_CURVE = 192, IDC_RESET = 100 };
+    explicit CCurveAdjustDlg(CCurveAdjustFilter* filter);
+    BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnOK() override;
+
+    // The channel shown: 0 master, 1 red, 2 green, 3 blue.
+    int Channel() const;
+    CurveSet m_curves;
+
+protected:
+    afx_msg void OnChannel();
+    afx_msg void OnReset();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowCurve();
 };

@@ -1,5 +1,7 @@
 #include "panels/EyeLightDlg.h"
 
+#include "panels/EditingWindows.h"
+
 #include "geometry/CanvasWindow.h"
 #include "panels/AttributePanel.h"
 #include "panels/ColorIconCtrl.h"
@@ -34,14 +36,6 @@ void SetLightColour(CLight& light, DWORD colour)
     light.red = static_cast<float>((colour >> 16) & 0xFF) * kByte;
     light.green = static_cast<float>((colour >> 8) & 0xFF) * kByte;
     light.blue = static_cast<float>(colour & 0xFF) * kByte;
-}
-
-// The application windows the dialog keeps still while it runs.
-std::array<CWnd*, 4> EditingWindows()
-{
-    CToolPaletteDlg* palette = GetToolPaletteWnd();
-    CWnd* panel = palette ? static_cast<CWnd*>(palette->GetAttributePanel()) : nullptr;
-    return {GetFrameBar(), palette, panel, GetCanvasWnd()};
 }
 
 }  // namespace
@@ -93,19 +87,8 @@ void CEyeLightDlg::GetLights(CLight lights[3], CVector3f& eye)
 INT_PTR CEyeLightDlg::DoModal()
 {
     if (!m_owner) return -1;
-    std::array<CWnd*, 4> disabled{};
-    const std::array<CWnd*, 4> windows = EditingWindows();
-    for (size_t i = 0; i < windows.size(); ++i)
-        if (windows[i] && windows[i]->GetSafeHwnd() && windows[i]->IsWindowEnabled()) {
-            windows[i]->EnableWindow(FALSE);
-            disabled[i] = windows[i];
-        }
-    const INT_PTR result = CDialog::DoModal();
-    // Only windows that are still the program's are enabled again.
-    const std::array<CWnd*, 4> now = EditingWindows();
-    for (size_t i = 0; i < now.size(); ++i)
-        if (disabled[i] && disabled[i] == now[i] && now[i]->GetSafeHwnd()) now[i]->EnableWindow(TRUE);
-    return result;
+    CEditingWindowsDisabled still;
+    return CDialog::DoModal();
 }
 
 BOOL CEyeLightDlg::OnInitDialog()

@@ -2,7 +2,10 @@
 
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
+#include "panels/ColorEmbossFilter.h"
+#include "panels/FillFilter.h"
 #include "panels/FilterSetupDlg.h"
+#include "panels/TextureProcessFilter.h"
 
 CPainterFilterDlg* CDegreeFilter::CreateDialog()
 {
@@ -47,22 +50,18 @@ void Register(CPainterFilterList& list)
     list.Add(filter.GetMenuKind(), filter.GetName(), &RunPainterFilter<F>);
 }
 
-// A filter whose dialog is not built keeps its place (and so every later command id) but gets no
-// menu item.
-void Reserve(CPainterFilterList& list, int kind, const char* name) { list.Add(kind, name, nullptr); }
-
 }  // namespace
 
 void RegisterPainterFilters(CPainterFilterList& list)
 {
     // The order gives the command ids 30000 + index.
     Register<CBlurFilter>(list);
-    Reserve(list, 0, "Fill");
+    Register<CFillFilter>(list);
     Register<CSaturationHueFilter>(list);
-    Reserve(list, 1, "Curve Adjust");
-    Reserve(list, 0, "Color Emboss");
+    Register<CCurveAdjustFilter>(list);
+    Register<CColorEmbossFilter>(list);
     Register<CBrightnessContrastFilter>(list);
-    Reserve(list, 0, "Texture Process");
+    Register<CTextureProcessFilter>(list);
     Register<CMirrorFilter>(list);
     Register<CFlipFilter>(list);
     Register<CNegativeFilter>(list);

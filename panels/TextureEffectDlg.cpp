@@ -4,6 +4,27 @@
 #include "panels/ColorNotify.h"
 #include "platform/ComboBox.h"
 
+void ShowTexturePage(CDialog* host, const CTextureEffectRef& effect, std::unique_ptr<CTextureSetupPage>& page)
+{
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    page.reset();
+    CTextureEffect* object = effect.GetEffect();
+    if (!object) return;
+    page = object->CreateSetupPage(host);
+    if (!page) return;
+    page->SetEffect(*object);
+    PlaceTexturePage(host, page.get());
+}
+
+void FillTextureEffectList(CDialog* host, const CTextureEffectRef& effect)
+{
+    CTextureEffectRegistry& registry = GetTextureEffectRegistry();
+    if (CWnd* list = host->GetDlgItem(CTextureEffectDlg::kEffectListId)) {
+        registry.FillComboBox(list->m_hWnd);
+        static_cast<CComboBox*>(list)->SetCurSel(registry.Find(effect.GetName()));
+    }
+}
+
 CTextureEffectDlg::CTextureEffectDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
 
 CTextureEffectDlg::~CTextureEffectDlg()
@@ -14,26 +35,12 @@ CTextureEffectDlg::~CTextureEffectDlg()
 BOOL CTextureEffectDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CTextureEffectRegistry& registry = GetTextureEffectRegistry();
-    if (CWnd* list = GetDlgItem(kEffectListId)) {
-        registry.FillComboBox(list->m_hWnd);
-        static_cast<CComboBox*>(list)->SetCurSel(registry.Find(m_effect.GetName()));
-    }
+    FillTextureEffectList(this, m_effect);
     BuildPanel();
     return TRUE;
 }
 
-void CTextureEffectDlg::BuildPanel()
-{
-    if (m_panel && m_panel->GetSafeHwnd()) m_panel->DestroyWindow();
-    m_panel.reset();
-    CTextureEffect* effect = m_effect.GetEffect();
-    if (!effect) return;
-    m_panel = effect->CreateSetupPage(this);
-    if (!m_panel) return;
-    m_panel->SetEffect(*effect);
-    PlaceTexturePage(this, m_panel.get());
-}
+void CTextureEffectDlg::BuildPanel() { ShowTexturePage(this, m_effect, m_panel); }
 
 void CTextureEffectDlg::Notify()
 {

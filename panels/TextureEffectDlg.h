@@ -10,6 +10,12 @@
 
 #include <memory>
 
+// The page of the reference's effect in its host dialog (template 1463): the old page goes, the
+// new one lies on the placeholder and the buttons and the dialog's bottom follow it.
+void ShowTexturePage(CDialog* host, const CTextureEffectRef& effect, std::unique_ptr<CTextureSetupPage>& page);
+// The registry's names into the host's effect list, the reference's entry selected.
+void FillTextureEffectList(CDialog* host, const CTextureEffectRef& effect);
+
 class CTextureEffectDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 1463;

@@ -2167,7 +2167,7 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 {
     CTestFolder folder;
     UserDesk desk(folder);
-    if (const std::string skip = desk.Open(361); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.Open(741); !skip.empty()) GTEST_SKIP() << skip;
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
@@ -2189,8 +2189,19 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     const Rect box = desk.Geometry(blur);
     desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
     const QImage applied = desk.SettledShot("blur-applied", screen, 15000, &previewed);
-    // The preview showed the blur over the stroke before OK.
-    EXPECT_GT(ChangedShare(painted, previewed, stroke), 0.01) << "no preview on the painter";
+    // The preview showed the blur over the stroke before OK, and the canvas keeps it after OK. A
+    // blur of a soft stroke moves each pixel a little: count every visible change.
+    auto softened = [&](const QImage& shot) {
+        long changed = 0;
+        for (int y = stroke.y; y < stroke.y + stroke.h; ++y)
+            for (int x = stroke.x; x < stroke.x + stroke.w; ++x) {
+                const QRgb p = painted.pixel(x, y), q = shot.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 12) ++changed;
+            }
+        return static_cast<double>(changed) / (static_cast<double>(stroke.w) * stroke.h);
+    };
+    EXPECT_GT(softened(previewed), 0.05) << "no preview on the painter";
+    EXPECT_GT(softened(applied), 0.05) << "the canvas lost the blur after OK";
     desk.Keep({"blur-painted", "blur-preview", "blur-applied"});
 }
 

@@ -1,0 +1,71 @@
+#include "panels/FillFilter.h"
+
+#include "geometry/CanvasWindow.h"
+#include "paint/FillRender.h"
+#include "panels/ColorIconCtrl.h"
+#include "panels/ColorTextureDlg.h"
+#include "panels/EditingWindows.h"
+
+CPainterFilterDlg* CFillFilter::CreateDialog()
+{
+    // Read when the command runs, not when the filter is made: the menu makes one at start-up,
+    // before the Color And Texture window exists.
+    GetPickerFill(current);
+    pending = current;
+    auto* dialog = new CColorFillDlg(this);
+    dialog->m_fill = current;
+    return dialog;
+}
+
+void CFillFilter::Apply()
+{
+    work = source;
+    // On the preview worker: pictures are resampled on the CPU, with no OpenGL call.
+    if (work.pixels) RenderFill(current, work, true);
+}
+
+CColorFillDlg::CColorFillDlg(CFillFilter* filter) : CPainterFilterDlg(IDD, filter) {}
+
+INT_PTR CColorFillDlg::DoModal()
+{
+    CEditingWindowsDisabled still;
+    return CPainterFilterDlg::DoModal();
+}
+
+BOOL CColorFillDlg::OnInitDialog()
+{
+    CPainterFilterDlg::OnInitDialog();
+    StartFilter();
+    if (auto* swatch = dynamic_cast<CColorIconCtrl*>(GetDlgItem(IDC_FILL))) swatch->OpenEditor(0);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CColorFillDlg::DoDataExchange(CDataExchange* dx)
+{
+    CPainterFilterDlg::DoDataExchange(dx);
+    DDX_ColorIconFill(dx, IDC_FILL, m_fill);
+}
+
+BOOL CColorFillDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // The swatch reports each fill change as a notification.
+    UpdateData(TRUE);
+    if (auto* filter = dynamic_cast<CFillFilter*>(m_filter)) filter->SetPending(m_fill);
+    return CPainterFilterDlg::OnNotify(wParam, lParam, result);
+}
+
+void CColorFillDlg::OnOK()
+{
+    CColorTextureDlg& picker = GetColorTextureDlg();
+    if (picker.GetSafeHwnd()) picker.ShowWindow(SW_HIDE);
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CColorFillDlg::OnCancel()
+{
+    CColorTextureDlg& picker = GetColorTextureDlg();
+    if (picker.GetSafeHwnd()) picker.ShowWindow(SW_HIDE);
+    EndDialog(IDCANCEL);
+}
