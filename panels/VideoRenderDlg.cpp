@@ -162,11 +162,15 @@ void CVideoRenderDlg::OnOK()
     if (m_end <= m_start) return;
     CScene* scene = FindScene();
     if (!scene) return;
+    // Every object is built afresh at the chosen quality, before and after. That changes
+    // nothing of the project: it must not ask to be saved because of it.
+    const int modified = scene->GetModifiedFlag();
     SetRendering(1);
     scene->InvalidateAllObjects();
     if (GetImageTypeFromExt(m_path) == kPathAvi) RenderAvi();
     else RenderSequence();
     scene->InvalidateAllObjects();
+    scene->SetModifiedFlag(modified);
 }
 
 void CVideoRenderDlg::OnCancel()

@@ -201,6 +201,7 @@ struct MovieExportTest : ::testing::Test {
             list->GetAt(i)->SetInfo(info);
         }
         s.SetCurrentFrame(0, 1);
+        s.SetModifiedFlag(0);
     }
     // Frame i as the exports render it: the output size and scale, rows top first.
     std::vector<DWORD> Render(int i, int w = kOutW, int h = kOutH)
@@ -486,6 +487,8 @@ TEST_F(MovieExportTest, ImageSeriesNumbersTheFramesOfTheRange)
     });
     Command(ID_EXPORT_VIDEO_OR_FRAMES);
     EXPECT_EQ(Files(), (std::vector<std::string>{"a3.bmp", "a4.bmp"}));
+    // Rendering builds every object afresh but changes nothing the user would save.
+    EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
     // End equal to start renders nothing.
     AnswerVideoRender([&](CVideoRenderDlg& d) {
         d.m_path = Out("e.tga");

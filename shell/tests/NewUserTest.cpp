@@ -72,7 +72,10 @@ bool Eventually(const std::function<bool()>& condition, int timeoutMs)
 bool NameMatches(const std::string& name, const std::string& pattern)
 {
     const bool first = !pattern.empty() && pattern.front() == '^', last = !pattern.empty() && pattern.back() == '$';
-    const std::string text = pattern.substr(first ? 1 : 0, pattern.size() - (first ? 1 : 0) - (last ? 1 : 0));
+    const std::string escaped = pattern.substr(first ? 1 : 0, pattern.size() - (first ? 1 : 0) - (last ? 1 : 0));
+    // A character the pattern escapes for xdotool ("\\(") stands for itself.
+    std::string text;
+    for (std::size_t i = 0; i < escaped.size(); ++i) text += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
     if (first && last) return name == text;
     if (first) return name.rfind(text, 0) == 0;
     if (last) return name.size() >= text.size() && name.compare(name.size() - text.size(), text.size(), text) == 0;
@@ -1761,12 +1764,15 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     const std::string main = desk.WaitForMainWindow(program);
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
 
+    desk.Xdo({"windowactivate", "--sync", main});
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"q"});
-    const std::string movDialog = desk.WaitForWindow("^Save as Quicktime movie\\(mov\\)$", 30000);
+    // The title's parentheses escaped: the name is matched as a pattern.
+    const std::string movTitle = "Save as Quicktime movie\\(mov\\)";
+    const std::string movDialog = desk.WaitForWindow("^" + movTitle + "$", 30000);
     ASSERT_FALSE(movDialog.empty());
     desk.SettledShot("save-mov-dialog", desk.Geometry(movDialog));
-    ASSERT_TRUE(desk.ChooseFile("Save as Quicktime movie\\(mov\\)", "clip"));
+    ASSERT_TRUE(desk.ChooseFile(movTitle, "clip"));
     const std::string movie = home + "/clip.mov";
     EXPECT_TRUE(Eventually([&] { return movietest::ProbeVideo(movie, "codec_type") == "video"; }, 60000));
 
@@ -1791,6 +1797,7 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     desk.Xdo({"windowactivate", "--sync", main});
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
     desk.MoreKeys({"x"});
+    // The exports changed nothing of the project: it ends without asking to save it.
     EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
     desk.Keep({"save-mov-dialog", "render-dialog"});
 }
