@@ -19,15 +19,6 @@
 
 namespace {
 
-// Frame index at the output size and scale, rows top first.
-void RenderOutputFrame(CScene& scene, CArgbImage& image, int index)
-{
-    scene.SetCurrentFrame(index, 1);
-    GetViewTransform().SetOutputScale(scene.GetOutputScale());
-    scene.Render(&image, 1, index);
-    GetViewTransform().SetOutputScale(1.0f);
-}
-
 bool StopAsked(const std::int32_t* cancel) { return GetKeyState(VK_ESCAPE) < 0 || (cancel && *cancel); }
 
 void PostProgress(CRenderProgressDlg* dialog, int i, int n)
@@ -55,6 +46,14 @@ int FrameDuration(const CFrameList& list, int index)
 }
 
 }  // namespace
+
+void RenderOutputFrame(CScene& scene, CArgbImage& image, int index)
+{
+    scene.SetCurrentFrame(index, 1);
+    GetViewTransform().SetOutputScale(scene.GetOutputScale());
+    scene.Render(&image, 1, index);
+    GetViewTransform().SetOutputScale(1.0f);
+}
 
 std::string WithMovieExtension(const std::string& path, const char* extension)
 {

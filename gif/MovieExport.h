@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+class CArgbImage;
 class CRenderProgressDlg;
+class CScene;
 
 enum class MovieExportResult {
     kNotRun,
@@ -35,6 +37,10 @@ struct FlcExportContext {
 // without regard to case. The path itself keeps its case: on Linux another case names another
 // file or folder.
 std::string WithMovieExtension(const std::string& path, const char* extension);
+
+// Brings the scene to frame index and renders it into image (the output size) at the output
+// scale, rows top first, as every movie and image-series export renders.
+void RenderOutputFrame(CScene& scene, CArgbImage& image, int index);
 
 // Work functions for CRenderProgressDlg; context is the matching export context.
 void ExportQuickTime(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel);

@@ -2,8 +2,8 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/StatusProgress.h"
-#include "geometry/ViewTransform.h"
 #include "gif/CheckFileOpen.h"
+#include "gif/MovieExport.h"
 #include "gif/RenderProgressDlg.h"
 #include "media/AviWriter.h"
 #include "media/ImageFile.h"
@@ -41,14 +41,6 @@ std::string RememberedFolder()
     std::string folder;
     if (LoadStringRecord(kFolderRecord, folder) && !folder.empty()) return folder;
     return GetHomeFolder();
-}
-
-void RenderOutputFrame(CScene& scene, CArgbImage& image, int index)
-{
-    scene.SetCurrentFrame(index, 1);
-    GetViewTransform().SetOutputScale(scene.GetOutputScale());
-    scene.Render(&image, 1, index);
-    GetViewTransform().SetOutputScale(1.0f);
 }
 
 }  // namespace
