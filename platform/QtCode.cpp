@@ -26,6 +26,8 @@ public:
 
     void SetCompression(int index) override { m_compression = index; }
 
+    int Close() override { return m_open && Finish() ? 1 : 0; }
+
     int Create(const char* path, int width, int height) override
     {
         if (m_open || !path || width < 1 || height < 1 || width > 16384 || height > 16384) return 0;
@@ -107,11 +109,11 @@ private:
         bool key;
     };
 
-    void Finish()
+    bool Finish()
     {
         m_open = false;
         AVFormatContext* out = nullptr;
-        if (avformat_alloc_output_context2(&out, nullptr, "mov", m_path.c_str()) < 0 || !out) return;
+        if (avformat_alloc_output_context2(&out, nullptr, "mov", m_path.c_str()) < 0 || !out) return false;
         const auto* codec = static_cast<const AVCodecContext*>(m_encoder.GetContext());
         AVStream* video = avformat_new_stream(out, nullptr);
         bool ok = video && avcodec_parameters_from_context(video->codecpar, codec) >= 0;
@@ -145,21 +147,26 @@ private:
             std::vector<BYTE> data;
             for (const StoredFrame& f : m_frames) {
                 data.resize(static_cast<std::size_t>(f.size));
-                if (std::fread(data.data(), 1, data.size(), m_store) != data.size()) break;
-                if (av_new_packet(packet, f.size) < 0) break;
+                if (std::fread(data.data(), 1, data.size(), m_store) != data.size() || av_new_packet(packet, f.size) < 0) {
+                    ok = false;
+                    break;
+                }
                 std::copy(data.begin(), data.end(), packet->data);
                 packet->stream_index = video->index;
                 packet->pts = packet->dts = av_rescale_q(f.time, AVRational{1, kTicksPerSecond}, video->time_base);
                 packet->duration = av_rescale_q(f.duration, AVRational{1, kTicksPerSecond}, video->time_base);
                 packet->flags = f.key ? AV_PKT_FLAG_KEY : 0;
-                av_write_frame(out, packet);
+                ok = av_write_frame(out, packet) >= 0 && ok;
                 av_packet_unref(packet);
             }
             if (audio) {
                 const std::size_t block = m_wave.nBlockAlign, perPacket = 4096;
                 for (std::size_t at = 0; at < m_sound.size(); at += perPacket * block) {
                     const std::size_t bytes = std::min(perPacket * block, m_sound.size() - at);
-                    if (av_new_packet(packet, static_cast<int>(bytes)) < 0) break;
+                    if (av_new_packet(packet, static_cast<int>(bytes)) < 0) {
+                        ok = false;
+                        break;
+                    }
                     std::copy_n(m_sound.begin() + static_cast<std::ptrdiff_t>(at), bytes, packet->data);
                     packet->stream_index = audio->index;
                     packet->pts = packet->dts =
@@ -168,16 +175,23 @@ private:
                     packet->duration = av_rescale_q(static_cast<std::int64_t>(bytes / block),
                                                     AVRational{1, static_cast<int>(m_wave.nSamplesPerSec)}, audio->time_base);
                     packet->flags = AV_PKT_FLAG_KEY;
-                    av_write_frame(out, packet);
+                    ok = av_write_frame(out, packet) >= 0 && ok;
                     av_packet_unref(packet);
                 }
             }
-            av_write_trailer(out);
+            ok = av_write_trailer(out) >= 0 && ok;
+        } else {
+            ok = false;
         }
         av_packet_free(&packet);
-        if (out->pb && !(out->oformat->flags & AVFMT_NOFILE)) avio_closep(&out->pb);
+        if (out->pb && !(out->oformat->flags & AVFMT_NOFILE)) {
+            avio_flush(out->pb);
+            ok = out->pb->error >= 0 && ok;
+            ok = avio_closep(&out->pb) >= 0 && ok;
+        }
         avformat_free_context(out);
         m_encoder.Close();
+        return ok;
     }
 
     int m_compression = kNormal;

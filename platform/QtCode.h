@@ -26,6 +26,9 @@ public:
     // Adds the sound read through the callback, in the given PCM format.
     virtual int AddSound(const WAVEFORMATEX& format, void* context, CodeReadCallback read) = 0;
     virtual void SetCompression(int index) = 0;
+    // Puts the movie together now rather than at deletion; 0 when the file could not be written
+    // whole (a full disk, a size limit), so that the export can report it and keep the old file.
+    virtual int Close() = 0;
 };
 
 CCode* CreateQTCode();

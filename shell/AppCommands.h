@@ -185,6 +185,9 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_ALL_FRAMES_OPAQUE, OnAllFramesOpaque)                                      \
     ON_COMMAND(ID_SAME_DISPOSAL_METHOD, OnSameDisposalMethod)                                \
     ON_COMMAND(ID_EXPORT_GIF, OnExportGif)                                                   \
+    ON_COMMAND(ID_EXPORT_QUICKTIME, OnExportQuickTime)                                       \
+    ON_COMMAND(ID_EXPORT_FLC, OnExportFlc)                                                   \
+    ON_COMMAND(ID_EXPORT_VIDEO_OR_FRAMES, OnExportVideoOrFrames)                             \
     ON_COMMAND(ID_EXPORT_CURRENT_FRAME, OnExportCurrentFrame)                                \
     ON_COMMAND(ID_CANVAS_ACTUAL_SIZE, OnCanvasActualSize)                                    \
     ON_COMMAND(ID_CANVAS_FULL_WINDOW, OnCanvasFullWindow)                                    \
@@ -207,12 +210,6 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)                                      \
     ON_COMMAND(ID_EXPORT_SWF, OnWaitingCommand)                                              \
     ON_UPDATE_COMMAND_UI(ID_EXPORT_SWF, OnUpdateWaitingCommand)                              \
-    ON_COMMAND(ID_EXPORT_QUICKTIME, OnWaitingCommand)                                        \
-    ON_UPDATE_COMMAND_UI(ID_EXPORT_QUICKTIME, OnUpdateWaitingCommand)                        \
-    ON_COMMAND(ID_EXPORT_FLC, OnWaitingCommand)                                              \
-    ON_UPDATE_COMMAND_UI(ID_EXPORT_FLC, OnUpdateWaitingCommand)                              \
-    ON_COMMAND(ID_EXPORT_VIDEO_OR_FRAMES, OnWaitingCommand)                                  \
-    ON_UPDATE_COMMAND_UI(ID_EXPORT_VIDEO_OR_FRAMES, OnUpdateWaitingCommand)                  \
     ON_COMMAND(ID_FILE_PRINT_PREVIEW_APP, OnFilePrintPreview)                                \
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_DESKTOP, OnUpdateCapture)                                \
     ON_COMMAND(ID_CAPTURE_DESKTOP, OnCaptureDesktop)                                         \

@@ -14,6 +14,9 @@
 #include "gif/GifSaveFileDlg.h"
 #include "gif/ImageFileStream.h"
 #include "gif/ModemPreviewDlg.h"
+#include "gif/MovieExport.h"
+#include "gif/MovieSaveFileDlg.h"
+#include "gif/RenderProgressDlg.h"
 #include "gif/ProjectGif.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
@@ -21,6 +24,7 @@
 #include "panels/BatchOptimizeDlg.h"
 #include "panels/FrameSaveFileDlg.h"
 #include "panels/GlobalInfoDlg.h"
+#include "panels/VideoRenderDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "shell/SceneWnd.h"
@@ -94,6 +98,75 @@ void CVexaloomApp::OnExportGif()
     }
     StoreRememberedFolder("gifFilePath", path);
     SetStatusText("Export GIF finished");
+}
+
+// ---- QuickTime movie, FLC animation, AVI or image frames ------------------------------------------
+
+namespace {
+
+// What a movie export ended with, in the status bar and, for a failure, in a box naming the file.
+void ReportMovieExport(MovieExportResult result, const char* name, const std::string& path)
+{
+    const std::string what = std::string("Export ") + name;
+    switch (result) {
+    case MovieExportResult::kDone: SetStatusText(what + " finished"); break;
+    case MovieExportResult::kCancelled: SetStatusText(what + " cancelled"); break;
+    case MovieExportResult::kTooFewFrames:
+        AfxMessageBox("An FLC animation needs at least 2 frames!", MB_OK);
+        SetStatusText(what + " failed");
+        break;
+    default:
+        ShowError("Cannot write the movie %s", path);
+        SetStatusText(what + " failed");
+    }
+}
+
+}  // namespace
+
+void CVexaloomApp::OnExportQuickTime()
+{
+    CMovieSaveFileDlg dialog(FALSE, "*.mov", nullptr, 0x26, "Files(*.mov)|*.mov||", m_pMainWnd);
+    dialog.m_ofn.lpstrTitle = "Save as Quicktime movie(mov)";
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("MOVIFilePath");
+    if (dialog.DoModal() != IDOK) return;
+    if (m_pMainWnd) m_pMainWnd->UpdateWindow();
+    QuickTimeExportContext job;
+    dialog.GetResult(job);
+    // The extension first, so that the test and the write name the same file.
+    job.path = WithMovieExtension(job.path, ".mov");
+    if (!CheckFileOpen(job.path, kCheckCreateWrite)) return;
+    StoreRememberedFolder("MOVIFilePath", job.path);
+    SetStatusText("Export QuickTime");
+    CRenderProgressDlg progress(m_pMainWnd);
+    progress.m_context = &job;
+    progress.m_proc = ExportQuickTime;
+    progress.DoModal();
+    ReportMovieExport(job.result, "QuickTime", job.path);
+}
+
+void CVexaloomApp::OnExportFlc()
+{
+    CFLCSaveFileDlg dialog(FALSE, "*.flc", nullptr, 0x26, "Files(*.flc)|*.flc||", m_pMainWnd);
+    dialog.m_ofn.lpstrTitle = "Save as AutoDesk Animation(flc)";
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("FLCIFilePath");
+    if (dialog.DoModal() != IDOK) return;
+    FlcExportContext job;
+    job.path = WithMovieExtension(dialog.GetPathName(), ".flc");
+    StoreRememberedFolder("FLCIFilePath", job.path);
+    if (!CheckFileOpen(job.path, kCheckCreateWrite)) return;
+    SetStatusText("Export FLC");
+    CRenderProgressDlg progress(m_pMainWnd);
+    progress.m_context = &job;
+    progress.m_proc = ExportFlc;
+    progress.DoModal();
+    ReportMovieExport(job.result, "FLC", job.path);
+}
+
+void CVexaloomApp::OnExportVideoOrFrames()
+{
+    CVideoRenderDlg dialog(m_pMainWnd);
+    dialog.SetQuality(GetScene().GetRenderQuality());
+    dialog.DoModal();
 }
 
 // ---- current frame image -------------------------------------------------------------------------

@@ -220,6 +220,9 @@ public:
     afx_msg void OnAllFramesOpaque();
     afx_msg void OnSameDisposalMethod();
     afx_msg void OnExportGif();
+    afx_msg void OnExportQuickTime();
+    afx_msg void OnExportFlc();
+    afx_msg void OnExportVideoOrFrames();
     afx_msg void OnExportCurrentFrame();
     // File > Import: a GIF animation, a movie or a picture as a new project or into the open one.
     afx_msg void OnImportGifAnimation();

@@ -72,7 +72,10 @@ bool Eventually(const std::function<bool()>& condition, int timeoutMs)
 bool NameMatches(const std::string& name, const std::string& pattern)
 {
     const bool first = !pattern.empty() && pattern.front() == '^', last = !pattern.empty() && pattern.back() == '$';
-    const std::string text = pattern.substr(first ? 1 : 0, pattern.size() - (first ? 1 : 0) - (last ? 1 : 0));
+    const std::string escaped = pattern.substr(first ? 1 : 0, pattern.size() - (first ? 1 : 0) - (last ? 1 : 0));
+    // A character the pattern escapes for xdotool ("\\(") stands for itself.
+    std::string text;
+    for (std::size_t i = 0; i < escaped.size(); ++i) text += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
     if (first && last) return name == text;
     if (first) return name.rfind(text, 0) == 0;
     if (last) return name.size() >= text.size() && name.compare(name.size() - text.size(), text.size(), text) == 0;
@@ -1914,6 +1917,59 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     menu({"alt+f", "x"});
     EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
+}
+
+// File > Export Animation > Quicktime with a typed name, then "Microsoft AVI Or Image Frames"
+// with a JPEG name typed into its File Name field and Render pressed: the movie and the first
+// image of the series appear in the home folder, and ffprobe reads both.
+TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(620); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+
+    desk.Xdo({"windowactivate", "--sync", main});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"q"});
+    // The title's parentheses escaped: the name is matched as a pattern.
+    const std::string movTitle = "Save as Quicktime movie\\(mov\\)";
+    const std::string movDialog = desk.WaitForWindow("^" + movTitle + "$", 30000);
+    ASSERT_FALSE(movDialog.empty());
+    desk.SettledShot("save-mov-dialog", desk.Geometry(movDialog));
+    ASSERT_TRUE(desk.ChooseFile(movTitle, "clip"));
+    const std::string movie = home + "/clip.mov";
+    EXPECT_TRUE(Eventually([&] { return movietest::ProbeVideo(movie, "codec_type") == "video"; }, 60000));
+
+    // The progress box has gone once the main window is the only one again.
+    Eventually([&] { return desk.VisibleWindowsOf(main).size() <= 1; }, 30000);
+    desk.Xdo({"windowactivate", "--sync", main});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"m"});
+    const std::string render = desk.WaitForWindow("^Export Animation$", 30000);
+    ASSERT_FALSE(render.empty());
+    const Rect d = desk.PlacedGeometry(render);
+    // Places in the template's 196 x 203 units.
+    auto at = [&](double x, double y) { desk.Click(d.x + static_cast<int>(d.w * x / 196.0), d.y + static_cast<int>(d.h * y / 203.0)); };
+    at(80, 21);  // File Name
+    desk.Xdo({"type", "--delay", "15", home + "/shot.jpg"});
+    desk.SettledShot("render-dialog", d);
+    at(70, 191);  // Render
+    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/shot0.jpg"); }, 60000)) << "Render wrote no image";
+    EXPECT_EQ(movietest::ProbeVideo(home + "/shot0.jpg", "codec_name"), "mjpeg");
+    at(140, 191);  // Exit
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Export Animation$").empty(); }, 30000));
+    desk.Xdo({"windowactivate", "--sync", main});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    // The exports changed nothing of the project: it ends without asking to save it.
+    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"save-mov-dialog", "render-dialog"});
 }
 
 // ---- A form effect chosen from the Effect menu, its strength dragged, played and exported -------
