@@ -161,3 +161,12 @@ void SetFolderOverride(const std::string& folder)
     std::lock_guard lock(FolderMutex());
     OverrideSlot() = folder;
 }
+
+std::filesystem::path CreatePrivateTempFolder()
+{
+    const char* root = std::getenv("TMPDIR");
+    std::string pattern = (root && *root ? std::string(root) : std::string("/tmp")) + "/vexaloom-XXXXXX";
+    // mkdtemp makes the folder with mode 0700 and a name nobody could have reserved.
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}

@@ -11,6 +11,7 @@
 //   the user's (never a shared folder another local user could plant files in).
 // Paths are returned without a trailing slash, except GetDataFolder, which ends in "/".
 
+#include <filesystem>
 #include <string>
 
 // Full path of the running executable.
@@ -40,3 +41,8 @@ std::string ChooseUserFolder(const UserFolderPlaces& places, bool* kept = nullpt
 // Tests point both the module folder and the user folder at one temporary folder.
 // An empty string removes the override.
 void SetFolderOverride(const std::string& folder);
+
+// A new folder of the user's own (mode 0700) under $TMPDIR (else /tmp), for files a job keeps
+// for a moment and nobody else may read or plant; empty when none can be made. The caller
+// removes it.
+std::filesystem::path CreatePrivateTempFolder();
