@@ -205,8 +205,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_INSERT_MOVIE, OnInsertMovie)                                               \
     ON_COMMAND(ID_LOAD_IMAGE_FILE, OnLoadImageFile)                                          \
     ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)                                      \
-    ON_COMMAND(ID_EXPORT_SWF, OnWaitingCommand)                                              \
-    ON_UPDATE_COMMAND_UI(ID_EXPORT_SWF, OnUpdateWaitingCommand)                              \
+    ON_COMMAND(ID_EXPORT_SWF, OnExportSwf)                                                   \
     ON_COMMAND(ID_EXPORT_QUICKTIME, OnWaitingCommand)                                        \
     ON_UPDATE_COMMAND_UI(ID_EXPORT_QUICKTIME, OnUpdateWaitingCommand)                        \
     ON_COMMAND(ID_EXPORT_FLC, OnWaitingCommand)                                              \

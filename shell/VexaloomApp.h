@@ -220,6 +220,7 @@ public:
     afx_msg void OnAllFramesOpaque();
     afx_msg void OnSameDisposalMethod();
     afx_msg void OnExportGif();
+    afx_msg void OnExportSwf();
     afx_msg void OnExportCurrentFrame();
     // File > Import: a GIF animation, a movie or a picture as a new project or into the open one.
     afx_msg void OnImportGifAnimation();
