@@ -1050,7 +1050,18 @@ TEST_F(AppCommandsTest, SwfExportWritesTheMovieAndItsPageAndOpensThePage)
     // As the dialog comes (JPEG frames at the average rate), with the sound: 1 s of sound at 4
     // frames a second keeps the four pictures.
     const std::string movie = folder.File("clip.swf");
+    // The MP3 made on the way lives in a private folder under TMPDIR only while it is read.
+    const std::string tmp = folder.File("tmp");
+    std::filesystem::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     SendCommandWithFile(frame, ID_EXPORT_SWF, movie);
+    if (oldTmp)
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
     EXPECT_TRUE(Boxes().empty());
     const std::vector<BYTE> bytes = ReadAll(movie);
     ASSERT_GT(bytes.size(), 20u);
