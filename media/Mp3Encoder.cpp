@@ -16,7 +16,7 @@ int CMp3Encoder::Open(DWORD preferredChunk)
     if (m_stream) Finish();
     BE_CONFIG config;
     config.LHV1.dwSampleRate = m_format.nSamplesPerSec;
-    config.LHV1.dwReSampleRate = 0;
+    config.LHV1.dwReSampleRate = m_outputRate;
     m_mode = m_format.nChannels == 1 ? BE_MP3_MODE_MONO : BE_MP3_MODE_STEREO;
     config.LHV1.nMode = m_mode;
     config.LHV1.dwBitrate = static_cast<DWORD>(m_bitrate);

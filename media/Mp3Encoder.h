@@ -24,6 +24,9 @@ public:
     void SetPath(const std::string& path) { m_path = path; }
     const std::string& GetPath() const { return m_path; }
     void SetFormat(const WAVEFORMATEX& format) { m_format = format; }
+    // The MP3's sample rate; 0 lets the library choose, which at low bit rates is lower than
+    // the input's.
+    void SetOutputRate(DWORD rate) { m_outputRate = rate; }
     // The encoder is part of the program: always there.
     int LoadLibrary() { return 1; }
     // Starts a stream and creates the output file; preferredChunk (bytes, 0 for the library's
@@ -46,6 +49,7 @@ private:
 
     std::string m_path;
     WAVEFORMATEX m_format;
+    DWORD m_outputRate = 0;
     HBE_STREAM m_stream = 0;
     DWORD m_chunkSize = 0;
     DWORD m_outputSize = 0;

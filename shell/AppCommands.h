@@ -208,8 +208,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_INSERT_MOVIE, OnInsertMovie)                                               \
     ON_COMMAND(ID_LOAD_IMAGE_FILE, OnLoadImageFile)                                          \
     ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)                                      \
-    ON_COMMAND(ID_EXPORT_SWF, OnWaitingCommand)                                              \
-    ON_UPDATE_COMMAND_UI(ID_EXPORT_SWF, OnUpdateWaitingCommand)                              \
+    ON_COMMAND(ID_EXPORT_SWF, OnExportSwf)                                                   \
     ON_COMMAND(ID_FILE_PRINT_PREVIEW_APP, OnFilePrintPreview)                                \
     ON_UPDATE_COMMAND_UI(ID_CAPTURE_DESKTOP, OnUpdateCapture)                                \
     ON_COMMAND(ID_CAPTURE_DESKTOP, OnCaptureDesktop)                                         \

@@ -18,6 +18,8 @@
 #include "gif/MovieSaveFileDlg.h"
 #include "gif/RenderProgressDlg.h"
 #include "gif/ProjectGif.h"
+#include "gif/RenderProgressDlg.h"
+#include "gif/SwfExport.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -25,8 +27,11 @@
 #include "panels/FrameSaveFileDlg.h"
 #include "panels/GlobalInfoDlg.h"
 #include "panels/VideoRenderDlg.h"
+
+#include "panels/SwfSaveFileDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "shell/SceneWnd.h"
 #include "shell/VexaloomApp.h"
 
@@ -167,6 +172,56 @@ void CVexaloomApp::OnExportVideoOrFrames()
     CVideoRenderDlg dialog(m_pMainWnd);
     dialog.SetQuality(GetScene().GetRenderQuality());
     dialog.DoModal();
+
+// ---- Flash (SWF) animation -------------------------------------------------------------------------
+
+void CVexaloomApp::OnExportSwf()
+{
+    CScene& scene = GetScene();
+    CFrameList* list = scene.GetFrameList();
+    if (!list) return;
+    CSwfSaveFileDlg dialog(FALSE, "*.swf", nullptr, 0x26, "Files(*.swf)|*.swf||", m_pMainWnd);
+    dialog.m_ofn.lpstrTitle = "Save as flash(swf)  animation";
+    dialog.m_ofn.lpstrInitialDir = LoadRememberedFolder("SWFFilePath");
+    dialog.SetFrameRate(std::clamp(list->GetAverageRate(), 1, 100));
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    if (!CheckFileOpen(path, kCheckCreateWrite)) return;
+
+    SwfExportContext job;
+    job.path = path;
+    job.quality = std::clamp(dialog.m_quality, 1, 100);
+    job.rate = std::clamp(dialog.GetFrameRate(), 1, 100);
+    job.soundPath = scene.GetAudioFile();
+    job.bitrate = dialog.GetBitrate();
+    SetStatusText("Export SWF");
+    if (dialog.m_jpeg) {
+        CRenderProgressDlg progress(m_pMainWnd);
+        progress.m_context = &job;
+        progress.m_proc = ExportSwfJpeg;
+        progress.DoModal();
+    } else {
+        job.result = ExportSwfLossless(path, job.rate, job.soundPath, job.bitrate);
+    }
+    if (m_pCanvas && m_pCanvas->GetSafeHwnd()) m_pCanvas->Redraw();
+    if (job.result == SwfExportContext::kCancelled) {
+        SetStatusText("Export SWF cancelled");
+        return;
+    }
+    if (job.result != SwfExportContext::kDone) {
+        ShowError("Write Error in %s", path);
+        SetStatusText("Export SWF failed");
+        return;
+    }
+    int width = 0, height = 0;
+    scene.GetOutputSize(width, height);
+    const std::string page = WriteSwfHtml(path, width, height);
+    if (page.empty())
+        ShowError("Write Error in %s", SwfHtmlPath(path));
+    else
+        OpenWithDesktop(page);
+    StoreRememberedFolder("SWFFilePath", path);
+    SetStatusText("Export SWF finished");
 }
 
 // ---- current frame image -------------------------------------------------------------------------

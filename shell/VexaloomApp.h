@@ -223,6 +223,7 @@ public:
     afx_msg void OnExportQuickTime();
     afx_msg void OnExportFlc();
     afx_msg void OnExportVideoOrFrames();
+    afx_msg void OnExportSwf();
     afx_msg void OnExportCurrentFrame();
     // File > Import: a GIF animation, a movie or a picture as a new project or into the open one.
     afx_msg void OnImportGifAnimation();

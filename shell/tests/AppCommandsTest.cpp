@@ -10,6 +10,9 @@
 #include "panels/ExePackageDlg.h"
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GifSaveFileDlg.h"
+#include "gif/SwfExport.h"
+#include "media/RecordSettings.h"
+#include "platform/ComboBox.h"
 #include "panels/GlobalInfoDlg.h"
 #include "gif/tests/GifTestUtil.h"
 #include "model/Comandmanger.h"
@@ -77,6 +80,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -266,10 +271,10 @@ TEST_F(AppCommandsTest, EveryCommandReachesItsHandlerAndItsUpdateRuleHolds)
                     ID_RESTORE_SELECTION_AREA, ID_SAVE_SELECTION_AREA, ID_CONVERT_TO_FIGURE_TEXT})
         EXPECT_FALSE(Enabled(id)) << id;
     // The commands whose work comes later.
-    for (UINT id : {ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_SYSTEM_SETUP, ID_BUTTON_WIZARD, ID_EXPORT_SWF})
+    for (UINT id : {ID_PROJECT_SETUP, ID_LOAD_SAMPLE, ID_SYSTEM_SETUP, ID_BUTTON_WIZARD})
         EXPECT_FALSE(Enabled(id)) << id;
     // Always enabled.
-    for (UINT id : {ID_FILE_PRINT_PREVIEW_APP, ID_HELP_FILE, ID_EXPORT_GIF, ID_EXPORT_QUICKTIME, ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_EXPORT_CURRENT_FRAME, ID_BATCH_OPTIMIZE_GIF, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
+    for (UINT id : {ID_FILE_PRINT_PREVIEW_APP, ID_HELP_FILE, ID_EXPORT_GIF, ID_EXPORT_SWF, ID_EXPORT_QUICKTIME, ID_EXPORT_FLC, ID_EXPORT_VIDEO_OR_FRAMES, ID_EXPORT_CURRENT_FRAME, ID_BATCH_OPTIMIZE_GIF, ID_EDIT_GLOBAL_INFO, ID_LOAD_SELECTION_AREA, ID_ALIGN_OBJECT_TIMES,
                     ID_SELECT_ALL_FRAMES, ID_REVERSE_FRAMES, ID_ALL_FRAMES_TRANSPARENT, ID_ALL_FRAMES_OPAQUE,
                     ID_SAME_DISPOSAL_METHOD, ID_CANVAS_ACTUAL_SIZE, ID_CANVAS_FULL_WINDOW, ID_NEW_BLANK_FRAME,
                     ID_NEW_EMPTY_PAINTER})
@@ -1035,6 +1040,199 @@ TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
     EXPECT_EQ(ReadAll(notAFolder), std::vector<BYTE>{'x'});
     std::vector<BYTE> rec;
     EXPECT_FALSE(LoadDataFile("gifFilePath", rec));
+}
+
+// ---- Flash (SWF) export ------------------------------------------------------------------------
+
+namespace {
+
+// A mono 16-bit sine WAVE of the given length at 22050 Hz.
+void WriteSineWave(const std::string& path, double seconds)
+{
+    const int rate = 22050, n = static_cast<int>(rate * seconds);
+    std::vector<BYTE> f = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                           0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    const std::uint32_t bytes = static_cast<std::uint32_t>(n * 2);
+    for (int k = 0; k < 4; ++k) f.push_back(static_cast<BYTE>(bytes >> (8 * k)));
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * M_PI * 440.0 * i / rate)));
+        f.push_back(static_cast<BYTE>(v & 0xFF));
+        f.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
+    }
+    const std::uint32_t riff = static_cast<std::uint32_t>(f.size() - 8);
+    for (int k = 0; k < 4; ++k) f[4 + static_cast<std::size_t>(k)] = static_cast<BYTE>(riff >> (8 * k));
+    WriteBytes(path, f);
+}
+
+std::string ProbeEntry(const std::string& path, const std::string& stream, const std::string& entry)
+{
+    std::string out = Shell("ffprobe -v error -count_packets -select_streams " + stream + ":0 -show_entries stream=" +
+                            entry + " -of default=nw=1:nk=1 '" + path + "' 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AppCommandsTest, SwfExportWritesTheMovieAndItsPageAndOpensThePage)
+{
+    Start();
+    Scene().SetCanvasSize(64, 48);
+    Scene().GetProjectSet().outputWidth = 64;
+    Scene().GetProjectSet().outputHeight = 48;
+    Frames().SetFrameCount(4, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        AddBlock(12.0f + 12 * i, 24, 8, i, i + 1, false);
+        CFrameInfo info = Frames().GetAt(i)->GetInfo();
+        info.delay = 10 * (i + 1);
+        Frames().GetAt(i)->SetInfo(info);
+    }
+    const std::string wave = folder.File("sound.wav");
+    WriteSineWave(wave, 1.0);
+    Scene().SetAudioFile(wave);
+    std::vector<std::string> opened;
+    ShellOpenHandler before = SetShellOpenHandler([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto exportSwf = [&](const std::string& path, int jpeg) {
+        AnswerFile(path, [jpeg](CWnd* page) {
+            page->CheckDlgButton(950, jpeg);
+            if (auto* rate = dynamic_cast<CEditCtrl*>(page->GetDlgItem(719))) rate->SetValue(8);
+            page->UpdateData(TRUE);
+        });
+        Command(ID_EXPORT_SWF);
+    };
+    const bool judge = HaveTool("ffprobe");
+
+    // The dialog: rate preset to the frames' average (4 frames in 100 hundredths), 14 bit rates
+    // with the recording settings' one chosen.
+    ModalAnswer look;
+    look.result = IDCANCEL;
+    look.act = [](CWnd* page) {
+        auto* rate = dynamic_cast<CEditCtrl*>(page->GetDlgItem(719));
+        auto* quality = dynamic_cast<CEditCtrl*>(page->GetDlgItem(1229));
+        auto* rates = dynamic_cast<CComboBox*>(page->GetDlgItem(561));
+        ASSERT_TRUE(rate && quality && rates);
+        EXPECT_EQ(rate->GetValue(), 4.0);
+        EXPECT_EQ(quality->GetValue(), 75.0);
+        double low = 0, high = 0;
+        rate->GetRange(&low, &high);
+        EXPECT_EQ(low, 1.0);
+        EXPECT_EQ(high, 100.0);
+        ASSERT_EQ(rates->GetCount(), 14);
+        EXPECT_EQ(rates->GetLBText(0), "8 kbps");
+        EXPECT_EQ(rates->GetLBText(13), "160 kbps");
+        EXPECT_EQ(rates->GetCurSel(), GetRecordSettings().GetMp3BitrateIndex());
+        EXPECT_EQ(page->IsDlgButtonChecked(950), 1u);
+    };
+    CModalScript::Push(ModalKind::FileDialog, look);
+    Command(ID_EXPORT_SWF);
+    ASSERT_EQ(CModalScript::Records(ModalKind::FileDialog).size(), 1u);
+    CModalScript::Reset();
+
+    // As the dialog comes (JPEG frames at the average rate), with the sound: 1 s of sound at 4
+    // frames a second keeps the four pictures.
+    const std::string movie = folder.File("clip.swf");
+    // The MP3 made on the way lives in a private folder under TMPDIR only while it is read.
+    const std::string tmp = folder.File("tmp");
+    std::filesystem::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    SendCommandWithFile(frame, ID_EXPORT_SWF, movie);
+    if (oldTmp)
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_TRUE(Boxes().empty());
+    const std::vector<BYTE> bytes = ReadAll(movie);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "FWS");
+    EXPECT_EQ(GetStatusText(), "Export SWF finished");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("file://", 0), 0u) << opened[0];
+    EXPECT_NE(opened[0].find("/clip.htm"), std::string::npos) << opened[0];
+    EXPECT_TRUE(std::filesystem::exists(folder.File("clip.htm")));
+    EXPECT_EQ(LoadRememberedFolder("SWFFilePath"), folder.Path() + "/");
+    if (judge) {
+        EXPECT_EQ(ProbeEntry(movie, "v", "codec_name"), "mjpeg");
+        EXPECT_EQ(ProbeEntry(movie, "v", "width"), "64");
+        EXPECT_EQ(ProbeEntry(movie, "v", "nb_read_packets"), "4");
+        EXPECT_EQ(ProbeEntry(movie, "v", "r_frame_rate"), "4/1");
+        EXPECT_EQ(ProbeEntry(movie, "a", "codec_name"), "mp3");
+        EXPECT_EQ(ProbeEntry(movie, "a", "sample_rate"), "11025");
+    }
+
+    // Lossless frames: the reduced images, one per frame.
+    Scene().SetAudioFile("");
+    const std::string lossless = folder.File("pal.swf");
+    exportSwf(lossless, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(opened.size(), 2u);
+    if (judge) {
+        EXPECT_EQ(ProbeEntry(lossless, "v", "r_frame_rate"), "8/1");
+        EXPECT_EQ(ProbeEntry(lossless, "v", "pix_fmt"), "pal8");
+        EXPECT_EQ(ProbeEntry(lossless, "v", "nb_read_packets"), "4");
+    }
+
+    // Stopped, failed or cancelled: the old file stays byte for byte, no page, nothing opened,
+    // no temporary file left.
+    CFrameList* list = &Frames();
+    const struct {
+        const char* name;
+        int jpeg;
+        std::function<void()> arm;
+        const char* status;
+        const char* box;
+    } cases[] = {
+        {"stopped after 2 frames", 1,
+         [] { SetSwfFrameHookForTest([](int frame, std::int32_t* cancel) { if (frame == 1) *cancel = 1; }); },
+         "Export SWF cancelled", nullptr},
+        {"write failure", 1, [] { CAtomicFile::SetWriteLimitForTest(64); }, "Export SWF failed", "Write Error in "},
+        {"cancelled reduction", 0,
+         [list] {
+             for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
+             CGifOptimizeDlg::SetTestHook([list](CGifOptimizeDlg* dialog, int event, int) {
+                 if (event != CGifOptimizeDlg::kInit) return;
+                 list->CancelRender();
+                 dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+             });
+         },
+         "Export SWF cancelled", nullptr},
+    };
+    const std::string keep = folder.File("keep.swf");
+    auto Listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path())) names.push_back(e.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    WriteBytes(keep, {'o', 'l', 'd'});
+    const std::vector<std::string> listed = Listing();
+    for (const auto& c : cases) {
+        WriteBytes(keep, {'o', 'l', 'd'});
+        CModalScript::Reset();
+        if (c.box) CModalScript::Push(ModalKind::MessageBox, IDOK);
+        c.arm();
+        exportSwf(keep, c.jpeg);
+        SetSwfFrameHookForTest(nullptr);
+        CAtomicFile::SetWriteLimitForTest(std::nullopt);
+        CGifOptimizeDlg::SetTestHook(nullptr);
+        EXPECT_EQ(ReadAll(keep), (std::vector<BYTE>{'o', 'l', 'd'})) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("keep.htm"))) << c.name;
+        EXPECT_EQ(opened.size(), 2u) << c.name;
+        EXPECT_EQ(GetStatusText(), c.status) << c.name;
+        if (c.box) {
+            ASSERT_EQ(Boxes().size(), 1u) << c.name;
+            EXPECT_EQ(Boxes()[0], std::string(c.box) + keep) << c.name;
+        } else {
+            EXPECT_TRUE(Boxes().empty()) << c.name;
+        }
+        EXPECT_EQ(Listing(), listed) << c.name;
+    }
+    SetShellOpenHandler(before);
 }
 
 TEST_F(AppCommandsTest, CurrentFrameImageByExtension)

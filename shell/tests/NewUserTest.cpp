@@ -372,10 +372,12 @@ public:
         }, 10000);
     }
 
-    // Types into the file dialog that `open` brings up, titled `title`, and accepts it.
+    // Types into the file dialog that `open` brings up, titled `title`, and accepts it. A title
+    // starting with "^" is a pattern (for titles with characters xdotool takes as regex ones).
     bool ChooseFile(const std::string& title, const std::string& path)
     {
-        const std::string dialog = WaitForWindow("^" + title + "$", 30000);
+        const std::string pattern = !title.empty() && title.front() == '^' ? title : "^" + title + "$";
+        const std::string dialog = WaitForWindow(pattern, 30000);
         if (dialog.empty()) return false;
         const Rect r = Geometry(dialog);
         const std::set<std::string> shown = VisibleWindowsOf(dialog);
@@ -384,7 +386,7 @@ public:
         // The dialog goes before its completion list does, and the list holds the keyboard until
         // it has gone too: keys typed in between would be lost to it.
         auto closed = [&] {
-            if (!Eventually([&] { return Windows("^" + title + "$").empty(); }, 20000)) return false;
+            if (!Eventually([&] { return Windows(pattern).empty(); }, 20000)) return false;
             Eventually([&] {
                 std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
                 for (std::string id; lines >> id;)
@@ -1970,6 +1972,66 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     // The exports changed nothing of the project: it ends without asking to save it.
     EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
     desk.Keep({"save-mov-dialog", "render-dialog"});
+}
+
+// ---- Flash (SWF) export: the save dialog's extras, the movie, its page, the browser --------------
+
+// File > Export Animation > Flash(swf): the save dialog shows its extras below the file list, a
+// typed name gives the movie and its page, and the page goes to the desktop's browser (here an
+// xdg-open of the test's own that notes what it was given).
+TEST(NewUserRun, AFlashExportWritesTheMovieAndItsPageAndOpensThePage)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(600); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home"), bin = folder.File("bin"), opened = folder.File("opened.txt");
+    fs::create_directories(home);
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+    }
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const pid_t program = desk.Launch("program", {"HOME=" + home, "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.OuterGeometry(main);
+
+    // The window manager gives the keyboard to the window it activates.
+    desk.Xdo({"windowactivate", "--sync", main});
+    Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"})) << "no menu came after " << desk.menuKeyMissed;
+    desk.MoreKeys({"f"});
+    // The title holds parentheses, which xdotool's search would take as a group.
+    const std::string title = "^Save as flash";
+    const std::string dialog = desk.WaitForWindow(title, 30000);
+    if (dialog.empty()) {
+        desk.Shot("no-swf-dialog");
+        desk.Keep({"no-swf-dialog"});
+        FAIL() << "no save dialog";
+    }
+    desk.SettledShot("save-swf-dialog", desk.Geometry(dialog));
+    ASSERT_TRUE(desk.ChooseFile(title, "clip"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/clip.swf") && fs::exists(home + "/clip.htm"); }, 60000))
+        << "no movie and page";
+    EXPECT_TRUE(Eventually([&] { return ReadText(opened).find("/clip.htm") != std::string::npos; }, 30000))
+        << "the page was not handed to the browser: " << ReadText(opened);
+    if (!FindProgram("ffprobe").empty()) {
+        const std::string probed = folder.File("probe.txt");
+        const pid_t probe = Spawn({FindProgram("ffprobe"), "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "stream=codec_name", "-of", "default=nw=1:nk=1", home + "/clip.swf"},
+                                  {}, probed, folder.File("probe-errors.txt"));
+        EXPECT_EQ(WaitFor(probe, 30000), 0);
+        EXPECT_EQ(ReadText(probed).substr(0, 5), "mjpeg");
+    }
+    desk.SettledShot("after-swf", window);
+    desk.Xdo({"windowactivate", "--sync", main});
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"save-swf-dialog", "after-swf"});
 }
 
 // ---- A form effect chosen from the Effect menu, its strength dragged, played and exported -------
