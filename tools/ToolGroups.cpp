@@ -6,6 +6,7 @@
 #include "tools/FigureTextTool.h"
 #include "tools/FreeHandLineTool.h"
 #include "tools/FreeHandShapeTool.h"
+#include "tools/ImageTool.h"
 #include "tools/PanTool.h"
 #include "tools/RetouchTools.h"
 #include "tools/RectTool.h"
@@ -78,7 +79,7 @@ CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
 
 CImageToolGroup::CImageToolGroup() : CToolGroup(345, "IMAGE")
 {
-    AddSubTool(Sub(345, "IMAGE", "Create Image object", "Create Image object"));
+    AddSubTool(std::make_unique<CImageTool>());
     AddSubTool(Sub(412, "VIDEO", "Create Movie Object", "Create Movie Object"));
     SetupToolButton(GetName());
 }
