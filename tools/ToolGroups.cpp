@@ -12,6 +12,7 @@
 #include "tools/RectTool.h"
 #include "tools/SelectAreaTool.h"
 #include "tools/SimCtrlTool.h"
+#include "tools/SpecialGraphicTool.h"
 #include "tools/StarTool.h"
 #include "tools/TextTool.h"
 #include "tools/ZoomInTool.h"
@@ -31,7 +32,7 @@ CRectToolGroup::CRectToolGroup() : CToolGroup(373, "RECT")
     AddSubTool(std::make_unique<CRectTool>());
     AddSubTool(std::make_unique<CEllipseTool>());
     AddSubTool(std::make_unique<CStarTool>());
-    AddSubTool(Sub(334, "SPECIAL_GRAPH", "Special Graphics", "Create Special Graphics Object"));
+    AddSubTool(std::make_unique<CSpecialGraphicTool>());
     SetupToolButton(GetName());
 }
 
