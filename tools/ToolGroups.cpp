@@ -6,6 +6,7 @@
 #include "tools/FigureTextTool.h"
 #include "tools/FreeHandLineTool.h"
 #include "tools/FreeHandShapeTool.h"
+#include "tools/IconExtractTool.h"
 #include "tools/ImageTool.h"
 #include "tools/PanTool.h"
 #include "tools/RetouchTools.h"
@@ -74,7 +75,7 @@ CMaskToolGroup::CMaskToolGroup() : CToolGroup(408, "MASK")
 CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
 {
     AddSubTool(std::make_unique<CSimCtrlTool>());
-    AddSubTool(Sub(325, "IE", "Icon Extract Tool", "Extract Icon from EXE or DLL file, Draw icon on the Canvas"));
+    AddSubTool(std::make_unique<CIconExtractTool>());
     SetupToolButton(GetName());
 }
 
