@@ -188,6 +188,7 @@ static bool DecodeDibAt(const BYTE* file, std::size_t fileSize, std::size_t dibP
 
     std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
     if (stride * static_cast<std::uint64_t>(h) > avail) return false;
+    const bool iconAlpha = heightScale > 1 && bpp == 32 && compression == 0;
     for (int y = 0; y < h; ++y) {
         const BYTE* s = pix + stride * y;
         DWORD* dst = rowOut(y);
@@ -206,7 +207,9 @@ static bool DecodeDibAt(const BYTE* file, std::size_t fileSize, std::size_t dibP
             default: {
                 const BYTE* q = s + 4 * x;
                 DWORD v = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<DWORD>(q[3]) << 24);
-                c = 0xFF000000u | (static_cast<DWORD>(mr.Get(v)) << 16) | (static_cast<DWORD>(mg.Get(v)) << 8) | mb.Get(v);
+                // Icon images keep their fourth byte: it is their alpha.
+                const DWORD alpha = iconAlpha ? static_cast<DWORD>(q[3]) << 24 : 0xFF000000u;
+                c = alpha | (static_cast<DWORD>(mr.Get(v)) << 16) | (static_cast<DWORD>(mg.Get(v)) << 8) | mb.Get(v);
             }
             }
             dst[x] = c;

@@ -4,6 +4,7 @@
 #include "model/Curver.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
+#include "model/ShapeFile.h"
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/WinUser.h"
@@ -152,9 +153,11 @@ int CCurveToolDlg::ParseShapeIndex(const std::string& text)
 void CCurveToolDlg::OnSaveShape()
 {
     CWnd* edit = GetDlgItem(static_cast<int>(kShapeIndexId));
-    if (!edit || ParseShapeIndex(edit->GetWindowText()) < 0) return;
-    // The shape files are written by the special-graphic library, which is not part of the
-    // program yet; until then the hidden button saves nothing.
+    if (!edit) return;
+    // The typed text becomes part of a file name: only "SpecialGraphic" + 0 to 17 is written.
+    const std::string name = kShapeFileBase + edit->GetWindowText();
+    if (ShapeIndexFromName(name) < 0) return;
+    if (CCurver* curve = SelectedCurve()) LoadShapeFile(*curve, name, FALSE);
 }
 
 void CCurveToolDlg::SetClosed(int closed)

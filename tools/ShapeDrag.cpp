@@ -8,6 +8,7 @@
 #include "model/AddObjectComand.h"
 #include "model/Curver.h"
 #include "model/Ellipse.h"
+#include "model/ImageObj.h"
 #include "model/MovieObject.h"
 #include "model/Star.h"
 #include "paint/EllipseOverlay.h"
@@ -122,9 +123,9 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
         auto* outlined = dynamic_cast<CCurver*>(object.get());
         if (!outlined) return nullptr;
         outlined->SetOutline(path);
-        // The movie opens its file in its after-load below. (The Image branch's file comes with
-        // the Image tool.)
+        // Both open their file in the after-load below.
         if (auto* movie = dynamic_cast<CMovieObject*>(object.get())) movie->SetFileName(file);
+        if (auto* image = dynamic_cast<CImageObj*>(object.get())) image->SetFileName(file);
     }
     SetStatusProgressRange(2, "Create objects!");
     SetStatusProgressPos(1);

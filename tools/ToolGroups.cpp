@@ -7,12 +7,15 @@
 #include "tools/FreeHandLineTool.h"
 #include "tools/ExtractObjectTool.h"
 #include "tools/FreeHandShapeTool.h"
+#include "tools/IconExtractTool.h"
+#include "tools/ImageTool.h"
 #include "tools/MaskTool.h"
 #include "tools/PanTool.h"
 #include "tools/RetouchTools.h"
 #include "tools/RectTool.h"
 #include "tools/SelectAreaTool.h"
 #include "tools/SimCtrlTool.h"
+#include "tools/SpecialGraphicTool.h"
 #include "tools/StarTool.h"
 #include "tools/TextTool.h"
 #include "tools/ZoomInTool.h"
@@ -32,7 +35,7 @@ CRectToolGroup::CRectToolGroup() : CToolGroup(373, "RECT")
     AddSubTool(std::make_unique<CRectTool>());
     AddSubTool(std::make_unique<CEllipseTool>());
     AddSubTool(std::make_unique<CStarTool>());
-    AddSubTool(Sub(334, "SPECIAL_GRAPH", "Special Graphics", "Create Special Graphics Object"));
+    AddSubTool(std::make_unique<CSpecialGraphicTool>());
     SetupToolButton(GetName());
 }
 
@@ -70,13 +73,13 @@ CMaskToolGroup::CMaskToolGroup() : CToolGroup(408, "MASK")
 CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
 {
     AddSubTool(std::make_unique<CSimCtrlTool>());
-    AddSubTool(Sub(325, "IE", "Icon Extract Tool", "Extract Icon from EXE or DLL file, Draw icon on the Canvas"));
+    AddSubTool(std::make_unique<CIconExtractTool>());
     SetupToolButton(GetName());
 }
 
 CImageToolGroup::CImageToolGroup() : CToolGroup(345, "IMAGE")
 {
-    AddSubTool(Sub(345, "IMAGE", "Create Image object", "Create Image object"));
+    AddSubTool(std::make_unique<CImageTool>());
     AddSubTool(Sub(412, "VIDEO", "Create Movie Object", "Create Movie Object"));
     SetupToolButton(GetName());
 }
