@@ -198,21 +198,7 @@ bool BuildButtonProject(const CButtonStyle& style)
     textStyle.font.face = style.font;
     textStyle.letterSpacing = 0.0f;
     textStyle.font.width = textStyle.font.height = 2 * h / 3;
-    {
-        CTextObject probe;
-        probe.BuildModel(textStyle);
-        if (CTextModel* model = probe.GetModel()) {
-            const RECT b = model->GetBounds();
-            TextFit fit;
-            fit.maxLineLength = model->GetMaxLineLength();
-            fit.lineCount = model->GetLineCount();
-            fit.modelWidth = b.right - b.left;
-            fit.modelHeight = b.bottom - b.top;
-            fit.rectWidth = layout.box.right - layout.box.left;
-            fit.rectHeight = layout.box.bottom - layout.box.top;
-            FitTextFont(textStyle, fit);
-        }
-    }
+    FitTextFontToRect(textStyle, layout.box.right - layout.box.left, layout.box.bottom - layout.box.top);
     auto text = std::make_unique<CTextObject>();
     text->BuildModel(textStyle);
     text->SetFrameRange(f, f + 2);
