@@ -30,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "panels/AddFramesDlg.h"
 #include "panels/GrabFramesDlg.h"
+#include "shell/ButtonWizardDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
 #include "geometry/RenderFlags.h"
@@ -274,6 +275,13 @@ void CVexaloomApp::OnNewFromClipboard()
     PasteFromClipboard(m_pCanvas);
     // The paste is where the new project starts, not a step that Undo could take away.
     GetComandManager().Clear();
+}
+
+void CVexaloomApp::OnButtonWizard()
+{
+    StopPlayback();
+    CButtonWizardDlg dialog(m_pMainWnd);
+    if (dialog.DoModal() == IDOK) OnEditMode();
 }
 
 void CVexaloomApp::OnUpdateNewFromClipboard(CCmdUI* ui)

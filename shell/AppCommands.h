@@ -200,8 +200,7 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_UPDATE_COMMAND_UI(ID_LOAD_SAMPLE, OnUpdateWaitingCommand)                             \
     ON_COMMAND(ID_SYSTEM_SETUP, OnWaitingCommand)                                            \
     ON_UPDATE_COMMAND_UI(ID_SYSTEM_SETUP, OnUpdateWaitingCommand)                            \
-    ON_COMMAND(ID_BUTTON_WIZARD, OnWaitingCommand)                                           \
-    ON_UPDATE_COMMAND_UI(ID_BUTTON_WIZARD, OnUpdateWaitingCommand)                           \
+    ON_COMMAND(ID_BUTTON_WIZARD, OnButtonWizard)                                             \
     ON_COMMAND(ID_BATCH_OPTIMIZE_GIF, OnBatchOptimizeGif)                                    \
     ON_COMMAND(ID_IMPORT_GIF, OnImportGifAnimation)                                          \
     ON_COMMAND(ID_LOAD_MOVIE, OnLoadMovie)                                                   \

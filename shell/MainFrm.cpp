@@ -5,6 +5,7 @@
 #include "panels/AttributePanel.h"
 #include "panels/AudioDlg.h"
 #include "panels/ExePackageDlg.h"
+#include "panels/PredefKeyFramesDlg.h"
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "media/ImageFileWatcher.h"
@@ -20,6 +21,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
+#include "shell/AnimationWizard.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
@@ -126,6 +128,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kImageEffectFirstId, kImageEffectLastId, OnUpdateImageEffect)
     ON_COMMAND(ID_STOP, OnStop)
     ON_COMMAND(kExportPackageCommand, OnExportPackage)
+    ON_COMMAND(ID_ANIMATION_WIZARD, OnAnimationWizard)
+    ON_COMMAND(ID_KEY_FRAME_EFFECT, OnKeyFrameEffect)
     ON_REGISTERED_MESSAGE(kFileWatchNotify, OnFileWatchNotify)
     ON_MESSAGE(WM_INITMENUPOPUP, OnMenuPopup)
     ON_COMMAND_RANGE(ID_RETURN_MAIN_APP, ID_SELECT_CAPTURE_SOURCE, OnRecordCommand)
@@ -137,6 +141,19 @@ END_MESSAGE_MAP()
 void CMainFrame::OnExportPackage()
 {
     ExportAnimationPackage(this);
+}
+
+void CMainFrame::OnAnimationWizard()
+{
+    // The wizard replaces the project: playback stops first.
+    SendMessage(WM_COMMAND, ID_STOP, 0);
+    RunAnimationWizard(this);
+}
+
+void CMainFrame::OnKeyFrameEffect()
+{
+    SendMessage(WM_COMMAND, ID_STOP, 0);
+    RunPredefKeyFramesOnCurrentObject(this);
 }
 
 void CMainFrame::OnRecordDynamicKeys() { SetDynamicRecord(IsDynamicRecord() ? 0 : 1); }

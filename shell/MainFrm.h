@@ -57,6 +57,9 @@ private:
 constexpr UINT ID_SYSTEM_TOOLBAR = 1565;
 constexpr UINT ID_RECORD_DYNAMIC_KEYS = 1201;
 constexpr UINT kExportPackageCommand = 1629;
+// The wizards of the main frame: Animation Wizard (Ctrl+W) and Effect > Key Frame Effect.
+constexpr UINT ID_ANIMATION_WIZARD = 1567;
+constexpr UINT ID_KEY_FRAME_EFFECT = 1713;
 constexpr UINT kPlaybackNotify = 140;
 constexpr UINT_PTR kLayoutRefreshTimer = 1100;
 
@@ -118,6 +121,9 @@ protected:
     afx_msg void OnStop();
     // File > Export Animation > "Animation package(EXE File)".
     afx_msg void OnExportPackage();
+    afx_msg void OnAnimationWizard();
+    // The predefined key frames on the selected object; nothing without one.
+    afx_msg void OnKeyFrameEffect();
     afx_msg LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuPopup(WPARAM wParam, LPARAM lParam);
     afx_msg void OnRecordCommand(UINT id);

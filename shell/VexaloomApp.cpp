@@ -1,5 +1,6 @@
 #include "shell/VexaloomApp.h"
 
+#include "panels/PredefKeyFramesDlg.h"
 #include "panels/BrushEditDlg.h"
 #include "panels/BrushLibraryDlg.h"
 
@@ -17,6 +18,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/PainterFilter.h"
+#include "tools/ObjectsWizardDlg.h"
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
@@ -448,6 +450,10 @@ BOOL CVexaloomApp::InitInstance()
     // 21. The brush library window "Brush Style", hidden until View > Brush Style or a brush
     // preview shows it; the brush editor behind every brush page.
     InstallBrushEditDialog();
+    // The predefined key frames behind the transform page's "Predefined Effects".
+    InstallPredefKeyFramesDialog();
+    // "Not Ask me Next Time" of the objects wizard holds for one run of the program.
+    CObjectsWizardDlg::NotAskThisRun() = 0;
     {
         auto* brushStyle = new CBrushLibraryDlg;
         if (brushStyle->CreateHidden(frame)) m_pBrushStyleWnd = brushStyle;

@@ -150,6 +150,8 @@ protected:
 public:
     // The menu commands (shell/AppCommands.cpp, shell/ExportCommands.cpp).
     afx_msg void OnNewFromClipboard();
+    // File > Button Create Wizard: a new two-frame push button project.
+    afx_msg void OnButtonWizard();
     afx_msg void OnUpdateNewFromClipboard(CCmdUI* ui);
     afx_msg void OnEditUndo();
     afx_msg void OnUpdateEditUndo(CCmdUI* ui);

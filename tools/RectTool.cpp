@@ -5,8 +5,6 @@
 
 #include <memory>
 
-void ShowAfterCreateWizard() {}
-
 CRectTool::CRectTool()
     : CNamedTool(kId, "RECT", "Create Rectangle Object", "Create rectangle object,press shift key to create square")
 {

@@ -25,5 +25,6 @@ private:
     int m_radius = 8;
 };
 
-// The objects wizard after a creation tool's press; it shows nothing until the wizards exist.
+// The objects wizard after a creation tool's press (tools/ObjectsWizardDlg.cpp): what to do
+// with the new object next, unless the user turned it off.
 void ShowAfterCreateWizard();

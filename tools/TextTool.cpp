@@ -46,6 +46,23 @@ void FitTextFont(CTextStyle& style, const TextFit& fit)
     }
 }
 
+void FitTextFontToRect(CTextStyle& style, int rectWidth, int rectHeight)
+{
+    CTextObject probe;
+    probe.BuildModel(style);
+    CTextModel* model = probe.GetModel();
+    if (!model) return;
+    const RECT b = model->GetBounds();
+    TextFit fit;
+    fit.maxLineLength = model->GetMaxLineLength();
+    fit.lineCount = model->GetLineCount();
+    fit.modelWidth = b.right - b.left;
+    fit.modelHeight = b.bottom - b.top;
+    fit.rectWidth = rectWidth;
+    fit.rectHeight = rectHeight;
+    FitTextFont(style, fit);
+}
+
 CTextTool::CTextTool()
     : CNamedTool(kId, "TEXT", "Create Text Object", "Create text object"),
       m_recalcFontSize(GetAppProfile().GetProfileInt("Text Tool", "Recaclulate Font Size", 0))
@@ -98,19 +115,7 @@ void CTextTool::OnLButtonDown(UINT flags, CPoint* point)
     style.pathNodes.SetSize(0);
 
     if (!style.text.empty() && m_recalcFontSize) {
-        CTextObject probe;
-        probe.BuildModel(style);
-        if (CTextModel* model = probe.GetModel()) {
-            const RECT b = model->GetBounds();
-            TextFit fit;
-            fit.maxLineLength = model->GetMaxLineLength();
-            fit.lineCount = model->GetLineCount();
-            fit.modelWidth = b.right - b.left;
-            fit.modelHeight = b.bottom - b.top;
-            fit.rectWidth = r.right - r.left;
-            fit.rectHeight = r.bottom - r.top;
-            FitTextFont(style, fit);
-        }
+        FitTextFontToRect(style, r.right - r.left, r.bottom - r.top);
     }
     if (page) page->SetStyle(style);
 

@@ -25,6 +25,9 @@ struct TextFit {
 // across the lines by the height. A layout whose extent is all spacing divides by 1; a size
 // below 4 becomes 4.
 void FitTextFont(CTextStyle& style, const TextFit& fit);
+// The same for the style's own layout, measured from a text laid out with it (the style stays
+// as it is when nothing can be laid out).
+void FitTextFontToRect(CTextStyle& style, int rectWidth, int rectHeight);
 
 class CTextTool : public CNamedTool {
 public:

@@ -134,6 +134,11 @@ public:
             return "Xvfb, xdotool and ImageMagick's import run the user's session; one of them is missing";
         if (!m_server.Start(display, "1280x1024x24")) return "Xvfb did not start";
         fs::create_directories(Config());
+        // These users turned the objects wizard off in an earlier session, so that drawing a
+        // shape asks nothing; the wizards' session turns it on again.
+        fs::create_directories(UserFolder());
+        std::ofstream(UserFolder() + "/VLM.ini") << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini")
+                                                 << "[After Create Wizard]\nNever Ask=1\n";
         return {};
     }
 
@@ -1001,6 +1006,97 @@ std::vector<QImage> GifFramesByGiflib(const std::string& path)
 }
 
 }  // namespace
+
+// The wizards as a new user meets them: Ctrl+W builds an animation from two pictures and a GIF
+// and F5 plays it; the Button Create Wizard makes a button; a drawn rectangle brings the objects
+// wizard, whose "Add Keyframes Effect" lets the rectangle fade in and out.
+TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(660); !skip.empty()) GTEST_SKIP() << skip;
+    std::ofstream(desk.UserFolder() + "/VLM.ini") << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini");
+    const std::string pictures = folder.File("pictures");
+    fs::create_directories(pictures);
+    for (const char* make : {"convert -size 120x90 xc:'#D04020' '%s/a.png'", "convert -size 120x90 xc:'#20A040' '%s/b.png'",
+                             "convert -delay 10 -size 120x90 xc:'#2040D0' xc:'#D0D020' -loop 0 '%s/c.gif'"}) {
+        char command[512];
+        std::snprintf(command, sizeof command, make, pictures.c_str());
+        if (std::system((std::string(command) + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "ImageMagick makes the pictures";
+    }
+    // The open dialogs start where this user last took pictures and movies from.
+    SetFolderOverride(desk.UserFolder());
+    const std::string folderRecord = pictures + "/";
+    ASSERT_EQ(SaveDataFile("ImageFilePath", folderRecord.c_str(), static_cast<int>(folderRecord.size() + 1)), 1);
+    ASSERT_EQ(SaveDataFile("VideoFilePath", folderRecord.c_str(), static_cast<int>(folderRecord.size() + 1)), 1);
+    SetFolderOverride(folder.Path());
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string main = started.main;
+    const Rect window = started.window, canvas = started.canvas;
+    // A point of a dialog given in its template's units.
+    auto press = [&](const std::string& dialog, int templateW, int templateH, int x, int y) {
+        const Rect box = desk.Geometry(dialog);
+        desk.Click(box.x + x * box.w / templateW, box.y + y * box.h / templateH);
+    };
+
+    // Ctrl+W: the size page, Next; two pictures and the GIF as a movie, Next, Next, Finish.
+    desk.Keys(main, {"ctrl+w"});
+    const std::string sizePage = desk.WaitForWindow("^Animation Wizard - Set  Project Size$", 30000);
+    ASSERT_FALSE(sizePage.empty()) << "Ctrl+W opened no wizard";
+    desk.SettledShot("wizard-size", desk.Geometry(sizePage));
+    desk.Keys(sizePage, {"Return"});
+    const std::string filesPage = desk.WaitForWindow("^Animation Wizard - Select Files$", 30000);
+    ASSERT_FALSE(filesPage.empty()) << "Next Step did not open the files page";
+    press(filesPage, 300, 200, 260, 23);  // Add Image
+    ASSERT_TRUE(desk.ChooseFile("Image File", "\"a.png\" \"b.png\""));
+    press(filesPage, 300, 200, 260, 43);  // Add Movie
+    ASSERT_TRUE(desk.ChooseFile("Movie File", "c.gif"));
+    desk.SettledShot("wizard-files", desk.Geometry(filesPage));
+    desk.Keys(filesPage, {"Return"});
+    const std::string ratePage = desk.WaitForWindow("^Animation Wizard - Select Frame Rate$", 30000);
+    ASSERT_FALSE(ratePage.empty());
+    desk.Keys(ratePage, {"Return"});
+    const std::string donePage = desk.WaitForWindow("^Animation Wizard - Done$", 30000);
+    ASSERT_FALSE(donePage.empty());
+    desk.SettledShot("wizard-done", desk.Geometry(donePage));
+    desk.Keys(donePage, {"Return"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Animation Wizard").empty(); }, 30000));
+    const QImage built = desk.SettledShot("wizard-result", window);
+    desk.Keys(main, {"F5"});
+    const QImage playing = desk.SettledShot("wizard-playing", canvas, 3000, &built);
+    EXPECT_GT(ChangedShare(built, playing, canvas), 0.0) << "F5 did not play the animation";
+    desk.Keys(main, {"F5"});
+
+    // File > Button Create Wizard, Ok; the built animation is offered for saving first: No.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"z"});
+    const std::string buttonWizard = desk.WaitForWindow("^Button Create Wizard$", 30000);
+    ASSERT_FALSE(buttonWizard.empty()) << "File > Button Create Wizard opened no dialog";
+    desk.SettledShot("button-wizard", desk.Geometry(buttonWizard));
+    desk.Keys(buttonWizard, {"Return"});
+    if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000); !save.empty()) desk.Keys(save, {"n"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Button Create Wizard$").empty(); }, 30000));
+    const QImage button = desk.SettledShot("button-result", window);
+
+    // The rectangle tool, a drag, and the objects wizard asks what comes next.
+    started.Tool(desk, 3, 0);
+    desk.Drag({started.At(20, 20), started.At(60, 50), started.At(110, 90)});
+    const std::string objectsWizard = desk.WaitForWindow("^Objects Wizared$", 30000);
+    ASSERT_FALSE(objectsWizard.empty()) << "drawing a rectangle brought no objects wizard";
+    press(objectsWizard, 230, 150, 40, 51);  // Add Keyframes Effect
+    desk.SettledShot("objects-wizard", desk.Geometry(objectsWizard));
+    desk.Keys(objectsWizard, {"Return"});
+    const std::string keyFrames = desk.WaitForWindow("^Effect Setup of the Predefined KeyFrames $", 30000);
+    ASSERT_FALSE(keyFrames.empty()) << "Add Keyframes Effect opened no key-frame dialog";
+    desk.SettledShot("key-frames", desk.Geometry(keyFrames));
+    desk.Keys(keyFrames, {"Return"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Effect Setup").empty(); }, 30000));
+    const QImage faded = desk.SettledShot("fading-rectangle", window);
+    desk.Keep({"wizard-size", "wizard-files", "wizard-done", "wizard-result", "wizard-playing", "button-wizard",
+               "button-result", "objects-wizard", "key-frames", "fading-rectangle"});
+    EXPECT_GT(ChangedShare(button, faded, canvas), 0.0);
+}
 
 // The Simulate Control Maker tried by hand: the tool chosen from the "SC" button's menu, the
 // Button type pressed on its page, a rectangle dragged on the canvas, then "Default button"

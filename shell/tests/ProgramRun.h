@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/Profile.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
 #include "shell/ShellServices.h"
@@ -56,9 +57,25 @@ inline void InstallButtonPictures()
             fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::skip_existing, ec);
 }
 
+// The users of these runs turned the objects wizard off in an earlier run ("Never Ask me Again"),
+// so that a shape drawn with a creation tool asks nothing; a test of the wizard sets the value
+// it needs. A profile that has the value already keeps it.
+inline void TurnOffObjectsWizard()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string profile = GetUserFolder() + "/VLM.ini";
+    const std::string shipped = GetModuleFolder() + "/VLMDefault.ini";
+    fs::create_directories(GetUserFolder(), ec);
+    if (!fs::exists(profile, ec) && fs::exists(shipped, ec)) fs::copy_file(shipped, profile, ec);
+    CProfile settings(profile);
+    if (!settings.HasKey("After Create Wizard", "Never Ask")) settings.WriteProfileInt("After Create Wizard", "Never Ask", 1);
+}
+
 template <class App>
 bool StartProgram(std::unique_ptr<App>& app)
 {
+    TurnOffObjectsWizard();
     InstallButtonPictures();
     app = std::make_unique<App>();
     app->m_bQuietStart = TRUE;

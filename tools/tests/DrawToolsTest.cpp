@@ -3,6 +3,7 @@
 #include "model/Ellipse.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
@@ -217,6 +218,9 @@ TEST_F(ToolTest, TheRectangleToolTakesATypedRadiusOnlyOnceThePageStoredIt)
         Post(WM_MOUSEMOVE, MK_LBUTTON, 110, 110);
         Post(WM_LBUTTONUP, 0, 110, 110);
         CPoint press(10, 10);
+        // The objects wizard that follows the new shape is cancelled.
+        GetAppProfile().WriteProfileInt("After Create Wizard", "Never Ask", 0);
+        CModalScript::Push(ModalKind::Dialog, IDCANCEL);
         tool.OnLButtonDown(0, &press);
         CGraphObj* made = GetScene().GetCurrentObject();
         ASSERT_NE(made, nullptr);

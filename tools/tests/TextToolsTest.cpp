@@ -9,6 +9,7 @@
 #include "model/TextObject.h"
 #include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"
+#include "platform/Profile.h"
 #include "platform/DataFile.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         ToolTest::SetUp();
+        // This user turned the objects wizard off: a new text asks nothing.
+        GetAppProfile().WriteProfileInt("After Create Wizard", "Never Ask", 1);
         GetComandManager().Clear();
         *GetFigureEditMode() = 0;
         CGraphHandles::ArtTextToolEditMode = PathEditMode::ModifyPoints;
