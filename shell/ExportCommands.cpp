@@ -172,6 +172,7 @@ void CVexaloomApp::OnExportVideoOrFrames()
     CVideoRenderDlg dialog(m_pMainWnd);
     dialog.SetQuality(GetScene().GetRenderQuality());
     dialog.DoModal();
+}
 
 // ---- Flash (SWF) animation -------------------------------------------------------------------------
 
