@@ -66,6 +66,12 @@ std::vector<ModalRecord> CModalScript::Records(ModalKind kind)
     return out;
 }
 
+void CModalScript::ForgetRecord(ModalKind kind, UINT flags)
+{
+    std::lock_guard guard(S().lock);
+    std::erase_if(S().records, [&](const ModalRecord& r) { return r.kind == kind && r.flags == flags; });
+}
+
 void CModalScript::Reset()
 {
     std::lock_guard guard(S().lock);

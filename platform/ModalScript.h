@@ -56,6 +56,9 @@ public:
     static std::vector<ModalRecord> Records(ModalKind kind);
     // Forgets the answers and the records.
     static void Reset();
+    // Forgets the records of one kind and flags (a dialog's template id) that a test's own
+    // set-up caused, so that the test counts only what it did itself.
+    static void ForgetRecord(ModalKind kind, UINT flags);
     // True when nobody can answer a real box (no display).
     static bool IsHeadless();
     // Throws CModalUnanswered describing the box when headless; returns otherwise.

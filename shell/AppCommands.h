@@ -194,12 +194,9 @@ bool ReadSelectionAreaBytes(const unsigned char* data, std::size_t size, class C
     ON_COMMAND(ID_RECORD_KEY_FRAMES, OnNothing)                                              \
     ON_COMMAND(ID_RECORD_SCREEN, OnRecordScreen)                                             \
     ON_UPDATE_COMMAND_UI(ID_RECORD_SCREEN, OnUpdateCapture)                                  \
-    ON_COMMAND(ID_PROJECT_SETUP, OnWaitingCommand)                                           \
-    ON_UPDATE_COMMAND_UI(ID_PROJECT_SETUP, OnUpdateWaitingCommand)                           \
-    ON_COMMAND(ID_LOAD_SAMPLE, OnWaitingCommand)                                             \
-    ON_UPDATE_COMMAND_UI(ID_LOAD_SAMPLE, OnUpdateWaitingCommand)                             \
-    ON_COMMAND(ID_SYSTEM_SETUP, OnWaitingCommand)                                            \
-    ON_UPDATE_COMMAND_UI(ID_SYSTEM_SETUP, OnUpdateWaitingCommand)                            \
+    ON_COMMAND(ID_PROJECT_SETUP, OnProjectSetup)                                             \
+    ON_COMMAND(ID_LOAD_SAMPLE, OnLoadSample)                                                 \
+    ON_COMMAND(ID_SYSTEM_SETUP, OnSystemSetup)                                               \
     ON_COMMAND(ID_BUTTON_WIZARD, OnButtonWizard)                                             \
     ON_COMMAND(ID_BATCH_OPTIMIZE_GIF, OnBatchOptimizeGif)                                    \
     ON_COMMAND(ID_IMPORT_GIF, OnImportGifAnimation)                                          \

@@ -9,6 +9,7 @@
 #include "platform/View.h"
 #include "platform/WinApp.h"
 #include "shell/CanvasHostWnd.h"
+#include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 
@@ -47,8 +48,10 @@ BOOL CSkarvelDoc::OnNewDocument()
     if (!CDocument::OnNewDocument()) return FALSE;
     CWnd* main = AfxGetMainWnd();
     if (main && main->GetSafeHwnd() && main->IsWindowVisible()) {
-        // A New chosen by the user; the Project Setup dialog joins here once it exists.
+        // A New chosen by the user: the new project's sizes first. Cancel keeps the settings,
+        // and the project is reset either way.
         EnterEditMode();
+        RunProjectSetupOnScene(main);
         ActivateFirstView();
     }
     GetScene().ResetProject(1);

@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -502,6 +503,8 @@ BOOL CVexaloomApp::InitInstance()
     // 29.
     scene.SetModifiedFlag(FALSE);
     if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(FALSE);
+    // 30. The sample list, or Project Setup for a user who chose not to see it again.
+    if (!std::getenv("VEXALOOM_TEST_NO_START_DIALOG")) RunStartDialog();
     // 31.
     ShowCanvasZoom();
     EnableFileWatch();

@@ -111,8 +111,11 @@ public:
     bool IdleRender(std::uint32_t nowMs);
     // Ends start-up's single-instance lock (tests that start more than one instance).
     CInstanceLock& GetInstanceLock() { return m_instanceLock; }
-    // The test switch: start-up without the Load Sample start and the splash delay.
+    // The test switch: start-up without the splash delay.
     BOOL m_bQuietStart = FALSE;
+    // Start-up ends in the Load Sample dialog (or Project Setup). Program runs under test that
+    // drive something else set $VEXALOOM_TEST_NO_START_DIALOG to skip it.
+    void RunStartDialog();
 
 protected:
     afx_msg void OnPlayStop();
@@ -243,6 +246,10 @@ public:
     afx_msg void OnSoundMixer();
     afx_msg void OnUpdateSoundMixer(CCmdUI* ui);
     afx_msg void OnWaitingCommand() {}
+    // Project Setup, System Setup and Load Sample (shell/SetupCommands.cpp).
+    afx_msg void OnProjectSetup();
+    afx_msg void OnSystemSetup();
+    afx_msg void OnLoadSample();
     afx_msg void OnUpdateWaitingCommand(CCmdUI* ui);
     afx_msg void OnNothing() {}
     // Screen capture (shell/CaptureCommands.cpp): greyed without an X display.

@@ -151,9 +151,24 @@ public:
     {
         // The program's own leak report is left to the unit tests: its exit code is judged here.
         env.insert(env.end(), {"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+        // Start-up ends in the sample list; the sessions about other things go straight on.
+        if (!showStartDialog) env.push_back("VEXALOOM_TEST_NO_START_DIALOG=1");
         const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env(env), m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
         m_programs.push_back(pid);
         return pid;
+    }
+
+    // Whether started programs show the Load Sample dialog at the end of start-up.
+    bool showStartDialog = false;
+
+    // File > New (Ctrl+N) answered as a user who keeps the settings: Escape on "Project Setup".
+    bool NewProject(const std::string& main)
+    {
+        Keys(main, {"ctrl+n"});
+        const std::string setup = WaitForWindow("^Project Setup$", 30000);
+        if (setup.empty()) return false;
+        Keys(setup, {"Escape"});
+        return Eventually([&] { return Windows("^Project Setup$").empty(); }, 30000);
     }
 
     // Runs xdotool; its standard output.
@@ -621,13 +636,13 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
 
     // New, then the recent file from the File menu, then New and Open.
-    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
     desk.SettledShot("file-menu", window);
     desk.MoreKeys({"1"});
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << "the recent file did not open: " << desk.Name(main);
-    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
     desk.Keys(main, {"ctrl+o"});
     ASSERT_TRUE(desk.ChooseFile("Open", saved));
@@ -699,6 +714,84 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
     desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
                "second-copy"});
+}
+
+// Every start ends in Load Sample: a double click plays a shipped sample while the list stays;
+// Stop, the box ticked and Load; the next start shows Project Setup instead, where 320 x 240 is
+// picked from the "Size" list.
+TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(640); !skip.empty()) GTEST_SKIP() << skip;
+    desk.showStartDialog = true;
+    const pid_t first = desk.Launch("first");
+    ASSERT_GT(first, 0);
+    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, first);
+    ASSERT_FALSE(list.empty()) << ReadText(folder.File("first.txt"));
+    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, first);
+    ASSERT_FALSE(main.empty());
+    // Dialog units of the template (196 x 150) to the screen.
+    const Rect box = desk.ScreenGeometry(list);
+    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage shown = desk.SettledShot("load-sample", screen);
+
+    // The first sample, double-clicked, opens and plays; the list stays open.
+    const auto [ex, ey] = at(30, 20);
+    desk.Xdo({"mousemove", std::to_string(ex), std::to_string(ey), "sleep", "0.1", "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(desk.WaitForName(main, "Bouncing Ball.anb - Vexaloom", 30000)) << desk.Name(main);
+    const QImage playing = desk.SettledShot("sample-playing", Rect{0, 0, 10, 10}, 2000, &shown);
+    EXPECT_FALSE(desk.Windows("^Load Sample$", first).empty()) << "the double click closed the list";
+    const Rect window = desk.Geometry(main);
+    // Playback changes the canvas from one shot to the next.
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(playing, desk.Shot("sample-later"), window) > 0.001; }, 15000))
+        << "the sample does not play";
+
+    // Stop, the box ticked, Load: the list closes and the flag is kept.
+    const auto [sx, sy] = at(166, 41);
+    desk.Click(sx, sy);
+    const auto [cx, cy] = at(10, 125);
+    desk.Click(cx, cy);
+    const auto [lx, ly] = at(166, 87);
+    desk.Click(lx, ly);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", first).empty(); }, 30000));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(desk.UserFolder() + "/Data/ShowNextTime.dat"); }, 30000));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    EXPECT_EQ(WaitFor(first, 60000), 0) << ReadText(folder.File("first.txt"));
+
+    // The next start: Project Setup instead of the list; 320 x 240 from the "Size" list, Ok.
+    const pid_t again = desk.Launch("again");
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 90000, again);
+    ASSERT_FALSE(setup.empty()) << ReadText(folder.File("again.txt"));
+    EXPECT_TRUE(desk.Windows("^Load Sample$", again).empty());
+    const Rect sbox = desk.ScreenGeometry(setup);
+    auto in = [&](int x, int y) { return std::make_pair(sbox.x + x * sbox.w / 252, sbox.y + y * sbox.h / 176); };
+    const QImage asked = desk.SettledShot("project-setup", screen);
+    const auto [px, py] = in(76, 22);
+    desk.Click(px, py);
+    const QImage opened = desk.SettledShot("size-list", screen, 15000, &asked);
+    // The entries in list order: 320 x 240 is the eleventh.
+    desk.MoreKeys({"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    desk.SettledShot("size-picked", screen, 15000, &opened);
+    const auto [ox, oy] = in(163, 161);
+    desk.Click(ox, oy);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", again).empty(); }, 30000));
+    const std::string main2 = desk.WaitForWindow(" - Vexaloom$", 30000, again);
+    desk.SettledShot("after-setup", desk.Geometry(main2));
+    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    EXPECT_EQ(WaitFor(again, 60000), 0) << ReadText(folder.File("again.txt"));
+    // The settings kept at exit hold the size picked (behind the record's length word).
+    const std::string record = ReadText(desk.UserFolder() + "/Data/Project_Set.dat");
+    ASSERT_GE(record.size(), 12u);
+    auto word = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(record[at]) | static_cast<unsigned char>(record[at + 1]) << 8);
+    };
+    EXPECT_EQ(word(4), 320);
+    EXPECT_EQ(word(8), 240);
+    desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
 }
 
 namespace {
@@ -884,7 +977,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
     ASSERT_TRUE(fs::exists(saved));
     fs::copy_file(saved, folder.File("drawing-first.anb"));
-    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
     const QImage renewed = desk.SettledShot("new", window);
     EXPECT_LT(ColourShare(renewed, canvas, face), 0.01) << "File > New left shapes on the canvas";
@@ -913,7 +1006,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     desk.Keys(box, {"Return"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$", program).empty(); }, 30000));
     EXPECT_EQ(desk.Name(main), "drawing.anb - Vexaloom");
-    desk.Keys(main, {"ctrl+n"});
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
     if (!desk.WaitForName(main, "Untitled - Vexaloom", 30000)) {
         ADD_FAILURE() << "New asked to save a project that a failed open left unchanged";
         desk.SettledShot("cut-new", window);
@@ -1657,10 +1750,8 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
     {
         // "Load Part", as the user left it ticked last time, and the folder pictures came from.
-        fs::create_directories(desk.UserFolder());
-        std::ofstream profile(desk.UserFolder() + "/VLM.ini");
-        profile << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini") << "[Image]\nLoadPart=1\n[Path]\nImage Open="
-                << folder.File("pictures") << "/\n";
+        std::ofstream profile(desk.UserFolder() + "/VLM.ini", std::ios::app);
+        profile << "[Image]\nLoadPart=1\n[Path]\nImage Open=" << folder.File("pictures") << "/\n";
     }
     const pid_t program = desk.Launch("program");
     ASSERT_GT(program, 0);
@@ -3087,8 +3178,8 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     // The shipped layout keeps the navigator hidden; this user showed it in an earlier session.
     fs::create_directories(desk.UserFolder());
     {
-        std::ofstream profile(desk.UserFolder() + "/VLM.ini");
-        profile << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini") << "[Navigator]\nVisible=1\n";
+        std::ofstream profile(desk.UserFolder() + "/VLM.ini", std::ios::app);
+        profile << "[Navigator]\nVisible=1\n";
     }
     const pid_t program = desk.Launch("program");
     ASSERT_GT(program, 0);

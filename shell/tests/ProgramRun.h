@@ -10,6 +10,8 @@
 #include "platform/Profile.h"
 #include "platform/TestFolder.h"
 #include "platform/WinUser.h"
+#include "shell/LoadSampleDlg.h"
+#include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
 
@@ -72,15 +74,28 @@ inline void TurnOffObjectsWizard()
     if (!settings.HasKey("After Create Wizard", "Never Ask")) settings.WriteProfileInt("After Create Wizard", "Never Ask", 1);
 }
 
+// Start-up ends in the Load Sample dialog (or Project Setup when "ShowNextTime" says so):
+// answered with Exit unless the test scripts its own answer. Its record is forgotten: tests
+// count the dialogs their own steps show (a scripted answer's act sees the dialog).
+inline ModalAnswer ExitStartDialog()
+{
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    return answer;
+}
+
 template <class App>
-bool StartProgram(std::unique_ptr<App>& app)
+bool StartProgram(std::unique_ptr<App>& app, ModalAnswer startDialog = ExitStartDialog())
 {
     TurnOffObjectsWizard();
     InstallButtonPictures();
     app = std::make_unique<App>();
     app->m_bQuietStart = TRUE;
     CModalScript::Push(ModalKind::MessageBox, IDOK);
-    return app->InitInstance();
+    CModalScript::Push(ModalKind::Dialog, std::move(startDialog));
+    const bool started = app->InitInstance();
+    for (UINT id : {IDD_LOAD_SAMPLE, IDD_PROJECT_SETUP}) CModalScript::ForgetRecord(ModalKind::Dialog, id);
+    return started;
 }
 
 // A menu command that opens a file dialog, sent to window with the dialog answered by path.

@@ -203,6 +203,7 @@ TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
     app = std::make_unique<TestApp>();
     app->m_bQuietStart = FALSE;
     CModalScript::Push(ModalKind::MessageBox, IDOK);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
     const BOOL started = app->InitInstance();
     qApp->removeEventFilter(&painted);
     ASSERT_TRUE(started);
@@ -713,6 +714,8 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
     ASSERT_NE(app->GetRecentFileList(), nullptr);
     EXPECT_EQ((*app->GetRecentFileList())[0], path);
 
+    // New asks for the new project's settings: Cancel keeps them and still starts anew.
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
     Command(ID_FILE_NEW);
     EXPECT_TRUE(doc->GetPathName().empty());
     // A new project holds only its blank painter to paint on.
@@ -727,6 +730,7 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
     EXPECT_TRUE(Boxes().size() == 1u); // only the display warning
 
     // The recent-file entry opens it again.
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
     Command(ID_FILE_NEW);
     EXPECT_TRUE(doc->GetPathName().empty());
     Command(ID_FILE_MRU_FILE1);

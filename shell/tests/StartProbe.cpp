@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
 #include "shell/VexaloomApp.h"
 
 #include <cstdio>
@@ -28,6 +29,8 @@ public:
             std::fflush(stdout);
             return IDOK;
         });
+        // Start-up ends in the sample list: Exit.
+        CModalScript::Push(ModalKind::Dialog, IDCANCEL);
         const BOOL ok = CVexaloomApp::InitInstance();
         std::printf("started: %d\n", ok ? 1 : 0);
         std::fflush(stdout);
