@@ -174,6 +174,12 @@ CGraphObj* CreateSpecialGraphic(UINT flags, const POINT& start, const std::strin
 CSpecialGraphicTool::CSpecialGraphicTool()
     : CNamedTool(kId, "SPECIAL_GRAPH", "Special Graphics", "Create Special Graphics Object")
 {
+}
+
+void CSpecialGraphicTool::MakePreviews()
+{
+    if (m_previewsMade) return;
+    m_previewsMade = true;
     std::string missing;
     for (int i = 0; i < kShapeFileCount; ++i) {
         CCurver shape;
@@ -184,7 +190,7 @@ CSpecialGraphicTool::CSpecialGraphicTool()
             missing += (missing.empty() ? "" : ", ") + ShapeFileName(i) + ".dat";
         m_previews.push_back(preview);
     }
-    // Start-up tells of unusable shape files once, in the status bar.
+    // The first use tells of unusable shape files once, in the status bar.
     if (!missing.empty()) SetStatusText("Shape files missing or damaged: " + missing);
 }
 
@@ -202,6 +208,9 @@ void CSpecialGraphicTool::Activate()
 
 CWnd* CSpecialGraphicTool::CreateOptionsPanel()
 {
+    // Made when the page is first shown, not at start-up: reading and building eighteen shapes
+    // is work a start need not wait for.
+    MakePreviews();
     return MountOptionsPage(std::make_unique<CShapePickerPage>(m_current, m_previews));
 }
 

@@ -29,11 +29,18 @@ public:
 
     int GetCurrentShape() const { return m_current; }
     // One picture per shape, null where the shape could not be drawn. Owned by the tool.
-    const std::vector<HBITMAP>& GetPreviews() const { return m_previews; }
+    const std::vector<HBITMAP>& GetPreviews()
+    {
+        MakePreviews();
+        return m_previews;
+    }
 
 private:
     int m_current = 0;
+    void MakePreviews();
+
     std::vector<HBITMAP> m_previews;
+    bool m_previewsMade = false;
 };
 
 // The drag from `start` (canvas pixels) that places the shape file `name`; returns the new curve

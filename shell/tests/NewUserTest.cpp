@@ -112,6 +112,21 @@ double ColourShare(const QImage& shot, Rect r, QRgb colour)
     return r.w > 0 && r.h > 0 ? static_cast<double>(near) / (static_cast<double>(r.w) * r.h) : 0.0;
 }
 
+// The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
+// in all (0: the colour exactly); empty when there are none.
+Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour, int tolerance = 39)
+{
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) > tolerance)
+                continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 // One user at one X server: the program's processes, the input and the screenshots.
 class UserDesk {
 public:
@@ -341,8 +356,15 @@ public:
                     return false;
                 }, timeoutMs);
             };
-            if (i == 0) Keys(window, {keys[i]});
-            else MoreKeys({keys[i]});
+            if (i == 0) {
+                Keys(window, {keys[i]});
+            } else {
+                // "Down Right": keys that move within the open menu before the one that opens the next.
+                std::vector<std::string> words;
+                std::istringstream split(keys[i]);
+                for (std::string word; split >> word;) words.push_back(word);
+                MoreKeys(words);
+            }
             if (!opened(30000)) {
                 menuKeyMissed = keys[i];
                 return false;
@@ -616,10 +638,10 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const QImage started = desk.SettledShot("main", window);
     ASSERT_FALSE(started.isNull());
 
-    // The Effect menu (Alt+C) and its first submenu, the 2D form effects.
+    // The Effect menu (Alt+C) and, below Key Frame Effect, its first submenu, the 2D form effects.
     desk.Keys(main, {"alt+c"});
     const QImage menu = desk.SettledShot("effect-menu0", window, 15000, &started);
-    desk.MoreKeys({"Right"});
+    desk.MoreKeys({"Down", "Right"});
     const QImage submenu = desk.SettledShot("effect-menu", window, 15000, &menu);
     EXPECT_GT(ChangedShare(started, menu, window), 0.005) << "Alt+C opened no menu";
     EXPECT_GT(ChangedShare(menu, submenu, window), 0.0005) << "the 2D Form Effect submenu did not open";
@@ -1759,19 +1781,6 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
     const Rect window = desk.Geometry(main);
     const Rect editor{window.x, window.y, window.w, window.h * 2 / 3};
-    // Where a colour shows inside an area: its bounding box (w < 0 when nowhere).
-    auto boxOf = [](const QImage& shot, Rect area, QRgb colour) {
-        int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, shot.height()); ++y)
-            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, shot.width()); ++x)
-                if ((shot.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return Rect{left, top, right - left + 1, bottom - top + 1};
-    };
     const QImage empty = desk.SettledShot("import-empty", window);
 
     // 1. The GIF: its first (red) frame fills the 200 x 150 canvas, and the title names it.
@@ -1780,7 +1789,7 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", gif));
     EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("optimised") != std::string::npos; }, 30000)) << desk.Name(main);
     const QImage gifShown = desk.SettledShot("import-gif", window, 15000, &empty);
-    const Rect red = boxOf(gifShown, editor, qRgb(0xFF, 0, 0));
+    const Rect red = ColourBox(gifShown, editor, qRgb(0xFF, 0, 0), 0);
     EXPECT_EQ(red.w, 200);
     EXPECT_EQ(red.h, 150);
 
@@ -1804,12 +1813,12 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     QImage listed;
     ASSERT_TRUE(Eventually([&] {
         listed = desk.Shot("image-dialog-open");
-        return boxOf(listed, listArea, magenta).w > 4;
+        return ColourBox(listed, listArea, magenta, 0).w > 4;
     }, 30000)) << "the picture's thumbnail is not listed";
-    const Rect thumbnail = boxOf(listed, listArea, magenta);
+    const Rect thumbnail = ColourBox(listed, listArea, magenta, 0);
     desk.Click(thumbnail.x + thumbnail.w / 2, thumbnail.y + thumbnail.h / 2);
     const QImage previewed = desk.SettledShot("image-dialog", dialogBox, 15000, &listed);
-    EXPECT_GT(boxOf(previewed, pageArea, magenta).w, 10) << "no preview of the picture";
+    EXPECT_GT(ColourBox(previewed, pageArea, magenta, 0).w, 10) << "no preview of the picture";
     desk.Keep({"image-dialog"});
     desk.Keys(dialog, {"Return"});
     const std::string part = desk.WaitForWindow("^Load Part of Image$", 30000);
@@ -1821,7 +1830,7 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     const Rect partBox = desk.Geometry(part);
     const QImage partOpen = desk.SettledShot("part-dialog-open", partBox);
     // The picture at its own size; the selection's frame covers its left column and top row.
-    const Rect shown = boxOf(partOpen, partBox, magenta);
+    const Rect shown = ColourBox(partOpen, partBox, magenta, 0);
     ASSERT_NEAR(shown.w, 100, 1);
     ASSERT_NEAR(shown.h, 80, 1);
     // The bottom-right handle (on the frame, just outside the picture), 40 left and 30 up.
@@ -2283,7 +2292,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const QImage selected = d.selected;
 
     // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave", ...
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.Shot("effect-submenu");
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -2337,7 +2346,7 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
     // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave",
     // "Fly", "Skew", "Twirl".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down"});
     desk.Shot("twirl-in-menu");
     desk.MoreKeys({"Return"});
@@ -2375,7 +2384,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const QImage selected = d.selected;
 
     // Effect > 2D Form Effect: up from the first item wraps round to the last, "PathForm".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.MoreKeys({"Up"});
     desk.Shot("pathform-in-menu");
     desk.MoreKeys({"Return"});
@@ -2408,7 +2417,7 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const Rect window = d.window;
     const QImage selected = d.selected;
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.MoreKeys({"Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
@@ -2456,7 +2465,7 @@ double ColouredShare(const QImage& shot, Rect r)
 bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
 {
     if (!desk.OpenMenu(main, {"alt+c"})) return false;
-    desk.MoreKeys({"Down", "Down", "Down", "Right"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Right"});
     desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
     if (!menuShot.empty()) desk.Shot(menuShot);
     desk.MoreKeys({"Return"});
@@ -2582,7 +2591,7 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     const std::string& main = d.main;
     const Rect window = d.window, canvas = d.canvas;
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Right"}));
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.MoreKeys({"Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
@@ -2645,7 +2654,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 
     // Effect > 3D Form Effect, in id order: "Flag", "Circle water wave", "Rotate 3D".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down"});
+    desk.MoreKeys({"Down", "Down"});
     const size_t open = desk.VisibleWindowsOf(main).size();
     desk.MoreKeys({"Right"});
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
@@ -2672,7 +2681,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     // Cylinder from the same submenu, counted from its end (Up from the first item wraps):
     // Tile Transition, Tile, Sphere, Cylinder. Its Degree is the first slider.
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down"});
+    desk.MoreKeys({"Down", "Down"});
     const size_t closed = desk.VisibleWindowsOf(main).size();
     desk.MoreKeys({"Right"});
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > closed; }, 30000)) << "no 3D Form Effect submenu";
@@ -2727,7 +2736,7 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
     // the first wraps to the last).
     const auto choose = [&](bool last, const char* shot) {
         EXPECT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-        desk.MoreKeys({"Down", "Down"});
+        desk.MoreKeys({"Down", "Down", "Down"});
         const size_t open = desk.VisibleWindowsOf(main).size();
         desk.MoreKeys({"Right"});
         EXPECT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
@@ -2770,7 +2779,7 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
 
     // Effect > 3D Form Effect, in id order: "Flag", "Circle water wave", "Rotate 3D", "Page Curl".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down"});
+    desk.MoreKeys({"Down", "Down"});
     const size_t open = desk.VisibleWindowsOf(main).size();
     desk.MoreKeys({"Right"});
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
@@ -2855,7 +2864,7 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
 
     // Effect > Special Effect, in id order: "Spray Light", then "Particle".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down"});
+    desk.MoreKeys({"Down", "Down", "Down"});
     const size_t open = desk.VisibleWindowsOf(main).size();
     desk.MoreKeys({"Right"});
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
@@ -3032,19 +3041,6 @@ constexpr int kBarButtonFromBottom = 23;
 constexpr int kZoomFieldX = 369;
 constexpr int kZoomFieldFromBottom = 28;
 
-// The box around the pixels of `r` close to `colour`; empty when there are none.
-Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour)
-{
-    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) >= 40)
-                continue;
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
 
 }  // namespace
 
@@ -3148,20 +3144,6 @@ bool WriteLargeProject(const CTestFolder& folder, const std::string& path)
     });
 }
 
-// The box around the pure red pixels of `r` (the navigator's frame of the visible part).
-Rect RedBox(const QImage& shot, const Rect& r)
-{
-    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x)
-            if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
 
 }  // namespace
 
@@ -3198,7 +3180,7 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     nav = desk.Geometry(navigator);
     const Rect screen{0, 0, 1280, 1024};
     const QImage start = desk.SettledShot("navigator-start", screen);
-    const Rect red0 = RedBox(start, nav);
+    const Rect red0 = ColourBox(start, nav, qRgb(255, 0, 0), 0);
     ASSERT_GT(red0.w, 4) << "no red frame in the navigator";
     EXPECT_LT(red0.w, nav.w) << "at 100 % only part of the canvas shows";
 
@@ -3206,7 +3188,7 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     const int cx = red0.x + red0.w / 2, cy = red0.y + red0.h / 2;
     desk.Drag({{cx, cy}, {cx + 10, cy + 8}, {cx + 20, cy + 16}, {cx + 30, cy + 24}});
     const QImage panned = desk.SettledShot("navigator-panned", screen, 15000, &start);
-    const Rect red1 = RedBox(panned, nav);
+    const Rect red1 = ColourBox(panned, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red1.x, red0.x + 15) << "the frame did not follow the drag";
     EXPECT_GT(red1.y, red0.y + 10);
     EXPECT_GT(ChangedShare(start, panned, Rect{window.x + 300, window.y + 100, 400, 300}), 0.05) << "the canvas did not scroll";
@@ -3218,13 +3200,13 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
               "type", "50"});
     desk.Xdo({"key", "Return"});
     const QImage zoomed = desk.SettledShot("navigator-50", screen, 15000, &panned);
-    const Rect red2 = RedBox(zoomed, nav);
+    const Rect red2 = ColourBox(zoomed, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red2.w, red1.w * 3 / 2) << "the zoom field did not zoom out";
 
     // 3. "Visual in full canvas": the whole canvas fits the window, the frame spans the thumbnail.
     desk.Click(nav.x + static_cast<int>(32 * sx), nav.y + static_cast<int>(157 * sy));
     const QImage full = desk.SettledShot("navigator-full", screen, 15000, &zoomed);
-    const Rect red3 = RedBox(full, nav);
+    const Rect red3 = ColourBox(full, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red3.w, red2.w) << "the whole canvas does not show";
 
     // 4. The second frame, chosen in the strip: its picture shows in the thumbnail. The current

@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         ToolTest::SetUp();
+        // This user turned the objects wizard off: a new object asks nothing.
+        GetAppProfile().WriteProfileInt("After Create Wizard", "Never Ask", 1);
         ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "options", WS_POPUP, 0, 0, 300, 300, nullptr, 0));
         SetToolOptionsPanel(&m_panel);
         GetComandManager().Clear();

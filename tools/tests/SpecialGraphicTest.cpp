@@ -2,6 +2,7 @@
 // files, the drag that stretches a shape, and the curve page's hidden Save.
 
 #include "ToolTestSupport.h"
+#include "platform/Profile.h"
 
 #include "geometry/FileVersion.h"
 #include "geometry/FRect.h"
@@ -77,6 +78,8 @@ protected:
     void SetUp() override
     {
         ToolTest::SetUp();
+        // This user turned the objects wizard off: a new object asks nothing.
+        GetAppProfile().WriteProfileInt("After Create Wizard", "Never Ask", 1);
         GetComandManager().Clear();
         ResetFileVersion();
     }
