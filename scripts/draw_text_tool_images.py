@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the text tools' button pictures (alignment, bold, italic, the figure edit modes, reverse,
-rotate and the seven arrangements, resources/Data/*.tga) and the figure editor's cursors
+rotate, Grid Form's scale and reset, and the seven arrangements, resources/Data/*.tga) and the figure editor's cursors
 (resources/cursors/245, 1533, 30990, 30991 .png). Run from the repository root."""
 import math
 from pathlib import Path
@@ -105,6 +105,24 @@ def pen_extras(data):
     c.tga(data / "pen_Rotate.tga")
 
 
+def grid_form_tools(data):
+    c = Canvas(32, 32)  # scale the points about the pivot: a small and a large square
+    c.line(6, 26, 26, 6, GREY)
+    for x in (6, 26):
+        c.line(x, 6, x, 26, BLACK); c.line(6, x, 26, x, BLACK)
+    square(c, 12, 20, BLUE, True)
+    c.tri([(27, 5), (21, 6), (26, 11)], RED)
+    c.tga(data / "pen_Scale.tga")
+    c = Canvas(32, 32)  # remove all changes: the rest lattice and a back arrow
+    for v in (8, 16, 24):
+        c.line(v, 6, v, 26, GREY); c.line(6, v, 26, v, GREY)
+    for a in range(40, 320, 4):
+        r = math.radians(a)
+        c.put(int(16 + 7 * math.cos(r)), int(16 - 7 * math.sin(r)), RED)
+    c.tri([(21, 8), (25, 13), (18, 13)], RED)
+    c.tga(data / "pen_Reset.tga")
+
+
 def arrangement(data):
     # Each picture shows where the letters sit: small blocks along the arrangement's line.
     def blocks(c, pts):
@@ -165,6 +183,7 @@ def main():
     letters(data)
     figure_modes(data)
     pen_extras(data)
+    grid_form_tools(data)
     arrangement(data)
     cursors(Path("resources/cursors"))
 
