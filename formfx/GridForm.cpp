@@ -60,10 +60,9 @@ int CGridFormParams::IsEqual(const CEffectParams& other) const
 {
     CGridForm* source = FormOf(other);
     if (!source) return 0;
-    return m_form->GridParams().IsEqual(source->GridParams()) && m_form->ShapeEditor().IsEqual(source->ShapeEditor()) &&
-                   m_form->PointEditor().IsEqual(source->PointEditor())
-               ? 1
-               : 0;
+    // The shape editor is not part of a key (a copy leaves it be): the lattice and the point
+    // editors decide.
+    return m_form->GridParams().IsEqual(source->GridParams()) && m_form->PointEditor().IsEqual(source->PointEditor()) ? 1 : 0;
 }
 
 void CGridFormParams::Tween(const CEffectParams& a, const CEffectParams& b, float t)

@@ -6,6 +6,9 @@
 #include "formfx/BlockScaleForm.h"
 #include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/FreeForm.h"
+#include "formfx/GridForm.h"
+#include "formfx/LensForm.h"
 #include "formfx/LibrateFormEffect.h"
 #include "formfx/RotateCircleEffect.h"
 #include "formfx/WaterWobbleForm.h"
@@ -27,7 +30,7 @@ class EffectObjectRecordTest : public SceneTest {};
 TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
 {
     InitializedScene();
-    for (int id : {3, 7, 3008, 20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010}) {
+    for (int id : {0, 1, 4, 20000, 3, 7, 3008, 20, 36, 204, 1000, 1200, 1201, 3007, 3009, 3010}) {
         CEllipse e;
         e.width = 70;
         e.height = 50;
@@ -43,6 +46,22 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(e.GetFormEffect())) rotate->radius = 50.0f;
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(e.GetFormEffect())) librate->Wave().strength = 40.0f;
         if (auto* fly = dynamic_cast<CFlyEffect*>(e.GetFormEffect())) fly->strips = 30;
+        if (auto* free = dynamic_cast<CFreeForm*>(e.GetFormEffect())) {
+            free->SetToolRadius(120.0f);
+            free->SetStrength(60.0f);
+            free->Grid().points[free->Grid().points.size() / 2] += CFPoint(3.0f, -2.0f);
+        }
+        if (auto* grid = dynamic_cast<CGridForm*>(e.GetFormEffect())) {
+            grid->PointEditor().SelectHit(2, 3);
+            grid->PointEditor().MoveSelected(POINT{0, 0}, POINT{5, 4});
+            grid->OnGridChanged();
+        }
+        if (auto* lens = dynamic_cast<CLensForm*>(e.GetFormEffect())) {
+            lens->Lenses().lenses.resize(2);
+            lens->Lenses().lenses[0].rect.Set(10.0f, 10.0f, 40.0f, 30.0f);
+            lens->Lenses().lenses[1].rect.Set(20.0f, 5.0f, 60.0f, 45.0f);
+            lens->Lenses().lenses[1].kind = CLensRect::kShrink;
+        }
         e.SetFrame(0, 1);
         const std::vector<BYTE> record = StoreObjectRecord(e);
         // Read back, an object stores what it read (the loader fits the effect to the object's
@@ -63,6 +82,11 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(again->GetFormEffect())) EXPECT_EQ(rotate->radius, 50.0f);
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(again->GetFormEffect())) EXPECT_EQ(librate->Wave().strength, 40.0f);
         if (auto* fly = dynamic_cast<CFlyEffect*>(again->GetFormEffect())) EXPECT_EQ(fly->strips, 30);
+        if (auto* free = dynamic_cast<CFreeForm*>(again->GetFormEffect())) EXPECT_EQ(free->GetToolSize(), 120.0f);
+        if (auto* lens = dynamic_cast<CLensForm*>(again->GetFormEffect())) {
+            ASSERT_EQ(lens->Lenses().lenses.size(), 2u);
+            EXPECT_EQ(lens->Lenses().lenses[1].kind, CLensRect::kShrink);
+        }
         WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id), record);
         // Build 66 wrote the effect's record without the settings appended since: the same
         // object with that tail taken out (read at 67 it is cut short and rejected).

@@ -6,8 +6,12 @@
 
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/BlockScaleForm.h"
+#include "formfx/DeformToolState.h"
 #include "formfx/FlyEffect.h"
+#include "formfx/FreeForm.h"
+#include "formfx/GridForm.h"
 #include "formfx/IllusionEffect.h"
+#include "formfx/LensForm.h"
 #include "formfx/LibrateFormEffect.h"
 #include "formfx/RotateCircleEffect.h"
 #include "formfx/ScalarMeshEffect.h"
@@ -34,6 +38,40 @@ void Bend(CTestGridEffect& effect)
             p.x += 14.0f * std::sin(static_cast<float>(j) * 1.3f);
             p.y += 12.0f * std::cos(static_cast<float>(i) * 1.1f);
         }
+}
+
+// Free form after a fixed Enlarge stroke: ten ticks at the rectangle's centre.
+void EnlargeStroke(CFormEffect& e, float gridSize)
+{
+    auto& form = dynamic_cast<CFreeForm&>(e);
+    form.SetGridSize(gridSize);
+    form.SetToolRadius(30.0f);
+    form.SetStrength(60.0f);
+    SetDeformTool(static_cast<int>(DeformTool::Enlarge));
+    SetDeformSubToolOf(static_cast<int>(DeformTool::Enlarge), 0);
+    const RECT& r = form.GetRect();
+    const CFPoint c(static_cast<float>(r.left + r.right) / 2.0f, static_cast<float>(r.top + r.bottom) / 2.0f);
+    for (int tick = 0; tick < 10; ++tick) form.ApplyTimerTool(c);
+}
+
+// Grid Form with one lattice point moved by the point editor.
+void MoveOneGridPoint(CFormEffect& e)
+{
+    auto& form = dynamic_cast<CGridForm&>(e);
+    form.EnsureGridCount(6, 6);
+    form.PointEditor().SelectHit(2, 2);
+    form.PointEditor().MoveSelected(POINT{0, 0}, POINT{14, 9});
+    form.OnGridChanged();
+}
+
+// An enlarge lens over the picture's upper left and a shrink lens over its lower right (scene).
+void TwoLenses(CFormEffect& e)
+{
+    auto& lenses = dynamic_cast<CLensForm&>(e).Lenses().lenses;
+    lenses.resize(2);
+    lenses[0].rect.Set(50.0f, 40.0f, 110.0f, 95.0f);
+    lenses[1].rect.Set(95.0f, 70.0f, 145.0f, 120.0f);
+    lenses[1].kind = CLensRect::kShrink;
 }
 
 } // namespace
@@ -234,4 +272,34 @@ TEST_F(GoldenRenderTest, ALatticeOfMoreThanSixtyFiveThousandVerticesDrawsThePict
     });
     EXPECT_GT(vertices, 65536);
     EXPECT_TRUE(golden::MatchesRender(fine, plain));
+}
+
+TEST_F(GoldenRenderTest, TheHandEditedLatticeForms)
+{
+    const struct {
+        const char* name;
+        int id;
+        std::function<void(CFormEffect&)> adjust;
+    } cases[] = {
+        {"free_form_enlarge_grid4", 0, [](CFormEffect& e) { EnlargeStroke(e, 4.0f); }},
+        {"free_form_enlarge_grid2", 0, [](CFormEffect& e) { EnlargeStroke(e, 2.0f); }},
+        {"grid_form_one_point", 1, &MoveOneGridPoint},
+        {"lens_form_two_lenses", 4, &TwoLenses},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(c.id), 1, c.adjust);
+        DestroyScene();
+        EXPECT_TRUE(golden::MatchesGolden(kGoldens, c.name, px, golden::kCanvasWidth, golden::kCanvasHeight));
+    }
+}
+
+TEST_F(GoldenRenderTest, UneditedLatticeFormsDrawThePassThroughPicture)
+{
+    const std::vector<DWORD> plain = PassThrough(1);
+    DestroyScene();
+    for (int id : {0, 1, 4}) {
+        const std::vector<DWORD> px = Render(CFormEffectRegistry::Instance().CreateEffect(id));
+        DestroyScene();
+        EXPECT_TRUE(golden::MatchesRender(px, plain)) << id;
+    }
 }

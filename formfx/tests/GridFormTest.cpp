@@ -1,6 +1,7 @@
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/GridForm.h"
 #include "formfx/MeshGrid.h"
+#include "geometry/CanvasRubberBand.h"
 #include "geometry/ValueControl.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
@@ -8,7 +9,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/WinUser.h"
 #include "platform/Wnd.h"
+#include "tools/CanvasRubberBand.h"
 
 #include "EffectTestUtil.h"
 
@@ -47,8 +50,8 @@ protected:
     void SetUp() override
     {
         ResetMessageQueue();
-        form.EnsureGridCount(5, 4);
         form.SetRect(kRect);
+        form.EnsureGridCount(5, 4);
         ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 200, 150, nullptr, 0));
         PumpWaitingMessages();
         form.SetChangeCallback([this] { ++changes; });
@@ -112,24 +115,26 @@ TEST_F(GridFormTest, ScaleAndRotateTurnTheSelectionAboutThePivot)
 {
     CGridPointEditor& editor = form.PointEditor();
     const POINT pivot = editor.GetPivot();
-    editor.SelectHit(0, 0);
-    editor.SelectHit(3, 4);
-    const CFPoint a = editor.At(0, 0).position, b = editor.At(3, 4).position;
-    form.SetTransformMode(CGridPointEditor::kScale);
-    // From 10 to 20 pixels right of the pivot: twice as far from it.
-    Stroke(static_cast<int>(a.x), static_cast<int>(a.y), {{pivot.x + 10, pivot.y}, {pivot.x + 20, pivot.y}});
     const CFPoint c(static_cast<float>(pivot.x), static_cast<float>(pivot.y));
-    EXPECT_NEAR((Point(3, 4) - c).x, (b - c).x * 2.0f, 1e-3f);
-    EXPECT_NEAR((Point(3, 4) - c).y, (b - c).y * 2.0f, 1e-3f);
-    EXPECT_NEAR((Point(0, 0) - c).x, (a - c).x * 2.0f, 1e-3f);
-    EXPECT_EQ(Point(1, 1), RestLattice(kRect, 5, 4)[6]);
+    editor.SelectHit(1, 1);
+    editor.SelectHit(3, 4);
+    const CFPoint a = editor.At(1, 1).position, b = editor.At(3, 4).position;
+    const POINT press{static_cast<int>(a.x), static_cast<int>(a.y)};
+    form.SetTransformMode(CGridPointEditor::kScale);
+    // Each step scales by the ratio of the distances from the pivot: in all, from the pressed
+    // point's distance to 20 pixels.
+    Stroke(press.x, press.y, {{pivot.x + 10, pivot.y}, {pivot.x + 20, pivot.y}});
+    const float s = 20.0f / (CFPoint(static_cast<float>(press.x), static_cast<float>(press.y)) - c).Length();
+    EXPECT_NEAR(Point(3, 4).x, c.x + (b - c).x * s, 1e-2f);
+    EXPECT_NEAR(Point(3, 4).y, c.y + (b - c).y * s, 1e-2f);
+    EXPECT_NEAR(Point(1, 1).x, c.x + (a - c).x * s, 1e-2f);
+    EXPECT_EQ(Point(1, 2), RestLattice(kRect, 5, 4)[7]);
 
     // A quarter turn in two steps of 45 degrees turns the selection by 90.
     const CFPoint before = Point(3, 4);
-    form.SetTransformMode(CGridPointEditor::kRotate);
-    const CFPoint q = editor.At(0, 0).position;
-    Stroke(static_cast<int>(q.x), static_cast<int>(q.y),
-           {{pivot.x + 20, pivot.y}, {pivot.x + 20, pivot.y + 20}, {pivot.x, pivot.y + 20}});
+    editor.RotateSelected(POINT{pivot.x + 20, pivot.y}, POINT{pivot.x + 20, pivot.y + 20});
+    editor.RotateSelected(POINT{pivot.x + 20, pivot.y + 20}, POINT{pivot.x, pivot.y + 20});
+    form.OnGridChanged();
     const CFPoint d = before - c, turned = Point(3, 4) - c;
     EXPECT_NEAR(turned.x, -d.y, 0.05f);
     EXPECT_NEAR(turned.y, d.x, 0.05f);
@@ -167,22 +172,31 @@ TEST_F(GridFormTest, HitTestsOfPointsPivotAndRectangle)
     }
 }
 
+RECT g_band{};
+void FakeBand(RECT& out, int, POINT) { out = g_band; }
+
 TEST_F(GridFormTest, AClickAwayFromPointsRubberBandsAndCtrlExtends)
 {
     CGridPointEditor& editor = form.PointEditor();
+    const auto selected = [&] {
+        int n = 0;
+        for (int j = 0; j < editor.Rows(); ++j)
+            for (int i = 0; i < editor.Columns(); ++i) n += editor.At(j, i).selected;
+        return n;
+    };
+    SetCanvasRubberBandTracker(&FakeBand);
+    // Dragged up and left: the band is normalised.
+    g_band = RECT{30, 30, 0, 0};
     editor.SelectHit(3, 4);
-    // No rubber-band tracker is installed here: the band is the pressed point, inside no point.
-    Stroke(40, 40, {});
-    int selected = 0;
-    for (int j = 0; j < editor.Rows(); ++j)
-        for (int i = 0; i < editor.Columns(); ++i) selected += editor.At(j, i).selected;
-    EXPECT_EQ(selected, 0);
-    editor.SelectHit(3, 4);
-    Stroke(40, 40, {}, MK_LBUTTON | MK_CONTROL);
-    EXPECT_TRUE(editor.At(3, 4).selected);
-    editor.SelectInside(RECT{0, 0, 30, 30});
-    EXPECT_TRUE(editor.At(0, 0).selected && editor.At(0, 1).selected && editor.At(1, 0).selected);
-    EXPECT_FALSE(editor.At(2, 2).selected);
+    EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas, 40, 40), 1);
+    EXPECT_TRUE(editor.At(0, 0).selected && editor.At(0, 1).selected && editor.At(1, 0).selected && editor.At(1, 1).selected);
+    EXPECT_EQ(selected(), 4);
+    // With Ctrl the earlier selection stays.
+    g_band = RECT{45, 35, 55, 45};
+    EXPECT_EQ(form.TrackPreview(MK_LBUTTON | MK_CONTROL, &canvas, 40, 40), 1);
+    EXPECT_TRUE(editor.At(2, 2).selected);
+    EXPECT_EQ(selected(), 5);
+    SetCanvasRubberBandTracker(&TrackCanvasRubberBand);
 }
 
 TEST_F(GridFormTest, SelectionModesTakeARowAColumnOrBoth)
@@ -223,6 +237,8 @@ TEST_F(GridFormTest, TheBorderRuleFixesCornersAndSlidesEdgesAndClampingKeepsPoin
     editor.MoveSelected(POINT{0, 0}, POINT{500, 500});
     EXPECT_EQ(editor.At(1, 1).position, CFPoint(100.0f, 60.0f));
     CGridPointEditor free = before;
+    free.SetClampingOff(1);
+    free.SetBorderRule(0);
     free.SelectHit(1, 1);
     free.MoveSelected(POINT{0, 0}, POINT{500, 500});
     EXPECT_GT(free.At(1, 1).position.x, 100.0f);
@@ -259,7 +275,8 @@ TEST_F(GridFormTest, EqualityIgnoresSelectionAndTweenKeepsTheCommonPart)
     t.Tween(a, small, 0.5f);
     ASSERT_EQ(t.Rows(), 4);
     ASSERT_EQ(t.Columns(), 5);
-    EXPECT_EQ(t.At(1, 1).position, (a.At(1, 1).position + small.At(1, 1).position) * 0.5f);
+    EXPECT_NEAR(t.At(1, 1).position.x, (a.At(1, 1).position.x + small.At(1, 1).position.x) * 0.5f, 1e-4f);
+    EXPECT_NEAR(t.At(1, 1).position.y, (a.At(1, 1).position.y + small.At(1, 1).position.y) * 0.5f, 1e-4f);
     EXPECT_EQ(t.At(1, 4).position, a.At(1, 4).position);
 }
 

@@ -2291,10 +2291,11 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave", ...
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Grid Form", "Morpher", "Water wobble",
+    // "Lens Form", "Water wave", ...
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.Shot("effect-submenu");
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Return"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.SettledShot("keyframes-setup", desk.Geometry(setup));
@@ -2344,10 +2345,10 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     const Rect window = d.window, canvas = d.canvas;
     const QImage selected = d.selected;
 
-    // Effect > 2D Form Effect: "No Form FX", "Free form", "Morpher", "Water wobble", "Water wave",
-    // "Fly", "Skew", "Twirl".
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Grid Form", "Morpher", "Water wobble",
+    // "Lens Form", "Water wave", "Fly", "Skew", "Twirl".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down"});
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
     desk.Shot("twirl-in-menu");
     desk.MoreKeys({"Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -2417,8 +2418,9 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const Rect window = d.window;
     const QImage selected = d.selected;
 
+    // "Morpher" follows "No Form FX", "Free form" and "Grid Form".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
     desk.Keys(setup, {"Return"});
