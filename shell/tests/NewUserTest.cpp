@@ -2581,7 +2581,8 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
 
 // A striped picture selected, Effect > 2D Form Effect > Free form with "Keyframes Setup"
 // confirmed, the FFD button clicked, then the picture pressed and dragged with the Enlarge tool
-// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back.
+// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back. Then
+// Lens Form from the same menu, and a lens dragged open on the picture with the same tool.
 TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
 {
     CTestFolder folder;
@@ -2616,7 +2617,20 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     desk.Keys(main, {"ctrl+z"});
     const QImage undone = desk.SettledShot("ffd-undone", screen, 15000, &sculpted);
     EXPECT_GT(ChangedShare(sculpted, undone, canvas), 0.005) << "Undo did not take the stroke back";
-    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone"});
+
+    // Effect > 2D Form Effect > "Lens Form" (after "No Form FX", "Free form", "Grid Form",
+    // "Morpher", "Water wobble"); the FFD tool stays current. A rectangle dragged on the picture
+    // becomes an enlarge lens: the stripes swell inside its ellipse.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Return"});
+    const std::string lensSetup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(lensSetup.empty()) << "no Keyframes Setup for Lens Form";
+    desk.Keys(lensSetup, {"Return"});
+    const QImage lensChosen = desk.SettledShot("lens-chosen", screen, 15000, &undone);
+    desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 120, canvas.y + 110}, {canvas.x + 190, canvas.y + 170}});
+    const QImage lensed = desk.SettledShot("lens-form", screen, 15000, &lensChosen);
+    EXPECT_GT(ChangedShare(lensChosen, lensed, canvas), 0.01) << "the lens did not swell the picture";
+    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone", "lens-chosen", "lens-form"});
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
