@@ -2398,7 +2398,15 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show PathForm's settings";
     EXPECT_LT(ChangedShare(selected, chosen, canvas), 0.02) << "a fresh path moved the picture";
 
-    desk.Keep({"pathform-in-menu", "pathform-chosen"});
+    // With the FFD button (the fifth of the palette's third row) the path's right end node, at
+    // the middle of the picture's right edge, is dragged down: the picture follows the path.
+    desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
+    const QImage tool = desk.SettledShot("pathform-tool", screen, 15000, &chosen);
+    desk.Drag({{canvas.x + 256, canvas.y + 128}, {canvas.x + 240, canvas.y + 170}, {canvas.x + 220, canvas.y + 220}});
+    const QImage bent = desk.SettledShot("pathform-bent", screen, 15000, &tool);
+    EXPECT_GT(ChangedShare(tool, bent, canvas), 0.02) << "dragging the path's node did not move the picture";
+
+    desk.Keep({"pathform-in-menu", "pathform-chosen", "pathform-tool", "pathform-bent"});
 }
 
 // ---- Morpher chosen from the Effect menu and a line drawn in its panel -------------------
