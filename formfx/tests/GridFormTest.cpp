@@ -1,14 +1,18 @@
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/GridForm.h"
+#include "formfx/LensForm.h"
 #include "formfx/MeshGrid.h"
 #include "geometry/CanvasRubberBand.h"
 #include "geometry/ValueControl.h"
+#include "geometry/ViewTransform.h"
+#include "geometry/tests/GLFixture.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/GridFormPanel.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 #include "tools/CanvasRubberBand.h"
@@ -465,6 +469,90 @@ TEST(GridFormRegistryTest, RegisteredAsGridFormInTheTwoDimensionalCategory)
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->GetName(), "Grid Form");
     EXPECT_NE(dynamic_cast<CGridForm*>(effect.get()), nullptr);
+}
+
+} // namespace
+
+// ---- the edit overlays, read back ----
+
+namespace {
+
+using EditOverlayDrawTest = GLFixture;
+
+// Pixels of the colour within radius r (a square) of (cx, cy).
+int CountColour(const std::vector<DWORD>& frame, int width, int cx, int cy, int r, DWORD colour)
+{
+    int n = 0;
+    const int height = static_cast<int>(frame.size()) / width;
+    for (int y = std::max(0, cy - r); y <= std::min(height - 1, cy + r); ++y)
+        for (int x = std::max(0, cx - r); x <= std::min(width - 1, cx + r); ++x)
+            n += frame[static_cast<size_t>(y * width + x)] == colour ? 1 : 0;
+    return n;
+}
+
+constexpr DWORD kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+
+TEST_F(EditOverlayDrawTest, GridFormDrawsHandlesCurvesAndThePivot)
+{
+    GetViewTransform().SetIdentity(1);
+    CGridForm form;
+    form.SetRect(RECT{10, 10, 50, 40});
+    form.EnsureGridCount(4, 4); // columns at 10, 23, 36, 50; rows at 10, 20, 30, 40
+    form.PointEditor().SelectHit(0, 0);
+    BeginImage(kWidth, kHeight);
+    form.DrawEditOverlay();
+    const std::vector<DWORD> frame = Frame();
+    EXPECT_GE(CountColour(frame, kWidth, 10, 10, 2, kRed), 9) << "the selected handle is filled";
+    EXPECT_GE(CountColour(frame, kWidth, 50, 40, 4, kBlue), 8) << "the other handles are outlined";
+    EXPECT_GE(CountColour(frame, kWidth, 30, 10, 1, kBlue), 1) << "a row curve runs through the lattice row";
+    EXPECT_GE(CountColour(frame, kWidth, 10, 25, 1, kBlue), 1) << "a column curve runs through the lattice column";
+    EXPECT_GE(CountColour(frame, kWidth, 30 - 5, 25 - 5, 1, kRed), 1) << "the pivot's cross";
+    EXPECT_GE(CountColour(frame, kWidth, 30 + 5, 25 - 5, 1, kRed), 1) << "the pivot's cross";
+    EXPECT_EQ(CountColour(frame, kWidth, 60, 5, 3, kBlue) + CountColour(frame, kWidth, 60, 5, 3, kRed), 0);
+
+    // The handle cursor over a handle and the pivot, the arrow elsewhere.
+    CWnd* none = nullptr;
+    const HCURSOR handle = ::LoadCursor(AfxGetInstanceHandle(), 112);
+    ASSERT_NE(handle, nullptr);
+    form.OnSetCursor(none, POINT{12, 11});
+    EXPECT_EQ(::GetCursor(), handle);
+    form.OnSetCursor(none, POINT{30, 25});
+    EXPECT_EQ(::GetCursor(), handle);
+    form.OnSetCursor(none, POINT{60, 5});
+    EXPECT_NE(::GetCursor(), handle);
+    GetViewTransform().SetIdentity(0);
+}
+
+TEST_F(EditOverlayDrawTest, LensFormDrawsTheSelectedLensRedAndTheOthersGreen)
+{
+    GetViewTransform().SetIdentity(1);
+    CLensForm form;
+    form.SetRect(RECT{0, 0, 60, 40});
+    auto& lenses = form.Lenses().lenses;
+    lenses.resize(2);
+    lenses[0].rect.Set(5.0f, 5.0f, 25.0f, 20.0f);
+    lenses[1].rect.Set(35.0f, 10.0f, 55.0f, 40.0f);
+    form.SetSelected(0);
+    BeginImage(kWidth, kHeight);
+    form.DrawEditOverlay();
+    const std::vector<DWORD> frame = Frame();
+    EXPECT_GE(CountColour(frame, kWidth, 15, 5, 1, kRed), 1);
+    EXPECT_GE(CountColour(frame, kWidth, 5, 5, 2, kRed), 3) << "a corner box";
+    EXPECT_EQ(CountColour(frame, kWidth, 15, 5, 2, kGreen), 0);
+    EXPECT_GE(CountColour(frame, kWidth, 45, 10, 1, kGreen), 1);
+    EXPECT_EQ(CountColour(frame, kWidth, 15, 30, 3, kRed) + CountColour(frame, kWidth, 15, 30, 3, kGreen), 0);
+
+    // Over a corner, inside and elsewhere: the sizing and moving cursors, else the create-lens one.
+    CWnd* none = nullptr;
+    const HCURSOR create = ::LoadCursor(AfxGetInstanceHandle(), 245);
+    ASSERT_NE(create, nullptr);
+    form.OnSetCursor(none, POINT{5, 5});
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZENWSE));
+    form.OnSetCursor(none, POINT{15, 12});
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEALL));
+    form.OnSetCursor(none, POINT{30, 30});
+    EXPECT_EQ(::GetCursor(), create);
+    GetViewTransform().SetIdentity(0);
 }
 
 } // namespace
