@@ -12,6 +12,7 @@
 #include "paint/SampleSegmentSpaced.h"
 #include "platform/Archive.h"
 #include "platform/Messages.h"
+#include "platform/MouseDragLoop.h"
 #include "platform/Profile.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
@@ -234,19 +235,10 @@ int CFreeForm::TrackPreview(UINT flags, CWnd* canvas, int x, int y)
 
 void CFreeForm::TrackToolSize(CWnd* canvas, int x, int y)
 {
-    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
-    if (!window) return;
-    ::SetCapture(window);
     const float zoom = GetViewTransform().GetZoom();
     int ax = x, ay = y;
     bool firstMove = true;
-    MSG msg{};
-    while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message != WM_MOUSEMOVE) {
-            ::DispatchMessage(&msg);
-            continue;
-        }
+    TrackMouseMoves(canvas ? canvas->GetSafeHwnd() : nullptr, [&](int mx, int my) {
         if (firstMove) {
             // The pressed point lies on the circle: the centre goes up and left of it.
             const int shift = static_cast<int>(zoom * m_brush.size * 0.707f);
@@ -254,14 +246,13 @@ void CFreeForm::TrackToolSize(CWnd* canvas, int x, int y)
             ay -= shift;
             firstMove = false;
         }
-        const float dx = static_cast<float>(GET_X_LPARAM(msg.lParam) - ax);
-        const float dy = static_cast<float>(GET_Y_LPARAM(msg.lParam) - ay);
+        const float dx = static_cast<float>(mx - ax);
+        const float dy = static_cast<float>(my - ay);
         const int oldRadius = static_cast<int>(zoom * m_brush.size);
         SetToolRadius(std::sqrt(dx * dx + dy * dy) / zoom);
         MoveToolCircle(canvas, ax, ay, static_cast<int>(zoom * m_brush.size), oldRadius);
         Changed();
-    }
-    if (::GetCapture() == window) ::ReleaseCapture();
+    });
 }
 
 int CFreeForm::OnMouseMove(CWnd* canvas, const POINT& point)

@@ -8,7 +8,7 @@
 #include "geometry/PointMath.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
-#include "platform/Messages.h"
+#include "platform/MouseDragLoop.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
 
@@ -256,36 +256,17 @@ void CGridPointEditor::Track(UINT flags, CWnd* canvas, int x, int y)
 
 void CGridPointEditor::DragPivot(CWnd* canvas)
 {
-    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
-    if (!window) return;
-    ::SetCapture(window);
-    MSG msg{};
-    while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message != WM_MOUSEMOVE) {
-            ::DispatchMessage(&msg);
-            continue;
-        }
-        m_pivot = MapMouse(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+    TrackMouseMoves(canvas ? canvas->GetSafeHwnd() : nullptr, [&](int x, int y) {
+        m_pivot = MapMouse(x, y);
         Changed();
-    }
-    if (::GetCapture() == window) ::ReleaseCapture();
+    });
 }
 
 void CGridPointEditor::DragSelected(CWnd* canvas, int x, int y, int zone)
 {
-    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
-    if (!window) return;
-    ::SetCapture(window);
     POINT previous = MapMouse(x, y);
-    MSG msg{};
-    while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message != WM_MOUSEMOVE) {
-            ::DispatchMessage(&msg);
-            continue;
-        }
-        const POINT current = MapMouse(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+    TrackMouseMoves(canvas ? canvas->GetSafeHwnd() : nullptr, [&](int mx, int my) {
+        const POINT current = MapMouse(mx, my);
         if (zone == kZonePoint) {
             if (m_transformMode == kScale) ScaleSelected(previous, current);
             else if (m_transformMode == kRotate) RotateSelected(previous, current);
@@ -294,8 +275,7 @@ void CGridPointEditor::DragSelected(CWnd* canvas, int x, int y, int zone)
         }
         Changed();
         previous = current;
-    }
-    if (::GetCapture() == window) ::ReleaseCapture();
+    });
 }
 
 void CGridPointEditor::Draw()

@@ -8,7 +8,7 @@
 #include "model/ObjectUndo.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
-#include "platform/Messages.h"
+#include "platform/MouseDragLoop.h"
 #include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
@@ -132,22 +132,12 @@ void CLensRect::Track(UINT, CWnd* canvas, int x, int y, int create, const std::f
         const float px = static_cast<float>(previous.x), py = static_cast<float>(previous.y);
         rect.Set(px, py, px, py);
     }
-    const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
-    if (!window) return;
-    ::SetCapture(window);
-    MSG msg{};
-    while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message != WM_MOUSEMOVE) {
-            ::DispatchMessage(&msg);
-            continue;
-        }
-        const POINT q = MapMouse(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+    TrackMouseMoves(canvas ? canvas->GetSafeHwnd() : nullptr, [&](int mx, int my) {
+        const POINT q = MapMouse(mx, my);
         DragTo(zone, q, previous);
         previous = q;
         if (changed) changed();
-    }
-    if (::GetCapture() == window) ::ReleaseCapture();
+    });
 }
 
 void CLensRect::Draw(DWORD colour) const

@@ -15,6 +15,7 @@
 #include "platform/Wnd.h"
 
 #include "EffectTestUtil.h"
+#include "NotifyCountingPage.h"
 
 #include <gtest/gtest.h>
 
@@ -327,20 +328,6 @@ TEST_F(FreeFormLoopTest, AShiftDragSizesTheToolAndThePanelShowsIt)
     page.DestroyWindow();
 }
 
-// The effect page's stand-in: counts the panel's notifications by code.
-class CNotifyCountingPage : public CWnd {
-public:
-    int changed = 0, resetKeys = 0;
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changed;
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) ++resetKeys;
-        return CWnd::OnNotify(wParam, lParam, result);
-    }
-};
 
 class DeformToolPanelTest : public FreeFormTest {
 protected:

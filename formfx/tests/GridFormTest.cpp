@@ -18,6 +18,7 @@
 #include "tools/CanvasRubberBand.h"
 
 #include "EffectTestUtil.h"
+#include "NotifyCountingPage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ std::vector<CFPoint> RestLattice(const RECT& rect, int h, int v)
     return rest;
 }
 
-// The effect page's stand-in: counts the panel's notifications by code.
-class CCodeCountingPage : public CWnd {
-public:
-    int changed = 0, resetKeys = 0;
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changed;
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) ++resetKeys;
-        return CWnd::OnNotify(wParam, lParam, result);
-    }
-};
 
 class GridFormTest : public ::testing::Test {
 protected:
@@ -383,7 +370,7 @@ protected:
         panel->SendMessage(WM_COMMAND, MAKEWPARAM(CGridFormPanel::kColumns, CCN_ENDCHANGE), 0);
     }
 
-    CCodeCountingPage page;
+    CNotifyCountingPage page;
     std::unique_ptr<CEffectSettingsDlg> dialog;
     CGridFormPanel* panel = nullptr;
 };

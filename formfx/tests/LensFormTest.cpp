@@ -10,6 +10,7 @@
 #include "platform/Wnd.h"
 
 #include "EffectTestUtil.h"
+#include "NotifyCountingPage.h"
 
 #include <gtest/gtest.h>
 
@@ -215,20 +216,6 @@ TEST(LensListTest, TheRecordIsFourPlusTwentyBytesALensAndACountPastTheBytesFails
     EXPECT_EQ(read.lenses.size(), 2u);
 }
 
-// The effect page's stand-in: counts the panel's notifications by code.
-class CLensCountingPage : public CWnd {
-public:
-    int changed = 0, resetKeys = 0;
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changed;
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_RESET_KEYS)) ++resetKeys;
-        return CWnd::OnNotify(wParam, lParam, result);
-    }
-};
 
 class LensFormPanelTest : public SceneTest {};
 
@@ -241,7 +228,7 @@ TEST_F(LensFormPanelTest, KindAndDeleteButtonsRecordOneUndoPairAndNotify)
     auto* effect = dynamic_cast<CLensForm*>(o->GetFormEffect());
     ASSERT_NE(effect, nullptr);
     effect->Lenses().lenses.resize(3);
-    CLensCountingPage page;
+    CNotifyCountingPage page;
     ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
     std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
     ASSERT_NE(dialog, nullptr);
