@@ -62,10 +62,15 @@ void Frame(CFormEffect& effect)
     glFinish();
 }
 
-// The effect's frames timed by the benchmark loop, then as many of "No Form FX" on the same
-// picture: their ratio as x_no_form_fx.
-void FramesAgainstNoFormFx(benchmark::State& state, CFormEffect& effect, int w, int h, GLuint texture)
+// The effect's frames of a w x h picture timed by the benchmark loop, then as many of "No Form
+// FX" on the same picture: their ratio as x_no_form_fx.
+void FramesAgainstNoFormFx(benchmark::State& state, CFormEffect& effect, int w, int h)
 {
+    Renderer();
+    SetPatchTolerancesForQuality(1);
+    GetViewTransform().SetIdentity(1);
+    const GLuint texture = Texture(w, h);
+    glEnable(GL_TEXTURE_2D);
     Prepare(effect, w, h, texture);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) Frame(effect);
@@ -76,21 +81,16 @@ void FramesAgainstNoFormFx(benchmark::State& state, CFormEffect& effect, int w, 
     for (int64_t k = 0; k < state.iterations(); ++k) Frame(none);
     const double baseTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - baseStart).count();
     state.counters["x_no_form_fx"] = baseTime > 0.0 ? formTime / baseTime : 0.0;
+    GetViewTransform().SetIdentity(0);
 }
 
 // args: grid size, width, height.
 void BM_FreeFormFrame(benchmark::State& state)
 {
-    Renderer();
-    SetPatchTolerancesForQuality(1);
-    GetViewTransform().SetIdentity(1);
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-    const GLuint texture = Texture(w, h);
-    glEnable(GL_TEXTURE_2D);
     std::unique_ptr<CFreeForm> form = SculptedForm(w, h, static_cast<float>(state.range(0)));
-    FramesAgainstNoFormFx(state, *form, w, h, texture);
+    FramesAgainstNoFormFx(state, *form, w, h);
     state.counters["lattice_points"] = static_cast<double>(form->Grid().points.size());
-    GetViewTransform().SetIdentity(0);
 }
 BENCHMARK(BM_FreeFormFrame)
     ->Args({4, 256, 256})
@@ -129,15 +129,9 @@ std::unique_ptr<CMeshFormEffect> EditedForm(int type, int w, int h)
 
 void BM_EditedFormFrame(benchmark::State& state)
 {
-    Renderer();
-    SetPatchTolerancesForQuality(1);
-    GetViewTransform().SetIdentity(1);
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-    const GLuint texture = Texture(w, h);
-    glEnable(GL_TEXTURE_2D);
     std::unique_ptr<CMeshFormEffect> form = EditedForm(static_cast<int>(state.range(0)), w, h);
-    FramesAgainstNoFormFx(state, *form, w, h, texture);
-    GetViewTransform().SetIdentity(0);
+    FramesAgainstNoFormFx(state, *form, w, h);
 }
 BENCHMARK(BM_EditedFormFrame)
     ->Args({1, 256, 256})
