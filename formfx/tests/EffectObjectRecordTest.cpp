@@ -49,7 +49,7 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* free = dynamic_cast<CFreeForm*>(e.GetFormEffect())) {
             free->SetToolRadius(120.0f);
             free->SetStrength(60.0f);
-            free->Grid().points[free->Grid().points.size() / 2] += CFPoint(3.0f, -2.0f);
+            if (!free->Grid().points.empty()) free->Grid().points[free->Grid().points.size() / 2] += CFPoint(3.0f, -2.0f);
         }
         if (auto* grid = dynamic_cast<CGridForm*>(e.GetFormEffect())) {
             grid->PointEditor().SelectHit(2, 3);
