@@ -10,6 +10,7 @@
 #include "formfx/GridForm.h"
 #include "formfx/LensForm.h"
 #include "formfx/LibrateFormEffect.h"
+#include "formfx/PathFormEffect.h"
 #include "formfx/RotateCircleEffect.h"
 #include "formfx/WaterWobbleForm.h"
 #include "model/Ellipse.h"
@@ -99,6 +100,42 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
             WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id) + "_build66", old);
         }
     }
+}
+
+// PathForm's keys at the edges of what a record may hold: a path far out (coordinates near
+// 1e30) reads back; a node count past the bytes left fails the object's load.
+TEST_F(EffectObjectRecordTest, PathFormKeysFarOutReadAndAHugeNodeCountFails)
+{
+    InitializedScene();
+    CEllipse e;
+    e.width = 70;
+    e.height = 50;
+    e.BuildPath();
+    e.SetFrameRange(0, 10);
+    e.SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(CPathFormEffect::kTypeId));
+    auto* path = dynamic_cast<CPathFormEffect*>(e.GetFormEffect());
+    ASSERT_NE(path, nullptr);
+    for (CPathNode& n : path->Params().Key().nodes) {
+        n.point = n.point * 1e28f;
+        n.control1 = n.point;
+        n.control2 = n.point;
+    }
+    e.SetFrame(0, 1);
+    const std::vector<BYTE> far = StoreObjectRecord(e);
+    std::unique_ptr<CGraphObj> read = LoadObjectRecord(far);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(StoreObjectRecord(*read) == far);
+    WriteFuzzSeedIfAsked("Elipse_form_effect_20000_far", far);
+
+    // The key's own bytes (position, count, nodes) stand in the record: the count made huge.
+    const std::vector<BYTE> own = StoreRecord(path->Params());
+    const auto at = std::search(far.begin(), far.end(), own.begin(), own.end());
+    ASSERT_NE(at, far.end());
+    std::vector<BYTE> huge = far;
+    const size_t count = static_cast<size_t>(at - far.begin()) + 4;
+    for (size_t b = 0; b < 4; ++b) huge[count + b] = b == 3 ? 0x7F : 0xFF;
+    EXPECT_EQ(TryLoadObjectRecord(huge), nullptr);
+    WriteFuzzSeedIfAsked("Elipse_form_effect_20000_huge_count", huge);
 }
 
 TEST_F(EffectObjectRecordTest, ADamagedLatticeFailsTheLoadAndKeepsTheOpenProject)
