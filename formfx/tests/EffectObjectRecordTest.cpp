@@ -83,7 +83,9 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* rotate = dynamic_cast<CRotateCircleEffect*>(again->GetFormEffect())) EXPECT_EQ(rotate->radius, 50.0f);
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(again->GetFormEffect())) EXPECT_EQ(librate->Wave().strength, 40.0f);
         if (auto* fly = dynamic_cast<CFlyEffect*>(again->GetFormEffect())) EXPECT_EQ(fly->strips, 30);
-        if (auto* free = dynamic_cast<CFreeForm*>(again->GetFormEffect())) EXPECT_EQ(free->GetToolSize(), 120.0f);
+        if (auto* free = dynamic_cast<CFreeForm*>(again->GetFormEffect())) {
+            EXPECT_EQ(free->GetToolSize(), 120.0f);
+        }
         if (auto* lens = dynamic_cast<CLensForm*>(again->GetFormEffect())) {
             ASSERT_EQ(lens->Lenses().lenses.size(), 2u);
             EXPECT_EQ(lens->Lenses().lenses[1].kind, CLensRect::kShrink);
