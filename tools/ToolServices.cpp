@@ -5,9 +5,12 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/PaintBrush.h"
+#include "paint/SelectionArea.h"
+#include "platform/WinUser.h"
 #include "tools/FrameSizeTool.h"
 #include "tools/GraphHandles.h"
 #include "tools/SelectTool.h"
+#include "tools/SelectionMoveTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 
@@ -63,6 +66,10 @@ void DrawObjectsToolOverlay()
         if (!object->IsVisible() || !scene.IsObjectInFrame(object) || !object->GetHandles()) continue;
         object->GetHandles()->DrawToolOverlay(tool, GetCanvasWnd());
     }
+    // The painter selection's marching outline, except while the selection move tool drags the
+    // floating pixels: those carry the outline with them.
+    const bool movingPixels = tool && tool->GetId() == CSelectionMoveTool::kPaletteId && GetAsyncKeyState(VK_LBUTTON) < 0;
+    if (!movingPixels && !scene.GetSelectionArea().IsEmpty()) scene.GetSelectionArea().Draw(1);
 }
 
 void InstallToolServices()

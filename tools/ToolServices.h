@@ -8,5 +8,6 @@ void InstallToolServices();
 void RemoveToolServices();
 
 // Every object that is visible in the timeline and exists at the current frame draws what the
-// current tool shows of its edit handles, bottom object first.
+// current tool shows of its edit handles, bottom object first; then the painter selection's
+// outline.
 void DrawObjectsToolOverlay();

@@ -1,4 +1,5 @@
 #include "gif/QuantizeFrame.h"
+#include "gif/tests/GifTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,35 @@ TEST(QuantizeFrame, CropsToTheFrameRectangle)
         EXPECT_EQ(img->GetFrameDelay(), 12u);
         EXPECT_EQ(img->GetDisposal(), 2);
     }
+}
+
+// A frame rectangle dragged over the picture's top-left corner, (-50, -50) to (40, 40), is
+// stored as dragged; the exported frame is its part inside the picture, and giflib reads it at
+// (0, 0), 40 x 40, inside the logical screen.
+TEST(QuantizeFrame, ARectangleOverTheTopLeftCornerExportsAFrameGiflibReadsInsideTheScreen)
+{
+    std::vector<DWORD> px;
+    for (LONG y = 0; y < 80; ++y)
+        for (LONG x = 0; x < 100; ++x) px.push_back(0xFF000000 | static_cast<DWORD>(x * 2) << 16 | static_cast<DWORD>(y * 3) << 8);
+    CPaletteData pal = Ramp(16);
+    FrameQuantizeInfo whole, corner;
+    corner.frameRect = RECT{-50, -50, 40, 40};
+    auto first = QuantizeFramePixels(whole, {}, px.data(), 100, 80, 16, 0, &pal);
+    auto second = QuantizeFramePixels(corner, {}, px.data(), 100, 80, 16, 0, &pal);
+    CGifImage gif;
+    const std::vector<BYTE> bytes = giftest::Encode(gif, {first.get(), second.get()}, false);
+    giftest::GiflibFile g(bytes);
+    ASSERT_NE(g.gif, nullptr) << "giflib error " << g.error;
+    ASSERT_EQ(g.gif->ImageCount, 2);
+    EXPECT_EQ(g.gif->SWidth, 100);
+    EXPECT_EQ(g.gif->SHeight, 80);
+    const GifImageDesc& d = g.gif->SavedImages[1].ImageDesc;
+    EXPECT_EQ(d.Left, 0);
+    EXPECT_EQ(d.Top, 0);
+    EXPECT_EQ(d.Width, 40);
+    EXPECT_EQ(d.Height, 40);
+    EXPECT_LE(d.Left + d.Width, g.gif->SWidth);
+    EXPECT_LE(d.Top + d.Height, g.gif->SHeight);
 }
 
 TEST(QuantizeFrame, TransparentIndexIsTheEntryNearestTheBackground)

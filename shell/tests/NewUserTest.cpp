@@ -197,6 +197,13 @@ public:
         return ReadText(out);
     }
 
+    // Runs another X client (xsetroot) on this desk; whether it exited with 0.
+    bool Run(const std::vector<std::string>& args)
+    {
+        const pid_t pid = Spawn(args, Env({}), m_folder.File("run.txt"), m_folder.File("run.txt"));
+        return pid > 0 && WaitFor(pid, 30000) == 0;
+    }
+
     // The visible windows whose name matches the pattern, optionally of one process. xdotool
     // also matches the class ("Vexaloom"), so each name is read back and matched again. Menus,
     // completion lists and tooltips are left out: the toolkit names a window that has no title
@@ -3437,4 +3444,128 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
                                                "\xB0"};
     EXPECT_EQ(texts, expected);
     desk.Keep({"texts", "converted"});
+}
+
+// The selection, fill and colour tools as a new user meets them: two brush strokes picked up by
+// the Magic wand (the second with Shift), the marching outline around them, a copy dragged away
+// with Shift by the selection move tool, the handle box of the selection transform tool, a fill
+// inside the selection, a colour picked from the desktop outside the program, that colour
+// sprayed, and two Ctrl+Z that take the spray and the fill back. The palette shows the hovered
+// button's text.
+TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(820); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect& window = started.window;
+    auto at = [&](int x, int y) { return started.At(x, y); };
+    const Rect area{started.canvas.x + 10, started.canvas.y + 10, 200, 180};
+    // Shots are taken with the pointer off the canvas, where the outline stands still.
+    auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + 130), std::to_string(window.y + 12), "sleep", "0.2"}); };
+    auto button = [&](int column, int row) { return std::make_pair(window.x + 16 + column * 28, window.y + 54 + row * 28); };
+
+    // The Magic wand's button, hovered, shows its text (as a window manager would, the window
+    // the user works in has the focus).
+    const auto wandButton = button(3, 1);
+    desk.Xdo({"windowfocus", started.main});
+    away();
+    const QImage plain = desk.Shot("sel-plain");
+    desk.Xdo({"mousemove", std::to_string(wandButton.first), std::to_string(wandButton.second), "sleep", "0.1"});
+    const Rect tipArea{wandButton.first - 40, wandButton.second + 8, 320, 40};
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(plain, desk.Shot("sel-tooltip"), tipArea) > 0.05; }, 10000))
+        << "the wand's button shows no tooltip";
+
+    // A paint object and two strokes of the brush's colour.
+    started.Tool(desk, 6, 0);
+    desk.Drag({at(20, 20), at(120, 100), at(200, 180)});
+    started.Tool(desk, 7, 0);
+    desk.Drag({at(40, 60), at(70, 61), at(100, 60)});
+    desk.Drag({at(40, 130), at(70, 131), at(100, 130)});
+    // The wand, a click on the first stroke and a Shift click on the second.
+    started.Tool(desk, 3, 1);
+    away();
+    const QImage strokes = desk.SettledShot("sel-strokes", window);
+    desk.Click(at(70, 60).first, at(70, 60).second);
+    desk.Xdo({"keydown", "shift", "mousemove", std::to_string(at(70, 130).first), std::to_string(at(70, 130).second), "sleep",
+              "0.1", "click", "1", "sleep", "0.1", "keyup", "shift"});
+    // Over the canvas the outline marches: two shots a moment apart differ along it.
+    const QImage first = desk.Shot("sel-marching");
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(first, desk.Shot("sel-marching2"), area) > 0.0; }, 10000))
+        << "the selection outline does not march";
+    away();
+    const QImage outlined = desk.SettledShot("sel-outline", window, 15000, &strokes);
+    EXPECT_GT(ChangedShare(strokes, outlined, area), 0.003) << "no selection outline around the strokes";
+
+    // The selection move tool with Shift: a copy of both strokes 110 pixels to the right.
+    started.Tool(desk, 1, 1);
+    desk.Xdo({"keydown", "shift"});
+    desk.Drag({at(70, 60), at(120, 60), at(180, 60)});
+    desk.Xdo({"keyup", "shift"});
+    away();
+    const QImage copied = desk.SettledShot("sel-copied", window, 15000, &outlined);
+    EXPECT_GT(ChangedShare(outlined, copied, Rect{area.x + 140, area.y + 30, 70, 130}), 0.02) << "no copy at the right";
+    // The selection transform tool shows the handle box around the copy.
+    started.Tool(desk, 0, 1);
+    away();
+    const QImage boxed = desk.SettledShot("sel-box", window, 15000, &copied);
+    EXPECT_GT(ChangedShare(copied, boxed, area), 0.002) << "no handle box";
+
+    // A fill inside the copy of the first stroke.
+    started.Tool(desk, 5, 1);
+    desk.Click(at(180, 60).first, at(180, 60).second);
+    away();
+    const QImage filled = desk.SettledShot("sel-filled", window, 15000, &boxed);
+    EXPECT_GT(ChangedShare(boxed, filled, area), 0.005) << "the fill does not show";
+
+    // The colour picker: pressed on the canvas and released over the desktop, whose colour it
+    // takes. The desktop's colour is set while the program runs (the server keeps it then).
+    const QRgb desktop = qRgb(0x33, 0x66, 0xcc);
+    ASSERT_TRUE(desk.Run({FindProgram("xsetroot"), "-solid", "#3366cc"}));
+    const Rect panel{window.x, window.y + 120, 240, 400};
+    std::pair<int, int> outside{window.x + window.w + 10, window.y + 200};
+    if (outside.first >= 1275) outside = {window.x + 200, window.y + window.h + 10};
+    ASSERT_LT(outside.second, 1020) << "the window covers the desktop";
+    started.Tool(desk, 0, 2);
+    away();
+    const QImage picker = desk.SettledShot("sel-picker", window);
+    EXPECT_EQ(ColourShare(picker, panel, desktop), 0.0);
+    desk.Drag({at(120, 100), {outside.first - 20, outside.second}, outside});
+    away();
+    const QImage picked = desk.SettledShot("sel-picked", window, 15000, &picker);
+    EXPECT_GT(ColourShare(picked, panel, desktop), 0.0005) << "the page's swatch does not show the desktop's colour";
+
+    // The spray gun sprays the picked colour while the button is held.
+    started.Tool(desk, 6, 1);
+    desk.Xdo({"mousemove", std::to_string(at(180, 60).first), std::to_string(at(180, 60).second), "sleep", "0.1", "mousedown",
+              "1", "sleep", "1.2", "mouseup", "1"});
+    away();
+    const QImage sprayed = desk.SettledShot("sel-sprayed", window, 15000, &picked);
+    EXPECT_GT(ColourShare(sprayed, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.01) << "no sprayed dots of the picked colour";
+
+    // Two Ctrl+Z: the spray and the fill go.
+    desk.Keys(started.main, {"ctrl+z", "ctrl+z"});
+    away();
+    const QImage undone = desk.SettledShot("sel-undone", window, 15000, &sprayed);
+    EXPECT_EQ(ColourShare(undone, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.0) << "the spray stayed";
+    EXPECT_LT(ChangedShare(boxed, undone, area), 0.5 * ChangedShare(boxed, filled, area)) << "the fill stayed";
+
+    // The icon extract page, the second tool of the control maker's group held down: its "..."
+    // button stands whole inside the panel, right of the path field.
+    const auto group = button(2, 2);
+    desk.Xdo({"mousemove", std::to_string(group.first), std::to_string(group.second), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    desk.MoreKeys({"Down", "Down", "Return"});
+    away();
+    const QImage iconPage = desk.SettledShot("sel-iconpage", window, 15000, &undone);
+    EXPECT_GT(ChangedShare(undone, iconPage, panel), 0.01) << "the icon extract page did not show";
+
+    // Exit without keeping the project.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 60000));
+    desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"n"});
+    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-filled", "sel-picked",
+               "sel-sprayed", "sel-undone", "sel-iconpage"});
 }

@@ -113,7 +113,11 @@ TEST_F(MaskToolsTest, APictureIsNotSkewedButStaysSelected)
     auto owned = std::make_unique<CPainter>();
     auto image = std::make_unique<CArgbImage>();
     image->Create(RECT{0, 0, 64, 48});
-    for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = 0xFF3060A0u;
+    // A picture whose every pixel differs, so that a kept pixel is known to be its own.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image->pixels[y * 64 + x] = 0xFF000040u | static_cast<DWORD>(x * 4) << 16 | static_cast<DWORD>(y * 5) << 8;
+    const std::vector<DWORD> source(image->pixels, image->pixels + image->PixelCount());
     owned->SetImage(std::move(image));
     owned->SetFrameRange(0, 3);
     CPainter* painter = owned.get();
@@ -402,7 +406,7 @@ TEST_F(MaskToolsTest, ExtractingFromAShapeAsksToConvertAndTwoUndoStepsBringItBac
     GetScene().GetToolManager().DeleteTools();
 }
 
-TEST_F(MaskToolsTest, ExtractingFromAPainterAsksNothingAndIsOneUndoStep)
+TEST_F(MaskToolsTest, ExtractingFromAPainterKeepsTheInsideClearsTheOutsideAndIsOneUndoStep)
 {
     GetScene().GetToolManager().CreateTools();
     auto* tool = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
@@ -410,7 +414,11 @@ TEST_F(MaskToolsTest, ExtractingFromAPainterAsksNothingAndIsOneUndoStep)
     auto owned = std::make_unique<CPainter>();
     auto image = std::make_unique<CArgbImage>();
     image->Create(RECT{0, 0, 64, 48});
-    for (int i = 0; i < image->Width() * image->Height(); ++i) image->pixels[i] = 0xFF3060A0u;
+    // A picture whose every pixel differs, so that a kept pixel is known to be its own.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image->pixels[y * 64 + x] = 0xFF000040u | static_cast<DWORD>(x * 4) << 16 | static_cast<DWORD>(y * 5) << 8;
+    const std::vector<DWORD> source(image->pixels, image->pixels + image->PixelCount());
     owned->SetImage(std::move(image));
     owned->SetFrameRange(0, 3);
     CPainter* painter = owned.get();
@@ -433,6 +441,27 @@ TEST_F(MaskToolsTest, ExtractingFromAPainterAsksNothingAndIsOneUndoStep)
     // The outlines the extraction used are kept as polygons for the next run.
     EXPECT_GE(GetExtractPoints(0).GetSize(), 4);
     EXPECT_GE(GetExtractPoints(1).GetSize(), 4);
+    // Pixel by pixel: inside the inner outline the picture keeps its colours and its alpha times
+    // a matte of 255 (>> 8, so 255 becomes 254), outside the outer one it is gone; the band
+    // between is the matting's (a pixel's width of rounding spared).
+    const CArgbImage& result = *painter->GetImage();
+    ASSERT_EQ(result.Width(), 64);
+    ASSERT_EQ(result.Height(), 48);
+    int kept = 0, cleared = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const DWORD got = result.pixels[y * 64 + x], was = source[static_cast<std::size_t>(y * 64 + x)];
+            if (x >= 26 && x <= 38 && y >= 20 && y <= 28) {
+                EXPECT_EQ(got & 0x00FFFFFFu, was & 0x00FFFFFFu) << x << "," << y;
+                EXPECT_EQ(got >> 24, ((was >> 24) * 255u) >> 8) << x << "," << y;
+                ++kept;
+            } else if (x < 6 || x > 57 || y < 4 || y > 43) {
+                EXPECT_EQ(got >> 24, 0u) << x << "," << y;
+                ++cleared;
+            }
+        }
+    EXPECT_EQ(kept, 13 * 9);
+    EXPECT_GT(cleared, 0);
     EXPECT_EQ(UndoDepth(), 1);
     GetScene().GetToolManager().DeleteTools();
 }
