@@ -593,7 +593,8 @@ HBITMAP CreateCaptureBitmap(int width, int height, const DWORD* pixels)
 
 bool CaptureDisplayAvailable()
 {
-    return ThisThreadGrabber() != nullptr;
+    // A capture source set in place of the screen is a screen too.
+    return g_source.load() != nullptr || ThisThreadGrabber() != nullptr;
 }
 
 void CloseCaptureDisplay()

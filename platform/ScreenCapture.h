@@ -18,7 +18,8 @@ using CAPTUREWND = unsigned long;
 // Capture needs no switch of the system's security here: always 1 (may go on).
 inline int CheckUacForCapture() { return 1; }
 
-// True when an X display can be reached (the capture commands are greyed otherwise).
+// True when an X display can be reached or a capture source stands in for the screen (the
+// capture commands are greyed otherwise).
 bool CaptureDisplayAvailable();
 // Closes this thread's connection to the display (tests, before their server goes away).
 void CloseCaptureDisplay();

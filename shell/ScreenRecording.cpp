@@ -172,7 +172,8 @@ void CScreenRecording::OnUpdateCommand(CCmdUI* ui) const
 
 void CScreenRecording::AddTrayIcon()
 {
-    if (!m_icon) m_icon = LoadIconFromFile(GetModuleFolder() + "/bitmaps/141.png");
+    // The icon of the same number as the tool bar strip bitmaps/141.png, drawn for 16 x 16.
+    if (!m_icon) m_icon = LoadIconFromFile(GetModuleFolder() + "/icons/141.png");
     NOTIFYICONDATA data;
     data.hWnd = m_main->GetSafeHwnd();
     data.uID = kRecordTrayIcon;

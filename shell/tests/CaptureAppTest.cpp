@@ -7,20 +7,26 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "model/SystemSet.h"
+#include "panels/CaptureSourceDlg.h"
+#include "panels/EditCtrl.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdUI.h"
 #include "platform/ModalScript.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Shell.h"
 #include "platform/Sync.h"
+#include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/ScreenRecording.h"
+#include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
 
 #include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 
 #include "platform/tests/XTestDesk.h"
 
@@ -28,11 +34,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <functional>
 
 namespace {
 
 class FakeScreen : public ICaptureSource {
 public:
+    FakeScreen() = default;
+    // A still screen reports no change after the recording's first picture.
+    explicit FakeScreen(bool still) : m_change(false, !still) {}
     std::atomic<DWORD> shows{1};
     std::atomic<int> hooks{0}, mostHooks{0};
     HBITMAP CreateBmp(CAPTUREWND, BOOL) override { return Grab(); }
@@ -49,7 +60,7 @@ private:
         const DWORD pixels[4] = {p, p, p, p};
         return CreateCaptureBitmap(2, 2, pixels);
     }
-    CEvent m_change{true, true};  // always changed
+    CEvent m_change{true, true};  // always changed unless still
 };
 
 int ThreadCount()
@@ -73,18 +84,23 @@ struct CaptureAppTest : ::testing::Test {
     void Start()
     {
         CopyShippedFiles(folder);
+        // The recording icon, which only these tests show.
+        std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/icons", folder.File("icons"),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
         ASSERT_TRUE(StartProgram(app));
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         PumpUntil([] { return false; }, 30);
         CModalScript::Reset();
     }
-    bool Enabled(UINT id)
+    bool Enabled(UINT id) { return Update(id).m_bEnabled; }
+    bool Checked(UINT id) { return Update(id).m_bChecked; }
+    CTestCmdUI Update(UINT id)
     {
         CTestCmdUI ui;
         ui.m_nID = id;
         frame->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
-        return ui.m_bEnabled;
+        return ui;
     }
     void Command(UINT id)
     {
@@ -92,6 +108,52 @@ struct CaptureAppTest : ::testing::Test {
         PumpWaitingMessages();
     }
     int Objects() { return GetScene().GetObjectCount(); }
+    // F11 answered OK: the recording state, with the main window hidden.
+    CScreenRecording& EnterRecordState()
+    {
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        Command(ID_RECORD_SCREEN);
+        CScreenRecording& recording = frame->GetScreenRecording();
+        EXPECT_TRUE(recording.InRecordState());
+        EXPECT_FALSE(frame->IsWindowVisible());
+        return recording;
+    }
+    // Runs a recording from `begin` (which starts it) to its end while a user thread makes
+    // `changes` changes with change(i), i from 1, then calls stop(). Each change waits until the
+    // picture of the one before has become a frame: on a loaded machine the capture thread may
+    // fall behind, and two changes in one picture are one frame, as they should be. False when a
+    // change was not recorded within 20 s. The object count before the recording in `first`.
+    bool Record(int changes, const std::function<void(int)>& change, const std::function<void()>& stop,
+                const std::function<void()>& begin, int* first)
+    {
+        static std::atomic<int> seenObjects;
+        *first = Objects();
+        seenObjects = *first;
+        // The frame count as the recording loop's thread sees it, read there by a timer.
+        const UINT_PTR counter = SetTimer(frame->GetSafeHwnd(), 0x5EC, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+            seenObjects = GetScene().GetObjectCount();
+        });
+        std::atomic<bool> inStep{true};
+        std::thread user([&, start = *first] {
+            const auto waitForFrames = [&](int count) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (seenObjects < count && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (seenObjects < count) inStep = false;
+            };
+            waitForFrames(start + 1);
+            for (int i = 1; i <= changes; ++i) {
+                change(i);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                waitForFrames(start + 1 + i);
+            }
+            stop();
+        });
+        begin();
+        user.join();
+        KillTimer(frame->GetSafeHwnd(), counter);
+        return inStep;
+    }
     std::vector<std::string> Boxes()
     {
         std::vector<std::string> texts;
@@ -182,6 +244,130 @@ TEST_F(CaptureAppTest, ClosingTheWindowDuringARecordingEndsItsThread)
     EXPECT_GE(Objects(), 1);
 }
 
+// On a screen that never changes the loop keeps answering: Stop from the icon's menu, chosen
+// after the first picture, ends the recording with that picture as its one frame.
+TEST_F(CaptureAppTest, StopFromTheIconsMenuEndsARecordingOfAStillScreen)
+{
+    Start();
+    FakeScreen screen(true);
+    SetCaptureSource(&screen);
+    CScreenRecording& recording = frame->GetScreenRecording();
+    recording.SetSource(CScreenRecorder::kRegion, RECT{0, 0, 2, 2}, 0, 1);
+    CModalScript::Push(ModalKind::PopupMenu, ID_STOP_CAPTURE);
+    const HWND hwnd = frame->GetSafeHwnd();
+    std::chrono::steady_clock::time_point asked;
+    int before = 0;
+    EXPECT_TRUE(Record(0, {}, [&] {
+        asked = std::chrono::steady_clock::now();
+        PostMessage(hwnd, kRecordTrayMessage, kRecordTrayIcon, WM_RBUTTONUP);
+    }, [&] { Command(ID_START_CAPTURE); }, &before));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    RecordProperty("stop_ms", static_cast<int>(took.count()));
+    EXPECT_FALSE(recording.IsRecording());
+    ASSERT_NE(recording.GetRecorder(), nullptr);
+    EXPECT_TRUE(recording.GetRecorder()->IsStopped());
+    EXPECT_EQ(Objects(), before + 1);
+    EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 1u);
+}
+
+// "Select Capture Source" as the user fills it: the desktop choice is there but hidden, the
+// window and region choices give kinds 1 and 2, and the interval keeps within 1 to 1000.
+TEST_F(CaptureAppTest, TheCaptureSourceDialogGivesTheKindAndKeepsTheInterval)
+{
+    Start();
+    CCaptureSourceDlg defaults;
+    EXPECT_EQ(defaults.m_kind, 2);
+    EXPECT_EQ(defaults.m_interval, 1);
+    const struct {
+        int kind;             // what the owner fills in
+        int radio;            // the choice the user clicks (0: none)
+        const char* typed;    // typed over the interval (null: untouched)
+        int wantKind, wantInterval;
+    } cases[] = {
+        {2, 0, nullptr, 2, 1},
+        {2, 851, "5", 1, 5},
+        {1, 855, "2000", 2, 1000},
+        {0, 851, "0", 1, 1},
+    };
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        ModalAnswer answer;
+        answer.result = IDOK;
+        bool desktopHidden = false, shownKindChecked = false;
+        answer.act = [&](CWnd* dialog) {
+            desktopHidden = dialog->GetDlgItem(849) && !(dialog->GetDlgItem(849)->GetStyle() & WS_VISIBLE);
+            shownKindChecked = dialog->GetCheckedRadioButton(849, 855) == (c.kind == 0 ? 849 : c.kind == 1 ? 851 : 855);
+            if (c.radio) dialog->CheckRadioButton(849, 855, c.radio);
+            if (c.typed) {
+                auto* field = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(941));
+                ASSERT_NE(field, nullptr);
+                field->m_edit.SetFocus();
+                field->m_edit.SetSel(0, -1);
+                for (const char* ch = c.typed; *ch; ++ch)
+                    field->m_edit.SendMessage(WM_CHAR, static_cast<unsigned char>(*ch), 1);
+            }
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        CCaptureSourceDlg dialog(frame);
+        dialog.m_kind = c.kind;
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.radio;
+        EXPECT_TRUE(desktopHidden);
+        EXPECT_TRUE(shownKindChecked) << c.kind;
+        EXPECT_EQ(dialog.m_kind, c.wantKind) << c.radio;
+        EXPECT_EQ(dialog.m_interval, c.wantInterval) << (c.typed ? c.typed : "");
+    }
+}
+
+// The new user's run of the session on Xvfb, headless with a screen of our own: F6, F11, a
+// recording of four changes stopped with F9, the program back through the icon's menu, and a GIF
+// in which giflib reads one frame per change after the first picture.
+TEST_F(CaptureAppTest, TheNewUsersRunWithAScreenOfOurOwnEndsInAGifOfItsChanges)
+{
+    Start();
+    FakeScreen screen;
+    SetCaptureSource(&screen);
+    int before = Objects();
+    Command(ID_CAPTURE_DESKTOP);
+    EXPECT_EQ(Objects(), before + 1);
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    CScreenRecording& recording = EnterRecordState();
+    ASSERT_TRUE(recording.InRecordState());
+    EXPECT_TRUE(GetNotifyIconTip(frame->GetSafeHwnd(), kRecordTrayIcon, nullptr));
+
+    recording.SetSource(CScreenRecorder::kRegion, RECT{0, 0, 2, 2}, 0, 1);
+    const DWORD colours[] = {0x204080, 0xE02020, 0x20C040, 0x2040E0, 0xE0E020};
+    screen.shows = colours[0];
+    const HWND hwnd = frame->GetSafeHwnd();
+    const int changes = 4;
+    const auto f9 = [hwnd] { PostMessage(hwnd, CScreenRecording::RecordStopMessage(), 0, 0); };
+    EXPECT_TRUE(Record(changes, [&](int i) { screen.shows = colours[i]; }, f9, [&] {
+        f9();
+        PumpWaitingMessages();
+    }, &before));
+    EXPECT_FALSE(recording.IsRecording());
+    EXPECT_EQ(Objects(), before + 1 + changes);
+
+    CModalScript::Push(ModalKind::PopupMenu, ID_RETURN_MAIN_APP);
+    EXPECT_TRUE(ClickNotifyIcon(hwnd, kRecordTrayIcon, 2));
+    PumpUntil([&] { return !recording.InRecordState(); }, 2000);
+    ASSERT_FALSE(recording.InRecordState());
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    const std::string gif = folder.File("recorded.gif");
+    ModalAnswer file;
+    file.result = IDOK;
+    file.files = {gif};
+    CModalScript::Push(ModalKind::FileDialog, file);
+    Command(ID_EXPORT_GIF);
+    int error = 0;
+    GifFileType* read = DGifOpenFileName(gif.c_str(), &error);
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_EQ(DGifSlurp(read), GIF_OK);
+    EXPECT_EQ(read->ImageCount, 1 + changes);
+    DGifCloseFile(read, &error);
+}
+
 // ---- on a private Xvfb screen ---------------------------------------------------------------
 
 struct Picture {
@@ -218,9 +404,12 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
     PumpUntil([] { return false; }, 200);
     const Window pattern = desk.ShowPattern(kX, kY, kW, kH, 1);
 
-    // F6: the whole screen, the pattern in it, the program's windows out of it and back.
+    // F6: the whole screen, the pattern in it, the program's windows out of it and back: a
+    // hidden navigator stays hidden, a shown colour and texture window shows again.
     CWnd* navigator = app->GetNavigator();
     if (navigator && navigator->GetSafeHwnd()) navigator->ShowWindow(SW_HIDE);
+    if (!Checked(ID_VIEW_COLOR_TEXTURE)) Command(ID_VIEW_COLOR_TEXTURE);
+    EXPECT_TRUE(Checked(ID_VIEW_COLOR_TEXTURE));
     int before = Objects();
     Command(ID_CAPTURE_DESKTOP);
     ASSERT_EQ(Objects(), before + 1);
@@ -232,6 +421,7 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
     if (navigator && navigator->GetSafeHwnd()) {
         EXPECT_FALSE(navigator->IsWindowVisible());
     }
+    EXPECT_TRUE(Checked(ID_VIEW_COLOR_TEXTURE));
     {
         // Where the main window's menu bar is, the picture shows what lies under it.
         CRect r;
@@ -270,18 +460,31 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
     EXPECT_EQ(shot.w, kW);
     EXPECT_EQ(shot.h, kH);
     EXPECT_EQ(PatternMisses(shot, kX, kY, kX, kY, kW, kH, 1), 0);
+    {
+        XTestDesk::User user([](Display* d) { XTestDesk::Key(d, XK_Escape); });
+        Command(ID_CAPTURE_WINDOW);
+    }
+    EXPECT_EQ(Objects(), before + 2);
+    EXPECT_TRUE(frame->IsWindowVisible());
 
     // F11: the windows go, the icon's stand-in comes, F9 is ours.
-    CModalScript::Push(ModalKind::MessageBox, IDOK);
-    Command(ID_RECORD_SCREEN);
-    CScreenRecording& recording = frame->GetScreenRecording();
+    CScreenRecording& recording = EnterRecordState();
     ASSERT_TRUE(recording.InRecordState());
-    EXPECT_FALSE(frame->IsWindowVisible());
     EXPECT_TRUE(IsNotifyIconStandInShown(frame->GetSafeHwnd(), kRecordTrayIcon));
     std::string tip;
     EXPECT_TRUE(GetNotifyIconTip(frame->GetSafeHwnd(), kRecordTrayIcon, &tip));
     EXPECT_EQ(tip, "Vexaloom - Record Dynamic Screen");
     EXPECT_FALSE(desk.F9Free());
+    // The icon's stand-in shows the recording icon (its red dot), not an empty square.
+    auto iconDots = [] {
+        HBITMAP corner = CreateBmp(RECT{0, 0, 24, 24}, FALSE);
+        DWORD pixels[24 * 24] = {};
+        if (corner) CBitmap::FromHandle(corner)->GetBitmapBits(sizeof pixels, pixels);
+        if (corner) DeleteObject(corner);
+        return static_cast<int>(std::count(std::begin(pixels), std::end(pixels), 0xFFC82828u));
+    };
+    EXPECT_TRUE(PumpUntil([&] { return iconDots() >= 8; }, 10000)) << iconDots() << " red pixels";
+
     // The screen as the user sees it now: the program gone, the icon's stand-in at the top left.
     if (const char* shot = std::getenv("VEXALOOM_CAPTURE_SHOT")) {
         HBITMAP screen = CaptureDesktopBmp(TRUE, 0);
@@ -291,46 +494,61 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
         image.save(QString::fromStdString(shot));
     }
 
-    // A recording of the pattern window, interval 5, changed five times at least 100 ms apart and
-    // stopped with F9 pressed on the desktop. Each change waits until the picture of the one
-    // before has become a frame: on a loaded machine the capture thread may fall behind, and two
-    // changes in one picture are one frame, as they should be.
-    recording.SetSource(2, RECT{kX, kY, kX + kW, kY + kH}, 0, 5);
+
+    // Recordings started with Start Capture, their changes made and F9 pressed on the desktop
+    // through a connection of the user's own.
+    Display* hand = XOpenDisplay(nullptr);
+    ASSERT_NE(hand, nullptr);
+    const auto record = [&](int changes, int* first) {
+        const bool inStep = Record(
+            changes, [&](int i) { desk.SetPatternOn(hand, pattern, kW, kH, 1 + i); },
+            [&] { XTestDesk::Key(hand, XK_F9); }, [&] { Command(ID_START_CAPTURE); }, first);
+        EXPECT_FALSE(recording.IsRecording());
+        return inStep;
+    };
+    // "Select Capture Source" answered with the kind and the interval; the pick that follows is
+    // the user's on a thread of its own.
+    const auto selectSource = [&](int radio, const std::function<void(Display*)>& pick) {
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.act = [radio](CWnd* dialog) {
+            dialog->CheckRadioButton(849, 855, radio);
+            if (auto* field = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(941))) field->SetValue(5);
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        XTestDesk::User user(pick);
+        Command(ID_SELECT_CAPTURE_SOURCE);
+    };
+
+    // The window the user clicks is recorded as it shows; the pointer, resting on it, is in the
+    // pictures only with "Dynamic Capture Screen Mouse" on.
+    selectSource(851, [](Display* d) { XTestDesk::Click(d, kX + 10, kY + 10); });
+    CSystemSet& settings = GetScene().GetSystemSet();
+    for (const int mouse : {0, 1}) {
+        settings.captureMouse = mouse;
+        int first = 0;
+        EXPECT_TRUE(record(0, &first));
+        ASSERT_EQ(Objects(), first + 1) << "mouse " << mouse;
+        shot = PictureOf(Last());
+        EXPECT_EQ(shot.w, kW);
+        EXPECT_EQ(shot.h, kH);
+        const int misses = PatternMisses(shot, kX, kY, kX, kY, kW, kH, 1);
+        if (mouse) EXPECT_GT(misses, 0) << "the pointer is missing";
+        else EXPECT_EQ(misses, 0);
+    }
+
+    // A recording of a dragged region over the pattern window, interval 5, changed five times
+    // at least 100 ms apart and stopped with F9.
+    selectSource(855, [](Display* d) { XTestDesk::Drag(d, kX, kY, kX + kW, kY + kH); });
     XTestDesk::Move(desk.display(), 5, 1000);  // the pointer's picture is recorded too: out of the way
     XSync(desk.display(), False);
-    before = Objects();
-    static std::atomic<int> seenObjects;
-    seenObjects = before;
-    // The frame count as the recording loop's thread sees it, read there by a timer.
-    const UINT_PTR counter = SetTimer(frame->GetSafeHwnd(), 0x5EC, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-        seenObjects = GetScene().GetObjectCount();
-    });
-    std::atomic<bool> inStep{true};
-    std::thread painter([&] {
-        Display* d = XOpenDisplay(nullptr);
-        const auto waitForFrames = [&](int count) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (seenObjects < count && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (seenObjects < count) inStep = false;
-        };
-        waitForFrames(before + 1);
-        for (int seed = 2; seed <= 6; ++seed) {
-            desk.SetPatternOn(d, pattern, kW, kH, seed);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            waitForFrames(before + seed);
-        }
-        XTestDesk::Key(d, XK_F9);
-        XCloseDisplay(d);
-    });
-    Command(ID_START_CAPTURE);
-    painter.join();
-    KillTimer(frame->GetSafeHwnd(), counter);
-    EXPECT_TRUE(inStep) << "a change was not recorded within 20 s";
-    EXPECT_FALSE(recording.IsRecording());
+    EXPECT_TRUE(record(5, &before)) << "a change was not recorded within 20 s";
+    XCloseDisplay(hand);
     EXPECT_EQ(Objects(), before + 6);  // the first picture and one per change
     CFrameList& frames = *GetScene().GetFrameList();
     if (Objects() == before + 6) {
+        EXPECT_EQ(PictureOf(GetScene().GetObjectAt(before)).w, kW);
+        EXPECT_EQ(PictureOf(GetScene().GetObjectAt(before)).h, kH);
         const int first = GetScene().GetObjectAt(before)->GetStartFrame();
         EXPECT_EQ(frames.GetAt(first)->GetInfo().delay, 30);
         // A frame's delay is the time since the picture before it: the last four frames' delays

@@ -25,6 +25,7 @@
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
+#include "shell/tests/DeskPatternWindow.h"
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
@@ -160,6 +161,8 @@ public:
     // The folder given to the program as $XDG_CONFIG_HOME, and its own folder in there.
     std::string Config() const { return m_folder.File("config"); }
     std::string UserFolder() const { return Config() + "/vexaloom"; }
+    // The X display the desk's programs show on.
+    std::string DisplayName() const { return m_server.Name(); }
 
     // Starts the program as the README's run command does, with its output in `name`.txt.
     pid_t Launch(const std::string& name, std::vector<std::string> env = {})
@@ -937,10 +940,10 @@ Rect FaceSwatch(const QImage& shot, const Rect& window, QRgb face)
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder)
+StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder, const std::string& home = {})
 {
     StartedProgram started;
-    started.pid = desk.Launch("program");
+    started.pid = desk.Launch("program", home.empty() ? std::vector<std::string>{} : std::vector<std::string>{"HOME=" + home});
     if (started.pid <= 0) return started.error = "the program did not start", started;
     started.main = desk.WaitForMainWindow(started.pid);
     if (started.main.empty()) return started.error = "no main window: " + ReadText(folder.File("program.txt")), started;
@@ -3568,4 +3571,98 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
     desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-filled", "sel-picked",
                "sel-sprayed", "sel-undone", "sel-iconpage"});
+}
+
+// ---- Screen capture and recording --------------------------------------------------------------
+
+// The screen as a new user captures it: F6 takes the desktop as a picture; F11 hides the program
+// behind the recording icon's stand-in; from its menu the user selects a region over another
+// program's window that animates, starts with F9 and stops with F9; "Return Main Applicatin"
+// brings the program back with the recorded frames, and the exported GIF holds one frame for
+// the first picture and one per change.
+TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(800); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const StartedProgram started = StartWithCanvas(desk, folder, home);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    const QImage empty = desk.SettledShot("capture-empty", window);
+    const int px = 1100, py = 880, pw = 120, ph = 90;
+    DeskPatternWindow animation;
+    ASSERT_TRUE(animation.Show(desk.DisplayName(), px, py, pw, ph, 1));
+
+    // F6: the program steps aside for the picture and comes back with it on the canvas.
+    desk.Keys(main, {"F6"});
+    const QImage desktop = desk.SettledShot("capture-desktop", window, 15000, &empty);
+    EXPECT_GT(ChangedShare(empty, desktop, window), 0.0) << "F6 added nothing";
+
+    // F11, confirmed: the program hides and the icon's stand-in shows the recording icon.
+    desk.Keys(main, {"F11"});
+    const std::string question = desk.WaitForWindow("^Vexaloom$", 30000, program);
+    ASSERT_FALSE(question.empty()) << "F11 asked nothing";
+    desk.Keys(question, {"Return"});
+    const std::string standIn = desk.WaitForWindow("^Vexaloom - Record Dynamic Screen$", 30000, program);
+    ASSERT_FALSE(standIn.empty()) << "no recording icon";
+    EXPECT_TRUE(Eventually([&] { return desk.Windows(" - Vexaloom$", program).empty(); }, 30000));
+    const Rect icon = desk.Geometry(standIn);
+    QImage tray;
+    EXPECT_TRUE(Eventually([&] {
+        tray = desk.Shot("capture-tray");
+        return ColourShare(tray, icon, qRgb(200, 40, 40)) > 0.03;
+    }, 15000)) << "the icon's stand-in does not show the recording icon";
+
+    // The icon's menu: "Select Capture Source" (the last item but one), the dialog's defaults
+    // (Region) taken, and the region dragged over the window.
+    const auto iconMenu = [&](const std::vector<std::string>& keys) {
+        const size_t shown = desk.VisibleWindowsOf(standIn).size();
+        desk.Xdo({"mousemove", std::to_string(icon.x + icon.w / 2), std::to_string(icon.y + icon.h / 2), "sleep", "0.1",
+                  "click", "3"});
+        if (!Eventually([&] { return desk.VisibleWindowsOf(standIn).size() > shown; }, 30000)) return false;
+        desk.MoreKeys(keys);
+        return true;
+    };
+    ASSERT_TRUE(iconMenu({"Up", "Up", "Return"})) << "no menu on the icon";
+    const std::string source = desk.WaitForWindow("^Select Capture Source$", 30000, program);
+    ASSERT_FALSE(source.empty()) << "no Select Capture Source";
+    desk.Shot("capture-source");
+    desk.Keys(source, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Select Capture Source$", program).empty(); }, 30000));
+    ASSERT_TRUE(animation.WaitForCursor("vexaloom-pick", 30000)) << "the region pick did not take the pointer";
+    desk.Drag({{px, py}, {px + pw / 2, py + ph / 2}, {px + pw, py + ph}});
+    desk.Xdo({"mousemove", "640", "10"});  // the pointer rests outside the region
+
+    // F9 starts; the window changes four times, slowly enough for any picture to be taken; F9
+    // stops.
+    const int changes = 4;
+    desk.MoreKeys({"F9"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int i = 1; i <= changes; ++i) {
+        animation.Paint(1 + i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    desk.MoreKeys({"F9"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // "Return Main Applicatin" (the last item): the program with its new frames in the strip.
+    ASSERT_TRUE(iconMenu({"Up", "Return"}));
+    ASSERT_FALSE(desk.WaitForWindow(" - Vexaloom$", 30000, program).empty()) << "the program did not come back";
+    const QImage strip = desk.SettledShot("capture-strip", window, 15000, &desktop);
+    desk.Keep({"capture-desktop", "capture-tray", "capture-source", "capture-strip"});
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "recorded"));
+    const std::string gif = home + "/recorded.GIF";
+    std::vector<QImage> frames;
+    EXPECT_TRUE(Eventually([&] {
+        frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{};
+        return frames.size() == static_cast<size_t>(1 + changes);
+    }, 60000)) << "giflib read " << frames.size() << " frames";
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
 }
