@@ -32,20 +32,23 @@ struct Sums {
     DWORD Average(const struct Divider& d) const;
 };
 
-// Division of a window's sums (at most d x 255) by d = 2r as a multiply and a shift: with
-// m = floor(2^40 / d) + 1 the quotient is exact while sum x d < 2^40, which holds for every d
-// below 65536; wider windows divide.
+// Division of a window's sums (at most d x 255) by d = 2r as a multiply and a shift, with a
+// multiplier of 32 bits so that the compiler can vectorise it: with m = floor(2^k / d) + 1 the
+// quotient is exact while sum x d < 2^k; k = 32 holds that for d below 4096 and k = 40 for d
+// below 65536, where m still fits 32 bits; wider windows divide.
 struct Divider {
     explicit Divider(int divisor)
-        : d(divisor), m(divisor < 65536 ? (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(divisor) + 1 : 0)
+        : d(divisor), shift(divisor < 4096 ? 32 : 40),
+          m(divisor < 65536 ? static_cast<std::uint32_t>((std::uint64_t{1} << shift) / static_cast<std::uint64_t>(divisor) + 1) : 0)
     {
     }
-    int operator()(int sum) const
+    int operator()(std::uint32_t sum) const
     {
-        return m ? static_cast<int>((static_cast<std::uint64_t>(sum) * m) >> 40) : sum / d;
+        return m ? static_cast<int>((static_cast<std::uint64_t>(sum) * m) >> shift) : static_cast<int>(sum / static_cast<std::uint32_t>(d));
     }
     int d;
-    std::uint64_t m;
+    int shift;
+    std::uint32_t m;
 };
 
 DWORD Sums::Average(const Divider& d) const
@@ -76,24 +79,47 @@ void BlurLine(const DWORD* in, DWORD* out, int n, std::ptrdiff_t step, int r)
     }
 }
 
-// The column pass row by row: the same sums as BlurLine for every column at once, so the
-// memory is read in order.
+// The column pass row by row: the same sums as BlurLine for every column at once, each channel
+// in an array of its own, so that the memory is read in order and each row's update is vector
+// code.
 void BlurColumns(const DWORD* in, DWORD* out, int w, int h, int r)
 {
     const Divider divisor(2 * r);
-    std::vector<Sums> s(static_cast<std::size_t>(w));
+    const std::size_t n = static_cast<std::size_t>(w);
+    std::vector<std::uint32_t> sums(4 * n, 0);
+    std::uint32_t* const sa = sums.data();
+    std::uint32_t* const sr = sa + n;
+    std::uint32_t* const sg = sr + n;
+    std::uint32_t* const sb = sg + n;
     auto row = [&](int y) { return in + static_cast<std::size_t>(y) * w; };
     auto addRow = [&](int y) {
         const DWORD* p = row(y);
-        for (int x = 0; x < w; ++x) s[x].Add(p[x]);
+        for (std::size_t x = 0; x < n; ++x) {
+            sa[x] += p[x] >> 24;
+            sr[x] += (p[x] >> 16) & 0xFF;
+            sg[x] += (p[x] >> 8) & 0xFF;
+            sb[x] += p[x] & 0xFF;
+        }
     };
     auto removeRow = [&](int y) {
         const DWORD* p = row(y);
-        for (int x = 0; x < w; ++x) s[x].Remove(p[x]);
+        for (std::size_t x = 0; x < n; ++x) {
+            sa[x] -= p[x] >> 24;
+            sr[x] -= (p[x] >> 16) & 0xFF;
+            sg[x] -= (p[x] >> 8) & 0xFF;
+            sb[x] -= p[x] & 0xFF;
+        }
     };
     auto writeRow = [&](int y) {
         DWORD* o = out + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) o[x] = s[x].Average(divisor);
+        if (!divisor.m) {
+            for (std::size_t x = 0; x < n; ++x) o[x] = PackArgb(divisor(sa[x]), divisor(sr[x]), divisor(sg[x]), divisor(sb[x]));
+            return;
+        }
+        const std::uint64_t m = divisor.m;
+        const int shift = divisor.shift;
+        const auto q = [m, shift](std::uint32_t sum) { return static_cast<DWORD>((sum * m) >> shift); };
+        for (std::size_t x = 0; x < n; ++x) o[x] = (q(sa[x]) << 24) | (q(sr[x]) << 16) | (q(sg[x]) << 8) | q(sb[x]);
     };
     for (int y = 0; y < r; ++y) addRow(y);
     for (int y = 0; y < r; ++y) {

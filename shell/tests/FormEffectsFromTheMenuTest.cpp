@@ -15,11 +15,21 @@
 #include "fx3d/TileEffect.h"
 #include "gif/tests/GifTestUtil.h"
 #include "imagefx/ColorWipeEffect.h"
+#include "imagefx/EmbossEffect.h"
+#include "imagefx/GrayEffect.h"
+#include "imagefx/LightEffect.h"
+#include "imagefx/MosaicEffect.h"
 #include "imagefx/ImageEffectDlg.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "imagefx/WipeEffect.h"
 #include "media/ImageFile.h"
+#include "geometry/AffineMatrix.h"
+#include "geometry/ViewTransform.h"
 #include "model/Comandmanger.h"
+#include "model/Decoration.h"
+#include "model/DecorationSet.h"
+#include "model/Ellipse.h"
+#include "paint/Gradient.h"
 #include "model/Frame.h"
 #include "model/Key.h"
 #include "model/KeySet.h"
@@ -42,6 +52,9 @@
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
+#include "shell/SceneWnd.h"
+#include "tools/ImageFxTool.h"
+#include "tools/ToolManager.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/VexaloomApp.h"
@@ -433,6 +446,124 @@ TEST_F(FormEffectsFromTheMenuTest, TransitionImageEffectsExportAsTheFramesThePro
         ASSERT_EQ(frames.size(), 16u);
         EXPECT_GT(ChangedShare(frames[0], frames[7], plain), 0.5);
         EXPECT_GT(ChangedShare(frames[15], frames[7], plain), 0.5);
+    }
+}
+
+// An ellipse with a gradient face over 16 frames, Gray from Effect > Image Effect with in 5,
+// stay 5 and out 5; frame 7 chosen and the page's Degree dragged to 30; then held on the canvas
+// with the image effect tool for 20 ticks and undone: frame 7's key is 30 again. The GIF giflib
+// reads is the frames the program renders, grey at frame 0 and coloured at frame 7; Emboss, Light
+// and Mosaic chosen the same way export frames that differ from the export without an effect.
+TEST_F(FormEffectsFromTheMenuTest, GrayIsKeyedSteppedWithTheToolUndoneAndExportedAndTheOthersChangeTheGif)
+{
+    Start();
+    CScene& s = GetScene();
+    constexpr int kWidth = 160, kHeight = 120, kFrames = 16;
+    s.SetCanvasSize(kWidth, kHeight);
+    s.GetProjectSet().outputWidth = kWidth;
+    s.GetProjectSet().outputHeight = kHeight;
+    s.GetFrameList()->SetFrameCount(kFrames, 0, 0);
+    s.SetFrameRange(0, kFrames);
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 120;
+    ellipse->height = 90;
+    ellipse->BuildPath();
+    ellipse->SetPosition(CFPoint((kWidth - 120) / 2.0f, (kHeight - 90) / 2.0f));
+    ellipse->SetFrameRange(0, kFrames);
+    CDecorationSet& decorations = ellipse->GetDecorations();
+    CDecoration* face = nullptr;
+    for (int i = 0; i < decorations.GetCount(); ++i)
+        if (decorations.GetAt(i)->kind == CDecoration::kFace) face = decorations.GetAt(i);
+    if (!face) {
+        decorations.InsertAt(0, CreateDecoration(CDecoration::kFace));
+        face = decorations.GetAt(0);
+    }
+    face->fill.type = CFillStyle::kGradient;
+    face->fill.SetGradient(CGradient());
+    CGraphObj* object = ellipse.get();
+    s.AddObject(std::move(ellipse));
+    object->SetFrame(0, 1);
+    object->SetSelected(1);
+    s.GetFrameList()->InvalidateObjectFrames(object);
+    const std::vector<std::vector<DWORD>> plainFrames = Export(folder.File("plain.gif"));
+    ASSERT_EQ(plainFrames.size(), static_cast<size_t>(kFrames));
+
+    // Gray with its four keys; frame 7's Degree dragged to 30 on the page.
+    CModalScript::Reset();
+    ChooseCommand(ImageCommandOf(kGrayEffectId), 5, 5, 5);
+    auto* gray = dynamic_cast<CGrayEffect*>(object->GetImageEffect());
+    ASSERT_NE(gray, nullptr);
+    EXPECT_EQ(object->GetKeySet().GetImageEffectTrack()->GetKeyCount(), 4);
+    s.SetCurrentFrame(7, 1);
+    CImageEffectDlg* page = gray->GetSettingsDialog();
+    ASSERT_NE(page, nullptr);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(786, CCN_BEGINCHANGE), 0);
+    float value = 30.0f;
+    page->GetDlgItem(786)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(786, CCN_CHANGE), 0);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(786, CCN_ENDCHANGE), 0);
+    PumpWaitingMessages();
+    const auto degreeAt7 = [&] {
+        CGraphObj* current = s.GetCurrentObject();
+        current->SetFrame(7, 0);
+        return static_cast<CScalarEffectParams&>(current->GetImageEffect()->GetParams()).GetValue();
+    };
+    ASSERT_EQ(degreeAt7(), 30.0f);
+
+    // The image effect tool held on the ellipse's middle for 20 ticks (the tool's own timer
+    // slowed so that only the posted ticks count), released, then Undo.
+    CToolManager& tools = s.GetToolManager();
+    tools.SelectTool(tools.IndexOfTool(CImageFxTool::kId));
+    PumpWaitingMessages();
+    auto* tool = dynamic_cast<CImageFxTool*>(GetCurrentToolResolved());
+    ASSERT_NE(tool, nullptr);
+    tool->SetTimerPeriod(60000);
+    CAffineMatrix toCanvas;
+    GetViewTransform().GetMatrix(toCanvas);
+    const CFPoint middle = toCanvas.MapPointValue(CFPoint(kWidth / 2.0f, kHeight / 2.0f));
+    const LPARAM at = MAKELPARAM(std::lround(middle.x), std::lround(middle.y));
+    CSceneWnd* canvas = app->GetCanvas();
+    ::PostMessage(canvas->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    for (int i = 0; i < 20; ++i) ::PostMessage(canvas->m_hWnd, WM_TIMER, 1, 0);
+    ::PostMessage(canvas->m_hWnd, WM_LBUTTONUP, 0, at);
+    PumpWaitingMessages();
+    EXPECT_EQ(tool->GetLastStepCount(), 20);
+    EXPECT_EQ(degreeAt7(), 50.0f);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(degreeAt7(), 30.0f);
+
+    // The GIF: the rendered frames; inside the ellipse frame 0 grey and frame 7 coloured.
+    CGraphObj* keyed = s.GetCurrentObject();
+    ASSERT_NE(keyed, nullptr);
+    s.GetFrameList()->InvalidateObjectFrames(keyed);
+    const std::vector<std::vector<DWORD>> frames = Export(folder.File("gray.gif"));
+    ExpectRenderedFrames(frames, plainFrames, kFrames, {0, 7});
+    ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames));
+    const auto spread = [&](const std::vector<DWORD>& f) {
+        int most = 0;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 45; x < 115; ++x) {
+                const DWORD p = f[static_cast<size_t>(y * kWidth + x)];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                most = std::max({most, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+            }
+        return most;
+    };
+    EXPECT_LE(spread(frames[0]), 6);
+    EXPECT_GT(spread(frames[7]), 20);
+
+    // Emboss, Light and Mosaic from the same menu: frames unlike the pass-through export.
+    for (int id : {CEmbossEffect::kTypeId, CLightParams::kTypeId, CMosaicEffect::kTypeId}) {
+        SCOPED_TRACE(id);
+        ChooseCommand(ImageCommandOf(id), 5, 5, 5);
+        CGraphObj* current = s.GetCurrentObject();
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(current->GetImageEffect(), nullptr);
+        ASSERT_EQ(current->GetImageEffect()->GetType(), id);
+        s.GetFrameList()->InvalidateObjectFrames(current);
+        const std::vector<std::vector<DWORD>> changed = Export(folder.File("effect-" + std::to_string(id) + ".gif"));
+        ExpectRenderedFrames(changed, plainFrames, kFrames, {0});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "formfx/ScalarEffectParams.h"
 #include "imagefx/GrayEffect.h"
 #include "model/Comandmanger.h"
+#include "tools/GraphHandles.h"
 #include "tools/ImageFxTool.h"
 
 namespace {
@@ -105,4 +106,20 @@ TEST_F(ImageFxToolTest, APressOnEmptyCanvasSelectsAndRecordsNothing)
     EXPECT_EQ(Degree(o), 4.0f);
     EXPECT_EQ(GetComandManager().CanUndo(), 0);
     EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
+}
+
+TEST_F(ImageFxToolTest, APressOnAnUnselectedObjectSelectsItAndArmsItsHandles)
+{
+    CGraphObj* o = GrayEllipse();
+    CBezierPath mask;
+    RECT r{0, 0, 20, 20};
+    mask.CreateShape(0, &r, 0.0f);
+    o->SetMaskPath(mask);
+    ASSERT_FALSE(o->IsSelected());
+    ASSERT_EQ(o->GetHandles()->GetMaskEditor().GetCount(), 0);
+    Hold(20, 20, 2);
+    EXPECT_TRUE(o->IsSelected());
+    // Armed as a selection arms them: the mask editor holds the object's mask.
+    EXPECT_EQ(o->GetHandles()->GetMaskEditor().GetCount(), mask.GetCount());
+    EXPECT_TRUE(o->GetHandles()->GetMaskEditor().IsClosed());
 }
