@@ -1,6 +1,6 @@
 // TriangulatePolygons against GLU's tessellator on one polygon of n points on a circle, given
-// in the orientation the triangulator needs. The sweep is quadratic; the figure to read is
-// where it crosses 10 ms per polygon.
+// in the orientation the triangulator needs. The blocking tests look only at nearby segments;
+// the figure to read is how the time grows with n against the tessellator's.
 
 #include "geometry/Triangulator.h"
 

@@ -57,15 +57,27 @@ void CTriangulator::Reset()
     m_triangles.clear();
     m_waiting.clear();
     m_nodePool.clear();
+    m_buckets = CSegmentBuckets();
     m_counts = Counts{};
 }
 
-// Inserts in front of the first record whose y is strictly greater, so that points of equal y
-// keep their insertion order.
-void CTriangulator::InsertByY(std::vector<VertexRecord>& list, const VertexRecord& record)
+// The order of inserting each record in front of the first one whose y is strictly greater, so
+// that points of equal y keep their order: a stable sort, unless a y is not a number, which no
+// order can hold; then the insertions are made one by one.
+void CTriangulator::SortByY(std::vector<VertexRecord>& list)
 {
-    auto it = std::find_if(list.begin(), list.end(), [&](const VertexRecord& r) { return r.point.y > record.point.y; });
-    list.insert(it, record);
+    const auto byY = [](const VertexRecord& a, const VertexRecord& b) { return a.point.y < b.point.y; };
+    if (std::none_of(list.begin(), list.end(), [](const VertexRecord& r) { return std::isnan(r.point.y); })) {
+        std::stable_sort(list.begin(), list.end(), byY);
+        return;
+    }
+    std::vector<VertexRecord> sorted;
+    sorted.reserve(list.size());
+    for (const VertexRecord& record : list) {
+        auto it = std::find_if(sorted.begin(), sorted.end(), [&](const VertexRecord& r) { return r.point.y > record.point.y; });
+        sorted.insert(it, record);
+    }
+    list = std::move(sorted);
 }
 
 // Numbers the vertices in list order, keeps their sources (feature lines only), and makes
@@ -107,14 +119,15 @@ void CTriangulator::BuildFromPolygons(const CPolygonNodeList& polygons)
             continue;
         const int32_t base = id;
         // The last point goes in first, then points 0 to n - 2; ids follow point indices.
-        InsertByY(list, {polygon->points[n - 1], static_cast<int32_t>(pi), n - 1, base + n - 1});
+        list.push_back({polygon->points[n - 1], static_cast<int32_t>(pi), n - 1, base + n - 1});
         for (int k = 0; k < n - 1; ++k)
-            InsertByY(list, {polygon->points[k], static_cast<int32_t>(pi), k, base + k});
+            list.push_back({polygon->points[k], static_cast<int32_t>(pi), k, base + k});
         edgeIds.emplace_back(base + n - 1, base);
         for (int k = 0; k < n - 1; ++k)
             edgeIds.emplace_back(base + k, base + k + 1);
         id += n;
     }
+    SortByY(list);
     TakeVertices(list, edgeIds, false);
 }
 
@@ -130,13 +143,14 @@ void CTriangulator::Build(const CFeatureLineArray& lines)
         if (n == 0)
             continue;
         for (int k = 0; k < n; ++k)
-            InsertByY(list, {line->points[k], static_cast<int32_t>(li), k, id + k});
+            list.push_back({line->points[k], static_cast<int32_t>(li), k, id + k});
         for (int k = 0; k + 1 < n; ++k)
             edgeIds.emplace_back(id + k, id + k + 1);
         if (line->closed)
             edgeIds.emplace_back(id + n - 1, id);
         id += n;
     }
+    SortByY(list);
     TakeVertices(list, edgeIds, true);
 }
 
@@ -220,15 +234,57 @@ bool CTriangulator::SegmentBlocked(int32_t from, int32_t to, bool yFilter, float
     auto below = [&](int32_t a, int32_t b) {
         return yFilter && std::max(m_vertices[static_cast<size_t>(a)].y, m_vertices[static_cast<size_t>(b)].y) < minY;
     };
-    for (const auto& d : m_diagonals)
-        if (!below(d->start, d->end) && Blocks(p, q, d->start, d->end))
-            return true;
-    for (int32_t i = 0; i < m_activeEdges; ++i) {
-        const BoundaryEdge& e = m_edges[static_cast<size_t>(i)];
-        if (!below(e.start, e.end) && Blocks(p, q, e.start, e.end))
-            return true;
+    auto blocks = [&](int32_t a, int32_t b) { return !below(a, b) && Blocks(p, q, a, b); };
+    if (m_buckets.IsReady()) {
+        const int32_t edges = static_cast<int32_t>(m_edges.size());
+        return m_buckets.AnyNear(p, q, [&](int32_t id) {
+            if (id < edges) return blocks(m_edges[static_cast<size_t>(id)].start, m_edges[static_cast<size_t>(id)].end);
+            const CMeshDiagonal& d = *m_diagonals[static_cast<size_t>(id - edges)];
+            return blocks(d.start, d.end);
+        });
     }
+    for (const auto& d : m_diagonals)
+        if (blocks(d->start, d->end))
+            return true;
+    for (int32_t i = 0; i < m_activeEdges; ++i)
+        if (blocks(m_edges[static_cast<size_t>(i)].start, m_edges[static_cast<size_t>(i)].end))
+            return true;
     return false;
+}
+
+void CTriangulator::StartBuckets()
+{
+    CFPoint low, high;
+    if (!m_vertices.empty()) {
+        low = high = m_vertices.front();
+        for (const CFPoint& v : m_vertices) {
+            low = CFPoint(std::min(low.x, v.x), std::min(low.y, v.y));
+            high = CFPoint(std::max(high.x, v.x), std::max(high.y, v.y));
+        }
+    }
+    // Two segments block each other only where they cross or come within the collinearity
+    // tolerance (0.001); the margin is well above that and above float rounding.
+    const float margin = 0.01f + 1e-4f * std::max(high.x - low.x, high.y - low.y);
+    bool finite = true;
+    for (const CFPoint& v : m_vertices) finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+    if (!finite || !m_buckets.Reset(low, high, static_cast<int>(m_vertices.size()), margin)) {
+        m_buckets = CSegmentBuckets();
+        return;
+    }
+    for (int32_t i = 0; i < m_activeEdges; ++i)
+        AddToBuckets(i, m_edges[static_cast<size_t>(i)].start, m_edges[static_cast<size_t>(i)].end);
+    for (size_t d = 0; d < m_diagonals.size(); ++d)
+        AddToBuckets(DiagonalBucketId(static_cast<int32_t>(d)), m_diagonals[d]->start, m_diagonals[d]->end);
+}
+
+void CTriangulator::AddToBuckets(int32_t id, int32_t a, int32_t b)
+{
+    m_buckets.Insert(id, m_vertices[static_cast<size_t>(a)], m_vertices[static_cast<size_t>(b)]);
+}
+
+void CTriangulator::RemoveFromBuckets(int32_t id, int32_t a, int32_t b)
+{
+    m_buckets.Remove(id, m_vertices[static_cast<size_t>(a)], m_vertices[static_cast<size_t>(b)]);
 }
 
 CTriangulator::FrontNode* CTriangulator::NewNode(int8_t kind, int32_t edge)
@@ -275,7 +331,9 @@ int32_t CTriangulator::NewDiagonal(int32_t start, int32_t end, CMeshTriangle* fi
     d->end = end;
     d->first = first;
     m_diagonals.push_back(std::move(d));
-    return static_cast<int32_t>(m_diagonals.size() - 1);
+    const int32_t index = static_cast<int32_t>(m_diagonals.size() - 1);
+    AddToBuckets(DiagonalBucketId(index), start, end);
+    return index;
 }
 
 void CTriangulator::SetNewSide(CMeshTriangle& t, int slot, int32_t from, int32_t to)
@@ -297,11 +355,15 @@ void CTriangulator::TakeSide(CMeshTriangle& t, int slot, int8_t kind, int32_t ed
 int CTriangulator::Sweep()
 {
     const int32_t count = static_cast<int32_t>(m_vertices.size());
+    StartBuckets();
     for (m_current = 0; m_current < count; ++m_current) {
         const float y = m_vertices[static_cast<size_t>(m_current)].y;
         while (m_activeEdges < static_cast<int32_t>(m_edges.size()) &&
-               !(m_vertices[static_cast<size_t>(m_edges[static_cast<size_t>(m_activeEdges)].lower)].y > y))
+               !(m_vertices[static_cast<size_t>(m_edges[static_cast<size_t>(m_activeEdges)].lower)].y > y)) {
+            const BoundaryEdge& e = m_edges[static_cast<size_t>(m_activeEdges)];
+            AddToBuckets(m_activeEdges, e.start, e.end);
             ++m_activeEdges;
+        }
         bool attached = false;
         for (size_t f = 0; f < m_fronts.size(); ++f) {
             if (FrontNode* node = FindVisibleEdge(m_fronts[f])) {
@@ -580,8 +642,10 @@ bool CTriangulator::FlipDiagonal(int32_t index)
     if (!(newAngle - oldAngle > 0.0001 && std::fabs(oldAngle) > 0.001 && std::fabs(newAngle) > 0.001))
         return false;
 
+    RemoveFromBuckets(DiagonalBucketId(index), d.start, d.end);
     d.start = V;
     d.end = A;
+    AddToBuckets(DiagonalBucketId(index), V, A);
     ExchangeFlipSides(*t1, *t2, index, m_diagonals,
                       [this](int8_t kind, int32_t edge, int32_t& a, int32_t& b) { Ends(kind, edge, a, b); });
     ++m_counts.flips;

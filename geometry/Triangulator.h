@@ -14,6 +14,7 @@
 #include "geometry/MeshDiagonal.h"
 #include "geometry/MeshTriangle.h"
 #include "geometry/PolygonNode.h"
+#include "geometry/SegmentBuckets.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -87,7 +88,8 @@ private:
     };
 
     void Reset();
-    static void InsertByY(std::vector<VertexRecord>& list, const VertexRecord& record);
+    // Orders the records by y, records of equal y keeping their order.
+    static void SortByY(std::vector<VertexRecord>& list);
     void TakeVertices(const std::vector<VertexRecord>& sorted, const std::vector<std::pair<int32_t, int32_t>>& edgeIds,
                       bool withSources);
     void SortEdges();
@@ -98,6 +100,11 @@ private:
     int32_t FindDirectedEdge(int32_t from, int32_t to) const;
     bool Blocks(const CFPoint& p, const CFPoint& q, int32_t e0, int32_t e1) const;
     bool SegmentBlocked(int32_t from, int32_t to, bool yFilter, float minY) const;
+    // Fills the buckets with the active edges and the diagonals (empty when a vertex is not finite).
+    void StartBuckets();
+    void AddToBuckets(int32_t id, int32_t a, int32_t b);
+    void RemoveFromBuckets(int32_t id, int32_t a, int32_t b);
+    int32_t DiagonalBucketId(int32_t diagonal) const { return static_cast<int32_t>(m_edges.size()) + diagonal; }
 
     FrontNode* NewNode(int8_t kind, int32_t edge);
     FrontNode* Tail(FrontNode* head) const;
@@ -133,6 +140,9 @@ private:
     std::vector<std::unique_ptr<CMeshTriangle>> m_triangles;
     std::list<int32_t> m_waiting;
     std::vector<std::unique_ptr<FrontNode>> m_nodePool;
+    // The active boundary edges (ids 0..) and the diagonals (ids after the edges) by where they
+    // lie, so that a blocking test looks only at those near the segment it tests.
+    CSegmentBuckets m_buckets;
     Counts m_counts;
 };
 

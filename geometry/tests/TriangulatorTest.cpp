@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -326,5 +327,97 @@ TEST(Triangulator, ConcaveFeatureLinesInsideTheRectangle)
         EXPECT_NEAR(MeshArea(mesh), 10000.0, 1e-2) << "round " << round;
         // Every point used: 2 V - h - 2 triangles for V points, h of them on the hull.
         EXPECT_EQ(mesh.GetTriangleCount(), 2 * (n + 4) - 4 - 2) << "round " << round;
+    }
+}
+
+namespace {
+
+// The triangles' corner triples in order, hashed (FNV-1a).
+uint64_t TriangleHash(const CTriangulator& t)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < t.GetTriangleCount(); ++i) {
+        int32_t v[3];
+        t.TriangleVertices(t.GetTriangle(i), v);
+        for (int32_t x : v) {
+            h ^= static_cast<uint32_t>(x);
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+std::unique_ptr<CFeatureLine> Frame(float w, float h)
+{
+    return Line({{0, 0}, {0, h}, {w, h}, {w, 0}}, true);
+}
+
+} // namespace
+
+// The blocking tests look only at the segments near the one they test; the triangles must be
+// exactly those of testing every segment, which these hashes were taken from.
+TEST(Triangulator, LargerInputsGiveTheTrianglesOfTheExhaustiveSweep)
+{
+    struct Case {
+        const char* name;
+        int triangles;
+        uint64_t hash;
+    };
+    const Case cases[] = {{"waves", 1202, 787501621241897115ull},
+                          {"face", 326, 12961321817470103559ull},
+                          {"star", 182, 13230990239630749154ull}};
+    for (const Case& c : cases) {
+        CTriangulator t;
+        const std::string name = c.name;
+        if (name == "waves") {
+            // 30 wavy open lines of 20 points across a 1024 x 768 frame.
+            CFeatureLineArray lines;
+            for (int l = 0; l < 30; ++l) {
+                auto line = std::make_unique<CFeatureLine>();
+                const float y = 768.0f * static_cast<float>(l + 1) / 31.0f;
+                for (int k = 0; k < 20; ++k)
+                    line->points.Add(CFPoint(1024.0f * (0.05f + 0.9f * static_cast<float>(k) / 19.0f),
+                                             y + 0.2f * 768.0f / 31.0f * std::sin(static_cast<float>(k) * 0.7f)));
+                lines.push_back(std::move(line));
+            }
+            lines.push_back(Frame(1024, 768));
+            t.Build(lines);
+        } else if (name == "face") {
+            // Closed ovals and open lines on whole coordinates, many of one height.
+            CFeatureLineArray lines;
+            for (int o = 0; o < 3; ++o) {
+                auto line = std::make_unique<CFeatureLine>();
+                line->closed = 1;
+                const float cx = 120.0f + 130.0f * static_cast<float>(o % 2) + 30.0f * static_cast<float>(o);
+                const float cy = 110.0f + 90.0f * static_cast<float>(o / 2);
+                for (int k = 0; k < 24; ++k) {
+                    const float a = -2.0f * 3.14159265f * static_cast<float>(k) / 24.0f;
+                    line->points.Add(CFPoint(std::round(cx + 40.0f * std::cos(a)), std::round(cy + 25.0f * std::sin(a))));
+                }
+                lines.push_back(std::move(line));
+            }
+            for (int l = 0; l < 6; ++l) {
+                auto line = std::make_unique<CFeatureLine>();
+                for (int k = 0; k < 15; ++k)
+                    line->points.Add(CFPoint(static_cast<float>(20 + 25 * k), static_cast<float>(260 + 10 * l + ((k * 7 + l * 3) % 5) * 2)));
+                lines.push_back(std::move(line));
+            }
+            lines.push_back(Frame(400, 360));
+            t.Build(lines);
+        } else {
+            // A polygon of 200 points, every fifth pulled in.
+            std::vector<CFPoint> points;
+            for (int i = 0; i < 200; ++i) {
+                const double a = -2.0 * M_PI * i / 200, r = i % 5 == 0 ? 300.0 : 500.0;
+                points.push_back(CFPoint(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))));
+            }
+            CPolygonNodeList polygons;
+            polygons.push_back(Polygon(points));
+            t.BuildFromPolygons(polygons);
+        }
+        t.Sweep();
+        EXPECT_EQ(t.GetWaitingCount(), 0) << c.name;
+        EXPECT_EQ(t.GetTriangleCount(), c.triangles) << c.name;
+        EXPECT_EQ(TriangleHash(t), c.hash) << c.name;
     }
 }

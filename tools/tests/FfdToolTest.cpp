@@ -5,11 +5,19 @@
 #include "formfx/DeformToolState.h"
 #include "formfx/WaterWobbleForm.h"
 #include "formfx/tests/FakeEffects.h"
+#include "fx3d/RollForm.h"
+#include "fx3d/Rotate3DForm.h"
+#include "fx3d/ScrollRotateForm.h"
+#include "fx3d/TileEffect.h"
+#include "fx3d/TileTransitionEffect.h"
+#include "fx3d/TwistForm.h"
 #include "model/Comandmanger.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
 #include "tools/FfdTool.h"
 #include "tools/GraphHandles.h"
+
+#include <functional>
 
 namespace {
 
@@ -71,6 +79,13 @@ protected:
     {
         CEffectKeyTrack* track = o->GetKeySet().GetFormEffectTrack();
         return track ? track->GetKeyCount() : 0;
+    }
+    static bool HasFormKeyAt(CGraphObj* o, int frame)
+    {
+        CEffectKeyTrack* track = o->GetKeySet().GetFormEffectTrack();
+        for (int k = 0; track && k < track->GetKeyCount(); ++k)
+            if (track->GetKey(k)->GetFrame() == frame) return true;
+        return false;
     }
 
     CFfdTool m_tool;
@@ -206,4 +221,76 @@ TEST_F(FfdToolTest, WaterWobblesPreviewStepsAtOnceAndPerTickAndStoresOneKey)
     EXPECT_FLOAT_EQ(water->Wave().Key().progress, 3.0f);
     EXPECT_EQ(FormKeys(e), keysBefore + 1);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+// The 3D card and roll effects through the tool: Rotate 3D and Scroll With Rotate 3D turn with
+// the drag (across about y, down about x, one degree per object pixel); the others run the
+// preview, which steps their Degree once at once and once per mouse move. Each drag is one undo
+// pair and a key at the current frame, and undo brings the old value back.
+TEST_F(FfdToolTest, The3DEffectsTurnOrStepWithADragAsOneUndoPairAndAKeyAtTheFrame)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::function<float(CFormEffect*)> value;
+        float change;
+    };
+    auto turnY = [](CFormEffect* e) {
+        if (auto* r = dynamic_cast<CRotate3DForm*>(e)) return r->Params().rotation.y;
+        if (auto* s = dynamic_cast<CScrollRotateForm*>(e)) return s->Params().rotation.y;
+        return -1.0f;
+    };
+    auto turnX = [](CFormEffect* e) {
+        if (auto* r = dynamic_cast<CRotate3DForm*>(e)) return r->Params().rotation.x;
+        if (auto* s = dynamic_cast<CScrollRotateForm*>(e)) return s->Params().rotation.x;
+        return -1.0f;
+    };
+    auto degree = [](CFormEffect* e) {
+        if (auto* r = dynamic_cast<CRollForm*>(e)) return r->Params().degree;
+        if (auto* t = dynamic_cast<CTwistForm*>(e)) return t->Degree();
+        if (auto* t = dynamic_cast<CTileEffect*>(e)) return t->GetDegree();
+        if (auto* t = dynamic_cast<CTileTransitionEffect*>(e)) return t->GetDegree();
+        return -1.0f;
+    };
+    const Case cases[] = {
+        {"Rotate 3D across", 10, turnY, 30.0f},
+        {"Rotate 3D down", 10, turnX, 10.0f},
+        {"Scroll With Rotate 3D across", 30, turnY, 30.0f},
+        {"Scroll With Rotate 3D down", 30, turnX, 10.0f},
+        {"Cylinder", 302, degree, 3.0f},
+        {"Sphere", 303, degree, 3.0f},
+        {"Twist", 200, degree, 3.0f},
+        {"Tile", 1001, degree, 3.0f},
+        {"Tile Transition", 10000, degree, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetScene().DeleteAllObjects();
+        GetComandManager().Clear();
+        CEllipse* e = AddEllipse(50, 50);
+        e->SetSelected(1);
+        e->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(c.type));
+        ASSERT_NE(e->GetFormEffect(), nullptr);
+        ASSERT_EQ(e->GetFormEffect()->GetType(), c.type);
+        GetScene().SetCurrentFrame(2, 1);
+        ASSERT_EQ(GetScene().GetCurFrame(), 2);
+        const float before = c.value(e->GetFormEffect());
+        const int keys = FormKeys(e);
+
+        Post(WM_MOUSEMOVE, 80, 60);
+        Post(WM_MOUSEMOVE, 90, 70);
+        Post(WM_LBUTTONUP, 90, 70);
+        Press(60, 60);
+        EXPECT_EQ(::GetCapture(), nullptr);
+        CGraphObj* o = GetScene().GetObjectAt(0);
+        EXPECT_FLOAT_EQ(c.value(o->GetFormEffect()), before + c.change);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+        EXPECT_EQ(FormKeys(o), keys + 1);
+        EXPECT_TRUE(HasFormKeyAt(o, 2));
+
+        ASSERT_EQ(GetComandManager().Undo(), 1);
+        o = GetScene().GetObjectAt(0);
+        EXPECT_FLOAT_EQ(c.value(o->GetFormEffect()), before);
+        EXPECT_FALSE(HasFormKeyAt(o, 2));
+    }
 }
