@@ -173,6 +173,9 @@ void CMovieObjectDlg::OnOpenVideoFile()
         m_fileName = path;
         Load();
         if (CMovieObject* movie = GetCurrentMovieObject()) {
+            // A longer video lengthens the project as an undo step of its own, ahead of the
+            // object's pair, so that one Undo gives the object its old video back.
+            GrowProjectForMovie(movie->CGraphObj::GetStartFrame() + CountVideoFrames(path));
             { CModifyObjectComand before(movie, 0, 0); }
             const std::string previous = movie->GetFileName();
             movie->SetFileName(path);
