@@ -118,19 +118,31 @@ void CMovieObject::RecreateVideo()
     m_dirty = 1;
 }
 
+void GrowProjectForMovie(int end)
+{
+    CFrameList* frames = GetScene().GetFrameList();
+    if (!frames) return;
+    const int wanted = std::min(end, kMaxGrownFrames);
+    if (frames->GetCount() < wanted && frames->GetCount() < kMaxGrownFrames) frames->SetFrameCount(wanted, 0, 1);
+}
+
+int CountVideoFrames(const std::string& path)
+{
+    const VideoFunctionTable table = BindVideoFunctions(path);
+    if (!table.CREATE_V || !table.INIT_V || !table.GetVideoFrames || !table.FREE_V) return 0;
+    VideoHandle handle = table.CREATE_V();
+    const int frames = table.INIT_V(handle, path.c_str()) ? table.GetVideoFrames(handle) : 0;
+    table.FREE_V(handle);
+    return frames;
+}
+
 int CMovieObject::OnAfterLoad()
 {
     if (OpenVideo()) {
         const int end = m_startFrame + GetFrameCount();
         m_endFrame = end;
-        CScene& scene = GetScene();
-        CFrameList* frames = scene.GetFrameList();
         // A project being read brings its own frame list: the one on screen is not its.
-        if (frames && !IsReadingStagedProject()) {
-            const int wanted = std::min(end, kMaxGrownFrames);
-            if (frames->GetCount() < wanted && frames->GetCount() < kMaxGrownFrames)
-                frames->SetFrameCount(wanted, 0, 1);
-        }
+        if (!IsReadingStagedProject()) GrowProjectForMovie(end);
         m_dirty = 1;
         return CCurver::OnAfterLoad();
     }

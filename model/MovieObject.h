@@ -82,5 +82,11 @@ private:
 // The build from which project files hold a Movie object's start frame.
 constexpr int kMovieStartFrameBuild = 67;
 
+// Lengthens the project on screen (up to 256 frames) so that a movie ending at project frame
+// `end` fits, as an undo step of its own.
+void GrowProjectForMovie(int end);
+// Frames of the video in the file; 0 when it cannot be opened.
+int CountVideoFrames(const std::string& path);
+
 // Copies the video's width x height pixels out of the centre of a texture-sized picture.
 void CropCentredPicture(const DWORD* picture, DWORD* destination, SIZE videoSize, SIZE textureSize);

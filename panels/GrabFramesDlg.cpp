@@ -66,13 +66,15 @@ LRESULT CMoviePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         owner->PaintPreview();
         return 0;
     }
+    // With a movie open the whole preview is the place to mark the area.
+    if (owner && owner->m_source && (message == WM_SETCURSOR || message == WM_MOUSEMOVE)) {
+        SetProgramCursor(kMarkAreaCursor);
+        return 1;
+    }
+    if (owner && owner->m_source && message == WM_NCHITTEST) return HTCLIENT;
     if (owner && message == WM_LBUTTONDOWN && owner->m_source && !owner->m_reading) {
         const POINT start{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        RECT r = NormalizedRect(TrackRect(start, this, RGB(0, 0, 0)));
-        RECT client;
-        GetClientRect(&client);
-        r = RECT{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
-                 std::min(r.bottom, client.bottom)};
+        RECT r = TrackWindowRect(start, this);
         MapWindowPoints(owner, &r);
         owner->OnAreaDragged(r);
         return 0;

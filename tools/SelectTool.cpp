@@ -31,8 +31,6 @@ struct KeyFrameStepAtEnd {
     ~KeyFrameStepAtEnd() { RecordKeyFrameStep(); }
 };
 
-void SetProgramCursor(UINT id) { ::SetCursor(AfxGetApp() ? AfxGetApp()->LoadCursor(id) : ::LoadCursor(nullptr, id)); }
-
 }  // namespace
 
 void ShowObjectRectInStatus(CGraphObj* object)

@@ -9,6 +9,7 @@
 #include "tools/FreeHandShapeTool.h"
 #include "tools/IconExtractTool.h"
 #include "tools/ImageTool.h"
+#include "tools/MovieTool.h"
 #include "tools/MaskTool.h"
 #include "tools/PanTool.h"
 #include "tools/RetouchTools.h"
@@ -80,7 +81,7 @@ CSimCtrlToolGroup::CSimCtrlToolGroup() : CToolGroup(321, "SC")
 CImageToolGroup::CImageToolGroup() : CToolGroup(345, "IMAGE")
 {
     AddSubTool(std::make_unique<CImageTool>());
-    AddSubTool(Sub(412, "VIDEO", "Create Movie Object", "Create Movie Object"));
+    AddSubTool(std::make_unique<CMovieTool>());
     SetupToolButton(GetName());
 }
 

@@ -44,6 +44,23 @@ RECT NormalizedRect(const RECT& r)
                 std::max(r.top, r.bottom)};
 }
 
+void SetProgramCursor(UINT id)
+{
+    HCURSOR own = AfxLoadProgramCursor(id);
+    ::SetCursor(own ? own : ::LoadCursor(nullptr, id));
+}
+
+RECT TrackWindowRect(POINT start, CWnd* window)
+{
+    SetProgramCursor(kMarkAreaCursor);
+    const RECT r = NormalizedRect(TrackRect(start, window, RGB(0, 0, 0)));
+    RECT client{};
+    if (window && window->GetSafeHwnd()) window->GetClientRect(&client);
+    const RECT clipped{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+                       std::min(r.bottom, client.bottom)};
+    return clipped;
+}
+
 RECT TrackRubberBand(UINT, POINT start, CWnd* window, DWORD colour)
 {
     RECT rect{start.x, start.y, start.x, start.y};

@@ -3666,3 +3666,43 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     }, 60000)) << "giflib read " << frames.size() << " frames";
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
 }
+
+// ---- The movie tool ----------------------------------------------------------------------
+
+// The image group's second tool, chosen from its held button, shows the movie page. A press on
+// the canvas without a video asks for one; the drag that follows shows the video's first frame,
+// and a start frame typed on the page shows a later frame in its place.
+TEST(NewUserRun, AMovieIsDraggedOutAndItsStartFrameTypedOnThePage)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(790); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string movie = movietest::MakeTestMovie(folder.Path(), "clip.avi", 20, 160, 120, 25);
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    // The image group is the sixth button of the first row.
+    const int groupX = window.x + 16 + 5 * 28, groupY = window.y + 54;
+    const QImage beforeMenu = desk.Shot("movie-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("movie-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
+        << "holding the image button offered no tools";
+    // Its second entry, "Create Movie Object".
+    desk.MoreKeys({"Down", "Down", "Return"});
+    const QImage page = desk.SettledShot("movie-page", window, 15000, &beforeMenu);
+
+    desk.Click(started.At(60, 60).first, started.At(60, 60).second);
+    ASSERT_TRUE(desk.ChooseFile("Movie File", movie));
+    desk.Drag({started.At(40, 40), started.At(120, 100), started.At(200, 160)});
+    const QImage first = desk.SettledShot("movie-first", window, 15000, &page);
+    const Rect inner{canvas.x + 60, canvas.y + 60, 120, 80};
+    EXPECT_GT(ColourShare(first, inner, qRgb(0, 255, 0)), 0.5) << "the movie's first (green) frame does not show";
+
+    // "Start Frame" on the page: 5 and Return.
+    desk.Click(window.x + 150, window.y + 214);
+    // (Ctrl+A would reach the main window's Select All.)
+    desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "BackSpace", "5", "Return"});
+    const QImage fifth = desk.SettledShot("movie-start5", window, 15000, &first);
+    EXPECT_GT(ColourShare(fifth, inner, movietest::FrameColour(5) & 0xFFFFFFu), 0.5) << "the typed start frame does not show";
+    desk.Keep({"movie-page", "movie-first", "movie-start5"});
+}
