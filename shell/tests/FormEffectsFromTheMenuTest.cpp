@@ -5,7 +5,9 @@
 
 #include "../../model/tests/GoldenImage.h"
 #include "formfx/FlyEffect.h"
+#include "formfx/DeformToolState.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/FreeForm.h"
 #include "formfx/PathFormEffect.h"
 #include "formfx/ScalarEffectParams.h"
 #include "formfx/TwirlEffect.h"
@@ -919,4 +921,47 @@ TEST_F(FormEffectsFromTheMenuTest, AWaterWaveExportsAsTheFramesTheProgramRenders
     picture->SetFrame(5, 1);
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("wave.gif")), plainFrames, 6, {1, 2, 3, 4, 5});
+}
+
+TEST_F(FormEffectsFromTheMenuTest, TheHandEditedFormsShowTheirPanelsAndAFreeFormStrokeExportsKeyed)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(5);
+    GetScene().SetFrameRange(0, 5);
+    const std::vector<std::vector<DWORD>> plainFrames = Export(folder.File("plain.gif"));
+    const struct {
+        int id, templateId;
+    } cases[] = {{1, 564}, {4, 1153}, {0, 387}};
+    for (const auto& c : cases) {
+        CModalScript::Reset();
+        Choose(c.id, 0, 4, 0);
+        ASSERT_EQ(picture->GetFormEffect()->GetType(), c.id);
+        const auto dialogs = CModalScript::Records(ModalKind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().flags, 1459u) << c.id;
+        CEffectSettingsDlg* dialog = picture->GetFormEffect()->GetSettingsDialog();
+        ASSERT_NE(dialog, nullptr) << c.id;
+        EXPECT_EQ(dialog->GetTemplateId(), c.templateId);
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), c.id);
+        CRect area, shown;
+        page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+        dialog->GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), area.TopLeft()) << c.id;
+    }
+
+    // Free form at rest at frame 0, after an Enlarge stroke at frame 4.
+    auto* form = dynamic_cast<CFreeForm*>(picture->GetFormEffect());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(picture->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 2);
+    SetDeformTool(static_cast<int>(DeformTool::Enlarge));
+    form->SetToolRadius(30.0f);
+    form->SetStrength(60.0f);
+    const RECT r = form->GetRect();
+    const CFPoint c(static_cast<float>(r.left + r.right) / 2.0f, static_cast<float>(r.top + r.bottom) / 2.0f);
+    for (int tick = 0; tick < 10; ++tick) form->ApplyTimerTool(c);
+    form->SetDirty(1);
+    picture->SetFrame(4, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    ExpectRenderedFrames(Export(folder.File("free_form.gif")), plainFrames, 5, {1, 2, 3, 4});
 }
