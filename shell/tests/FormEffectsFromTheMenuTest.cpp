@@ -4,10 +4,13 @@
 // against the frames the program renders.
 
 #include "../../model/tests/GoldenImage.h"
+#include "formfx/FeatureForm.h"
 #include "formfx/FlyEffect.h"
 #include "formfx/DeformToolState.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/FreeForm.h"
+#include "formfx/Morpher.h"
+#include "formfx/tests/FeatureLineTestUtil.h"
 #include "formfx/PathFormEffect.h"
 #include "formfx/ScalarEffectParams.h"
 #include "formfx/TwirlEffect.h"
@@ -964,4 +967,69 @@ TEST_F(FormEffectsFromTheMenuTest, TheHandEditedFormsShowTheirPanelsAndAFreeForm
     picture->SetFrame(4, 1);
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("free_form.gif")), plainFrames, 5, {1, 2, 3, 4});
+}
+
+// Feature Form with one form line moved at its last key, and Morpher keyed from 0 (the
+// destination picture) to 100 (the object) over five frames: giflib reads the frames the
+// program renders.
+TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProgramRenders)
+{
+    std::vector<std::vector<DWORD>> plainFrames;
+    golden::CGoldenPicture* picture = StartWithSixFrames(plainFrames);
+
+    // Feature Form: a bent line over the picture's middle, pulled down by 20 at frame 5.
+    Choose(1005, 0, 5, 0);
+    auto* feature = dynamic_cast<CFeatureForm*>(picture->GetFormEffect());
+    ASSERT_NE(feature, nullptr);
+    const RECT r = feature->GetRect();
+    const float cx = static_cast<float>(r.left + r.right) / 2, cy = static_cast<float>(r.top + r.bottom) / 2;
+    const std::vector<CFPoint> line = {{cx - 25, cy - 10}, {cx, cy}, {cx + 25, cy - 10}};
+    AddLine(feature->FeatureLines(), line);
+    AddLine(feature->FormLines(), line);
+    picture->SetFrame(0, 1);
+    feature->FormLines().GetLineArray()[0]->points[1].y += 20.0f;
+    picture->SetFrame(5, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    ExpectRenderedFrames(Export(folder.File("feature.gif")), plainFrames, 6, {1, 2, 3, 4, 5});
+
+    // Morpher over five frames, towards a plain red destination.
+    GetScene().GetFrameList()->SetFrameCount(5, 0, 0);
+    GetScene().SetFrameRange(0, 5);
+    picture->SetFrameRange(0, 5);
+    picture->SetFrame(0, 1);
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    plainFrames = Export(folder.File("plain5.gif"));
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<DWORD> red(static_cast<size_t>(w * h), 0xFFE02020u);
+    const std::string destination = folder.File("red.tga");
+    ASSERT_TRUE(CImageFile().Save(destination, 0, 0, w, h, red.data()));
+    Choose(2, 0, 4, 0);
+    auto* morpher = dynamic_cast<CMorpher*>(picture->GetFormEffect());
+    ASSERT_NE(morpher, nullptr);
+    morpher->SetDestinationPath(destination);
+    CEffectKeyTrack& track = *picture->GetKeySet().GetFormEffectTrack();
+    ASSERT_EQ(track.GetKeyCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        auto* key = dynamic_cast<CEffectKey*>(track.GetKey(k));
+        ASSERT_NE(key, nullptr);
+        auto* progress = dynamic_cast<CMorpherKey*>(key->value.params.get());
+        ASSERT_NE(progress, nullptr);
+        progress->progress = key->GetFrame() == 0 ? 0.0f : 100.0f;
+    }
+    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
+    const std::vector<std::vector<DWORD>> frames = Export(folder.File("morpher.gif"));
+    ExpectRenderedFrames(frames, plainFrames, 5, {0, 1, 2, 3});
+    ASSERT_EQ(frames.size(), 5u);
+    // Frame 0 is the destination where the picture stands, frame 4 the object itself.
+    int redPixels = 0, picturePixels = 0;
+    const size_t width = static_cast<size_t>(golden::kCanvasWidth);
+    const int mx = golden::kCanvasWidth / 2, my = golden::kCanvasHeight / 2;
+    for (int y = my - h / 4; y < my + h / 4; ++y)
+        for (int x = mx - w / 4; x < mx + w / 4; ++x) {
+            const DWORD p = frames[0][static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+            redPixels += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x50 && (p & 0xFF) < 0x50;
+            ++picturePixels;
+        }
+    EXPECT_GT(redPixels, picturePixels * 9 / 10);
+    EXPECT_LE(MeanDifference(frames[4], plainFrames[4].data(), frames[4].size()), 4.0);
 }

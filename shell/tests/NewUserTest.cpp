@@ -2560,7 +2560,21 @@ TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
     ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu")) << "no Keyframes Setup";
     const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
     EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
-    desk.Keep({"gray-before", "gray-in-menu", "gray-chosen"});
+
+    // The image effect tool (the sixth button of the palette's third row) held on the picture:
+    // Gray steps on from 100 to 0 and up again, so the colour comes back; Ctrl+Z takes the
+    // held steps back and the picture is grey again.
+    const Rect window = d.window;
+    desk.Click(window.x + 16 + 5 * 28, window.y + 54 + 2 * 28);
+    const QImage tool = desk.SettledShot("gray-tool", screen, 15000, &chosen);
+    const int x = canvas.x + 110, y = canvas.y + 120;
+    desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.7", "mouseup", "1"});
+    const QImage held = desk.SettledShot("gray-held", screen, 15000, &tool);
+    EXPECT_GT(ColouredShare(held, canvas), 0.1) << "holding the tool did not step Gray";
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("gray-undone", screen, 15000, &held);
+    EXPECT_LT(ColouredShare(undone, canvas), 0.005) << "Undo did not take the held steps back";
+    desk.Keep({"gray-before", "gray-in-menu", "gray-chosen", "gray-held", "gray-undone"});
 }
 
 // The picture selected, Effect > Image Effect > Color Wipe with "Keyframes Setup" confirmed: the
