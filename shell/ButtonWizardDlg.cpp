@@ -48,6 +48,9 @@ std::unique_ptr<CCurver> MakeBody(const CButtonStyle& style, int frame, int pres
     const RECT body{0, 0, std::max(1, style.width - 2 * style.edgeLength), std::max(1, style.height - 2 * style.edgeLength)};
     CBezierPath path;
     path.CreateShape(shape.pathType, &body, static_cast<float>(shape.radius));
+    // A preset shape comes open: an open outline has no inside for the face to fill, and only
+    // the edge band would show.
+    path.SetClosed(1);
     auto object = std::make_unique<CCurver>(path);
     object->SetFrameRange(frame, frame + 1);
     if (!object->OnAfterLoad()) return nullptr;

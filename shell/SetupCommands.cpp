@@ -9,6 +9,8 @@
 #include "shell/LoadSampleDlg.h"
 #include "shell/ProjectSetupDlg.h"
 #include "shell/SceneWnd.h"
+#include "shell/ShellServices.h"
+#include "shell/SkarvelDoc.h"
 #include "shell/SystemSetupDlg.h"
 #include "shell/VexaloomApp.h"
 
@@ -53,6 +55,23 @@ void CVexaloomApp::OnLoadSample()
 
 void CVexaloomApp::RunStartDialog()
 {
+    CScene& scene = GetScene();
+    int width = 0, height = 0;
+    scene.GetCanvasSize(width, height);
     CLoadSampleDlg dialog(m_pMainWnd);
-    dialog.DoModal();
+    // 0: Project Setup was shown in place of the list.
+    if (dialog.DoModal() != 0) return;
+    int newWidth = 0, newHeight = 0;
+    scene.GetCanvasSize(newWidth, newHeight);
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    if ((newWidth == width && newHeight == height) || (doc && !doc->GetPathName().empty())) return;
+    // The start project's blank painter was made before the user chose the size, at the last
+    // project's size: the empty project is made again at the size chosen. A file named on the
+    // command line keeps its objects.
+    scene.DeleteAllObjects();
+    if (const auto& create = GetShellServices().createStartingObject) create();
+    if (const auto& clear = GetShellServices().clearUndoHistory) clear();
+    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    scene.SetModifiedFlag(FALSE);
+    if (doc) doc->SetModifiedFlag(FALSE);
 }

@@ -36,6 +36,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -766,16 +767,18 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     // Dialog units of the template (196 x 150) to the screen.
     const Rect box = desk.ScreenGeometry(list);
     auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
-    const Rect screen{0, 0, 1280, 1024};
-    const QImage shown = desk.SettledShot("load-sample", screen);
+    // Each shot waits for the dialog or window it is about to be painted to its bottom right
+    // corner: the bare screen around them is never painted, and a wait for it runs out.
+    const QImage shown = desk.SettledShot("load-sample", box);
 
     // The first sample, double-clicked, opens and plays; the list stays open.
     const auto [ex, ey] = at(30, 20);
     desk.Xdo({"mousemove", std::to_string(ex), std::to_string(ey), "sleep", "0.1", "click", "--repeat", "2", "--delay", "80", "1"});
     EXPECT_TRUE(desk.WaitForName(main, "Bouncing Ball.anb - Vexaloom", 30000)) << desk.Name(main);
-    const QImage playing = desk.SettledShot("sample-playing", Rect{0, 0, 10, 10}, 2000, &shown);
-    EXPECT_FALSE(desk.Windows("^Load Sample$", first).empty()) << "the double click closed the list";
     const Rect window = desk.Geometry(main);
+    // A playing canvas never settles: the shot is taken once it differs from the list's.
+    const QImage playing = desk.SettledShot("sample-playing", window, 1000, &shown);
+    EXPECT_FALSE(desk.Windows("^Load Sample$", first).empty()) << "the double click closed the list";
     // Playback changes the canvas from one shot to the next.
     EXPECT_TRUE(Eventually([&] { return ChangedShare(playing, desk.Shot("sample-later"), window) > 0.001; }, 15000))
         << "the sample does not play";
@@ -800,13 +803,13 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     EXPECT_TRUE(desk.Windows("^Load Sample$", again).empty());
     const Rect sbox = desk.ScreenGeometry(setup);
     auto in = [&](int x, int y) { return std::make_pair(sbox.x + x * sbox.w / 252, sbox.y + y * sbox.h / 176); };
-    const QImage asked = desk.SettledShot("project-setup", screen);
+    const QImage asked = desk.SettledShot("project-setup", sbox);
     const auto [px, py] = in(76, 22);
     desk.Click(px, py);
-    const QImage opened = desk.SettledShot("size-list", screen, 15000, &asked);
+    const QImage opened = desk.SettledShot("size-list", sbox, 15000, &asked);
     // The entries in list order: 320 x 240 is the eleventh.
     desk.MoreKeys({"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    desk.SettledShot("size-picked", screen, 15000, &opened);
+    desk.SettledShot("size-picked", sbox, 15000, &opened);
     const auto [ox, oy] = in(163, 161);
     desk.Click(ox, oy);
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", again).empty(); }, 30000));
@@ -2975,7 +2978,7 @@ namespace {
 // place, shown for 0.8 s each; written with the program's own writer.
 const QRgb kPreviewSquares[3] = {qRgb(0xE0, 0x20, 0x20), qRgb(0x20, 0xB0, 0x40), qRgb(0x20, 0x40, 0xE0)};
 
-bool WritePreviewProject(const CTestFolder& folder, const std::string& path)
+bool WritePreviewProject(const CTestFolder& folder, const std::string& path, int delay = 80)
 {
     return WriteNewProject(path, [&](CScene& scene) {
         scene.GetProjectSet().canvasWidth = 320;
@@ -2992,7 +2995,7 @@ bool WritePreviewProject(const CTestFolder& folder, const std::string& path)
             const std::string file = folder.File("square" + std::to_string(i) + ".png");
             placed = placed && picture.save(QString::fromStdString(file)) && CreateImageObjectFromFile(file, i, i + 1, RECT{});
             CFrameInfo info = frames->GetAt(i)->GetInfo();
-            info.delay = 80;
+            info.delay = delay;
             frames->GetAt(i)->SetInfo(info);
         }
         return placed;
@@ -3719,4 +3722,66 @@ TEST(NewUserRun, AMovieIsDraggedOutAndItsStartFrameTypedOnThePage)
     const QImage fifth = desk.SettledShot("movie-start5", window, 15000, &first);
     EXPECT_GT(ColourShare(fifth, inner, movietest::FrameColour(5) & 0xFFFFFFu), 0.5) << "the typed start frame does not show";
     desk.Keep({"movie-page", "movie-first", "movie-start5"});
+}
+
+// ---- The audio page records a narration while the frames play ---------------------------------
+
+// The three-square project of 1.5 s a frame opened; Record sound on the frame bar; the audio page
+// asks for the file, and records while the frames play, showing the running time and the
+// waveform; when the last frame's time has passed the recording is complete. ALSA's "default"
+// device is a file plugin of the test: its input is tone bursts made by ffmpeg (the
+// microphone), its output goes nowhere.
+TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(790); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string mic = folder.File("mic.raw");
+    const std::string tones = "ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.6*sin(2*PI*440*t)*lt(mod(t\\,0.5)\\,0.3):s=44100:d=12\" "
+                              "-f s16le -ac 2 -ar 44100 \"" + mic + "\" 2>/dev/null";
+    if (std::system(tones.c_str()) != 0 || !fs::exists(mic)) GTEST_SKIP() << "ffmpeg makes the microphone's sound";
+    const std::string conf = folder.File("asound.conf");
+    std::ofstream(conf) << "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" infile \"" << mic
+                        << "\" format \"raw\" }\n";
+    const std::string project = folder.File("squares.anb");
+    ASSERT_TRUE(WritePreviewProject(folder, project, 150));
+    const pid_t program = desk.Launch("program", {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + conf});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    const QImage before = desk.SettledShot("audio-before", window);
+
+    // Record sound, the eighth button of the frame bar; the page asks where to record.
+    desk.Click(window.x + 414, window.y + 557);
+    const std::string wave = folder.File("narration.wav");
+    ASSERT_TRUE(desk.ChooseFile("Save As", wave));
+    // While it records the page shows the time running and the waveform, left of the canvas.
+    const Rect page{window.x, window.y + 54, 215, 480};
+    QImage recording;
+    EXPECT_TRUE(Eventually([&] {
+        recording = desk.Shot("audio-recording");
+        return ChangedShare(before, recording, page) > 0.01;
+    }, 10000)) << "the audio page shows nothing of the recording";
+    // The frames play once, 4.5 s; then the file is complete: its header tells its length.
+    EXPECT_TRUE(Eventually([&] { return fs::exists(wave) && fs::file_size(wave) > 44100 * 4; }, 60000))
+        << "no recording of more than a second";
+    EXPECT_TRUE(Eventually([&] {
+        const std::string header = ReadText(wave);
+        if (header.size() < 44) return false;
+        const auto* b = reinterpret_cast<const unsigned char*>(header.data());
+        const std::uint32_t data = b[40] | b[41] << 8 | b[42] << 16 | static_cast<std::uint32_t>(b[43]) << 24;
+        return header.compare(0, 4, "RIFF") == 0 && data + 44 == header.size();
+    }, 30000)) << "the recording was not completed";
+    desk.SettledShot("audio-after", window);
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    // The sound path changed the project: not saved.
+    if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
+    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Keep({"audio-before", "audio-recording", "audio-after"});
 }

@@ -9,6 +9,7 @@
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "panels/EditCtrl.h"
 #include "panels/FrameBar.h"
@@ -332,6 +333,42 @@ TEST_F(SetupDialogsTest, LoadSampleFlagAndTheNextStart)
     Command(ID_LOAD_SAMPLE);
     ASSERT_FALSE(DialogsShown().empty());
     EXPECT_EQ(DialogsShown().back().flags, IDD_LOAD_SAMPLE);
+}
+
+// A user who turned the list off sizes the new project at start: the blank painter the project
+// starts with takes the size chosen there, not the last project's, and nothing is left to undo.
+// Cancel keeps the start project as it was made.
+TEST_F(SetupDialogsTest, ProjectSetupAtStartSizesTheStartingPainter)
+{
+    struct Case {
+        int result;
+        int width, height;
+    } cases[] = {{IDCANCEL, 256, 256}, {IDOK, 320, 240}};
+    for (const Case& c : cases) {
+        SaveShowNextTimeFlag(1);
+        Start(Answer(c.result, [](CWnd* d) {
+            auto* combo = dynamic_cast<CComboBox*>(d->GetDlgItem(IDC_SCENE_SIZE_PRESET));
+            ASSERT_NE(combo, nullptr);
+            combo->SetCurSel(combo->FindStringExact(-1, "320 x 240 Pixels"));
+            d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SCENE_SIZE_PRESET, CBN_SELCHANGE), 0);
+        }));
+        CScene& scene = GetScene();
+        int w = 0, h = 0;
+        scene.GetCanvasSize(w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.result;
+        int painters = 0;
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* painter = dynamic_cast<CPainter*>(scene.GetObjectAt(i))) {
+                ++painters;
+                const RECT r = painter->GetImageRect();
+                EXPECT_EQ(std::make_pair(r.right - r.left, r.bottom - r.top), std::make_pair(c.width, c.height)) << c.result;
+            }
+        EXPECT_EQ(painters, 1) << c.result;
+        // The project made again keeps nothing to undo.
+        if (c.result == IDOK) EXPECT_EQ(GetComandManager().CanUndo(), 0);
+        EXPECT_EQ(scene.GetModifiedFlag(), 0) << c.result;
+        StopProgram(app);
+    }
 }
 
 // A double click plays the sample and the dialog stays; Stop stops; an empty folder lists

@@ -3,12 +3,14 @@
 // button and its kept style, the objects wizard after a creation tool, and the predefined key
 // frames on the selected object with their undo.
 
+#include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/StatusText.h"
 #include "media/ImageObjectFromFile.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/KeySet.h"
@@ -41,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -397,6 +401,36 @@ TEST_F(WizardsTest, TheButtonIsTwoFramesOfOutlinesAndOneKeyedTextWithTheStyleKep
     Command(ID_BUTTON_WIZARD);
     EXPECT_EQ(shownWidth, 120);
     EXPECT_EQ(Scene().GetObjectCount(), 0);
+}
+
+// The button as the frames render it: its face in the inner colour beside the text, and the text
+// darker than the face, raised and pressed.
+TEST_F(WizardsTest, TheButtonRendersItsFaceColourAroundDarkerText)
+{
+    const CButtonStyle style;
+    ASSERT_TRUE(BuildButtonProject(style));
+    const ButtonTextLayout layout = ButtonTextLayoutOf(style);
+    auto channels = [](DWORD p) { return std::array<int, 3>{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)}; };
+    for (int frame = 0; frame < 2; ++frame) {
+        CFrame* f = Scene().GetFrameList()->GetAt(frame);
+        f->Render(frame, 0);
+        const CArgbImage* image = f->GetArgbImage();
+        ASSERT_NE(image, nullptr);
+        const int w = image->Width(), h = image->Height();
+        ASSERT_GT(w, layout.box.right);
+        ASSERT_GT(h, layout.box.bottom);
+        // Left of the text, clear of the edge and of the relief's slopes.
+        const DWORD face = image->pixels[static_cast<std::size_t>(h / 2) * w + w / 8];
+        const auto want = channels(style.innerColour.color), got = channels(face);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 48) << "frame " << frame << " face " << std::hex << face;
+        int darkest = 3 * 255;
+        for (int y = layout.box.top; y < layout.box.bottom; ++y)
+            for (int x = layout.box.left; x < layout.box.right; ++x) {
+                const auto p = channels(image->pixels[static_cast<std::size_t>(y) * w + x]);
+                darkest = std::min(darkest, p[0] + p[1] + p[2]);
+            }
+        EXPECT_LT(darkest + 150, got[0] + got[1] + got[2]) << "frame " << frame << ": no text darker than the face";
+    }
 }
 
 TEST_F(WizardsTest, ButtonStyleFileReadsOldGbkTextAndRefusesDamagedFiles)
