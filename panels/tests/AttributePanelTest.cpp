@@ -2,7 +2,7 @@
 // window makes the panel, tools are chosen through the tool manager, and the pages' controls
 // are set and their end-of-change commands sent.
 
-#include "ControlTestSupport.h"
+#include "AttributePanelFixture.h"
 
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/tests/FakeEffects.h"
@@ -60,33 +60,14 @@
 
 namespace {
 
-class AttributePanelTest : public ControlTest {
+class AttributePanelTest : public AttributePanelFixture {
 protected:
+    AttributePanelTest() : AttributePanelFixture(10) {}
     void SetUp() override
     {
-        ControlTest::SetUp();
-        for (const char* sub : {"Data", "cursors", "bitmaps"})
-            std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/" + sub, m_folder.File(sub),
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        DestroyScene();
-        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
-        SetCanvasWnd(&m_canvas);
-        GetScene().Initialize(&m_canvas);
-        GetScene().GetFrameList()->SetFrameCount(10, 0, 0);
-        ASSERT_TRUE(m_parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 0, 0, 400, 900, nullptr, 0));
-        ASSERT_TRUE(m_palette.Create(&m_parent));
+        AttributePanelFixture::SetUp();
         GetComandManager().Clear();
     }
-    void TearDown() override
-    {
-        if (m_palette.GetSafeHwnd()) m_palette.DestroyWindow();
-        if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
-        DestroyScene();
-        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
-        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
-        ControlTest::TearDown();
-    }
-    CAttributePanel& Panel() { return *m_palette.GetAttributePanel(); }
     // The palette's window is hidden in these tests: a page's own flag tells what it would show.
     bool Shown(int page) { return (Panel().GetPageAt(page)->GetStyle() & WS_VISIBLE) != 0; }
     static CEllipse* AddEllipse(int start = 0, int end = 10)
@@ -123,10 +104,6 @@ protected:
     {
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CCN_ENDCHANGE), 0);
     }
-
-    CWnd m_canvas;
-    CWnd m_parent;
-    CToolPaletteDlg m_palette;
 };
 
 }  // namespace

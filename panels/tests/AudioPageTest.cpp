@@ -2,7 +2,7 @@
 // recording format, the card and its inputs behind a fake mixer, the "Edit" button, a recording
 // that disables the page until it ends, the displays and the thread they are drawn on.
 
-#include "ControlTestSupport.h"
+#include "AttributePanelFixture.h"
 
 #include "geometry/CanvasWindow.h"
 #include "media/InputLines.h"
@@ -90,11 +90,11 @@ std::string UrlDecode(const std::string& text)
     return out;
 }
 
-class AudioPageTest : public ControlTest {
+class AudioPageTest : public AttributePanelFixture {
 protected:
-    void SetUp() override
+    AudioPageTest() : AttributePanelFixture(3) {}
+    void BeforePanel() override
     {
-        ControlTest::SetUp();
         audiotest::CAlsaDevices::Get().UseMic(std::vector<BYTE>(44100 * 4 * 2, 0));
         m_cards = {MakeCard("Card One", {"Microphone", "Line In", "CD"}, true),
                    MakeCard("Card Two", {"Mic", "Aux"}, true)};
@@ -110,31 +110,21 @@ protected:
             });
         SetMixerNumber(1);
         SetCurrentInputLine(0);
-        for (const char* sub : {"Data", "cursors", "bitmaps"})
-            std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/" + sub, m_folder.File(sub),
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        DestroyScene();
-        ASSERT_TRUE(m_canvas.CreateEx(0, "AfxWnd", "Scene", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
-        SetCanvasWnd(&m_canvas);
-        GetScene().Initialize(&m_canvas);
-        GetScene().GetFrameList()->SetFrameCount(3, 0, 0);
-        ASSERT_TRUE(m_parent.CreateEx(0, "AfxWnd", "parent", WS_OVERLAPPED, 0, 0, 400, 900, nullptr, 0));
-        ASSERT_TRUE(m_palette.Create(&m_parent));
+    }
+    void SetUp() override
+    {
+        AttributePanelFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(Page(), nullptr);
     }
     void TearDown() override
     {
-        if (m_palette.GetSafeHwnd()) m_palette.DestroyWindow();
-        if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
-        DestroyScene();
-        if (GetCanvasWnd() == &m_canvas) SetCanvasWnd(nullptr);
-        if (m_canvas.GetSafeHwnd()) m_canvas.DestroyWindow();
+        AttributePanelFixture::TearDown();
         SetAudioMixerForTest(nullptr, nullptr);
         SetShellOpenHandler(nullptr);
         SetMixerNumber(1);
-        ControlTest::TearDown();
     }
-    CAudioDlg* Page() { return m_palette.GetAttributePanel()->GetAudioPage(); }
+    CAudioDlg* Page() { return Panel().GetAudioPage(); }
     std::string Field() { return Page()->GetDlgItemText(CAudioDlg::kFileField); }
     void Browse(const std::vector<std::string>& files)
     {
@@ -164,9 +154,6 @@ protected:
     void Remap() { MapInputLineControls(Page()); }
 
     std::vector<FakeCard> m_cards;
-    CWnd m_canvas;
-    CWnd m_parent;
-    CToolPaletteDlg m_palette;
 };
 
 }  // namespace
