@@ -2,10 +2,12 @@
 // - GaussianBlur at Degrees 1, 10 and 50 against cv::GaussianBlur with the same sigma (ours
 //   should not grow with the Degree);
 // - Sharpen's ConvolveArgb against cv::filter2D with the same 5 x 5 kernel;
-// - the Blur preview's latency, from SetPending to a finished pass on the worker.
+// - the Blur and Color Emboss previews' latency, from SetPending to a finished pass on the
+//   worker.
 // Each timed benchmark runs the baseline too and reports ratio = ours / OpenCV.
 
 #include "paint/FilterKernels.h"
+#include "panels/ColorEmbossFilter.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/PainterFilters.h"
 
@@ -98,26 +100,46 @@ void BM_SharpenConvolve(benchmark::State& state)
 }
 BENCHMARK(BM_SharpenConvolve)->Unit(benchmark::kMillisecond);
 
-// One slider step of the Blur dialog: the new Degree reaches the worker, which recomputes the
-// whole picture and publishes the result (the canvas then only pastes it).
-void BM_BlurPreviewLatency(benchmark::State& state)
+// One step of a filter dialog: the new value reaches the worker, which recomputes the whole
+// picture and publishes the result (the canvas then only pastes it). Values alternate between
+// two, so that every step is a change.
+template <class Filter, class Value>
+void PreviewLatency(benchmark::State& state, Filter& filter, CPainterFilterDlg& dialog, const Value& a, const Value& b)
 {
-    CBlurFilter filter;
     const std::vector<DWORD> picture = Picture();
     filter.source.Create(RECT{0, 0, kWidth, kHeight});
     std::copy(picture.begin(), picture.end(), filter.source.pixels);
-    CFilterSetupDlg dialog(&filter, "Blur", false);
     filter.StartThread(&dialog);
     while (filter.PreviewPasses() < 1) std::this_thread::yield();
-    int degree = 10;
+    bool first = true;
     for (auto _ : state) {
         const int passes = filter.PreviewPasses();
-        degree = degree == 10 ? 11 : 10;
-        filter.SetPending(degree);
+        filter.SetPending(first ? a : b);
+        first = !first;
         while (filter.PreviewPasses() == passes) std::this_thread::yield();
     }
     filter.StopThread();
 }
+
+// A Blur slider drag at Degree 10.
+void BM_BlurPreviewLatency(benchmark::State& state)
+{
+    CBlurFilter filter;
+    CFilterSetupDlg dialog(&filter, "Blur", false);
+    PreviewLatency(state, filter, dialog, 11, 10);
+}
 BENCHMARK(BM_BlurPreviewLatency)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Color Emboss slider step: the relief's width.
+void BM_ColorEmbossPreviewLatency(benchmark::State& state)
+{
+    CColorEmbossFilter filter;
+    CColorEmbossDlg dialog(&filter);
+    CColorEmbossStyle a = filter.current, b = filter.current;
+    a.width = 40.0f;
+    b.width = 41.0f;
+    PreviewLatency(state, filter, dialog, a, b);
+}
+BENCHMARK(BM_ColorEmbossPreviewLatency)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

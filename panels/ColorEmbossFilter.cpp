@@ -10,6 +10,7 @@
 #include "panels/EditingWindows.h"
 #include "panels/EyeLightDlg.h"
 #include "platform/ComboBox.h"
+#include "platform/ModalOwner.h"
 
 #include <cmath>
 
@@ -105,6 +106,7 @@ CColorEmbossDlg::~CColorEmbossDlg()
 INT_PTR CColorEmbossDlg::DoModal()
 {
     CEditingWindowsDisabled still;
+    CModalOwnerUsable usable(*this);
     return CPainterFilterDlg::DoModal();
 }
 

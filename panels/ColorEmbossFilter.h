@@ -44,8 +44,8 @@ public:
     };
     explicit CColorEmbossDlg(CColorEmbossFilter* filter);
     ~CColorEmbossDlg() override;
-    // The standard run, with the canvas, the frame bar, the tool palette and its attribute panel
-    // kept still while the dialog is open.
+    // A modal run that leaves the main frame and its menus usable and keeps only the canvas, the
+    // frame bar, the tool palette and its attribute panel still while the dialog is open.
     INT_PTR DoModal() override;
 
     CColorEmbossStyle m_style;

@@ -5,6 +5,7 @@
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/EditingWindows.h"
+#include "platform/ModalOwner.h"
 
 CPainterFilterDlg* CFillFilter::CreateDialog()
 {
@@ -29,6 +30,7 @@ CColorFillDlg::CColorFillDlg(CFillFilter* filter) : CPainterFilterDlg(IDD, filte
 INT_PTR CColorFillDlg::DoModal()
 {
     CEditingWindowsDisabled still;
+    CModalOwnerUsable usable(*this);
     return CPainterFilterDlg::DoModal();
 }
 

@@ -18,8 +18,8 @@ class CColorFillDlg : public CPainterFilterDlg {
 public:
     enum { IDD = 1448, IDC_FILL = 732 };
     explicit CColorFillDlg(CFillFilter* filter);
-    // The standard run, with the canvas, the frame bar, the tool palette and its attribute panel
-    // kept still while the dialog is open.
+    // A modal run that leaves the main frame and its menus usable and keeps only the canvas, the
+    // frame bar, the tool palette and its attribute panel still while the dialog is open.
     INT_PTR DoModal() override;
 
     CFillStyle m_fill;

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
 #include "platform/Messages.h"
+#include "platform/ModalOwner.h"
 #include "platform/ModalScript.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/QtBridge.h"
@@ -170,6 +171,31 @@ std::vector<const CDialog*>& LoopingDialogs()
 
 }  // namespace
 
+namespace {
+
+// The dialogs whose modal run leaves the owner usable; UI thread only.
+std::vector<const CDialog*>& OwnerUsableDialogs()
+{
+    static std::vector<const CDialog*> dialogs;
+    return dialogs;
+}
+
+}  // namespace
+
+CModalOwnerUsable::CModalOwnerUsable(const CDialog& dialog) : m_dialog(&dialog) { OwnerUsableDialogs().push_back(m_dialog); }
+
+CModalOwnerUsable::~CModalOwnerUsable()
+{
+    auto& dialogs = OwnerUsableDialogs();
+    if (auto it = std::find(dialogs.begin(), dialogs.end(), m_dialog); it != dialogs.end()) dialogs.erase(it);
+}
+
+bool CModalOwnerUsable::IsUsable(const CDialog* dialog)
+{
+    const auto& dialogs = OwnerUsableDialogs();
+    return std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end();
+}
+
 INT_PTR CDialog::DoModal()
 {
     const DialogTemplate* t = CResourceScript::FindDialog(m_nIDTemplate);
@@ -199,14 +225,15 @@ INT_PTR CDialog::DoModal()
         record.result = m_nModalResult;
         CModalScript::Record(record);
     } else {
-        const bool ownerWasEnabled = owner && owner->m_hWnd && owner->IsWindowEnabled();
+        const bool keepOwner = CModalOwnerUsable::IsUsable(this);
+        const bool ownerWasEnabled = !keepOwner && owner && owner->m_hWnd && owner->IsWindowEnabled();
         if (ownerWasEnabled) owner->EnableWindow(FALSE);
         if (Impl() && Impl()->outer) {
             // The dialog's window is a Qt child of its parent, and disabling the owner disables
             // every window below it: the dialog itself must stay enabled (its controls keep what
             // they were set to).
             Impl()->outer->setEnabled(true);
-            Impl()->outer->setWindowModality(Qt::ApplicationModal);
+            Impl()->outer->setWindowModality(keepOwner ? Qt::NonModal : Qt::ApplicationModal);
         }
         ShowWindow(SW_SHOW);
         LoopingDialogs().push_back(this);

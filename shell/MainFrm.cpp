@@ -13,6 +13,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
+#include "paint/PainterFilter.h"
 #include "paint/PainterFilterList.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdUI.h"
@@ -22,6 +23,7 @@
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
 #include "shell/AnimationWizard.h"
+#include "shell/AppCommands.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
@@ -520,6 +522,36 @@ void CMainFrame::OnUpdateSystemToolBar(CCmdUI* ui)
 }
 
 void CMainFrame::OnPainterFilter(UINT id) { GetPainterFilterList().RunCommand(id); }
+
+namespace {
+
+// The commands that leave the project alone: window and view switches, zoom and help. A filter
+// dialog's preview stands in the painter's pixels and its end puts them back, so while one is
+// open nothing else may change the objects, the frames, the selection or the undo history.
+bool UsableBesideFilterDialog(UINT id)
+{
+    static constexpr UINT kUsable[] = {ID_VIEW_COLOR_TEXTURE, ID_VIEW_BRUSH_STYLE, ID_VIEW_TOOL_WINDOW, ID_VIEW_CANVAS,
+                                       ID_VIEW_NAVIGATOR, ID_VIEW_PALETTE_EDIT, ID_VIEW_RULER, ID_VIEW_TIMELINE,
+                                       ID_VIEW_FRAME_EDITOR, ID_TOGGLE_FRAME_TIMELINE, ID_VIEW_TOOLBAR,
+                                       ID_VIEW_STATUS_BAR, ID_SYSTEM_TOOLBAR, ID_CANVAS_ACTUAL_SIZE,
+                                       ID_CANVAS_FULL_WINDOW, ID_VOLUME_CONTROL, ID_SOUND_SETTINGS, ID_HELP_FILE,
+                                       ID_HELP_ABOUT, ID_HELP};
+    // The status bar's indicators ask too; they are not commands.
+    constexpr UINT kIndicatorFirst = 0xE700, kIndicatorLast = 0xE7FF;
+    return (id >= kIndicatorFirst && id <= kIndicatorLast) || std::find(std::begin(kUsable), std::end(kUsable), id) != std::end(kUsable);
+}
+
+}  // namespace
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    // Asked before every menu item is drawn and before every command runs (menu or key).
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra && IsPainterFilterDialogOpen() && !UsableBesideFilterDialog(nID)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CMainFrame::OnUpdatePainterFilter(CCmdUI* ui) { ui->Enable(GetSelectedPainter() != nullptr); }
 

@@ -73,6 +73,7 @@ public:
                    CCreateContext* context = nullptr) override;
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
     // The outer rectangle kept in "SK Rect", fitted into the screen's work area.
     void RestoreWindowRect();

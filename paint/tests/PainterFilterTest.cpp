@@ -411,6 +411,46 @@ TEST_F(FillFilterTest, ColourFillCoversTheSelectionAndCancelKeepsThePixels)
 
 namespace {
 
+// The preview and the restore stay on the painter the command started with: the selection moved
+// to another painter behind the dialog does not take the preview along, and the painter deleted
+// behind the dialog is neither previewed nor restored (nothing reads it after it is freed).
+TEST_F(FillFilterTest, PreviewStaysOnThePainterTheCommandStartedWith)
+{
+    constexpr DWORD kFill = 0xFF336699u;
+    CPainter* first = AddPainter(true);
+    CPainter* second = AddPainter(false);
+    const std::vector<DWORD> secondBefore = Pixels(*second);
+    const std::vector<DWORD> filled(secondBefore.size(), kFill);
+    CModalScript::Push(ModalKind::Dialog, ModalAnswer{.result = IDCANCEL, .act = [&](CWnd* wnd) {
+        auto* dialog = static_cast<CColorFillDlg*>(wnd);
+        auto* filter = static_cast<CFillFilter*>(dialog->GetFilter());
+        CFillStyle fill;
+        fill.type = CFillStyle::kColor;
+        fill.color = kFill;
+        filter->SetPending(fill);
+        for (int wait = 0; wait < 500 && Pixels(*first) != filled; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            dialog->ApplyPreview();
+        }
+        ASSERT_EQ(Pixels(*first), filled);
+        first->SetSelected(0);
+        second->SetSelected(1);
+        ApplyFilterPreviewMessage(dialog);
+        EXPECT_EQ(Pixels(*first), filled);
+        EXPECT_EQ(Pixels(*second), secondBefore);
+        GetScene().DeleteObjectAt(GetScene().IndexOfObject(first));
+        ApplyFilterPreviewMessage(dialog);
+        EXPECT_EQ(Pixels(*second), secondBefore);
+    }});
+    RunPainterFilter<CFillFilter>();
+    EXPECT_EQ(Pixels(*second), secondBefore);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
 // Color Emboss on small sources: the relief's interior, its edges and its alpha.
 std::vector<DWORD> Emboss(int w, int h, DWORD sourceColour, const std::function<void(CColorEmbossStyle&)>& set)
 {

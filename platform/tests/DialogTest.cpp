@@ -6,6 +6,8 @@
 #include "platform/Edit.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
+#include "platform/Messages.h"
+#include "platform/ModalOwner.h"
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
 #include "platform/SliderCtrl.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -407,6 +410,46 @@ TEST_F(DialogTest, OkClickedInTheModalLoopEndsItAtOnceWithTheTypedText)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(dlg.name, "typed");
     EXPECT_LT(took, std::chrono::seconds(4));
+}
+
+// The standard modal run disables the window that owns the dialog; a dialog that works beside
+// the program leaves its owner usable (the user's click there still acts) while its loop runs.
+// Either way the owner is enabled when the run ends.
+TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
+{
+    class OwnedLoopingDialog : public CDialog {
+    public:
+        explicit OwnedLoopingDialog(CWnd* owner) : CDialog(9001, owner) {}
+        bool EndsItself() const override { return true; }
+    };
+    EnsureQtApplication();
+    for (const bool usable : {false, true}) {
+        SampleDialog owner;
+        ASSERT_TRUE(owner.Create(9001));
+        owner.ShowWindow(SW_SHOW);
+        OwnedLoopingDialog dlg(&owner);
+        std::optional<CModalOwnerUsable> leaveOwner;
+        if (usable) leaveOwner.emplace(dlg);
+        bool ownerEnabled = !usable, appModal = usable;
+        QObject timers;
+        QTimer::singleShot(100, &timers, [&] {
+            ownerEnabled = owner.IsWindowEnabled();
+            appModal = QApplication::activeModalWidget() != nullptr;
+            // The user clicks a check box of the owner while the dialog is open.
+            static_cast<QAbstractButton*>(owner.GetDlgItem(1004)->Impl()->outer.data())->click();
+            dlg.EndDialog(IDOK);
+        });
+        QTimer::singleShot(8000, &timers, [&] {
+            if (dlg.m_hWnd) dlg.PostMessage(WM_NULL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        PumpWaitingMessages();
+        EXPECT_EQ(ownerEnabled, usable);
+        EXPECT_EQ(appModal, !usable);
+        EXPECT_EQ(owner.log, usable ? std::vector<std::string>{"clicked 1004"} : std::vector<std::string>{});
+        EXPECT_TRUE(owner.IsWindowEnabled());
+        owner.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)

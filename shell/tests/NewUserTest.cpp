@@ -2499,7 +2499,8 @@ bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const
 }
 
 // A Brush stroke on the start-up painter, then Paint Filter > Blur: the dialog opens at Degree 1
-// over its live preview, and 10 typed into its Degree field previews Degree 10 before OK.
+// over its live preview, and 10 typed into its Degree field previews Degree 10 before OK. Then
+// Curve Adjust with its curve dragged up, and Color Emboss, each over its live preview.
 TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 {
     CTestFolder folder;
@@ -2539,7 +2540,38 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     };
     EXPECT_GT(softened(previewed), 0.05) << "no preview on the painter";
     EXPECT_GT(softened(applied), 0.05) << "the canvas lost the blur after OK";
-    desk.Keep({"blur-painted", "blur-preview", "blur-applied"});
+    // Color > Curve Adjust (the submenu's second item): the master curve pressed in its middle
+    // and dragged up lightens the painter behind the dialog. Cancel.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Right", "Down", "Return"});
+    const std::string curve = desk.WaitForWindow("^Curve Adjust$", 30000);
+    ASSERT_FALSE(curve.empty()) << "no Curve Adjust dialog";
+    // The curve control lies at 4, 20 to 176, 172 of the 180 x 196 dialog units, its curve 8
+    // pixels in from the sides and the bottom and 18 from the top: the rising diagonal passes
+    // through the middle.
+    const Rect c = desk.Geometry(curve);
+    const int left = c.x + c.w * 4 / 180 + 8, right = c.x + c.w * 176 / 180 - 8;
+    const int top = c.y + c.h * 20 / 196 + 18, bottom = c.y + c.h * 172 / 196 - 8;
+    const int mx = (left + right) / 2, my = (top + bottom) / 2;
+    desk.Drag({{mx, my}, {mx, my - 15}, {mx, my - 30}, {mx, my - 45}, {mx, my - 46}});
+    const QImage curved = desk.SettledShot("curve-preview", screen, 15000, &applied);
+    EXPECT_GT(ChangedShare(curved, applied, stroke), 0.02) << "no Curve Adjust preview on the painter";
+    desk.Keys(curve, {"Escape"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Curve Adjust$").empty(); }, 10000)) << "Curve Adjust stayed open";
+
+    // Color Emboss (the third item after "Color"): its dialog opens over the relief's preview.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    const std::string emboss = desk.WaitForWindow("^Color Emboss$", 30000);
+    ASSERT_FALSE(emboss.empty()) << "no Color Emboss dialog";
+    const QImage embossed = desk.SettledShot("emboss-preview", screen, 15000, &applied);
+    EXPECT_GT(ChangedShare(embossed, applied, stroke), 0.02) << "no Color Emboss preview on the painter";
+    // The main window's menus still open beside the dialog (their editing commands grey).
+    EXPECT_TRUE(desk.OpenMenu(started.main, {"alt+e"})) << "the Edit menu does not open beside Color Emboss";
+    desk.Shot("emboss-edit-menu", screen);
+    desk.MoreKeys({"Escape"});
+    desk.Keys(emboss, {"Escape"});
+    desk.Keep({"blur-painted", "blur-preview", "blur-applied", "curve-preview", "emboss-preview", "emboss-edit-menu"});
 }
 
 // A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
