@@ -236,9 +236,16 @@ BOOL CButtonWizardDlg::OnInitDialog()
     const std::pair<int, int> ranges[] = {{kWidth, 1000}, {kHeight, 1000}, {kEdgeLength, 256}, {kRadius, 256}};
     for (const auto& [id, maximum] : ranges)
         if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(id))) field->SetRange(0, maximum);
-    if (auto* fonts = dynamic_cast<CComboBox*>(GetDlgItem(kFont)))
-        for (const std::string& family : ListTrueTypeFontFamilies()) fonts->AddString(family);
     m_style.Load(CButtonStyle::FilePath());
+    if (auto* fonts = dynamic_cast<CComboBox*>(GetDlgItem(kFont))) {
+        const std::vector<std::string> families = ListTrueTypeFontFamilies();
+        for (const std::string& family : families) fonts->AddString(family);
+        // A style naming a family this system lacks (the default "Arial" on most Linux desktops)
+        // keeps its name: the text engine draws it with the system's substitute, and the list
+        // would otherwise show nothing chosen.
+        if (!m_style.font.empty() && std::find(families.begin(), families.end(), m_style.font) == families.end())
+            fonts->InsertString(0, m_style.font);
+    }
     UpdateData(FALSE);
     return TRUE;
 }

@@ -970,7 +970,7 @@ TEST_F(FormEffectsFromTheMenuTest, TheHandEditedFormsShowTheirPanelsAndAFreeForm
 }
 
 // Feature Form with one form line moved at its last key, and Morpher keyed from 0 (the
-// destination picture) to 100 (the object) over five frames: giflib reads the frames the
+// destination picture) to 100 (the object) over six frames: giflib reads the frames the
 // program renders.
 TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProgramRenders)
 {
@@ -992,18 +992,12 @@ TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProg
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     ExpectRenderedFrames(Export(folder.File("feature.gif")), plainFrames, 6, {1, 2, 3, 4, 5});
 
-    // Morpher over five frames, towards a plain red destination.
-    GetScene().GetFrameList()->SetFrameCount(5, 0, 0);
-    GetScene().SetFrameRange(0, 5);
-    picture->SetFrameRange(0, 5);
-    picture->SetFrame(0, 1);
-    GetScene().GetFrameList()->InvalidateObjectFrames(picture);
-    plainFrames = Export(folder.File("plain5.gif"));
+    // Morpher over the six frames, towards a plain red destination.
     const int w = r.right - r.left, h = r.bottom - r.top;
     std::vector<DWORD> red(static_cast<size_t>(w * h), 0xFFE02020u);
     const std::string destination = folder.File("red.tga");
     ASSERT_TRUE(CImageFile().Save(destination, 0, 0, w, h, red.data()));
-    Choose(2, 0, 4, 0);
+    Choose(2, 0, 5, 0);
     auto* morpher = dynamic_cast<CMorpher*>(picture->GetFormEffect());
     ASSERT_NE(morpher, nullptr);
     morpher->SetDestinationPath(destination);
@@ -1018,9 +1012,9 @@ TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProg
     }
     GetScene().GetFrameList()->InvalidateObjectFrames(picture);
     const std::vector<std::vector<DWORD>> frames = Export(folder.File("morpher.gif"));
-    ExpectRenderedFrames(frames, plainFrames, 5, {0, 1, 2, 3});
-    ASSERT_EQ(frames.size(), 5u);
-    // Frame 0 is the destination where the picture stands, frame 4 the object itself.
+    ExpectRenderedFrames(frames, plainFrames, 6, {0, 1, 2, 3, 4});
+    ASSERT_EQ(frames.size(), 6u);
+    // Frame 0 is the destination where the picture stands, frame 5 the object itself.
     int redPixels = 0, picturePixels = 0;
     const size_t width = static_cast<size_t>(golden::kCanvasWidth);
     const int mx = golden::kCanvasWidth / 2, my = golden::kCanvasHeight / 2;
@@ -1031,5 +1025,5 @@ TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProg
             ++picturePixels;
         }
     EXPECT_GT(redPixels, picturePixels * 9 / 10);
-    EXPECT_LE(MeanDifference(frames[4], plainFrames[4].data(), frames[4].size()), 4.0);
+    EXPECT_LE(MeanDifference(frames[5], plainFrames[5].data(), frames[5].size()), 4.0);
 }

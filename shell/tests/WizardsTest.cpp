@@ -397,9 +397,16 @@ TEST_F(WizardsTest, TheButtonIsTwoFramesOfOutlinesAndOneKeyedTextWithTheStyleKep
     // The style is back after a restart.
     Restart();
     int shownWidth = -1;
-    Answer(IDCANCEL, [&](CWnd* dialog) { shownWidth = FieldValue(dialog, CButtonWizardDlg::kWidth); });
+    std::string shownFont;
+    Answer(IDCANCEL, [&](CWnd* dialog) {
+        shownWidth = FieldValue(dialog, CButtonWizardDlg::kWidth);
+        if (auto* fonts = dynamic_cast<CComboBox*>(dialog->GetDlgItem(CButtonWizardDlg::kFont)))
+            if (const int chosen = fonts->GetCurSel(); chosen >= 0) fonts->GetLBText(chosen, shownFont);
+    });
     Command(ID_BUTTON_WIZARD);
     EXPECT_EQ(shownWidth, 120);
+    // The default family shows chosen even where this system has no font of that name.
+    EXPECT_EQ(shownFont, CButtonStyle().font);
     EXPECT_EQ(Scene().GetObjectCount(), 0);
 }
 
