@@ -303,6 +303,9 @@ public:
             last = Shot(name);
             if (last.isNull()) return false;
             if (before && ChangedShare(*before, last, area) == 0.0) return false;
+            // A window's bottom right is its light status bar once it has painted. The whole
+            // screen's corner is the bare root window, which stays black: nothing to wait for.
+            if (area.x <= 0 && area.y <= 0 && area.x + area.w >= last.width() && area.y + area.h >= last.height()) return true;
             const int x = std::min(area.x + area.w - 40, last.width() - 1), y = std::min(area.y + area.h - 6, last.height() - 1);
             return x < 0 || y < 0 || qGray(last.pixel(x, y)) > 100;
         }, 30000);
