@@ -253,8 +253,8 @@ void CAudioDlg::OnLevelBuffer(bool repaintWaveform)
     }
     const HWND window = GetSafeHwnd();
     if (!window) return;
-    if (repaintWaveform) ::PostMessage(window, kWaveformRedrawMessage, 0, 0);
-    ::PostMessage(window, kTimeRedrawMessage, 0, 0);
+    if (repaintWaveform && !m_waveformRedrawPending.exchange(true)) ::PostMessage(window, kWaveformRedrawMessage, 0, 0);
+    if (!m_timeRedrawPending.exchange(true)) ::PostMessage(window, kTimeRedrawMessage, 0, 0);
 }
 
 void CAudioDlg::RequestStop(int stopMode)
@@ -281,6 +281,8 @@ LRESULT CAudioDlg::OnStopRequest(WPARAM, LPARAM)
 
 LRESULT CAudioDlg::OnTimeRedraw(WPARAM, LPARAM)
 {
+    // Cleared before the text is taken: a buffer that comes from here on asks again.
+    m_timeRedrawPending = false;
     {
         std::lock_guard guard(m_timeLock);
         if (!m_timeText.empty()) m_timeDisplay.SetText(m_timeText);
@@ -291,6 +293,7 @@ LRESULT CAudioDlg::OnTimeRedraw(WPARAM, LPARAM)
 
 LRESULT CAudioDlg::OnWaveformRedraw(WPARAM, LPARAM)
 {
+    m_waveformRedrawPending = false;
     CClientDC dc(this);
     DrawWaveform(&dc);
     return 0;

@@ -39,7 +39,8 @@ public:
     static constexpr UINT kStopRequestMessage = 1280;
     // Another window asks the page to take the checked input line.
     static constexpr UINT kInputLineMessage = 1040;
-    // Posted by the recording thread: redraw the time display, or the waveform.
+    // Posted by the recording thread: redraw the time display, or the waveform. One of each
+    // waits at most; the redraw shows the latest buffers.
     static constexpr UINT kTimeRedrawMessage = WM_APP + 0x2A1;
     static constexpr UINT kWaveformRedrawMessage = WM_APP + 0x2A2;
 
@@ -117,5 +118,9 @@ private:
     // The time text the recording thread took last, for the next redraw.
     std::mutex m_timeLock;
     std::string m_timeText;
+    // A redraw asked for and not yet drawn: buffers that come meanwhile ask for no other, so a
+    // UI thread slower than the buffers (6.5 ms each) is never buried under redraws.
+    std::atomic<bool> m_timeRedrawPending{false};
+    std::atomic<bool> m_waveformRedrawPending{false};
     bool m_initialised = false;
 };

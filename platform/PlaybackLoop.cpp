@@ -1,5 +1,6 @@
 #include "platform/PlaybackLoop.h"
 
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/MultimediaTimer.h"
 #include "platform/Sync.h"
@@ -39,10 +40,15 @@ void CTickTimer::Stop()
 bool PumpUntilPlaybackEnds(bool firstOnly)
 {
     MSG msg;
+    const DWORD started = static_cast<DWORD>(GetTickCount());
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_CLOSE || msg.message == WM_QUIT || msg.message == kNcLButtonDown ||
             msg.message == WM_LBUTTONDOWN)
             return true;
+        // What was posted after the pump began waits for the next call: a window that posts as
+        // fast as its messages are handled (a recording's displays on a slow machine) would
+        // otherwise keep the playback loop here for good.
+        if (static_cast<std::int32_t>(msg.time - started) > 0) break;
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
         TranslateMessage(&msg);
         DispatchMessage(&msg);

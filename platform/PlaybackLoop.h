@@ -26,7 +26,7 @@ private:
     UINT m_id = 0;
 };
 
-// Hands out what waits in the queue, but WM_CLOSE, WM_QUIT, WM_NCLBUTTONDOWN and WM_LBUTTONDOWN
+// Hands out what waits in the queue (what is posted meanwhile waits for the next call), but WM_CLOSE, WM_QUIT, WM_NCLBUTTONDOWN and WM_LBUTTONDOWN
 // end the playback and stay queued for their windows; true when one of them waits. With
 // `firstOnly` it hands out one message at most.
 bool PumpUntilPlaybackEnds(bool firstOnly = false);

@@ -25,6 +25,7 @@
 #include "tools/ToolPaletteDlg.h"
 #include "tools/SelectTool.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -389,16 +390,37 @@ TEST_F(AudioPageTest, TheRecordingThreadOnlyAsksTheUiThreadToDraw)
     Page()->UpdateData(TRUE);
     Page()->StartRecording();
     Pump();
-    const int times = Page()->m_timeDraws, waves = Page()->m_waveformDraws;
     CAudioLevelClient client(Page(), GetRecordSettings().GetFormat());
     const std::vector<BYTE> buffer(1152, 0);
+
+    // A UI thread that keeps up draws the time for every buffer and the waveform for every sixth.
+    int times = Page()->m_timeDraws, waves = Page()->m_waveformDraws;
+    std::atomic<bool> fed{false}, abandon{false};
     std::thread recording([&] {
-        for (int i = 0; i < 12; ++i) client.OnBuffer(buffer.data(), static_cast<int>(buffer.size()), i % 6 == 5);
+        for (int i = 0; i < 12; ++i) {
+            client.OnBuffer(buffer.data(), static_cast<int>(buffer.size()), i % 6 == 5);
+            while (Page()->m_timeDraws < times + i + 1 && !abandon) std::this_thread::yield();
+        }
+        fed = true;
     });
+    EXPECT_TRUE(PumpUntil([&] { return fed.load(); }, 30000));
+    abandon = true;
     recording.join();
     Pump();
     EXPECT_EQ(Page()->m_timeDraws - times, 12);
     EXPECT_EQ(Page()->m_waveformDraws - waves, 2);
+
+    // Buffers that come while the UI thread is busy ask for one redraw of each, not a queue of
+    // them that the player's loop would never get through.
+    times = Page()->m_timeDraws;
+    waves = Page()->m_waveformDraws;
+    std::thread burst([&] {
+        for (int i = 0; i < 12; ++i) client.OnBuffer(buffer.data(), static_cast<int>(buffer.size()), i % 6 == 5);
+    });
+    burst.join();
+    Pump();
+    EXPECT_EQ(Page()->m_timeDraws - times, 1);
+    EXPECT_EQ(Page()->m_waveformDraws - waves, 1);
     EXPECT_EQ(Page()->m_offThreadDraws, 0);
     Page()->StopRecording();
 }

@@ -1,5 +1,6 @@
 #include "platform/Menu.h"
 #include "platform/Messages.h"
+#include "platform/PlaybackLoop.h"
 #include "platform/QtBridge.h"
 #include "platform/Wnd.h"
 #include "platform/WndImpl.h"
@@ -33,6 +34,7 @@ public:
     std::vector<CPoint> loopMoves;
     int timerTicks = 0;
     std::vector<int> userValues;
+    int repostUntil = 0; // a user message below this posts the next one
 
     static std::string Name(UINT m)
     {
@@ -72,7 +74,12 @@ protected:
     {
         if (id == 7) ++timerTicks;
     }
-    afx_msg LRESULT OnUser(WPARAM w, LPARAM) { userValues.push_back(static_cast<int>(w)); return 0; }
+    afx_msg LRESULT OnUser(WPARAM w, LPARAM)
+    {
+        userValues.push_back(static_cast<int>(w));
+        if (static_cast<int>(w) < repostUntil) ::PostMessage(m_hWnd, WM_USER + 1, w + 1, 0);
+        return 0;
+    }
     afx_msg LRESULT OnAdd(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w) + l; }
     afx_msg LRESULT OnPing(WPARAM, LPARAM) { log.push_back("ping"); return 42; }
 
@@ -241,6 +248,28 @@ TEST_F(MessagesTest, LoopStepEndsWithoutTakingAnythingWhenTheCaptureIsGoneOrTheQ
     EXPECT_TRUE(NextLoopMessage(msg, LoopWait::NoWait));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+}
+
+TEST_F(MessagesTest, ThePlaybackPumpLeavesWhatIsPostedMeanwhileForItsNextCall)
+{
+    // Each message handled posts the next, as a window does whose drawing is no faster than what
+    // it is told to draw.
+    constexpr int kEndless = 1000000;
+    wnd.repostUntil = kEndless;
+    ::PostMessage(wnd.m_hWnd, WM_USER + 1, 0, 0);
+    EXPECT_FALSE(PumpUntilPlaybackEnds());
+    const std::size_t first = wnd.userValues.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LT(first, static_cast<std::size_t>(kEndless));
+    // The next call goes on with what waits, and a click still ends the playback.
+    EXPECT_FALSE(PumpUntilPlaybackEnds());
+    EXPECT_GT(wnd.userValues.size(), first);
+    Post(WM_LBUTTONDOWN, 5, 5);
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) ended = PumpUntilPlaybackEnds();
+    EXPECT_TRUE(ended);
+    wnd.repostUntil = 0;
+    PumpWaitingMessages();
 }
 
 TEST_F(MessagesTest, WorkerThreadsSendAndPost)
