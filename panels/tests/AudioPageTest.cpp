@@ -170,6 +170,7 @@ TEST_F(AudioPageTest, TheFileButtonNamesAWaveFileAndRemembersItsFolder)
         // The save dialog gives a name without the filter's extension one; the page then makes
         // any three-letter extension "wav".
         {folder + "narration", folder + "narration.wav"},
+        {folder + "narration.mp3", folder + "narration.wav"},
         {folder + "narration.WAV", folder + "narration.wav"},
         {folder + "take.wav", folder + "take.wav"},
     };

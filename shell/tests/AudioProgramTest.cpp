@@ -24,6 +24,9 @@
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
+#include "tools/SelectTool.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 #include "tools/tests/DrawScript.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +158,11 @@ TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithT
     // The player may step a millisecond a tick past a recorded time that stands still.
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_GE(shown[i].recorded, 500 * static_cast<int>(i) - 20) << "frame " << i << " came before its sound";
+    // Record sound made the audio tool current, whose page is the panel's third.
+    const CTool* tool = scene.GetToolManager().GetCurrentTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetId(), CAudioTool::kId);
+    EXPECT_EQ(panel->GetPage(), 2);
     ASSERT_NE(panel->GetAudioPage(), nullptr);
     EXPECT_EQ(panel->GetAudioPage()->GetRecorder(), nullptr) << "Stop frees the recording";
     EXPECT_TRUE(panel->GetAudioPage()->IsWindowEnabled());
