@@ -213,6 +213,13 @@ void DrawCursor(Display* d, DWORD* out, int w, int h, int left, int top)
     XFree(cursor);
 }
 
+// A grab that makes no picture of `reuse` lets it go.
+HBITMAP Release(HBITMAP reuse)
+{
+    if (reuse) DeleteObject(reuse);
+    return nullptr;
+}
+
 // The pixels of `reuse` when it is a w x h picture that can be written in place; null otherwise.
 DWORD* ReusableBits(HBITMAP reuse, int w, int h)
 {
@@ -233,8 +240,7 @@ HBITMAP GrabRect(Grabber& g, RECT r, bool cursor, HBITMAP reuse)
     r.bottom = std::min<LONG>(r.bottom, g.height);
     const int w = r.right - r.left, h = r.bottom - r.top;
     DWORD* bits = w > 0 && h > 0 ? ReusableBits(reuse, w, h) : nullptr;
-    if (!bits && reuse) DeleteObject(reuse);
-    HBITMAP bitmap = bits ? reuse : nullptr;
+    HBITMAP bitmap = bits ? reuse : Release(reuse);
     if (w <= 0 || h <= 0) return nullptr;
     XImage* image = g.ShmImage(w, h);
     bool owned = false;
@@ -246,10 +252,7 @@ HBITMAP GrabRect(Grabber& g, RECT r, bool cursor, HBITMAP reuse)
         image = XGetImage(g.d, g.root, r.left, r.top, w, h, AllPlanes, ZPixmap);
         owned = image != nullptr;
     }
-    if (!image) {
-        if (bitmap) DeleteObject(bitmap);
-        return nullptr;
-    }
+    if (!image) return Release(bitmap);
     if (!bitmap) {
         BITMAPINFO info{};
         info.bmiHeader.biWidth = w;
@@ -626,43 +629,34 @@ void CloseCaptureDisplay()
 HBITMAP CaptureDesktopBmp(BOOL cursor, int, HBITMAP reuse)
 {
     if (ICaptureSource* s = g_source) {
-        if (reuse) DeleteObject(reuse);
+        Release(reuse);
         return s->Desktop(cursor);
     }
     Grabber* g = ThisThreadGrabber();
-    if (!g) {
-        if (reuse) DeleteObject(reuse);
-        return nullptr;
-    }
+    if (!g) return Release(reuse);
     return GrabRect(*g, RECT{0, 0, g->width, g->height}, cursor, reuse);
 }
 
 HBITMAP CreateBmp(const RECT& rect, BOOL cursor, HBITMAP reuse)
 {
     if (ICaptureSource* s = g_source) {
-        if (reuse) DeleteObject(reuse);
+        Release(reuse);
         return s->CreateBmp(rect, cursor);
     }
     Grabber* g = ThisThreadGrabber();
-    if (!g) {
-        if (reuse) DeleteObject(reuse);
-        return nullptr;
-    }
+    if (!g) return Release(reuse);
     return GrabRect(*g, rect, cursor, reuse);
 }
 
 HBITMAP CreateBmp(CAPTUREWND window, BOOL cursor, HBITMAP reuse)
 {
     if (ICaptureSource* s = g_source) {
-        if (reuse) DeleteObject(reuse);
+        Release(reuse);
         return s->CreateBmp(window, cursor);
     }
     Grabber* g = ThisThreadGrabber();
     RECT r{};
-    if (!g || !window || !WindowRect(g->d, window, &r)) {
-        if (reuse) DeleteObject(reuse);
-        return nullptr;
-    }
+    if (!g || !window || !WindowRect(g->d, window, &r)) return Release(reuse);
     return GrabRect(*g, r, cursor, reuse);
 }
 
