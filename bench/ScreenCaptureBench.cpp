@@ -2,9 +2,11 @@
 // starts for itself, all in the same run:
 // - one grab of the whole 1280 x 1024 area plus the change test the recording makes of every
 //   picture (CreatePainterFromBitmap against the last picture, equal here), through shared memory
-//   and through the plain image request;
+//   and through the plain image request, into the last grab's picture as the recording does (and
+//   through shared memory into a new picture each time);
 // - `ffmpeg -f x11grab` grabbing the same area for 100 frames to a null output, per frame (its
-//   start-up included, as a user's run has it, and without it: 200 frames less 100);
+//   start-up included, as a user's run has it, and without it: 600 frames less 100, long enough
+//   for the frames to outweigh how much ffmpeg's start varies on a loaded machine);
 // - the change test alone per frame at that size.
 // The closing lines print the ratios of the medians and whether interval 1 (10 ms) can be held.
 
@@ -95,7 +97,9 @@ CGraphObj* FirstPicture()
     return made;
 }
 
-void GrabAndTest(benchmark::State& state, bool shm, const char* key)
+// As the recording grabs: into the picture of the last grab (reuse), or into a new picture each
+// time, as a single shot does.
+void GrabAndTest(benchmark::State& state, bool shm, bool reuse, const char* key)
 {
     SetCaptureSharedMemory(shm);
     CGraphObj* last = FirstPicture();
@@ -103,24 +107,29 @@ void GrabAndTest(benchmark::State& state, bool shm, const char* key)
         state.SkipWithError("nothing was captured");
         return;
     }
+    HBITMAP picture = nullptr;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        HBITMAP picture = CreateBmp(RECT{0, 0, kW, kH}, FALSE);
+        picture = CreateBmp(RECT{0, 0, kW, kH}, FALSE, reuse ? picture : nullptr);
         CGraphObj* made = CreatePainterFromBitmap(picture, 0, last, 1);
-        DeleteObject(picture);
+        if (!reuse) DeleteObject(picture);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (made != last) state.SkipWithError("an unchanged screen made a new frame");
         state.SetIterationTime(s);
         Times()[key].push_back(s);
     }
+    if (reuse && picture) DeleteObject(picture);
     SetCaptureSharedMemory(true);
 }
 
-void BM_GrabSharedMemoryAndChangeTest(benchmark::State& state) { GrabAndTest(state, true, "shm"); }
+void BM_GrabSharedMemoryAndChangeTest(benchmark::State& state) { GrabAndTest(state, true, true, "shm"); }
 BENCHMARK(BM_GrabSharedMemoryAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void BM_GrabXGetImageAndChangeTest(benchmark::State& state) { GrabAndTest(state, false, "getimage"); }
+void BM_GrabXGetImageAndChangeTest(benchmark::State& state) { GrabAndTest(state, false, true, "getimage"); }
 BENCHMARK(BM_GrabXGetImageAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_GrabSharedMemoryNewPictureAndChangeTest(benchmark::State& state) { GrabAndTest(state, true, false, "shm new"); }
+BENCHMARK(BM_GrabSharedMemoryNewPictureAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 std::string X11Grab(int frames)
 {
@@ -133,14 +142,14 @@ void BM_FfmpegX11Grab100(benchmark::State& state)
 {
     for (auto _ : state) {
         const double s100 = Seconds(X11Grab(100));
-        const double s200 = Seconds(X11Grab(200));
-        if (s100 <= 0 || s200 <= 0) {
+        const double s600 = Seconds(X11Grab(600));
+        if (s100 <= 0 || s600 <= 0) {
             state.SkipWithError("ffmpeg could not grab the screen");
             return;
         }
         state.SetIterationTime(s100 / 100);
         Times()["ffmpeg"].push_back(s100 / 100);
-        Times()["ffmpeg steady"].push_back((s200 - s100) / 100);
+        Times()["ffmpeg steady"].push_back((s600 - s100) / 500);
     }
 }
 BENCHMARK(BM_FfmpegX11Grab100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -182,10 +191,13 @@ int main(int argc, char** argv)
     std::printf("Grab + change test, 1280 x 1024: shared memory %.2f ms (%.0f frames/s), XGetImage %.2f ms (%.0f frames/s)\n",
                 shm * 1e3, shm > 0 ? 1 / shm : 0.0, getimage * 1e3, getimage > 0 ? 1 / getimage : 0.0);
     std::printf("ffmpeg x11grab per frame: %.2f ms with start-up over 100 frames, %.2f ms steady\n", ffmpeg * 1e3, steady * 1e3);
-    if (ffmpeg > 0 && steady > 0)
+    if (ffmpeg > 0 && steady > 0 && shm > 0)
         std::printf("shared memory / ffmpeg: %.2f (steady %.2f); XGetImage / ffmpeg: %.2f (steady %.2f); XGetImage / shared memory: %.2f\n",
                     shm / ffmpeg, shm / steady, getimage / ffmpeg, getimage / steady, shm > 0 ? getimage / shm : 0.0);
+    const double fresh = Median(t["shm new"]);
+    std::printf("Shared memory into a new picture each grab: %.2f ms (%.2f x the reused picture)\n", fresh * 1e3,
+                shm > 0 ? fresh / shm : 0.0);
     std::printf("Change test alone per frame: %.3f ms\n", test * 1e3);
-    std::printf("Interval 1 (10 ms) %s be held at 1280 x 1024 with shared memory\n", shm < 0.010 ? "can" : "cannot");
+    std::printf("Interval 1 (10 ms) %s be held at 1280 x 1024 with shared memory\n", shm > 0 && shm < 0.010 ? "can" : "cannot");
     return 0;
 }

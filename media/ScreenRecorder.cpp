@@ -39,7 +39,9 @@ void SetTimerEvent(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::uintptr
 
 }  // namespace
 
-CScreenRecorder::CScreenRecorder() : m_converter(PainterFromPicture) {}
+constexpr size_t kSpareBitmaps = 2;
+
+CScreenRecorder::CScreenRecorder() : m_converter(PainterFromPicture), m_clock(static_cast<ULONGLONG (*)()>(GetTickCount64)) {}
 
 CScreenRecorder::~CScreenRecorder()
 {
@@ -73,14 +75,39 @@ int CScreenRecorder::Start()
     return 1;
 }
 
-HBITMAP CScreenRecorder::TakePicture() const
+HBITMAP CScreenRecorder::TakePicture(HBITMAP reuse) const
 {
     switch (m_kind) {
-    case kDesktop: return CaptureDesktopBmp(m_cursor, 0);
-    case kWindow: return m_window ? CreateBmp(m_window, m_cursor) : nullptr;
-    case kRegion: return CreateBmp(m_region, m_cursor);
-    default: return nullptr;
+    case kDesktop: return CaptureDesktopBmp(m_cursor, 0, reuse);
+    case kWindow:
+        if (m_window) return CreateBmp(m_window, m_cursor, reuse);
+        break;
+    case kRegion: return CreateBmp(m_region, m_cursor, reuse);
+    default: break;
     }
+    if (reuse) DeleteObject(reuse);
+    return nullptr;
+}
+
+HBITMAP CScreenRecorder::TakeSpare()
+{
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    if (m_spares.empty()) return nullptr;
+    HBITMAP spare = m_spares.back();
+    m_spares.pop_back();
+    return spare;
+}
+
+void CScreenRecorder::KeepSpare(HBITMAP bitmap)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_spareLock);
+        if (m_spares.size() < kSpareBitmaps) {
+            m_spares.push_back(bitmap);
+            return;
+        }
+    }
+    DeleteObject(bitmap);
 }
 
 DWORD CScreenRecorder::CaptureThread()
@@ -102,13 +129,14 @@ DWORD CScreenRecorder::CaptureThread()
     bool taken = false;
     while (waitFor(m_free.get()) && waitFor(m_change) && waitFor(&tick)) {
         // A tick kept while the last picture was late would come early: hold the interval.
-        const ULONGLONG since = GetTickCount64() - lastTaken;
+        const ULONGLONG since = m_clock() - lastTaken;
         if (taken && since < spacing && m_stop->Lock(static_cast<DWORD>(spacing - since))) break;
-        lastTaken = GetTickCount64();
+        lastTaken = m_clock();
         taken = true;
         Slot& slot = m_slots[static_cast<size_t>(m_write)];
-        slot.bitmap = TakePicture();
-        slot.tick = GetTickCount64();
+        slot.bitmap = TakePicture(TakeSpare());
+        // Stamped once the picture exists: a picture showing a change is never stamped before it.
+        slot.tick = m_clock();
         m_write = (m_write + 1) % kSlots;
         m_filled->Unlock();
     }
@@ -120,6 +148,7 @@ DWORD CScreenRecorder::CaptureThread()
 void CScreenRecorder::Poll()
 {
     if (IsStopped()) return;
+    ++m_polls;
     if (!m_filled->Lock(kPollWaitMs)) return;
     ConvertSlot(m_read);
     m_read = (m_read + 1) % kSlots;
@@ -132,7 +161,7 @@ bool CScreenRecorder::ConvertSlot(int index)
     if (!slot.bitmap) return false;
     const int delay = m_first ? kFirstDelay : static_cast<int>((slot.tick - m_lastTick) / 10);
     CGraphObj* made = m_converter ? m_converter(slot.bitmap, m_last, delay) : nullptr;
-    DeleteObject(slot.bitmap);
+    KeepSpare(slot.bitmap);
     slot.bitmap = nullptr;
     if (made && (made != m_last || m_first)) {
         m_last = made;
@@ -169,4 +198,5 @@ void CScreenRecorder::FreeSlots()
         if (slot.bitmap) DeleteObject(slot.bitmap);
         slot = Slot{};
     }
+    while (HBITMAP spare = TakeSpare()) DeleteObject(spare);
 }

@@ -9,8 +9,11 @@
 #include "platform/Sync.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CGraphObj;
 
@@ -23,7 +26,11 @@ public:
 
     // Makes a frame of a picture: (bitmap, last object, delay) -> the object now last. The
     // program's is CreatePainterFromBitmap with no undo record; tests count pictures instead.
+    // The bitmap stays the recorder's: it is grabbed into again.
     using Converter = std::function<CGraphObj*(HBITMAP bitmap, CGraphObj* last, int delay)>;
+    // Milliseconds, never going back: GetTickCount64, or a test's clock, which sets the time
+    // each picture is stamped with (the delays) and the interval is held on.
+    using Clock = std::function<ULONGLONG()>;
 
     CScreenRecorder();
     ~CScreenRecorder();
@@ -33,6 +40,7 @@ public:
     // kind, region (kind 2), window (kind 1), interval in 1/100 s, whether the pointer is drawn.
     void SetSource(int kind, const RECT& region, CAPTUREWND window, int interval, BOOL cursor);
     void SetConverter(Converter converter) { m_converter = std::move(converter); }
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     int Start();
     int Stop();
@@ -43,6 +51,8 @@ public:
     bool ConvertSlot(int index);
 
     CGraphObj* GetLastObject() const { return m_last; }
+    // How often the loop asked for a picture: between two asks it answers the user.
+    int GetPollCount() const { return m_polls; }
 
 private:
     struct Slot {
@@ -50,8 +60,12 @@ private:
         ULONGLONG tick = 0;
     };
     DWORD CaptureThread();
-    HBITMAP TakePicture() const;
+    HBITMAP TakePicture(HBITMAP reuse) const;
     void FreeSlots();
+    // Pictures already made into frames, kept for the next grabs to write into (a few at most:
+    // the thread is seldom more than one picture ahead of the loop).
+    HBITMAP TakeSpare();
+    void KeepSpare(HBITMAP bitmap);
 
     int m_kind = kRegion;
     RECT m_region{};
@@ -66,8 +80,13 @@ private:
     std::unique_ptr<CThread> m_thread;
     CEvent* m_change = nullptr;
 
+    std::mutex m_spareLock;
+    std::vector<HBITMAP> m_spares;
+
     CGraphObj* m_last = nullptr;
     ULONGLONG m_lastTick = 0;
     bool m_first = true;
+    std::atomic<int> m_polls{0};
     Converter m_converter;
+    Clock m_clock;
 };

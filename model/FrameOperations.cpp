@@ -116,6 +116,18 @@ CGraphObj* CreatePainterFromBitmap(HBITMAP bitmap, int recordUndo, CGraphObj* pr
     if (!source || !source->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
     const int w = info.bmWidth, h = info.bmHeight;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    // A recording asks this of every picture, and most repeat the last frame: those are told
+    // from the bitmap itself, with no copy of several megabytes made only to be thrown away.
+    if (previous && info.bmBits && info.bmWidthBytes == w * 4)
+        if (const CArgbImage* theirs = previous->GetImage(); theirs && theirs->pixels && theirs->Width() == w && theirs->Height() == h) {
+            const auto* bits = static_cast<const DWORD*>(info.bmBits);
+            DWORD differ = 0;
+            for (std::size_t i = 0; i < n && !differ; i += 4096) {
+                const std::size_t end = std::min(n, i + 4096);
+                for (std::size_t j = i; j < end; ++j) differ |= (bits[j] | 0xFF000000u) ^ theirs->pixels[j];
+            }
+            if (!differ) return previous;
+        }
     auto pixels = std::make_unique<DWORD[]>(n);
     std::memset(pixels.get(), 0, n * sizeof(DWORD));
     source->GetBitmapBits(static_cast<DWORD>(n * sizeof(DWORD)), pixels.get());

@@ -372,6 +372,11 @@ BOOL CMenu::SetDefaultItem(UINT item, BOOL)
     return TRUE;
 }
 
+UINT CMenu::GetDefaultItem(UINT, BOOL) const
+{
+    return m_hMenu ? m_hMenu->defaultItem : 0xFFFFFFFFu;
+}
+
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
 {
     if (!m_hMenu) return FALSE;

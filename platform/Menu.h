@@ -55,6 +55,8 @@ public:
     UINT EnableMenuItem(UINT item, UINT enable);
     BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
     BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+    // The default item's id; 0xFFFFFFFF when there is none.
+    UINT GetDefaultItem(UINT flags = 0, BOOL byPosition = FALSE) const;
     // A picture shown beside the item's text (0xAARRGGBB words, rows top first), as the
     // program's owner-drawn menus show their icons.
     BOOL SetMenuItemImage(UINT item, const DWORD* argb, int width, int height);

@@ -213,13 +213,34 @@ void DrawCursor(Display* d, DWORD* out, int w, int h, int left, int top)
     XFree(cursor);
 }
 
-HBITMAP GrabRect(Grabber& g, RECT r, bool cursor)
+// A grab that makes no picture of `reuse` lets it go.
+HBITMAP Release(HBITMAP reuse)
+{
+    if (reuse) DeleteObject(reuse);
+    return nullptr;
+}
+
+// The pixels of `reuse` when it is a w x h picture that can be written in place; null otherwise.
+DWORD* ReusableBits(HBITMAP reuse, int w, int h)
+{
+    CBitmap* bitmap = reuse ? CBitmap::FromHandle(reuse) : nullptr;
+    BITMAP info{};
+    if (!bitmap || !bitmap->GetBitmap(&info)) return nullptr;
+    if (info.bmWidth != w || info.bmHeight != h || info.bmWidthBytes != w * 4) return nullptr;
+    return static_cast<DWORD*>(info.bmBits);
+}
+
+// Takes `reuse` over: the picture is written into it when it has the area's size, else it is
+// deleted and a new one made.
+HBITMAP GrabRect(Grabber& g, RECT r, bool cursor, HBITMAP reuse)
 {
     r.left = std::max<LONG>(r.left, 0);
     r.top = std::max<LONG>(r.top, 0);
     r.right = std::min<LONG>(r.right, g.width);
     r.bottom = std::min<LONG>(r.bottom, g.height);
     const int w = r.right - r.left, h = r.bottom - r.top;
+    DWORD* bits = w > 0 && h > 0 ? ReusableBits(reuse, w, h) : nullptr;
+    HBITMAP bitmap = bits ? reuse : Release(reuse);
     if (w <= 0 || h <= 0) return nullptr;
     XImage* image = g.ShmImage(w, h);
     bool owned = false;
@@ -231,15 +252,18 @@ HBITMAP GrabRect(Grabber& g, RECT r, bool cursor)
         image = XGetImage(g.d, g.root, r.left, r.top, w, h, AllPlanes, ZPixmap);
         owned = image != nullptr;
     }
-    if (!image) return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, 0, &bits, nullptr, 0);
+    if (!image) return Release(bitmap);
+    if (!bitmap) {
+        BITMAPINFO info{};
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        void* fresh = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, 0, &fresh, nullptr, 0);
+        bits = static_cast<DWORD*>(fresh);
+    }
     if (bitmap && bits) {
-        CopyImage(image, static_cast<DWORD*>(bits), w, h);
-        if (cursor) DrawCursor(g.d, static_cast<DWORD*>(bits), w, h, r.left, r.top);
+        CopyImage(image, bits, w, h);
+        if (cursor) DrawCursor(g.d, bits, w, h, r.left, r.top);
     }
     if (owned) XDestroyImage(image);
     return bitmap;
@@ -602,27 +626,38 @@ void CloseCaptureDisplay()
     t_grabber.reset();
 }
 
-HBITMAP CaptureDesktopBmp(BOOL cursor, int)
+HBITMAP CaptureDesktopBmp(BOOL cursor, int, HBITMAP reuse)
 {
-    if (ICaptureSource* s = g_source) return s->Desktop(cursor);
+    if (ICaptureSource* s = g_source) {
+        Release(reuse);
+        return s->Desktop(cursor);
+    }
     Grabber* g = ThisThreadGrabber();
-    return g ? GrabRect(*g, RECT{0, 0, g->width, g->height}, cursor) : nullptr;
+    if (!g) return Release(reuse);
+    return GrabRect(*g, RECT{0, 0, g->width, g->height}, cursor, reuse);
 }
 
-HBITMAP CreateBmp(const RECT& rect, BOOL cursor)
+HBITMAP CreateBmp(const RECT& rect, BOOL cursor, HBITMAP reuse)
 {
-    if (ICaptureSource* s = g_source) return s->CreateBmp(rect, cursor);
+    if (ICaptureSource* s = g_source) {
+        Release(reuse);
+        return s->CreateBmp(rect, cursor);
+    }
     Grabber* g = ThisThreadGrabber();
-    return g ? GrabRect(*g, rect, cursor) : nullptr;
+    if (!g) return Release(reuse);
+    return GrabRect(*g, rect, cursor, reuse);
 }
 
-HBITMAP CreateBmp(CAPTUREWND window, BOOL cursor)
+HBITMAP CreateBmp(CAPTUREWND window, BOOL cursor, HBITMAP reuse)
 {
-    if (ICaptureSource* s = g_source) return s->CreateBmp(window, cursor);
+    if (ICaptureSource* s = g_source) {
+        Release(reuse);
+        return s->CreateBmp(window, cursor);
+    }
     Grabber* g = ThisThreadGrabber();
     RECT r{};
-    if (!g || !window || !WindowRect(g->d, window, &r)) return nullptr;
-    return GrabRect(*g, r, cursor);
+    if (!g || !window || !WindowRect(g->d, window, &r)) return Release(reuse);
+    return GrabRect(*g, r, cursor, reuse);
 }
 
 CAPTUREWND RecordWindow()
@@ -655,7 +690,7 @@ HBITMAP CaptureWindowBmp(int)
     Grabber* g = ThisThreadGrabber();
     if (!g) return nullptr;
     const Window picked = PickWindow(*g);
-    return picked ? CreateBmp(picked, FALSE) : nullptr;
+    return picked ? CreateBmp(picked, FALSE, nullptr) : nullptr;
 }
 
 HBITMAP CaptureRegionBmp(BOOL cursor, int)
@@ -663,7 +698,7 @@ HBITMAP CaptureRegionBmp(BOOL cursor, int)
     Grabber* g = ThisThreadGrabber();
     RECT r{};
     if (!g || !PickRegion(*g, &r)) return nullptr;
-    return GrabRect(*g, r, cursor);
+    return GrabRect(*g, r, cursor, nullptr);
 }
 
 BOOL SetRecordKeyboardHook(HWND window)

@@ -25,7 +25,12 @@ bool CaptureDisplayAvailable();
 void CloseCaptureDisplay();
 
 // The whole screen; with cursor set the pointer's picture is drawn at its place.
-HBITMAP CaptureDesktopBmp(BOOL cursor, int reserved);
+//
+// The grabs of the whole screen, a window or a rectangle take `reuse` over: a picture of the area's
+// size is written in place and returned, anything else is deleted and a new picture made. A
+// recording hands back the picture it has turned into a frame, so that grabbing the screen 100
+// times a second does not make (and fault in) a new picture of several megabytes each time.
+HBITMAP CaptureDesktopBmp(BOOL cursor, int reserved, HBITMAP reuse = nullptr);
 // Waits for the user to click a window (crosshair pointer, the pointer grabbed) and takes it as
 // it shows on the screen. Esc or the right button gives null.
 HBITMAP CaptureWindowBmp(int reserved);
@@ -33,8 +38,8 @@ HBITMAP CaptureWindowBmp(int reserved);
 // gives null.
 HBITMAP CaptureRegionBmp(BOOL cursor, int reserved);
 // The window's area on the screen, or a screen rectangle (clipped to the screen).
-HBITMAP CreateBmp(CAPTUREWND window, BOOL cursor);
-HBITMAP CreateBmp(const RECT& rect, BOOL cursor);
+HBITMAP CreateBmp(CAPTUREWND window, BOOL cursor, HBITMAP reuse = nullptr);
+HBITMAP CreateBmp(const RECT& rect, BOOL cursor, HBITMAP reuse = nullptr);
 
 // The two picks alone: the window the user clicks (0 on Esc), the rectangle the user drags
 // (false on Esc, the rectangle then empty).

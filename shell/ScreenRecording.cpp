@@ -94,6 +94,7 @@ void CScreenRecording::OnStartCapture()
     m_recorder.reset();
     m_recorder = std::make_unique<CScreenRecorder>();
     m_recorder->SetSource(m_kind, m_rect, m_window, m_interval, GetScene().GetSystemSet().captureMouse);
+    if (m_clock) m_recorder->SetClock(m_clock);
     m_recorder->Start();
     CScreenRecorder* recorder = m_recorder.get();
     while (m_recorder.get() == recorder && !recorder->IsStopped()) {
@@ -194,16 +195,23 @@ void CScreenRecording::RemoveTrayIcon()
     m_icon = nullptr;
 }
 
-void CScreenRecording::ShowTrayMenu()
+CMenu* CScreenRecording::LoadTrayMenu(CMenu& menu) const
 {
-    CMenu menu;
-    if (!menu.LoadMenu(kRecordTrayMenu)) return;
+    if (!menu.LoadMenu(kRecordTrayMenu)) return nullptr;
     CMenu* popup = menu.GetSubMenu(0);
-    if (!popup) return;
+    if (!popup) return nullptr;
     popup->SetDefaultItem(ID_START_CAPTURE);
     popup->EnableMenuItem(ID_START_CAPTURE, m_recording ? MF_GRAYED : MF_ENABLED);
     popup->EnableMenuItem(ID_SELECT_CAPTURE_SOURCE, m_recording ? MF_GRAYED : MF_ENABLED);
     popup->EnableMenuItem(ID_STOP_CAPTURE, m_recording ? MF_ENABLED : MF_GRAYED);
+    return popup;
+}
+
+void CScreenRecording::ShowTrayMenu()
+{
+    CMenu menu;
+    CMenu* popup = LoadTrayMenu(menu);
+    if (!popup) return;
     POINT at{};
     GetCursorPos(&at);
     m_main->SetForegroundWindow();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CCmdUI;
+class CMenu;
 class CWnd;
 
 constexpr UINT ID_RETURN_MAIN_APP = 1651;
@@ -36,11 +37,16 @@ public:
     void OnTrayNotify(WPARAM id, LPARAM mouseMessage);
     void OnUpdateCommand(CCmdUI* ui) const;
 
+    // Loads the recording icon's menu into `menu`, its items enabled for the moment; the popup
+    // shown is its first submenu (null when the menu is missing).
+    CMenu* LoadTrayMenu(CMenu& menu) const;
+
     bool InRecordState() const { return m_inState; }
     bool IsRecording() const { return m_recording != 0; }
     CScreenRecorder* GetRecorder() const { return m_recorder.get(); }
-    // Tests: the source as if picked.
+    // Tests: the source as if picked, and the clock the recordings stamp their pictures with.
     void SetSource(int kind, const RECT& rect, CAPTUREWND window, int interval);
+    void SetRecorderClock(CScreenRecorder::Clock clock) { m_clock = std::move(clock); }
 
     // The registered message F9 posts.
     static UINT RecordStopMessage();
@@ -57,6 +63,7 @@ private:
     int m_kind = CScreenRecorder::kRegion;
     int m_interval = 1;
     std::unique_ptr<CScreenRecorder> m_recorder;
+    CScreenRecorder::Clock m_clock;
     RECT m_rect{};
     CAPTUREWND m_window = 0;
     HICON m_icon = nullptr;

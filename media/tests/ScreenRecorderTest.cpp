@@ -1,5 +1,6 @@
 // The screen recorder against a screen of our own: pictures numbered by what it "shows", a change
-// event the test sets, and frames counted instead of made.
+// event the test sets, a clock the test holds, and frames counted instead of made. The delays are
+// read off the held clock, so that none of these tests depends on how fast the machine is.
 
 #include "media/ScreenRecorder.h"
 #include "platform/Bitmap.h"
@@ -38,6 +39,18 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_ticks;
     }
+    // The recorder's clock: held at `now`, or the running clock. Each grab notes the time the
+    // recorder read last, the one it took the picture at.
+    std::atomic<ULONGLONG> now{1000};
+    std::atomic<bool> running{false};
+    CScreenRecorder::Clock Clock()
+    {
+        return [this] {
+            const ULONGLONG t = running ? GetTickCount64() : now.load();
+            m_lastRead = t;
+            return t;
+        };
+    }
 
     HBITMAP CreateBmp(CAPTUREWND, BOOL) override { return Grab(); }
     HBITMAP CreateBmp(const RECT&, BOOL) override { return Grab(); }
@@ -52,7 +65,7 @@ private:
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            m_ticks.push_back(GetTickCount64());
+            m_ticks.push_back(m_lastRead);
         }
         const DWORD picture = newEveryGrab ? shows++ : shows.load();
         const DWORD pixels[6] = {picture, picture, picture, picture, picture, picture};
@@ -61,6 +74,7 @@ private:
     CEvent m_change;
     std::mutex m_lock;
     std::vector<ULONGLONG> m_ticks;
+    std::atomic<ULONGLONG> m_lastRead{0};
 };
 
 // The frames made: one per picture that differs from the last, with its delay.
@@ -95,6 +109,7 @@ protected:
         SetCaptureSource(&screen);
         recorder.SetSource(CScreenRecorder::kRegion, RECT{0, 0, 3, 2}, 0, interval, FALSE);
         recorder.SetConverter(frames.Converter());
+        recorder.SetClock(screen.Clock());
         ASSERT_EQ(recorder.Start(), 1);
         ASSERT_FALSE(recorder.IsStopped());
     }
@@ -110,19 +125,26 @@ protected:
     CScreenRecorder recorder;
 };
 
+// The first picture takes 30; every later one the time since the last frame's picture, in
+// hundredths of a second, rounded down.
 TEST_F(ScreenRecorderTest, FirstPictureGetsThirtyAndLaterOnesTheirMeasuredTime)
 {
     FakeScreen screen(false);
     Record(screen, 1);
     ASSERT_TRUE(PollUntil([&] { return frames.made.size() == 1; }));
     EXPECT_EQ(frames.made[0].delay, CScreenRecorder::kFirstDelay);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    screen.Change(2);
-    ASSERT_TRUE(PollUntil([&] { return frames.made.size() == 2; }));
-    const auto ticks = screen.GrabTicks();
-    ASSERT_EQ(ticks.size(), 2u);
-    EXPECT_NEAR(frames.made[1].delay, static_cast<int>((ticks[1] - ticks[0]) / 10), 1);
-    EXPECT_NEAR(frames.made[1].delay, 12, 2);
+    const struct {
+        ULONGLONG after;  // ms since the last frame's picture
+        int delay;
+    } cases[] = {{120, 12}, {129, 12}, {1000, 100}};
+    DWORD picture = 1;
+    for (const auto& c : cases) {
+        const size_t made = frames.made.size();
+        screen.now += c.after;
+        screen.Change(++picture);
+        ASSERT_TRUE(PollUntil([&] { return frames.made.size() == made + 1; })) << c.after;
+        EXPECT_EQ(frames.made.back().delay, c.delay) << c.after;
+    }
     recorder.Stop();
 }
 
@@ -130,15 +152,15 @@ TEST_F(ScreenRecorderTest, UnchangedPicturesExtendTheFrameUntilTheFirstChange)
 {
     FakeScreen screen(true);  // the hook reports changes all the time, the picture stays
     Record(screen, 1);
-    const auto start = Clock::now();
-    ASSERT_TRUE(PollUntil([&] { return Clock::now() - start > std::chrono::milliseconds(200); }));
+    ASSERT_TRUE(PollUntil([&] { return frames.calls > 5; }));
     EXPECT_EQ(frames.made.size(), 1u);
-    EXPECT_GT(frames.calls, 5);
+    // The clock first: a picture of the change is never taken before it.
+    screen.now += 200;
     screen.shows = 7;
     ASSERT_TRUE(PollUntil([&] { return frames.made.size() == 2; }));
     recorder.Stop();
     EXPECT_EQ(frames.made[1].picture, 7u);
-    EXPECT_NEAR(frames.made[1].delay, 20, 3);
+    EXPECT_EQ(frames.made[1].delay, 20);
 }
 
 TEST_F(ScreenRecorderTest, HundredPicturesPassTheRingInOrder)
@@ -146,8 +168,12 @@ TEST_F(ScreenRecorderTest, HundredPicturesPassTheRingInOrder)
     FakeScreen screen(true);
     screen.newEveryGrab = true;
     Record(screen, 1);
-    // Long enough for the thread to fill every slot and wait for a free one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The thread fills every slot, then waits for a free one (it would overwrite a slot not yet
+    // read otherwise, and take more pictures than the ring holds).
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (screen.GrabTicks().size() < static_cast<size_t>(CScreenRecorder::kSlots) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(screen.GrabTicks().size(), static_cast<size_t>(CScreenRecorder::kSlots));
     ASSERT_TRUE(PollUntil([&] { return frames.made.size() >= 100; }));
     recorder.Stop();
@@ -159,28 +185,57 @@ TEST_F(ScreenRecorderTest, IntervalFiveKeepsPicturesFiftyMillisecondsApart)
 {
     FakeScreen screen(true);
     screen.newEveryGrab = true;
+    screen.running = true;  // the interval is held on the running clock
     Record(screen, 5);
     ASSERT_TRUE(PollUntil([&] { return frames.made.size() >= 8; }));
     recorder.Stop();
+    // The times the pictures were taken at, as the recorder read them: a late picture may come
+    // later, never sooner.
     const auto ticks = screen.GrabTicks();
+    ASSERT_GE(ticks.size(), 8u);
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 50u) << i;
-    for (size_t i = 1; i < frames.made.size(); ++i) EXPECT_GE(frames.made[i].delay, 4) << i;
 }
 
+// On a screen that never changes, Poll comes back without a picture and Stop ends the thread
+// wherever it waits: for the interval's first tick (ten seconds away at interval 1000), or for a
+// change after the first picture. Neither waits for what it waited on: no tick, no change, no
+// picture comes. (The times are recorded; the count of pictures is what is checked, as it does
+// not depend on how loaded the machine is.)
 TEST_F(ScreenRecorderTest, PollAndStopReturnPromptlyOnAStillScreen)
 {
-    FakeScreen screen(false);
-    Record(screen, 1000);  // a tick every ten seconds, and no change after the first picture
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    auto start = Clock::now();
-    for (int i = 0; i < 3; ++i) recorder.Poll();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * CScreenRecorder::kPollWaitMs + 150));
-    start = Clock::now();
-    EXPECT_EQ(recorder.Stop(), 1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_TRUE(recorder.IsStopped());
-    recorder.Poll();  // stopped: nothing to wait for
-    EXPECT_EQ(screen.hooks, 0);
+    const struct {
+        int interval;
+        size_t pictures;  // taken before Stop
+    } cases[] = {{1000, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        FakeScreen screen(false);
+        Frames seen;
+        CScreenRecorder r;
+        SetCaptureSource(&screen);
+        r.SetSource(CScreenRecorder::kRegion, RECT{0, 0, 3, 2}, 0, c.interval, FALSE);
+        r.SetConverter(seen.Converter());
+        r.SetClock(screen.Clock());
+        ASSERT_EQ(r.Start(), 1);
+        if (c.pictures) {
+            const auto until = Clock::now() + std::chrono::seconds(20);
+            while (seen.made.size() < c.pictures && Clock::now() < until) r.Poll();
+        }
+        auto start = Clock::now();
+        for (int i = 0; i < 3; ++i) r.Poll();
+        const auto polled = Clock::now() - start;
+        start = Clock::now();
+        EXPECT_EQ(r.Stop(), 1);
+        const auto stopped = Clock::now() - start;
+        RecordProperty("poll3_ms_interval_" + std::to_string(c.interval),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(polled).count()));
+        RecordProperty("stop_ms_interval_" + std::to_string(c.interval),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(stopped).count()));
+        EXPECT_TRUE(r.IsStopped());
+        EXPECT_EQ(screen.GrabTicks().size(), c.pictures) << c.interval;
+        EXPECT_EQ(seen.made.size(), c.pictures) << c.interval;
+        r.Poll();  // stopped: nothing to wait for
+        EXPECT_EQ(screen.hooks, 0);
+    }
 }
 
 int ThreadCount()

@@ -277,6 +277,32 @@ TEST_F(FrameOperationsTest, IdenticalCapturesMakeOnePainterAndNewPicturesFollowO
     EXPECT_TRUE(::DeleteObject(red));
 }
 
+// A capture of the last frame's size is compared pixel by pixel, alpha aside: a change in any
+// one pixel, the first, one deep inside or the last, is a new picture.
+TEST_F(FrameOperationsTest, ACaptureDifferingInOnePixelIsANewPicture)
+{
+    SceneWithFrames(1);
+    const int w = 80, h = 60;
+    HBITMAP base = SolidBitmap(w, h, 0x00204060);
+    CGraphObj* first = CreatePainterFromBitmap(base, 0, nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    ::DeleteObject(base);
+    const struct {
+        int index;
+        DWORD pixel;
+        bool same;
+    } cases[] = {{0, 0x80204060, true}, {0, 0x00204061, false}, {4096, 0x00214060, false}, {w * h - 1, 0x00204160, false}};
+    for (const auto& c : cases) {
+        std::vector<DWORD> bits(static_cast<std::size_t>(w * h), 0x00204060);
+        bits[static_cast<std::size_t>(c.index)] = c.pixel;
+        CBitmap bitmap;
+        bitmap.CreateBitmap(w, h, 1, 32, bits.data());
+        CGraphObj* made = CreatePainterFromBitmap(bitmap, 0, first, 1);
+        EXPECT_EQ(made == first, c.same) << c.index;
+        if (made != first) EXPECT_EQ(made->GetImage()->pixels[c.index], c.pixel | 0xFF000000u) << c.index;
+    }
+}
+
 TEST_F(FrameOperationsTest, AnEmptyPainterCoversTheCanvas)
 {
     CScene& s = SceneWithFrames(3);

@@ -115,6 +115,33 @@ TEST_F(ScreenCaptureTest, RectanglesAreClippedToTheScreen)
     EXPECT_EQ(PatternMisses(window, kX, kY, kX, kY, kW, kH, 1), 0);
 }
 
+// A recording grabs into the picture it made a frame of last: one of the area's size is written
+// in place (the new pixels, the same picture), any other is let go for a new one.
+TEST_F(ScreenCaptureTest, GrabsWriteIntoAPictureOfTheirSize)
+{
+    for (bool shm : {true, false}) {
+        SCOPED_TRACE(shm ? "XShm" : "XGetImage");
+        SetCaptureSharedMemory(shm);
+        desk_->SetPattern(pattern, kW, kH, 1);
+        const RECT area{kX, kY, kX + kW, kY + kH};
+        HBITMAP first = CreateBmp(area, FALSE);
+        ASSERT_NE(first, nullptr);
+        desk_->SetPattern(pattern, kW, kH, 2);
+        HBITMAP again = CreateBmp(static_cast<CAPTUREWND>(pattern), FALSE, first);
+        EXPECT_EQ(again, first);
+        HBITMAP other = CreateBmp(RECT{kX, kY, kX + 10, kY + 10}, FALSE, nullptr);
+        HBITMAP grown = CreateBmp(area, FALSE, other);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(PatternMisses(Take(again), kX, kY, kX, kY, kW, kH, 2), 0);
+        const Picture p = Take(grown);
+        EXPECT_EQ(p.w, kW);
+        EXPECT_EQ(p.h, kH);
+        EXPECT_EQ(PatternMisses(p, kX, kY, kX, kY, kW, kH, 2), 0);
+        // Nothing to take: the picture handed in goes too (the leak check sees it otherwise).
+        EXPECT_EQ(CreateBmp(RECT{1300, 0, 1400, 10}, FALSE, CreateBmp(area, FALSE)), nullptr);
+    }
+}
+
 TEST_F(ScreenCaptureTest, ClickedWindowIsTakenEscAndRightButtonGiveNothing)
 {
     {

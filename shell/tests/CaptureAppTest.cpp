@@ -11,7 +11,9 @@
 #include "panels/CaptureSourceDlg.h"
 #include "panels/EditCtrl.h"
 #include "platform/Bitmap.h"
+#include "platform/Clock.h"
 #include "platform/CmdUI.h"
+#include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Shell.h"
@@ -68,6 +70,29 @@ int ThreadCount()
     int n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
     return n;
+}
+
+// The icon's menu as it would show now: its items in order (no separators), which of them are
+// enabled, and the default.
+struct TrayMenu {
+    std::vector<UINT> ids;
+    std::vector<bool> enabled;
+    UINT defaultItem = 0;
+};
+TrayMenu TrayMenuOf(const CScreenRecording& recording)
+{
+    TrayMenu shown;
+    CMenu menu;
+    CMenu* popup = recording.LoadTrayMenu(menu);
+    if (!popup) return shown;
+    shown.defaultItem = popup->GetDefaultItem();
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+        const UINT id = popup->GetMenuItemID(i);
+        if (!id) continue;
+        shown.ids.push_back(id);
+        shown.enabled.push_back(!(popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED));
+    }
+    return shown;
 }
 
 struct CaptureAppTest : ::testing::Test {
@@ -245,7 +270,11 @@ TEST_F(CaptureAppTest, ClosingTheWindowDuringARecordingEndsItsThread)
 }
 
 // On a screen that never changes the loop keeps answering: Stop from the icon's menu, chosen
-// after the first picture, ends the recording with that picture as its one frame.
+// after the first picture, ends the recording with that picture as its one frame. The menu
+// offers Start (its default) and the source only outside a recording, Stop only inside. The loop asks
+// for a picture at most once more before it takes the click, and each ask waits at most
+// kPollWaitMs: the stop comes well within a second, however loaded the machine (the time
+// itself is recorded, not checked).
 TEST_F(CaptureAppTest, StopFromTheIconsMenuEndsARecordingOfAStillScreen)
 {
     Start();
@@ -255,10 +284,27 @@ TEST_F(CaptureAppTest, StopFromTheIconsMenuEndsARecordingOfAStillScreen)
     recording.SetSource(CScreenRecorder::kRegion, RECT{0, 0, 2, 2}, 0, 1);
     CModalScript::Push(ModalKind::PopupMenu, ID_STOP_CAPTURE);
     const HWND hwnd = frame->GetSafeHwnd();
+    // The menu as it is during the recording, looked at from the recording's loop.
+    static TrayMenu during;
+    static std::atomic<bool> looked;
+    static CScreenRecording* watched;
+    during = {};
+    looked = false;
+    watched = &recording;
+    const UINT_PTR look = SetTimer(hwnd, 0x5ED, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (watched->IsRecording() && !looked) {
+            during = TrayMenuOf(*watched);
+            looked = true;
+        }
+    });
+    const TrayMenu idle = TrayMenuOf(recording);
     std::chrono::steady_clock::time_point asked;
-    int before = 0;
+    int before = 0, pollsAsked = 0;
     EXPECT_TRUE(Record(0, {}, [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!looked && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         asked = std::chrono::steady_clock::now();
+        pollsAsked = recording.GetRecorder()->GetPollCount();
         PostMessage(hwnd, kRecordTrayMessage, kRecordTrayIcon, WM_RBUTTONUP);
     }, [&] { Command(ID_START_CAPTURE); }, &before));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
@@ -266,6 +312,20 @@ TEST_F(CaptureAppTest, StopFromTheIconsMenuEndsARecordingOfAStillScreen)
     EXPECT_FALSE(recording.IsRecording());
     ASSERT_NE(recording.GetRecorder(), nullptr);
     EXPECT_TRUE(recording.GetRecorder()->IsStopped());
+    EXPECT_LE(recording.GetRecorder()->GetPollCount() - pollsAsked, 1);
+    static_assert(CScreenRecorder::kPollWaitMs * 2 < 1000);
+    KillTimer(hwnd, look);
+    ASSERT_TRUE(looked);
+    const std::vector<UINT> items{ID_START_CAPTURE, ID_STOP_CAPTURE, ID_SELECT_CAPTURE_SOURCE, ID_RETURN_MAIN_APP};
+    const struct {
+        const TrayMenu& menu;
+        std::vector<bool> enabled;
+    } menus[] = {{idle, {true, false, true, true}}, {during, {false, true, false, true}}};
+    for (const auto& m : menus) {
+        EXPECT_EQ(m.menu.ids, items);
+        EXPECT_EQ(m.menu.enabled, m.enabled);
+        EXPECT_EQ(m.menu.defaultItem, static_cast<UINT>(ID_START_CAPTURE));
+    }
     EXPECT_EQ(Objects(), before + 1);
     EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 1u);
 }
@@ -538,25 +598,41 @@ TEST_F(CaptureOnXvfb, SingleShotsAndARecordingStoppedWithF9)
     }
 
     // A recording of a dragged region over the pattern window, interval 5, changed five times
-    // at least 100 ms apart and stopped with F9.
+    // at least 100 ms apart and stopped with F9. The recording's clock stands still between the
+    // changes and is moved to the time of each change as it is made: the picture showing a change
+    // is taken after it, and before the next, so the delays are the measured spacing of the
+    // changes, however late the pictures come on a loaded machine.
+    std::atomic<ULONGLONG> held{GetTickCount64()};
+    recording.SetRecorderClock([&held] { return held.load(); });
+    std::vector<ULONGLONG> changedAt{held};
     selectSource(855, [](Display* d) { XTestDesk::Drag(d, kX, kY, kX + kW, kY + kH); });
     XTestDesk::Move(desk.display(), 5, 1000);  // the pointer's picture is recorded too: out of the way
     XSync(desk.display(), False);
-    EXPECT_TRUE(record(5, &before)) << "a change was not recorded within 20 s";
+    EXPECT_TRUE(Record(
+        5,
+        [&](int i) {
+            held = GetTickCount64();
+            changedAt.push_back(held);
+            desk.SetPatternOn(hand, pattern, kW, kH, 1 + i);
+        },
+        [&] { XTestDesk::Key(hand, XK_F9); }, [&] { Command(ID_START_CAPTURE); }, &before))
+        << "a change was not recorded within 20 s";
+    EXPECT_FALSE(recording.IsRecording());
+    recording.SetRecorderClock({});
     XCloseDisplay(hand);
     EXPECT_EQ(Objects(), before + 6);  // the first picture and one per change
     CFrameList& frames = *GetScene().GetFrameList();
-    if (Objects() == before + 6) {
+    if (Objects() == before + 6 && changedAt.size() == 6) {
         EXPECT_EQ(PictureOf(GetScene().GetObjectAt(before)).w, kW);
         EXPECT_EQ(PictureOf(GetScene().GetObjectAt(before)).h, kH);
         const int first = GetScene().GetObjectAt(before)->GetStartFrame();
         EXPECT_EQ(frames.GetAt(first)->GetInfo().delay, 30);
-        // A frame's delay is the time since the picture before it: the last four frames' delays
-        // span at least the three 100 ms gaps between the changes they show (less a tick lost to
-        // rounding each).
-        int span = 0;
-        for (int i = 2; i < 6; ++i) span += frames.GetAt(first + i)->GetInfo().delay;
-        EXPECT_GE(span, 26);
+        // A frame's delay is the time since the picture before it, in hundredths of a second.
+        for (int i = 1; i < 6; ++i) {
+            const int spacing = static_cast<int>((changedAt[i] - changedAt[i - 1]) / 10);
+            EXPECT_GE(spacing, 10) << i;
+            EXPECT_NEAR(frames.GetAt(first + i)->GetInfo().delay, spacing, 2) << i;
+        }
         EXPECT_EQ(PatternMisses(PictureOf(Last()), kX, kY, kX, kY, kW, kH, 6), 0);
     }
 
