@@ -68,8 +68,10 @@ inline void MoveRows(const DWORD* source, const SIZE& sourceSize, DWORD* destina
         for (int c = 0; c < 3; ++c) state[c] = rowState * laneMul[c] + laneAdd[c];
         for (int x = 0; x < n; x += N) {
             const int count = n - x < N ? n - x : N;
+            // Whole groups copy a fixed size, which stays a plain vector load and store.
             Words p = Words{};
-            std::memcpy(&p, in + x, static_cast<std::size_t>(count) * sizeof(DWORD));
+            if (count == N) std::memcpy(&p, in + x, sizeof(p));
+            else std::memcpy(&p, in + x, static_cast<std::size_t>(count) * sizeof(DWORD));
             Words result = p & 0xFF000000u;
             for (int c = 0; c < 3; ++c) {
                 const Ints draw = (Ints)((state[c] >> 16) & 0x7FFFu);
@@ -83,7 +85,8 @@ inline void MoveRows(const DWORD* source, const SIZE& sourceSize, DWORD* destina
                 v = v > 255 ? 255 : v;
                 result |= (Words)v << shift;
             }
-            std::memcpy(out + x, &result, static_cast<std::size_t>(count) * sizeof(DWORD));
+            if (count == N) std::memcpy(out + x, &result, sizeof(result));
+            else std::memcpy(out + x, &result, static_cast<std::size_t>(count) * sizeof(DWORD));
         }
         rowState = rowState * row.mul + row.add;
     }
