@@ -4,6 +4,7 @@
 #include "geometry/RgbToHsv.h"
 #include "imagefx/ImageEffectRegistrar.h"
 #include "imagefx/PixelMath.h"
+#include "imagefx/VectorLoops.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,45 +35,45 @@ int ToByte(float unit)
     return TruncClamped(unit * 255.0f) & 0xFF;
 }
 
-// Four pixels' hue turn for a turn in [-360, 360] and shifts in [-1, 1], in the compiler's
-// vector types: the float steps of RgbToHsv, the wrap and HsvToRgb, each branch written as a
-// choice between values computed for every lane. The steps are the same IEEE operations in the
-// same order as the general path, so the bytes are the same.
-typedef float Floats __attribute__((vector_size(16)));
-typedef std::int32_t Ints __attribute__((vector_size(16)));
-typedef std::uint32_t Words __attribute__((vector_size(16)));
-
-inline Floats Pick(Ints mask, Floats yes, Floats no)
+// N pixels' hue turn for a turn in [-360, 360] and shifts in [-1, 1], in the compiler's vector
+// types: the float steps of RgbToHsv, the wrap and HsvToRgb, each branch written as a choice
+// between values computed for every lane. The steps are the same IEEE operations in the same
+// order as the general path, so the bytes are the same. The three candidate hue quotients share
+// one division: the numerator is chosen first.
+template <int N>
+inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift, float valueShift)
 {
-    return mask ? yes : no;
-}
-
-void TurnFour(const DWORD* in, DWORD* out, float hueTurn, float satShift, float valueShift)
-{
+    typedef typename LaneTypes<N>::Floats Floats;
+    typedef typename LaneTypes<N>::Ints Ints;
+    typedef typename LaneTypes<N>::Words Words;
     Words p;
     std::memcpy(&p, in, sizeof(p));
-    const auto unit = [](Words c) { return __builtin_convertvector(c & 0xFFu, Floats) * 0.003921569f; };
-    const Floats red = unit(p >> 16), green = unit(p >> 8), blue = unit(p);
+    // The channels are bytes: converting them as signed ints is one instruction.
+    const Floats red = __builtin_convertvector((Ints)((p >> 16) & 0xFFu), Floats) * 0.003921569f;
+    const Floats green = __builtin_convertvector((Ints)((p >> 8) & 0xFFu), Floats) * 0.003921569f;
+    const Floats blue = __builtin_convertvector((Ints)(p & 0xFFu), Floats) * 0.003921569f;
     const Floats zero = Floats{}, one = zero + 1.0f;
-    const Floats gb = Pick(green > blue, green, blue), gbMin = Pick(green < blue, green, blue);
-    const Floats mx = Pick(red > gb, red, gb), mn = Pick(red < gbMin, red, gbMin);
+    const Floats gb = green > blue ? green : blue, gbMin = green < blue ? green : blue;
+    const Floats mx = red > gb ? red : gb, mn = red < gbMin ? red : gbMin;
     const Floats delta = mx - mn;
-    Floats s = Pick(mx != 0.0f, delta / Pick(mx != 0.0f, mx, one), zero);
-    const Floats safeDelta = Pick(delta != 0.0f, delta, one);
-    const Floats q0 = Pick(red == mx, (green - blue) / safeDelta,
-                           Pick(green == mx, 2.0f + (blue - red) / safeDelta, 4.0f + (red - green) / safeDelta));
-    Floats h = q0 * 60.0f;
-    h = Pick(h < 0.0f, h + 360.0f, h);
-    h = Pick(s == 0.0f, zero, h);
+    const Ints nonBlack = mx != 0.0f;
+    Floats s = nonBlack ? delta / (nonBlack ? mx : one) : zero;
+    const Floats safeDelta = delta != 0.0f ? delta : one;
+    const Ints redTop = red == mx, greenTop = green == mx;
+    const Floats q = (redTop ? green - blue : (greenTop ? blue - red : red - green)) / safeDelta;
+    Floats h = (redTop ? q : (greenTop ? 2.0f + q : 4.0f + q)) * 60.0f;
+    h = h < 0.0f ? h + 360.0f : h;
+    h = s == 0.0f ? zero : h;
     h += hueTurn;
     // h now lies in [-360, 720): fmod by 360 is one exact subtraction or addition.
-    h = Pick(h > 360.0f, h - 360.0f, h);
-    h = Pick(h <= -360.0f, h + 360.0f, h);
-    h = Pick(h < 0.0f, h + 360.0f, h);
-    h = Pick(h >= 360.0f, zero, h);
-    const auto wrapOnce = [](Floats x) { return Pick(x < 0.0f, x + 1.0f, Pick(x > 1.0f, x - 1.0f, x)); };
-    s = wrapOnce(s + satShift);
-    const Floats v = wrapOnce(mx + valueShift);
+    h = h > 360.0f ? h - 360.0f : h;
+    h = h <= -360.0f ? h + 360.0f : h;
+    h = h < 0.0f ? h + 360.0f : h;
+    h = h >= 360.0f ? zero : h;
+    s += satShift;
+    s = s < 0.0f ? s + 1.0f : (s > 1.0f ? s - 1.0f : s);
+    Floats v = mx + valueShift;
+    v = v < 0.0f ? v + 1.0f : (v > 1.0f ? v - 1.0f : v);
 
     const Floats hh = h / 60.0f;
     const Ints sector = __builtin_convertvector(hh, Ints);
@@ -82,28 +83,46 @@ void TurnFour(const DWORD* in, DWORD* out, float hueTurn, float satShift, float 
     const Floats tt = v * (1.0f - s * (1.0f - f));
     // Sector 6 (a hue that rounds up to 360 / 60) leaves the channels at 0, as the general path.
     const Ints s0 = sector == 0, s1 = sector == 1, s2 = sector == 2, s3 = sector == 3, s4 = sector == 4, s5 = sector == 5;
-    Floats r = Pick(s0 | s5, v, Pick(s1, qq, Pick(s2 | s3, pp, Pick(s4, tt, zero))));
-    Floats g = Pick(s1 | s2, v, Pick(s0, tt, Pick(s3, qq, Pick(s4 | s5, pp, zero))));
-    Floats b = Pick(s3 | s4, v, Pick(s0 | s1, pp, Pick(s2, tt, Pick(s5, qq, zero))));
     const Ints grey = s == 0.0f;
-    r = Pick(grey, v, r);
-    g = Pick(grey, v, g);
-    b = Pick(grey, v, b);
-    const auto byte = [](Floats c) { return __builtin_convertvector(__builtin_convertvector(c * 255.0f, Ints) & 0xFF, Words); };
-    const Words result = (p & 0xFF000000u) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+    const Floats r = grey ? v : ((s0 | s5) ? v : (s1 ? qq : ((s2 | s3) ? pp : (s4 ? tt : zero))));
+    const Floats g = grey ? v : ((s1 | s2) ? v : (s0 ? tt : (s3 ? qq : ((s4 | s5) ? pp : zero))));
+    const Floats b = grey ? v : ((s3 | s4) ? v : ((s0 | s1) ? pp : (s2 ? tt : (s5 ? qq : zero))));
+    const Words rb = (Words)(__builtin_convertvector(r * 255.0f, Ints) & 0xFF);
+    const Words gb8 = (Words)(__builtin_convertvector(g * 255.0f, Ints) & 0xFF);
+    const Words bb = (Words)(__builtin_convertvector(b * 255.0f, Ints) & 0xFF);
+    const Words result = (p & 0xFF000000u) | (rb << 16) | (gb8 << 8) | bb;
     std::memcpy(out, &result, sizeof(result));
 }
 
-// A row: four pixels at a time, the last few through a padded group of four.
-void TurnRow(const DWORD* in, DWORD* out, int n, float hueTurn, float satShift, float valueShift)
+// The rows, N pixels at a time, each row's last few through a padded group.
+template <int N>
+inline void TurnRows(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                     float hueTurn, float satShift, float valueShift)
 {
-    int x = 0;
-    for (; x + 4 <= n; x += 4) TurnFour(in + x, out + x, hueTurn, satShift, valueShift);
-    if (x == n) return;
-    DWORD tailIn[4] = {}, tailOut[4];
-    std::memcpy(tailIn, in + x, static_cast<std::size_t>(n - x) * sizeof(DWORD));
-    TurnFour(tailIn, tailOut, hueTurn, satShift, valueShift);
-    std::memcpy(out + x, tailOut, static_cast<std::size_t>(n - x) * sizeof(DWORD));
+    const int n = sourceSize.cx;
+    for (int y = 0; y < sourceSize.cy; ++y) {
+        const DWORD* in = source + static_cast<std::size_t>(y) * sourceSize.cx;
+        DWORD* out = destination + static_cast<std::size_t>(y) * destinationSize.cx;
+        int x = 0;
+        for (; x + N <= n; x += N) TurnGroup<N>(in + x, out + x, hueTurn, satShift, valueShift);
+        if (x == n) continue;
+        DWORD tailIn[N] = {}, tailOut[N];
+        std::memcpy(tailIn, in + x, static_cast<std::size_t>(n - x) * sizeof(DWORD));
+        TurnGroup<N>(tailIn, tailOut, hueTurn, satShift, valueShift);
+        std::memcpy(out + x, tailOut, static_cast<std::size_t>(n - x) * sizeof(DWORD));
+    }
+}
+
+void TurnRowsPortable(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                      float hueTurn, float satShift, float valueShift)
+{
+    TurnRows<4>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+}
+
+VEXALOOM_AVX2_LOOP void TurnRowsAvx2(const DWORD* source, const SIZE& sourceSize, DWORD* destination,
+                                     const SIZE& destinationSize, float hueTurn, float satShift, float valueShift)
+{
+    TurnRows<8>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
 }
 } // namespace
 
@@ -121,11 +140,8 @@ void CColorChangeEffect::Process(const DWORD* source, const SIZE& sourceSize, DW
     const float satShift = Saturation() * 0.01f;
     const float valueShift = Value() * 0.01f;
     if (std::fabs(hueTurn) <= 360.0f && std::fabs(satShift) <= 1.0f && std::fabs(valueShift) <= 1.0f) {
-        for (int y = 0; y < sourceSize.cy; ++y) {
-            const DWORD* in = source + static_cast<std::size_t>(y) * sourceSize.cx;
-            DWORD* out = destination + static_cast<std::size_t>(y) * destinationSize.cx;
-            TurnRow(in, out, sourceSize.cx, hueTurn, satShift, valueShift);
-        }
+        if (UseAvx2Loops()) TurnRowsAvx2(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+        else TurnRowsPortable(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
         return;
     }
     // Neighbouring pixels often share a colour: the last conversion is reused.

@@ -2,6 +2,7 @@
 
 #include "imagefx/ImageEffectRegistrar.h"
 #include "imagefx/PixelMath.h"
+#include "imagefx/VectorLoops.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -36,11 +37,14 @@ void CFlareEffect::Serialize(CArchive& ar)
     m_params.Serialize(ar);
 }
 
-void CFlareEffect::Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize)
+namespace {
+// The glow over the rows: a plain loop per row that the compiler turns into vector code, built
+// once for any processor and once for AVX2 (the same operations, so the same bytes).
+inline void GlowRows(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                     float r0, DWORD colour)
 {
     const int w = sourceSize.cx, h = sourceSize.cy;
     const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
-    const float r0 = std::sqrt(cx * cx + cy * cy) * GetDegree() * 0.02f;
     const float cr = static_cast<float>(ChannelR(colour)), cg = static_cast<float>(ChannelG(colour)),
                 cb = static_cast<float>(ChannelB(colour));
     for (int y = 0; y < h; ++y) {
@@ -69,4 +73,25 @@ void CFlareEffect::Process(const DWORD* source, const SIZE& sourceSize, DWORD* d
             out[x] = (l >= r0) | ((p >> 24) == 0) ? p : glow;
         }
     }
+}
+
+void GlowRowsPortable(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                      float r0, DWORD colour)
+{
+    GlowRows(source, sourceSize, destination, destinationSize, r0, colour);
+}
+
+VEXALOOM_AVX2_LOOP void GlowRowsAvx2(const DWORD* source, const SIZE& sourceSize, DWORD* destination,
+                                     const SIZE& destinationSize, float r0, DWORD colour)
+{
+    GlowRows(source, sourceSize, destination, destinationSize, r0, colour);
+}
+} // namespace
+
+void CFlareEffect::Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize)
+{
+    const float cx = static_cast<float>(sourceSize.cx) * 0.5f, cy = static_cast<float>(sourceSize.cy) * 0.5f;
+    const float r0 = std::sqrt(cx * cx + cy * cy) * GetDegree() * 0.02f;
+    if (UseAvx2Loops()) GlowRowsAvx2(source, sourceSize, destination, destinationSize, r0, colour);
+    else GlowRowsPortable(source, sourceSize, destination, destinationSize, r0, colour);
 }

@@ -2,13 +2,11 @@
 
 #include "imagefx/ImageEffectRegistrar.h"
 #include "imagefx/PixelMath.h"
-#include "platform/RandomGenerator.h"
+#include "imagefx/VectorLoops.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstring>
 #include <ctime>
-#include <vector>
 
 namespace {
 const CImageEffectRegistrar<CNoiseEffect> g_registrar(&CNoiseEffect::CreateDefaultParams);
@@ -25,80 +23,85 @@ std::int64_t NowSeconds()
     return clock ? clock() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
-// The generator's sequence drawn eight at a time: lane l holds draw n + l and jumps eight steps
-// at once (the step applied eight times is again a multiply and an add), so the lanes share no
-// chain of multiplies and the block fills as vector code. The draws come out in the generator's
-// own order, each turned into its noise in a second pass over the block.
-class NoiseBlocks {
-public:
-    static constexpr int kSize = 768;  // a multiple of 8 and of the 3 draws of a pixel
-
-    explicit NoiseBlocks(std::uint32_t seed)
-    {
-        // The state after l + 1 steps gives draw l; the step composed with itself is the jump.
-        std::uint32_t state = seed;
-        for (std::uint32_t& lane : m_lanes) {
-            state = state * kMul + kAdd;
-            lane = state;
-        }
-        for (int i = 0; i < 8; ++i) {
-            m_jumpAdd = m_jumpAdd * kMul + kAdd;
-            m_jumpMul *= kMul;
-        }
-    }
-    // The noise of the next block of draws.
-    template <class Noise>
-    const int* Fill(const Noise& noise)
-    {
-        for (int i = 0; i < kSize; i += 8)
-            for (int l = 0; l < 8; ++l) {
-                m_block[i + l] = static_cast<int>((m_lanes[l] >> 16) & 0x7FFF);
-                m_lanes[l] = m_lanes[l] * m_jumpMul + m_jumpAdd;
-            }
-        for (int& n : m_block) n = noise(n);
-        return m_block.data();
-    }
-
-private:
-    static constexpr std::uint32_t kMul = 214013u, kAdd = 2531011u;
-    std::array<std::uint32_t, 8> m_lanes{};
-    std::uint32_t m_jumpMul = 1, m_jumpAdd = 0;
-    std::array<int, kSize> m_block{};
+// The generator's step applied k times: state -> state * mul + add.
+struct Jump {
+    std::uint32_t mul = 1, add = 0;
 };
 
-// n pixels moved by noise[3x], [3x + 1] and [3x + 2].
-void MoveRun(const DWORD* in, DWORD* out, int n, const int* noise)
+Jump Steps(std::int64_t k)
 {
-    for (int x = 0; x < n; ++x) {
-        const DWORD p = in[x];
-        const int r = ClampByte(ChannelR(p) + noise[3 * x]);
-        const int g = ClampByte(ChannelG(p) + noise[3 * x + 1]);
-        const int b = ClampByte(ChannelB(p) + noise[3 * x + 2]);
-        out[x] = (p & 0xFF000000u) | (static_cast<DWORD>(r) << 16) | (static_cast<DWORD>(g) << 8) | static_cast<DWORD>(b);
+    Jump j;
+    for (std::int64_t i = 0; i < k; ++i) {
+        j.mul *= 214013u;
+        j.add = j.add * 214013u + 2531011u;
     }
+    return j;
 }
 
-template <class Noise>
-void MoveAll(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
-             std::uint32_t seed, const Noise& noise)
+// The noise of N pixels at a time. Pixel k of the picture (row by row) takes draws 3k, 3k + 1
+// and 3k + 2 of one generator seeded with the clock: each channel keeps a vector of generator
+// states, lane l at the draw of the group's pixel l, and the whole vector jumps a group ahead in
+// one multiply and add. Draws come out as they would one after another, but the lanes share no
+// chain of multiplies. A noise beyond +/-1024 clamps each channel just as the noise itself would,
+// so the float is held there before it becomes an int.
+template <int N>
+inline void MoveRows(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                     std::uint32_t seed, float d)
 {
-    NoiseBlocks blocks(seed);
-    const int* block = nullptr;
-    int used = NoiseBlocks::kSize;
+    typedef typename LaneTypes<N>::Floats Floats;
+    typedef typename LaneTypes<N>::Ints Ints;
+    typedef typename LaneTypes<N>::Words Words;
+    Words laneMul[3], laneAdd[3];
+    for (int c = 0; c < 3; ++c)
+        for (int l = 0; l < N; ++l) {
+            const Jump j = Steps(3 * l + c + 1);
+            laneMul[c][l] = j.mul;
+            laneAdd[c][l] = j.add;
+        }
+    const Jump group = Steps(3 * N), row = Steps(3 * static_cast<std::int64_t>(sourceSize.cx));
+    const int n = sourceSize.cx;
+    std::uint32_t rowState = seed;
     for (int y = 0; y < sourceSize.cy; ++y) {
         const DWORD* in = source + static_cast<std::size_t>(y) * sourceSize.cx;
         DWORD* out = destination + static_cast<std::size_t>(y) * destinationSize.cx;
-        for (int x = 0; x < sourceSize.cx;) {
-            if (used == NoiseBlocks::kSize) {
-                block = blocks.Fill(noise);
-                used = 0;
+        Words state[3];
+        for (int c = 0; c < 3; ++c) state[c] = rowState * laneMul[c] + laneAdd[c];
+        for (int x = 0; x < n; x += N) {
+            const int count = n - x < N ? n - x : N;
+            // Whole groups copy a fixed size, which stays a plain vector load and store.
+            Words p = Words{};
+            if (count == N) std::memcpy(&p, in + x, sizeof(p));
+            else std::memcpy(&p, in + x, static_cast<std::size_t>(count) * sizeof(DWORD));
+            Words result = p & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const Ints draw = (Ints)((state[c] >> 16) & 0x7FFFu);
+                state[c] = state[c] * group.mul + group.add;
+                Floats noise = d * (__builtin_convertvector(draw, Floats) * 0.00003051851f - 0.5f);
+                noise = noise < -1024.0f ? -1024.0f : noise;
+                noise = noise > 1024.0f ? 1024.0f : noise;
+                const int shift = 16 - 8 * c;
+                Ints v = (Ints)((p >> shift) & 0xFFu) + __builtin_convertvector(noise, Ints);
+                v = v < 0 ? 0 : v;
+                v = v > 255 ? 255 : v;
+                result |= (Words)v << shift;
             }
-            const int n = std::min(sourceSize.cx - x, (NoiseBlocks::kSize - used) / 3);
-            MoveRun(in + x, out + x, n, block + used);
-            x += n;
-            used += 3 * n;
+            if (count == N) std::memcpy(out + x, &result, sizeof(result));
+            else std::memcpy(out + x, &result, static_cast<std::size_t>(count) * sizeof(DWORD));
         }
+        rowState = rowState * row.mul + row.add;
     }
+}
+
+void MoveRowsPortable(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                      std::uint32_t seed, float d)
+{
+    MoveRows<4>(source, sourceSize, destination, destinationSize, seed, d);
+}
+
+VEXALOOM_AVX2_LOOP void MoveRowsAvx2(const DWORD* source, const SIZE& sourceSize, DWORD* destination,
+                                     const SIZE& destinationSize, std::uint32_t seed, float d)
+{
+    MoveRows<8>(source, sourceSize, destination, destinationSize, seed, d);
 }
 } // namespace
 
@@ -114,19 +117,10 @@ void CNoiseEffect::SetClockForTesting(std::function<std::int64_t()> clock)
 
 void CNoiseEffect::Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize)
 {
-    const float d = GetDegree() * 2.55f;
+    float d = GetDegree() * 2.55f;
+    // A degree that is not a number (from a file) moves nothing, as a noise of 0.
+    if (std::isnan(d)) d = 0.0f;
     const auto seed = static_cast<std::uint32_t>(NowSeconds());
-    // For a degree whose noise stays far inside the int range the noise of a draw is worked out
-    // in place, a plain truncation the compiler can vectorise.
-    if (std::fabs(d) <= 1.0e6f) {
-        MoveAll(source, sourceSize, destination, destinationSize, seed, [d](int i) {
-            return static_cast<int>(d * (static_cast<float>(i) * 0.00003051851f - 0.5f));
-        });
-        return;
-    }
-    // Any other (stored) degree: each draw's noise tabled with the clamped truncation.
-    std::vector<int> noise(CRandomGenerator::kMax + 1);
-    for (int i = 0; i <= CRandomGenerator::kMax; ++i)
-        noise[i] = TruncClamped(d * (static_cast<float>(i) * 0.00003051851f - 0.5f));
-    MoveAll(source, sourceSize, destination, destinationSize, seed, [&noise](int i) { return noise[i]; });
+    if (UseAvx2Loops()) MoveRowsAvx2(source, sourceSize, destination, destinationSize, seed, d);
+    else MoveRowsPortable(source, sourceSize, destination, destinationSize, seed, d);
 }

@@ -12,7 +12,9 @@
 #include "media/ImageObjectFromFile.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/CurrentDecoration.h"
+#include "model/Decoration.h"
 #include "model/DecorationSet.h"
+#include "model/Ellipse.h"
 #include "model/FaceDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -20,6 +22,7 @@
 #include "model/Scene.h"
 #include "model/FigureText.h"
 #include "model/TextObject.h"
+#include "paint/Gradient.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/TestFolder.h"
@@ -2488,7 +2491,8 @@ double ColouredShare(const QImage& shot, Rect r)
 // FX" (the effects in the order of their ids: "Light", "Wipe", "Blur", "Color Change", "Gray"
 // ... "Crack", "Color Wipe", "Dissolve", "Ripple"), with "Keyframes Setup" confirmed as it
 // comes; the menu is shot as `menuShot` when one is named. False when the setup did not come.
-bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
+bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
+                       const std::vector<std::string>& setupKeys = {"Return"})
 {
     if (!desk.OpenMenu(main, {"alt+c"})) return false;
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Right"});
@@ -2497,7 +2501,7 @@ bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const
     desk.MoreKeys({"Return"});
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
     if (setup.empty()) return false;
-    desk.Keys(setup, {"Return"});
+    desk.Keys(setup, setupKeys);
     return true;
 }
 
@@ -2577,42 +2581,144 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     desk.Keep({"blur-painted", "blur-preview", "blur-applied", "curve-preview", "emboss-preview", "emboss-edit-menu"});
 }
 
-// A coloured picture selected, Effect > Image Effect > Gray with "Keyframes Setup" confirmed:
-// the effect's entry starts fully grey, so the picture on the current frame turns grey, and the
-// effect page shows Gray's "Degree".
-TEST(NewUserRun, GrayChosenFromTheImageEffectMenuTurnsThePictureGrey)
+namespace {
+
+// A project of 16 frames holding an ellipse with a gradient face on all of them, on the default
+// canvas of 256 x 256; written with the program's own writer.
+bool WriteGradientEllipseProject(const std::string& path)
+{
+    return WriteNewProject(path, [](CScene& scene) {
+        constexpr int kFrames = 16;
+        const int w = scene.GetProjectSet().canvasWidth, h = scene.GetProjectSet().canvasHeight;
+        scene.GetFrameList()->SetFrameCount(kFrames, 0, 0);
+        scene.SetFrameRange(0, kFrames);
+        auto ellipse = std::make_unique<CEllipse>();
+        ellipse->width = 200;
+        ellipse->height = 150;
+        ellipse->BuildPath();
+        ellipse->SetPosition(CFPoint((w - 200) / 2.0f, (h - 150) / 2.0f));
+        ellipse->SetFrameRange(0, kFrames);
+        CDecorationSet& decorations = ellipse->GetDecorations();
+        CDecoration* face = nullptr;
+        for (int i = 0; i < decorations.GetCount(); ++i)
+            if (decorations.GetAt(i)->kind == CDecoration::kFace) face = decorations.GetAt(i);
+        if (!face) {
+            decorations.InsertAt(0, CreateDecoration(CDecoration::kFace));
+            face = decorations.GetAt(0);
+        }
+        face->fill.type = CFillStyle::kGradient;
+        face->fill.SetGradient(CGradient());
+        scene.AddObject(std::move(ellipse));
+        return true;
+    });
+}
+
+// The largest difference between two channels of one pixel inside r: 0 on grey.
+int ChannelSpread(const QImage& picture, Rect r)
+{
+    int most = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qGreen(p)), std::abs(qGreen(p) - qBlue(p)), std::abs(qRed(p) - qBlue(p))});
+        }
+    return most;
+}
+
+} // namespace
+
+// A gradient ellipse over 16 frames opened and selected; Effect > Image Effect > Gray with
+// "Keyframes Setup" answered in 5, stay 5, out 5: the entry starts fully grey. Frame 7 chosen
+// with the frame bar's buttons shows the colours (the stay), and the page's "Degree" dragged
+// greys them a little. The image effect tool held on the ellipse steps Gray on; Ctrl+Z takes the
+// held steps back to the dragged value. The exported GIF, as giflib reads it, has the 16 frames,
+// grey inside the ellipse at frame 0 and coloured at frame 7. Light from the same menu shows its
+// page.
+TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExported)
 {
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(752); !skip.empty()) GTEST_SKIP() << skip;
-    StripedPictureDesk d;
-    StartWithStripedPictureSelected(desk, folder, d);
-    if (HasFatalFailure()) return;
-    const std::string& main = d.main;
-    const Rect canvas = d.canvas;
+    // The shots are kept however far the run gets.
+    struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"gray-before", "gray-in-menu", "gray-chosen", "gray-frame7", "gray-dragged", "gray-held", "gray-undone", "light-page"}); }
+    } keepShots{desk};
+    const std::string project = folder.File("ellipse.anb");
+    ASSERT_TRUE(WriteGradientEllipseProject(project));
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const QImage empty = desk.SettledShot("empty", window);
+    const Rect canvas = FindCanvas(empty, window);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.WaitForName(main, "ellipse.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect screen{0, 0, 1280, 1024};
-    const QImage selected = desk.SettledShot("gray-before", screen);
-    // The picture covers part of the grey canvas.
-    ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
+    // The middle of the ellipse, well inside its outline.
+    const Rect inside{canvas.x + canvas.w / 2 - 50, canvas.y + canvas.h / 2 - 35, 100, 70};
+    // The ellipse selected through its entry in the object list beside the frame bar.
+    desk.Click(window.x + 730, window.y + 597);
+    const QImage selected = desk.SettledShot("gray-before", screen, 15000, &empty);
+    EXPECT_GT(ColouredShare(selected, inside), 0.2) << "the gradient ellipse does not show in colour";
 
-    ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu")) << "no Keyframes Setup";
+    const std::vector<std::string> inStayOut = {"ctrl+a", "5", "Tab", "ctrl+a", "5", "Tab", "ctrl+a", "5", "Return"};
+    ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu", inStayOut)) << "no Keyframes Setup";
     const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
-    EXPECT_LT(ColouredShare(chosen, canvas), 0.005) << "the picture did not turn grey";
+    EXPECT_LT(ColouredShare(chosen, inside), 0.005) << "the ellipse did not turn grey";
 
-    // The image effect tool (the sixth button of the palette's third row) held on the picture:
-    // Gray steps on from 100 to 0 and up again, so the colour comes back; Ctrl+Z takes the
-    // held steps back and the picture is grey again.
-    const Rect window = d.window;
+    // Frame 7: the eighth thumbnail of the frame bar, the second of its second row.
+    desk.Click(window.x + 336, window.y + 660);
+    const QImage frame7 = desk.SettledShot("gray-frame7", screen, 15000, &chosen);
+    EXPECT_GT(ColouredShare(frame7, inside), 0.2) << "frame 7 is not in the effect's stay";
+
+    // "Degree" is the page's slider: its thumb, at 0 on the left end of its track, dragged to
+    // about 30 (the track is about 2.1 pixels a unit; the drag starts a few pixels in).
+    const Rect page{window.x + 4, window.y + 165, 215, 45};
+    const int thumbX = window.x + 13, thumbY = window.y + 201;
+    desk.Drag({{thumbX, thumbY}, {thumbX + 30, thumbY}, {thumbX + 70, thumbY}});
+    const QImage dragged = desk.SettledShot("gray-dragged", screen, 15000, &frame7);
+    EXPECT_GT(ChangedShare(frame7, dragged, page), 0.0) << "the Degree slider did not move";
+    EXPECT_LT(ChannelSpread(dragged, inside), ChannelSpread(frame7, inside)) << "dragging Degree did not grey the ellipse";
+
+    // The image effect tool (the sixth button of the palette's third row) held on the ellipse:
+    // Gray steps on from the dragged value, greying it further. Ctrl+Z takes the held steps
+    // back: the ellipse and the page show the dragged value again.
     desk.Click(window.x + 16 + 5 * 28, window.y + 54 + 2 * 28);
-    const QImage tool = desk.SettledShot("gray-tool", screen, 15000, &chosen);
-    const int x = canvas.x + 110, y = canvas.y + 120;
-    desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.7", "mouseup", "1"});
-    const QImage held = desk.SettledShot("gray-held", screen, 15000, &tool);
-    EXPECT_GT(ColouredShare(held, canvas), 0.1) << "holding the tool did not step Gray";
+    desk.SettledShot("gray-tool", screen);
+    desk.Xdo({"mousemove", std::to_string(inside.x + 50), std::to_string(inside.y + 35), "mousedown", "1", "sleep", "1.5", "mouseup", "1"});
+    const QImage held = desk.SettledShot("gray-held", screen, 15000, &dragged);
+    EXPECT_GT(ChangedShare(dragged, held, page), 0.0) << "holding the tool did not step Gray";
+    EXPECT_LT(ChannelSpread(held, inside), ChannelSpread(dragged, inside)) << "the held steps did not grey the ellipse";
     desk.Keys(main, {"ctrl+z"});
     const QImage undone = desk.SettledShot("gray-undone", screen, 15000, &held);
-    EXPECT_LT(ColouredShare(undone, canvas), 0.005) << "Undo did not take the held steps back";
-    desk.Keep({"gray-before", "gray-in-menu", "gray-chosen", "gray-held", "gray-undone"});
+    EXPECT_LT(ChangedShare(dragged, undone, inside), 0.01) << "Undo did not take the held steps back";
+    EXPECT_LT(ChangedShare(dragged, undone, page), 0.01) << "the page does not show the dragged Degree again";
+
+    // File > Export Animation > GIF Animation.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "gray"));
+    const std::string gif = home + "/gray.GIF";
+    std::vector<QImage> frames;
+    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() == 16; }, 60000))
+        << frames.size() << " frames";
+    if (frames.size() == 16) {
+        const Rect middle{frames[0].width() / 2 - 50, frames[0].height() / 2 - 35, 100, 70};
+        EXPECT_LE(ChannelSpread(frames[0], middle), 6) << "frame 0 is not grey";
+        EXPECT_GT(ChannelSpread(frames[7], middle), 20) << "frame 7 is not coloured";
+        if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
+            fs::copy_file(gif, std::string(keep) + "-gray.gif", fs::copy_options::overwrite_existing);
+    }
+
+    // Light, the first effect below "No Image FX", replaces Gray and shows its page.
+    ASSERT_TRUE(ChooseImageEffect(desk, main, 1)) << "no Keyframes Setup for Light";
+    desk.SettledShot("light-page", screen, 15000, &undone);
 }
 
 // The picture selected, Effect > Image Effect > Color Wipe with "Keyframes Setup" confirmed: the
