@@ -1,16 +1,19 @@
 #include "../../model/tests/SceneFixture.h"
-#include "formfx/DeformToolPanel.h"
 #include "formfx/DeformToolState.h"
 #include "formfx/FinePatchMesh.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/FreeForm.h"
 #include "formfx/LatticeDeform.h"
 #include "geometry/ScopedFileBuild.h"
+#include "panels/BmpBtn.h"
 #include "panels/CustomControls.h"
+#include "panels/DeformToolPanel.h"
 #include "panels/SliderCtrlEdit.h"
 #include "paint/SampleSegmentSpaced.h"
 #include "geometry/ValueControl.h"
+#include "platform/Menu.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/Wnd.h"
 
@@ -323,12 +326,29 @@ protected:
         FreeFormTest::TearDown();
     }
     void Click(int id) { shown.Click(id); }
+    // A press and release on the tool's picture button; with hold the press is held past the
+    // button's 200 ms first.
+    void Press(int tool, bool hold = false)
+    {
+        CBmpBtn* button = panel->ToolButton(tool);
+        ASSERT_NE(button, nullptr);
+        POINT over{5, 5};
+        button->ClientToScreen(&over);
+        ::SetCursorPos(over.x, over.y);
+        button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        if (hold) {
+            AfxFireTimer(button->m_hWnd, kHoldTimer);
+            PumpWaitingMessages();
+        }
+        button->SendMessage(WM_LBUTTONUP, 0, At(5, 5));
+        PumpWaitingMessages();
+    }
     void SetGridSlider(float value)
     {
         panel->GetDlgItem(CDeformToolPanel::kGridSize)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
         panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDeformToolPanel::kGridSize, CCN_CHANGE), 0);
     }
-    int Checked(int tool) const { return panel->IsDlgButtonChecked(CDeformToolPanel::kToolButtons[tool]) ? 1 : 0; }
+    int Checked(int tool) const { return panel->ToolButton(tool)->GetCheck(); }
 
     CPanelOnPage<CDeformToolPanel> shown;
     CDeformToolPanel* panel = nullptr;
@@ -343,15 +363,44 @@ TEST_F(DeformToolPanelTest, TheTenButtonsSitInTwoRowsAndTheCheckedOneStaysChecke
         EXPECT_EQ(r.left, (k % 5) * 28 + 39) << k;
         EXPECT_EQ(r.top, k < 5 ? 10 : 38) << k;
         EXPECT_EQ(r.right - r.left, 28) << k;
+        EXPECT_NE(panel->ToolButton(k)->m_picture.pixels, nullptr) << "no picture on button " << k;
     }
     EXPECT_EQ(Checked(2), 1);
-    Click(303); // Drag
-    EXPECT_EQ(GetDeformTool(), 0);
-    EXPECT_EQ(Checked(0) + Checked(2), 1);
-    EXPECT_EQ(Checked(0), 1);
-    Click(303);
+    Press(0); // Drag
     EXPECT_EQ(GetDeformTool(), 0);
     EXPECT_EQ(Checked(0), 1);
+    EXPECT_EQ(Checked(2), 0);
+    Press(0);
+    EXPECT_EQ(GetDeformTool(), 0);
+    EXPECT_EQ(Checked(0), 1);
+}
+
+// Held down, Enlarge becomes the tool and opens its three sub-tools with the current one checked,
+// in every panel made; a plain tool held only becomes the tool.
+TEST_F(DeformToolPanelTest, HoldingEnlargeOpensItsThreeSubToolsWithTheCurrentOneChecked)
+{
+    Press(0);
+    for (int made = 0; made < 3; ++made) {
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::PopupMenu, 0);
+        Press(2, true);
+        EXPECT_EQ(GetDeformTool(), 2);
+        const auto menus = CModalScript::Records(ModalKind::PopupMenu);
+        ASSERT_EQ(menus.size(), 1u) << made;
+        EXPECT_EQ(menus[0].text, "Normal Enlarge|Horizonal Enlarge|Vertical Enlarge");
+        CMenu menu;
+        panel->BuildSubToolMenu(2, menu);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ((menu.GetMenuState(CDeformToolPanel::kFirstSubToolCommand + i, MF_BYCOMMAND) & MF_CHECKED) != 0, i == 0) << i;
+        menu.DestroyMenu();
+        shown.Close();
+        ASSERT_TRUE(shown.Open(form));
+        panel = shown.panel;
+    }
+    CModalScript::Reset();
+    Press(5, true);
+    EXPECT_EQ(GetDeformTool(), 5);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::PopupMenu).empty());
 }
 
 TEST_F(DeformToolPanelTest, AnotherGridSizeDiscardsTheDeformationOnceAndResetSendsAChange)
@@ -376,11 +425,18 @@ TEST_F(DeformToolPanelTest, AnotherGridSizeDiscardsTheDeformationOnceAndResetSen
     GetAppProfile().WriteProfileInt("FFD", "GridSize", saved);
 }
 
-TEST_F(DeformToolPanelTest, VerticalEnlargeShowsItsCaptionAndActsOnYOnly)
+TEST_F(DeformToolPanelTest, VerticalEnlargeShowsItsPictureAndCaptionAndActsOnYOnly)
 {
-    panel->SendMessage(WM_COMMAND, CDeformToolPanel::kFirstSubToolCommand + 2, 0);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::PopupMenu, CDeformToolPanel::kFirstSubToolCommand + 2);
+    const std::vector<DWORD> normal(panel->ToolButton(2)->m_picture.pixels,
+                                    panel->ToolButton(2)->m_picture.pixels + panel->ToolButton(2)->m_picture.PixelCount());
+    Press(2, true);
+    PumpWaitingMessages();
     EXPECT_EQ(GetDeformSubTool(), 2);
     EXPECT_EQ(panel->GetDlgItem(351)->GetWindowText(), "Vertical Enlarge");
+    const CArgbImage& shown = panel->ToolButton(2)->m_picture;
+    EXPECT_NE(std::vector<DWORD>(shown.pixels, shown.pixels + shown.PixelCount()), normal) << "the button kept its picture";
     EXPECT_EQ(GetAppProfile().GetProfileInt("Deform", "Deform Tool 351", 0), 2);
     const std::vector<CFPoint> rest = Rest();
     form.ApplyTimerTool(rest[Interior()] + CFPoint(0.5f, 0.5f));

@@ -6,6 +6,7 @@
 #include "geometry/ValueControl.h"
 #include "geometry/ViewTransform.h"
 #include "geometry/tests/GLFixture.h"
+#include "panels/BmpBtn.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/GridFormPanel.h"
@@ -392,10 +393,15 @@ TEST_F(GridFormPanelTest, NewCountsLayARestLatticeOnceAndTheSameCountsKeepTheKey
 
 TEST_F(GridFormPanelTest, ToolsSetTheTransformAndRemoveAllChangesRestores)
 {
-    panel->m_transformMode = CGridPointEditor::kScale;
-    shown.Click(CGridFormPanel::kScaleTool);
-    // The option list sets the bound value before its command: the panel reads it then.
-    EXPECT_EQ(form.GetTransformMode(), CGridPointEditor::kScale);
+    // A click on the option list's pictures: the list sets the bound value and tells the panel.
+    for (const int mode : {CGridPointEditor::kScale, CGridPointEditor::kRotate, CGridPointEditor::kMove}) {
+        CBmpBtn& picture = panel->ToolList().Button(mode);
+        picture.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        picture.SendMessage(WM_LBUTTONUP, 0, At(5, 5));
+        PumpWaitingMessages();
+        EXPECT_EQ(form.GetTransformMode(), mode);
+        EXPECT_EQ(picture.GetCheck(), 1) << mode;
+    }
 
     form.PointEditor().SelectHit(2, 2);
     form.PointEditor().MoveSelected(POINT{0, 0}, POINT{4, 4});
