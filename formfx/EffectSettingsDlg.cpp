@@ -5,6 +5,31 @@
 #include "geometry/ValueControl.h"
 #include "model/ObjectUndo.h"
 
+#include <map>
+
+namespace {
+std::map<int32_t, SettingsPanelMaker>& PanelMakers()
+{
+    static std::map<int32_t, SettingsPanelMaker> makers;
+    return makers;
+}
+} // namespace
+
+void SetSettingsPanelMaker(int32_t effectType, SettingsPanelMaker maker)
+{
+    PanelMakers()[effectType] = maker;
+}
+
+std::unique_ptr<CEffectSettingsDlg> MakeSettingsPanel(CFormEffect& effect, CWnd* parent)
+{
+    const auto found = PanelMakers().find(effect.GetType());
+    if (found == PanelMakers().end() || !found->second) return nullptr;
+    std::unique_ptr<CEffectSettingsDlg> dialog = found->second();
+    if (!dialog || !dialog->CreatePage(parent)) return nullptr;
+    dialog->AttachEffect(&effect);
+    return dialog;
+}
+
 CEffectSettingsDlg::CEffectSettingsDlg(int templateId)
     : CDialog(static_cast<UINT>(templateId)), m_templateId(templateId)
 {

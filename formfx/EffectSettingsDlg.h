@@ -8,6 +8,7 @@
 #include "platform/Dialog.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFormEffect;
 
@@ -61,3 +62,11 @@ private:
     int32_t m_effectType = 0;
     CFormEffect* m_effect = nullptr;
 };
+
+// Panels of effects that live above this folder (they use the picture buttons and option lists
+// of panels/): each installs its maker under its effect's type id at start-up.
+using SettingsPanelMaker = std::unique_ptr<CEffectSettingsDlg> (*)();
+void SetSettingsPanelMaker(int32_t effectType, SettingsPanelMaker maker);
+// The installed panel of the effect's type made as a page of parent and bound to the effect;
+// null when none is installed or the page could not be made.
+std::unique_ptr<CEffectSettingsDlg> MakeSettingsPanel(CFormEffect& effect, CWnd* parent);

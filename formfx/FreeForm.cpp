@@ -1,6 +1,7 @@
 #include "formfx/FreeForm.h"
 
 #include "formfx/DeformToolState.h"
+#include "formfx/EffectSettingsDlg.h"
 #include "formfx/FinePatchMesh.h"
 #include "formfx/FormEffectRegistrar.h"
 #include "formfx/MeshGridParams.h"
@@ -73,9 +74,14 @@ float GetFreeFormGridSizeProfile()
     return static_cast<float>(std::clamp(size, 2, 64));
 }
 
-CFreeForm::CFreeForm() : CFormEffectWithDialog<CMeshFormEffect, CDeformToolPanel>(0)
+CFreeForm::CFreeForm()
 {
     m_gridSize = GetFreeFormGridSizeProfile();
+}
+
+std::unique_ptr<CEffectSettingsDlg> CFreeForm::CreateSettingsDialog(CWnd* parent)
+{
+    return MakeSettingsPanel(*this, parent);
 }
 
 void CFreeForm::SetRect(const RECT& rect)

@@ -6,18 +6,19 @@
 // around the cursor while the button is held. The tool size and strength are editing state kept
 // with the effect's record, not key values.
 
-#include "formfx/DeformToolPanel.h"
-#include "formfx/FormEffectWithDialog.h"
 #include "formfx/LatticeDeform.h"
 #include "formfx/MeshFormEffect.h"
 
 // Files of build 67 on carry Free form's tool size and strength after its lattice.
 constexpr int kFreeFormToolBuild = 67;
 
-class CFreeForm : public CFormEffectWithDialog<CMeshFormEffect, CDeformToolPanel> {
+class CFreeForm : public CMeshFormEffect {
 public:
     CFreeForm();
 
+    int32_t GetType() const override { return 0; }
+    // The Deform Tool panel (template 387), installed from above this folder.
+    std::unique_ptr<CEffectSettingsDlg> CreateSettingsDialog(CWnd* parent) override;
     std::string GetName() const override { return "Free form"; }
     // Carries the lattice onto the new rectangle; a first rectangle (or one carried from no
     // area) gets a rest lattice every grid size pixels.

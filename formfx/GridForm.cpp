@@ -22,19 +22,12 @@ std::unique_ptr<CEffectParams> CreateGridFormParams()
 
 const CFormEffectRegistrar<CGridForm> g_registrar(1, &CreateGridFormParams);
 
-GridFormDialogFactory g_dialogFactory = nullptr;
-
 CGridForm* FormOf(const CEffectParams& params)
 {
     const auto* value = dynamic_cast<const CGridFormParams*>(&params);
     return value ? value->Form() : nullptr;
 }
 } // namespace
-
-void SetGridFormDialogFactory(GridFormDialogFactory factory)
-{
-    g_dialogFactory = factory;
-}
 
 void GetGridFormCountProfile(int32_t& h, int32_t& v)
 {
@@ -105,11 +98,7 @@ CGridForm::~CGridForm()
 
 std::unique_ptr<CEffectSettingsDlg> CGridForm::CreateSettingsDialog(CWnd* parent)
 {
-    if (!g_dialogFactory) return nullptr;
-    auto dialog = g_dialogFactory();
-    if (!dialog || !dialog->CreatePage(parent)) return nullptr;
-    dialog->AttachEffect(this);
-    return dialog;
+    return MakeSettingsPanel(*this, parent);
 }
 
 void CGridForm::LoadEditors()

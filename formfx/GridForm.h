@@ -46,10 +46,6 @@ private:
     std::unique_ptr<CGridForm> m_own;
 };
 
-using GridFormDialogFactory = std::unique_ptr<CEffectSettingsDlg> (*)();
-// The panel lives above this folder and installs its maker here.
-void SetGridFormDialogFactory(GridFormDialogFactory factory);
-
 class CGridForm : public CMeshFormEffect {
 public:
     CGridForm();

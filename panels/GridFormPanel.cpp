@@ -14,7 +14,7 @@ std::unique_ptr<CEffectSettingsDlg> MakeGridFormPanel()
 
 // The effect sits below this folder: it makes its panel through the maker installed here.
 const struct GridFormPanelInstaller {
-    GridFormPanelInstaller() { SetGridFormDialogFactory(&MakeGridFormPanel); }
+    GridFormPanelInstaller() { SetSettingsPanelMaker(1, &MakeGridFormPanel); }
 } g_installer;
 
 constexpr int kCountMin = 4;

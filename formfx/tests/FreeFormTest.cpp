@@ -1,21 +1,24 @@
 #include "../../model/tests/SceneFixture.h"
-#include "formfx/DeformToolPanel.h"
 #include "formfx/DeformToolState.h"
 #include "formfx/FinePatchMesh.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/FreeForm.h"
 #include "formfx/LatticeDeform.h"
 #include "geometry/ScopedFileBuild.h"
+#include "panels/BmpBtn.h"
 #include "panels/CustomControls.h"
+#include "panels/DeformToolPanel.h"
 #include "panels/SliderCtrlEdit.h"
 #include "paint/SampleSegmentSpaced.h"
 #include "geometry/ValueControl.h"
+#include "platform/Menu.h"
 #include "platform/Messages.h"
+#include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/Wnd.h"
 
 #include "EffectTestUtil.h"
-#include "NotifyCountingPage.h"
+#include "LatticeEditFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,6 @@
 namespace {
 
 constexpr RECT kRect{0, 0, 100, 60};
-
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
 float Distance(const CFPoint& a, const CFPoint& b) { return (a - b).Length(); }
 
@@ -263,22 +264,15 @@ protected:
     void SetUp() override
     {
         FreeFormTest::SetUp();
-        ResetMessageQueue();
-        ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 200, 150, nullptr, 0));
-        PumpWaitingMessages();
-        form.SetChangeCallback([this] { ++changes; });
+        ASSERT_TRUE(canvas.Open(form, 200, 150));
     }
     void TearDown() override
     {
-        ::ReleaseCapture();
-        canvas.DestroyWindow();
-        ResetMessageQueue();
+        canvas.Close();
         FreeFormTest::TearDown();
     }
-    void Post(UINT message, LPARAM l = 0, WPARAM w = 0) { ::PostMessage(canvas.m_hWnd, message, w, l); }
 
-    CWnd canvas;
-    int changes = 0;
+    CTrackingCanvas canvas;
 };
 
 TEST_F(FreeFormLoopTest, ADragStrokeMovesThePointUnderThePressAndKeepsElevenPositions)
@@ -287,76 +281,76 @@ TEST_F(FreeFormLoopTest, ADragStrokeMovesThePointUnderThePressAndKeepsElevenPosi
     const CFPoint p = form.Grid().points[Interior()];
     const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
     form.Grid().points[Interior()] = CFPoint(static_cast<float>(x), static_cast<float>(y));
-    for (int k = 1; k <= 20; ++k) Post(WM_MOUSEMOVE, At(x + k, y));
-    Post(WM_LBUTTONUP, At(x + 20, y));
-    EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas, x, y), 1);
+    std::vector<POINT> moves;
+    for (int k = 1; k <= 20; ++k) moves.push_back(POINT{x + k, y});
+    EXPECT_EQ(canvas.Stroke(form, MK_LBUTTON, POINT{x, y}, moves), 1);
     EXPECT_EQ(DeformStrokeHistory().size(), kStrokeHistoryLength);
     EXPECT_NEAR(form.Grid().points[Interior()].x, static_cast<float>(x + 20), 1e-3f);
-    EXPECT_EQ(changes, 21); // every move and the end
-    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(canvas.changes, 21); // every move and the end
 }
 
 TEST_F(FreeFormLoopTest, AShiftDragSizesTheToolAndThePanelShowsIt)
 {
     SetDeformTool(static_cast<int>(DeformTool::Drag));
-    RegisterCustomControls(nullptr);
-    CCountingPage page;
-    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-    std::unique_ptr<CEffectSettingsDlg> panel = form.CreateSettingsDialog(&page);
-    ASSERT_NE(panel, nullptr);
+    CPanelOnPage<CDeformToolPanel> shown;
+    ASSERT_TRUE(shown.Open(form));
     // The pressed point lies on the circle: the centre is 35 pixels up and left of it.
-    Post(WM_MOUSEMOVE, At(100, 100));
-    Post(WM_MOUSEMOVE, At(65 + 180, 65 + 240));
-    Post(WM_LBUTTONUP, At(65 + 180, 65 + 240));
-    EXPECT_EQ(form.TrackPreview(MK_LBUTTON | MK_SHIFT, &canvas, 100, 100), 0);
+    const POINT press{100, 100};
+    EXPECT_EQ(canvas.Stroke(form, MK_LBUTTON | MK_SHIFT, press, {press, {65 + 180, 65 + 240}}), 0);
     EXPECT_FLOAT_EQ(form.GetToolSize(), 300.0f);
     EXPECT_FLOAT_EQ(form.GetInnerRadius(), 40.0f);
-    auto* slider = dynamic_cast<CSliderCtrlEdit*>(panel->GetDlgItem(CDeformToolPanel::kToolSize));
+    auto* slider = dynamic_cast<CSliderCtrlEdit*>(shown.panel->GetDlgItem(CDeformToolPanel::kToolSize));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetPos(), 300.0f);
-    EXPECT_EQ(changes, 3); // before the drag and per move
+    EXPECT_EQ(canvas.changes, 3); // before the drag and per move
 
     // A size beyond the slider's 500 stays the tool's and the panel's own value.
     SetDeformTool(static_cast<int>(DeformTool::ToolSize));
-    Post(WM_MOUSEMOVE, At(100, 100));
-    Post(WM_MOUSEMOVE, At(500, 600));
-    Post(WM_LBUTTONUP, At(500, 600));
-    EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas, 100, 100), 0) << "Shift is not needed with the tool-size tool";
+    EXPECT_EQ(canvas.Stroke(form, MK_LBUTTON, press, {press, {500, 600}}), 0) << "Shift is not needed with the tool-size tool";
     EXPECT_GT(form.GetToolSize(), 500.0f);
     EXPECT_EQ(CDeformToolPanel::SharedToolSize(), form.GetToolSize());
-    panel.reset();
-    page.DestroyWindow();
+    shown.Close();
 }
-
 
 class DeformToolPanelTest : public FreeFormTest {
 protected:
     void SetUp() override
     {
         FreeFormTest::SetUp();
-        RegisterCustomControls(nullptr);
-        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-        dialog = form.CreateSettingsDialog(&page);
-        ASSERT_NE(dialog, nullptr);
-        panel = dynamic_cast<CDeformToolPanel*>(dialog.get());
-        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(shown.Open(form));
+        panel = shown.panel;
     }
     void TearDown() override
     {
-        dialog.reset();
-        page.DestroyWindow();
+        shown.Close();
         FreeFormTest::TearDown();
     }
-    void Click(int id) { panel->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    void Click(int id) { shown.Click(id); }
+    // A press and release on the tool's picture button; with hold the press is held past the
+    // button's 200 ms first.
+    void Press(int tool, bool hold = false)
+    {
+        CBmpBtn* button = panel->ToolButton(tool);
+        ASSERT_NE(button, nullptr);
+        POINT over{5, 5};
+        button->ClientToScreen(&over);
+        ::SetCursorPos(over.x, over.y);
+        button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        if (hold) {
+            AfxFireTimer(button->m_hWnd, kHoldTimer);
+            PumpWaitingMessages();
+        }
+        button->SendMessage(WM_LBUTTONUP, 0, At(5, 5));
+        PumpWaitingMessages();
+    }
     void SetGridSlider(float value)
     {
         panel->GetDlgItem(CDeformToolPanel::kGridSize)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
         panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDeformToolPanel::kGridSize, CCN_CHANGE), 0);
     }
-    int Checked(int tool) const { return panel->IsDlgButtonChecked(CDeformToolPanel::kToolButtons[tool]) ? 1 : 0; }
+    int Checked(int tool) const { return panel->ToolButton(tool)->GetCheck(); }
 
-    CNotifyCountingPage page;
-    std::unique_ptr<CEffectSettingsDlg> dialog;
+    CPanelOnPage<CDeformToolPanel> shown;
     CDeformToolPanel* panel = nullptr;
 };
 
@@ -369,15 +363,44 @@ TEST_F(DeformToolPanelTest, TheTenButtonsSitInTwoRowsAndTheCheckedOneStaysChecke
         EXPECT_EQ(r.left, (k % 5) * 28 + 39) << k;
         EXPECT_EQ(r.top, k < 5 ? 10 : 38) << k;
         EXPECT_EQ(r.right - r.left, 28) << k;
+        EXPECT_NE(panel->ToolButton(k)->m_picture.pixels, nullptr) << "no picture on button " << k;
     }
     EXPECT_EQ(Checked(2), 1);
-    Click(303); // Drag
-    EXPECT_EQ(GetDeformTool(), 0);
-    EXPECT_EQ(Checked(0) + Checked(2), 1);
-    EXPECT_EQ(Checked(0), 1);
-    Click(303);
+    Press(0); // Drag
     EXPECT_EQ(GetDeformTool(), 0);
     EXPECT_EQ(Checked(0), 1);
+    EXPECT_EQ(Checked(2), 0);
+    Press(0);
+    EXPECT_EQ(GetDeformTool(), 0);
+    EXPECT_EQ(Checked(0), 1);
+}
+
+// Held down, Enlarge becomes the tool and opens its three sub-tools with the current one checked,
+// in every panel made; a plain tool held only becomes the tool.
+TEST_F(DeformToolPanelTest, HoldingEnlargeOpensItsThreeSubToolsWithTheCurrentOneChecked)
+{
+    Press(0);
+    for (int made = 0; made < 3; ++made) {
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::PopupMenu, 0);
+        Press(2, true);
+        EXPECT_EQ(GetDeformTool(), 2);
+        const auto menus = CModalScript::Records(ModalKind::PopupMenu);
+        ASSERT_EQ(menus.size(), 1u) << made;
+        EXPECT_EQ(menus[0].text, "Normal Enlarge|Horizonal Enlarge|Vertical Enlarge");
+        CMenu menu;
+        panel->BuildSubToolMenu(2, menu);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ((menu.GetMenuState(CDeformToolPanel::kFirstSubToolCommand + i, MF_BYCOMMAND) & MF_CHECKED) != 0, i == 0) << i;
+        menu.DestroyMenu();
+        shown.Close();
+        ASSERT_TRUE(shown.Open(form));
+        panel = shown.panel;
+    }
+    CModalScript::Reset();
+    Press(5, true);
+    EXPECT_EQ(GetDeformTool(), 5);
+    EXPECT_TRUE(CModalScript::Records(ModalKind::PopupMenu).empty());
 }
 
 TEST_F(DeformToolPanelTest, AnotherGridSizeDiscardsTheDeformationOnceAndResetSendsAChange)
@@ -388,25 +411,32 @@ TEST_F(DeformToolPanelTest, AnotherGridSizeDiscardsTheDeformationOnceAndResetSen
     EXPECT_EQ(form.GetGridSize(), 8.0f);
     EXPECT_EQ(form.Grid().H, 13);
     EXPECT_EQ(form.Grid().points, Rest());
-    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(shown.page.resetKeys, 1);
     EXPECT_EQ(GetAppProfile().GetProfileInt("FFD", "GridSize", 0), 8);
     EXPECT_EQ(CFreeForm().GetGridSize(), 8.0f);
     SetGridSlider(8.0f);
-    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(shown.page.resetKeys, 1);
 
     form.ApplyTimerTool(form.Grid().points[Interior()]);
     ASSERT_NE(form.Grid().points, Rest());
     Click(CDeformToolPanel::kReset);
     EXPECT_EQ(form.Grid().points, Rest());
-    EXPECT_EQ(page.changed, 1);
+    EXPECT_EQ(shown.page.changed, 1);
     GetAppProfile().WriteProfileInt("FFD", "GridSize", saved);
 }
 
-TEST_F(DeformToolPanelTest, VerticalEnlargeShowsItsCaptionAndActsOnYOnly)
+TEST_F(DeformToolPanelTest, VerticalEnlargeShowsItsPictureAndCaptionAndActsOnYOnly)
 {
-    panel->SendMessage(WM_COMMAND, CDeformToolPanel::kFirstSubToolCommand + 2, 0);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::PopupMenu, CDeformToolPanel::kFirstSubToolCommand + 2);
+    const std::vector<DWORD> normal(panel->ToolButton(2)->m_picture.pixels,
+                                    panel->ToolButton(2)->m_picture.pixels + panel->ToolButton(2)->m_picture.PixelCount());
+    Press(2, true);
+    PumpWaitingMessages();
     EXPECT_EQ(GetDeformSubTool(), 2);
     EXPECT_EQ(panel->GetDlgItem(351)->GetWindowText(), "Vertical Enlarge");
+    const CArgbImage& shown = panel->ToolButton(2)->m_picture;
+    EXPECT_NE(std::vector<DWORD>(shown.pixels, shown.pixels + shown.PixelCount()), normal) << "the button kept its picture";
     EXPECT_EQ(GetAppProfile().GetProfileInt("Deform", "Deform Tool 351", 0), 2);
     const std::vector<CFPoint> rest = Rest();
     form.ApplyTimerTool(rest[Interior()] + CFPoint(0.5f, 0.5f));

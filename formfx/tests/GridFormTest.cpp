@@ -6,6 +6,7 @@
 #include "geometry/ValueControl.h"
 #include "geometry/ViewTransform.h"
 #include "geometry/tests/GLFixture.h"
+#include "panels/BmpBtn.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/GridFormPanel.h"
@@ -18,15 +19,13 @@
 #include "tools/CanvasRubberBand.h"
 
 #include "EffectTestUtil.h"
-#include "NotifyCountingPage.h"
+#include "LatticeEditFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr RECT kRect{0, 0, 100, 60};
-
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
 std::vector<CFPoint> RestLattice(const RECT& rect, int h, int v)
 {
@@ -40,37 +39,20 @@ class GridFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetMessageQueue();
         form.SetRect(kRect);
         form.EnsureGridCount(5, 4);
-        ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 200, 150, nullptr, 0));
-        PumpWaitingMessages();
-        form.SetChangeCallback([this] { ++changes; });
+        ASSERT_TRUE(canvas.Open(form, 200, 150));
     }
-    void TearDown() override
-    {
-        ::ReleaseCapture();
-        canvas.DestroyWindow();
-        ResetMessageQueue();
-    }
-    void Post(UINT message, LPARAM l = 0) { ::PostMessage(canvas.m_hWnd, message, 0, l); }
+    void TearDown() override { canvas.Close(); }
     // A press at (x, y), moves to each point, the release at the last.
     void Stroke(int x, int y, std::initializer_list<POINT> moves, UINT flags = MK_LBUTTON)
     {
-        POINT last{x, y};
-        for (const POINT& p : moves) {
-            Post(WM_MOUSEMOVE, At(p.x, p.y));
-            last = p;
-        }
-        Post(WM_LBUTTONUP, At(last.x, last.y));
-        EXPECT_EQ(form.TrackPreview(flags, &canvas, x, y), 1);
-        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(canvas.Stroke(form, flags, POINT{x, y}, moves), 1);
     }
     CFPoint Point(int row, int column) const { return form.Grid().points[static_cast<size_t>(row * form.Grid().H + column)]; }
 
     CGridForm form;
-    CWnd canvas;
-    int changes = 0;
+    CTrackingCanvas canvas;
 };
 
 TEST_F(GridFormTest, ARestLatticeOverTheRectangleWithBothEditorsInStep)
@@ -98,7 +80,7 @@ TEST_F(GridFormTest, DraggingAPointMovesItAndTheLatticeFollows)
     EXPECT_NEAR(Point(1, 2).y, p.y + 4.0f, 1e-4f);
     EXPECT_TRUE(form.PointEditor().At(1, 2).selected);
     EXPECT_EQ(Point(1, 1), RestLattice(kRect, 5, 4)[6]);
-    EXPECT_EQ(changes, 3); // the selection and each move
+    EXPECT_EQ(canvas.changes, 3); // the selection and each move
     EXPECT_TRUE(form.IsDirty());
 }
 
@@ -179,12 +161,12 @@ TEST_F(GridFormTest, AClickAwayFromPointsRubberBandsAndCtrlExtends)
     // Dragged up and left: the band is normalised.
     g_band = RECT{30, 30, 0, 0};
     editor.SelectHit(3, 4);
-    EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas, 40, 40), 1);
+    EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas.window, 40, 40), 1);
     EXPECT_TRUE(editor.At(0, 0).selected && editor.At(0, 1).selected && editor.At(1, 0).selected && editor.At(1, 1).selected);
     EXPECT_EQ(selected(), 4);
     // With Ctrl the earlier selection stays.
     g_band = RECT{45, 35, 55, 45};
-    EXPECT_EQ(form.TrackPreview(MK_LBUTTON | MK_CONTROL, &canvas, 40, 40), 1);
+    EXPECT_EQ(form.TrackPreview(MK_LBUTTON | MK_CONTROL, &canvas.window, 40, 40), 1);
     EXPECT_TRUE(editor.At(2, 2).selected);
     EXPECT_EQ(selected(), 5);
     SetCanvasRubberBandTracker(&TrackCanvasRubberBand);
@@ -348,17 +330,12 @@ protected:
     void SetUp() override
     {
         GridFormTest::SetUp();
-        RegisterCustomControls(nullptr);
-        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-        dialog = form.CreateSettingsDialog(&page);
-        ASSERT_NE(dialog, nullptr);
-        panel = dynamic_cast<CGridFormPanel*>(dialog.get());
-        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(shown.Open(form));
+        panel = shown.panel;
     }
     void TearDown() override
     {
-        dialog.reset();
-        page.DestroyWindow();
+        shown.Close();
         GridFormTest::TearDown();
     }
     // Types the counts and leaves the fields, as the user commits them.
@@ -370,8 +347,7 @@ protected:
         panel->SendMessage(WM_COMMAND, MAKEWPARAM(CGridFormPanel::kColumns, CCN_ENDCHANGE), 0);
     }
 
-    CNotifyCountingPage page;
-    std::unique_ptr<CEffectSettingsDlg> dialog;
+    CPanelOnPage<CGridFormPanel> shown;
     CGridFormPanel* panel = nullptr;
 };
 
@@ -391,7 +367,7 @@ TEST_F(GridFormPanelTest, NewCountsLayARestLatticeOnceAndTheSameCountsKeepTheKey
     EXPECT_EQ(form.Grid().H, 6);
     EXPECT_EQ(form.Grid().V, 8);
     EXPECT_EQ(form.Grid().points, RestLattice(kRect, 6, 8));
-    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(shown.page.resetKeys, 1);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Grid Form", "H Count", 0), 6);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Grid Form", "V Count", 0), 8);
     int h = 0, v = 0;
@@ -409,7 +385,7 @@ TEST_F(GridFormPanelTest, NewCountsLayARestLatticeOnceAndTheSameCountsKeepTheKey
     GetAppProfile().WriteProfileInt("Grid Form", "H Count", 10);
     CommitCounts(6, 8);
     EXPECT_EQ(form.Grid().points, deformed);
-    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(shown.page.resetKeys, 1);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Grid Form", "H Count", 0), 6);
     GetAppProfile().WriteProfileInt("Grid Form", "H Count", 10);
     GetAppProfile().WriteProfileInt("Grid Form", "V Count", 10);
@@ -417,20 +393,25 @@ TEST_F(GridFormPanelTest, NewCountsLayARestLatticeOnceAndTheSameCountsKeepTheKey
 
 TEST_F(GridFormPanelTest, ToolsSetTheTransformAndRemoveAllChangesRestores)
 {
-    panel->m_transformMode = CGridPointEditor::kScale;
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CGridFormPanel::kScaleTool, BN_CLICKED), 0);
-    // The option list sets the bound value before its command: the panel reads it then.
-    EXPECT_EQ(form.GetTransformMode(), CGridPointEditor::kScale);
+    // A click on the option list's pictures: the list sets the bound value and tells the panel.
+    for (const int mode : {CGridPointEditor::kScale, CGridPointEditor::kRotate, CGridPointEditor::kMove}) {
+        CBmpBtn& picture = panel->ToolList().Button(mode);
+        picture.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        picture.SendMessage(WM_LBUTTONUP, 0, At(5, 5));
+        PumpWaitingMessages();
+        EXPECT_EQ(form.GetTransformMode(), mode);
+        EXPECT_EQ(picture.GetCheck(), 1) << mode;
+    }
 
     form.PointEditor().SelectHit(2, 2);
     form.PointEditor().MoveSelected(POINT{0, 0}, POINT{4, 4});
     form.OnGridChanged();
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(CGridFormPanel::kRemoveAll, BN_CLICKED), 0);
+    shown.Click(CGridFormPanel::kRemoveAll);
     EXPECT_EQ(form.Grid().points, RestLattice(kRect, 5, 4));
     int h = 0, v = 0;
     EXPECT_EQ(form.PointEditor().GetPoints(h, v), form.Grid().points);
-    EXPECT_EQ(page.changed, 1);
-    EXPECT_EQ(page.resetKeys, 0);
+    EXPECT_EQ(shown.page.changed, 1);
+    EXPECT_EQ(shown.page.resetKeys, 0);
 }
 
 TEST(GridFormProfileTest, CountsOutsideTheFieldsRangeAreClamped)

@@ -10,15 +10,13 @@
 #include "platform/Wnd.h"
 
 #include "EffectTestUtil.h"
-#include "NotifyCountingPage.h"
+#include "LatticeEditFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
 CFRect Rect(float l, float t, float r, float b)
 {
@@ -40,36 +38,20 @@ class LensFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetMessageQueue();
         GetViewTransform().SetIdentity(1);
         form.SetRect(RECT{0, 0, 200, 150});
-        ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, 0));
-        PumpWaitingMessages();
-        form.SetChangeCallback([this] { ++changes; });
+        ASSERT_TRUE(canvas.Open(form, 300, 200));
     }
     void TearDown() override
     {
-        ::ReleaseCapture();
-        canvas.DestroyWindow();
-        ResetMessageQueue();
+        canvas.Close();
         GetViewTransform().SetIdentity(0);
     }
-    void Drag(int x, int y, std::initializer_list<POINT> moves)
-    {
-        POINT last{x, y};
-        for (const POINT& p : moves) {
-            ::PostMessage(canvas.m_hWnd, WM_MOUSEMOVE, 0, At(p.x, p.y));
-            last = p;
-        }
-        ::PostMessage(canvas.m_hWnd, WM_LBUTTONUP, 0, At(last.x, last.y));
-        EXPECT_EQ(form.TrackPreview(MK_LBUTTON, &canvas, x, y), 1);
-        EXPECT_EQ(::GetCapture(), nullptr);
-    }
+    void Drag(int x, int y, std::initializer_list<POINT> moves) { EXPECT_EQ(canvas.Stroke(form, MK_LBUTTON, POINT{x, y}, moves), 1); }
     std::vector<CLensRect>& Lenses() { return form.Lenses().lenses; }
 
     CLensForm form;
-    CWnd canvas;
-    int changes = 0;
+    CTrackingCanvas canvas;
 };
 
 TEST_F(LensFormTest, APressOutsideEveryLensCreatesOneThatFollowsTheDrag)
@@ -82,7 +64,7 @@ TEST_F(LensFormTest, APressOutsideEveryLensCreatesOneThatFollowsTheDrag)
     ExpectRect(Lenses()[0].rect, 20, 30, 60, 70);
     EXPECT_EQ(Lenses()[0].kind, CLensRect::kEnlarge);
     EXPECT_EQ(form.GetSelected(), -1); // creating does not select
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(canvas.changes, 2);
 
     // Released at the pressed point: a lens of no size that moves no lattice point.
     Drag(150, 100, {{150, 100}});
@@ -221,50 +203,45 @@ class LensFormPanelTest : public SceneTest {};
 
 TEST_F(LensFormPanelTest, KindAndDeleteButtonsRecordOneUndoPairAndNotify)
 {
-    RegisterCustomControls(nullptr);
     CScene& s = InitializedScene();
     CGraphObj* o = AddSelectedEllipse(s, 0, 10);
     o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(4));
     auto* effect = dynamic_cast<CLensForm*>(o->GetFormEffect());
     ASSERT_NE(effect, nullptr);
     effect->Lenses().lenses.resize(3);
-    CNotifyCountingPage page;
-    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-    std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetTemplateId(), 1153);
-    const auto click = [&](int id) { dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    CPanelOnPage<CLensFormPanel> shown;
+    ASSERT_TRUE(shown.Open(*effect));
+    EXPECT_EQ(shown.panel->GetTemplateId(), 1153);
 
     // No valid selection: nothing happens.
     GetComandManager().Clear();
-    click(CLensFormPanel::kDeleteSelected);
-    click(CLensFormPanel::kShrink);
+    shown.Click(CLensFormPanel::kDeleteSelected);
+    shown.Click(CLensFormPanel::kShrink);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
-    EXPECT_EQ(page.changed + page.resetKeys, 0);
+    EXPECT_EQ(shown.page.changed + shown.page.resetKeys, 0);
     EXPECT_EQ(effect->Lenses().lenses.size(), 3u);
 
     effect->SetSelected(1);
-    dialog->CheckRadioButton(CLensFormPanel::kEnlarge, CLensFormPanel::kShrink, CLensFormPanel::kShrink);
-    click(CLensFormPanel::kShrink);
+    shown.panel->CheckRadioButton(CLensFormPanel::kEnlarge, CLensFormPanel::kShrink, CLensFormPanel::kShrink);
+    shown.Click(CLensFormPanel::kShrink);
     EXPECT_EQ(effect->Lenses().lenses[1].kind, CLensRect::kShrink);
-    EXPECT_EQ(page.changed, 1);
+    EXPECT_EQ(shown.page.changed, 1);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
 
-    click(CLensFormPanel::kDeleteSelected);
+    shown.Click(CLensFormPanel::kDeleteSelected);
     EXPECT_EQ(effect->Lenses().lenses.size(), 2u);
-    EXPECT_EQ(page.resetKeys, 1);
+    EXPECT_EQ(shown.page.resetKeys, 1);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
 
-    click(CLensFormPanel::kDeleteAll);
+    shown.Click(CLensFormPanel::kDeleteAll);
     EXPECT_TRUE(effect->Lenses().lenses.empty());
-    EXPECT_EQ(page.resetKeys, 2);
+    EXPECT_EQ(shown.page.resetKeys, 2);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 6);
     ASSERT_EQ(GetComandManager().Undo(), 1);
     auto* back = dynamic_cast<CLensForm*>(s.GetObjectAt(0)->GetFormEffect());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Lenses().lenses.size(), 2u);
-    dialog.reset();
-    page.DestroyWindow();
+    shown.Close();
 }
 
 } // namespace

@@ -282,6 +282,31 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
         PumpUntil([] { return false; }, 20);
         EXPECT_EQ(dlg.log, c.expected) << c.id;
     }
+
+    // A window inside a plain label takes the press itself (an option list's buttons sit in one).
+    struct PressedWnd : CWnd {
+        int downs = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_LBUTTONDOWN) ++downs;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } inside;
+    ASSERT_TRUE(inside.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 2, 2, 20, 20, dlg.GetDlgItem(1102)->m_hWnd, 0));
+    PumpUntil([] { return false; }, 20);
+    CRect r;
+    inside.GetWindowRect(&r);
+    const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
+    const QPointF at = top->mapFromGlobal(global);
+    dlg.log.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &release);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(inside.downs, 1);
+    EXPECT_TRUE(dlg.log.empty());
+    inside.DestroyWindow();
     dlg.DestroyWindow();
 }
 

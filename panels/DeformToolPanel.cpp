@@ -1,23 +1,59 @@
-#include "formfx/DeformToolPanel.h"
+#include "panels/DeformToolPanel.h"
 
 #include "formfx/DeformToolState.h"
 #include "formfx/FreeForm.h"
 #include "geometry/ValueControl.h"
 #include "model/ChangeKind.h"
+#include "media/ImageFile.h"
 #include "model/Scene.h"
-#include "platform/ControlStyles.h"
+#include "panels/BmpBtn.h"
 #include "platform/Menu.h"
 #include "platform/Profile.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
-// Sub-tool captions of Enlarge and Shrink: both axes, horizontal, vertical.
-const char* const kSubToolCaptions[2][3] = {
-    {"Normal Enlarge", "Horizonal Enlarge", "Vertical Enlarge"},
-    {"Normal Shrink Tool", "Horizonal Shrink Tool", "Vertical Shrink Tool"},
+
+std::unique_ptr<CEffectSettingsDlg> MakeDeformToolPanel()
+{
+    return std::make_unique<CDeformToolPanel>();
+}
+
+// Free form sits below this folder: it makes its panel through the maker installed here.
+const struct DeformToolPanelInstaller {
+    DeformToolPanelInstaller() { SetSettingsPanelMaker(0, &MakeDeformToolPanel); }
+} g_installer;
+
+// The buttons' pictures ("T_" + name + ".tga" in the Data folder), in tool order.
+const char* const kToolPictures[kDeformToolCount] = {
+    "DRAG", "OFFSET", "ENLARGE", "SHRINK", "ANTI_CLOCKWISE_ROTATE", "CLOCKWISE_ROTATE", "SPECIAL_ENLARGE", "SPECIAL_SHRINK",
+    "RESUME", "TOOL",
 };
+// Sub-tools of Enlarge and Shrink (both axes, horizontal, vertical): the picture, and the text
+// the menu item and the button's caption show.
+struct SubToolEntry {
+    const char* picture;
+    const char* text;
+};
+const SubToolEntry kSubTools[2][3] = {
+    {{"Enlarge", "Normal Enlarge"}, {"Horizonal Enlarge", "Horizonal Enlarge"}, {"Vertical Enlarge", "Vertical Enlarge"}},
+    {{"Shrink", "Normal Shrink Tool"}, {"Horizonal Shrink", "Horizonal Shrink Tool"}, {"Vertical Shrink", "Vertical Shrink Tool"}},
+};
+
+std::string ToolPicturePath(const std::string& name)
+{
+    return GetDataImagePath("T_" + name);
+}
+
+void ShowPicture(CBmpBtn& button, const std::string& name)
+{
+    ButtonInfo info;
+    info.imageFile = ToolPicturePath(name);
+    info.highlight = 1;
+    button.SetButtonInfo(info);
+}
 constexpr int kFirstSubTool = static_cast<int>(DeformTool::Enlarge);
 constexpr int kButtonTops[2] = {10, 38};
 constexpr int kButtonLefts[5] = {39, 67, 95, 123, 151};
@@ -66,13 +102,25 @@ CFreeForm* CDeformToolPanel::FreeForm() const
     return dynamic_cast<CFreeForm*>(GetEffect());
 }
 
+CBmpBtn* CDeformToolPanel::ToolButton(int tool) const
+{
+    if (tool < 0 || tool >= kDeformToolCount || !GetSafeHwnd()) return nullptr;
+    return dynamic_cast<CBmpBtn*>(GetDlgItem(kToolButtons[tool]));
+}
+
 BOOL CDeformToolPanel::OnInitDialog()
 {
     CEffectSettingsDlg::OnInitDialog();
     LoadDeformSubToolsFromProfile();
-    for (int k = 0; k < kDeformToolCount; ++k)
-        if (CWnd* button = GetDlgItem(kToolButtons[k]))
-            button->MoveWindow(kButtonLefts[k % 5], kButtonTops[k / 5], kButtonSide, kButtonSide, TRUE);
+    for (int k = 0; k < kDeformToolCount; ++k) {
+        CBmpBtn* button = ToolButton(k);
+        if (!button) continue;
+        button->m_cornerMark = HasSubTools(k) ? 1 : 0;
+        button->SetCheckStyle(1);
+        ShowPicture(*button, kToolPictures[k]);
+        button->SetButtonStyle(0x100B, TRUE);
+        button->MoveWindow(kButtonLefts[k % 5], kButtonTops[k / 5], kButtonSide, kButtonSide, TRUE);
+    }
     for (int tool : {static_cast<int>(DeformTool::Enlarge), static_cast<int>(DeformTool::Shrink)})
         SelectSubTool(tool, GetDeformSubToolOf(tool));
     SetSliderEditRange(this, kStrength, 0, 100);
@@ -106,9 +154,8 @@ void CDeformToolPanel::UpdateFromEffect()
 
 void CDeformToolPanel::ShowCurrentButton()
 {
-    if (!GetSafeHwnd()) return;
     for (int k = 0; k < kDeformToolCount; ++k)
-        CheckDlgButton(kToolButtons[k], k == CurrentButton() ? BST_CHECKED : 0);
+        if (CBmpBtn* button = ToolButton(k)) button->SetCheck(k == CurrentButton() ? 1 : 0);
 }
 
 void CDeformToolPanel::SelectSubTool(int tool, int subTool)
@@ -117,32 +164,57 @@ void CDeformToolPanel::SelectSubTool(int tool, int subTool)
     SetDeformSubToolOf(tool, subTool);
     const int selected = GetDeformSubToolOf(tool);
     GetAppProfile().WriteProfileInt("Deform", SubToolKey(tool), selected);
-    if (CWnd* button = GetSafeHwnd() ? GetDlgItem(kToolButtons[tool]) : nullptr)
-        button->SetWindowText(kSubToolCaptions[tool - kFirstSubTool][selected]);
+    if (CBmpBtn* button = ToolButton(tool)) {
+        const SubToolEntry& entry = kSubTools[tool - kFirstSubTool][selected];
+        button->SetWindowText(entry.text);
+        ShowPicture(*button, entry.picture);
+        button->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    }
+}
+
+void CDeformToolPanel::BuildSubToolMenu(int tool, CMenu& menu) const
+{
+    menu.CreatePopupMenu();
+    for (int i = 0; i < 3; ++i) {
+        const SubToolEntry& entry = kSubTools[tool - kFirstSubTool][i];
+        const UINT id = static_cast<UINT>(kFirstSubToolCommand + i);
+        menu.AppendMenu(MF_STRING | (i == GetDeformSubToolOf(tool) ? MF_CHECKED : 0), id, entry.text);
+        CImageFile file;
+        int left = 0, top = 0, width = 0, height = 0;
+        if (file.Open(ToolPicturePath(entry.picture)) && file.GetRect(left, top, width, height) && width > 0 && height > 0 &&
+            width <= 256 && height <= 256) {
+            std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+            if (file.ReadPixels(pixels.data(), width, height)) menu.SetMenuItemImage(id, pixels.data(), width, height);
+        }
+    }
 }
 
 int CDeformToolPanel::ShowSubToolMenu(int tool)
 {
-    if (!HasSubTools(tool) || !GetSafeHwnd()) return 0;
-    CWnd* button = GetDlgItem(kToolButtons[tool]);
+    CBmpBtn* button = HasSubTools(tool) ? ToolButton(tool) : nullptr;
     if (!button) return 0;
     CMenu menu;
-    if (!menu.CreatePopupMenu()) return 0;
-    for (int i = 0; i < 3; ++i)
-        menu.AppendMenu(MF_STRING | (i == GetDeformSubToolOf(tool) ? MF_CHECKED : 0), static_cast<UINT_PTR>(kFirstSubToolCommand + i),
-                        kSubToolCaptions[tool - kFirstSubTool][i]);
+    BuildSubToolMenu(tool, menu);
+    button->SetCheck(1);
     RECT r{};
     button->GetWindowRect(&r);
     // The choice comes back as a command to this panel.
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, r.right, r.top, this);
+    menu.DestroyMenu();
     return 1;
 }
 
-void CDeformToolPanel::OnToolChanged(int clickedButton)
+void CDeformToolPanel::OnToolChanged()
 {
     UpdateData(TRUE);
+    for (int k = 0; k < kDeformToolCount; ++k) {
+        CBmpBtn* button = ToolButton(k);
+        if (k != CurrentButton() && button && button->GetCheck()) {
+            CurrentButton() = k;
+            break;
+        }
+    }
     // A click on the checked button leaves it checked.
-    if (clickedButton >= 0 && clickedButton < kDeformToolCount) CurrentButton() = clickedButton;
     ShowCurrentButton();
     if (CFreeForm* effect = FreeForm()) {
         effect->SetToolSize(SharedToolSize());
@@ -179,7 +251,7 @@ BOOL CDeformToolPanel::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == kStrength || id == kToolSize || id == kGridSize) {
         if (code == CCN_CHANGE) {
             if (id == kGridSize) OnGridSize();
-            else OnToolChanged(-1);
+            else OnToolChanged();
         }
         if (code == CCN_BEGINCHANGE || code == CCN_CHANGE || code == CCN_ENDCHANGE) return TRUE;
     }
@@ -191,15 +263,20 @@ BOOL CDeformToolPanel::OnCommand(WPARAM wParam, LPARAM lParam)
         SelectSubTool(CurrentButton(), id - kFirstSubToolCommand);
         return TRUE;
     }
-    const int* button = std::find(std::begin(kToolButtons), std::end(kToolButtons), id);
-    if (button != std::end(kToolButtons) && code == BN_CLICKED) {
-        const int tool = static_cast<int>(button - std::begin(kToolButtons));
-        // The plain buttons have no press-and-hold: a click on the checked Enlarge or Shrink
-        // button opens its sub-tool menu instead.
-        const bool again = tool == CurrentButton();
-        OnToolChanged(tool);
-        if (again) ShowSubToolMenu(tool);
+    return CEffectSettingsDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CDeformToolPanel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    const bool toolButton =
+        header && std::find(std::begin(kToolButtons), std::end(kToolButtons), static_cast<int>(header->idFrom)) != std::end(kToolButtons);
+    if (toolButton && header->code == BBN_CLICK) OnToolChanged();
+    if (toolButton && header->code == BBN_HOLD) {
+        OnToolChanged();
+        ShowSubToolMenu(CurrentButton());
+        if (result) *result = 0;
         return TRUE;
     }
-    return CEffectSettingsDlg::OnCommand(wParam, lParam);
+    return CEffectSettingsDlg::OnNotify(wParam, lParam, result);
 }
