@@ -56,6 +56,7 @@ void SetMorpherImageChooser(MorpherImageChooser chooser) { g_chooser = chooser ?
 BEGIN_MESSAGE_MAP(CMorpherDlg, CEffectSettingsDlg)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMorpherDlg::~CMorpherDlg()
@@ -91,18 +92,28 @@ BOOL CMorpherDlg::OnInitDialog()
     CEffectSettingsDlg::OnInitDialog();
     SetSliderEditRange(this, kProgress, 0, 100);
     CMorpher* effect = Effect();
+    auto placeOf = [this](CWnd* control) {
+        RECT r{};
+        if (control) {
+            control->GetWindowRect(&r);
+            ScreenToClient(&r);
+        }
+        return r;
+    };
+    CRect client;
+    GetClientRect(&client);
+    m_templateHeight = client.Height();
+    m_viewsPlace = placeOf(GetDlgItem(kViewsPlace));
+    m_vBarPlace = placeOf(GetDlgItem(kVScroll));
+    m_hBarPlace = placeOf(GetDlgItem(kHScroll));
+    m_lowerControls.clear();
+    for (CWnd* child : GetChildren())
+        if (const RECT r = placeOf(child); r.top >= m_hBarPlace.bottom) m_lowerControls.push_back({child->m_hWnd, r});
     for (CMorphImageView* view : {&m_sourceView, &m_destinationView}) {
         view->SetScrollBars(&m_hBar, &m_vBar);
         view->Create(CMorphImageView::kTemplateId, this);
     }
-    RECT place{};
-    if (CWnd* views = GetDlgItem(kViewsPlace)) {
-        views->GetWindowRect(&place);
-        ScreenToClient(&place);
-    }
-    const int middle = (place.top + place.bottom) / 2;
-    m_sourceView.MoveWindow(RECT{place.left, place.top, place.right, middle});
-    m_destinationView.MoveWindow(RECT{place.left, middle, place.right, place.bottom});
+    LayOut(client.Height());
     m_sourceView.ShowWindow(SW_SHOW);
     m_destinationView.ShowWindow(SW_SHOW);
     if (effect) {
@@ -139,6 +150,30 @@ BOOL CMorpherDlg::OnInitDialog()
     SetSliderEditRange(this, kZoom, kMinZoom, kMaxZoom);
     UpdateData(FALSE);
     return TRUE;
+}
+
+void CMorpherDlg::LayOut(int height)
+{
+    if (!m_sourceView.GetSafeHwnd() || !m_destinationView.GetSafeHwnd()) return;
+    // The views keep at least this much height between them.
+    constexpr int kLeastViewsHeight = 80;
+    const int room = std::max(0, static_cast<int>(m_viewsPlace.bottom - m_viewsPlace.top) - kLeastViewsHeight);
+    const int shift = std::clamp(m_templateHeight - height, 0, room);
+    const RECT place{m_viewsPlace.left, m_viewsPlace.top, m_viewsPlace.right, m_viewsPlace.bottom - shift};
+    const int middle = (place.top + place.bottom) / 2;
+    m_sourceView.MoveWindow(RECT{place.left, place.top, place.right, middle});
+    m_destinationView.MoveWindow(RECT{place.left, middle, place.right, place.bottom});
+    auto raise = [shift](RECT r) { return RECT{r.left, r.top - shift, r.right, r.bottom - shift}; };
+    if (m_vBar.GetSafeHwnd()) m_vBar.MoveWindow(RECT{m_vBarPlace.left, m_vBarPlace.top, m_vBarPlace.right, m_vBarPlace.bottom - shift});
+    if (m_hBar.GetSafeHwnd()) m_hBar.MoveWindow(raise(m_hBarPlace));
+    for (const PlacedControl& control : m_lowerControls)
+        if (CWnd* window = CWnd::FromHandle(control.window)) window->MoveWindow(raise(control.rect));
+}
+
+void CMorpherDlg::OnSize(UINT type, int cx, int cy)
+{
+    CEffectSettingsDlg::OnSize(type, cx, cy);
+    LayOut(cy);
 }
 
 void CMorpherDlg::UpdateFromEffect()

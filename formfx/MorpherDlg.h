@@ -10,6 +10,7 @@
 #include "platform/ToolBar.h"
 
 #include <string>
+#include <vector>
 
 class CMorpher;
 
@@ -72,12 +73,25 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
     CMorpher* Effect() const;
     void NotifyChanged();
     void ChooseDestination();
+    // Shortens the views by what the panel lacks of its template's height and moves the
+    // controls below them up by as much, so that all of them stay in sight.
+    void LayOut(int height);
+
+    struct PlacedControl {
+        HWND window;
+        RECT rect;
+    };
+    // The template's places: the views, their bars and the controls below them.
+    std::vector<PlacedControl> m_lowerControls;
+    RECT m_viewsPlace{}, m_vBarPlace{}, m_hBarPlace{};
+    int m_templateHeight = 0;
 
     CScrollBar m_vBar;
     CScrollBar m_hBar;

@@ -10,6 +10,8 @@
 #include "panels/KeyframeSetupDlg.h"
 #include "platform/WinUser.h"
 
+#include <algorithm>
+
 namespace {
 
 UINT_PTR ItemDataOf(std::int32_t type) { return static_cast<UINT_PTR>(static_cast<std::uint32_t>(type)); }
@@ -33,6 +35,10 @@ void FillFrom(const Registry& registry, CComboBox& combo)
 }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CEffectPage, CScenePage)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
 
 CEffectPage::CEffectPage(CWnd* parent) : CScenePage(kTemplateId, parent) {}
 
@@ -220,17 +226,33 @@ void CEffectPage::ShowSettingsPage(std::unique_ptr<CEffectSettingsPage> page, st
 {
     if (page && page.get() != m_settings.get()) {
         if (CDialog* window = page->GetWindow(); window && window->GetSafeHwnd()) {
-            CRect area;
-            if (CWnd* placeholder = GetDlgItem(static_cast<int>(kSettingsArea))) {
-                placeholder->GetWindowRect(&area);
-                ScreenToClient(&area);
-                window->MoveWindow(area.left, area.top, area.Width(), area.Height(), TRUE);
-            }
+            PlaceSettingsWindow(window);
             window->ShowWindow(SW_SHOW);
         }
         m_settings = std::move(page);
     }
     ShowSettingsPage(type);
+}
+
+void CEffectPage::PlaceSettingsWindow(CDialog* window)
+{
+    CWnd* placeholder = GetDlgItem(static_cast<int>(kSettingsArea));
+    if (!placeholder) return;
+    CRect area, client;
+    placeholder->GetWindowRect(&area);
+    ScreenToClient(&area);
+    GetClientRect(&client);
+    // The attribute panel is often shorter than the page's template: a settings window that
+    // knows its own height can then bring its lower controls up into sight.
+    const int height = std::max(0, std::min(area.Height(), static_cast<int>(client.bottom) - static_cast<int>(area.top)));
+    window->MoveWindow(area.left, area.top, area.Width(), height, TRUE);
+}
+
+void CEffectPage::OnSize(UINT type, int cx, int cy)
+{
+    CScenePage::OnSize(type, cx, cy);
+    if (CDialog* window = m_settings ? m_settings->GetWindow() : nullptr; window && window->GetSafeHwnd())
+        PlaceSettingsWindow(window);
 }
 
 void CEffectPage::OnObjectChanged(CGraphObj* object)

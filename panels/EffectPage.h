@@ -9,6 +9,7 @@
 #include "panels/EffectSettingsPage.h"
 #include "panels/ScenePage.h"
 #include "platform/ComboBox.h"
+#include "platform/MessageMap.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,9 +50,13 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
 
 private:
     void FillCombo();
+    // Places the settings window over the settings area, cut at the page's bottom.
+    void PlaceSettingsWindow(CDialog* window);
     int IndexOfType(std::int32_t type) const;
     std::int32_t EffectTypeOf(CGraphObj* object) const;
     void* EffectOf(CGraphObj* object) const;

@@ -10,6 +10,7 @@
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/FreeForm.h"
 #include "formfx/Morpher.h"
+#include "formfx/MorpherDlg.h"
 #include "formfx/tests/FeatureLineTestUtil.h"
 #include "formfx/PathFormEffect.h"
 #include "formfx/ScalarEffectParams.h"
@@ -1026,4 +1027,43 @@ TEST_F(FormEffectsFromTheMenuTest, FeatureFormAndMorpherExportAsTheFramesTheProg
         }
     EXPECT_GT(redPixels, picturePixels * 9 / 10);
     EXPECT_LE(MeanDifference(frames[5], plainFrames[5].data(), frames[5].size()), 4.0);
+}
+
+// At the main window's first size the attribute panel is shorter than the Morpher's panel
+// template: the views give up height so that Progress, "Warp" and Zoom stay on the page.
+TEST_F(FormEffectsFromTheMenuTest, TheMorphersPanelFitsItsControlsIntoTheVisiblePage)
+{
+    Start();
+    golden::CGoldenPicture* picture = AddPicture(5);
+    Choose(2, 0, 4, 0);
+    ASSERT_NE(dynamic_cast<CMorpher*>(picture->GetFormEffect()), nullptr);
+    auto* panel = dynamic_cast<CMorpherDlg*>(picture->GetFormEffect()->GetSettingsDialog());
+    ASSERT_NE(panel, nullptr);
+    PumpWaitingMessages();
+    CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+    CRect visible, shown;
+    page->GetClientRect(&visible);
+    page->ClientToScreen(&visible);
+    panel->GetWindowRect(&shown);
+    CRect area;
+    page->GetDlgItem(CEffectPage::kSettingsArea)->GetWindowRect(&area);
+    ASSERT_LT(visible.bottom, area.bottom) << "the page shows the whole template here; the case is not met";
+    EXPECT_LE(shown.bottom, visible.bottom);
+    for (int id : {CMorpherDlg::kProgress, CMorpherDlg::kWarp, CMorpherDlg::kZoom, CMorpherDlg::kHScroll, CMorpherDlg::kVScroll}) {
+        CWnd* control = panel->GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        CRect r;
+        control->GetWindowRect(&r);
+        EXPECT_GE(r.top, shown.top) << id;
+        EXPECT_LE(r.bottom, visible.bottom) << id;
+    }
+    // The two views share what is left, one above the other, and stay above the bars.
+    CRect source, destination, bar;
+    panel->SourceView().GetWindowRect(&source);
+    panel->DestinationView().GetWindowRect(&destination);
+    panel->HorizontalBar().GetWindowRect(&bar);
+    EXPECT_EQ(source.bottom, destination.top);
+    EXPECT_LE(destination.bottom, bar.top);
+    EXPECT_GE(source.Height(), 40);
+    EXPECT_LE(std::abs(source.Height() - destination.Height()), 1);
 }

@@ -2433,6 +2433,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
 // A striped picture selected, Effect > 2D Form Effect > Morpher (third in id order) with
 // "Keyframes Setup" confirmed: the panel shows the picture twice with the toolbar above; with
 // "Add New feature Line" a line is drawn over the upper picture and ended with a right click.
+// A green destination picture opened from the toolbar, a line drawn over it, Zoom 200 and
+// Progress 50 typed into the panel's fields; exported.
 TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
 {
     CTestFolder folder;
@@ -2469,7 +2471,54 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const QImage drawn = desk.SettledShot("morpher-line", screen, 15000, &panel);
     const Rect upperPicture{window.x, window.y + 190, 190, 200};
     EXPECT_GT(ChangedShare(panel, drawn, upperPicture), 0.001) << "no line showed over the upper picture";
-    desk.Keep({"morpher-panel", "morpher-line"});
+
+    // The toolbar's first button opens the destination picture, a green one: at the new
+    // effect's progress of 4 the canvas shows mostly the destination.
+    QImage green(128, 128, QImage::Format_RGB32);
+    green.fill(qRgb(0x30, 0xC0, 0x40));
+    const std::string destination = folder.File("green.png");
+    ASSERT_TRUE(green.save(QString::fromStdString(destination)));
+    desk.Click(window.x + 20, barY);
+    ASSERT_TRUE(desk.ChooseFile("Image File", destination));
+    const QImage opened = desk.SettledShot("morpher-destination", screen, 15000, &drawn);
+    const Rect middle{d.canvas.x + 64, d.canvas.y + 64, 128, 128};
+    EXPECT_GT(ColourShare(opened, middle, qRgb(0x30, 0xC0, 0x40)), 0.5) << "the canvas did not show the destination";
+
+    // A second line drawn over the lower picture, the destination's.
+    const int lowerY = window.y + 440;
+    desk.Click(viewX, lowerY);
+    desk.Click(viewX + 60, lowerY + 30);
+    desk.Xdo({"mousemove", std::to_string(viewX + 110), std::to_string(lowerY), "sleep", "0.1", "click", "1", "sleep", "0.2",
+              "click", "3"});
+    const Rect lowerPicture{window.x, window.y + 380, 190, 180};
+    const QImage second = desk.SettledShot("morpher-second-line", screen, 15000, &opened);
+    EXPECT_GT(ChangedShare(opened, second, lowerPicture), 0.001) << "no line showed over the lower picture";
+
+    // Zoom 200 and Progress 50 typed into their fields below the pictures: both pictures grow,
+    // and the canvas blends the object into the destination.
+    // Each field is clicked, given a moment to take the keyboard, and emptied from its end
+    // (Ctrl+A belongs to the main window's Select All).
+    auto typeInto = [&](int x, int y, const std::vector<std::string>& keys) {
+        std::vector<std::string> words = {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1",
+                                          "sleep", "0.5", "key", "--delay", "80", "End"};
+        words.insert(words.end(), 6, "BackSpace");
+        words.insert(words.end(), keys.begin(), keys.end());
+        words.push_back("Tab");
+        desk.Xdo(words);
+    };
+    typeInto(window.x + 171, window.y + 652, {"2", "0", "0"});
+    const QImage zoomed = desk.SettledShot("morpher-zoomed", screen, 15000, &second);
+    EXPECT_GT(ChangedShare(second, zoomed, upperPicture), 0.1) << "Zoom 200 did not enlarge the pictures";
+    typeInto(window.x + 171, window.y + 618, {"5", "0"});
+    const QImage half = desk.SettledShot("morpher-progress", screen, 15000, &zoomed);
+    EXPECT_LT(ColourShare(half, middle, qRgb(0x30, 0xC0, 0x40)), 0.2) << "Progress 50 did not blend in the object";
+
+    // File > Export Animation > GIF Animation.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "morphed"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(d.home + "/morphed.GIF") && fs::file_size(d.home + "/morphed.GIF") > 1000; }, 60000));
+    desk.Keep({"morpher-panel", "morpher-line", "morpher-destination", "morpher-second-line", "morpher-zoomed", "morpher-progress"});
 }
 
 // ---- An image effect chosen from the Effect menu ------------------------------------------
@@ -3925,4 +3974,71 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
     EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
     desk.Keep({"audio-before", "audio-recording", "audio-after"});
+}
+
+// ---- Feature Form: lines drawn on the canvas with the FFD tool, their form moved ----------
+
+// A checked picture selected, Effect > 2D Form Effect > Feature Form with "Keyframes Setup"
+// confirmed. With the FFD tool three clicks and a right click draw a feature line; with "Form
+// (Dynamic) Line Define" its middle point is dragged and the picture follows; a Tab-click
+// closes the line and an M-click makes it a mask, so that only its inside stays; exported.
+TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(871); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const Rect screen{0, 0, 1280, 1024};
+
+    // "Feature Form" is the twelfth item, after "Illusion".
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
+    desk.MoreKeys(std::vector<std::string>(11, "Down"));
+    desk.MoreKeys({"Return"});
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
+    desk.Keys(setup, {"Return"});
+    const QImage chosen = desk.SettledShot("feature-chosen", screen, 15000, &d.selected);
+    const Rect page{window.x, window.y + 120, 215, 200};
+    EXPECT_GT(ChangedShare(d.selected, chosen, page), 0.1) << "the effect page did not show Feature Form's settings";
+    EXPECT_LT(ChangedShare(d.selected, chosen, canvas), 0.02) << "a new Feature Form moved the picture";
+
+    // The menu made the FFD tool current. In the new-lines state three clicks on the picture
+    // and a right click draw an open feature line. The shots settle over the canvas and the
+    // desk around it, whose light grey shows that the canvas has been painted.
+    const Rect stage{canvas.x - 60, canvas.y - 20, canvas.w + 120, canvas.h + 80};
+    const std::pair<int, int> left{canvas.x + 50, canvas.y + 90}, middle{canvas.x + 128, canvas.y + 130},
+        right{canvas.x + 206, canvas.y + 90};
+    for (const auto& p : {left, middle, right}) desk.Click(p.first, p.second);
+    desk.Xdo({"mousemove", std::to_string(right.first), std::to_string(right.second), "sleep", "0.1", "click", "3"});
+    const QImage drawn = desk.SettledShot("feature-line", stage, 15000, &chosen);
+    EXPECT_GT(ChangedShare(chosen, drawn, canvas), 0.001) << "no feature line showed on the canvas";
+    EXPECT_LT(ChangedShare(chosen, drawn, canvas), 0.05) << "drawing a feature line moved the picture";
+
+    // "Form(Dynamic) Line Define", then the line's middle point dragged down: the picture bends.
+    desk.Click(window.x + 20, window.y + 191);
+    const QImage formSet = desk.SettledShot("feature-form-set", stage, 15000);
+    desk.Drag({{middle.first, middle.second}, {middle.first, middle.second + 20}, {middle.first, middle.second + 50}});
+    const QImage bent = desk.SettledShot("feature-bent", stage, 15000, &formSet);
+    EXPECT_GT(ChangedShare(formSet, bent, canvas), 0.02) << "dragging the form point did not bend the picture";
+
+    // Tab held while the left point is clicked closes the line; M held while a point is
+    // clicked makes it a mask line: outside it the picture goes.
+    for (const char* key : {"Tab", "m"})
+        desk.Xdo({"mousemove", std::to_string(left.first), std::to_string(left.second), "sleep", "0.1", "keydown", key, "sleep",
+                  "0.1", "click", "1", "sleep", "0.1", "keyup", key});
+    const QImage masked = desk.SettledShot("feature-masked", stage, 15000, &bent);
+    EXPECT_GT(ChangedShare(bent, masked, canvas), 0.2) << "the mask line did not hide the picture outside it";
+    // Inside the closed line, below its upper edge, the picture still shows.
+    EXPECT_LT(ChangedShare(bent, masked, Rect{middle.first - 10, left.second + 8, 20, 20}), 0.5);
+
+    // File > Export Animation > GIF Animation.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "featured"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(d.home + "/featured.GIF") && fs::file_size(d.home + "/featured.GIF") > 1000; }, 60000));
+    desk.Keep({"feature-chosen", "feature-line", "feature-form-set", "feature-bent", "feature-masked"});
 }
