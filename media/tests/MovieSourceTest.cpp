@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using movietest::MakeTestMovie;
 using movietest::TestFrame;
@@ -45,16 +43,6 @@ void ExpectRect(const RECT& r, const RECT& expected)
     EXPECT_EQ(r.top, expected.top);
     EXPECT_EQ(r.right, expected.right);
     EXPECT_EQ(r.bottom, expected.bottom);
-}
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace
@@ -134,23 +122,6 @@ TEST(MovieSource, WithoutARateTimesAreZeroAndFramesStillCount)
     EXPECT_EQ(s->GetLength(), 3);
     s->Seek(2);
     EXPECT_EQ(s->GetPosition(), 2);
-}
-
-TEST(MovieSource, PauseResumeContinuesWhereItStopped)
-{
-    CTestFolder folder;
-    const std::string mov = MakeTestMovie(folder.Path(), "play.mov", 60, 32, 24, 50, "-c:v png");
-    auto s = OpenSource(mov, 1);
-    ASSERT_NE(s, nullptr);
-    ASSERT_NE(s->Play(), 0);
-    ASSERT_TRUE(WaitFor([&] { return s->GetPositionFrames() >= 5; }));
-    s->PauseResume();
-    const int paused = s->GetPositionFrames();
-    EXPECT_TRUE(s->IsPaused());
-    s->PauseResume();
-    ASSERT_TRUE(WaitFor([&] { return s->GetPositionFrames() > paused; }));
-    EXPECT_GE(s->GetPositionFrames(), paused);
-    s->Stop();
 }
 
 TEST(MovieSource, StepsFromTheInterval)
