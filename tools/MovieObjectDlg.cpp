@@ -1,6 +1,7 @@
 #include "tools/MovieObjectDlg.h"
 
 #include "geometry/ValueControl.h"
+#include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MovieObject.h"
 #include "model/Scene.h"
@@ -153,6 +154,9 @@ void CMovieObjectDlg::OnStartFrameChanged()
         { CModifyObjectComand before(movie, 0, 0); }
         movie->SetStartFrame(m_startFrame);
         movie->SetDirty(1);
+        // Every frame the movie spans shows another video frame now: their pictures and the
+        // strip's thumbnails are drawn again.
+        if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateObjectFrames(movie);
         { CModifyObjectComand after(movie, 1, 0); }
         RedrawCanvas();
         m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
