@@ -12,6 +12,7 @@
 #include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/StretchPicture.h"
 #include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "tools/TrackHelpers.h"
@@ -466,16 +467,7 @@ void CGrabFramesDlg::PaintPreview()
     if (!picture || size.cx <= 0 || size.cy <= 0) return;
     // A copy: the player's thread writes its picture while we draw.
     std::vector<DWORD> pixels(picture, picture + static_cast<std::size_t>(size.cx) * size.cy);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc.SetStretchBltMode(COLORONCOLOR);
-    StretchDIBits(dc.GetSafeHdc(), v.left, v.top, v.right - v.left, v.bottom - v.top, 0, 0, size.cx, size.cy,
-                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchTopDownPicture(dc.GetSafeHdc(), v, pixels.data(), size);
     if (source->IsPlaying()) return;
     // The marked area in red, scaled onto the picture.
     const RECT s = source->GetSelection();

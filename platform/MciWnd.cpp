@@ -4,10 +4,10 @@
 #include "platform/DeCode.h"
 #include "platform/GdiObject.h"
 #include "platform/MessageBox.h"
+#include "platform/StretchPicture.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -220,17 +220,7 @@ private:
             std::lock_guard<std::mutex> lock(m_pictureLock);
             picture = m_picture;
         }
-        if (picture.empty() || m_size.cx <= 0 || m_size.cy <= 0) return;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = 40;
-        info.bmiHeader.biWidth = m_size.cx;
-        info.bmiHeader.biHeight = -m_size.cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc.SetStretchBltMode(COLORONCOLOR);
-        StretchDIBits(dc.GetSafeHdc(), m_dest.left, m_dest.top, m_dest.right - m_dest.left, m_dest.bottom - m_dest.top, 0, 0,
-                      m_size.cx, m_size.cy, picture.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        if (!picture.empty()) StretchTopDownPicture(dc.GetSafeHdc(), m_dest, picture.data(), m_size);
     }
 
     void RestartTimer()
@@ -278,6 +268,14 @@ CMciWnd* Find(HWND window)
     return dynamic_cast<CMciWnd*>(CWnd::FromHandle(window));
 }
 
+// Runs a call on the video window behind the handle; `fallback` without one.
+template <class R, class F>
+R OnWindow(HWND window, R fallback, F&& call)
+{
+    CMciWnd* w = Find(window);
+    return w ? static_cast<R>(call(*w)) : fallback;
+}
+
 }  // namespace
 
 HWND MCIWndCreateA(HWND parent, HINSTANCE, DWORD style, const char* file)
@@ -311,80 +309,23 @@ void MCIWndDestroy(HWND window)
     if (CMciWnd* w = Find(window)) w->DestroyWindow();
 }
 
-BOOL MCIWndCanPlay(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w && w->CanPlay() ? TRUE : FALSE;
-}
-
-LONG MCIWndPlay(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Play() : 1;
-}
-
-LONG MCIWndStop(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Stop() : 1;
-}
-
-LONG MCIWndPause(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Pause() : 1;
-}
-
-LONG MCIWndResume(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Resume() : 1;
-}
-
-LONG MCIWndGetMode(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Mode() : MCI_MODE_NOT_READY;
-}
+BOOL MCIWndCanPlay(HWND window) { return OnWindow(window, FALSE, [](CMciWnd& w) { return w.CanPlay() ? TRUE : FALSE; }); }
+LONG MCIWndPlay(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.Play(); }); }
+LONG MCIWndStop(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.Stop(); }); }
+LONG MCIWndPause(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.Pause(); }); }
+LONG MCIWndResume(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.Resume(); }); }
+LONG MCIWndGetMode(HWND window) { return OnWindow(window, MCI_MODE_NOT_READY, [](CMciWnd& w) { return w.Mode(); }); }
+LONG MCIWndGetLength(HWND window) { return OnWindow(window, LONG{0}, [](CMciWnd& w) { return w.Length(); }); }
+LONG MCIWndGetPosition(HWND window) { return OnWindow(window, LONG{0}, [](CMciWnd& w) { return w.Position(); }); }
+LONG MCIWndSeek(HWND window, LONG position) { return OnWindow(window, LONG{1}, [&](CMciWnd& w) { return w.Seek(position); }); }
+LONG MCIWndHome(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.Seek(0); }); }
+LONG MCIWndEnd(HWND window) { return OnWindow(window, LONG{1}, [](CMciWnd& w) { return w.SeekEnd(); }); }
 
 LONG MCIWndSetTimeFormat(HWND window, const char* format)
 {
-    CMciWnd* w = Find(window);
-    if (!w || !format) return 1;
-    if (std::strcmp(format, "frames") == 0) w->SetFrameFormat(true);
-    else if (std::strcmp(format, "ms") == 0) w->SetFrameFormat(false);
-    else return 1;
-    return 0;
-}
-
-LONG MCIWndGetLength(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Length() : 0;
-}
-
-LONG MCIWndGetPosition(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Position() : 0;
-}
-
-LONG MCIWndSeek(HWND window, LONG position)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Seek(position) : 1;
-}
-
-LONG MCIWndHome(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->Seek(0) : 1;
-}
-
-LONG MCIWndEnd(HWND window)
-{
-    CMciWnd* w = Find(window);
-    return w ? w->SeekEnd() : 1;
+    const std::string f = format ? format : "";
+    if (f != "frames" && f != "ms") return 1;
+    return OnWindow(window, LONG{1}, [&](CMciWnd& w) { return w.SetFrameFormat(f == "frames"), LONG{0}; });
 }
 
 void MCIWndSetTimers(HWND window, UINT active, UINT inactive)
@@ -394,28 +335,28 @@ void MCIWndSetTimers(HWND window, UINT active, UINT inactive)
 
 LONG MCIWndGetDest(HWND window, RECT* rect)
 {
-    CMciWnd* w = Find(window);
-    if (!w || !rect) return 1;
-    *rect = w->Dest();
-    return 0;
+    if (!rect) return 1;
+    return OnWindow(window, LONG{1}, [&](CMciWnd& w) { return *rect = w.Dest(), LONG{0}; });
 }
 
 LONG MCIWndPutDest(HWND window, const RECT* rect)
 {
-    CMciWnd* w = Find(window);
-    if (!w || !rect) return 1;
-    w->Dest() = *rect;
-    w->Invalidate(FALSE);
-    return 0;
+    if (!rect) return 1;
+    return OnWindow(window, LONG{1}, [&](CMciWnd& w) {
+        w.Dest() = *rect;
+        w.Invalidate(FALSE);
+        return LONG{0};
+    });
 }
 
 LONG MCIWndGetSource(HWND window, RECT* rect)
 {
-    CMciWnd* w = Find(window);
-    if (!w || !rect) return 1;
-    const SIZE size = w->MovieSize();
-    *rect = RECT{0, 0, size.cx, size.cy};
-    return 0;
+    if (!rect) return 1;
+    return OnWindow(window, LONG{1}, [&](CMciWnd& w) {
+        const SIZE size = w.MovieSize();
+        *rect = RECT{0, 0, size.cx, size.cy};
+        return LONG{0};
+    });
 }
 
 WNDPROC SubclassMciWindow(HWND window, WNDPROC procedure)
