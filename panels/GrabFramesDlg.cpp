@@ -3,6 +3,7 @@
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/MciVideoPlayer.h"
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 #include "platform/DataFile.h"
@@ -11,6 +12,7 @@
 #include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/StretchPicture.h"
 #include "platform/WinApp.h"
 #include "platform/WinUser.h"
 #include "tools/TrackHelpers.h"
@@ -66,13 +68,15 @@ LRESULT CMoviePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         owner->PaintPreview();
         return 0;
     }
-    // With a movie open the whole preview is the place to mark the area.
-    if (owner && owner->m_source && (message == WM_SETCURSOR || message == WM_MOUSEMOVE)) {
+    // With a movie drawn here the whole preview is the place to mark the area; a video
+    // window marks it on itself.
+    const bool drawnHere = owner && dynamic_cast<CQtMovieSource*>(owner->m_source.get());
+    if (drawnHere && (message == WM_SETCURSOR || message == WM_MOUSEMOVE)) {
         SetProgramCursor(kMarkAreaCursor);
         return 1;
     }
-    if (owner && owner->m_source && message == WM_NCHITTEST) return HTCLIENT;
-    if (owner && message == WM_LBUTTONDOWN && owner->m_source && !owner->m_reading) {
+    if (drawnHere && message == WM_NCHITTEST) return HTCLIENT;
+    if (drawnHere && message == WM_LBUTTONDOWN && !owner->m_reading) {
         const POINT start{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         RECT r = TrackWindowRect(start, this);
         MapWindowPoints(owner, &r);
@@ -177,11 +181,8 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
 {
     m_source.reset();
     m_fileName = path;
-    const std::string e = LowerEnding(path, 3);
-    // Every kind plays through FFmpeg; the list is the one the dialog has always offered.
-    if (e == "mov" || e == "swf" || e == "mpg" || e == "avi") {
-        m_source = std::make_unique<CQtMovieSource>();
-    } else {
+    m_source = MakeSource(path);
+    if (!m_source) {
         m_fileName.clear();
         SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
         AfxMessageBox("The file format is not supportted!");
@@ -191,9 +192,23 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
     SetUpSource(true);
 }
 
+std::unique_ptr<CMovieSource> CGrabFramesDlg::MakeSource(const std::string& path)
+{
+    const std::string e = LowerEnding(path, 3);
+    if (e == "mov" || e == "swf") return std::make_unique<CQtMovieSource>();
+    if (e == "mpg" || e == "avi") {
+        auto player = std::make_unique<CMciVideoPlayer>();
+        // The video window hands the area in its own coordinates.
+        player->SetSelectionHandler([this](const RECT& r) { OnAreaDragged(r); });
+        return player;
+    }
+    return nullptr;
+}
+
 void CGrabFramesDlg::SetUpSource(bool resetSlider)
 {
-    if (!m_source) m_source = std::make_unique<CQtMovieSource>();
+    if (!m_source) m_source = MakeSource(m_fileName);
+    if (!m_source) return;
     // The display area in the dialog's coordinates: the preview window covers it.
     RECT area{};
     if (m_preview.GetSafeHwnd()) {
@@ -287,6 +302,7 @@ void CGrabFramesDlg::StepFrame(int delta)
     const int current = m_source->GetPositionFrames();
     if (delta < 0 && current <= 0) return;
     if (delta > 0 && current >= m_source->GetLength()) return;
+    // Every kind steps from its frame: a slider counting milliseconds is no frame index.
     m_source->SeekFrame(current + delta);
     SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, m_source->GetPosition());
     UpdateTimeDisplay(m_source->GetPosition());
@@ -451,16 +467,7 @@ void CGrabFramesDlg::PaintPreview()
     if (!picture || size.cx <= 0 || size.cy <= 0) return;
     // A copy: the player's thread writes its picture while we draw.
     std::vector<DWORD> pixels(picture, picture + static_cast<std::size_t>(size.cx) * size.cy);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc.SetStretchBltMode(COLORONCOLOR);
-    StretchDIBits(dc.GetSafeHdc(), v.left, v.top, v.right - v.left, v.bottom - v.top, 0, 0, size.cx, size.cy,
-                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchTopDownPicture(dc.GetSafeHdc(), v, pixels.data(), size);
     if (source->IsPlaying()) return;
     // The marked area in red, scaled onto the picture.
     const RECT s = source->GetSelection();

@@ -64,6 +64,9 @@ protected:
 
 private:
     friend class CMoviePreviewWnd;
+    // The player for the file's ending: the codec library's for ".mov" and ".swf", the video
+    // window for ".mpg" and ".avi"; null for any other.
+    std::unique_ptr<CMovieSource> MakeSource(const std::string& path);
     void SetUpSource(bool resetSlider);
     void UpdateSliderRange();
     void UpdateTimeDisplay(int position);

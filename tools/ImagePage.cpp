@@ -5,8 +5,6 @@
 #include "model/ImageObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
-#include "panels/BmpBtn.h"
-#include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "geometry/ValueControl.h"
 #include "shell/SceneWnd.h"
@@ -26,12 +24,6 @@ const char* const kImageFilter =
     "BMP(*.BMP)|*.bmp|TGA(*.TGA)|*.tga|PCX(*.PCX)|*.pcx|PNG(*.PNG)|*.png|PSD(*.PSD)|*.psd|WMF(*.WMF)|*.wmf|EMF(*.EMF)|*.emf|"
     "TIFF(*.TIF)|*.tif|ICO(*.ICO)|*.ico|WBMP(*.WBMP)|*.wbmp||";
 
-bool IsFile(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 CImageObj* GetCurrentImageObject()
@@ -40,21 +32,14 @@ CImageObj* GetCurrentImageObject()
     return current && current->GetTypeName() == "Image" ? dynamic_cast<CImageObj*>(current) : nullptr;
 }
 
-CImagePage::CImagePage() : CScenePage(kTemplateId)
-{
-    RegisterCustomControls(nullptr);
-}
+CImagePage::CImagePage() : CFileObjectPage(kTemplateId, kFileId, CImageTool::kId) {}
 
 BOOL CImagePage::OnInitDialog()
 {
-    CScenePage::OnInitDialog();
+    CFileObjectPage::OnInitDialog();
     for (UINT id : {kLeftId, kTopId, kRightId, kBottomId})
         if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(id)))) edit->SetRange(0.0, 2048.0);
-    if (auto* open = dynamic_cast<CBmpBtn*>(GetDlgItem(static_cast<int>(kOpenId)))) {
-        const std::string picture = GetDataImagePath("OpenFile");
-        open->SetButtonInfo({IsFile(picture) ? picture : std::string(), 0, "Open Image File"});
-        open->ShowWindow(SW_SHOW);
-    }
+    ShowOpenButton(kOpenId, "Open Image File");
     m_observer.hints = {ChangeKind::ObjectAttributes};
     m_observer.Attach(&GetScene());
     Load();
@@ -63,39 +48,11 @@ BOOL CImagePage::OnInitDialog()
 
 void CImagePage::DoDataExchange(CDataExchange* dx)
 {
-    CScenePage::DoDataExchange(dx);
-    DDX_Text(dx, static_cast<int>(kFileId), m_fileName);
+    CFileObjectPage::DoDataExchange(dx);
     DDX_EditCtrlInt(dx, static_cast<int>(kLeftId), m_left);
     DDX_EditCtrlInt(dx, static_cast<int>(kTopId), m_top);
     DDX_EditCtrlInt(dx, static_cast<int>(kRightId), m_right);
     DDX_EditCtrlInt(dx, static_cast<int>(kBottomId), m_bottom);
-}
-
-void CImagePage::Store()
-{
-    if (m_hWnd) UpdateData(TRUE);
-}
-
-void CImagePage::Load()
-{
-    if (m_hWnd) UpdateData(FALSE);
-}
-
-void CImagePage::TellTool()
-{
-    if (CTool* tool = GetScene().GetToolManager().FindTool(CImageTool::kId)) tool->OnOptionsChanged(GetScene().GetCurrentObject());
-}
-
-void CImagePage::SetFileName(const std::string& path)
-{
-    m_fileName = path;
-    Load();
-}
-
-const std::string& CImagePage::GetFileName()
-{
-    Store();
-    return m_fileName;
 }
 
 void CImagePage::SetPartRect(const RECT& part)
@@ -136,7 +93,7 @@ BOOL CImagePage::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CScenePage::OnCommand(wParam, lParam);
+    return CFileObjectPage::OnCommand(wParam, lParam);
 }
 
 void CImagePage::OnSceneChanged()
@@ -187,7 +144,7 @@ void CImagePage::OpenImageFile()
     dialog.ShowLoadPart(GetCurrentImageObject() != nullptr);
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
-    if (IsFile(path)) {
+    if (IsExistingFile(path)) {
         SetFileName(path);
         if (CImageObj* image = GetCurrentImageObject()) {
             RECT part{0, 0, 0, 0};

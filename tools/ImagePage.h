@@ -6,14 +6,13 @@
 // picture's own size. With an Image object selected every change reaches it at once, as one
 // undo step; without one only the tool's values change.
 
-#include "panels/ScenePage.h"
-#include "platform/WinTypes.h"
+#include "tools/FileObjectPage.h"
 
 #include <string>
 
 class CImageObj;
 
-class CImagePage : public CScenePage {
+class CImagePage : public CFileObjectPage {
 public:
     static constexpr UINT kTemplateId = 1327;
     static constexpr UINT kFileId = 254;
@@ -29,8 +28,6 @@ public:
     BOOL OnInitDialog() override;
     void OnSceneChanged() override;
 
-    void SetFileName(const std::string& path);
-    const std::string& GetFileName();
     void SetPartRect(const RECT& part);
     RECT GetPartRect();
 
@@ -47,11 +44,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Store();
-    void Load();
-    void TellTool();
-
-    std::string m_fileName;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
 };
 

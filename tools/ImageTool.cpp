@@ -23,12 +23,7 @@ CImagePage* PageOf(CTool* tool)
 
 }  // namespace
 
-CImageTool::CImageTool() : CNamedTool(kId, "IMAGE", "Create Image object", "Create Image object") {}
-
-void CImageTool::Activate()
-{
-    CreateOptionsPanel();
-}
+CImageTool::CImageTool() : CFileObjectTool(kId, "IMAGE", "Create Image object", "Create Image object") {}
 
 CWnd* CImageTool::CreateOptionsPanel()
 {

@@ -1,30 +1,21 @@
 #include "tools/MovieObjectDlg.h"
 
 #include "geometry/ValueControl.h"
+#include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MovieObject.h"
 #include "model/Scene.h"
-#include "panels/BmpBtn.h"
-#include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "platform/FileDialog.h"
 #include "shell/AppCommands.h"
 #include "shell/SceneWnd.h"
 #include "tools/MovieTool.h"
-#include "tools/ToolManager.h"
 
-#include <filesystem>
 
 namespace {
 
 const char* const kMovieFilter = "Files(*.Gif)|*.Gif|Files(*.avi)|*.avi|Files(*.FLC)|*.flc||";
 const char* const kFolderRecord = "MovieFilePath";
-
-bool IsFile(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 }  // namespace
 
@@ -34,61 +25,25 @@ CMovieObject* GetCurrentMovieObject()
     return current && current->GetTypeName() == "Movie" ? dynamic_cast<CMovieObject*>(current) : nullptr;
 }
 
-CMovieObjectDlg::CMovieObjectDlg() : CScenePage(kTemplateId)
-{
-    RegisterCustomControls(nullptr);
-}
+CMovieObjectDlg::CMovieObjectDlg() : CFileObjectPage(kTemplateId, kFileId, CMovieTool::kId) {}
 
 BOOL CMovieObjectDlg::OnInitDialog()
 {
-    CScenePage::OnInitDialog();
+    CFileObjectPage::OnInitDialog();
     if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(kStartFrameId))))
         edit->SetRange(0.0, kMaxStartFrame);
     Load();
     m_observer.hints = {ChangeKind::ObjectAttributes};
     m_observer.Attach(&GetScene());
-    if (auto* open = dynamic_cast<CBmpBtn*>(GetDlgItem(static_cast<int>(kOpenId)))) {
-        const std::string picture = GetDataImagePath("OpenFile");
-        open->SetButtonInfo({IsFile(picture) ? picture : std::string(), 0, "Open Video File"});
-        open->ShowWindow(SW_SHOW);
-    }
+    ShowOpenButton(kOpenId, "Open Video File");
     return TRUE;
 }
 
 void CMovieObjectDlg::DoDataExchange(CDataExchange* dx)
 {
-    CScenePage::DoDataExchange(dx);
-    DDX_Text(dx, static_cast<int>(kFileId), m_fileName);
+    CFileObjectPage::DoDataExchange(dx);
     DDX_Text(dx, static_cast<int>(kTotalFramesId), m_totalFrames);
     DDX_EditCtrlInt(dx, static_cast<int>(kStartFrameId), m_startFrame);
-}
-
-void CMovieObjectDlg::Store()
-{
-    if (m_hWnd) UpdateData(TRUE);
-}
-
-void CMovieObjectDlg::Load()
-{
-    if (m_hWnd) UpdateData(FALSE);
-}
-
-void CMovieObjectDlg::TellTool()
-{
-    if (CTool* tool = GetScene().GetToolManager().FindTool(CMovieTool::kId))
-        tool->OnOptionsChanged(GetScene().GetCurrentObject());
-}
-
-void CMovieObjectDlg::SetFileName(const std::string& path)
-{
-    m_fileName = path;
-    Load();
-}
-
-const std::string& CMovieObjectDlg::GetFileName()
-{
-    Store();
-    return m_fileName;
 }
 
 void CMovieObjectDlg::SetTotalFrames(int frames)
@@ -131,7 +86,7 @@ BOOL CMovieObjectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CScenePage::OnCommand(wParam, lParam);
+    return CFileObjectPage::OnCommand(wParam, lParam);
 }
 
 void CMovieObjectDlg::OnObjectChanged(CGraphObj* object)
@@ -153,6 +108,9 @@ void CMovieObjectDlg::OnStartFrameChanged()
         { CModifyObjectComand before(movie, 0, 0); }
         movie->SetStartFrame(m_startFrame);
         movie->SetDirty(1);
+        // Every frame the movie spans shows another video frame now: their pictures and the
+        // strip's thumbnails are drawn again.
+        if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateObjectFrames(movie);
         { CModifyObjectComand after(movie, 1, 0); }
         RedrawCanvas();
         m_observer.UpdateOthers(ChangeKind::ObjectAttributes);
@@ -168,7 +126,7 @@ void CMovieObjectDlg::OnOpenVideoFile()
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
-    if (IsFile(path) && !FolderOfPath(path).empty()) {
+    if (IsExistingFile(path) && !FolderOfPath(path).empty()) {
         Store();
         m_fileName = path;
         Load();

@@ -6,14 +6,13 @@
 // selected every change reaches it at once, as one undo step; without one only the tool's
 // values change.
 
-#include "panels/ScenePage.h"
-#include "platform/WinTypes.h"
+#include "tools/FileObjectPage.h"
 
 #include <string>
 
 class CMovieObject;
 
-class CMovieObjectDlg : public CScenePage {
+class CMovieObjectDlg : public CFileObjectPage {
 public:
     static constexpr UINT kTemplateId = 1160;
     static constexpr UINT kFileId = 850;
@@ -29,8 +28,6 @@ public:
     // A selected Movie object is shown; any other selection leaves the fields as they are.
     void OnObjectChanged(CGraphObj* object) override;
 
-    void SetFileName(const std::string& path);
-    const std::string& GetFileName();
     void SetTotalFrames(int frames);
     int GetTotalFrames() const { return m_totalFrames; }
     void SetStartFrame(int frame);
@@ -49,11 +46,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Store();
-    void Load();
-    void TellTool();
-
-    std::string m_fileName;
     int m_totalFrames = 0;
     int m_startFrame = 0;
 };

@@ -8,16 +8,11 @@
 
 #include <memory>
 
-CMovieTool::CMovieTool() : CNamedTool(kId, "VIDEO", "Create Movie Object", "Create Movie Object") {}
+CMovieTool::CMovieTool() : CFileObjectTool(kId, "VIDEO", "Create Movie Object", "Create Movie Object") {}
 
 CMovieObjectDlg* CMovieTool::GetPage() const
 {
     return dynamic_cast<CMovieObjectDlg*>(GetOptionsPanel());
-}
-
-void CMovieTool::Activate()
-{
-    CreateOptionsPanel();
 }
 
 CWnd* CMovieTool::CreateOptionsPanel()

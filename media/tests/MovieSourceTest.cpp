@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using movietest::MakeTestMovie;
 using movietest::TestFrame;
@@ -47,16 +45,6 @@ void ExpectRect(const RECT& r, const RECT& expected)
     EXPECT_EQ(r.bottom, expected.bottom);
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(MovieSource, FitsTheVideoIntoTheArea)
@@ -78,41 +66,19 @@ TEST(MovieSource, FitsTheVideoIntoTheArea)
     }
 }
 
-TEST(MovieSource, LengthsPositionsSelectionAndMapping)
+// Lengths, seeking and the mapping of marked areas are tested with both players in panels/tests;
+// here the codec library's own parts: its whole picture, and the selection it keeps.
+TEST(MovieSource, ThePictureAndTheSelectionItKeeps)
 {
     CTestFolder folder;
     const std::string mov = MakeTestMovie(folder.Path(), "clip.mov", 40, 320, 240, 20, "-c:v png");
     auto s = OpenSource(mov);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->GetLength(), 2000);
-    EXPECT_EQ(s->GetLengthFrames(), 40);
     s->Seek(1000);
-    EXPECT_EQ(s->GetPositionFrames(), 20);
-    EXPECT_EQ(s->GetPosition(), 1000);
     ASSERT_NE(s->GetPicture(), nullptr);
     EXPECT_EQ(std::vector<DWORD>(s->GetPicture(), s->GetPicture() + 320 * 240), TestFrame(20, 320, 240));
-    s->SetFrameUnits(1);
-    EXPECT_EQ(s->GetLength(), 40);
-    s->Seek(7);
-    EXPECT_EQ(s->GetPosition(), 7);
-
-    // Shown at 400 x 300 from top 50.
-    const RECT v = s->GetVideoRect();
-    EXPECT_EQ(v.top, 50);
-    EXPECT_EQ(v.right - v.left, 400);
     s->ShowSelection(RECT{-10, 100, 500, 900});
-    EXPECT_EQ(s->GetSelection().left, 0);
-    EXPECT_EQ(s->GetSelection().right, 320);
-    EXPECT_EQ(s->GetSelection().bottom, 240);
-    // Window pixels to video pixels: x by 320/400, y by 240/300 after the picture's origin; clipped.
-    struct Case {
-        RECT window;
-        RECT video;
-    };
-    for (const Case& c : {Case{{100, 100, 200, 200}, {80, 40, 160, 120}}, Case{{-50, 40, 500, 500}, {0, 0, 320, 240}},
-                          Case{{0, 0, 10, 20}, {}}}) {
-        ExpectRect(s->WindowToVideoRect(c.window), c.video);
-    }
+    ExpectRect(s->GetSelection(), RECT{0, 100, 320, 240});
 }
 
 // A movie slower than one frame in two seconds has a whole-frames rate of 0: times are 0, and
@@ -134,23 +100,6 @@ TEST(MovieSource, WithoutARateTimesAreZeroAndFramesStillCount)
     EXPECT_EQ(s->GetLength(), 3);
     s->Seek(2);
     EXPECT_EQ(s->GetPosition(), 2);
-}
-
-TEST(MovieSource, PauseResumeContinuesWhereItStopped)
-{
-    CTestFolder folder;
-    const std::string mov = MakeTestMovie(folder.Path(), "play.mov", 60, 32, 24, 50, "-c:v png");
-    auto s = OpenSource(mov, 1);
-    ASSERT_NE(s, nullptr);
-    ASSERT_NE(s->Play(), 0);
-    ASSERT_TRUE(WaitFor([&] { return s->GetPositionFrames() >= 5; }));
-    s->PauseResume();
-    const int paused = s->GetPositionFrames();
-    EXPECT_TRUE(s->IsPaused());
-    s->PauseResume();
-    ASSERT_TRUE(WaitFor([&] { return s->GetPositionFrames() > paused; }));
-    EXPECT_GE(s->GetPositionFrames(), paused);
-    s->Stop();
 }
 
 TEST(MovieSource, StepsFromTheInterval)

@@ -7,6 +7,7 @@
 #include "model/tests/SceneFixture.h"
 #include "paint/Painter.h"
 #include "panels/GrabFramesDlg.h"
+#include "panels/MciVideoPlayer.h"
 #include "platform/ModalScript.h"
 #include "platform/WinUser.h"
 
@@ -52,47 +53,68 @@ void RunDialog(const std::string& movie, const std::function<void(CGrabFramesDlg
 
 class GrabFramesDlgTest : public SceneTest {};
 
+// The same steps with both players: a QuickTime movie drawn by the dialog, an AVI in the video
+// window.
 TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
 {
-    CModalScript::Reset();
-    CScene& s = InitializedScene();
-    const std::string mov = MakeTestMovie(m_folder.Path(), "clip.mov", 100, 64, 48, 25, "-c:v png");
-    std::string time;
-    RunDialog(mov, [&](CGrabFramesDlg* d) {
-        ASSERT_NE(d, nullptr);
-        ASSERT_NE(d->GetSource(), nullptr);
-        EXPECT_EQ(d->m_width, 64);
-        EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_TIME), "00:00 / 00:04");
-        // Frames as the time format, every fifth from frame 90: only 90 and 95 exist.
-        d->SendMessage(WM_COMMAND, CGrabFramesDlg::IDC_FRAMES, 0);
-        time = d->GetDlgItemText(CGrabFramesDlg::IDC_TIME);
-        d->GetSource()->SeekFrame(90);
-        d->m_interval = 5;
-        d->m_count = 8;
-        d->UpdateData(FALSE);
-        d->SendMessage(WM_COMMAND, IDOK, 0);
-        // A second series, of an area reaching past the video, at half size.
-        d->GetSource()->SeekFrame(10);
-        d->m_left = 40;
-        d->m_top = 20;
-        d->m_width = 40;
-        d->m_height = 40;
-        d->m_count = 1;
-        d->m_scale = 0.5f;
-        d->UpdateData(FALSE);
-        d->SendMessage(WM_COMMAND, MAKELONG(CGrabFramesDlg::IDC_WIDTH, CCN_ENDCHANGE), 0);
-        d->SendMessage(WM_COMMAND, IDOK, 0);
-    });
-    EXPECT_EQ(time, "0 / 100");
-    const std::vector<CPainter*> p = Painters(s);
-    ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(PixelsOf(p[0]), TestFrame(90, 64, 48));
-    EXPECT_EQ(PixelsOf(p[1]), TestFrame(95, 64, 48));
-    EXPECT_EQ(p[0]->GetStartFrame() + 1, p[1]->GetStartFrame());
-    // 24 x 28 clipped, halved.
-    EXPECT_EQ(p[2]->GetImage()->Width(), 12);
-    EXPECT_EQ(p[2]->GetImage()->Height(), 14);
-    CModalScript::Reset();
+    const struct {
+        const char* name;
+        std::string args;
+        bool videoWindow;
+    } kinds[] = {{"clip.mov", "-c:v png", false}, {"clip.avi", "-c:v rawvideo -pix_fmt bgr24", true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        CModalScript::Reset();
+        DestroyScene();
+        CScene& s = InitializedScene();
+        const std::string movie = MakeTestMovie(m_folder.Path(), kind.name, 100, 64, 48, 25, kind.args);
+        std::string time;
+        bool playEnabledAfterStop = false, stopEnabledAfterStop = true;
+        RunDialog(movie, [&](CGrabFramesDlg* d) {
+            ASSERT_NE(d, nullptr);
+            ASSERT_NE(d->GetSource(), nullptr);
+            EXPECT_EQ(dynamic_cast<CMciVideoPlayer*>(d->GetSource()) != nullptr, kind.videoWindow);
+            EXPECT_EQ(d->m_width, 64);
+            EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_TIME), "00:00 / 00:04");
+            // Frames as the time format, every fifth from frame 90: only 90 and 95 exist.
+            d->SendMessage(WM_COMMAND, CGrabFramesDlg::IDC_FRAMES, 0);
+            time = d->GetDlgItemText(CGrabFramesDlg::IDC_TIME);
+            d->GetSource()->SeekFrame(90);
+            d->m_interval = 5;
+            d->m_count = 8;
+            d->UpdateData(FALSE);
+            d->SendMessage(WM_COMMAND, IDOK, 0);
+            // A second series, of an area reaching past the video, at half size.
+            d->GetSource()->SeekFrame(10);
+            d->m_left = 40;
+            d->m_top = 20;
+            d->m_width = 40;
+            d->m_height = 40;
+            d->m_count = 1;
+            d->m_scale = 0.5f;
+            d->UpdateData(FALSE);
+            d->SendMessage(WM_COMMAND, MAKELONG(CGrabFramesDlg::IDC_WIDTH, CCN_ENDCHANGE), 0);
+            d->SendMessage(WM_COMMAND, IDOK, 0);
+            // Play, and the player's word that it stopped sets the buttons back.
+            d->SendMessage(WM_COMMAND, CGrabFramesDlg::ID_PLAY, 0);
+            EXPECT_FALSE(d->GetDlgItem(CGrabFramesDlg::ID_PLAY)->IsWindowEnabled());
+            d->SendMessage(kMovieModeMessage, 0, kind.videoWindow ? kMovieModeStopped : kMovieModeEnded);
+            playEnabledAfterStop = d->GetDlgItem(CGrabFramesDlg::ID_PLAY)->IsWindowEnabled();
+            stopEnabledAfterStop = d->GetDlgItem(CGrabFramesDlg::ID_STOP)->IsWindowEnabled();
+        });
+        EXPECT_EQ(time, "0 / 100");
+        EXPECT_TRUE(playEnabledAfterStop);
+        EXPECT_FALSE(stopEnabledAfterStop);
+        const std::vector<CPainter*> p = Painters(s);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(PixelsOf(p[0]), TestFrame(90, 64, 48));
+        EXPECT_EQ(PixelsOf(p[1]), TestFrame(95, 64, 48));
+        EXPECT_EQ(p[0]->GetStartFrame() + 1, p[1]->GetStartFrame());
+        // 24 x 28 clipped, halved.
+        EXPECT_EQ(p[2]->GetImage()->Width(), 12);
+        EXPECT_EQ(p[2]->GetImage()->Height(), 14);
+        CModalScript::Reset();
+    }
 }
 
 TEST_F(GrabFramesDlgTest, ReadsCannotNestAndEscapeKeepsWhatWasRead)

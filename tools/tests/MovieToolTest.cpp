@@ -5,7 +5,10 @@
 #include "ToolTestSupport.h"
 
 #include "media/tests/MovieTestUtil.h"
+#include "geometry/ArgbImage.h"
 #include "model/Comandmanger.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
 #include "model/MovieObject.h"
 #include "panels/EditCtrl.h"
 #include "geometry/ValueControl.h"
@@ -226,11 +229,14 @@ TEST_F(MovieToolTest, TheStartFrameReachesTheMovieAsOneUndoStep)
         double typed;
         int stored;
     } cases[] = {{7, 7}, {5000, 1000}, {-3, 0}};
+    CFrameList* frames = GetScene().GetFrameList();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         movie = GetCurrentMovieObject();
         ASSERT_NE(movie, nullptr);
         movie->SetDirty(0);
+        // Every frame drawn and its thumbnail made, as the idle renderer leaves them.
+        frames->RenderAll();
         const int heard = listener.count;
         const int undoBefore = GetComandManager().GetUndoCount();
         TypeStartFrame(c.typed);
@@ -239,6 +245,23 @@ TEST_F(MovieToolTest, TheStartFrameReachesTheMovieAsOneUndoStep)
         EXPECT_EQ(movie->IsDirty(), 1);
         EXPECT_EQ(listener.count, heard + 1);
         EXPECT_EQ(GetComandManager().GetUndoCount(), undoBefore + 2);
+        // The frames it spans are drawn again, thumbnails too, showing the video from there
+        // (wrapping at the video's end).
+        for (int i = 0; i < frames->GetCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frames->GetAt(i)->thumbnailStale, 1);
+            EXPECT_EQ(frames->GetAt(i)->renderStale, 1);
+        }
+        const int current = frames->GetCurrentIndex();
+        ASSERT_EQ(frames->RenderCurrentFrame(), 1);
+        EXPECT_EQ(frames->GetAt(current)->thumbnailStale, 0);
+        EXPECT_NE(frames->GetAt(current)->GetThumbnail(), nullptr);
+        frames->GetAt(current)->Render(current, 0);
+        const CArgbImage* shown = frames->GetAt(current)->GetArgbImage();
+        ASSERT_NE(shown, nullptr);
+        const int videoFrame = (c.stored + current) % 12;
+        EXPECT_EQ(shown->pixels[static_cast<std::size_t>(60) * shown->Width() + 70] & 0xFFFFFFu,
+                  movietest::FrameColour(videoFrame) & 0xFFFFFFu);
     }
     ASSERT_TRUE(GetComandManager().Undo());
     ASSERT_NE(GetCurrentMovieObject(), nullptr);
