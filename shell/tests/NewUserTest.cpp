@@ -2476,61 +2476,64 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     // The page's option list: modify, insert, transform, delete, close, full fill, 34 pixels apart.
     const auto tool = [&](int item) { desk.Click(window.x + 24 + 34 * item, window.y + 228); };
     const auto at = [&](int x, int y) { return std::pair<int, int>{canvas.x + x, canvas.y + y}; };
+    // Each step waits for the scene around the canvas to change and settle (a tool button's
+    // look changing elsewhere is no sign that the canvas has caught up); its lower right corner
+    // is the view's grey.
+    const Rect around{canvas.x - 30, canvas.y - 70, 430, 230};
     // The FFD button is the fifth of the palette's third row. The path's end node, at the middle
     // of the picture's right edge, is dragged up: the picture follows the slanted path.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
-    const QImage ffd = desk.SettledShot("pathform-tool", screen);
     desk.Drag({at(360, 60), at(360, 30), at(360, 0), at(360, -41)});
-    const QImage slanted = desk.SettledShot("pathform-end-up", screen, 15000, &ffd);
-    EXPECT_GT(ChangedShare(ffd, slanted, canvas), 0.1) << "dragging the path's end node did not move the picture";
+    const QImage slanted = desk.SettledShot("pathform-end-up", around, 15000, &chosen);
+    EXPECT_GT(ChangedShare(chosen, slanted, canvas), 0.1) << "dragging the path's end node did not move the picture";
 
     // The insert tool puts a node where the path is clicked, halfway; with the modify tool the
     // new node is dragged down and the picture sags with the path.
     tool(1);
     desk.Click(at(180, 9).first, at(180, 9).second);
-    const QImage inserted = desk.SettledShot("pathform-inserted", screen, 15000, &slanted);
+    const QImage inserted = desk.SettledShot("pathform-inserted", around, 15000, &slanted);
     tool(0);
     desk.Drag({at(180, 9), at(180, 40), at(180, 70), at(180, 89)});
-    const QImage bent = desk.SettledShot("pathform-bent", screen, 15000, &inserted);
+    const QImage bent = desk.SettledShot("pathform-bent", around, 15000, &inserted);
     EXPECT_GT(ChangedShare(inserted, bent, canvas), 0.1) << "dragging the inserted node did not bend the picture";
 
     // The transform tool boxes the whole path; its rotation handle, beyond the middle of the
     // box's right edge, is dragged down round the box's centre.
     tool(2);
-    const QImage boxed = desk.SettledShot("pathform-box", screen, 15000, &bent);
+    const QImage boxed = desk.SettledShot("pathform-box", around, 15000, &bent);
     desk.Drag({at(384, 36), at(382, 60), at(374, 90), at(364, 119)});
-    const QImage turned = desk.SettledShot("pathform-turned", screen, 15000, &boxed);
+    const QImage turned = desk.SettledShot("pathform-turned", around, 15000, &boxed);
     EXPECT_GT(ChangedShare(boxed, turned, canvas), 0.1) << "turning the path did not turn the picture";
 
     // "Close Curve": at Position 100 the picture lies on the closing segment; unticked, it is back.
     tool(4);
-    const QImage closed = desk.SettledShot("pathform-closed", screen, 15000, &turned);
+    const QImage closed = desk.SettledShot("pathform-closed", around, 15000, &turned);
     EXPECT_GT(ChangedShare(turned, closed, canvas), 0.1) << "closing the curve did not move the picture";
     tool(4);
-    const QImage reopened = desk.SettledShot("pathform-reopened", screen, 15000, &closed);
+    const QImage reopened = desk.SettledShot("pathform-reopened", around, 15000, &closed);
     EXPECT_LT(ChangedShare(turned, reopened, canvas), 0.01) << "opening the curve again did not bring the picture back";
 
     // Position typed as 0 at this frame, the picture's first, and as 100 at the last frame.
     tool(0);
-    const QImage modify = desk.SettledShot("pathform-modify", screen, 15000, &reopened);
+    const QImage modify = desk.SettledShot("pathform-modify", around, 15000, &reopened);
     const auto position = [&](const char* value) {
         desk.Xdo({"mousemove", std::to_string(window.x + 199), std::to_string(window.y + 181), "windowfocus", main, "sleep",
                   "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", value, "key", "Return"});
     };
     position("0");
-    const QImage first = desk.SettledShot("pathform-position-0", screen, 15000, &modify);
+    const QImage first = desk.SettledShot("pathform-position-0", around, 15000, &modify);
     EXPECT_GT(ChangedShare(modify, first, canvas), 0.05) << "Position 0 did not move the picture to the path's start";
     desk.Click(window.x + 528, window.y + 557);  // the frame bar's "last frame"
     const QImage lastFrame = desk.SettledShot("pathform-last-frame", screen, 15000, &first);
     position("100");
-    const QImage last = desk.SettledShot("pathform-position-100", screen, 15000, &lastFrame);
+    const QImage last = desk.SettledShot("pathform-position-100", around, 15000, &lastFrame);
     EXPECT_GT(ChangedShare(first, last, canvas), 0.05) << "the picture did not move along the path";
 
     desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     desk.Shot("pathform-playing");
     desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     desk.Keep({"pathform-in-menu", "pathform-keyframes-setup", "pathform-chosen", "pathform-end-up", "pathform-inserted",
                "pathform-bent", "pathform-box", "pathform-turned", "pathform-closed", "pathform-reopened",
                "pathform-position-0", "pathform-position-100", "pathform-playing"});
@@ -2897,32 +2900,41 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     // With the FFD button (the fifth of the palette's third row) a drag to the right across the
     // card turns it further about the upright axis; Undo takes the whole drag back.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
-    const QImage ffd = desk.SettledShot("rotate3d-ffd", screen);
     const int midX = canvas.x + side / 2, midY = canvas.y + side / 2;
+    // Each step waits for the scene around the card to change and settle; the lower right
+    // corner of that is the view's grey.
+    const Rect around{canvas.x - 20, canvas.y - 20, side + 60, side + 60};
     desk.Drag({{midX - 45, midY}, {midX - 15, midY}, {midX + 15, midY}, {midX + 45, midY}});
-    const QImage dragged = desk.SettledShot("rotate3d-dragged", screen, 15000, &ffd);
-    EXPECT_GT(ChangedShare(ffd, dragged, canvas), 0.05) << "dragging on the card did not turn it";
+    const QImage dragged = desk.SettledShot("rotate3d-dragged", around, 15000, &turned);
+    EXPECT_GT(ChangedShare(turned, dragged, canvas), 0.05) << "dragging on the card did not turn it";
     desk.Keys(main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("rotate3d-drag-undone", screen, 15000, &dragged);
-    EXPECT_LT(ChangedShare(ffd, undone, canvas), 0.01) << "Undo did not take the drag's turn back";
+    const QImage undone = desk.SettledShot("rotate3d-drag-undone", around, 15000, &dragged);
+    EXPECT_LT(ChangedShare(turned, undone, canvas), 0.01) << "Undo did not take the drag's turn back";
 
-    // Tile Transition, the submenu's last item (Up from the first wraps). Its Degree typed as
-    // 50 half turns the tiles; "Transition Image " then puts a second picture on their backs.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down"});
-    const size_t tileMenu = desk.VisibleWindowsOf(main).size();
-    desk.MoreKeys({"Right"});
-    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > tileMenu; }, 30000)) << "no 3D Form Effect submenu";
-    desk.MoreKeys({"Up"});
-    desk.Shot("tile-transition-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string tileSetup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(tileSetup.empty()) << "no Keyframes Setup for Tile Transition";
-    desk.Keys(tileSetup, {"Return"});
-    const QImage tiles = desk.SettledShot("tile-transition-applied", screen, 15000, &undone);
+    // An item of the 3D Form Effect submenu counted from its end (Up from the first item wraps),
+    // with "Keyframes Setup" confirmed.
+    const auto chooseFromEnd = [&](int up, const std::string& shot) {
+        ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+        desk.MoreKeys({"Down", "Down"});
+        const size_t open = desk.VisibleWindowsOf(main).size();
+        desk.MoreKeys({"Right"});
+        ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
+        desk.MoreKeys(std::vector<std::string>(static_cast<size_t>(up), "Up"));
+        desk.Shot(shot);
+        desk.MoreKeys({"Return"});
+        const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
+        ASSERT_FALSE(stay.empty()) << "no Keyframes Setup after " << shot;
+        desk.Keys(stay, {"Return"});
+    };
+
+    // Tile Transition, the submenu's last item. Its Degree typed as 50 half turns the tiles;
+    // "Transition Image " then puts a second picture on their backs.
+    chooseFromEnd(1, "tile-transition-in-menu");
+    if (HasFatalFailure()) return;
+    const QImage tiles = desk.SettledShot("tile-transition-applied", around, 15000, &undone);
     desk.Xdo({"mousemove", std::to_string(window.x + 206), std::to_string(window.y + 210), "windowfocus", main, "sleep", "0.1",
               "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50", "key", "Return"});
-    const QImage halfway = desk.SettledShot("tile-transition-50", screen, 15000, &tiles);
+    const QImage halfway = desk.SettledShot("tile-transition-50", around, 15000, &tiles);
     QImage second(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) second.setPixel(x, y, (x / 64 + y / 64) % 2 ? qRgb(0x20, 0xA0, 0x40) : qRgb(0xF0, 0xF0, 0xF0));
@@ -2930,23 +2942,14 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(second.save(QString::fromStdString(secondPath)));
     desk.Click(window.x + 129, window.y + 350);
     ASSERT_TRUE(desk.ChooseFile("Image File", secondPath));
-    const QImage backs = desk.SettledShot("tile-transition-image", screen, 15000, &halfway);
+    const QImage backs = desk.SettledShot("tile-transition-image", around, 15000, &halfway);
     EXPECT_GT(ChangedShare(halfway, backs, canvas), 0.02) << "the transition image did not show on the tiles";
     EXPECT_GT(ColourShare(backs, canvas, qRgb(0x20, 0xA0, 0x40)), 0.02) << "no green of the transition image";
 
-    // Cylinder from the same submenu, counted from its end (Up from the first item wraps):
-    // Tile Transition, Tile, Sphere, Cylinder. Its Degree is the first slider.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down"});
-    const size_t closed = desk.VisibleWindowsOf(main).size();
-    desk.MoreKeys({"Right"});
-    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > closed; }, 30000)) << "no 3D Form Effect submenu";
-    desk.MoreKeys({"Up", "Up", "Up", "Up"});
-    desk.Shot("cylinder-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(stay.empty()) << "no Keyframes Setup for Cylinder";
-    desk.Keys(stay, {"Return"});
+    // Cylinder, counted from the submenu's end: Tile Transition, Tile, Sphere, Cylinder. Its
+    // Degree is the first slider.
+    chooseFromEnd(4, "cylinder-in-menu");
+    if (HasFatalFailure()) return;
     const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &backs);
     // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 43.
     // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0.
