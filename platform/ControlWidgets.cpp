@@ -19,6 +19,7 @@
 #include "platform/WndWidget.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -631,18 +632,39 @@ QWidget* MakeEdit(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 
 // ---- statics ---------------------------------------------------------------------------------
 
+// Qt's mouse transparency covers a widget's children too, where a static's only covers the
+// static: the buttons a frame hosts (a row of tool buttons placed into it) would never be
+// pressed. A plain static that gets a child window stops being transparent; its own presses
+// still go on to the window below it, since neither the frame nor the label takes them.
+class StaticHostFilter : public QObject {
+public:
+    explicit StaticHostFilter(QWidget* owner) : QObject(owner), m_owner(owner) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType())
+            m_owner->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        return false;
+    }
+
+private:
+    QWidget* m_owner;
+};
+
 class ClickLabel : public QLabel {
 public:
     ClickLabel(HWND hwnd, QWidget* parent) : QLabel(parent), m_hwnd(hwnd) {}
 
 protected:
-    void mousePressEvent(QMouseEvent*) override
+    // A label that does not notify passes the press on to the window it lies on.
+    void mousePressEvent(QMouseEvent* e) override
     {
         if (StyleOf(CWnd::FromHandle(m_hwnd)) & SS_NOTIFY) AfxNotifyCommand(m_hwnd, STN_CLICKED);
+        else e->ignore();
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override
+    void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (StyleOf(CWnd::FromHandle(m_hwnd)) & SS_NOTIFY) AfxNotifyCommand(m_hwnd, STN_DBLCLK);
+        else e->ignore();
     }
 
 private:
@@ -1410,8 +1432,10 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
     // A plain static without SS_NOTIFY is transparent to the mouse: presses reach whatever lies
     // below it, as where a static answers every hit test with HTTRANSPARENT. Classes built on
     // the static do their own mouse work and keep it.
-    if (!superclass && std::string(c->name) == WC_STATIC && !(static_cast<DWORD>(cs.style) & SS_NOTIFY))
+    if (!superclass && std::string(c->name) == WC_STATIC && !(static_cast<DWORD>(cs.style) & SS_NOTIFY)) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->installEventFilter(new StaticHostFilter(w));
+    }
     if (std::string(c->name) == UPDOWN_CLASS && (static_cast<DWORD>(cs.style) & UDS_AUTOBUDDY) && parent) {
         // The buddy is the control made just before.
         CWnd* buddy = nullptr;

@@ -64,13 +64,14 @@ BEGIN
     DEFPUSHBUTTON   "OK", IDOK, 110, 180, 50, 14
     PUSHBUTTON      "Cancel", IDCANCEL, 163, 180, 50, 14
 END
-9002 DIALOG 0, 0, 120, 80
+9002 DIALOG 0, 0, 120, 120
 STYLE WS_POPUP
 FONT 8, "MS Shell Dlg"
 BEGIN
     LTEXT           "", 1101, 0, 0, 120, 40, NOT WS_VISIBLE
     LTEXT           "Label", 1102, 0, 40, 60, 40
     LTEXT           "Link", 1103, 60, 40, 60, 40, SS_NOTIFY
+    CONTROL         "", 1104, "Static", SS_BLACKFRAME, 0, 80, 120, 40
 END
 9003 DIALOG 0, 0, 100, 60
 STYLE WS_CHILD | WS_CAPTION
@@ -241,7 +242,8 @@ TEST_F(DialogTest, EachControlNotifiesItsParentWithTheRightCode)
 }
 
 // What a press reaches: the dialog under a hidden control and under a plain label, a label
-// with SS_NOTIFY itself.
+// with SS_NOTIFY itself, a button placed into a plain frame that button, and the frame beside
+// the button the dialog.
 class PressDialog : public CDialog {
 public:
     PressDialog() : CDialog(9002) {}
@@ -265,14 +267,24 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     EXPECT_FALSE(dlg.GetDlgItem(1101)->IsWindowVisible());
     EXPECT_EQ(dlg.GetDlgItem(1101)->GetStyle() & WS_VISIBLE, 0u);
     EXPECT_TRUE(dlg.GetDlgItem(1102)->IsWindowVisible());
+    // A button of the frame's left half, as a tool list places its buttons into a frame.
+    CWnd* frame = dlg.GetDlgItem(1104);
+    CRect inFrame;
+    frame->GetClientRect(&inFrame);
+    CButton tool;
+    ASSERT_TRUE(tool.Create("Tool", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                            CRect(0, 0, inFrame.Width() / 2, inFrame.Height()), frame, 1105));
+    QObject::connect(ControlWidget<QAbstractButton>(&tool), &QAbstractButton::clicked, [&dlg] { dlg.log.push_back("tool"); });
     QWidget* top = AfxClientWidget(dlg.m_hWnd)->window();
     ASSERT_NE(top->windowHandle(), nullptr);
-    struct Case { int id; std::vector<std::string> expected; };
-    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}}}) {
+    struct Case { int id; std::vector<std::string> expected; int shift = 0; };
+    const int quarter = inFrame.Width() / 4;
+    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}},
+                          Case{1104, {"tool"}, -quarter}, Case{1104, {"down"}, quarter}}) {
         CRect r;
         CWnd* control = dlg.GetDlgItem(c.id);
         control->GetWindowRect(&r);
-        const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
+        const QPoint global(r.CenterPoint().x + c.shift, r.CenterPoint().y);
         const QPointF at = top->mapFromGlobal(global);
         dlg.log.clear();
         QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -280,7 +292,7 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
         QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(top->windowHandle(), &release);
         PumpUntil([] { return false; }, 20);
-        EXPECT_EQ(dlg.log, c.expected) << c.id;
+        EXPECT_EQ(dlg.log, c.expected) << c.id << " " << c.shift;
     }
 
     // A window inside a plain label takes the press itself (an option list's buttons sit in one).
@@ -307,6 +319,7 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     EXPECT_EQ(inside.downs, 1);
     EXPECT_TRUE(dlg.log.empty());
     inside.DestroyWindow();
+    tool.DestroyWindow();
     dlg.DestroyWindow();
 }
 

@@ -1107,8 +1107,9 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
 
 namespace {
 
-// The GIF's frames as a viewer shows them (each image over what the previous ones left), read
-// by giflib; empty when giflib cannot read the file.
+// The GIF's frames as a viewer shows them (each image over what the previous ones left, an
+// image to be disposed to the background cleared to black after it was shown), read by
+// giflib; empty when giflib cannot read the file.
 std::vector<QImage> GifFramesByGiflib(const std::string& path)
 {
     int error = 0;
@@ -1133,6 +1134,9 @@ std::vector<QImage> GifFramesByGiflib(const std::string& path)
                         canvas.setPixel(d.Left + x, d.Top + y, qRgb(map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue));
                 }
             frames.push_back(canvas.copy());
+            if (gcb.DisposalMode == DISPOSE_BACKGROUND)
+                for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, canvas.height()); ++y)
+                    for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, canvas.width()); ++x) canvas.setPixel(x, y, 0);
         }
     }
     DGifCloseFile(gif, &error);
@@ -2388,44 +2392,170 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
 // ---- The picture laid along a path -------------------------------------------------------
 
-// A striped picture selected, Effect > 2D Form Effect > PathForm (the last item) with "Keyframes
-// Setup" confirmed: the page shows Position and the six path tools, and the fresh path along the
-// picture's middle leaves the picture as it was.
+// A new project of 360 x 120 from Project Setup and a wide picture of letter-like bars placed
+// on it; Effect > 2D Form Effect > PathForm (the last item) with "Keyframes Setup" given a stay
+// of 5 frames: the page shows Position and the six path tools, and the fresh path along the
+// picture's middle leaves the picture as it was. With the FFD tool the path's end node is
+// dragged up, a node inserted with the insert tool and dragged down, the whole path turned by
+// the transform box's rotation handle, the curve closed and opened again; Position keyed 0 at
+// the first frame and 100 at the last; played, and exported: giflib reads frames that are what
+// the canvas showed at those frames, the picture moved along the path between them.
 TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
 {
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(690); !skip.empty()) GTEST_SKIP() << skip;
-    StripedPictureDesk d;
-    StartWithStripedPictureSelected(desk, folder, d);
-    if (HasFatalFailure()) return;
-    const std::string& main = d.main;
-    const Rect window = d.window, canvas = d.canvas;
-    const QImage selected = d.selected;
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    const pid_t program = desk.Launch("program", {"HOME=" + home});
+    ASSERT_GT(program, 0);
+    const std::string main = desk.WaitForMainWindow(program);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const Rect window = desk.Geometry(main);
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage start = desk.SettledShot("start", window);
+
+    // File > New: the scene is made 360 x 120 in Project Setup's size fields.
+    desk.Keys(main, {"ctrl+n"});
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Project Setup";
+    const Rect setupBox = desk.Geometry(setup);
+    for (const auto& [y, value] : {std::pair<int, const char*>{71, "360"}, {101, "120"}})
+        desk.Xdo({"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y), "click", "--repeat", "3", "1",
+                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+    desk.MoreKeys({"Tab", "Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
+    // The black found reaches the window's dark right edge along the canvas's rows, and the new
+    // painter's selection outline covers its top and bottom rows: the canvas is as large as the
+    // scene, about the middle of the rows found.
+    const QImage empty = desk.SettledShot("empty", window, 15000, &start);
+    Rect canvas = FindCanvas(empty, window);
+    ASSERT_NEAR(canvas.h, 120, 2);
+    ASSERT_GE(canvas.w, 360);
+    canvas = Rect{canvas.x, canvas.y + canvas.h / 2 - 60, 360, 120};
+    EXPECT_GT(ColourShare(empty, canvas, qRgb(0, 0, 0)), 0.95) << "the new scene is not a black 360 x 120 canvas there";
+
+    // A wide picture like a line of text: a red rule along its top and dark bars below it.
+    QImage picture(360, 120, QImage::Format_RGB32);
+    picture.fill(qRgb(0xFA, 0xF0, 0xC8));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 360; ++x) picture.setPixel(x, y, qRgb(0xC8, 0x1E, 0x1E));
+    for (int i = 0; i < 12; ++i)
+        for (int y = 24; y <= 96; ++y)
+            for (int x = 10 + i * 29; x <= 18 + i * 29 + (i % 3) * 5; ++x) picture.setPixel(x, y, qRgb(0x1E, 0x28, 0x8C));
+    const std::string path = folder.File("text.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    desk.Keys(main, {"ctrl+i"});
+    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    desk.SettledShot("picture", window, 15000, &empty);
+    desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
+    const QImage selected = desk.SettledShot("selected", window);
 
     // Effect > 2D Form Effect: up from the first item wraps round to the last, "PathForm".
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.MoreKeys({"Up"});
     desk.Shot("pathform-in-menu");
     desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
-    const Rect screen{0, 0, 1280, 1024};
+    const std::string keyframes = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    ASSERT_FALSE(keyframes.empty()) << "no Keyframes Setup";
+    // Stay 5, in 0, out 0, each field's number selected by a triple click and typed over: the
+    // picture's frame and five more.
+    const Rect keyBox = desk.Geometry(keyframes);
+    desk.Xdo({"mousemove", std::to_string(keyBox.x + keyBox.w / 2), std::to_string(keyBox.y + keyBox.h / 2), "windowfocus",
+              keyframes, "sleep", "0.2"});
+    for (const auto& [y, value] : {std::pair<int, const char*>{15, "5"}, {40, "0"}, {67, "0"}})
+        desk.Xdo({"mousemove", std::to_string(keyBox.x + 120), std::to_string(keyBox.y + y), "click", "--repeat", "3", "1",
+                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+    desk.Shot("pathform-keyframes-setup", keyBox);
+    desk.MoreKeys({"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Keyframes Setup$").empty(); }, 30000)) << "Keyframes Setup stayed";
     const QImage chosen = desk.SettledShot("pathform-chosen", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 200};
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show PathForm's settings";
-    EXPECT_LT(ChangedShare(selected, chosen, canvas), 0.02) << "a fresh path moved the picture";
+    // Above and below the path's overlay along the middle.
+    for (const Rect& part : {Rect{canvas.x + 2, canvas.y + 2, 356, 48}, Rect{canvas.x + 2, canvas.y + 70, 356, 48}})
+        EXPECT_LT(ChangedShare(selected, chosen, part), 0.01) << "a fresh path moved the picture";
 
-    // With the FFD button (the fifth of the palette's third row) the path's right end node, at
-    // the middle of the picture's right edge, is dragged down: the picture follows the path.
+    // The page's option list: modify, insert, transform, delete, close, full fill, 34 pixels apart.
+    const auto tool = [&](int item) { desk.Click(window.x + 24 + 34 * item, window.y + 228); };
+    const auto at = [&](int x, int y) { return std::pair<int, int>{canvas.x + x, canvas.y + y}; };
+    // Each step waits for the scene around the canvas to change and settle (a tool button's
+    // look changing elsewhere is no sign that the canvas has caught up); its lower right corner
+    // is the view's grey.
+    const Rect around{canvas.x - 30, canvas.y - 70, 430, 230};
+    // The FFD button is the fifth of the palette's third row. The path's end node, at the middle
+    // of the picture's right edge, is dragged up: the picture follows the slanted path.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
-    const QImage tool = desk.SettledShot("pathform-tool", screen, 15000, &chosen);
-    desk.Drag({{canvas.x + 256, canvas.y + 128}, {canvas.x + 240, canvas.y + 170}, {canvas.x + 220, canvas.y + 220}});
-    const QImage bent = desk.SettledShot("pathform-bent", screen, 15000, &tool);
-    EXPECT_GT(ChangedShare(tool, bent, canvas), 0.02) << "dragging the path's node did not move the picture";
+    desk.Drag({at(360, 60), at(360, 30), at(360, 0), at(360, -41)});
+    const QImage slanted = desk.SettledShot("pathform-end-up", around, 15000, &chosen);
+    EXPECT_GT(ChangedShare(chosen, slanted, canvas), 0.1) << "dragging the path's end node did not move the picture";
 
-    desk.Keep({"pathform-in-menu", "pathform-chosen", "pathform-tool", "pathform-bent"});
+    // The insert tool puts a node where the path is clicked, halfway; with the modify tool the
+    // new node is dragged down and the picture sags with the path.
+    tool(1);
+    desk.Click(at(180, 9).first, at(180, 9).second);
+    const QImage inserted = desk.SettledShot("pathform-inserted", around, 15000, &slanted);
+    tool(0);
+    desk.Drag({at(180, 9), at(180, 40), at(180, 70), at(180, 89)});
+    const QImage bent = desk.SettledShot("pathform-bent", around, 15000, &inserted);
+    EXPECT_GT(ChangedShare(inserted, bent, canvas), 0.1) << "dragging the inserted node did not bend the picture";
+
+    // The transform tool boxes the whole path; its rotation handle, beyond the middle of the
+    // box's right edge, is dragged down round the box's centre.
+    tool(2);
+    const QImage boxed = desk.SettledShot("pathform-box", around, 15000, &bent);
+    desk.Drag({at(384, 36), at(382, 60), at(374, 90), at(364, 119)});
+    const QImage turned = desk.SettledShot("pathform-turned", around, 15000, &boxed);
+    EXPECT_GT(ChangedShare(boxed, turned, canvas), 0.1) << "turning the path did not turn the picture";
+
+    // "Close Curve": at Position 100 the picture lies on the closing segment; unticked, it is back.
+    tool(4);
+    const QImage closed = desk.SettledShot("pathform-closed", around, 15000, &turned);
+    EXPECT_GT(ChangedShare(turned, closed, canvas), 0.1) << "closing the curve did not move the picture";
+    tool(4);
+    const QImage reopened = desk.SettledShot("pathform-reopened", around, 15000, &closed);
+    EXPECT_LT(ChangedShare(turned, reopened, canvas), 0.01) << "opening the curve again did not bring the picture back";
+
+    // Position typed as 0 at this frame, the picture's first, and as 100 at the last frame.
+    tool(0);
+    const QImage modify = desk.SettledShot("pathform-modify", around, 15000, &reopened);
+    const auto position = [&](const char* value) {
+        desk.Xdo({"mousemove", std::to_string(window.x + 199), std::to_string(window.y + 181), "windowfocus", main, "sleep",
+                  "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", value, "key", "Return"});
+    };
+    position("0");
+    const QImage first = desk.SettledShot("pathform-position-0", around, 15000, &modify);
+    EXPECT_GT(ChangedShare(modify, first, canvas), 0.05) << "Position 0 did not move the picture to the path's start";
+    desk.Click(window.x + 528, window.y + 557);  // the frame bar's "last frame"
+    const QImage lastFrame = desk.SettledShot("pathform-last-frame", screen, 15000, &first);
+    position("100");
+    const QImage last = desk.SettledShot("pathform-position-100", around, 15000, &lastFrame);
+    EXPECT_GT(ChangedShare(first, last, canvas), 0.05) << "the picture did not move along the path";
+
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    desk.Shot("pathform-playing");
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desk.Keep({"pathform-in-menu", "pathform-keyframes-setup", "pathform-chosen", "pathform-end-up", "pathform-inserted",
+               "pathform-bent", "pathform-box", "pathform-turned", "pathform-closed", "pathform-reopened",
+               "pathform-position-0", "pathform-position-100", "pathform-playing"});
+
+    // File > Export Animation > GIF Animation: the project's blank first frame, then the
+    // picture's six. Its first and last are what the canvas showed there, but for the path's
+    // overlay.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "path"));
+    const std::string gif = home + "/path.GIF";
+    std::vector<QImage> frames;
+    ASSERT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : frames; return frames.size() == 7; }, 60000))
+        << "giflib read " << frames.size() << " frames";
+    const Rect whole{0, 0, 360, 120};
+    ASSERT_EQ(frames[1].size(), QSize(360, 120));
+    EXPECT_LT(ChangedShare(frames[1], first.copy(canvas.x, canvas.y, 360, 120), whole), 0.04) << "the GIF's first frame";
+    EXPECT_LT(ChangedShare(frames[6], last.copy(canvas.x, canvas.y, 360, 120), whole), 0.04) << "the GIF's last frame";
+    for (int i = 2; i <= 6; ++i) EXPECT_GT(ChangedShare(frames[i - 1], frames[i], whole), 0.005) << "frame " << i;
 }
 
 // ---- Morpher chosen from the Effect menu and a line drawn in its panel -------------------
@@ -2861,7 +2991,10 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
 
 // A checked picture selected, Effect > 3D Form Effect > Rotate 3D with "Keyframes Setup"
-// confirmed, then "Rotate Y" dragged on the effect page: the card turns; played and exported.
+// confirmed, then "Rotate Y" dragged on the effect page: the card turns; dragged on the canvas
+// with the FFD tool it turns further, and Undo takes that back. Tile Transition given a second
+// picture as its transition image; Cylinder at Degree 0 and 43; played, exported and read back
+// by giflib.
 TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 {
     CTestFolder folder;
@@ -2919,20 +3052,60 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     const QImage turned = desk.SettledShot("rotate3d-turned", screen, 15000, &applied);
     EXPECT_GT(ChangedShare(applied, turned, canvas), 0.02) << "the card did not turn";
 
-    // Cylinder from the same submenu, counted from its end (Up from the first item wraps):
-    // Tile Transition, Tile, Sphere, Cylinder. Its Degree is the first slider.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down"});
-    const size_t closed = desk.VisibleWindowsOf(main).size();
-    desk.MoreKeys({"Right"});
-    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > closed; }, 30000)) << "no 3D Form Effect submenu";
-    desk.MoreKeys({"Up", "Up", "Up", "Up"});
-    desk.Shot("cylinder-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(stay.empty()) << "no Keyframes Setup for Cylinder";
-    desk.Keys(stay, {"Return"});
-    const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &turned);
+    // With the FFD button (the fifth of the palette's third row) a drag to the right across the
+    // card turns it further about the upright axis; Undo takes the whole drag back.
+    desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
+    const int midX = canvas.x + side / 2, midY = canvas.y + side / 2;
+    // Each step waits for the scene around the card to change and settle; the lower right
+    // corner of that is the view's grey.
+    const Rect around{canvas.x - 20, canvas.y - 20, side + 60, side + 60};
+    desk.Drag({{midX - 45, midY}, {midX - 15, midY}, {midX + 15, midY}, {midX + 45, midY}});
+    const QImage dragged = desk.SettledShot("rotate3d-dragged", around, 15000, &turned);
+    EXPECT_GT(ChangedShare(turned, dragged, canvas), 0.05) << "dragging on the card did not turn it";
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("rotate3d-drag-undone", around, 15000, &dragged);
+    EXPECT_LT(ChangedShare(turned, undone, canvas), 0.01) << "Undo did not take the drag's turn back";
+
+    // An item of the 3D Form Effect submenu counted from its end (Up from the first item wraps),
+    // with "Keyframes Setup" confirmed.
+    const auto chooseFromEnd = [&](int up, const std::string& shot) {
+        ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
+        desk.MoreKeys({"Down", "Down"});
+        const size_t open = desk.VisibleWindowsOf(main).size();
+        desk.MoreKeys({"Right"});
+        ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
+        desk.MoreKeys(std::vector<std::string>(static_cast<size_t>(up), "Up"));
+        desk.Shot(shot);
+        desk.MoreKeys({"Return"});
+        const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
+        ASSERT_FALSE(stay.empty()) << "no Keyframes Setup after " << shot;
+        desk.Keys(stay, {"Return"});
+    };
+
+    // Tile Transition, the submenu's last item. Its Degree typed as 50 half turns the tiles;
+    // "Transition Image " then puts a second picture on their backs.
+    chooseFromEnd(1, "tile-transition-in-menu");
+    if (HasFatalFailure()) return;
+    const QImage tiles = desk.SettledShot("tile-transition-applied", around, 15000, &undone);
+    desk.Xdo({"mousemove", std::to_string(window.x + 206), std::to_string(window.y + 210), "windowfocus", main, "sleep", "0.1",
+              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50", "key", "Return"});
+    const QImage halfway = desk.SettledShot("tile-transition-50", around, 15000, &tiles);
+    QImage second(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) second.setPixel(x, y, (x / 64 + y / 64) % 2 ? qRgb(0x20, 0xA0, 0x40) : qRgb(0xF0, 0xF0, 0xF0));
+    const std::string secondPath = folder.File("second.png");
+    ASSERT_TRUE(second.save(QString::fromStdString(secondPath)));
+    desk.Click(window.x + 129, window.y + 350);
+    ASSERT_TRUE(desk.ChooseFile("Image File", secondPath));
+    const QImage backs = desk.SettledShot("tile-transition-image", around, 15000, &halfway);
+    EXPECT_GT(ChangedShare(halfway, backs, canvas), 0.02) << "the transition image did not show on the tiles";
+    EXPECT_GT(ColourShare(backs, canvas, qRgb(0x20, 0xA0, 0x40)), 0.02) << "no green of the transition image";
+
+    // Cylinder, counted from the submenu's end: Tile Transition, Tile, Sphere, Cylinder. Its
+    // Degree is the first slider.
+    chooseFromEnd(4, "cylinder-in-menu");
+    if (HasFatalFailure()) return;
+    const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &backs);
     // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 43.
     // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0.
     const int degreeY = window.y + 201;
@@ -2951,9 +3124,17 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"g"});
     ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "turned"));
-    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/turned.GIF") && fs::file_size(home + "/turned.GIF") > 1000; }, 60000));
-    desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "cylinder-in-menu",
-               "cylinder-0", "cylinder-43", "rotate3d-playing"});
+    const std::string gif = home + "/turned.GIF";
+    std::vector<QImage> frames;
+    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : frames; return frames.size() > 2; }, 60000))
+        << "giflib read " << frames.size() << " frames";
+    // The cylinder rolls on through the frames.
+    if (frames.size() > 2) {
+        EXPECT_GT(ChangedShare(frames[1], frames[frames.size() / 2], Rect{0, 0, frames[1].width(), frames[1].height()}), 0.02);
+    }
+    desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-dragged",
+               "rotate3d-drag-undone", "tile-transition-in-menu", "tile-transition-50", "tile-transition-image",
+               "cylinder-in-menu", "cylinder-0", "cylinder-43", "rotate3d-playing"});
 }
 
 // ---- Fire and Rotate Blur from the Effect menu's special effects ------------------------------
