@@ -150,7 +150,8 @@ void CFillTool::FillAt(CPainter& painter, const POINT& canvasPoint, DWORD colour
     const BYTE* bits = mask && mask->width == image->Width() && mask->height == image->Height() ? mask->bits : nullptr;
     FloodFillColor(work.data(), image->pixels, bits, image->Width(), image->Height(), x, y, colour, tolerance);
     painter.SetDirty(1);
-    painter.SetTextureRect(image->rect);
+    // The texture's rectangle counts from the image's top-left pixel, not in object space.
+    painter.SetTextureRect(RECT{0, 0, image->Width(), image->Height()});
 }
 
 void CFillTool::OnLButtonDown(UINT, CPoint* point)

@@ -54,18 +54,6 @@ void SetSliderRange(CWnd* page, UINT id, int minimum, int maximum)
         slider->SetRange(minimum, maximum);
 }
 
-void MenuItems(CMenuItemList* items)
-{
-    AddBrushMenuItems(
-        items,
-        [] {
-            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->OnEditBrush();
-        },
-        [] {
-            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->ShowBrushLibrary();
-        });
-}
-
 }  // namespace
 
 // ---- page -------------------------------------------------------------------------------------
@@ -118,37 +106,29 @@ BOOL CRetouchToolPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CBrushOptionsPage::OnNotify(wParam, lParam, result);
 }
 
-// ---- shared tool ------------------------------------------------------------------------------
+// ---- shared brush page ------------------------------------------------------------------------
 
-CRetouchTool::CRetouchTool(int id, const char* name, const char* caption, const char* hint, const char* record,
-                           UINT templateId)
-    : CNamedTool(id, name, caption, hint), m_record(record), m_templateId(templateId)
-{
-    SetEditsObject(1);
-    GetPickerFill(m_brush.colour);
-    LoadDataSettings(m_record, m_brush);
-}
-
-CRetouchTool::~CRetouchTool()
+template <class Base>
+CBrushPageTool<Base>::~CBrushPageTool()
 {
     if (CRetouchToolPage* page = GetPage()) page->onChanged = nullptr;
     SaveDataSettings(m_record, m_brush);
 }
 
-CRetouchToolPage* CRetouchTool::GetPage()
+template <class Base>
+CRetouchToolPage* CBrushPageTool<Base>::GetPage()
 {
-    return dynamic_cast<CRetouchToolPage*>(GetOptionsPanel());
+    return dynamic_cast<CRetouchToolPage*>(this->GetOptionsPanel());
 }
 
-CWnd* CRetouchTool::CreateOptionsPanel()
+template <class Base>
+CWnd* CBrushPageTool<Base>::CreateOptionsPanel()
 {
-    m_brush.style = CPaintBrush::kPaintBrush;
-    m_brush.BuildToolMask();
     if (CRetouchToolPage* old = GetPage()) old->onChanged = nullptr;
     auto made = std::make_unique<CRetouchToolPage>(m_templateId);
     CRetouchToolPage* page = made.get();
     PushToPage(*page);
-    if (!MountOptionsPage(std::move(made))) return nullptr;
+    if (!this->MountOptionsPage(std::move(made))) return nullptr;
     page->SetBrush(m_brush);
     page->SetLine(m_line);
     PushToPage(*page);
@@ -157,7 +137,8 @@ CWnd* CRetouchTool::CreateOptionsPanel()
     return page;
 }
 
-void CRetouchTool::OnOptionsChanged(CGraphObj*)
+template <class Base>
+void CBrushPageTool<Base>::OnOptionsChanged(CGraphObj*)
 {
     CRetouchToolPage* page = GetPage();
     if (!page || !page->GetSafeHwnd()) return;
@@ -165,24 +146,61 @@ void CRetouchTool::OnOptionsChanged(CGraphObj*)
     if (m_lineMode) m_line = page->GetLine();
     ReadFromPage(*page);
     m_brush.style = CPaintBrush::kPaintBrush;
-    m_brush.BuildToolMask();
+    BuildMasks();
     GetPainterToolHost()->RedrawCanvas();
 }
 
-BOOL CRetouchTool::OnSetCursor(CWnd*, CPoint*)
+template <class Base>
+BOOL CBrushPageTool<Base>::OnSetCursor(CWnd*, CPoint*)
 {
-    return SetToolCursor(kCursorId);
+    return SetToolCursor(m_cursorId);
 }
 
-BOOL CRetouchTool::OnMouseMove(CWnd*, CPoint* point)
+template <class Base>
+BOOL CBrushPageTool<Base>::OnMouseMove(CWnd*, CPoint* point)
 {
     if (point) GetPainterToolHost()->UpdateBrushCursor(*point);
     return 1;
 }
 
-void CRetouchTool::GetMenuItems(CMenuItemList* items)
+template <class Base>
+void CBrushPageTool<Base>::GetMenuItems(CMenuItemList* items)
 {
-    MenuItems(items);
+    AddBrushMenuItems(
+        items,
+        [] {
+            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->OnEditBrush();
+        },
+        [] {
+            if (CBrushOptionsPage* page = CBrushOptionsPage::TargetPage()) page->ShowBrushLibrary();
+        });
+}
+
+template class CBrushPageTool<CNamedTool>;
+template class CBrushPageTool<CTool>;
+
+// ---- shared retouch tool ----------------------------------------------------------------------
+
+CRetouchTool::CRetouchTool(int id, const char* name, const char* caption, const char* hint, const char* record,
+                           UINT templateId)
+    : CBrushPageTool(record, templateId, kCursorId, id, name, caption, hint)
+{
+    m_lineMode = false;
+    this->SetEditsObject(1);
+    GetPickerFill(m_brush.colour);
+    LoadDataSettings(m_record, m_brush);
+}
+
+CWnd* CRetouchTool::CreateOptionsPanel()
+{
+    m_brush.style = CPaintBrush::kPaintBrush;
+    m_brush.BuildToolMask();
+    return CBrushPageTool::CreateOptionsPanel();
+}
+
+void CRetouchTool::BuildMasks()
+{
+    m_brush.BuildToolMask();
 }
 
 RECT CRetouchTool::Segment(CPainterStroke& painter, POINT p0, POINT p1, bool first)
@@ -464,61 +482,16 @@ void CCloneTool::Kernel(CRetouchTarget target, POINT at)
 
 // ---- Erase ------------------------------------------------------------------------------------
 
-CEraseTool::CEraseTool() : CTool(kId)
+CEraseTool::CEraseTool() : CBrushPageTool(kRecordName, kTemplateId, kCursorId, kId)
 {
     SetEditsObject(1);
     LoadDataSettings(kRecordName, m_brush);
     SetupToolButton(kIconName);
 }
 
-CEraseTool::~CEraseTool()
+void CEraseTool::BuildMasks()
 {
-    if (CRetouchToolPage* page = GetPage()) page->onChanged = nullptr;
-    SaveDataSettings(kRecordName, m_brush);
-}
-
-CRetouchToolPage* CEraseTool::GetPage()
-{
-    return dynamic_cast<CRetouchToolPage*>(GetOptionsPanel());
-}
-
-CWnd* CEraseTool::CreateOptionsPanel()
-{
-    if (CRetouchToolPage* old = GetPage()) old->onChanged = nullptr;
-    auto made = std::make_unique<CRetouchToolPage>(kTemplateId);
-    CRetouchToolPage* page = made.get();
-    if (!MountOptionsPage(std::move(made))) return nullptr;
-    page->SetBrush(m_brush);
-    page->SetLine(m_line);
-    page->onChanged = [this] { OnOptionsChanged(nullptr); };
-    return page;
-}
-
-void CEraseTool::OnOptionsChanged(CGraphObj*)
-{
-    CRetouchToolPage* page = GetPage();
-    if (!page || !page->GetSafeHwnd()) return;
-    m_brush = page->GetBrush();
-    m_line = page->GetLine();
-    m_brush.style = CPaintBrush::kPaintBrush;
     m_brush.BuildEraseMasks();
-    GetPainterToolHost()->RedrawCanvas();
-}
-
-BOOL CEraseTool::OnSetCursor(CWnd*, CPoint*)
-{
-    return SetToolCursor(kCursorId);
-}
-
-BOOL CEraseTool::OnMouseMove(CWnd*, CPoint* point)
-{
-    if (point) GetPainterToolHost()->UpdateBrushCursor(*point);
-    return 1;
-}
-
-void CEraseTool::GetMenuItems(CMenuItemList* items)
-{
-    MenuItems(items);
 }
 
 std::unique_ptr<CPainterStroke> CEraseTool::Begin(POINT point)

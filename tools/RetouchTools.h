@@ -13,6 +13,7 @@
 #include "tools/Tool.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPainterStroke;
@@ -44,21 +45,19 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
 };
 
-// What the Blur-group tools share: the brush (style "Paint Brush", its tool mask the
-// footprint), the page, the stroke loop with its Line mode and the settings record.
-class CRetouchTool : public CNamedTool {
+// What the Blur-group tools and the Erase tool share over their tool base: the brush and its
+// page with Line, the brush cursor, the brush menu, and the brush kept as a data record.
+template <class Base>
+class CBrushPageTool : public Base {
 public:
-    static constexpr UINT kCursorId = 155;
-    static constexpr const char* kNoPainterMessage = "There is not selected painter object!";
-
-    CRetouchTool(int id, const char* name, const char* caption, const char* hint, const char* record,
-                 UINT templateId);
-    ~CRetouchTool() override;
+    template <class... BaseArgs>
+    CBrushPageTool(const char* record, UINT templateId, UINT cursorId, BaseArgs&&... base)
+        : Base(std::forward<BaseArgs>(base)...), m_record(record), m_templateId(templateId), m_cursorId(cursorId)
+    {
+    }
+    ~CBrushPageTool() override;
 
     void Activate() override { CreateOptionsPanel(); }
-    // A stroke from the press point (canvas client coordinates) until the left button is up.
-    void OnLButtonDown(UINT flags, CPoint* point) override;
-    void OnPenDown(UINT flags, CPoint* point, float) override { OnLButtonDown(flags, point); }
     CWnd* CreateOptionsPanel() override;
     void OnOptionsChanged(CGraphObj* current) override;
     BOOL OnSetCursor(CWnd* canvas, CPoint* point) override;
@@ -74,6 +73,36 @@ protected:
     // The page's own values in and out (besides brush and Line).
     virtual void PushToPage(CRetouchToolPage&) {}
     virtual void ReadFromPage(CRetouchToolPage&) {}
+    // The masks the tool paints with, made anew from the brush.
+    virtual void BuildMasks() = 0;
+
+    CPaintBrush m_brush;
+    int m_line = 0;
+    bool m_lineMode = true;  // whether Line is offered
+    const char* m_record;
+
+private:
+    UINT m_templateId;
+    UINT m_cursorId;
+};
+
+// What the Blur-group tools share besides the page: the brush style "Paint Brush" with its
+// tool mask as the footprint, and the stroke loop with its Line mode.
+class CRetouchTool : public CBrushPageTool<CNamedTool> {
+public:
+    static constexpr UINT kCursorId = 155;
+    static constexpr const char* kNoPainterMessage = "There is not selected painter object!";
+
+    CRetouchTool(int id, const char* name, const char* caption, const char* hint, const char* record,
+                 UINT templateId);
+
+    // A stroke from the press point (canvas client coordinates) until the left button is up.
+    void OnLButtonDown(UINT flags, CPoint* point) override;
+    void OnPenDown(UINT flags, CPoint* point, float) override { OnLButtonDown(flags, point); }
+    CWnd* CreateOptionsPanel() override;
+
+protected:
+    void BuildMasks() override;
     // Before the first segment; false ends the stroke untouched.
     virtual bool StartStroke(CPainterStroke&) { return true; }
     // Before each segment, with its first-segment flag.
@@ -81,16 +110,11 @@ protected:
     virtual void Kernel(CRetouchTarget target, POINT at) = 0;
     virtual void EndStroke() {}
 
-    CPaintBrush m_brush;
-    int m_line = 0;
-    bool m_lineMode = false;  // whether Line is offered
     const char* m_noPainterMessage = kNoPainterMessage;
 
 private:
     RECT Segment(CPainterStroke& painter, POINT p0, POINT p1, bool first);
 
-    const char* m_record;
-    UINT m_templateId;
     CPointArray m_carried;
 };
 
@@ -206,7 +230,7 @@ private:
 
 // The Erase tool (palette id 1163): lowers the alpha under the brush's erase mask, with the
 // mouse, with pen pressure, or at full pressure with the pen's eraser end.
-class CEraseTool : public CTool {
+class CEraseTool : public CBrushPageTool<CTool> {
 public:
     static constexpr int kId = 1163;
     static constexpr UINT kTemplateId = 1169;
@@ -215,28 +239,17 @@ public:
     static constexpr const char* kRecordName = "EreaseTool";
 
     CEraseTool();
-    ~CEraseTool() override;
 
-    void Activate() override { CreateOptionsPanel(); }
     void OnLButtonDown(UINT flags, CPoint* point) override;
     void OnPenDown(UINT flags, CPoint* point, float pressure) override;
     // The pen's eraser end: a pen stroke at full pressure.
     void OnPenAltDown(UINT flags, CPoint* point) override;
-    CWnd* CreateOptionsPanel() override;
-    void OnOptionsChanged(CGraphObj* current) override;
-    BOOL OnSetCursor(CWnd* canvas, CPoint* point) override;
-    BOOL OnMouseMove(CWnd* canvas, CPoint* point) override;
-    CPaintBrush* GetBrush() override { return &m_brush; }
-    void GetMenuItems(CMenuItemList* items) override;
 
-    CRetouchToolPage* GetPage();
-    int GetLine() const { return m_line; }
-    void SetLine(int line) { m_line = line; }
+protected:
+    void BuildMasks() override;
 
 private:
     void PenStroke(CPoint* point, float pressure, bool fixedPressure);
     std::unique_ptr<CPainterStroke> Begin(POINT point);
-
-    CPaintBrush m_brush;
-    int m_line = 0;
 };
+

@@ -22,15 +22,6 @@
 #include "tools/ZoomInTool.h"
 #include "tools/ZoomOutTool.h"
 
-namespace {
-
-std::unique_ptr<CNamedTool> Sub(int id, const char* name, const char* caption, const char* hint)
-{
-    return std::make_unique<CNamedTool>(id, name, caption, hint);
-}
-
-}  // namespace
-
 CRectToolGroup::CRectToolGroup() : CToolGroup(373, "RECT")
 {
     AddSubTool(std::make_unique<CRectTool>());

@@ -2,11 +2,8 @@
 // painter, a rectangle selection, then each filter chosen from the Paint Filter menu with its
 // live preview, its result checked inside and outside the selection, and undone.
 
-#include "geometry/AffineMatrix.h"
 #include "geometry/ValueControl.h"
-#include "geometry/ViewTransform.h"
 #include "model/Comandmanger.h"
-#include "model/FrameOperations.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "paint/PainterFilter.h"
@@ -26,10 +23,7 @@
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
-#include "shell/SceneWnd.h"
-#include "shell/tests/EmptyProject.h"
-#include "shell/tests/ProgramRun.h"
-#include "tools/BrushTool.h"
+#include "shell/tests/CanvasProgramRun.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 
@@ -49,61 +43,21 @@ std::vector<DWORD> Pixels()
     return std::vector<DWORD>(image.pixels, image.pixels + image.PixelCount());
 }
 
-POINT At(int x, int y)
-{
-    CAffineMatrix toCanvas;
-    GetViewTransform().GetMatrix(toCanvas);
-    const CFPoint p = toCanvas.MapPointValue(CFPoint(static_cast<float>(x), static_cast<float>(y)));
-    return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
-}
+POINT At(int x, int y) { return CanvasProgramRun::At(static_cast<float>(x), static_cast<float>(y)); }
 
-class FilterProgram {
+class FilterProgram : public CanvasProgramRun {
 public:
-    FilterProgram()
+    FilterProgram() : CanvasProgramRun(120, 90)
     {
-        ResetProgramState();
-        CopyShippedFiles(folder);
-        started = StartProgram(app);
-        if (!started) return;
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
-        EmptyTheStartingProject();
-        GetScene().SetCanvasSize(120, 90);
-        CreateEmptyPainter(GetScene().GetCurFrame(), 0xFFFFFFFFu);
-        GetComandManager().Clear();
-        canvas = app->GetCanvas();
+        if (started) AddEmptyPainter(0xFFFFFFFFu);
     }
-    ~FilterProgram() { StopProgram(app); }
 
-    void Stroke(DWORD colour, POINT from, POINT to)
-    {
-        CToolManager& tools = GetScene().GetToolManager();
-        tools.SelectTool(tools.IndexOfTool(CBrushTool::kPaletteId));
-        PumpWaitingMessages();
-        auto* brush = dynamic_cast<CBrushTool*>(GetCurrentToolResolved());
-        ASSERT_NE(brush, nullptr);
-        CPaintBrush b = *brush->GetBrush();
-        b.width = 12.0f;
-        b.colour.type = CFillStyle::kColor;
-        b.colour.color = colour;
-        brush->SetOptions(b, 0, 0);
-        ::PostMessage(canvas->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-        for (int k = 1; k <= 4; ++k)
-            ::PostMessage(canvas->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON,
-                          MAKELPARAM(from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4));
-        ::PostMessage(canvas->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-        PumpWaitingMessages();
-    }
+    void Stroke(DWORD colour, POINT from, POINT to) { ASSERT_TRUE(BrushStroke(colour, 12.0f, from, to)); }
     void Command(UINT id)
     {
         app->m_pMainWnd->SendMessage(WM_COMMAND, id, 0);
         PumpWaitingMessages();
     }
-
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CSceneWnd* canvas = nullptr;
-    bool started = false;
 };
 
 // Step 1 of every run: two strokes on the start-up painter and a rectangle selection over part

@@ -25,6 +25,7 @@
 #include "paint/Gradient.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
@@ -3837,17 +3838,37 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
     desk.Keep({"texts", "converted"});
 }
 
+// The box around the pixels of `r` that differ clearly between two shots; empty when none do.
+Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
+{
+    int left = r.x + r.w, top = r.y + r.h, right = -1, bottom = -1;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) <= 60) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 // The selection, fill and colour tools as a new user meets them: two brush strokes picked up by
 // the Magic wand (the second with Shift), the marching outline around them, a copy dragged away
-// with Shift by the selection move tool, the handle box of the selection transform tool, a fill
-// inside the selection, a colour picked from the desktop outside the program, that colour
-// sprayed, and two Ctrl+Z that take the spray and the fill back. The palette shows the hovered
-// button's text.
+// with Shift by the selection move tool, the selection turned by the rotation handle of the
+// transform tool's box, a green fill (the colour an earlier session left) that stays inside the
+// turned selection, a colour picked from the desktop outside the program, that colour sprayed, and three Ctrl+Z that take the spray, the
+// fill and the turn back. The palette shows the hovered button's text.
 TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
 {
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(820); !skip.empty()) GTEST_SKIP() << skip;
+    // The Fill tool's colour, green, as an earlier session left it in the profile.
+    {
+        CProfile profile(desk.UserFolder() + "/VLM.ini");
+        for (const auto& [key, value] : {std::pair{"Fill Color Alpha", 255}, std::pair{"Fill Color Red", 0},
+                                         std::pair{"Fill Color Green", 255}, std::pair{"Fill Color Blure", 0}})
+            profile.WriteProfileInt("Paint", key, value);
+    }
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect& window = started.window;
@@ -3856,6 +3877,13 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     // Shots are taken with the pointer off the canvas, where the outline stands still.
     auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + 130), std::to_string(window.y + 12), "sleep", "0.2"}); };
     auto button = [&](int column, int row) { return std::make_pair(window.x + 16 + column * 28, window.y + 54 + row * 28); };
+    // A shot once the program has shown what the check asks for (it may read input late), or
+    // the last one taken.
+    auto shotWhen = [&](const std::string& name, const std::function<bool(const QImage&)>& shows) {
+        QImage shot;
+        Eventually([&] { return shows(shot = desk.Shot(name)); }, 15000);
+        return shot;
+    };
 
     // The Magic wand's button, hovered, shows its text (as a window manager would, the window
     // the user works in has the focus).
@@ -3903,12 +3931,44 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     const QImage boxed = desk.SettledShot("sel-box", window, 15000, &copied);
     EXPECT_GT(ChangedShare(copied, boxed, area), 0.002) << "no handle box";
 
-    // A fill inside the copy of the first stroke.
-    started.Tool(desk, 5, 1);
-    desk.Click(at(180, 60).first, at(180, 60).second);
+    // The box's rotation handle is the rightmost mark it adds, 15 pixels right of the box; its
+    // corner handles are the leftmost. The handle is dragged a twelfth of a turn (clockwise on
+    // the screen) about the box's centre.
+    const Rect box = ChangedBox(copied, boxed, Rect{area.x, area.y, area.w + 60, area.h});
+    ASSERT_GT(box.w, 30) << "no handle box";
+    std::pair<int, int> rotation{box.x + box.w - 4, 0};
+    {
+        const Rect handle = ChangedBox(copied, boxed, Rect{box.x + box.w - 7, box.y, 7, box.h});
+        rotation.second = handle.y + handle.h / 2;
+    }
+    const double cx = (box.x + box.x + box.w - 1 - 15) / 2.0, cy = rotation.second, radius = rotation.first - cx;
+    auto turned = [&](std::pair<int, int> p, double degrees) {
+        const double a = degrees * 3.14159265358979 / 180.0, dx = p.first - cx, dy = p.second - cy;
+        return std::make_pair(static_cast<int>(std::lround(cx + dx * std::cos(a) - dy * std::sin(a))),
+                              static_cast<int>(std::lround(cy + dx * std::sin(a) + dy * std::cos(a))));
+    };
+    ASSERT_GT(radius, 20.0);
+    desk.Drag({rotation, turned(rotation, 10), turned(rotation, 20), turned(rotation, 30)});
     away();
-    const QImage filled = desk.SettledShot("sel-filled", window, 15000, &boxed);
-    EXPECT_GT(ChangedShare(boxed, filled, area), 0.005) << "the fill does not show";
+    const QImage rotated = desk.SettledShot("sel-rotated", window, 15000, &boxed);
+    // The box is fitted anew around the turned outlines, wider: the handle in the middle of
+    // its right side has left its place.
+    const Rect oldSide{rotation.first - 18, rotation.second - 3, 7, 7};
+    EXPECT_GT(ChangedShare(boxed, rotated, oldSide), 0.1) << "the box did not turn";
+
+    // A green fill inside the copy of the first stroke lands only where the turned selection
+    // covers it: on the turned outline's middle line, a little left of its middle, and not at
+    // the stroke's left end, which the turn left outside.
+    const std::pair<int, int> middle = turned(at(180, 60), 30);
+    const std::pair<int, int> seed{middle.first - 10, middle.second - 6};
+    const Rect seedBox{seed.first - 2, seed.second - 2, 5, 5}, leftEnd{at(156, 60).first - 2, at(156, 60).second - 2, 5, 5};
+    const QRgb green = qRgb(0, 255, 0);
+    started.Tool(desk, 5, 1);
+    desk.Click(seed.first, seed.second);
+    away();
+    const QImage filled = shotWhen("sel-filled", [&](const QImage& shot) { return ColourShare(shot, seedBox, green) > 0.5; });
+    EXPECT_GT(ColourShare(filled, seedBox, green), 0.5) << "the fill does not show";
+    EXPECT_EQ(ChangedShare(rotated, filled, leftEnd), 0.0) << "the fill is not held to the turned selection";
 
     // The colour picker: pressed on the canvas and released over the desktop, whose colour it
     // takes. The desktop's colour is set while the program runs (the server keeps it then).
@@ -3935,12 +3995,21 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     const QImage sprayed = desk.SettledShot("sel-sprayed", window, 15000, &picked);
     EXPECT_GT(ColourShare(sprayed, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.01) << "no sprayed dots of the picked colour";
 
-    // Two Ctrl+Z: the spray and the fill go.
+    // Two Ctrl+Z: the spray and the fill go, the turn stays.
     desk.Keys(started.main, {"ctrl+z", "ctrl+z"});
     away();
     const QImage undone = desk.SettledShot("sel-undone", window, 15000, &sprayed);
     EXPECT_EQ(ColourShare(undone, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.0) << "the spray stayed";
-    EXPECT_LT(ChangedShare(boxed, undone, area), 0.5 * ChangedShare(boxed, filled, area)) << "the fill stayed";
+    EXPECT_EQ(ColourShare(shotWhen("sel-unfilled", [&](const QImage& shot) { return ColourShare(shot, seedBox, green) == 0.0; }),
+                          seedBox, green),
+              0.0)
+        << "the fill stayed";
+    // A third takes the turn back: the box comes back where it was before the drag.
+    desk.Keys(started.main, {"ctrl+z"});
+    started.Tool(desk, 0, 1);
+    away();
+    const QImage unturned = shotWhen("sel-unturned", [&](const QImage& shot) { return ChangedShare(boxed, shot, oldSide) < 0.05; });
+    EXPECT_LT(ChangedShare(boxed, unturned, oldSide), 0.05) << "the turn was not undone";
 
     // The icon extract page, the second tool of the control maker's group held down: its "..."
     // button stands whole inside the panel, right of the path field.
@@ -3948,8 +4017,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     desk.Xdo({"mousemove", std::to_string(group.first), std::to_string(group.second), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
     desk.MoreKeys({"Down", "Down", "Return"});
     away();
-    const QImage iconPage = desk.SettledShot("sel-iconpage", window, 15000, &undone);
-    EXPECT_GT(ChangedShare(undone, iconPage, panel), 0.01) << "the icon extract page did not show";
+    const QImage iconPage = desk.SettledShot("sel-iconpage", window, 15000, &unturned);
+    EXPECT_GT(ChangedShare(unturned, iconPage, panel), 0.01) << "the icon extract page did not show";
 
     // Exit without keeping the project.
     ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
@@ -3957,8 +4026,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 60000));
     desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"n"});
     EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
-    desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-filled", "sel-picked",
-               "sel-sprayed", "sel-undone", "sel-iconpage"});
+    desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-rotated", "sel-filled",
+               "sel-picked", "sel-sprayed", "sel-undone", "sel-unturned", "sel-iconpage"});
 }
 
 // ---- Screen capture and recording --------------------------------------------------------------

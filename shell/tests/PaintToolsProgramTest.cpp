@@ -24,9 +24,8 @@
 #include "shell/MainFrm.h"
 #include "shell/SceneWnd.h"
 #include "shell/VexaloomApp.h"
-#include "shell/tests/EmptyProject.h"
 #include "platform/TestFolder.h"
-#include "shell/tests/ProgramRun.h"
+#include "shell/tests/CanvasProgramRun.h"
 #include "tools/BrushOptionsPage.h"
 #include "tools/BrushTool.h"
 #include "tools/FillTool.h"
@@ -46,54 +45,16 @@ namespace {
 
 constexpr DWORD kRed = 0xffff0000u, kBlue = 0xff0000ffu, kGreen = 0xff00ff00u;
 
-class PaintToolsProgram {
+class PaintToolsProgram : public CanvasProgramRun {
 public:
-    PaintToolsProgram()
+    PaintToolsProgram() : CanvasProgramRun(200, 150, false)
     {
-        ResetProgramState();
-        started = StartProgram(app);
-        if (!started) return;
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
-        EmptyTheStartingProject();
-        GetScene().SetCanvasSize(200, 150);
-        CreateEmptyPainter(GetScene().GetCurFrame(), 0);
-        GetComandManager().Clear();
-        canvas = app->GetCanvas();
+        if (started) AddEmptyPainter(0);
     }
     ~PaintToolsProgram()
     {
         SetScreenPixelSource(nullptr);
         ClearKeyStateOverrides();
-        StopProgram(app);
-    }
-    CTool* Choose(int id)
-    {
-        CToolManager& tools = GetScene().GetToolManager();
-        tools.SelectTool(tools.IndexOfTool(id));
-        PumpWaitingMessages();
-        return GetCurrentToolResolved();
-    }
-    void Post(UINT message, POINT p, WPARAM keys)
-    {
-        ::PostMessage(canvas->m_hWnd, message, keys, MAKELPARAM(p.x, p.y));
-    }
-    void Drag(POINT from, POINT to, WPARAM keys = 0)
-    {
-        Post(WM_LBUTTONDOWN, from, MK_LBUTTON | keys);
-        for (int k = 1; k <= 4; ++k)
-            Post(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}, MK_LBUTTON | keys);
-        Post(WM_LBUTTONUP, to, keys);
-        PumpWaitingMessages();
-    }
-    void Click(POINT p, WPARAM keys = 0) { Drag(p, p, keys); }
-    // The canvas point that shows a scene point.
-    static POINT At(int x, int y)
-    {
-        CAffineMatrix toCanvas;
-        GetViewTransform().GetMatrix(toCanvas);
-        const CFPoint p = toCanvas.MapPointValue(CFPoint(static_cast<float>(x), static_cast<float>(y)));
-        return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
     }
     static CPainter* Painter() { return dynamic_cast<CPainter*>(GetScene().GetCurrentObject()); }
     // The painter's pixel under a canvas point.
@@ -120,22 +81,8 @@ public:
     }
     static void Stroke(PaintToolsProgram& run, DWORD colour, POINT from, POINT to)
     {
-        auto* brush = dynamic_cast<CBrushTool*>(run.Choose(CBrushTool::kPaletteId));
-        ASSERT_NE(brush, nullptr);
-        CPaintBrush b = *brush->GetBrush();
-        b.width = 30.0f;
-        b.colour.type = CFillStyle::kColor;
-        b.colour.color = colour;
-        brush->SetOptions(b, 0, 0);
-        run.Drag(from, to);
+        ASSERT_TRUE(run.BrushStroke(colour, 30.0f, from, to));
     }
-
-    // Its own user folder: the program's one-copy lock lives there, and other program runs of
-    // the test suite start at the same time.
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CSceneWnd* canvas = nullptr;
-    bool started = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "panels/ColorTextureDlg.h"
 #include "panels/FavoriteFills.h"
+#include "platform/ControlStyles.h"
 #include "platform/Profile.h"
 #include "platform/ScreenPixel.h"
 #include "shell/MenuItemList.h"
@@ -32,12 +33,6 @@ protected:
         for (int i = 0; i < ticks; ++i) ::PostMessage(m_canvas.m_hWnd, WM_TIMER, CGunTool::kTimerId, 0);
         Post(WM_LBUTTONUP, x, y);
         Press(gun, x, y);
-    }
-    static int Changed(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
-    {
-        int n = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-        return n;
     }
 };
 
@@ -138,4 +133,29 @@ TEST_F(ColorToolsTest, OnePickSetsEveryTargetOpaqueAndTheReleaseAddsItToTheLibra
     EXPECT_EQ(fill.GetColor(), picked);
     EXPECT_EQ(gun.GetPattern().colour, picked);
     EXPECT_EQ(brush.GetBrush()->colour.color, picked);
+}
+
+TEST_F(ColorToolsTest, AClickOnABoxOfTheAbsorbPageMakesTheToolReadItsOptions)
+{
+    MountPanel();
+    CAbsorbTool absorb;
+    absorb.Activate();
+    CAbsorbToolPage* page = absorb.GetPage();
+    ASSERT_NE(page, nullptr);
+    using Flags = CAbsorbToolPage::Flags;
+    struct Case {
+        UINT id;
+        int Flags::*flag;
+    };
+    for (const Case c : {Case{CAbsorbToolPage::kAddToLibraryId, &Flags::addToLibrary}, Case{CAbsorbToolPage::kBrushColourId, &Flags::brush},
+                         Case{CAbsorbToolPage::kFillColourId, &Flags::fill}, Case{CAbsorbToolPage::kGunColourId, &Flags::gun}}) {
+        SCOPED_TRACE(c.id);
+        CWnd* box = page->GetDlgItem(static_cast<int>(c.id));
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(absorb.GetFlags().*c.flag, 1);
+        box->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), reinterpret_cast<LPARAM>(box->m_hWnd));
+        EXPECT_EQ(absorb.GetFlags().*c.flag, 0);
+    }
+    absorb.Deactivate();
 }

@@ -21,12 +21,6 @@ constexpr DWORD kGreen = 0xff00ff00u;
 
 class FillToolsTest : public PainterToolTest {
 protected:
-    void TearDown() override
-    {
-        SetToolOptionsPanel(nullptr);
-        if (m_panel.GetSafeHwnd()) m_panel.DestroyWindow();
-        PainterToolTest::TearDown();
-    }
     // A 40 x 30 blue painter at the scene origin with red rectangles.
     CPainter* Painter(const std::vector<RECT>& reds)
     {
@@ -37,11 +31,6 @@ protected:
         });
     }
     static CPainter* Current() { return dynamic_cast<CPainter*>(GetScene().GetCurrentObject()); }
-    void MountPanel()
-    {
-        ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
-        SetToolOptionsPanel(&m_panel);
-    }
     // The selection holds exactly the pixels of the rectangles (scene = image coordinates).
     static void ExpectSelection(const std::vector<RECT>& rects)
     {
@@ -52,8 +41,6 @@ protected:
                 ASSERT_EQ(Selected(x, y), in) << x << "," << y;
             }
     }
-
-    CWnd m_panel;
 };
 
 }  // namespace
@@ -97,11 +84,18 @@ TEST_F(FillToolsTest, TheFillLandsOnlyInTheSelection)
     tool.SetTolerance(0);
     CPainter* painter = Painter({});
     SelectRect(RECT{0, 0, 20, 30});
+    const PresentedCanvas before = PaintCanvas();
     Press(tool, 5, 5);
     painter = Current();
     EXPECT_EQ(Pixel(*painter, 5, 5), kGreen);
     EXPECT_EQ(Pixel(*painter, 19, 29), kGreen);
     EXPECT_EQ(Pixel(*painter, 25, 5), kBlue);
+
+    // The next paint of the canvas shows it.
+    const PresentedCanvas after = PaintCanvas();
+    ASSERT_GT(after.width, 30);
+    EXPECT_EQ(after.At(10, 15) & 0xffffffu, kGreen & 0xffffffu) << std::hex << after.At(10, 15);
+    EXPECT_EQ(after.At(30, 15), before.At(30, 15));
 }
 
 TEST_F(FillToolsTest, ThePagesToleranceAndColourTakeEffectAtOnceAndSurviveARestart)

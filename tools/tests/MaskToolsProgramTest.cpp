@@ -2,16 +2,11 @@
 // meets them: an ellipse gets a mask outline and half transparency, is skewed, a second frame
 // gets its own rectangle, and the ellipse's foreground is extracted between two outlines.
 
-#include "geometry/AffineMatrix.h"
-#include "geometry/ViewTransform.h"
-#include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "panels/SliderCtrlBar.h"
-#include "shell/SceneWnd.h"
-#include "shell/tests/EmptyProject.h"
-#include "shell/tests/ProgramRun.h"
+#include "shell/tests/CanvasProgramRun.h"
 #include "tools/ExtractObjectDlg.h"
 #include "tools/ExtractObjectTool.h"
 #include "tools/MaskTool.h"
@@ -24,48 +19,12 @@
 
 namespace {
 
-POINT At(float x, float y)
-{
-    CAffineMatrix toCanvas;
-    GetViewTransform().GetMatrix(toCanvas);
-    const CFPoint p = toCanvas.MapPointValue(CFPoint(x, y));
-    return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
-}
+POINT At(float x, float y) { return CanvasProgramRun::At(x, y); }
 
-class MaskToolsRun {
+class MaskToolsRun : public CanvasProgramRun {
 public:
-    MaskToolsRun()
-    {
-        ResetProgramState();
-        CopyShippedFiles(folder);
-        started = StartProgram(app);
-        if (!started) return;
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
-        EmptyTheStartingProject();
-        GetScene().SetCanvasSize(200, 150);
-        canvas = app->GetCanvas();
-    }
-    ~MaskToolsRun() { StopProgram(app); }
+    MaskToolsRun() : CanvasProgramRun(200, 150) {}
 
-    void Use(int id)
-    {
-        CToolManager& tools = GetScene().GetToolManager();
-        tools.SelectTool(tools.IndexOfTool(id));
-        PumpWaitingMessages();
-    }
-    void Post(UINT message, POINT p, WPARAM keys = 0)
-    {
-        ::PostMessage(canvas->m_hWnd, message, keys, MAKELPARAM(p.x, p.y));
-    }
-    void Drag(POINT from, POINT to, int steps = 4)
-    {
-        Post(WM_LBUTTONDOWN, from, MK_LBUTTON);
-        for (int k = 1; k <= steps; ++k)
-            Post(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps}, MK_LBUTTON);
-        Post(WM_LBUTTONUP, to);
-        PumpWaitingMessages();
-    }
     // A closed stroke around the centre, for the extract tool's create mode.
     void Circle(float cx, float cy, float r)
     {
@@ -77,11 +36,6 @@ public:
         Post(WM_LBUTTONUP, At(cx + r, cy));
         PumpWaitingMessages();
     }
-
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CSceneWnd* canvas = nullptr;
-    bool started = false;
 };
 
 }  // namespace
@@ -91,11 +45,11 @@ TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
     MaskToolsRun run;
     ASSERT_TRUE(run.started);
     // 1. An ellipse, then its mask outline clicked node by node and half transparency.
-    run.Use(380);
+    run.Choose(380);
     run.Drag(At(40, 30), At(160, 120));
     CGraphObj* ellipse = GetScene().GetCurrentObject();
     ASSERT_NE(ellipse, nullptr);
-    run.Use(CMaskTool::kId);
+    run.Choose(CMaskTool::kId);
     SetMaskPenMode(0);
     run.Post(WM_LBUTTONDOWN, At(60, 50), MK_LBUTTON);
     run.Post(WM_LBUTTONUP, At(60, 50));
@@ -121,7 +75,7 @@ TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
     SetMaskPenMode(0);
 
     // 2. The skirl tool: a drag to the left skews it.
-    run.Use(330);
+    run.Choose(330);
     run.Drag(At(100, 75), At(80, 75));
     EXPECT_GT(ellipse->shearPoint.x, 0.0f);
 
@@ -129,7 +83,7 @@ TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
     GetScene().GetFrameList()->SetFrameCount(2, 0, 0);
     GetScene().SetCurrentFrame(1, 0);
     PumpWaitingMessages();
-    run.Use(326);
+    run.Choose(326);
     run.Drag(At(20, 20), At(120, 90));
     const RECT r = GetScene().GetFrameList()->GetAt(1)->GetInfo().rect;
     EXPECT_NEAR(r.left, 20, 1);
@@ -140,7 +94,7 @@ TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
     PumpWaitingMessages();
 
     // 4. Both outlines drawn with the extract tool, then the extraction, converting the ellipse.
-    run.Use(CExtractObjectTool::kId);
+    run.Choose(CExtractObjectTool::kId);
     auto* extract = dynamic_cast<CExtractObjectTool*>(GetScene().GetToolManager().FindTool(CExtractObjectTool::kId));
     ASSERT_NE(extract, nullptr);
     CExtractObjectDlg* extractPage = extract->GetPage();

@@ -2,18 +2,30 @@
 
 // The painter tools on a scene: painters of known pixels on a canvas whose view is the scene,
 // mouse input posted to the canvas as a drag would produce it, the status texts collected and
-// the undo manager cleared.
+// the undo manager cleared; a panel for the tools' pages on request.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/GLRenderer.h"
 #include "geometry/StatusText.h"
 #include "model/Comandmanger.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
+#include "tools/ToolWindows.h"
 #include "tools/tests/ToolTestSupport.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// The canvas as a paint presents it: the scene, then the tools' overlays.
+struct PresentedCanvas {
+    std::vector<DWORD> pixels;
+    int width = 0;
+    DWORD At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
 
 class PainterToolTest : public ToolTest {
 protected:
@@ -25,6 +37,8 @@ protected:
     }
     void TearDown() override
     {
+        SetToolOptionsPanel(nullptr);
+        if (m_panel.GetSafeHwnd()) m_panel.DestroyWindow();
         SetStatusTextSink(m_oldSink);
         CSelectionArea::SetAnimate(0);
         GetComandManager().Clear();
@@ -61,6 +75,33 @@ protected:
         const CArgbImage& im = *p.GetImage();
         return std::vector<DWORD>(im.pixels, im.pixels + im.PixelCount());
     }
+    static int Changed(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+    // The canvas painted as its window paints it, the frame taken where it would be shown.
+    PresentedCanvas PaintCanvas()
+    {
+        PresentedCanvas shown;
+        RECT client{};
+        m_canvas.GetClientRect(&client);
+        if (CGLRenderer* renderer = GetGLRenderer()) renderer->SetCanvasClientSize(client.right, client.bottom);
+        SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
+            shown.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            shown.width = width;
+        });
+        GetScene().SetCanvasWnd(&m_canvas);
+        SetCanvasPresenter(nullptr);
+        return shown;
+    }
+    // A tool options panel for the pages the tools mount.
+    void MountPanel()
+    {
+        ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+        SetToolOptionsPanel(&m_panel);
+    }
     static CSelectionArea& Area() { return GetScene().GetSelectionArea(); }
     static void SelectRect(const RECT& r)
     {
@@ -87,4 +128,5 @@ protected:
 
     std::vector<std::string> m_status;
     StatusTextSink m_oldSink;
+    CWnd m_panel;
 };

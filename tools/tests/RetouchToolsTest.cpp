@@ -32,12 +32,6 @@ protected:
         std::filesystem::copy(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Image", m_folder.File("Image"),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     }
-    void TearDown() override
-    {
-        SetToolOptionsPanel(nullptr);
-        if (m_panel.GetSafeHwnd()) m_panel.DestroyWindow();
-        PainterToolTest::TearDown();
-    }
     // 60 x 40: red on the left half, blue on the right, a grey diagonal for the saturation.
     CPainter* Painter()
     {
@@ -46,19 +40,6 @@ protected:
             return x < 30 ? 0xffc04020u : 0xff2040c0u;
         });
     }
-    void MountPanel()
-    {
-        ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
-        SetToolOptionsPanel(&m_panel);
-    }
-    static int Changed(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
-    {
-        int n = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-        return n;
-    }
-
-    CWnd m_panel;
 };
 
 using Factory = std::function<std::unique_ptr<CTool>()>;

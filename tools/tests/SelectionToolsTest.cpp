@@ -9,9 +9,11 @@
 #include "tools/SelectionMoveTool.h"
 #include "tools/ToolGroups.h"
 #include "tools/ToolManager.h"
+#include "tools/ToolServices.h"
 #include "tools/tests/PainterToolTestSupport.h"
 #include "shell/MenuItemList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +30,20 @@ std::vector<std::unique_ptr<CSelectAreaTool>> ShapeTools()
     tools.push_back(std::make_unique<CRectSelectTool>());
     tools.push_back(std::make_unique<CElipseSelectTool>());
     return tools;
+}
+
+// The share of the pixels within `band` of the rectangle's edge that differ between two paints.
+double ChangedNearEdge(const PresentedCanvas& a, const PresentedCanvas& b, const RECT& r, int band)
+{
+    int changed = 0, counted = 0;
+    for (int y = r.top - band; y <= r.bottom + band; ++y)
+        for (int x = r.left - band; x <= r.right + band; ++x) {
+            const bool inner = x > r.left + band && x < r.right - band && y > r.top + band && y < r.bottom - band;
+            if (inner) continue;
+            ++counted;
+            if (a.At(x, y) != b.At(x, y)) ++changed;
+        }
+    return counted ? static_cast<double>(changed) / counted : 0.0;
 }
 
 }  // namespace
@@ -365,4 +381,48 @@ TEST_F(SelectionToolsTest, ThePaletteHoldsTheSelectionToolsInGroupOrder)
     CMenuItemList items;
     group.GetSubTool(2)->GetMenuItems(&items);
     EXPECT_EQ(items.GetSize(), 7);
+}
+
+// The marching outline and the transform box are drawn over the painter on the canvas; while the
+// move tool drags the floating pixels the outline is left out.
+TEST_F(SelectionToolsTest, TheCanvasShowsTheOutlineAndTheBoxButNoOutlineWhileTheMoveToolDrags)
+{
+    InstallToolServices();
+    AddPainter(320, 240, [](int, int) { return 0xff808080u; });
+    CToolManager& manager = GetScene().GetToolManager();
+    manager.AddTool(std::make_unique<CSelectionMoveTool>());
+    manager.AddTool(std::make_unique<CTotalFormTool>());
+    manager.SetCurrentIndex(0);
+    const PresentedCanvas plain = PaintCanvas();
+    ASSERT_EQ(plain.width, 400);
+
+    const RECT selected{60, 40, 160, 120};
+    SelectRect(selected);
+    const PresentedCanvas outlined = PaintCanvas();
+    // Black and white dashes over grey: the one-pixel line changes a third of a three-pixel
+    // band along the edge, and nothing a few pixels off it changes.
+    EXPECT_GT(ChangedNearEdge(plain, outlined, selected, 1), 0.25);
+    EXPECT_EQ(ChangedNearEdge(plain, outlined, RECT{64, 44, 156, 116}, 0), 0.0);
+    EXPECT_EQ(ChangedNearEdge(plain, outlined, RECT{54, 34, 166, 126}, 0), 0.0);
+
+    // The move tool dragging: the floating pixels carry their own outline.
+    SetKeyStateOverride(VK_LBUTTON, true);
+    EXPECT_EQ(ChangedNearEdge(plain, PaintCanvas(), selected, 1), 0.0);
+    SetKeyStateOverride(VK_LBUTTON, false);
+    EXPECT_GT(ChangedNearEdge(plain, PaintCanvas(), selected, 1), 0.25);
+
+    // The transform tool current: its box's rotation handle shows off the outline, and goes
+    // with the tool.
+    manager.SetCurrentIndex(1);
+    CFPoint handles[5];
+    Area().GetHandles().GetHandlePoints(handles, 1);
+    const int hx = static_cast<int>(std::lround(handles[4].x)), hy = static_cast<int>(std::lround(handles[4].y));
+    ASSERT_GT(hx, selected.right + 6);
+    const RECT rotation{hx - 2, hy - 2, hx + 2, hy + 2};
+    EXPECT_GT(ChangedNearEdge(outlined, PaintCanvas(), rotation, 2), 0.15);
+    manager.SetCurrentIndex(0);
+    EXPECT_EQ(ChangedNearEdge(outlined, PaintCanvas(), rotation, 2), 0.0);
+
+    manager.SetCurrentIndex(-1);
+    RemoveToolServices();
 }
