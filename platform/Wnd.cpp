@@ -142,11 +142,6 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     d->hwnd = m_hWnd;
 
     QWidget* parentWidget = child ? ClientOf(parent) : OuterOf(parent);
-    // A window inside a plain static takes the mouse, as where hit testing reaches the deepest
-    // window first (an option list's buttons sit in one); under Qt a widget transparent to the
-    // mouse is so for its children too, so the static gives that up once it holds a window.
-    if (child && parentWidget && parentWidget->testAttribute(Qt::WA_TransparentForMouseEvents))
-        parentWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     Qt::WindowFlags flags;
     if (!child) {
         flags = m_widgetKind == WidgetKind::Dialog ? Qt::Dialog : Qt::Window;
