@@ -682,7 +682,8 @@ void CPainter::CopySelectionFrom(CPainter& source)
         }
         m_image = std::move(image);
         BuildOutline();
-        SetTextureRect(m_image->rect);
+        // The picture has a new size: the texture is made again whole, not patched.
+        SetTextureRect(RECT{});
         TellFormEffect();
     } else {
         if (!scene) return;
@@ -911,7 +912,8 @@ void CPainter::Trim()
     m_image = std::move(image);
     m_selectionMask.reset();
     BuildOutline();
-    SetTextureRect(m_image->rect);
+    // Cropped to a new size: the texture is made again whole, not patched.
+    SetTextureRect(RECT{});
     TellFormEffect();
     FreeLayers();
     Invalidate(1);

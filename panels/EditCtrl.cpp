@@ -7,11 +7,15 @@
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kEditId = 1;
 constexpr UINT kButton1Id = 2;
 constexpr UINT kDialId = 1002;
+// Height in pixels of one line of digits in the field beside a dial.
+constexpr int kDialFieldLine = 13;
 constexpr UINT kButton2Id = 3;
 constexpr BYTE kProofQuality = 2;
 
@@ -76,7 +80,16 @@ CEditCtrl::Layout CEditCtrl::ComputeLayout(const RECT& client, DWORD style)
     if (style & ECS_DIAL) {
         out.hasDial = true;
         out.dial = CRect(R - h - 2, T - 3, R - h - 2 + h + 4, T - 3 + h + 6);
-        out.edit = CRect(L, T + 7, R - h - 2, B - 7);
+        // The field keeps 7 pixels above and below beside the taller dial, but never less than
+        // one line of digits: fields of 12 or 13 dialog units would otherwise keep no room at all
+        // and show no value.
+        const int line = std::min(h, kDialFieldLine);
+        int top = T + 7, bottom = B - 7;
+        if (bottom - top < line) {
+            top = T + (h - line) / 2;
+            bottom = top + line;
+        }
+        out.edit = CRect(L, top, R - h - 2, bottom);
     } else if (style & ECS_BUTTONS) {
         const int k = (2 * h) / 3 + 1;
         out.hasButton1 = true;

@@ -466,7 +466,11 @@ TEST_F(PainterTest, TrimCropsToTheSelectedPixels)
     auto p = MakePainter(30, 20, CFPoint(15, 10), Pattern);
     Area().SetRectangle(RECT{5, 4, 12, 9});
     Area().BuildMask(0);
+    p->SetTextureRect(RECT{1, 1, 3, 3});
     p->Trim();
+    // A crop changes the picture's size, so its texture is rebuilt whole rather than patched
+    // with a rectangle of the old one.
+    EXPECT_TRUE(SameRect(p->GetTextureRect(), RECT{0, 0, 0, 0}));
     ASSERT_NE(p->GetImage(), nullptr);
     EXPECT_EQ(p->GetImage()->Width(), 7);
     EXPECT_EQ(p->GetImage()->Height(), 5);
@@ -486,6 +490,15 @@ TEST_F(PainterTest, CopyIntoANewPainterCentresTheSelection)
     EXPECT_TRUE(SameRect(copy.GetImageRect(), RECT{-3, -2, 3, 2}));
     EXPECT_EQ(copy.GetTransform()->position, CFPoint(7.0f, 6.0f));
     EXPECT_EQ(At(copy, -3, -2), ((Pattern(4, 4) & 0x00FFFFFFu) | 0xFE000000u));
+
+    // From a turned painter the copy is a projected picture of its own size: its texture is
+    // built whole.
+    p->GetTransform()->angle = 30.0f;
+    CPainter turned;
+    turned.SetTextureRect(RECT{1, 1, 3, 3});
+    turned.CopySelectionFrom(*p);
+    ASSERT_NE(turned.GetImage(), nullptr);
+    EXPECT_TRUE(SameRect(turned.GetTextureRect(), RECT{0, 0, 0, 0}));
 }
 
 TEST_F(PainterTest, SelectAllCoversThePainter)

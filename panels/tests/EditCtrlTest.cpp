@@ -353,8 +353,16 @@ TEST_F(EditCtrlTest, LayoutFollowsTheStyle)
     EXPECT_EQ(CRect(drop.button1), CRect(85, 1, 98, 22));
     const auto dial = CEditCtrl::ComputeLayout(client, ECS_DIAL | ECS_BUTTONS);
     EXPECT_FALSE(dial.hasButton1);
-    EXPECT_EQ(CRect(dial.edit), CRect(0, 7, 74, 17));
+    EXPECT_EQ(CRect(dial.edit), CRect(0, 5, 74, 18));
     EXPECT_EQ(CRect(dial.dial), CRect(74, -3, 102, 27));
+    // A tall field keeps 7 pixels above and below; a low one (12 dialog units, sunken) still
+    // keeps a line of digits inside it.
+    struct Case { int height; DWORD style; CRect edit; };
+    for (const Case& c : {Case{40, ECS_DIAL, CRect(0, 7, 58, 33)}, Case{20, ECS_DIAL | ECS_SUNKEN, CRect(2, 3, 80, 16)},
+                          Case{10, ECS_DIAL, CRect(0, 0, 88, 10)}}) {
+        const auto low = CEditCtrl::ComputeLayout(CRect(0, 0, 100, c.height), c.style);
+        EXPECT_EQ(CRect(low.edit), c.edit) << c.height;
+    }
 }
 
 TEST_F(EditCtrlTest, TheDropDownButtonOpensTheSliderPopup)
