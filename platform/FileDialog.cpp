@@ -154,9 +154,9 @@ std::string CFileDialog::CompleteSavePath(const std::string& typed, const std::s
     // The default extension, when the selected filter names it (or takes every name); else the
     // selected filter's first concrete extension.
     const std::string plainDefault = PlainExtension(defaultExt);
-    // Without a default extension a name that has one is kept, as the system's dialog keeps it;
-    // the caller decides what to make of it.
-    if (plainDefault.empty() && !typedExt.empty()) return typed;
+    // Without any default extension a name that has one is kept, as the system's dialog keeps
+    // it; the caller decides what to make of it.
+    if (defaultExt.empty() && !typedExt.empty()) return typed;
     std::string first;
     bool takesAll = filters.empty(), namesDefault = false;
     if (filterIndex >= 1 && filterIndex <= static_cast<int>(filters.size())) {

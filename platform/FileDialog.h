@@ -69,8 +69,8 @@ public:
     // counts. A typed extension that one of the filters names is kept (a name of another type
     // is the user's choice of format); any other name gets the default extension when the
     // selected filter names it or takes every name, else the selected filter's first concrete
-    // extension ("frame2" under "PNG(*.PNG)" becomes "frame2.PNG"). Without a default extension
-    // a name with any extension is kept.
+    // extension ("frame2" under "PNG(*.PNG)" becomes "frame2.PNG"). Given no default extension
+    // at all, a name with any extension is kept.
     static std::string CompleteSavePath(const std::string& typed, const std::string& defaultExt,
                                         const std::string& filter, int filterIndex);
 
