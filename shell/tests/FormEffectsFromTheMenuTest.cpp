@@ -58,6 +58,7 @@
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
+#include "shell/tests/CentredEllipse.h"
 #include "shell/SceneWnd.h"
 #include "tools/ImageFxTool.h"
 #include "tools/ToolManager.h"
@@ -470,20 +471,7 @@ TEST_F(FormEffectsFromTheMenuTest, GrayIsKeyedSteppedWithTheToolUndoneAndExporte
     s.GetProjectSet().outputHeight = kHeight;
     s.GetFrameList()->SetFrameCount(kFrames, 0, 0);
     s.SetFrameRange(0, kFrames);
-    auto ellipse = std::make_unique<CEllipse>();
-    ellipse->width = 120;
-    ellipse->height = 90;
-    ellipse->BuildPath();
-    ellipse->SetPosition(CFPoint((kWidth - 120) / 2.0f, (kHeight - 90) / 2.0f));
-    ellipse->SetFrameRange(0, kFrames);
-    CDecorationSet& decorations = ellipse->GetDecorations();
-    CDecoration* face = nullptr;
-    for (int i = 0; i < decorations.GetCount(); ++i)
-        if (decorations.GetAt(i)->kind == CDecoration::kFace) face = decorations.GetAt(i);
-    if (!face) {
-        decorations.InsertAt(0, CreateDecoration(CDecoration::kFace));
-        face = decorations.GetAt(0);
-    }
+    auto [ellipse, face] = MakeCentredEllipse(kWidth, kHeight, 120, 90, kFrames);
     face->fill.type = CFillStyle::kGradient;
     face->fill.SetGradient(CGradient());
     CGraphObj* object = ellipse.get();

@@ -12,9 +12,7 @@
 #include "media/ImageObjectFromFile.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/CurrentDecoration.h"
-#include "model/Decoration.h"
 #include "model/DecorationSet.h"
-#include "model/Ellipse.h"
 #include "model/FaceDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -30,6 +28,7 @@
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/tests/DeskPatternWindow.h"
+#include "shell/tests/CentredEllipse.h"
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
@@ -2772,20 +2771,7 @@ bool WriteGradientEllipseProject(const std::string& path)
         const int w = scene.GetProjectSet().canvasWidth, h = scene.GetProjectSet().canvasHeight;
         scene.GetFrameList()->SetFrameCount(kFrames, 0, 0);
         scene.SetFrameRange(0, kFrames);
-        auto ellipse = std::make_unique<CEllipse>();
-        ellipse->width = 200;
-        ellipse->height = 150;
-        ellipse->BuildPath();
-        ellipse->SetPosition(CFPoint((w - 200) / 2.0f, (h - 150) / 2.0f));
-        ellipse->SetFrameRange(0, kFrames);
-        CDecorationSet& decorations = ellipse->GetDecorations();
-        CDecoration* face = nullptr;
-        for (int i = 0; i < decorations.GetCount(); ++i)
-            if (decorations.GetAt(i)->kind == CDecoration::kFace) face = decorations.GetAt(i);
-        if (!face) {
-            decorations.InsertAt(0, CreateDecoration(CDecoration::kFace));
-            face = decorations.GetAt(0);
-        }
+        auto [ellipse, face] = MakeCentredEllipse(w, h, 200, 150, kFrames);
         face->fill.type = CFillStyle::kGradient;
         face->fill.SetGradient(CGradient());
         scene.AddObject(std::move(ellipse));
@@ -2828,23 +2814,20 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     ASSERT_TRUE(WriteGradientEllipseProject(project));
     const std::string home = folder.File("home");
     fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    const QImage empty = desk.SettledShot("empty", window);
-    const Rect canvas = FindCanvas(empty, window);
-    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+    const StartedProgram started = StartWithCanvas(desk, folder, home);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window, canvas = started.canvas;
     desk.Keys(main, {"ctrl+o"});
     ASSERT_TRUE(desk.ChooseFile("Open", project));
     ASSERT_TRUE(desk.WaitForName(main, "ellipse.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect screen{0, 0, 1280, 1024};
+    const QImage opened = desk.SettledShot("opened", screen);
     // The middle of the ellipse, well inside its outline.
     const Rect inside{canvas.x + canvas.w / 2 - 50, canvas.y + canvas.h / 2 - 35, 100, 70};
     // The ellipse selected through its entry in the object list beside the frame bar.
     desk.Click(window.x + 730, window.y + 597);
-    const QImage selected = desk.SettledShot("gray-before", screen, 15000, &empty);
+    const QImage selected = desk.SettledShot("gray-before", screen, 15000, &opened);
     EXPECT_GT(ColouredShare(selected, inside), 0.2) << "the gradient ellipse does not show in colour";
 
     const std::vector<std::string> inStayOut = {"ctrl+a", "5", "Tab", "ctrl+a", "5", "Tab", "ctrl+a", "5", "Return"};

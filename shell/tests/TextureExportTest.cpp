@@ -16,6 +16,7 @@
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
+#include "shell/tests/CentredEllipse.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/VexaloomApp.h"
@@ -107,20 +108,7 @@ TEST_F(TextureExportTest, ATexturedFaceExportsSavesOpensAndExportsTheSame)
         s.GetProjectSet().outputHeight = kHeight;
 
         // An ellipse over the middle with a plain orange face; first exported without texture.
-        auto ellipse = std::make_unique<CEllipse>();
-        ellipse->width = 120;
-        ellipse->height = 90;
-        ellipse->BuildPath();
-        ellipse->SetPosition(CFPoint((kWidth - 120) / 2.0f, (kHeight - 90) / 2.0f));
-        ellipse->SetFrameRange(0, 1);
-        CDecoration* face = nullptr;
-        CDecorationSet& decorations = ellipse->GetDecorations();
-        for (int i = 0; i < decorations.GetCount(); ++i)
-            if (decorations.GetAt(i)->kind == CDecoration::kFace) face = decorations.GetAt(i);
-        if (!face) {
-            decorations.InsertAt(0, CreateDecoration(CDecoration::kFace));
-            face = decorations.GetAt(0);
-        }
+        auto [ellipse, face] = MakeCentredEllipse(kWidth, kHeight, 120, 90, 1);
         face->fill.type = CFillStyle::kColor;
         face->fill.color = kFace;
         CGraphObj* object = ellipse.get();
