@@ -2297,6 +2297,31 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
     out.selected = desk.SettledShot("selected", window);
 }
 
+// Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
+// "Keyframes Setup" confirmed as it comes; false when the setup did not come.
+bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs)
+{
+    if (!desk.OpenMenu(main, {"alt+c", "Down Right"})) return false;
+    std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
+    keys.push_back("Return");
+    desk.MoreKeys(keys);
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    if (setup.empty()) return false;
+    desk.Keys(setup, {"Return"});
+    return true;
+}
+
+// File > Export Animation > GIF Animation, saved as `name` in the home folder; whether a GIF of
+// some size came.
+bool ExportGif(UserDesk& desk, const std::string& main, const std::string& home, const std::string& name)
+{
+    if (!desk.OpenMenu(main, {"alt+f", "e"})) return false;
+    desk.MoreKeys({"g"});
+    if (!desk.ChooseFile("Save as gif  animation", name)) return false;
+    const std::string gif = home + "/" + name + ".GIF";
+    return Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000);
+}
+
 } // namespace
 
 // A picture made into a frame, the picture selected, Effect > 2D Form Effect > Water wave with
@@ -2345,10 +2370,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     // File > Export Animation > GIF Animation.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "rippled"));
-    EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/rippled.GIF") && fs::file_size(home + "/rippled.GIF") > 1000; }, 60000));
+    EXPECT_TRUE(ExportGif(desk, main, home, "rippled"));
     desk.Keep({"effect-submenu", "keyframes-setup", "rippled", "water-wave", "playing"});
 }
 
@@ -2578,11 +2600,7 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     const QImage selected = d.selected;
 
     // "Morpher" follows "No Form FX", "Free form" and "Grid Form".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 3)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage panel = desk.SettledShot("morpher-panel", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 600};
@@ -2644,10 +2662,7 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     EXPECT_LT(ColourShare(half, middle, qRgb(0x30, 0xC0, 0x40)), 0.2) << "Progress 50 did not blend in the object";
 
     // File > Export Animation > GIF Animation.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "morphed"));
-    EXPECT_TRUE(Eventually([&] { return fs::exists(d.home + "/morphed.GIF") && fs::file_size(d.home + "/morphed.GIF") > 1000; }, 60000));
+    EXPECT_TRUE(ExportGif(desk, main, d.home, "morphed"));
     desk.Keep({"morpher-panel", "morpher-line", "morpher-destination", "morpher-second-line", "morpher-zoomed", "morpher-progress"});
 }
 
@@ -2933,11 +2948,7 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     const std::string& main = d.main;
     const Rect window = d.window, canvas = d.canvas;
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 1)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage chosen = desk.SettledShot("ffd-chosen", screen, 15000, &d.selected);
     // The FFD button is the fifth of the palette's third row.
@@ -2960,11 +2971,7 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     // Effect > 2D Form Effect > "Lens Form" (after "No Form FX", "Free form", "Grid Form",
     // "Morpher", "Water wobble"); the FFD tool stays current. A rectangle dragged on the picture
     // becomes an enlarge lens: the stripes swell inside its ellipse.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Return"});
-    const std::string lensSetup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(lensSetup.empty()) << "no Keyframes Setup for Lens Form";
-    desk.Keys(lensSetup, {"Return"});
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 5)) << "no Keyframes Setup for Lens Form";
     const QImage lensChosen = desk.SettledShot("lens-chosen", screen, 15000, &undone);
     desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 120, canvas.y + 110}, {canvas.x + 190, canvas.y + 170}});
     const QImage lensed = desk.SettledShot("lens-form", screen, 15000, &lensChosen);
@@ -4228,12 +4235,7 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     const Rect screen{0, 0, 1280, 1024};
 
     // "Feature Form" is the twelfth item, after "Illusion".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys(std::vector<std::string>(11, "Down"));
-    desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 11)) << "no Keyframes Setup";
     const QImage chosen = desk.SettledShot("feature-chosen", screen, 15000, &d.selected);
     const Rect page{window.x, window.y + 120, 215, 200};
     EXPECT_GT(ChangedShare(d.selected, chosen, page), 0.1) << "the effect page did not show Feature Form's settings";
@@ -4269,9 +4271,6 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     EXPECT_LT(ChangedShare(bent, masked, Rect{middle.first - 10, left.second + 8, 20, 20}), 0.5);
 
     // File > Export Animation > GIF Animation.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "featured"));
-    EXPECT_TRUE(Eventually([&] { return fs::exists(d.home + "/featured.GIF") && fs::file_size(d.home + "/featured.GIF") > 1000; }, 60000));
+    EXPECT_TRUE(ExportGif(desk, main, d.home, "featured"));
     desk.Keep({"feature-chosen", "feature-line", "feature-form-set", "feature-bent", "feature-masked"});
 }
