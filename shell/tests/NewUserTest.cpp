@@ -21,6 +21,8 @@
 #include "model/FigureText.h"
 #include "model/TextObject.h"
 #include "paint/Gradient.h"
+#include "paint/Painter.h"
+#include "geometry/ArgbImage.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -36,6 +38,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -1737,21 +1740,39 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     desk.Keep({"empty", "picture-frame"});
 }
 
-// Capture > Grab Video Frames: a four-second movie chosen in the file dialog that opens with
-// "Grab Frames ", and Extract (the default button) with the shipped count and interval: a frame
-// every second becomes a painter on frames of its own in the strip.
+// A project holding a Movie object opened from File > Open shows the video's first frame on the
+// canvas, and F5 plays it. Capture > Grab Video Frames: the same four-second movie chosen in the
+// file dialog that opens with "Grab Frames " plays in the dialog's video window, Play and Stop;
+// an area dragged on the picture, the first frame, frames as the time format, Count 4 typed and
+// Extract (the default button): four painters of the area's size on consecutive frames, saved
+// with the project.
 TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
 {
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(407); !skip.empty()) GTEST_SKIP() << skip;
     const std::string movie = movietest::MakeTestMovie(folder.Path(), "clip.avi", 100, 160, 120, 25);
+    const std::string project = folder.File("movie.anb");
+    ASSERT_TRUE(WriteNewProject(project, [&](CScene& scene) {
+        scene.GetProjectSet().canvasWidth = 160;
+        scene.GetProjectSet().canvasHeight = 120;
+        return CreateMovieObjectFromFile(movie, 0) != nullptr;
+    }));
     const pid_t program = desk.Launch("program");
     ASSERT_GT(program, 0);
     const std::string main = desk.WaitForMainWindow(program);
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
     const Rect window = desk.Geometry(main);
-    const QImage before = desk.SettledShot("grab-empty", window);
+    desk.Keys(main, {"ctrl+o"});
+    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.WaitForName(main, "movie.anb - Vexaloom", 30000)) << desk.Name(main);
+    // The movie's first frame (green) on the canvas.
+    const QImage opened = desk.SettledShot("movie-opened", window);
+    EXPECT_GT(ColourShare(opened, window, qRgb(0, 255, 0)), 0.015) << "the movie's first frame does not show";
+    desk.Keys(main, {"F5"});
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(opened, desk.Shot("movie-playing"), window) > 0.01; }, 30000))
+        << "F5 did not play the movie";
+    desk.Keys(main, {"F5"});
 
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+a"}));
     desk.MoreKeys({"g"});
@@ -1759,17 +1780,58 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     const std::string dialog = desk.WaitForWindow("^Grab Frames $", 30000);
     ASSERT_FALSE(dialog.empty());
     const Rect box = desk.Geometry(dialog);
-    // The movie's first frame (green) shows in the preview.
-    const QImage opened = desk.SettledShot("grab-dialog", box);
-    EXPECT_GT(ColourShare(opened, Rect{box.x, box.y, box.w * 2 / 3, box.h * 3 / 4}, qRgb(0, 255, 0)), 0.1);
+    // Places on the dialog by its layout's units (380 x 242).
+    const auto at = [&](double x, double y) {
+        return std::pair<int, int>{box.x + static_cast<int>(x * box.w / 380), box.y + static_cast<int>(y * box.h / 242)};
+    };
+    const auto click = [&](double x, double y) { desk.Click(at(x, y).first, at(x, y).second); };
+    const Rect picture{at(40, 20).first, at(40, 20).second, at(230, 170).first - at(40, 20).first,
+                       at(230, 170).second - at(40, 20).second};
+    // The movie's first frame (green) shows in the video window.
+    const QImage shown = desk.SettledShot("grab-dialog", box);
+    EXPECT_GT(ColourShare(shown, picture, qRgb(0, 255, 0)), 0.5);
+    click(54, 195);  // Play
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, desk.Shot("grab-playing"), picture) > 0.5; }, 30000))
+        << "Play did not play the movie in the dialog";
+    click(118, 195);  // Stop
+    click(155, 195);  // First frame
+    desk.Drag({at(90, 50), at(135, 95), at(180, 140)});
+    click(327, 120);  // Frame
+    click(346, 158);  // Count
+    desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "4"});
+    const QImage marked = desk.SettledShot("grab-marked", box, 15000, &shown);
+    EXPECT_GT(ColourShare(marked, picture, qRgb(255, 0, 0)), 0.005) << "the dragged area is not marked in red";
     desk.Keys(dialog, {"Return"});
-    desk.SettledShot("grab-extracted", box, 15000, &opened);
+    desk.SettledShot("grab-extracted", box, 15000, &marked);
     desk.Keys(dialog, {"Escape"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Grab Frames $").empty(); }, 20000));
-    // The strip gained the painters' frames: the main window changed below the canvas.
-    const QImage after = desk.SettledShot("grab-frames", window, 15000, &before);
-    EXPECT_GT(ChangedShare(before, after, Rect{window.x, window.y + window.h * 2 / 3, window.w, window.h / 3}), 0.01);
-    desk.Keep({"grab-dialog", "grab-frames"});
+    desk.SettledShot("grab-frames", window);
+    desk.Keys(main, {"ctrl+s"});
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<std::string> kinds = SavedObjectKinds(project);
+        return std::count(kinds.begin(), kinds.end(), "Painter") == 4;
+    }, 30000)) << "four painters were not saved";
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.MoreKeys({"x"});
+    WaitFor(program, 60000);
+
+    std::vector<std::array<int, 3>> painters;  // first frame, width, height
+    ReadSavedProject(project, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CPainter*>(scene.GetObjectAt(i)))
+                painters.push_back({p->GetStartFrame(), p->GetImage()->Width(), p->GetImage()->Height()});
+    });
+    ASSERT_EQ(painters.size(), 4u);
+    for (std::size_t i = 0; i < painters.size(); ++i) {
+        EXPECT_EQ(painters[i][0], painters[0][0] + static_cast<int>(i));
+        EXPECT_EQ(painters[i][1], painters[0][1]);
+        // The dragged area, not the whole picture.
+        EXPECT_GT(painters[i][1], 20);
+        EXPECT_LT(painters[i][1], 160);
+        EXPECT_GT(painters[i][2], 20);
+        EXPECT_LT(painters[i][2], 120);
+    }
+    desk.Keep({"movie-opened", "grab-dialog", "grab-marked", "grab-frames"});
 }
 
 // File > Import: a GIF animation made smaller by gifsicle becomes the project, a movie replaces
