@@ -3890,6 +3890,8 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
     desk.Keep({"texts", "converted"});
 }
 
+namespace {
+
 // The box around the pixels of `r` that differ clearly between two shots; empty when none do.
 Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
 {
@@ -3903,12 +3905,15 @@ Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+}  // namespace
+
 // The selection, fill and colour tools as a new user meets them: two brush strokes picked up by
 // the Magic wand (the second with Shift), the marching outline around them, a copy dragged away
 // with Shift by the selection move tool, the selection turned by the rotation handle of the
 // transform tool's box, a green fill (the colour an earlier session left) that stays inside the
-// turned selection, a colour picked from the desktop outside the program, that colour sprayed, and three Ctrl+Z that take the spray, the
-// fill and the turn back. The palette shows the hovered button's text.
+// turned selection, a colour picked from the desktop outside the program, that colour sprayed,
+// and three Ctrl+Z that take the spray, the fill and the turn back. The palette shows the
+// hovered button's text.
 TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
 {
     CTestFolder folder;
@@ -4039,23 +4044,24 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     const QImage picked = desk.SettledShot("sel-picked", window, 15000, &picker);
     EXPECT_GT(ColourShare(picked, panel, desktop), 0.0005) << "the page's swatch does not show the desktop's colour";
 
-    // The spray gun sprays the picked colour while the button is held.
+    // The spray gun sprays the picked colour, inside the turned selection, while the button is
+    // held: the user holds it until the dots show, however late a loaded program ticks.
+    const Rect sprayArea{area.x + 150, area.y + 30, 60, 60};
     started.Tool(desk, 6, 1);
-    desk.Xdo({"mousemove", std::to_string(at(180, 60).first), std::to_string(at(180, 60).second), "sleep", "0.1", "mousedown",
-              "1", "sleep", "1.2", "mouseup", "1"});
+    desk.Xdo({"mousemove", std::to_string(seed.first), std::to_string(seed.second), "sleep", "0.1", "mousedown", "1"});
+    shotWhen("sel-spraying", [&](const QImage& shot) { return ColourShare(shot, sprayArea, desktop) > 0.01; });
+    desk.Xdo({"mouseup", "1"});
     away();
     const QImage sprayed = desk.SettledShot("sel-sprayed", window, 15000, &picked);
-    EXPECT_GT(ColourShare(sprayed, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.01) << "no sprayed dots of the picked colour";
+    EXPECT_GT(ColourShare(sprayed, sprayArea, desktop), 0.01) << "no sprayed dots of the picked colour";
 
     // Two Ctrl+Z: the spray and the fill go, the turn stays.
     desk.Keys(started.main, {"ctrl+z", "ctrl+z"});
     away();
     const QImage undone = desk.SettledShot("sel-undone", window, 15000, &sprayed);
-    EXPECT_EQ(ColourShare(undone, Rect{area.x + 150, area.y + 30, 60, 60}, desktop), 0.0) << "the spray stayed";
-    EXPECT_EQ(ColourShare(shotWhen("sel-unfilled", [&](const QImage& shot) { return ColourShare(shot, seedBox, green) == 0.0; }),
-                          seedBox, green),
-              0.0)
-        << "the fill stayed";
+    EXPECT_EQ(ColourShare(undone, sprayArea, desktop), 0.0) << "the spray stayed";
+    const QImage unfilled = shotWhen("sel-unfilled", [&](const QImage& shot) { return ColourShare(shot, seedBox, green) == 0.0; });
+    EXPECT_EQ(ColourShare(unfilled, seedBox, green), 0.0) << "the fill stayed";
     // A third takes the turn back: the box comes back where it was before the drag.
     desk.Keys(started.main, {"ctrl+z"});
     started.Tool(desk, 0, 1);
