@@ -267,11 +267,10 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     EXPECT_TRUE(dlg.GetDlgItem(1102)->IsWindowVisible());
     QWidget* top = AfxClientWidget(dlg.m_hWnd)->window();
     ASSERT_NE(top->windowHandle(), nullptr);
-    struct Case { int id; std::vector<std::string> expected; };
-    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}}}) {
+    // A click at the middle of the window, as the system delivers it to the dialog's window.
+    auto click = [&](CWnd* window) {
         CRect r;
-        CWnd* control = dlg.GetDlgItem(c.id);
-        control->GetWindowRect(&r);
+        window->GetWindowRect(&r);
         const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
         const QPointF at = top->mapFromGlobal(global);
         dlg.log.clear();
@@ -280,6 +279,10 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
         QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(top->windowHandle(), &release);
         PumpUntil([] { return false; }, 20);
+    };
+    struct Case { int id; std::vector<std::string> expected; };
+    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}}}) {
+        click(dlg.GetDlgItem(c.id));
         EXPECT_EQ(dlg.log, c.expected) << c.id;
     }
 
@@ -294,16 +297,7 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     } inside;
     ASSERT_TRUE(inside.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 2, 2, 20, 20, dlg.GetDlgItem(1102)->m_hWnd, 0));
     PumpUntil([] { return false; }, 20);
-    CRect r;
-    inside.GetWindowRect(&r);
-    const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
-    const QPointF at = top->mapFromGlobal(global);
-    dlg.log.clear();
-    QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(top->windowHandle(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(top->windowHandle(), &release);
-    PumpUntil([] { return false; }, 20);
+    click(&inside);
     EXPECT_EQ(inside.downs, 1);
     EXPECT_TRUE(dlg.log.empty());
     inside.DestroyWindow();
