@@ -277,14 +277,12 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     QObject::connect(ControlWidget<QAbstractButton>(&tool), &QAbstractButton::clicked, [&dlg] { dlg.log.push_back("tool"); });
     QWidget* top = AfxClientWidget(dlg.m_hWnd)->window();
     ASSERT_NE(top->windowHandle(), nullptr);
-    struct Case { int id; std::vector<std::string> expected; int shift = 0; };
-    const int quarter = inFrame.Width() / 4;
-    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}},
-                          Case{1104, {"tool"}, -quarter}, Case{1104, {"down"}, quarter}}) {
+    // A click at the middle of the window (moved right by `shift`), as the system delivers it to
+    // the dialog's window.
+    auto click = [&](CWnd* window, int shift = 0) {
         CRect r;
-        CWnd* control = dlg.GetDlgItem(c.id);
-        control->GetWindowRect(&r);
-        const QPoint global(r.CenterPoint().x + c.shift, r.CenterPoint().y);
+        window->GetWindowRect(&r);
+        const QPoint global(r.CenterPoint().x + shift, r.CenterPoint().y);
         const QPointF at = top->mapFromGlobal(global);
         dlg.log.clear();
         QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -292,6 +290,12 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
         QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(top->windowHandle(), &release);
         PumpUntil([] { return false; }, 20);
+    };
+    struct Case { int id; std::vector<std::string> expected; int shift = 0; };
+    const int quarter = inFrame.Width() / 4;
+    for (const Case& c : {Case{1101, {"down"}}, Case{1102, {"down"}}, Case{1103, {"clicked 1103"}},
+                          Case{1104, {"tool"}, -quarter}, Case{1104, {"down"}, quarter}}) {
+        click(dlg.GetDlgItem(c.id), c.shift);
         EXPECT_EQ(dlg.log, c.expected) << c.id << " " << c.shift;
     }
 
@@ -306,16 +310,7 @@ TEST_F(DialogTest, HiddenControlsStayHiddenAndPlainLabelsLetPressesThrough)
     } inside;
     ASSERT_TRUE(inside.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 2, 2, 20, 20, dlg.GetDlgItem(1102)->m_hWnd, 0));
     PumpUntil([] { return false; }, 20);
-    CRect r;
-    inside.GetWindowRect(&r);
-    const QPoint global(r.CenterPoint().x, r.CenterPoint().y);
-    const QPointF at = top->mapFromGlobal(global);
-    dlg.log.clear();
-    QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(top->windowHandle(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(top->windowHandle(), &release);
-    PumpUntil([] { return false; }, 20);
+    click(&inside);
     EXPECT_EQ(inside.downs, 1);
     EXPECT_TRUE(dlg.log.empty());
     inside.DestroyWindow();

@@ -2993,13 +2993,30 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
     desk.Keep({"wipe-before", "color-wipe-chosen", "color-wipe-undone", "wipe-chosen"});
 }
 
-// ---- Free form sculpted on the canvas with the FFD tool -----------------------------------
+// ---- Free form, Grid Form and Lens Form edited on the canvas with the FFD tool -------------
+
+namespace {
+
+// The first point, from the top, of the box around the pixels of `r` within 30 of `colour`;
+// (-1, -1) when there are none.
+std::pair<int, int> TopLeftOf(const QImage& shot, const Rect& r, QRgb colour)
+{
+    const Rect box = ColourBox(shot, r, colour, 30);
+    return box.w > 0 ? std::pair{box.x, box.y} : std::pair{-1, -1};
+}
+
+}  // namespace
 
 // A striped picture selected, Effect > 2D Form Effect > Free form with "Keyframes Setup"
 // confirmed, the FFD button clicked, then the picture pressed and dragged with the Enlarge tool
-// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back. Then
-// Lens Form from the same menu, and a lens dragged open on the picture with the same tool.
-TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
+// (the panel's first choice): the stripes bulge under the tool circle; Undo takes it back.
+// Enlarge held down offers its sub-tools, the Drag tool pulls the stripes along and a
+// Shift-drag sizes the tool circle. Grid Form from the
+// same menu: its panel's counts typed as 6 x 8, handles rubber-banded (the second band with
+// Ctrl), scaled and turned about the pivot. Lens Form: two lenses dragged open, the second made
+// a shrink lens, the first moved at a later frame (a second key), and the GIF giflib reads
+// shows the lens on its way.
+TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
 {
     CTestFolder folder;
     UserDesk desk(folder);
@@ -3009,16 +3026,20 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     if (HasFatalFailure()) return;
     const std::string& main = d.main;
     const Rect window = d.window, canvas = d.canvas;
+    // Effect > 2D Form Effect, in id order: "No Form FX", "Free form", "Grid Form", "Morpher",
+    // "Water wobble", "Lens Form"; "Keyframes Setup" confirmed.
+    // The effect's panel sits below the Tool bar's buttons and the effect list.
+    auto panelAt = [&](int x, int y) { return std::pair{window.x + x, window.y + 156 + y}; };
+    const Rect panel{window.x, window.y + 156, 215, 330};
 
-    ASSERT_TRUE(ChooseFormEffect(desk, main, 1)) << "no Keyframes Setup";
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 1)) << "no Keyframes Setup for Free form";
     const Rect screen{0, 0, 1280, 1024};
     const QImage chosen = desk.SettledShot("ffd-chosen", screen, 15000, &d.selected);
     // The FFD button is the fifth of the palette's third row.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
     const QImage tool = desk.SettledShot("ffd-tool", screen, 15000, &chosen);
 
-    // Held and moved on the picture (the 256 x 256 picture from the canvas's top-left corner),
-    // Enlarge swells the stripes under the cursor tick by tick.
+    // Held and moved on the picture, Enlarge swells the stripes under the cursor tick by tick.
     const int x = canvas.x + 110, y = canvas.y + 120;
     desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.6", "mousemove",
               std::to_string(x + 20), std::to_string(y + 10), "sleep", "0.6", "mouseup", "1"});
@@ -3030,15 +3051,133 @@ TEST(NewUserRun, FreeFormIsSculptedOnTheCanvasWithTheFfdTool)
     const QImage undone = desk.SettledShot("ffd-undone", screen, 15000, &sculpted);
     EXPECT_GT(ChangedShare(sculpted, undone, canvas), 0.005) << "Undo did not take the stroke back";
 
-    // Effect > 2D Form Effect > "Lens Form" (after "No Form FX", "Free form", "Grid Form",
-    // "Morpher", "Water wobble"); the FFD tool stays current. A rectangle dragged on the picture
-    // becomes an enlarge lens: the stripes swell inside its ellipse.
+    // Enlarge, the third picture of the panel's first row, held down opens its sub-tools at its
+    // corner; "Vertical Enlarge", the third, takes the button's picture and caption.
+    const auto [enlargeX, enlargeY] = panelAt(109, 24);
+    // The button is held until the menu is on the screen, however long a loaded desk takes.
+    const std::set<std::string> beforeHold = desk.VisibleWindowsOf(main);
+    desk.Xdo({"mousemove", std::to_string(enlargeX), std::to_string(enlargeY), "sleep", "0.2", "mousedown", "1"});
+    const bool held = Eventually([&] {
+        for (const std::string& id : desk.VisibleWindowsOf(main))
+            if (!beforeHold.count(id)) return true;
+        return false;
+    }, 30000);
+    desk.Xdo({"mouseup", "1"});
+    ASSERT_TRUE(held) << "no sub-tool menu by the button";
+    const QImage subTools = desk.SettledShot("ffd-enlarge-held", screen, 15000, &undone);
+    EXPECT_GT(ChangedShare(undone, subTools, Rect{enlargeX, enlargeY - 20, 200, 100}), 0.05) << "no sub-tool menu by the button";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    const QImage vertical = desk.SettledShot("ffd-vertical-enlarge", screen, 15000, &subTools);
+    EXPECT_GT(ChangedShare(undone, vertical, Rect{enlargeX - 14, enlargeY - 14, 28, 28}), 0.02) << "the button did not take the sub-tool's picture";
+
+    // The Drag tool, the first button of the panel's first row, pulls the stripes along.
+    desk.Click(panelAt(52, 24).first, panelAt(52, 24).second);
+    desk.Drag({{x, y}, {x + 10, y + 5}, {x + 20, y + 10}, {x + 30, y + 15}});
+    const QImage dragged = desk.SettledShot("ffd-dragged", screen, 15000, &vertical);
+    EXPECT_GT(ChangedShare(vertical, dragged, canvas), 0.003) << "the Drag tool did not pull the picture";
+    // With Shift held a drag sizes the tool circle: "Tool Size" shows the new size.
+    desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "keydown", "shift", "sleep", "0.2", "mousedown", "1",
+              "sleep", "0.2", "mousemove", std::to_string(x + 40), std::to_string(y + 40), "sleep", "0.2", "mousemove",
+              std::to_string(x + 80), std::to_string(y + 60), "sleep", "0.2", "mouseup", "1", "keyup", "shift"});
+    const QImage sized = desk.SettledShot("ffd-tool-size", screen, 15000, &dragged);
+    EXPECT_GT(ChangedShare(dragged, sized, panel), 0.0) << "Tool Size did not follow the Shift-drag";
+    EXPECT_LT(ChangedShare(dragged, sized, canvas), 0.003) << "the Shift-drag bent the picture";
+    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone", "ffd-enlarge-held", "ffd-vertical-enlarge", "ffd-dragged",
+               "ffd-tool-size"});
+
+    // Grid Form: its handles lie over the picture. The counts typed into the panel's fields
+    // (each commits as the user leaves it for the canvas) lay a 6 x 8 lattice, and the profile
+    // keeps them for the next one.
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 2)) << "no Keyframes Setup for Grid Form";
+    const QImage grid = desk.SettledShot("grid-chosen", screen, 15000, &sized);
+    auto typeCount = [&](int fieldX, const std::string& count) {
+        const auto [fx, fy] = panelAt(fieldX, 86);
+        desk.Xdo({"mousemove", std::to_string(fx), std::to_string(fy), "sleep", "0.2", "click", "--repeat", "3", "--delay",
+                  "80", "1", "sleep", "0.3", "windowfocus", main, "sleep", "0.2", "key", "ctrl+a", "type", count, "key", "Tab"});
+    };
+    typeCount(52, "6");
+    typeCount(150, "8");
+    const QImage counted = desk.SettledShot("grid-counts-typed", screen, 15000, &grid);
+    EXPECT_GT(ChangedShare(grid, counted, panel), 0.0) << "the fields did not take the counts";
+
+    // A band dragged from a place away from the handles selects those inside it (they fill
+    // red); a second band with Ctrl held adds to them.
+    const QRgb highlight = qRgb(0xFF, 0, 0);
+    const Rect firstBand{canvas.x + 20, canvas.y + 20, 100, 80};
+    desk.Drag({{firstBand.x, firstBand.y}, {firstBand.x + 50, firstBand.y + 40}, {firstBand.x + firstBand.w, firstBand.y + firstBand.h}});
+    const QImage banded = desk.SettledShot("grid-band", screen, 15000, &counted);
+    const std::string profile = ReadText(desk.UserFolder() + "/VLM.ini");
+    EXPECT_NE(profile.find("H Count=6"), std::string::npos) << "the profile did not keep 6 columns";
+    EXPECT_NE(profile.find("V Count=8"), std::string::npos) << "the profile did not keep 8 rows";
+    const double selectedShare = ColourShare(banded, canvas, highlight);
+    EXPECT_GT(selectedShare, ColourShare(counted, canvas, highlight)) << "the band selected no handle";
+    desk.Xdo({"keydown", "ctrl"});
+    desk.Drag({{canvas.x + 150, canvas.y + 150}, {canvas.x + 200, canvas.y + 200}, {canvas.x + 245, canvas.y + 245}});
+    desk.Xdo({"keyup", "ctrl"});
+    const QImage extended = desk.SettledShot("grid-band-ctrl", screen, 15000, &banded);
+    EXPECT_GT(ColourShare(extended, canvas, highlight), selectedShare) << "Ctrl did not extend the selection";
+    EXPECT_GT(ColourShare(extended, firstBand, highlight), 0.0) << "Ctrl dropped the first band's handles";
+
+    desk.Keep({"grid-chosen", "grid-counts-typed", "grid-band", "grid-band-ctrl"});
+
+    // "Scale Points Tool", the option list's second picture: a selected handle dragged away
+    // from the pivot (the picture's middle) spreads the selection; "Rotate Points Tool", the
+    // third, turns it about the pivot.
+    const auto [hx, hy] = TopLeftOf(extended, firstBand, highlight);
+    ASSERT_GE(hx, 0) << "no selected handle in the first band";
+    desk.Click(panelAt(103, 28).first, panelAt(103, 28).second);
+    const QImage scaleTool = desk.SettledShot("grid-scale-tool", screen, 15000, &extended);
+    EXPECT_GT(ChangedShare(extended, scaleTool, panel), 0.0) << "the Scale Points Tool did not show checked";
+    desk.Drag({{hx + 3, hy + 3}, {hx - 5, hy - 5}, {hx - 15, hy - 15}, {hx - 25, hy - 25}});
+    const QImage scaled = desk.SettledShot("grid-scaled", screen, 15000, &scaleTool);
+    EXPECT_GT(ChangedShare(scaleTool, scaled, canvas), 0.01) << "scaling the handles did not bend the picture";
+    const auto [rx, ry] = TopLeftOf(scaled, canvas, highlight);
+    ASSERT_GE(rx, 0) << "no selected handle after scaling";
+    desk.Click(panelAt(140, 28).first, panelAt(140, 28).second);
+    desk.Drag({{rx + 3, ry + 3}, {rx + 13, ry - 5}, {rx + 25, ry - 12}});
+    const QImage turned = desk.SettledShot("grid-rotated", screen, 15000, &scaled);
+    EXPECT_GT(ChangedShare(scaled, turned, canvas), 0.01) << "turning the handles did not bend the picture";
+    desk.Keep({"grid-scale-tool", "grid-scaled", "grid-rotated"});
+
+    // Lens Form; the FFD tool stays current. Two rectangles dragged on the picture become
+    // enlarge lenses; a click inside the second selects it and the panel's second choice makes
+    // it shrink. The selected lens is framed red, the other green.
     ASSERT_TRUE(ChooseFormEffect(desk, main, 5)) << "no Keyframes Setup for Lens Form";
-    const QImage lensChosen = desk.SettledShot("lens-chosen", screen, 15000, &undone);
-    desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 120, canvas.y + 110}, {canvas.x + 190, canvas.y + 170}});
+    const QImage lensChosen = desk.SettledShot("lens-chosen", screen, 15000, &turned);
+    desk.Drag({{canvas.x + 20, canvas.y + 20}, {canvas.x + 60, canvas.y + 60}, {canvas.x + 110, canvas.y + 110}});
     const QImage lensed = desk.SettledShot("lens-form", screen, 15000, &lensChosen);
     EXPECT_GT(ChangedShare(lensChosen, lensed, canvas), 0.01) << "the lens did not swell the picture";
-    desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone", "lens-chosen", "lens-form"});
+    desk.Drag({{canvas.x + 130, canvas.y + 130}, {canvas.x + 180, canvas.y + 180}, {canvas.x + 240, canvas.y + 240}});
+    const QImage two = desk.SettledShot("lens-two", screen, 15000, &lensed);
+    desk.Click(canvas.x + 185, canvas.y + 185);
+    const QImage picked = desk.SettledShot("lens-picked", screen, 15000, &two);
+    EXPECT_GT(ColourShare(picked, canvas, highlight), 0.0) << "the picked lens is not framed red";
+    EXPECT_GT(ColourShare(picked, canvas, qRgb(0, 0xFF, 0)), 0.0) << "the other lens is not framed green";
+    desk.Click(panelAt(24, 105).first, panelAt(24, 105).second);
+    const QImage shrunk = desk.SettledShot("lens-shrink", screen, 15000, &picked);
+    EXPECT_GT(ChangedShare(picked, shrunk, Rect{canvas.x + 130, canvas.y + 130, 110, 110}), 0.01) << "the lens did not shrink the picture";
+
+    // Four frames on (the frame bar's Next Frame) the first lens moved right and down: a second
+    // key. The GIF plays the lens on its way between the two keys.
+    for (int k = 0; k < 4; ++k) desk.Click(window.x + 506, window.y + 557);
+    const QImage later = desk.SettledShot("lens-later", screen, 15000, &shrunk);
+    desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 70, canvas.y + 70}, {canvas.x + 90, canvas.y + 80}});
+    const QImage moved = desk.SettledShot("lens-moved", screen, 15000, &later);
+    EXPECT_GT(ChangedShare(later, moved, canvas), 0.01) << "the lens did not move";
+    desk.Keep({"lens-chosen", "lens-form", "lens-two", "lens-picked", "lens-shrink", "lens-later", "lens-moved"});
+
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "lenses"));
+    const std::string gif = d.home + "/lenses.GIF";
+    std::vector<QImage> frames;
+    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() >= 6; }, 60000))
+        << "giflib read " << frames.size() << " frames";
+    if (frames.size() >= 6) {
+        const Rect all{0, 0, frames[1].width(), frames[1].height()};
+        EXPECT_GT(ChangedShare(frames[1], frames[3], all), 0.005) << "the lens stood still between its keys";
+        EXPECT_GT(ChangedShare(frames[3], frames[5], all), 0.005) << "the lens stood still between its keys";
+    }
 }
 
 // ---- A 3D form effect chosen from the Effect menu and its card turned ---------------------
