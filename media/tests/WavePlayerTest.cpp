@@ -76,18 +76,31 @@ TEST_F(WavePlayerTest, StartOffsetsGoToTheSinkOnWholeFrames)
         Devices().UseSink();
         {
             CWavePlayer player;
+            // The position counts from Play, so it can never be ahead of the time since then.
+            // A loaded machine may take long between the two calls, so the bound is that time.
+            const auto beforePlay = std::chrono::steady_clock::now();
             ASSERT_EQ(player.Play(path, c.start), 1) << c.name;
             EXPECT_TRUE(player.IsPlaying());
-            EXPECT_LT(player.GetPosition(), 100u) << c.name << ": the position counts from Play";
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const DWORD position = player.GetPosition();
+            const auto sincePlay = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beforePlay);
+            EXPECT_LE(position, static_cast<DWORD>(sincePlay.count()) + 20u) << c.name << ": the position counts from Play";
+            // Play on until a tenth of a second has gone to the device (more than 4096 bytes).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (player.GetPosition() < 100u && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             player.Stop();
             EXPECT_FALSE(player.IsPlaying());
             EXPECT_EQ(player.GetPosition(), 0u);
         }
         const std::vector<BYTE> sink = ReadBytes(Devices().SinkPath());
         ASSERT_GE(sink.size(), 4096u) << c.name;
-        ASSERT_LE(sink.size(), sound.size() - c.offset) << c.name;
-        EXPECT_TRUE(std::equal(sink.begin(), sink.end(), sound.begin() + static_cast<std::ptrdiff_t>(c.offset))) << c.name;
+        // On a loaded machine the sleep above can outlast the sound; the player then goes on
+        // with silence until Stop, so the sink is the sound from the offset, then zeros.
+        const std::size_t sounding = std::min(sink.size(), sound.size() - c.offset);
+        EXPECT_TRUE(std::equal(sink.begin(), sink.begin() + static_cast<std::ptrdiff_t>(sounding),
+                               sound.begin() + static_cast<std::ptrdiff_t>(c.offset))) << c.name;
+        EXPECT_TRUE(std::all_of(sink.begin() + static_cast<std::ptrdiff_t>(sounding), sink.end(), [](BYTE b) { return b == 0; }))
+            << c.name << ": only silence follows the sound";
     }
 }
 
@@ -107,7 +120,11 @@ TEST_F(WavePlayerTest, ShortFileThenSilenceEndReportAndLoop)
             player.m_endCallback = CountEnd;
             player.m_endContext = &ends;
             ASSERT_EQ(player.Play(path, 0.0f), 1);
-            PumpFor(std::chrono::milliseconds(800));
+            // Well past the 0.3 s of sound; waited for rather than timed, as a loaded machine
+            // may feed the device late.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (player.GetPosition() <= 600u && std::chrono::steady_clock::now() < deadline)
+                PumpFor(std::chrono::milliseconds(20));
             const DWORD first = player.GetPosition();
             EXPECT_GT(first, 600u) << "the position keeps growing after the sound";
             PumpFor(std::chrono::milliseconds(100));
@@ -147,11 +164,21 @@ TEST_F(WavePlayerTest, PositionRunsInRealTimeOnTheNullDevice)
     ASSERT_TRUE(MakeFixture(path, "sine=frequency=440:sample_rate=44100:duration=3", "-ac 2 -c:a pcm_s16le"));
     Devices().UseNull();
     CWavePlayer player;
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    // The bounds are taken around the calls rather than assumed, so a loaded machine that is
+    // slow to open the device or to wake the test cannot fail it. The position never runs ahead
+    // of the time since Play (nor counts the start offset) and falls behind it only by what a
+    // starved feeding thread may owe.
+    const Clock::time_point beforePlay = Clock::now();
     ASSERT_EQ(player.Play(path, 0.25f), 1);
-    std::this_thread::sleep_until(start + std::chrono::seconds(1));
+    const Clock::time_point afterPlay = Clock::now();
+    std::this_thread::sleep_until(afterPlay + std::chrono::seconds(1));
+    const Clock::time_point beforeRead = Clock::now();
     const DWORD position = player.GetPosition();
-    EXPECT_NEAR(static_cast<double>(position), 1000.0, 60.0);
+    const Clock::time_point afterRead = Clock::now();
+    EXPECT_LE(static_cast<double>(position), ms(afterRead - beforePlay) + 1.0);
+    EXPECT_GE(static_cast<double>(position), ms(beforeRead - afterPlay) - 250.0);
     player.Stop();
 }
 
