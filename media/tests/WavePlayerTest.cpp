@@ -123,11 +123,13 @@ TEST_F(WavePlayerTest, ShortFileThenSilenceEndReportAndLoop)
             // Well past the 0.3 s of sound; waited for rather than timed, as a loaded machine
             // may feed the device late.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (player.GetPosition() <= 600u && std::chrono::steady_clock::now() < deadline)
+            const int passes = loop ? 2 : 1;
+            while ((player.GetPosition() <= 600u || ends < passes) && std::chrono::steady_clock::now() < deadline)
                 PumpFor(std::chrono::milliseconds(20));
             const DWORD first = player.GetPosition();
             EXPECT_GT(first, 600u) << "the position keeps growing after the sound";
-            PumpFor(std::chrono::milliseconds(100));
+            while (player.GetPosition() <= first && std::chrono::steady_clock::now() < deadline)
+                PumpFor(std::chrono::milliseconds(20));
             EXPECT_GT(player.GetPosition(), first);
             player.Stop();
         }

@@ -105,6 +105,11 @@ public:
     std::vector<int> sizes;
     std::vector<BYTE> firstBytes;
     std::vector<int> repaints;
+    std::size_t Count()
+    {
+        std::lock_guard guard(lock);
+        return sizes.size();
+    }
 };
 
 class WaveRecorderTest : public ::testing::Test {
@@ -143,9 +148,10 @@ protected:
 
 TEST_F(WaveRecorderTest, RecordsTheMicrophoneForTwoSeconds)
 {
-    // The microphone: 2.5 s of a 440 Hz stereo 16-bit tone.
+    // The microphone: 4 s of a 440 Hz stereo 16-bit tone, enough for a recording that a loaded
+    // machine stops late.
     const std::string fixture = m_folder.File("fixture.wav");
-    ASSERT_TRUE(MakeFixture(fixture, "sine=frequency=440:sample_rate=44100:duration=2.5", "-ac 2 -c:a pcm_s16le"));
+    ASSERT_TRUE(MakeFixture(fixture, "sine=frequency=440:sample_rate=44100:duration=4", "-ac 2 -c:a pcm_s16le"));
     CWaveFileReader reader;
     ASSERT_EQ(reader.Open(fixture), 0);
     std::vector<BYTE> mic(reader.GetDataSize());
@@ -166,6 +172,7 @@ TEST_F(WaveRecorderTest, RecordsTheMicrophoneForTwoSeconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(recorder.Stop(), 1);
+    const auto tookUntilStop = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(recorder.GetTime(), -1);
     EXPECT_EQ(recorder.Stop(), 1) << "a second stop is harmless";
     EXPECT_EQ(recorder.Close(), 1);
@@ -175,7 +182,10 @@ TEST_F(WaveRecorderTest, RecordsTheMicrophoneForTwoSeconds)
     ASSERT_EQ(reader.Open(path), 0);
     const DWORD size = reader.GetDataSize();
     EXPECT_EQ(size % 1152, 0u);
-    EXPECT_NEAR(static_cast<double>(size), 352800.0, 5 * 1152.0);
+    // Two seconds at 176400 bytes a second, and no more than the time until Stop allows.
+    const double untilStop = std::chrono::duration<double>(tookUntilStop).count();
+    EXPECT_GE(static_cast<double>(size), 352800.0 - 5 * 1152.0);
+    EXPECT_LE(static_cast<double>(size), untilStop * 176400.0 + 5 * 1152.0);
     std::vector<BYTE> recorded(size);
     reader.Read(recorded.data(), size, &read);
     ASSERT_LE(size, mic.size());
@@ -185,7 +195,7 @@ TEST_F(WaveRecorderTest, RecordsTheMicrophoneForTwoSeconds)
     EXPECT_EQ(probe.at("codec_name"), "pcm_s16le");
     EXPECT_EQ(probe.at("channels"), "2");
     EXPECT_EQ(probe.at("sample_rate"), "44100");
-    EXPECT_NEAR(std::atof(probe.at("duration").c_str()), 2.0, 0.05);
+    EXPECT_NEAR(std::atof(probe.at("duration").c_str()), size / 176400.0, 0.01);
 }
 
 TEST_F(WaveRecorderTest, TimeTextHistoryAndLevelClient)
@@ -201,6 +211,11 @@ TEST_F(WaveRecorderTest, TimeTextHistoryAndLevelClient)
     EXPECT_EQ(recorder.GetHistoryCapacity(), 23040);
     ASSERT_EQ(recorder.Start(), 1);
     WaitForBytes(recorder, 11485ull * 1152);
+    // The time counts a buffer as it comes back; the history and the level client take it a
+    // moment later, on the device's thread.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.Count() < 11485u && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(recorder.GetTimeText(), "01 : 15");
     EXPECT_EQ(recorder.GetTime(), 75004);
 

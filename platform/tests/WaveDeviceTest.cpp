@@ -84,12 +84,18 @@ TEST(WaveDevice, ResetDropsQueuedBuffersUnreported)
         reports.tags.push_back(tag);
     }));
     for (int i = 0; i < 10; ++i) out.Write(sound.data(), 1600, static_cast<std::uintptr_t>(i));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Reset once the first 100 ms buffer is reported. The bounds come from measured time, since
+    // a loaded machine may wake this thread late: no more buffers are reported than have played.
+    while (reports.Count() < 1 && Clock::now() - reports.start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const Clock::time_point beforeReset = Clock::now();
     out.Reset();
     const std::size_t reported = reports.Count();
+    const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - reports.start).count();
+    const auto sinceReset = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - beforeReset).count();
     EXPECT_GE(reported, 1u);
-    EXPECT_LE(reported, 2u);
-    EXPECT_LT(out.GetPositionMs(), 20u) << "the position starts again";
+    EXPECT_LE(reported, static_cast<std::size_t>(played / 100)) << "reported only once played";
+    EXPECT_LE(out.GetPositionMs(), static_cast<ULONGLONG>(sinceReset) + 1u) << "the position starts again";
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(reports.Count(), reported);
     out.Close();
