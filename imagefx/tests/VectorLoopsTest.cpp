@@ -98,8 +98,9 @@ TEST(VectorLoopsTest, BothBuildsWriteTheSameBytes)
          })},
         {"flare 1e30", Made<CFlareEffect>([](CFlareEffect& e) { e.Degree() = 1e30f; })},
     };
-    // Widths that end rows inside a group of four and of eight.
-    const SIZE sizes[] = {{1, 1}, {13, 5}, {64, 9}};
+    // Widths that end rows inside a group of four and of eight; even and odd sides (Flare works
+    // out one quarter of its circle and mirrors it), and no rows at all.
+    const SIZE sizes[] = {{1, 1}, {13, 5}, {64, 9}, {10, 6}, {5, 0}};
     for (const Case& c : cases)
         for (const SIZE& size : sizes) {
             const std::vector<DWORD> source = Mixed(size.cx, size.cy);
