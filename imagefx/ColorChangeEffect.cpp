@@ -64,7 +64,8 @@ inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift
     const Floats safeDelta = delta != 0.0f ? delta : one;
     const Ints redTop = red == mx, greenTop = green == mx;
     const Floats q = (redTop ? green - blue : (greenTop ? blue - red : red - green)) / safeDelta;
-    Floats h = (redTop ? q : (greenTop ? 2.0f + q : 4.0f + q)) * 60.0f;
+    // A red-topped hue adds nothing to the quotient (q + 0 is q: q is never -0).
+    Floats h = ((redTop ? zero : (greenTop ? zero + 2.0f : zero + 4.0f)) + q) * 60.0f;
     h = h < 0.0f ? h + 360.0f : h;
     h += hueTurn;
     // h now lies in [-360, 720): fmod by 360 is one addition or one exact subtraction (360
@@ -86,9 +87,10 @@ inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift
     // t = v(1 - s(1 - f)) in even ones.
     const Floats pp = v * (1.0f - s);
     const Floats mid = v * (1.0f - s * ((sector & 1) != 0 ? f : 1.0f - f));
-    const Words vb = (Words)(__builtin_convertvector(v * 255.0f, Ints) & 0xFF);
-    const Words mb = (Words)(__builtin_convertvector(mid * 255.0f, Ints) & 0xFF);
-    const Words pb = (Words)(__builtin_convertvector(pp * 255.0f, Ints) & 0xFF);
+    // s and v lie in [0, 1] (the wraps bring them back), so the three are bytes already.
+    const Words vb = (Words)__builtin_convertvector(v * 255.0f, Ints);
+    const Words mb = (Words)__builtin_convertvector(mid * 255.0f, Ints);
+    const Words pb = (Words)__builtin_convertvector(pp * 255.0f, Ints);
     // Where each goes, by sector: 0 (v, t, p), 1 (q, v, p), 2 (p, v, t), 3 (p, q, v), 4 (t, p, v),
     // 5 (v, p, q). A grey pixel's three are equal, so it takes sector 0's places; sector 6 (a hue
     // that rounds up to 360 / 60) leaves a coloured pixel black, as the general path: its three go
