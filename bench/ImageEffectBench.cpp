@@ -19,6 +19,7 @@
 #include "imagefx/NoiseEffect.h"
 #include "imagefx/PixelMath.h"
 #include "imagefx/RippleEffect.h"
+#include "imagefx/VectorLoops.h"
 #include "imagefx/WipeEffect.h"
 
 #include <benchmark/benchmark.h>
@@ -138,6 +139,23 @@ IMAGE_EFFECT_BENCH(Mosaic50, CMosaicEffect, e.Degree() = 50.0f);
 IMAGE_EFFECT_BENCH(Emboss50, CEmbossEffect, e.Degree() = 50.0f);
 IMAGE_EFFECT_BENCH(LightStyle2_50, CLightEffect, e.Parameters().position = 50.0f);
 IMAGE_EFFECT_BENCH(Flare50, CFlareEffect, e.Degree() = 50.0f);
+
+// The vector loops' narrower builds, for processors without AVX-512 or AVX2: the figures above
+// are the widest build this one offers.
+#define IMAGE_EFFECT_BENCH_AT(name, build, Effect, setup) \
+    void BM_##name(benchmark::State& state)               \
+    {                                                     \
+        Effect e;                                         \
+        setup;                                            \
+        LimitLoopsForTesting(build);                      \
+        RunEffect(state, e);                              \
+        LimitLoopsForTesting(LoopBuild::avx512);          \
+    }                                                     \
+    BENCHMARK(BM_##name)->Apply(Sizes)
+
+IMAGE_EFFECT_BENCH_AT(ColorChangeHue120Avx2, LoopBuild::avx2, CColorChangeEffect, e.Hue() = 120.0f);
+IMAGE_EFFECT_BENCH_AT(ColorChangeHue120Portable, LoopBuild::portable, CColorChangeEffect, e.Hue() = 120.0f);
+IMAGE_EFFECT_BENCH_AT(Flare50Portable, LoopBuild::portable, CFlareEffect, e.Degree() = 50.0f);
 
 // The transition effects at Degree 50 (Crack's Progress 50). Wipe and Color Wipe keep their mask
 // between frames, so these are the per-frame costs; Ripple's includes one simulation step.

@@ -37,10 +37,12 @@ int ToByte(float unit)
 
 // N pixels' hue turn for a turn in [-360, 360] and shifts in [-1, 1], in the compiler's vector
 // types: the float steps of RgbToHsv, the wrap and HsvToRgb, each branch written as a choice
-// between values computed for every lane. The steps are the same IEEE operations in the same
-// order as the general path, so the bytes are the same. The three candidate hue quotients share
-// one division: the numerator is chosen first.
-template <int N>
+// between values computed for every lane. Each step is the same IEEE operation in the same order
+// as the general path, so the bytes are the same; steps that cannot change a value are left out:
+// with no saturation or value shift (Shifted false) the wraps never fire, and a grey pixel's hue
+// already comes out as 0. The three candidate hue quotients share one division: the numerator is
+// chosen first.
+template <int N, bool Shifted>
 inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift, float valueShift)
 {
     typedef typename LaneTypes<N>::Floats Floats;
@@ -58,44 +60,64 @@ inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift
     const Floats delta = mx - mn;
     const Ints nonBlack = mx != 0.0f;
     Floats s = nonBlack ? delta / (nonBlack ? mx : one) : zero;
+    // A grey pixel (delta 0) is red-topped with a numerator of 0: its hue is 0 without a choice.
     const Floats safeDelta = delta != 0.0f ? delta : one;
     const Ints redTop = red == mx, greenTop = green == mx;
     const Floats q = (redTop ? green - blue : (greenTop ? blue - red : red - green)) / safeDelta;
-    Floats h = (redTop ? q : (greenTop ? 2.0f + q : 4.0f + q)) * 60.0f;
+    // A red-topped hue adds nothing to the quotient (q + 0 is q: q is never -0).
+    Floats h = ((redTop ? zero : (greenTop ? zero + 2.0f : zero + 4.0f)) + q) * 60.0f;
     h = h < 0.0f ? h + 360.0f : h;
-    h = s == 0.0f ? zero : h;
     h += hueTurn;
-    // h now lies in [-360, 720): fmod by 360 is one exact subtraction or addition.
-    h = h > 360.0f ? h - 360.0f : h;
-    h = h <= -360.0f ? h + 360.0f : h;
+    // h now lies in [-360, 720): fmod by 360 is one addition or one exact subtraction (360
+    // itself, and a negative hue that rounds up to 360 on the addition, become 0).
     h = h < 0.0f ? h + 360.0f : h;
-    h = h >= 360.0f ? zero : h;
-    s += satShift;
-    s = s < 0.0f ? s + 1.0f : (s > 1.0f ? s - 1.0f : s);
-    Floats v = mx + valueShift;
-    v = v < 0.0f ? v + 1.0f : (v > 1.0f ? v - 1.0f : v);
+    h = h >= 360.0f ? h - 360.0f : h;
+    Floats v = mx;
+    if constexpr (Shifted) {
+        s += satShift;
+        s = s < 0.0f ? s + 1.0f : (s > 1.0f ? s - 1.0f : s);
+        v += valueShift;
+        v = v < 0.0f ? v + 1.0f : (v > 1.0f ? v - 1.0f : v);
+    }
 
     const Floats hh = h / 60.0f;
     const Ints sector = __builtin_convertvector(hh, Ints);
     const Floats f = hh - __builtin_convertvector(sector, Floats);
+    // The sector puts value, p and the middle channel in place: q = v(1 - sf) in odd sectors,
+    // t = v(1 - s(1 - f)) in even ones.
     const Floats pp = v * (1.0f - s);
-    const Floats qq = v * (1.0f - s * f);
-    const Floats tt = v * (1.0f - s * (1.0f - f));
-    // Sector 6 (a hue that rounds up to 360 / 60) leaves the channels at 0, as the general path.
-    const Ints s0 = sector == 0, s1 = sector == 1, s2 = sector == 2, s3 = sector == 3, s4 = sector == 4, s5 = sector == 5;
-    const Ints grey = s == 0.0f;
-    const Floats r = grey ? v : ((s0 | s5) ? v : (s1 ? qq : ((s2 | s3) ? pp : (s4 ? tt : zero))));
-    const Floats g = grey ? v : ((s1 | s2) ? v : (s0 ? tt : (s3 ? qq : ((s4 | s5) ? pp : zero))));
-    const Floats b = grey ? v : ((s3 | s4) ? v : ((s0 | s1) ? pp : (s2 ? tt : (s5 ? qq : zero))));
-    const Words rb = (Words)(__builtin_convertvector(r * 255.0f, Ints) & 0xFF);
-    const Words gb8 = (Words)(__builtin_convertvector(g * 255.0f, Ints) & 0xFF);
-    const Words bb = (Words)(__builtin_convertvector(b * 255.0f, Ints) & 0xFF);
-    const Words result = (p & 0xFF000000u) | (rb << 16) | (gb8 << 8) | bb;
+    const Floats mid = v * (1.0f - s * ((sector & 1) != 0 ? f : 1.0f - f));
+    // s and v lie in [0, 1] (the wraps bring them back), so the three are bytes already.
+    const Words vb = (Words)__builtin_convertvector(v * 255.0f, Ints);
+    const Words mb = (Words)__builtin_convertvector(mid * 255.0f, Ints);
+    const Words pb = (Words)__builtin_convertvector(pp * 255.0f, Ints);
+    // Where each goes, by sector: 0 (v, t, p), 1 (q, v, p), 2 (p, v, t), 3 (p, q, v), 4 (t, p, v),
+    // 5 (v, p, q). A grey pixel's three are equal, so it takes sector 0's places; sector 6 (a hue
+    // that rounds up to 360 / 60) leaves a coloured pixel black, as the general path: its three go
+    // to the alpha byte, which is masked off.
+    const Words place = (Words)(s == 0.0f ? Ints{} : sector);
+    Words rgb;
+    if constexpr (N >= 8) {
+        // vpermd picks each lane's three shifts, vpsllvd shifts each lane its own way.
+        const Words vAt = __builtin_shuffle(Words{16, 8, 8, 0, 0, 16, 24, 24}, place);
+        const Words mAt = __builtin_shuffle(Words{8, 16, 0, 8, 16, 0, 24, 24}, place);
+        const Words pAt = __builtin_shuffle(Words{0, 0, 16, 16, 8, 8, 24, 24}, place);
+        rgb = ((vb << vAt) | (mb << mAt) | (pb << pAt)) & 0xFFFFFFu;
+    } else {
+        // The older vector sets have neither: each channel is chosen.
+        const Ints s0 = place == 0, s1 = place == 1, s2 = place == 2, s3 = place == 3, s4 = place == 4, s5 = place == 5;
+        const Words none = Words{};
+        const Words r = (s0 | s5) ? vb : ((s1 | s4) ? mb : ((s2 | s3) ? pb : none));
+        const Words g = (s1 | s2) ? vb : ((s0 | s3) ? mb : ((s4 | s5) ? pb : none));
+        const Words b = (s3 | s4) ? vb : ((s2 | s5) ? mb : ((s0 | s1) ? pb : none));
+        rgb = (r << 16) | (g << 8) | b;
+    }
+    const Words result = (p & 0xFF000000u) | rgb;
     std::memcpy(out, &result, sizeof(result));
 }
 
 // The rows, N pixels at a time, each row's last few through a padded group.
-template <int N>
+template <int N, bool Shifted>
 inline void TurnRows(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
                      float hueTurn, float satShift, float valueShift)
 {
@@ -104,25 +126,41 @@ inline void TurnRows(const DWORD* source, const SIZE& sourceSize, DWORD* destina
         const DWORD* in = source + static_cast<std::size_t>(y) * sourceSize.cx;
         DWORD* out = destination + static_cast<std::size_t>(y) * destinationSize.cx;
         int x = 0;
-        for (; x + N <= n; x += N) TurnGroup<N>(in + x, out + x, hueTurn, satShift, valueShift);
+        for (; x + N <= n; x += N) TurnGroup<N, Shifted>(in + x, out + x, hueTurn, satShift, valueShift);
         if (x == n) continue;
         DWORD tailIn[N] = {}, tailOut[N];
         std::memcpy(tailIn, in + x, static_cast<std::size_t>(n - x) * sizeof(DWORD));
-        TurnGroup<N>(tailIn, tailOut, hueTurn, satShift, valueShift);
+        TurnGroup<N, Shifted>(tailIn, tailOut, hueTurn, satShift, valueShift);
         std::memcpy(out + x, tailOut, static_cast<std::size_t>(n - x) * sizeof(DWORD));
     }
+}
+
+template <int N>
+inline void TurnRowsOf(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
+                       float hueTurn, float satShift, float valueShift)
+{
+    if (satShift == 0.0f && valueShift == 0.0f)
+        TurnRows<N, false>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+    else
+        TurnRows<N, true>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
 }
 
 void TurnRowsPortable(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize,
                       float hueTurn, float satShift, float valueShift)
 {
-    TurnRows<4>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+    TurnRowsOf<4>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
 }
 
 VEXALOOM_AVX2_LOOP void TurnRowsAvx2(const DWORD* source, const SIZE& sourceSize, DWORD* destination,
                                      const SIZE& destinationSize, float hueTurn, float satShift, float valueShift)
 {
-    TurnRows<8>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+    TurnRowsOf<8>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+}
+
+VEXALOOM_AVX512_LOOP void TurnRowsAvx512(const DWORD* source, const SIZE& sourceSize, DWORD* destination,
+                                       const SIZE& destinationSize, float hueTurn, float satShift, float valueShift)
+{
+    TurnRowsOf<16>(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
 }
 } // namespace
 
@@ -140,7 +178,8 @@ void CColorChangeEffect::Process(const DWORD* source, const SIZE& sourceSize, DW
     const float satShift = Saturation() * 0.01f;
     const float valueShift = Value() * 0.01f;
     if (std::fabs(hueTurn) <= 360.0f && std::fabs(satShift) <= 1.0f && std::fabs(valueShift) <= 1.0f) {
-        if (UseAvx2Loops()) TurnRowsAvx2(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+        if (UseAvx512Loops()) TurnRowsAvx512(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
+        else if (UseAvx2Loops()) TurnRowsAvx2(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
         else TurnRowsPortable(source, sourceSize, destination, destinationSize, hueTurn, satShift, valueShift);
         return;
     }

@@ -1,18 +1,29 @@
 #include "imagefx/VectorLoops.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
-std::atomic<bool> g_forcePortable{false};
+std::atomic<LoopBuild> g_limit{LoopBuild::avx512};
 } // namespace
 
-bool UseAvx2Loops()
+LoopBuild OfferedLoopBuild()
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 && !g_forcePortable.load(std::memory_order_relaxed);
+    static const LoopBuild offered = [] {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+            return LoopBuild::avx512;
+        return __builtin_cpu_supports("avx2") ? LoopBuild::avx2 : LoopBuild::portable;
+    }();
+    return offered;
 }
 
-void ForcePortableLoopsForTesting(bool portable)
+LoopBuild ChosenLoopBuild()
 {
-    g_forcePortable.store(portable, std::memory_order_relaxed);
+    return std::min(OfferedLoopBuild(), g_limit.load(std::memory_order_relaxed));
+}
+
+void LimitLoopsForTesting(LoopBuild widest)
+{
+    g_limit.store(widest, std::memory_order_relaxed);
 }

@@ -1,5 +1,5 @@
-// The vector pixel loops: the AVX2 build writes the same bytes as the portable one, and both
-// follow the plain per-pixel arithmetic they stand for.
+// The vector pixel loops: the AVX2 and AVX-512 builds write the same bytes as the portable one,
+// and all follow the plain per-pixel arithmetic they stand for.
 
 #include "geometry/OverlayDraw.h"
 #include "geometry/RgbToHsv.h"
@@ -48,11 +48,11 @@ std::vector<DWORD> RunWide(CImageEffect& effect, const std::vector<DWORD>& sourc
     return out;
 }
 
-std::vector<DWORD> RunPortable(CImageEffect& effect, const std::vector<DWORD>& source, int w, int h)
+std::vector<DWORD> RunAt(LoopBuild build, CImageEffect& effect, const std::vector<DWORD>& source, int w, int h)
 {
-    ForcePortableLoopsForTesting(true);
+    LimitLoopsForTesting(build);
     std::vector<DWORD> out = RunWide(effect, source, w, h);
-    ForcePortableLoopsForTesting(false);
+    LimitLoopsForTesting(LoopBuild::avx512);
     return out;
 }
 
@@ -88,6 +88,7 @@ TEST(VectorLoopsTest, BothBuildsWriteTheSameBytes)
              e.Saturation() = -30.0f;
              e.Value() = 70.0f;
          })},
+        {"hue -359.99997", Made<CColorChangeEffect>([](CColorChangeEffect& e) { e.Hue() = -359.99997f; })},
         {"noise 50", Made<CNoiseEffect>([](CNoiseEffect& e) { e.Degree() = 50.0f; })},
         {"noise 1e30", Made<CNoiseEffect>([](CNoiseEffect& e) { e.Degree() = 1e30f; })},
         {"noise -inf", Made<CNoiseEffect>([](CNoiseEffect& e) { e.Degree() = -INFINITY; })},
@@ -98,14 +99,20 @@ TEST(VectorLoopsTest, BothBuildsWriteTheSameBytes)
          })},
         {"flare 1e30", Made<CFlareEffect>([](CFlareEffect& e) { e.Degree() = 1e30f; })},
     };
-    // Widths that end rows inside a group of four and of eight.
-    const SIZE sizes[] = {{1, 1}, {13, 5}, {64, 9}};
+    // Widths that end rows inside a group of four and of eight; even and odd sides (Flare works
+    // out one quarter of its circle and mirrors it), and no rows at all.
+    const SIZE sizes[] = {{1, 1}, {13, 5}, {64, 9}, {10, 6}, {5, 0}};
     for (const Case& c : cases)
         for (const SIZE& size : sizes) {
             const std::vector<DWORD> source = Mixed(size.cx, size.cy);
             std::unique_ptr<CImageEffect> effect = c.make();
-            const std::vector<DWORD> best = RunWide(*effect, source, size.cx, size.cy);
-            EXPECT_EQ(RunPortable(*effect, source, size.cx, size.cy), best) << c.name << " " << size.cx << "x" << size.cy;
+            const std::vector<DWORD> portable = RunAt(LoopBuild::portable, *effect, source, size.cx, size.cy);
+            // Every wider build this processor offers.
+            for (LoopBuild build : {LoopBuild::avx2, LoopBuild::avx512}) {
+                if (build > OfferedLoopBuild()) continue;
+                EXPECT_EQ(RunAt(build, *effect, source, size.cx, size.cy), portable)
+                    << c.name << " " << size.cx << "x" << size.cy << " build " << static_cast<int>(build);
+            }
         }
     CNoiseEffect::SetClockForTesting(nullptr);
 }
@@ -121,7 +128,8 @@ TEST(VectorLoopsTest, ColorChangeFollowsTheHsvRoundTripForEveryColour)
     struct Turn {
         float hue, saturation, value;
     };
-    for (const Turn& t : {Turn{120.0f, 0.0f, 0.0f}, Turn{-300.0f, 40.0f, -60.0f}}) {
+    // Turns with no saturation or value shift take a shorter path than shifted ones.
+    for (const Turn& t : {Turn{120.0f, 0.0f, 0.0f}, Turn{-97.5f, 0.0f, 0.0f}, Turn{-300.0f, 40.0f, -60.0f}}) {
         CColorChangeEffect effect;
         effect.Hue() = t.hue;
         effect.Saturation() = t.saturation;
