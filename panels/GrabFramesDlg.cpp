@@ -11,6 +11,7 @@
 #include "platform/GdiObject.h"
 #include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "platform/Messages.h"
 #include "platform/StretchPicture.h"
 #include "platform/WinApp.h"
@@ -56,9 +57,20 @@ bool CancelRead(void*)
     return false;
 }
 
-const UINT kToolbarIds[] = {CGrabFramesDlg::ID_OPEN, CGrabFramesDlg::ID_PLAY,     CGrabFramesDlg::ID_PAUSE,
-                            CGrabFramesDlg::ID_STOP, CGrabFramesDlg::ID_FIRST,    CGrabFramesDlg::ID_PREVIOUS,
-                            CGrabFramesDlg::ID_NEXT, CGrabFramesDlg::ID_LAST};
+struct ToolButton {
+    UINT command;
+    UINT bitmap;
+    const char* tip;
+};
+
+constexpr ToolButton kButtons[] = {
+    {CGrabFramesDlg::ID_OPEN, 2171, "Open video file"}, {CGrabFramesDlg::ID_PLAY, 2172, "Play"},
+    {CGrabFramesDlg::ID_PAUSE, 2173, "Pause"},          {CGrabFramesDlg::ID_STOP, 2174, "Stop"},
+    {CGrabFramesDlg::ID_FIRST, 2175, "First frame"},    {CGrabFramesDlg::ID_PREVIOUS, 2176, "Prvious frame"},
+    {CGrabFramesDlg::ID_NEXT, 2177, "Next frame"},      {CGrabFramesDlg::ID_LAST, 2178, "Last frame"},
+};
+
+constexpr SIZE kButtonSize{24, 24};
 
 }  // namespace
 
@@ -89,24 +101,21 @@ LRESULT CMoviePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 CGrabFramesDlg::CGrabFramesDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     RegisterCustomControls(nullptr);
-    if (CWinApp* app = AfxGetApp()) {
-        m_timeFormat = static_cast<int>(app->GetProfileInt(kSection, "FrameFormat", 0)) ? 1 : 0;
-        m_count = std::clamp(static_cast<int>(app->GetProfileInt(kSection, "Frames", 8)), 1, 256);
-        m_interval = std::clamp(static_cast<int>(app->GetProfileInt(kSection, "Step", 1)), 0, 3600);
-        m_scale = std::clamp(static_cast<float>(static_cast<int>(app->GetProfileInt(kSection, "Scale", 1000))) / 1000.0f,
-                             0.01f, 4.0f);
-    }
+    CProfile& profile = GetAppProfile();
+    m_timeFormat = profile.GetProfileInt(kSection, "FrameFormat", 0) ? 1 : 0;
+    m_count = std::clamp(profile.GetProfileInt(kSection, "Frames", 8), 1, 256);
+    m_interval = std::clamp(profile.GetProfileInt(kSection, "Step", 1), 0, 3600);
+    m_scale = std::clamp(static_cast<float>(profile.GetProfileInt(kSection, "Scale", 1000)) / 1000.0f, 0.01f, 4.0f);
 }
 
 CGrabFramesDlg::~CGrabFramesDlg()
 {
     m_source.reset();
-    if (CWinApp* app = AfxGetApp()) {
-        app->WriteProfileInt(kSection, "FrameFormat", m_timeFormat);
-        app->WriteProfileInt(kSection, "Frames", m_count);
-        app->WriteProfileInt(kSection, "Step", static_cast<int>(m_interval));
-        app->WriteProfileInt(kSection, "Scale", static_cast<int>(m_scale * 1000.0f + 0.5f));
-    }
+    CProfile& profile = GetAppProfile();
+    profile.WriteProfileInt(kSection, "FrameFormat", m_timeFormat);
+    profile.WriteProfileInt(kSection, "Frames", m_count);
+    profile.WriteProfileInt(kSection, "Step", static_cast<int>(m_interval));
+    profile.WriteProfileInt(kSection, "Scale", static_cast<int>(m_scale * 1000.0f + 0.5f));
 }
 
 void CGrabFramesDlg::DoDataExchange(CDataExchange* dx)
@@ -150,6 +159,7 @@ BOOL CGrabFramesDlg::OnInitDialog()
         m_preview.owner = this;
         m_preview.CreateEx(0, AfxRegisterWndClass(0).c_str(), "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_PREVIEW + 1);
     }
+    CreateToolBar();
     UpdateData(FALSE);
     SetToolbar(false);
     UpdateTimeDisplay(0);
@@ -260,11 +270,51 @@ void CGrabFramesDlg::UpdateTimeDisplay(int position)
     SetDlgItemText(static_cast<int>(IDC_TIME), text);
 }
 
+std::string CGrabFramesDlg::ToolTipText(UINT id)
+{
+    for (const ToolButton& b : kButtons)
+        if (b.command == id) return b.tip;
+    return {};
+}
+
+void CGrabFramesDlg::CreateToolBar()
+{
+    CRect place(7, 300, 7 + 8 * kButtonSize.cx, 300 + kButtonSize.cy);
+    if (CWnd* marker = GetDlgItem(static_cast<int>(IDC_TOOLBAR_PLACE))) {
+        marker->GetWindowRect(&place);
+        ScreenToClient(&place);
+    }
+    // A wrapping bar places its buttons itself, each exactly the button size.
+    if (!m_toolbar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | TBSTYLE_WRAPABLE, RECT{}, IDC_TOOLBAR)) return;
+    // Its commands come here rather than to the main frame.
+    m_toolbar.SetOwner(this);
+    m_toolbar.SetSizes(kButtonSize, SIZE{16, 16});
+    UINT ids[std::size(kButtons)];
+    UINT bitmaps[std::size(kButtons)];
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        ids[i] = kButtons[i].command;
+        bitmaps[i] = kButtons[i].bitmap;
+    }
+    m_toolbar.SetButtons(ids, static_cast<int>(std::size(ids)));
+    m_toolbar.LoadButtonBitmaps(bitmaps, static_cast<int>(std::size(bitmaps)));
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) m_toolbar.SetButtonToolTip(static_cast<int>(i), kButtons[i].tip);
+    const int width = std::max<int>(place.Width(), static_cast<int>(std::size(kButtons)) * kButtonSize.cx);
+    m_toolbar.MoveWindow(CRect(place.left, place.top, place.left + width, place.top + kButtonSize.cy), TRUE);
+}
+
+void CGrabFramesDlg::EnableButton(UINT id, bool enable)
+{
+    const int index = m_toolbar.GetSafeHwnd() ? m_toolbar.CommandToIndex(id) : -1;
+    if (index < 0) return;
+    const UINT style = m_toolbar.GetButtonStyle(index) & ~TBBS_DISABLED;
+    m_toolbar.SetButtonStyle(index, enable ? style : style | TBBS_DISABLED);
+}
+
 void CGrabFramesDlg::SetToolbar(bool playing)
 {
-    if (CWnd* w = GetDlgItem(static_cast<int>(ID_PLAY))) w->EnableWindow(!playing);
-    if (CWnd* w = GetDlgItem(static_cast<int>(ID_PAUSE))) w->EnableWindow(playing);
-    if (CWnd* w = GetDlgItem(static_cast<int>(ID_STOP))) w->EnableWindow(playing);
+    EnableButton(ID_PLAY, !playing);
+    EnableButton(ID_PAUSE, playing);
+    EnableButton(ID_STOP, playing);
 }
 
 void CGrabFramesDlg::ApplyArea()
@@ -325,10 +375,8 @@ void CGrabFramesDlg::OnSourcePosition(int position)
     SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, position);
     UpdateTimeDisplay(position);
     const int maximum = static_cast<int>(SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_GETRANGEMAX));
-    for (UINT id : {ID_FIRST, ID_PREVIOUS})
-        if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(position > 0);
-    for (UINT id : {ID_LAST, ID_NEXT})
-        if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(position < maximum);
+    for (UINT id : {ID_FIRST, ID_PREVIOUS}) EnableButton(id, position > 0);
+    for (UINT id : {ID_LAST, ID_NEXT}) EnableButton(id, position < maximum);
 }
 
 void CGrabFramesDlg::EnableControls(bool enable)

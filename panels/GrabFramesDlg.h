@@ -6,6 +6,7 @@
 
 #include "media/MovieSource.h"
 #include "platform/Dialog.h"
+#include "platform/ToolBar.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
                           IDC_SCALE = 801, IDC_TIME = 521, IDC_PREVIEW = 947;
     static constexpr UINT ID_OPEN = 1258, ID_PLAY = 1117, ID_PAUSE = 1257, ID_STOP = 1118, ID_FIRST = 861,
                           ID_PREVIOUS = 1114, ID_NEXT = 1113, ID_LAST = 865;
+    // The tool bar takes the place of the hidden static.
+    static constexpr UINT IDC_TOOLBAR_PLACE = 944, IDC_TOOLBAR = 21003;
     static constexpr UINT kSeekMessage = 1088;
     static constexpr UINT_PTR kTimerId = 100;
 
@@ -47,7 +50,11 @@ public:
     // Reads frames of the file into buffers of the clipped area's size (freed with FreeFrame).
     int ReadMovieFrames(const std::string& path, int first, int& count, int step, DWORD** frames, RECT& clip);
 
+    // The tooltip of a tool bar command, empty for none.
+    static std::string ToolTipText(UINT id);
+
     CMovieSource* GetSource() const { return m_source.get(); }
+    CToolBar& GetToolBar() { return m_toolbar; }
     bool IsReading() const { return m_reading; }
 
     std::string m_fileName;
@@ -71,6 +78,8 @@ private:
     void UpdateSliderRange();
     void UpdateTimeDisplay(int position);
     void ApplyArea();
+    void CreateToolBar();
+    void EnableButton(UINT id, bool enable);
     void SetToolbar(bool playing);
     void OnSourceMode(LPARAM mode);
     void OnSourcePosition(int position);
@@ -80,6 +89,7 @@ private:
 
     std::unique_ptr<CMovieSource> m_source;
     CMoviePreviewWnd m_preview;
+    CToolBar m_toolbar;
     bool m_dragging = false;
     bool m_reading = false;
     int m_lengthMs = 0;

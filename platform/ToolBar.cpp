@@ -106,6 +106,7 @@ BOOL CToolBar::LoadBitmap(UINT resourceId)
     if (strip.isNull()) return FALSE;
     for (void* image : m_images) delete static_cast<QImage*>(image);
     m_images.clear();
+    m_pictureSizes.clear();
     // The strip's colour at the top-left corner shows through (the buttons' background).
     QImage argb = strip.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = argb.pixel(0, 0);
@@ -117,6 +118,7 @@ BOOL CToolBar::LoadBitmap(UINT resourceId)
                 if (line[i] == key) line[i] = 0;
         }
         m_images.push_back(part);
+        m_pictureSizes.emplace_back(part->width(), part->height());
     }
     Rebuild();
     return TRUE;
@@ -127,12 +129,14 @@ BOOL CToolBar::LoadButtonBitmaps(const UINT* ids, int count)
     if (count > 0 && !ids) return FALSE;
     const auto folder = std::filesystem::path(GetModuleFolder()) / "bitmaps";
     std::vector<void*> images;
+    std::vector<CSize> sizes;
     for (int i = 0; i < count; ++i) {
         QImage picture;
         for (const char* ext : {".png", ".bmp"}) {
             const auto path = folder / (std::to_string(ids[i]) + ext);
             if (std::filesystem::exists(path) && picture.load(ToQ(path.string()))) break;
         }
+        sizes.push_back(picture.isNull() ? CSize(0, 0) : CSize(picture.width(), picture.height()));
         if (picture.isNull()) {
             picture = QImage(m_imageSize.cx, m_imageSize.cy, QImage::Format_ARGB32);
             picture.fill(Qt::transparent);
@@ -144,6 +148,7 @@ BOOL CToolBar::LoadButtonBitmaps(const UINT* ids, int count)
     }
     for (void* image : m_images) delete static_cast<QImage*>(image);
     m_images = std::move(images);
+    m_pictureSizes = std::move(sizes);
     Rebuild();
     return TRUE;
 }
@@ -335,6 +340,23 @@ void CToolBar::SetButtonToolTip(int index, const std::string& text)
 {
     if (index < 0 || index >= GetCount()) return;
     if (auto* action = static_cast<QAction*>(m_buttons[static_cast<size_t>(index)].action)) action->setToolTip(ToQ(text));
+}
+
+std::string CToolBar::GetButtonToolTip(int index) const
+{
+    if (index < 0 || index >= GetCount()) return {};
+    const auto* action = static_cast<const QAction*>(m_buttons[static_cast<size_t>(index)].action);
+    return action ? FromQ(action->toolTip()) : std::string();
+}
+
+CSize CToolBar::GetButtonPictureSize(int index) const
+{
+    if (index < 0 || index >= GetCount() || (m_buttons[static_cast<size_t>(index)].style & TBBS_SEPARATOR)) return CSize(0, 0);
+    // Pictures go to the buttons in order, passing over separators, as Rebuild hands them out.
+    size_t picture = 0;
+    for (int i = 0; i < index; ++i)
+        if (!(m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR)) ++picture;
+    return picture < m_pictureSizes.size() ? m_pictureSizes[picture] : CSize(0, 0);
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)

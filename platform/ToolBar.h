@@ -52,6 +52,9 @@ public:
     void SetButtonStyle(int index, UINT style);
     void SetButtonText(int index, const std::string& text);
     void SetButtonToolTip(int index, const std::string& text);
+    std::string GetButtonToolTip(int index) const;
+    // The size of the picture file a button was given; (0, 0) when it has none.
+    CSize GetButtonPictureSize(int index) const;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     bool IsWrapping() const { return m_wrap; }
     // Runs the button's command as a click on it does (a check button toggles first).
@@ -70,6 +73,7 @@ private:
     void ApplyState(Button& button);
     std::vector<Button> m_buttons;
     std::vector<void*> m_images; // QImage per picture
+    std::vector<CSize> m_pictureSizes; // as read, per picture
     CSize m_buttonSize{23, 22};
     CSize m_imageSize{16, 15};
     bool m_wrap = false;

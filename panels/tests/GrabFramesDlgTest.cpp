@@ -8,11 +8,16 @@
 #include "paint/Painter.h"
 #include "panels/GrabFramesDlg.h"
 #include "panels/MciVideoPlayer.h"
+#include "platform/ControlStyles.h"
+#include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/Profile.h"
+#include "platform/ToolBar.h"
 #include "platform/WinUser.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using movietest::MakeTestMovie;
@@ -32,6 +37,13 @@ std::vector<DWORD> PixelsOf(CPainter* p)
 {
     const CArgbImage* image = p->GetImage();
     return std::vector<DWORD>(image->pixels, image->pixels + static_cast<std::size_t>(image->Width()) * image->Height());
+}
+
+bool ButtonEnabled(CGrabFramesDlg* d, UINT command)
+{
+    CToolBar& bar = d->GetToolBar();
+    const int index = bar.CommandToIndex(command);
+    return index >= 0 && !(bar.GetButtonStyle(index) & TBBS_DISABLED);
 }
 
 // Runs the dialog with the file dialog answered by `movie` and `act` as the user.
@@ -65,6 +77,9 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         CModalScript::Reset();
+        // Each kind from the first run's choices: closing the dialog keeps the last ones.
+        GetAppProfile().WriteProfileInt("Vedeo Capture", "FrameFormat", 0);
+        GetAppProfile().WriteProfileInt("Vedeo Capture", "Scale", 1000);
         DestroyScene();
         CScene& s = InitializedScene();
         const std::string movie = MakeTestMovie(m_folder.Path(), kind.name, 100, 64, 48, 25, kind.args);
@@ -97,10 +112,10 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
             d->SendMessage(WM_COMMAND, IDOK, 0);
             // Play, and the player's word that it stopped sets the buttons back.
             d->SendMessage(WM_COMMAND, CGrabFramesDlg::ID_PLAY, 0);
-            EXPECT_FALSE(d->GetDlgItem(CGrabFramesDlg::ID_PLAY)->IsWindowEnabled());
+            EXPECT_FALSE(ButtonEnabled(d, CGrabFramesDlg::ID_PLAY));
             d->SendMessage(kMovieModeMessage, 0, kind.videoWindow ? kMovieModeStopped : kMovieModeEnded);
-            playEnabledAfterStop = d->GetDlgItem(CGrabFramesDlg::ID_PLAY)->IsWindowEnabled();
-            stopEnabledAfterStop = d->GetDlgItem(CGrabFramesDlg::ID_STOP)->IsWindowEnabled();
+            playEnabledAfterStop = ButtonEnabled(d, CGrabFramesDlg::ID_PLAY);
+            stopEnabledAfterStop = ButtonEnabled(d, CGrabFramesDlg::ID_STOP);
         });
         EXPECT_EQ(time, "0 / 100");
         EXPECT_TRUE(playEnabledAfterStop);
@@ -115,6 +130,71 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
         EXPECT_EQ(p[2]->GetImage()->Height(), 14);
         CModalScript::Reset();
     }
+}
+
+// The player's tool bar: eight picture buttons in the order the user knows, each with its tooltip,
+// and a click on a picture runs its command.
+TEST_F(GrabFramesDlgTest, ToolBarPicturesRunThePlayerCommands)
+{
+    CModalScript::Reset();
+    std::filesystem::copy(std::string(VEXALOOM_SOURCE_RESOURCES) + "/bitmaps", m_folder.File("bitmaps"),
+                          std::filesystem::copy_options::recursive);
+    InitializedScene();
+    const std::string avi = MakeTestMovie(m_folder.Path(), "clip.avi", 30, 32, 24, 25);
+    // The second file dialog, the one Open video file brings up, is cancelled.
+    ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    CModalScript::Push(ModalKind::FileDialog, cancel);
+    using Check = bool (*)(CGrabFramesDlg*, CMciVideoPlayer*);
+    const struct {
+        UINT command;
+        const char* tip;
+        Check after;  // what the click leaves; in table order, each from the one before
+    } kButtons[] = {
+        {CGrabFramesDlg::ID_OPEN, "Open video file",
+         [](CGrabFramesDlg* d, CMciVideoPlayer*) {
+             return CModalScript::Records(ModalKind::FileDialog).size() == 2 && d->GetSource() != nullptr;
+         }},
+        {CGrabFramesDlg::ID_PLAY, "Play",
+         [](CGrabFramesDlg* d, CMciVideoPlayer* p) {
+             return p->IsPlaying() && !ButtonEnabled(d, CGrabFramesDlg::ID_PLAY) && ButtonEnabled(d, CGrabFramesDlg::ID_STOP);
+         }},
+        {CGrabFramesDlg::ID_PAUSE, "Pause", [](CGrabFramesDlg*, CMciVideoPlayer* p) { return p->IsPaused(); }},
+        {CGrabFramesDlg::ID_STOP, "Stop",
+         [](CGrabFramesDlg* d, CMciVideoPlayer* p) {
+             return !p->IsPlaying() && ButtonEnabled(d, CGrabFramesDlg::ID_PLAY) && !ButtonEnabled(d, CGrabFramesDlg::ID_STOP);
+         }},
+        {CGrabFramesDlg::ID_FIRST, "First frame", [](CGrabFramesDlg*, CMciVideoPlayer* p) { return p->GetPositionFrames() == 0; }},
+        {CGrabFramesDlg::ID_PREVIOUS, "Prvious frame",
+         [](CGrabFramesDlg*, CMciVideoPlayer* p) { return p->GetPositionFrames() == 0; }},
+        {CGrabFramesDlg::ID_NEXT, "Next frame", [](CGrabFramesDlg*, CMciVideoPlayer* p) { return p->GetPositionFrames() == 1; }},
+        {CGrabFramesDlg::ID_LAST, "Last frame",
+         [](CGrabFramesDlg* d, CMciVideoPlayer*) {
+             const LRESULT maximum = d->SendDlgItemMessage(CGrabFramesDlg::IDC_SLIDER, TBM_GETRANGEMAX);
+             return maximum > 0 && d->SendDlgItemMessage(CGrabFramesDlg::IDC_SLIDER, TBM_GETPOS) == maximum;
+         }},
+    };
+    RunDialog(avi, [&](CGrabFramesDlg* d) {
+        CToolBar& bar = d->GetToolBar();
+        ASSERT_EQ(bar.GetCount(), static_cast<int>(std::size(kButtons)));
+        EXPECT_EQ(bar.GetButtonSize(), CSize(24, 24));
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            SCOPED_TRACE(kButtons[i].tip);
+            EXPECT_EQ(bar.GetItemID(i), kButtons[i].command);
+            EXPECT_EQ(bar.GetButtonPictureSize(i), CSize(16, 16));
+            EXPECT_EQ(bar.GetButtonToolTip(i), kButtons[i].tip);
+            EXPECT_EQ(CGrabFramesDlg::ToolTipText(kButtons[i].command), kButtons[i].tip);
+            bar.ClickButton(i);
+            PumpWaitingMessages();
+            auto* player = dynamic_cast<CMciVideoPlayer*>(d->GetSource());
+            ASSERT_NE(player, nullptr);
+            EXPECT_TRUE(kButtons[i].after(d, player));
+        }
+        // An extraction turns the bar off while it reads, and on again afterwards.
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(bar.IsWindowEnabled());
+    });
+    CModalScript::Reset();
 }
 
 TEST_F(GrabFramesDlgTest, ReadsCannotNestAndEscapeKeepsWhatWasRead)
@@ -160,4 +240,29 @@ TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The file format is not supportted!");
     CModalScript::Reset();
+}
+
+// The choices come back at the next opening: the interval kept whole, the scale in thousandths.
+TEST_F(GrabFramesDlgTest, ChoicesRoundTripThroughTheProfile)
+{
+    CProfile& profile = GetAppProfile();
+    profile.WriteProfileInt("Vedeo Capture", "FrameFormat", 1);
+    profile.WriteProfileInt("Vedeo Capture", "Frames", 12);
+    profile.WriteProfileInt("Vedeo Capture", "Step", 3);
+    profile.WriteProfileInt("Vedeo Capture", "Scale", 1500);
+    {
+        CGrabFramesDlg dialog;
+        EXPECT_EQ(dialog.m_timeFormat, 1);
+        EXPECT_EQ(dialog.m_count, 12);
+        EXPECT_DOUBLE_EQ(dialog.m_interval, 3.0);
+        EXPECT_FLOAT_EQ(dialog.m_scale, 1.5f);
+        dialog.m_timeFormat = 0;
+        dialog.m_count = 5;
+        dialog.m_interval = 2.7;
+        dialog.m_scale = 0.25f;
+    }
+    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "FrameFormat", -1), 0);
+    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Frames", -1), 5);
+    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Step", -1), 2);
+    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Scale", -1), 250);
 }

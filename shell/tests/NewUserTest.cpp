@@ -1790,11 +1790,17 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     // The movie's first frame (green) shows in the video window.
     const QImage shown = desk.SettledShot("grab-dialog", box);
     EXPECT_GT(ColourShare(shown, picture, qRgb(0, 255, 0)), 0.5);
-    click(54, 195);  // Play
+    // The player's picture buttons, 24 pixels each from the bar's corner: Play shows its tooltip.
+    const auto button = [&](int i) { return std::pair<int, int>{at(7, 187).first + 24 * i + 12, at(7, 187).second + 12}; };
+    desk.Xdo({"mousemove", std::to_string(button(1).first), std::to_string(button(1).second), "sleep", "1.5"});
+    const Rect tip{button(1).first, button(1).second + 8, 60, 30};
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, desk.Shot("grab-tooltip"), tip) > 0.2; }, 10000))
+        << "no tooltip over Play";
+    desk.Click(button(1).first, button(1).second);  // Play
     EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, desk.Shot("grab-playing"), picture) > 0.5; }, 30000))
         << "Play did not play the movie in the dialog";
-    click(118, 195);  // Stop
-    click(155, 195);  // First frame
+    desk.Click(button(3).first, button(3).second);  // Stop
+    desk.Click(button(4).first, button(4).second);  // First frame
     desk.Drag({at(90, 50), at(135, 95), at(180, 140)});
     click(327, 120);  // Frame
     click(346, 158);  // Count
@@ -1831,7 +1837,7 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         EXPECT_GT(painters[i][2], 20);
         EXPECT_LT(painters[i][2], 120);
     }
-    desk.Keep({"movie-opened", "grab-dialog", "grab-marked", "grab-frames"});
+    desk.Keep({"movie-opened", "grab-dialog", "grab-tooltip", "grab-marked", "grab-frames"});
 }
 
 // File > Import: a GIF animation made smaller by gifsicle becomes the project, a movie replaces
