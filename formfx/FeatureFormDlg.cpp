@@ -5,10 +5,15 @@
 #include "model/ObjectUndo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMaskEdgeMax = 100;
 } // namespace
+
+BEGIN_MESSAGE_MAP(CFeatureFormDlg, CEffectSettingsDlg)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
 
 CFeatureFormDlg::~CFeatureFormDlg() = default;
 
@@ -18,8 +23,48 @@ BOOL CFeatureFormDlg::OnInitDialog()
 {
     CEffectSettingsDlg::OnInitDialog();
     SetSliderEditRange(this, kMaskEdge, 0, kMaskEdgeMax);
+    // The template is wider than the effect page: the page narrows it through FitToWidth.
+    CRect client;
+    GetClientRect(&client);
+    m_templateWidth = client.Width();
+    RECT edge{};
+    if (CWnd* slider = GetDlgItem(kMaskEdge)) {
+        slider->GetWindowRect(&edge);
+        ScreenToClient(&edge);
+    }
+    m_places.clear();
+    for (CWnd* child : GetChildren()) {
+        RECT r{};
+        child->GetWindowRect(&r);
+        ScreenToClient(&r);
+        m_places.push_back({child->m_hWnd, r, edge.bottom > 0 && r.top >= edge.bottom});
+    }
+    FitToWidth(client.Width());
     UpdateFromEffect();
     return TRUE;
+}
+
+void CFeatureFormDlg::FitToWidth(int width)
+{
+    if (m_templateWidth <= 0 || width <= 0) return;
+    const double share = static_cast<double>(std::min(width, m_templateWidth)) / m_templateWidth;
+    auto scaled = [share](LONG x) { return static_cast<LONG>(std::lround(x * share)); };
+    // The texts wrap into more lines; each one below moves down by what those above grew.
+    LONG grown = 0;
+    for (const PlacedControl& place : m_places) {
+        CWnd* window = CWnd::FromHandle(place.window);
+        if (!window) continue;
+        const RECT& r = place.rect;
+        const LONG height = place.text ? static_cast<LONG>(std::ceil((r.bottom - r.top) / share)) : r.bottom - r.top;
+        window->MoveWindow(RECT{scaled(r.left), r.top + grown, scaled(r.right), r.top + grown + height});
+        grown += height - (r.bottom - r.top);
+    }
+}
+
+void CFeatureFormDlg::OnSize(UINT type, int cx, int cy)
+{
+    CEffectSettingsDlg::OnSize(type, cx, cy);
+    FitToWidth(cx);
 }
 
 void CFeatureFormDlg::UpdateFromEffect()

@@ -103,6 +103,9 @@ void CTriangulator::TakeVertices(const std::vector<VertexRecord>& sorted,
                          : edge.start;
         m_edges.push_back(edge);
     }
+    // Polygons come from code that keeps them simple; feature lines are drawn by hand.
+    if (withSources)
+        DropCrossingEdges();
     SortEdges();
 }
 
@@ -252,7 +255,7 @@ bool CTriangulator::SegmentBlocked(int32_t from, int32_t to, bool yFilter, float
     return false;
 }
 
-void CTriangulator::StartBuckets()
+bool CTriangulator::ResetBuckets()
 {
     CFPoint low, high;
     if (!m_vertices.empty()) {
@@ -269,12 +272,49 @@ void CTriangulator::StartBuckets()
     for (const CFPoint& v : m_vertices) finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
     if (!finite || !m_buckets.Reset(low, high, static_cast<int>(m_vertices.size()), margin)) {
         m_buckets = CSegmentBuckets();
-        return;
+        return false;
     }
+    return true;
+}
+
+void CTriangulator::StartBuckets()
+{
+    if (!ResetBuckets())
+        return;
     for (int32_t i = 0; i < m_activeEdges; ++i)
         AddToBuckets(i, m_edges[static_cast<size_t>(i)].start, m_edges[static_cast<size_t>(i)].end);
     for (size_t d = 0; d < m_diagonals.size(); ++d)
         AddToBuckets(DiagonalBucketId(static_cast<int32_t>(d)), m_diagonals[d]->start, m_diagonals[d]->end);
+}
+
+void CTriangulator::DropCrossingEdges()
+{
+    // The sweep needs edges that meet only at their ends: with a crossing pair, the fronts
+    // lose track of the region between them and leave a hole in the cover.
+    const bool ready = ResetBuckets();
+    std::vector<BoundaryEdge> kept;
+    kept.reserve(m_edges.size());
+    for (const BoundaryEdge& e : m_edges) {
+        const CFPoint& p = m_vertices[static_cast<size_t>(e.start)];
+        const CFPoint& q = m_vertices[static_cast<size_t>(e.end)];
+        const auto blocks = [&](int32_t id) {
+            const BoundaryEdge& k = kept[static_cast<size_t>(id)];
+            return Blocks(p, q, k.start, k.end);
+        };
+        bool blocked = false;
+        if (ready)
+            blocked = m_buckets.AnyNear(p, q, blocks);
+        else
+            for (int32_t id = 0; id < static_cast<int32_t>(kept.size()) && !blocked; ++id)
+                blocked = blocks(id);
+        if (blocked)
+            continue;
+        if (ready)
+            m_buckets.Insert(static_cast<int32_t>(kept.size()), p, q);
+        kept.push_back(e);
+    }
+    m_edges = std::move(kept);
+    m_buckets = CSegmentBuckets();
 }
 
 void CTriangulator::AddToBuckets(int32_t id, int32_t a, int32_t b)

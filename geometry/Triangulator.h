@@ -7,7 +7,10 @@
 //
 // Outlines must run so that (B - S) x (C - S) is positive at a convex corner S between B and
 // C: the sum of x(i) y(i+1) - x(i+1) y(i) over an outline is negative. Degenerate input gives
-// fewer triangles, never an error: a vertex no front ever sees is left out.
+// fewer triangles, never an error: a vertex no front ever sees is left out. Feature lines may
+// cross one another (a closed line's closing segment often cuts through a neighbour): an edge
+// that crosses one of an earlier line, or an earlier one of its own line, is not an edge of the
+// result, and its points are triangulated as free points, so the outline stays covered.
 
 #include "geometry/FeatureLine.h"
 #include "geometry/LinePointRef.h"
@@ -101,7 +104,11 @@ private:
     bool Blocks(const CFPoint& p, const CFPoint& q, int32_t e0, int32_t e1) const;
     bool SegmentBlocked(int32_t from, int32_t to, bool yFilter, float minY) const;
     // Fills the buckets with the active edges and the diagonals (empty when a vertex is not finite).
+    // Empties the buckets over the vertices' box; false when a coordinate is not finite.
+    bool ResetBuckets();
     void StartBuckets();
+    // Leaves out every edge that crosses, or runs along, an edge kept before it.
+    void DropCrossingEdges();
     void AddToBuckets(int32_t id, int32_t a, int32_t b);
     void RemoveFromBuckets(int32_t id, int32_t a, int32_t b);
     int32_t DiagonalBucketId(int32_t diagonal) const { return static_cast<int32_t>(m_edges.size()) + diagonal; }

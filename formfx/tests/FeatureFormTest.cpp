@@ -347,6 +347,39 @@ TEST_F(FeatureFormTest, ThePageButtonsMakeOneUndoPairAndNotify)
     page.DestroyWindow();
 }
 
+// The template is wider than the effect page: on the page's width every control stays inside,
+// and the help texts, wrapped into more lines, do not run into each other.
+TEST_F(FeatureFormTest, ThePageFitsTheEffectPagesWidth)
+{
+    CScene& s = GoldenScene();
+    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+    o->SetFormEffect(std::make_unique<CFeatureForm>());
+    RegisterCustomControls(nullptr);
+    CCountingPage page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 400, 800, nullptr, 0));
+    std::unique_ptr<CEffectSettingsDlg> dialog = o->GetFormEffect()->CreateSettingsDialog(&page);
+    ASSERT_NE(dialog, nullptr);
+    CRect full;
+    dialog->GetClientRect(&full);
+    const int narrow = full.Width() * 126 / 151;
+    dialog->MoveWindow(0, 0, narrow, full.Height() + 40, TRUE);
+    std::vector<RECT> texts;
+    for (CWnd* child : dialog->GetChildren()) {
+        RECT r{};
+        child->GetWindowRect(&r);
+        dialog->ScreenToClient(&r);
+        EXPECT_LE(r.right, narrow) << child->GetDlgCtrlID();
+        EXPECT_GE(r.left, 0) << child->GetDlgCtrlID();
+        if (child->GetDlgCtrlID() == -1 || child->GetDlgCtrlID() == 0xFFFF) texts.push_back(r);
+    }
+    std::sort(texts.begin(), texts.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_GE(texts.back().top, texts[texts.size() - 2].bottom);
+    EXPECT_GT(texts.back().bottom - texts.back().top, full.Height() * 34 / 236);
+    dialog.reset();
+    page.DestroyWindow();
+}
+
 // Objects carrying either effect, with lines and keys, read back unchanged through the object
 // record; VX_WRITE_FUZZ_SEEDS=<folder> writes them as seeds of the object fuzz target.
 TEST_F(FeatureFormTest, ObjectsWithFeatureFormOrMorpherReadBackUnchanged)

@@ -186,6 +186,30 @@ TEST_F(MorpherTest, BoundsBeforeTheFirstDraw)
     EXPECT_EQ(bounds.bottom, 120);
 }
 
+// Two three-point lines drawn in an image view (a right click closes them) 16 pixels apart: each
+// closing segment cuts through the other triangle. The mesh still covers the whole picture, so
+// no part of it goes undrawn.
+TEST_F(MorpherTest, CrossingClosedLinesStillCoverThePicture)
+{
+    CMorpher m;
+    m.SetRect(RECT{-128, -128, 128, 128});
+    for (CFeatureLineEditor* set : {&m.SourceLines(), &m.DestinationLines()}) {
+        AddLine(*set, {{26, 48}, {86, 78}, {136, 48}}, 1);
+        AddLine(*set, {{26, 64}, {86, 94}, {136, 64}}, 1);
+    }
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        const std::unique_ptr<CMesh2D> mesh = m.BuildMorphMesh(m.SourceLines(), t);
+        double area = 0;
+        const CMeshVertex2D* v = mesh->GetVertices();
+        for (int i = 0; i < mesh->GetTriangleCount(); ++i) {
+            const uint32_t* c = mesh->GetTriangles() + 3 * i;
+            const CFPoint a = v[c[0]].position, b = v[c[1]].position, d = v[c[2]].position;
+            area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2.0;
+        }
+        EXPECT_NEAR(area, 256.0 * 256.0, 1.0) << t;
+    }
+}
+
 TEST_F(MorpherTest, AShortLineLeavesBothSets)
 {
     CMorpher m;

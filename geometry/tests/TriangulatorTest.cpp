@@ -305,6 +305,39 @@ TEST(Triangulator, FaceFeatureLinesStayEdgesOfAFullCover)
     }
 }
 
+// Lines that cross: the earlier line stays a chain of mesh edges, and every point is a vertex of
+// a full cover of the frame (the frame comes first here, as the lines must not cut it away).
+TEST(Triangulator, CrossingFeatureLinesStillCoverTheFrame)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::vector<CFPoint>, bool>> lines;
+    };
+    const std::vector<Case> cases = {
+        {"an X of two open lines", {{{{20, 20}, {100, 80}}, false}, {{{20, 80}, {100, 20}}, false}}},
+        {"closing segments through a neighbour",
+         {{{{26, 48}, {86, 78}, {136, 48}}, true}, {{{26, 64}, {86, 94}, {136, 64}}, true}}},
+        {"a closed bow tie", {{{{20, 20}, {100, 80}, {100, 20}, {20, 80}}, true}}},
+        {"a crossing line of two points", {{{{30, 30}, {90, 30}, {90, 70}}, false}, {{{60, 10}, {60, 50}}, false}}},
+    };
+    for (const Case& c : cases) {
+        CFeatureLineArray lines;
+        lines.push_back(Line({{0, 0}, {0, 120}, {160, 120}, {160, 0}}, true));
+        for (const auto& [points, closed] : c.lines) {
+            auto line = std::make_unique<CFeatureLine>();
+            line->closed = closed ? 1 : 0;
+            for (const CFPoint& p : points)
+                line->points.Add(p);
+            lines.push_back(std::move(line));
+        }
+        CMesh2D mesh;
+        EXPECT_EQ(TriangulateLines(lines, {0, 0, 160, 120}, mesh), 0) << c.name;
+        EXPECT_NEAR(MeshArea(mesh), 160.0 * 120.0, 1e-2) << c.name;
+        const auto& first = lines[1]->points;
+        EXPECT_EQ(TrianglesOnEdge(mesh, VertexAt(mesh, first[0]), VertexAt(mesh, first[1])), 2) << c.name;
+    }
+}
+
 TEST(Triangulator, ConcaveFeatureLinesInsideTheRectangle)
 {
     // Star-shaped lines, open and closed, around the middle of the object rectangle.

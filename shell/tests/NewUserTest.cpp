@@ -2728,6 +2728,10 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     typeInto(window.x + 171, window.y + 618, {"5", "0"});
     const QImage half = desk.SettledShot("morpher-progress", screen, 15000, &zoomed);
     EXPECT_LT(ColourShare(half, middle, qRgb(0x30, 0xC0, 0x40)), 0.2) << "Progress 50 did not blend in the object";
+    // The closed lines cross each other's closing segments: the picture is still covered, with
+    // no black left of and below them.
+    const Rect upperLeft{d.canvas.x + 8, d.canvas.y + 50, 48, 140};
+    EXPECT_LT(ColourShare(half, upperLeft, qRgb(0, 0, 0)), 0.02) << "a hole in the morphed picture";
 
     // File > Export Animation > GIF Animation.
     EXPECT_TRUE(ExportGif(desk, main, d.home, "morphed"));
