@@ -487,6 +487,7 @@ TEST_F(FormEffectsFromTheMenuTest, GrayIsKeyedSteppedWithTheToolUndoneAndExporte
     ChooseCommand(ImageCommandOf(kGrayEffectId), 5, 5, 5);
     auto* gray = dynamic_cast<CGrayEffect*>(object->GetImageEffect());
     ASSERT_NE(gray, nullptr);
+    EXPECT_NE(dynamic_cast<CImageFxTool*>(GetCurrentToolResolved()), nullptr) << "the menu did not make the image effect tool current";
     EXPECT_EQ(object->GetKeySet().GetImageEffectTrack()->GetKeyCount(), 4);
     s.SetCurrentFrame(7, 1);
     CImageEffectDlg* page = gray->GetSettingsDialog();

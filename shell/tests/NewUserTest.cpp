@@ -20,7 +20,6 @@
 #include "model/Scene.h"
 #include "model/FigureText.h"
 #include "model/TextObject.h"
-#include "paint/Gradient.h"
 #include "paint/Painter.h"
 #include "geometry/ArgbImage.h"
 #include "platform/DataFile.h"
@@ -30,7 +29,6 @@
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/tests/DeskPatternWindow.h"
-#include "shell/tests/CentredEllipse.h"
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
@@ -2849,23 +2847,6 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 
 namespace {
 
-// A project of 16 frames holding an ellipse with a gradient face on all of them, on the default
-// canvas of 256 x 256; written with the program's own writer.
-bool WriteGradientEllipseProject(const std::string& path)
-{
-    return WriteNewProject(path, [](CScene& scene) {
-        constexpr int kFrames = 16;
-        const int w = scene.GetProjectSet().canvasWidth, h = scene.GetProjectSet().canvasHeight;
-        scene.GetFrameList()->SetFrameCount(kFrames, 0, 0);
-        scene.SetFrameRange(0, kFrames);
-        auto [ellipse, face] = MakeCentredEllipse(w, h, 200, 150, kFrames);
-        face->fill.type = CFillStyle::kGradient;
-        face->fill.SetGradient(CGradient());
-        scene.AddObject(std::move(ellipse));
-        return true;
-    });
-}
-
 // The largest difference between two channels of one pixel inside r: 0 on grey.
 int ChannelSpread(const QImage& picture, Rect r)
 {
@@ -2880,13 +2861,15 @@ int ChannelSpread(const QImage& picture, Rect r)
 
 } // namespace
 
-// A gradient ellipse over 16 frames opened and selected; Effect > Image Effect > Gray with
-// "Keyframes Setup" answered in 5, stay 5, out 5: the entry starts fully grey. Frame 7 chosen
-// with the frame bar's buttons shows the colours (the stay), and the page's "Degree" dragged
-// greys them a little. The image effect tool held on the ellipse steps Gray on; Ctrl+Z takes the
-// held steps back to the dragged value. The exported GIF, as giflib reads it, has the 16 frames,
-// grey inside the ellipse at frame 0 and coloured at frame 7. Light from the same menu shows its
-// page.
+// A new project whose size is typed into Project Setup; an ellipse drawn with the ellipse tool,
+// its face made a gradient on the "Gradient" tab of the "Color And Texture" window that the
+// decoration panel's Face swatch opens. Effect > Image Effect > Gray with "Keyframes Setup"
+// answered in 5, stay 5, out 5 grows the project to 16 frames, the entry starting fully grey.
+// Frame 7 chosen with the frame bar's buttons shows the colours (the stay), and the page's
+// "Degree" dragged greys them a little. The image effect tool held on the ellipse steps Gray on;
+// Ctrl+Z takes the held steps back to the dragged value. The exported GIF, as giflib reads it, has
+// the 16 frames, grey inside the ellipse at frame 0 and coloured at frame 7. Light from the same
+// menu shows its page.
 TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExported)
 {
     CTestFolder folder;
@@ -2895,31 +2878,85 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // The shots are kept however far the run gets.
     struct KeepShots {
         UserDesk& desk;
-        ~KeepShots() { desk.Keep({"gray-before", "gray-in-menu", "gray-chosen", "gray-frame7", "gray-dragged", "gray-held", "gray-undone", "light-page"}); }
+        ~KeepShots()
+        {
+            desk.Keep({"gray-setup", "gray-empty", "gray-drawn", "gray-picker", "gray-gradient", "gray-in-menu", "gray-chosen", "gray-frame7",
+                       "gray-dragged", "gray-held", "gray-undone", "light-page"});
+        }
     } keepShots{desk};
-    const std::string project = folder.File("ellipse.anb");
-    ASSERT_TRUE(WriteGradientEllipseProject(project));
+    // An orange face kept from an earlier session, so that the Face swatch can be told from
+    // everything else in the Tool bar.
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
     const std::string home = folder.File("home");
     fs::create_directories(home);
     const StartedProgram started = StartWithCanvas(desk, folder, home);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const std::string& main = started.main;
-    const Rect window = started.window, canvas = started.canvas;
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
-    ASSERT_TRUE(desk.WaitForName(main, "ellipse.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = started.window;
     const Rect screen{0, 0, 1280, 1024};
-    const QImage opened = desk.SettledShot("opened", screen);
+
+    // File > New: the scene made 300 x 240 in Project Setup's size fields.
+    const QImage before = desk.Shot("gray-start");
+    desk.Keys(main, {"ctrl+n"});
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "no Project Setup";
+    const Rect setupBox = desk.Geometry(setup);
+    for (const auto& [y, value] : {std::pair<int, const char*>{71, "300"}, {101, "240"}})
+        desk.Xdo({"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y), "click", "--repeat", "3", "1",
+                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+    desk.Shot("gray-setup", setupBox);
+    desk.MoreKeys({"Tab", "Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
+    const QImage empty = desk.SettledShot("gray-empty", window, 15000, &before);
+    // The black found may run on to the window's dark right edge along the canvas's rows: the
+    // canvas is as tall as the scene, and as wide from the left of the black.
+    Rect canvas = FindCanvas(empty, window);
+    ASSERT_NEAR(canvas.h, 240, 2) << "the new scene is not 240 pixels high";
+    ASSERT_GE(canvas.w, 300);
+    canvas = Rect{canvas.x, canvas.y + canvas.h / 2 - 120, 300, 240};
+    EXPECT_GT(ColourShare(empty, canvas, qRgb(0, 0, 0)), 0.95) << "the new scene is not a black 300 x 240 canvas there";
+    const int cx = canvas.x + canvas.w / 2, cy = canvas.y + canvas.h / 2;
+
+    // The ellipse (the rectangle button held, its second shape) dragged 200 x 150 about the
+    // middle, then selected with the select tool.
+    started.Tool(desk, 3, 0);
+    const int groupX = window.x + 16 + 3 * 28, groupY = window.y + 54;
+    const QImage beforeMenu = desk.Shot("gray-shape-menu");
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    ASSERT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("gray-shape-menu"), Rect{groupX + 16, groupY - 8, 200, 100}) > 0.1; }, 30000))
+        << "holding the rectangle button offered no shapes";
+    desk.MoreKeys({"Down", "Down", "Return"});
+    desk.Drag({{cx - 100, cy - 75}, {cx, cy}, {cx + 100, cy + 75}});
+    started.Tool(desk, 0, 0);
+    desk.Click(cx, cy);
     // The middle of the ellipse, well inside its outline.
-    const Rect inside{canvas.x + canvas.w / 2 - 50, canvas.y + canvas.h / 2 - 35, 100, 70};
-    // The ellipse selected through its entry in the object list beside the frame bar.
-    desk.Click(window.x + 730, window.y + 597);
-    const QImage selected = desk.SettledShot("gray-before", screen, 15000, &opened);
-    EXPECT_GT(ColouredShare(selected, inside), 0.2) << "the gradient ellipse does not show in colour";
+    const Rect inside{cx - 50, cy - 35, 100, 70};
+    const QImage drawn = desk.SettledShot("gray-drawn", window, 15000, &empty);
+    ASSERT_GT(ColourShare(drawn, inside, face), 0.9) << "the ellipse does not show";
+
+    // The Skirl tool's button brings the decoration panel; its Face swatch opens "Color And
+    // Texture", whose "Gradient" tab (the second, right of "Color" at the window's top) makes the
+    // face a gradient.
+    started.Tool(desk, 1, 0);
+    const QImage panel = desk.SettledShot("gray-panel", window, 15000, &drawn);
+    const Rect swatch = FaceSwatch(panel, window, face);
+    ASSERT_GE(swatch.w, 10) << "no Face swatch in the decoration panel";
+    desk.Click(swatch.x + swatch.w / 2, swatch.y + swatch.h / 2);
+    const std::string picker = desk.WaitForWindow("^Color And Texture$", 30000);
+    ASSERT_FALSE(picker.empty()) << "the Face swatch opened no colour window";
+    const QImage picking = desk.SettledShot("gray-picker", screen);
+    const Rect pickerBox = desk.Geometry(picker);
+    desk.Click(pickerBox.x + pickerBox.w * 60 / 178, pickerBox.y + pickerBox.h * 9 / 218);
+    const QImage gradient = desk.SettledShot("gray-gradient", screen, 15000, &picking);
+    EXPECT_LT(ColourShare(gradient, inside, face), 0.2) << "the face kept its flat colour";
+    EXPECT_GT(ColouredShare(gradient, inside), 0.2) << "the gradient ellipse does not show in colour";
+    desk.Keys(picker, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000)) << "the colour window stayed";
 
     const std::vector<std::string> inStayOut = {"ctrl+a", "5", "Tab", "ctrl+a", "5", "Tab", "ctrl+a", "5", "Return"};
     ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu", inStayOut)) << "no Keyframes Setup";
-    const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &selected);
+    const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &gradient);
     EXPECT_LT(ColouredShare(chosen, inside), 0.005) << "the ellipse did not turn grey";
 
     // Frame 7: the eighth thumbnail of the frame bar, the second of its second row.
@@ -2950,15 +2987,13 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     EXPECT_LT(ChangedShare(dragged, undone, inside), 0.01) << "Undo did not take the held steps back";
     EXPECT_LT(ChangedShare(dragged, undone, page), 0.01) << "the page does not show the dragged Degree again";
 
-    // File > Export Animation > GIF Animation.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "gray"));
+    // File > Export Animation > GIF Animation: the 16 frames at the size typed into Project Setup.
+    ASSERT_TRUE(ExportGif(desk, main, home, "gray")) << "no GIF written";
     const std::string gif = home + "/gray.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() == 16; }, 60000))
-        << frames.size() << " frames";
+    EXPECT_TRUE(Eventually([&] { return (frames = GifFramesByGiflib(gif)).size() == 16; }, 60000)) << frames.size() << " frames";
     if (frames.size() == 16) {
+        EXPECT_EQ(frames[0].size(), QSize(300, 240));
         const Rect middle{frames[0].width() / 2 - 50, frames[0].height() / 2 - 35, 100, 70};
         EXPECT_LE(ChannelSpread(frames[0], middle), 6) << "frame 0 is not grey";
         EXPECT_GT(ChannelSpread(frames[7], middle), 20) << "frame 7 is not coloured";
