@@ -1838,13 +1838,12 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         scene.GetProjectSet().canvasHeight = 120;
         return CreateMovieObjectFromFile(movie, 0) != nullptr;
     }));
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    ASSERT_TRUE(desk.OpenProject(main, project));
     ASSERT_TRUE(desk.WaitForName(main, "movie.anb - Vexaloom", 30000)) << desk.Name(main);
     // The movie's first frame (green) on the canvas.
     const QImage opened = desk.SettledShot("movie-opened", window);
@@ -1891,8 +1890,7 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         const std::vector<std::string> kinds = SavedObjectKinds(project);
         return std::count(kinds.begin(), kinds.end(), "Painter") == 4;
     }, 30000)) << "four painters were not saved";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    ASSERT_TRUE(desk.ChooseExit(main));
     WaitFor(program, 60000);
 
     std::vector<std::array<int, 3>> painters;  // first frame, width, height
@@ -2962,14 +2960,12 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     } keepShots{desk};
     const std::string project = folder.File("ellipse.anb");
     ASSERT_TRUE(WriteGradientEllipseProject(project));
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
+    const std::string home = MakeHome(folder);
     const StartedProgram started = StartWithCanvas(desk, folder, home);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const std::string& main = started.main;
     const Rect window = started.window, canvas = started.canvas;
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    ASSERT_TRUE(desk.OpenProject(main, project));
     ASSERT_TRUE(desk.WaitForName(main, "ellipse.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect screen{0, 0, 1280, 1024};
     const QImage opened = desk.SettledShot("opened", screen);
@@ -3014,12 +3010,10 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     EXPECT_LT(ChangedShare(dragged, undone, page), 0.01) << "the page does not show the dragged Degree again";
 
     // File > Export Animation > GIF Animation.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "gray"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "gray"));
     const std::string gif = home + "/gray.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() == 16; }, 60000))
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 16, 16))
         << frames.size() << " frames";
     if (frames.size() == 16) {
         const Rect middle{frames[0].width() / 2 - 50, frames[0].height() / 2 - 35, 100, 70};
@@ -3239,12 +3233,10 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     EXPECT_GT(ChangedShare(later, moved, canvas), 0.01) << "the lens did not move";
     desk.Keep({"lens-chosen", "lens-form", "lens-two", "lens-picked", "lens-shrink", "lens-later", "lens-moved"});
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "lenses"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "lenses"));
     const std::string gif = d.home + "/lenses.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() >= 6; }, 60000))
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 6))
         << "giflib read " << frames.size() << " frames";
     if (frames.size() >= 6) {
         const Rect all{0, 0, frames[1].width(), frames[1].height()};
