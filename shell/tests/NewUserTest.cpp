@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -409,6 +410,57 @@ public:
     }
 
     void Click(int x, int y) { Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}); }
+    void Click(const std::pair<int, int>& p) { Click(p.first, p.second); }
+
+    // File > Open (Ctrl+O) with `path` typed into its dialog; false when the dialog did not take it.
+    bool OpenProject(const std::string& main, const std::string& path)
+    {
+        Keys(main, {"ctrl+o"});
+        return ChooseFile("Open", path);
+    }
+
+    // Ctrl+I with the picture file `path` typed into the "Image File" dialog: the picture as a new
+    // frame. False when the dialog did not take it.
+    bool InsertPicture(const std::string& main, const std::string& path)
+    {
+        Keys(main, {"ctrl+i"});
+        return ChooseFile("Image File", path);
+    }
+
+    // File > Save As (Alt+F, A) with `path` typed into its dialog; false when the menu or the
+    // dialog did not take it.
+    bool SaveAs(const std::string& main, const std::string& path)
+    {
+        if (!OpenMenu(main, {"alt+f"})) return false;
+        MoreKeys({"a"});
+        return ChooseFile("Save As", path);
+    }
+
+    // File > Exit (Alt+F, X); false when the File menu did not open.
+    bool ChooseExit(const std::string& main)
+    {
+        if (!OpenMenu(main, {"alt+f"})) return false;
+        MoreKeys({"x"});
+        return true;
+    }
+
+    // File > Exit on a changed project, answered "No" in the box that asks whether to save it;
+    // false when the menu or the box did not come.
+    bool ExitWithoutSaving(const std::string& main, pid_t pid)
+    {
+        if (!ChooseExit(main)) return false;
+        if (!Eventually([&] { return !Windows("^Vexaloom$", pid).empty(); }, 60000)) return false;
+        Keys(Windows("^Vexaloom$", pid).front(), {"n"});
+        return true;
+    }
+
+    // Under a window manager the keyboard goes to the window it activates: the window is
+    // activated, and with `untilActive` the wait goes on until the manager reports it active.
+    void Activate(const std::string& window, bool untilActive = false)
+    {
+        Xdo({"windowactivate", "--sync", window});
+        if (untilActive) Eventually([&] { return Xdo({"getactivewindow"}).find(window) != std::string::npos; }, 15000);
+    }
 
     // Waits, after a name was typed into a file dialog, until its completion list is closed or
     // has stopped changing: the list follows the typed name as the folder is read, and a Return
@@ -601,6 +653,14 @@ int FirstPaneSize(const std::string& profile)
     return size;
 }
 
+// The program's exit code after it was told to exit: 0, or a failure with its output (`log`.txt).
+testing::AssertionResult ExitedWithZero(pid_t pid, const CTestFolder& folder, const std::string& log = "program")
+{
+    const int code = WaitFor(pid, 60000);
+    if (code == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "exit code " << code << ": " << ReadText(folder.File(log + ".txt"));
+}
+
 }  // namespace
 
 // The first start: the splash and its progress lines, the main window with its parts, the Effect
@@ -669,9 +729,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const std::string docs = folder.File("docs");
     fs::create_directories(docs);
     const std::string saved = docs + "/first.anb";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"a"});
-    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(desk.SaveAs(main, saved));
     EXPECT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 30000));
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
 
@@ -684,8 +742,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << "the recent file did not open: " << desk.Name(main);
     EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    ASSERT_TRUE(desk.OpenProject(main, saved));
     EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
 
     // F9 hides the lower pane (the frame bar) and shows it again.
@@ -712,9 +769,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     }, 30000));
     window = desk.Geometry(main);
     const QImage beforeQuit = desk.SettledShot("before-quit", window);
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(first, 60000), 0) << ReadText(folder.File("first.txt"));
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
     EXPECT_NEAR(FirstPaneSize(profile), 440, 3) << ReadText(profile);
     EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
 
@@ -748,9 +804,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_NE(secondCode, -2) << "the second copy did not end";
     EXPECT_EQ(::kill(again, 0), 0) << "the first copy ended too";
 
-    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(again, 60000), 0) << ReadText(folder.File("again.txt"));
+    ASSERT_TRUE(desk.ChooseExit(main2));
+    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
     EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
     desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
                "second-copy"});
@@ -799,9 +854,8 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Click(lx, ly);
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", first).empty(); }, 30000));
     EXPECT_TRUE(Eventually([&] { return fs::exists(desk.UserFolder() + "/Data/ShowNextTime.dat"); }, 30000));
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(first, 60000), 0) << ReadText(folder.File("first.txt"));
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
 
     // The next start: Project Setup instead of the list; 320 x 240 from the "Size" list, Ok.
     const pid_t again = desk.Launch("again");
@@ -822,9 +876,8 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", again).empty(); }, 30000));
     const std::string main2 = desk.WaitForWindow(" - Vexaloom$", 30000, again);
     desk.SettledShot("after-setup", desk.Geometry(main2));
-    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(again, 60000), 0) << ReadText(folder.File("again.txt"));
+    ASSERT_TRUE(desk.ChooseExit(main2));
+    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
     // The settings kept at exit hold the size picked (behind the record's length word).
     const std::string record = ReadText(desk.UserFolder() + "/Data/Project_Set.dat");
     ASSERT_GE(record.size(), 12u);
@@ -950,17 +1003,60 @@ Rect FaceSwatch(const QImage& shot, const Rect& window, QRgb face)
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder, const std::string& home = {})
+// A home folder of the user's own ("home" in the test folder), where the save dialogs open.
+std::string MakeHome(const CTestFolder& folder)
+{
+    const std::string home = folder.File("home");
+    fs::create_directories(home);
+    return home;
+}
+
+// The program started as "program" with `env` and its main window up (the canvas not looked for).
+StartedProgram StartProgram(UserDesk& desk, const CTestFolder& folder, std::vector<std::string> env = {})
 {
     StartedProgram started;
-    started.pid = desk.Launch("program", home.empty() ? std::vector<std::string>{} : std::vector<std::string>{"HOME=" + home});
+    started.pid = desk.Launch("program", std::move(env));
     if (started.pid <= 0) return started.error = "the program did not start", started;
     started.main = desk.WaitForMainWindow(started.pid);
     if (started.main.empty()) return started.error = "no main window: " + ReadText(folder.File("program.txt")), started;
     started.window = desk.Geometry(started.main);
+    return started;
+}
+
+StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder, const std::string& home = {})
+{
+    StartedProgram started =
+        StartProgram(desk, folder, home.empty() ? std::vector<std::string>{} : std::vector<std::string>{"HOME=" + home});
+    if (!started.error.empty()) return started;
     started.canvas = FindCanvas(desk.SettledShot("empty", started.window), started.window);
     if (started.canvas.w < 200 || started.canvas.h < 200) started.error = "no canvas found on the screen";
     return started;
+}
+
+// A dialog's place on the screen measured in its template's units (`w` x `h` of them across the
+// whole dialog): a point given in those units.
+struct DialogUnits {
+    Rect box;
+    double w = 1, h = 1;
+    std::pair<int, int> At(double x, double y) const
+    {
+        return {box.x + static_cast<int>(x * box.w / w), box.y + static_cast<int>(y * box.h / h)};
+    }
+};
+
+// A tool group's button of the "Tool" bar (`column`, `row` as StartedProgram::Tool counts them)
+// held down until it offers its tools in a list; whether the list showed right of the button, in
+// a band `listHeight` pixels high (the shots are kept as `shot`.png; the one from before the
+// press in `before` when given). The keys that pick a tool are the caller's.
+bool HoldToolGroup(UserDesk& desk, const Rect& window, int column, int row, const std::string& shot, int listHeight,
+                   QImage* before = nullptr)
+{
+    const int groupX = window.x + 16 + column * 28, groupY = window.y + 54 + row * 28;
+    const QImage beforeMenu = desk.Shot(shot);
+    if (before) *before = beforeMenu;
+    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
+    return Eventually([&] { return ChangedShare(beforeMenu, desk.Shot(shot), Rect{groupX + 16, groupY - 8, 200, listHeight}) > 0.1; },
+                      30000);
 }
 
 }  // namespace
@@ -982,20 +1078,14 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     const Rect window = started.window, canvas = started.canvas;
 
     // The "Tool" bar's buttons as the shipped layout places them, 28 pixels apart.
-    const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
-    auto tool = [&](int column, int row) { desk.Click(toolsLeft + column * step, toolsTop + row * step); };
-    auto at = [&](int x, int y) { return std::pair<int, int>(canvas.x + x, canvas.y + y); };
+    auto tool = [&](int column, int row) { started.Tool(desk, column, row); };
+    auto at = [&](int x, int y) { return started.At(x, y); };
     const Rect rectangle{canvas.x + 20, canvas.y + 20, 90, 70}, ellipse{canvas.x + 140, canvas.y + 20, 90, 80},
         small{canvas.x + 20, canvas.y + 150, 80, 70}, copy{canvas.x + 140, canvas.y + 150, 90, 80};
     tool(3, 0);
     desk.Drag({at(20, 20), at(60, 50), at(110, 90)});
     // The ellipse shares the rectangle's button: held down, it offers its shapes in a menu.
-    const int groupX = toolsLeft + 3 * step, groupY = toolsTop;
-    const QImage beforeMenu = desk.Shot("tool-menu");
-    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
-    const Rect offered{groupX + 16, groupY - 8, 200, 100};
-    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("tool-menu"), offered) > 0.1; }, 30000))
-        << "holding the rectangle button offered no shapes";
+    EXPECT_TRUE(HoldToolGroup(desk, window, 3, 0, "tool-menu", 100)) << "holding the rectangle button offered no shapes";
     desk.MoreKeys({"Down", "Down", "Return"});
     desk.Drag({at(140, 20), at(190, 60), at(230, 100)});
     desk.Drag({at(20, 150), at(60, 190), at(100, 220)});
@@ -1013,9 +1103,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     const std::string docs = folder.File("docs");
     fs::create_directories(docs);
     const std::string saved = docs + "/drawing.anb";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"a"});
-    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(desk.SaveAs(main, saved));
     EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
     ASSERT_TRUE(fs::exists(saved));
     fs::copy_file(saved, folder.File("drawing-first.anb"));
@@ -1023,8 +1111,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
     const QImage renewed = desk.SettledShot("new", window);
     EXPECT_LT(ColourShare(renewed, canvas, face), 0.01) << "File > New left shapes on the canvas";
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    ASSERT_TRUE(desk.OpenProject(main, saved));
     EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
     const QImage reopened = desk.SettledShot("reopened", window);
     for (const Rect& r : {rectangle, ellipse, small})
@@ -1040,8 +1127,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 8));
     }
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", cut));
+    ASSERT_TRUE(desk.OpenProject(main, cut));
     const std::string box = desk.WaitForWindow("^Vexaloom$", 30000, program);
     ASSERT_FALSE(box.empty()) << "no box said that the cut file could not be read";
     desk.SettledShot("cut-open", window);
@@ -1055,8 +1141,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
         desk.WaitForName(main, "Untitled - Vexaloom", 30000);
     }
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", saved));
+    ASSERT_TRUE(desk.OpenProject(main, saved));
     EXPECT_TRUE(desk.WaitForName(main, "drawing.anb - Vexaloom", 30000)) << desk.Name(main);
 
     // The first ellipse selected, Ctrl+C, Ctrl+V, and the pasted copy dragged below it.
@@ -1077,8 +1162,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
     EXPECT_TRUE(Eventually([&] { return fs::file_size(saved) != fs::file_size(folder.File("drawing-first.anb")); }, 30000));
     // Exit, with the copied shapes still on the clipboard: the File menu measures them as it
     // opens, and the saved project must not come out of that as changed.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    ASSERT_TRUE(desk.ChooseExit(main));
     int status = 0;
     bool ended = false;
     Eventually([&] {
@@ -1089,7 +1173,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         ADD_FAILURE() << "Exit asked about the project that was just saved";
         desk.SettledShot("quit", window);
         if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
-        EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+        EXPECT_TRUE(ExitedWithZero(program, folder));
     } else {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
     }
@@ -1144,6 +1228,27 @@ std::vector<QImage> GifFramesByGiflib(const std::string& path)
     return frames;
 }
 
+// File > Export Animation > GIF Animation with `name` typed into its save dialog; false when the
+// menu or the dialog did not take it.
+bool SaveGifAs(UserDesk& desk, const std::string& main, const std::string& name)
+{
+    if (!desk.OpenMenu(main, {"alt+f", "e"})) return false;
+    desk.MoreKeys({"g"});
+    return desk.ChooseFile("Save as gif  animation", name);
+}
+
+// The frames giflib reads from `gif` once there are `least` to `most` of them (the file is
+// being written meanwhile); false when that did not come within `timeoutMs`, with the last
+// frames read in `frames`.
+bool WaitForGifFrames(const std::string& gif, std::vector<QImage>& frames, std::size_t least,
+                      std::size_t most = std::numeric_limits<std::size_t>::max(), int timeoutMs = 60000)
+{
+    return Eventually([&] {
+        frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{};
+        return frames.size() >= least && frames.size() <= most;
+    }, timeoutMs);
+}
+
 }  // namespace
 
 // The wizards as a new user meets them: Ctrl+W builds an animation from two pictures and a GIF
@@ -1175,8 +1280,7 @@ TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
     const Rect window = started.window, canvas = started.canvas;
     // A point of a dialog given in its template's units.
     auto press = [&](const std::string& dialog, int templateW, int templateH, int x, int y) {
-        const Rect box = desk.Geometry(dialog);
-        desk.Click(box.x + x * box.w / templateW, box.y + y * box.h / templateH);
+        desk.Click(DialogUnits{desk.Geometry(dialog), static_cast<double>(templateW), static_cast<double>(templateH)}.At(x, y));
     };
 
     // Ctrl+W: the size page, Next; two pictures and the GIF as a movie, Next, Next, Finish.
@@ -1252,11 +1356,7 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
     // The "SC" button is the third of the third row; held down it offers its two tools.
-    const int groupX = window.x + 16 + 2 * 28, groupY = window.y + 54 + 2 * 28;
-    const QImage beforeMenu = desk.Shot("sc-menu");
-    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
-    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("sc-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
-        << "holding the SC button offered no tools";
+    EXPECT_TRUE(HoldToolGroup(desk, window, 2, 2, "sc-menu", 60)) << "holding the SC button offered no tools";
     desk.MoreKeys({"Down", "Return"});
     const QImage page = desk.SettledShot("maker-page", window);
     // The page's type bar under the palette: two rows of nine 26-pixel buttons. The Button is
@@ -1309,10 +1409,8 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     desk.Shot("maker-playing");
     desk.Keys(started.main, {"F5"});
     desk.SettledShot("maker-played", window, 15000);
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
     const std::string gif = folder.File("controls");
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", gif));
+    ASSERT_TRUE(SaveGifAs(desk, started.main, gif));
     std::string written;
     EXPECT_TRUE(Eventually([&] {
         for (const char* ext : {".GIF", ".gif"})
@@ -1357,11 +1455,7 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
         << "no frame rectangle where it was dragged";
 
     // The mask group is the fourth of the third row; held down it offers its two tools.
-    const int groupX = window.x + 16 + 3 * 28, groupY = window.y + 54 + 2 * 28;
-    const QImage beforeMenu = desk.Shot("mask-menu");
-    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
-    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("mask-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
-        << "holding the mask button offered no tools";
+    EXPECT_TRUE(HoldToolGroup(desk, window, 3, 2, "mask-menu", 60)) << "holding the mask button offered no tools";
     // Its second entry, "Extract Object From Image Tool".
     desk.MoreKeys({"Down", "Down", "Return"});
     const QImage page = desk.SettledShot("extract-page", window, 15000, &framed);
@@ -1405,9 +1499,8 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
-    const int toolsLeft = window.x + 16, toolsTop = window.y + 54, step = 28;
-    auto tool = [&](int column, int row) { desk.Click(toolsLeft + column * step, toolsTop + row * step); };
-    auto at = [&](int x, int y) { return std::pair<int, int>(canvas.x + x, canvas.y + y); };
+    auto tool = [&](int column, int row) { started.Tool(desk, column, row); };
+    auto at = [&](int x, int y) { return started.At(x, y); };
 
     // A rectangle, then the select tool and a click on it.
     tool(3, 0);
@@ -1436,10 +1529,8 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
 
     // The colour field fills the upper left of the "Color" tab (128 x 96 of the window's 178 x
     // 218 dialog units, from 8, 22): a drag within it, released on a colour taken from the screen.
-    auto unit = [&](double dx, double dy) {
-        return std::pair<int, int>(pickerBox.x + static_cast<int>(dx * pickerBox.w / 178.0),
-                                   pickerBox.y + static_cast<int>(dy * pickerBox.h / 218.0));
-    };
+    const DialogUnits units{pickerBox, 178, 218};
+    auto unit = [&](double dx, double dy) { return units.At(dx, dy); };
     const auto from = unit(40, 50), to = unit(100, 45);
     const QRgb picked = opened.pixel(to.first, to.second) & 0xFFFFFF;
     ASSERT_GT(std::abs(qRed(picked) - qRed(face)) + std::abs(qGreen(picked) - qGreen(face)) + std::abs(qBlue(picked) - qBlue(face)), 100)
@@ -1474,17 +1565,16 @@ TEST(NewUserRun, BatchOptimizeWritesThreeGifsIntoAPickedFolder)
     ASSERT_EQ(SaveStringRecord("MovieFilePath", sources + "/"), 1);
     SetFolderOverride(folder.Path());
 
-    const pid_t pid = desk.Launch("program");
-    const std::string main = desk.WaitForMainWindow(pid);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
     desk.MoreKeys({"b"});
     const std::string dialog = desk.WaitForWindow("^Batch Optimize GIF Files$", 30000);
     ASSERT_FALSE(dialog.empty()) << "File > Batch Optimize GIF Files opened no dialog";
-    const Rect box = desk.Geometry(dialog);
-    auto click = [&](double dx, double dy) {
-        desk.Click(box.x + static_cast<int>(dx * box.w / 280.0), box.y + static_cast<int>(dy * box.h / 176.0));
-    };
+    const DialogUnits units{desk.Geometry(dialog), 280, 176};
+    const Rect& box = units.box;
+    auto click = [&](double dx, double dy) { desk.Click(units.At(dx, dy)); };
     click(243, 21);  // Add File
     ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", "\"one.gif\" \"two.gif\" \"three.gif\""));
     click(263, 100);  // "..."
@@ -1555,9 +1645,8 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     EXPECT_GT(ChangedShare(base, shape, Rect{edit.x, edit.y + edit.h / 3, edit.w, edit.h / 2}), 0.05) << "the Shape tab did not show";
     desk.Keys(editor, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Brush Edit$", started.pid).empty(); }, 10000));
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    ASSERT_TRUE(desk.ChooseExit(started.main));
+    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
     desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape"});
 }
 
@@ -1620,11 +1709,8 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
         << "Ctrl+Z did not take the erased line back";
 
     // Exit asks about the changed project; the user does not keep it.
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 60000));
-    desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"n"});
-    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
+    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
     desk.Keep({"retouch-strokes", "retouch-blur-menu", "retouch-blurred", "retouch-clone", "retouch-erased",
                "retouch-undone"});
 }
@@ -1642,14 +1728,10 @@ TEST(NewUserRun, TheFaceSwatchsTextureButtonPutsMarbleOnTheShape)
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
-    const int toolsTop = window.y + 54, step = 28;
 
     // An ellipse (held rectangle button, second shape), selected, and the decoration panel.
     started.Tool(desk, 3, 0);
-    const int groupX = window.x + 16 + 3 * step, groupY = toolsTop;
-    const QImage beforeMenu = desk.Shot("marble-menu");
-    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
-    ASSERT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("marble-menu"), Rect{groupX + 16, groupY - 8, 200, 100}) > 0.1; }, 30000));
+    ASSERT_TRUE(HoldToolGroup(desk, window, 3, 0, "marble-menu", 100));
     desk.MoreKeys({"Down", "Down", "Return"});
     desk.Drag({started.At(40, 40), started.At(140, 110), started.At(240, 180)});
     started.Tool(desk, 0, 0);
@@ -1698,11 +1780,10 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(450); !skip.empty()) GTEST_SKIP() << skip;
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
     desk.SettledShot("empty", window);
 
     // The empty project's canvas is 256 x 256, shown at 100 %; the picture has that size.
@@ -1714,8 +1795,7 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     const std::string path = folder.File("quarters.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
 
-    desk.Keys(main, {"ctrl+i"});
-    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    ASSERT_TRUE(desk.InsertPicture(main, path));
     const QImage shown = desk.SettledShot("picture-frame", window);
     // Where the picture's colours are in the editor (the strip's thumbnail lies below it).
     const Rect editor{window.x, window.y, window.w, std::min(window.h * 2 / 3, shown.height() - window.y)};
@@ -1756,13 +1836,12 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         scene.GetProjectSet().canvasHeight = 120;
         return CreateMovieObjectFromFile(movie, 0) != nullptr;
     }));
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    ASSERT_TRUE(desk.OpenProject(main, project));
     ASSERT_TRUE(desk.WaitForName(main, "movie.anb - Vexaloom", 30000)) << desk.Name(main);
     // The movie's first frame (green) on the canvas.
     const QImage opened = desk.SettledShot("movie-opened", window);
@@ -1815,8 +1894,7 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         const std::vector<std::string> kinds = SavedObjectKinds(project);
         return std::count(kinds.begin(), kinds.end(), "Painter") == 4;
     }, 30000)) << "four painters were not saved";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    ASSERT_TRUE(desk.ChooseExit(main));
     WaitFor(program, 60000);
 
     std::vector<std::array<int, 3>> painters;  // first frame, width, height
@@ -1864,11 +1942,10 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
         std::ofstream profile(desk.UserFolder() + "/VLM.ini", std::ios::app);
         profile << "[Image]\nLoadPart=1\n[Path]\nImage Open=" << folder.File("pictures") << "/\n";
     }
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
     const Rect editor{window.x, window.y, window.w, window.h * 2 / 3};
     const QImage empty = desk.SettledShot("import-empty", window);
 
@@ -2031,13 +2108,10 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     const QImage typed = desk.SettledShot("delays-typed", window);
 
     const std::string saved = folder.File("frames.anb");
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
-    desk.MoreKeys({"a"});
-    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(desk.SaveAs(started.main, saved));
     EXPECT_TRUE(desk.WaitForName(started.main, "frames.anb - Vexaloom", 30000)) << desk.Name(started.main);
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    ASSERT_TRUE(desk.ChooseExit(started.main));
+    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
 
     const SavedFrames frames = ReadSavedFrames(saved);
     EXPECT_EQ(frames.delays, (std::vector<int>{60, 75, 25}));
@@ -2110,9 +2184,8 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
         desk.SettledShot("wm-" + name, r);
         r = desk.OuterGeometry(main);
         outer.push_back(r);
-        ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-        ASSERT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File(name + ".txt"));
+        ASSERT_TRUE(desk.ChooseExit(main));
+        ASSERT_TRUE(ExitedWithZero(program, folder, name));
         kept.push_back(KeptWindowRect(desk.UserFolder()));
         EXPECT_EQ(Describe(kept.back()), Describe(r)) << "start " << start << ": the kept rectangle is not the window's";
     }
@@ -2128,9 +2201,8 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
     const QImage large = desk.SettledShot("wm-large", Rect{0, 0, 1280, 1024});
     const Rect r = desk.OuterGeometry(main);
     EXPECT_EQ(Describe(r), Describe(Rect{0, 0, 1280, 1024}));
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("large.txt"));
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(program, folder, "large"));
     desk.Keep({"wm-start0", "wm-start2", "wm-large"});
 }
 
@@ -2144,11 +2216,11 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(455); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const std::string home = MakeHome(folder);
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
     const Rect window = desk.OuterGeometry(main);
 
     // The window manager gives the keyboard to the window it activates; menus are opened only
@@ -2162,8 +2234,7 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
                 if (!idle.count(id)) return false;
             return true;
         }, 30000);
-        desk.Xdo({"windowactivate", "--sync", main});
-        Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
+        desk.Activate(main, true);
         if (!desk.OpenMenu(main, std::vector<std::string>(keys.begin(), keys.end() - 1))) {
             desk.Shot("menu-not-open");
             desk.Keep({"menu-not-open"});
@@ -2189,20 +2260,19 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     menu({"alt+f", "e", "a"});
     const std::string dialog = desk.WaitForWindow("^Export Animation Package$", 60000);
     ASSERT_FALSE(dialog.empty());
-    const Rect d = desk.PlacedGeometry(dialog);
     // Where the template puts the field and OK, in shares of its 265 x 231 units.
-    auto at = [&](double x, double y) { desk.Click(d.x + static_cast<int>(d.w * x / 265.0), d.y + static_cast<int>(d.h * y / 231.0)); };
-    at(120, 205);
+    const DialogUnits d{desk.PlacedGeometry(dialog), 265, 231};
+    desk.Click(d.At(120, 205));
     desk.Xdo({"type", "--delay", "15", package});
-    desk.SettledShot("package-dialog", d);
-    at(176, 221);
+    desk.SettledShot("package-dialog", d.box);
+    desk.Click(d.At(176, 221));
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Export Animation Package$").empty(); }, 30000))
         << "OK did not close the package dialog";
     EXPECT_TRUE(Eventually([&] { return fs::exists(package) && fs::file_size(package) > 1000; }, 60000))
         << "no package at the typed path";
     desk.SettledShot("after-exports", window);
     menu({"alt+f", "x"});
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    EXPECT_TRUE(ExitedWithZero(program, folder));
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }
 
@@ -2215,13 +2285,13 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(620); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const std::string home = MakeHome(folder);
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
 
-    desk.Xdo({"windowactivate", "--sync", main});
+    desk.Activate(main);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"q"});
     // The title's parentheses escaped: the name is matched as a pattern.
@@ -2235,27 +2305,25 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
 
     // The progress box has gone once the main window is the only one again.
     Eventually([&] { return desk.VisibleWindowsOf(main).size() <= 1; }, 30000);
-    desk.Xdo({"windowactivate", "--sync", main});
+    desk.Activate(main);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"m"});
     const std::string render = desk.WaitForWindow("^Export Animation$", 30000);
     ASSERT_FALSE(render.empty());
-    const Rect d = desk.PlacedGeometry(render);
     // Places in the template's 196 x 203 units.
-    auto at = [&](double x, double y) { desk.Click(d.x + static_cast<int>(d.w * x / 196.0), d.y + static_cast<int>(d.h * y / 203.0)); };
-    at(80, 21);  // File Name
+    const DialogUnits d{desk.PlacedGeometry(render), 196, 203};
+    desk.Click(d.At(80, 21));  // File Name
     desk.Xdo({"type", "--delay", "15", home + "/shot.jpg"});
-    desk.SettledShot("render-dialog", d);
-    at(70, 191);  // Render
+    desk.SettledShot("render-dialog", d.box);
+    desk.Click(d.At(70, 191));  // Render
     EXPECT_TRUE(Eventually([&] { return fs::exists(home + "/shot0.jpg"); }, 60000)) << "Render wrote no image";
     EXPECT_EQ(movietest::ProbeVideo(home + "/shot0.jpg", "codec_name"), "mjpeg");
-    at(140, 191);  // Exit
+    desk.Click(d.At(140, 191));  // Exit
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Export Animation$").empty(); }, 30000));
-    desk.Xdo({"windowactivate", "--sync", main});
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    desk.Activate(main);
+    ASSERT_TRUE(desk.ChooseExit(main));
     // The exports changed nothing of the project: it ends without asking to save it.
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    EXPECT_TRUE(ExitedWithZero(program, folder));
     desk.Keep({"save-mov-dialog", "render-dialog"});
 }
 
@@ -2270,8 +2338,7 @@ TEST(NewUserRun, AFlashExportWritesTheMovieAndItsPageAndOpensThePage)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(600); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home"), bin = folder.File("bin"), opened = folder.File("opened.txt");
-    fs::create_directories(home);
+    const std::string home = MakeHome(folder), bin = folder.File("bin"), opened = folder.File("opened.txt");
     fs::create_directories(bin);
     {
         std::ofstream script(bin + "/xdg-open");
@@ -2279,14 +2346,14 @@ TEST(NewUserRun, AFlashExportWritesTheMovieAndItsPageAndOpensThePage)
     }
     fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
-    const pid_t program = desk.Launch("program", {"HOME=" + home, "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + home, "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
     const Rect window = desk.OuterGeometry(main);
 
     // The window manager gives the keyboard to the window it activates.
-    desk.Xdo({"windowactivate", "--sync", main});
-    Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 15000);
+    desk.Activate(main, true);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"})) << "no menu came after " << desk.menuKeyMissed;
     desk.MoreKeys({"f"});
     // The title holds parentheses, which xdotool's search would take as a group.
@@ -2312,10 +2379,9 @@ TEST(NewUserRun, AFlashExportWritesTheMovieAndItsPageAndOpensThePage)
         EXPECT_EQ(ReadText(probed).substr(0, 5), "mjpeg");
     }
     desk.SettledShot("after-swf", window);
-    desk.Xdo({"windowactivate", "--sync", main});
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    desk.Activate(main);
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(program, folder));
     desk.Keep({"save-swf-dialog", "after-swf"});
 }
 
@@ -2333,15 +2399,12 @@ struct StripedPictureDesk {
 
 void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, StripedPictureDesk& out)
 {
-    out.home = folder.File("home");
-    const std::string& home = out.home;
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    ASSERT_GT(program, 0);
-    out.main = desk.WaitForMainWindow(program);
+    out.home = MakeHome(folder);
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + out.home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    out.main = started.main;
     const std::string& main = out.main;
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    out.window = desk.Geometry(main);
+    out.window = started.window;
     const Rect window = out.window;
     const QImage empty = desk.SettledShot("empty", window);
     out.canvas = FindCanvas(empty, window);
@@ -2355,35 +2418,68 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
             picture.setPixel(x, y, ((x / 16) % 2) ^ ((y / 16) % 2) ? qRgb(0xE0, 0x30, 0x10) : qRgb(0x20, 0xB0, 0xF0));
     const std::string path = folder.File("stripes.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    desk.Keys(main, {"ctrl+i"});
-    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    ASSERT_TRUE(desk.InsertPicture(main, path));
     desk.SettledShot("picture", window, 15000, &empty);
     // The picture fills the canvas: a click in its middle selects it.
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
     out.selected = desk.SettledShot("selected", window);
 }
 
+// "Keyframes Setup", which comes as an effect is chosen, answered with `keys` (Return takes it as
+// it is); shot first as `shot` when one is named. False when it did not come.
+bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const std::vector<std::string>& keys = {"Return"})
+{
+    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
+    if (setup.empty()) return false;
+    if (!shot.empty()) desk.SettledShot(shot, desk.Geometry(setup));
+    desk.Keys(setup, keys);
+    return true;
+}
+
 // Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
-// "Keyframes Setup" confirmed as it comes; false when the setup did not come.
-bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs)
+// "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. False
+// when the setup did not come.
+bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
 {
     if (!desk.OpenMenu(main, {"alt+c", "Down Right"})) return false;
     std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
+    if (!menuShot.empty()) {
+        desk.MoreKeys(keys);
+        desk.Shot(menuShot);
+        keys.clear();
+    }
     keys.push_back("Return");
     desk.MoreKeys(keys);
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    if (setup.empty()) return false;
-    desk.Keys(setup, {"Return"});
-    return true;
+    return ConfirmKeyframesSetup(desk);
+}
+
+// Effect, then the submenu `downs` below the first entry opened with Right: whether the menu and
+// then the submenu came.
+bool OpenEffectSubmenu(UserDesk& desk, const std::string& main, int downs)
+{
+    if (!desk.OpenMenu(main, {"alt+c"})) return false;
+    desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
+    const size_t open = desk.VisibleWindowsOf(main).size();
+    desk.MoreKeys({"Right"});
+    return Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000);
+}
+
+// F5 plays the animation for `playMs`, shot as `shot` meanwhile; F5 again stops it, and the
+// program is given `stopMs` to come to rest.
+void PlayAWhile(UserDesk& desk, const std::string& main, const std::string& shot, int playMs, int stopMs)
+{
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
+    desk.Shot(shot);
+    desk.Keys(main, {"F5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(stopMs));
 }
 
 // File > Export Animation > GIF Animation, saved as `name` in the home folder; whether a GIF of
 // some size came.
 bool ExportGif(UserDesk& desk, const std::string& main, const std::string& home, const std::string& name)
 {
-    if (!desk.OpenMenu(main, {"alt+f", "e"})) return false;
-    desk.MoreKeys({"g"});
-    if (!desk.ChooseFile("Save as gif  animation", name)) return false;
+    if (!SaveGifAs(desk, main, name)) return false;
     const std::string gif = home + "/" + name + ".GIF";
     return Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000);
 }
@@ -2410,10 +2506,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
     desk.Shot("effect-submenu");
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.SettledShot("keyframes-setup", desk.Geometry(setup));
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk, "keyframes-setup")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage rippled = desk.SettledShot("rippled", screen, 15000, &selected);
     EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
@@ -2429,11 +2522,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     EXPECT_GT(ChangedShare(rippled, stronger, canvas), 0.02) << "dragging Strength changed nothing";
 
     // Play (F5) and stop again.
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    desk.Shot("playing");
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    PlayAWhile(desk, main, "playing", 2500, 1000);
 
     // File > Export Animation > GIF Animation.
     EXPECT_TRUE(ExportGif(desk, main, home, "rippled"));
@@ -2458,13 +2547,7 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
     // Effect > 2D Form Effect: "No Form FX", "Free form", "Grid Form", "Morpher", "Water wobble",
     // "Lens Form", "Water wave", "Fly", "Skew", "Twirl".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c", "Down Right"}));
-    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
-    desk.Shot("twirl-in-menu");
-    desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 9, "twirl-in-menu")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage chosen = desk.SettledShot("twirl-chosen", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 200};
@@ -2493,13 +2576,11 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(690); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    const std::string home = MakeHome(folder);
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
     const Rect screen{0, 0, 1280, 1024};
     const QImage start = desk.SettledShot("start", window);
 
@@ -2533,8 +2614,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
             for (int x = 10 + i * 29; x <= 18 + i * 29 + (i % 3) * 5; ++x) picture.setPixel(x, y, qRgb(0x1E, 0x28, 0x8C));
     const std::string path = folder.File("text.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    desk.Keys(main, {"ctrl+i"});
-    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    ASSERT_TRUE(desk.InsertPicture(main, path));
     desk.SettledShot("picture", window, 15000, &empty);
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
     const QImage selected = desk.SettledShot("selected", window);
@@ -2620,11 +2700,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const QImage last = desk.SettledShot("pathform-position-100", around, 15000, &lastFrame);
     EXPECT_GT(ChangedShare(first, last, canvas), 0.05) << "the picture did not move along the path";
 
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    desk.Shot("pathform-playing");
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PlayAWhile(desk, main, "pathform-playing", 1000, 500);
     desk.Keep({"pathform-in-menu", "pathform-keyframes-setup", "pathform-chosen", "pathform-end-up", "pathform-inserted",
                "pathform-bent", "pathform-box", "pathform-turned", "pathform-closed", "pathform-reopened",
                "pathform-position-0", "pathform-position-100", "pathform-playing"});
@@ -2632,12 +2708,10 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     // File > Export Animation > GIF Animation: the project's blank first frame, then the
     // picture's six. Its first and last are what the canvas showed there, but for the path's
     // overlay.
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "path"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "path"));
     const std::string gif = home + "/path.GIF";
     std::vector<QImage> frames;
-    ASSERT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : frames; return frames.size() == 7; }, 60000))
+    ASSERT_TRUE(WaitForGifFrames(gif, frames, 7, 7))
         << "giflib read " << frames.size() << " frames";
     const Rect whole{0, 0, 360, 120};
     ASSERT_EQ(frames[1].size(), QSize(360, 120));
@@ -2763,10 +2837,7 @@ bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const
     desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
     if (!menuShot.empty()) desk.Shot(menuShot);
     desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    if (setup.empty()) return false;
-    desk.Keys(setup, setupKeys);
-    return true;
+    return ConfirmKeyframesSetup(desk, {}, setupKeys);
 }
 
 // A Brush stroke on the start-up painter, then Paint Filter > Blur: the dialog opens at Degree 1
@@ -2888,8 +2959,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // everything else in the Tool bar.
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
     ASSERT_TRUE(KeepFaceColour(desk, folder, face));
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
+    const std::string home = MakeHome(folder);
     const StartedProgram started = StartWithCanvas(desk, folder, home);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const std::string& main = started.main;
@@ -2991,7 +3061,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     ASSERT_TRUE(ExportGif(desk, main, home, "gray")) << "no GIF written";
     const std::string gif = home + "/gray.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { return (frames = GifFramesByGiflib(gif)).size() == 16; }, 60000)) << frames.size() << " frames";
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 16, 16)) << frames.size() << " frames";
     if (frames.size() == 16) {
         EXPECT_EQ(frames[0].size(), QSize(300, 240));
         const Rect middle{frames[0].width() / 2 - 50, frames[0].height() / 2 - 35, 100, 70};
@@ -3211,12 +3281,10 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     EXPECT_GT(ChangedShare(later, moved, canvas), 0.01) << "the lens did not move";
     desk.Keep({"lens-chosen", "lens-form", "lens-two", "lens-picked", "lens-shrink", "lens-later", "lens-moved"});
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "lenses"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "lenses"));
     const std::string gif = d.home + "/lenses.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{}; return frames.size() >= 6; }, 60000))
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 6))
         << "giflib read " << frames.size() << " frames";
     if (frames.size() >= 6) {
         const Rect all{0, 0, frames[1].width(), frames[1].height()};
@@ -3237,13 +3305,11 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(561); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
-    const pid_t program = desk.Launch("program", {"HOME=" + home});
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    const Rect window = desk.Geometry(main);
+    const std::string home = MakeHome(folder);
+    const StartedProgram started = StartProgram(desk, folder, {"HOME=" + home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
     const QImage empty = desk.SettledShot("empty", window);
     const Rect canvas = FindCanvas(empty, window);
     ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
@@ -3257,8 +3323,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
                                           : ((x / 32) % 2) ^ ((y / 32) % 2) ? qRgb(0xF0, 0xC0, 0x20) : qRgb(0x30, 0x90, 0xE0));
     const std::string path = folder.File("card.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    desk.Keys(main, {"ctrl+i"});
-    ASSERT_TRUE(desk.ChooseFile("Image File", path));
+    ASSERT_TRUE(desk.InsertPicture(main, path));
     desk.SettledShot("picture", window, 15000, &empty);
     desk.Click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
     const QImage selected = desk.SettledShot("selected", window);
@@ -3353,17 +3418,11 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     EXPECT_GT(ChangedShare(flat, bent, canvas), 0.02) << "a Degree of 43 did not roll the picture";
 
     // Play (F5) and stop again, then export.
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    desk.Shot("rotate3d-playing");
-    desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "turned"));
+    PlayAWhile(desk, main, "rotate3d-playing", 2500, 1000);
+    ASSERT_TRUE(SaveGifAs(desk, main, "turned"));
     const std::string gif = home + "/turned.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] { frames = fs::exists(gif) ? GifFramesByGiflib(gif) : frames; return frames.size() > 2; }, 60000))
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 3))
         << "giflib read " << frames.size() << " frames";
     // The cylinder rolls on through the frames.
     if (frames.size() > 2) {
@@ -3394,19 +3453,13 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
     // Effect > Special Effect, two below "2D Form Effect": Rotate Blur, or the last item (Up from
     // the first wraps to the last).
     const auto choose = [&](bool last, const char* shot) {
-        EXPECT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-        desk.MoreKeys({"Down", "Down", "Down"});
-        const size_t open = desk.VisibleWindowsOf(main).size();
-        desk.MoreKeys({"Right"});
-        EXPECT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+        EXPECT_TRUE(OpenEffectSubmenu(desk, main, 3)) << "no Special Effect submenu";
         // In id order: Spray Light, Particle, Rotate Blur, Zoom Blur, Fire.
         if (last) desk.MoreKeys({"Up"});
         else desk.MoreKeys({"Down", "Down"});
         desk.Shot(shot);
         desk.MoreKeys({"Return"});
-        const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-        EXPECT_FALSE(setup.empty()) << "no Keyframes Setup";
-        if (!setup.empty()) desk.Keys(setup, {"Return"});
+        EXPECT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
     };
 
     choose(true, "fire-in-menu");
@@ -3437,15 +3490,9 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     const Rect window = d.window, canvas = d.canvas;
 
     // Effect > 3D Form Effect, in id order: "Flag", "Circle water wave", "Rotate 3D", "Page Curl".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down"});
-    const size_t open = desk.VisibleWindowsOf(main).size();
-    desk.MoreKeys({"Right"});
-    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
+    ASSERT_TRUE(OpenEffectSubmenu(desk, main, 2)) << "no 3D Form Effect submenu";
     desk.MoreKeys({"Down", "Down", "Down", "Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage curled = desk.SettledShot("pagecurl-applied", screen, 15000, &d.selected);
     EXPECT_GT(ChangedShare(d.selected, curled, canvas), 0.02) << "the page did not curl";
@@ -3482,9 +3529,7 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     desk.Keys(main, {"ctrl+y"});
     desk.SettledShot("pagecurl-redone", screen, 15000, &undone);
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "curl"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "curl"));
     const std::string gif = d.home + "/curl.GIF";
     EXPECT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000));
     const std::vector<QImage> frames = GifFramesByGiflib(gif);
@@ -3522,17 +3567,11 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     const Rect window = d.window;
 
     // Effect > Special Effect, in id order: "Spray Light", then "Particle".
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+c"}));
-    desk.MoreKeys({"Down", "Down", "Down"});
-    const size_t open = desk.VisibleWindowsOf(main).size();
-    desk.MoreKeys({"Right"});
-    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no Special Effect submenu";
+    ASSERT_TRUE(OpenEffectSubmenu(desk, main, 3)) << "no Special Effect submenu";
     desk.MoreKeys({"Down"});
     desk.Shot("particle-menu");
     desk.MoreKeys({"Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     const QImage applied = desk.SettledShot("particle-page", screen, 15000, &d.selected);
     const Rect page{window.x, window.y + 120, 215, 200};
@@ -3545,23 +3584,19 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     EXPECT_GT(ChangedShare(applied, fireWork, page), 0.0) << "picking Fire work changed nothing on the page";
     desk.Keep({"particle-menu", "particle-page", "particle-fire-work"});
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "particles"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "particles"));
     const std::string gif = d.home + "/particles.GIF";
     ASSERT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 1000; }, 60000));
     std::vector<QImage> frames;
     // The picture's own frame and the effect's 21.
-    ASSERT_TRUE(Eventually([&] { frames = GifFramesByGiflib(gif); return frames.size() == 22; }, 30000))
+    ASSERT_TRUE(WaitForGifFrames(gif, frames, 22, 22, 30000))
         << "giflib read " << frames.size() << " frames";
     for (size_t i = 2; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
 
     // Saved and read back with the program's own reader: the picture keeps Particle with the
     // preset picked in the tree.
     const std::string saved = d.home + "/particles.anb";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"a"});
-    ASSERT_TRUE(desk.ChooseFile("Save As", saved));
+    ASSERT_TRUE(desk.SaveAs(main, saved));
     ASSERT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
     int presetId = -1, cycle = 0;
     EXPECT_TRUE(ReadSavedProject(saved, [&](CScene& scene) {
@@ -3616,14 +3651,11 @@ std::string StartWithSquaresProject(UserDesk& desk, const CTestFolder& folder)
 {
     const std::string project = folder.File("squares.anb");
     EXPECT_TRUE(WritePreviewProject(folder, project));
-    const pid_t program = desk.Launch("program");
-    EXPECT_GT(program, 0);
-    if (program <= 0) return {};
-    const std::string main = desk.WaitForMainWindow(program);
-    EXPECT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    if (main.empty()) return {};
-    desk.Keys(main, {"ctrl+o"});
-    if (!desk.ChooseFile("Open", project)) {
+    const StartedProgram started = StartProgram(desk, folder);
+    EXPECT_TRUE(started.error.empty()) << started.error;
+    if (!started.error.empty()) return {};
+    const std::string& main = started.main;
+    if (!desk.OpenProject(main, project)) {
         ADD_FAILURE() << "the Open dialog did not take the project";
         return {};
     }
@@ -3822,12 +3854,11 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
         std::ofstream profile(desk.UserFolder() + "/VLM.ini", std::ios::app);
         profile << "[Navigator]\nVisible=1\n";
     }
-    const pid_t program = desk.Launch("program");
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    ASSERT_TRUE(desk.OpenProject(main, project));
     ASSERT_TRUE(desk.WaitForName(main, "large.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect window = desk.Geometry(main);
     const std::string navigator = desk.WaitForWindow("^Navigator$", 30000, program);
@@ -3979,16 +4010,7 @@ TEST(NewUserRun, ATypedTextIsDraggedOntoTheCanvasAndTheSizeMenuGrowsIt)
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(531); !skip.empty()) GTEST_SKIP() << skip;
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
-    {
-        SetFolderOverride(desk.UserFolder());
-        CDecorationSet kept;
-        auto decoration = std::make_unique<CFaceDecoration>();
-        decoration->fill.color = 0xFF000000u | face;
-        kept.Add(std::move(decoration));
-        const int written = SaveObjectDataFile(kCurrentDecorationRecord, kept);
-        SetFolderOverride(folder.Path());
-        ASSERT_EQ(written, 1);
-    }
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
     const StartedProgram started = StartWithCanvas(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
@@ -4038,8 +4060,7 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
     ASSERT_TRUE(started.error.empty()) << started.error;
     const std::string main = started.main;
     const Rect window = started.window, canvas = started.canvas;
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", path));
+    ASSERT_TRUE(desk.OpenProject(main, path));
     EXPECT_TRUE(desk.WaitForName(main, "texts.anb - Vexaloom", 30000)) << desk.Name(main);
     started.Tool(desk, 0, 0);
     desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
@@ -4059,8 +4080,7 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
     desk.Keys(main, {"ctrl+s"});
     EXPECT_TRUE(Eventually([&] { return CountOf(SavedObjectKinds(path), "Figure Text") == 2; }, 30000))
         << "the converted circle text was not saved as Figure Text";
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    ASSERT_TRUE(desk.ChooseExit(main));
     WaitFor(started.pid, 60000);
 
     std::vector<std::string> texts;
@@ -4263,11 +4283,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     EXPECT_GT(ChangedShare(unturned, iconPage, panel), 0.01) << "the icon extract page did not show";
 
     // Exit without keeping the project.
-    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"}));
-    desk.MoreKeys({"x"});
-    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", started.pid).empty(); }, 60000));
-    desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"n"});
-    EXPECT_EQ(WaitFor(started.pid, 60000), 0) << ReadText(folder.File("program.txt"));
+    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
+    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
     desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-rotated", "sel-filled",
                "sel-picked", "sel-sprayed", "sel-undone", "sel-unturned", "sel-iconpage"});
 }
@@ -4284,8 +4301,7 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(800); !skip.empty()) GTEST_SKIP() << skip;
-    const std::string home = folder.File("home");
-    fs::create_directories(home);
+    const std::string home = MakeHome(folder);
     const StartedProgram started = StartWithCanvas(desk, folder, home);
     ASSERT_TRUE(started.error.empty()) << started.error;
     const pid_t program = started.pid;
@@ -4354,15 +4370,10 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     const QImage strip = desk.SettledShot("capture-strip", window, 15000, &desktop);
     desk.Keep({"capture-desktop", "capture-tray", "capture-source", "capture-strip"});
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
-    desk.MoreKeys({"g"});
-    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "recorded"));
+    ASSERT_TRUE(SaveGifAs(desk, main, "recorded"));
     const std::string gif = home + "/recorded.GIF";
     std::vector<QImage> frames;
-    EXPECT_TRUE(Eventually([&] {
-        frames = fs::exists(gif) ? GifFramesByGiflib(gif) : std::vector<QImage>{};
-        return frames.size() == static_cast<size_t>(1 + changes);
-    }, 60000)) << "giflib read " << frames.size() << " frames";
+    EXPECT_TRUE(WaitForGifFrames(gif, frames, 1 + changes, 1 + changes)) << "giflib read " << frames.size() << " frames";
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i << " is its predecessor";
 }
 
@@ -4381,11 +4392,8 @@ TEST(NewUserRun, AMovieIsDraggedOutAndItsStartFrameTypedOnThePage)
     ASSERT_TRUE(started.error.empty()) << started.error;
     const Rect window = started.window, canvas = started.canvas;
     // The image group is the sixth button of the first row.
-    const int groupX = window.x + 16 + 5 * 28, groupY = window.y + 54;
-    const QImage beforeMenu = desk.Shot("movie-menu");
-    desk.Xdo({"mousemove", std::to_string(groupX), std::to_string(groupY), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
-    EXPECT_TRUE(Eventually([&] { return ChangedShare(beforeMenu, desk.Shot("movie-menu"), Rect{groupX + 16, groupY - 8, 200, 60}) > 0.1; }, 30000))
-        << "holding the image button offered no tools";
+    QImage beforeMenu;
+    EXPECT_TRUE(HoldToolGroup(desk, window, 5, 0, "movie-menu", 60, &beforeMenu)) << "holding the image button offered no tools";
     // Its second entry, "Create Movie Object".
     desk.MoreKeys({"Down", "Down", "Return"});
     const QImage page = desk.SettledShot("movie-page", window, 15000, &beforeMenu);
@@ -4427,12 +4435,11 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
                         << "\" format \"raw\" }\n";
     const std::string project = folder.File("squares.anb");
     ASSERT_TRUE(WritePreviewProject(folder, project, 150));
-    const pid_t program = desk.Launch("program", {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + conf});
-    ASSERT_GT(program, 0);
-    const std::string main = desk.WaitForMainWindow(program);
-    ASSERT_FALSE(main.empty()) << ReadText(folder.File("program.txt"));
-    desk.Keys(main, {"ctrl+o"});
-    ASSERT_TRUE(desk.ChooseFile("Open", project));
+    const StartedProgram started = StartProgram(desk, folder, {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + conf});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    ASSERT_TRUE(desk.OpenProject(main, project));
     ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect window = desk.Geometry(main);
     const QImage before = desk.SettledShot("audio-before", window);
@@ -4460,11 +4467,10 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
     }, 30000)) << "the recording was not completed";
     desk.SettledShot("audio-after", window);
 
-    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
-    desk.MoreKeys({"x"});
+    ASSERT_TRUE(desk.ChooseExit(main));
     // The sound path changed the project: not saved.
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
-    EXPECT_EQ(WaitFor(program, 60000), 0) << ReadText(folder.File("program.txt"));
+    EXPECT_TRUE(ExitedWithZero(program, folder));
     desk.Keep({"audio-before", "audio-recording", "audio-after"});
 }
 
