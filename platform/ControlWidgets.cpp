@@ -42,6 +42,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -311,16 +312,66 @@ bool ReplayButtonInput(CWnd* wnd, QAbstractButton* b, UINT message, WPARAM wPara
 
 // ---- buttons ---------------------------------------------------------------------------------
 
-class PushButton : public QPushButton {
+// A caption that wraps over as many lines as the button's rectangle needs (BS_MULTILINE): the
+// style draws the button without its text, then the text goes word-wrapped into the rectangle
+// the style gives a caption.
+void DrawMultiLineText(QPainter& p, QStyle* style, QAbstractButton* b, const QString& text)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = text;
+    const bool push = qobject_cast<QPushButton*>(b) != nullptr;
+    const QStyle::SubElement contents = qobject_cast<QCheckBox*>(b)      ? QStyle::SE_CheckBoxContents
+                                        : qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
+                                                                         : QStyle::SE_PushButtonContents;
+    const QRect r = style->subElementRect(contents, &opt, b);
+    p.save();
+    p.setFont(b->font());
+    p.setPen(b->palette().color(b->isEnabled() ? QPalette::Active : QPalette::Disabled, b->foregroundRole()));
+    const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignVCenter |
+                      (push ? Qt::AlignHCenter : (b->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    p.drawText(r, flags, text);
+    p.restore();
+}
+
+// A push button, check box or radio button of the standard class, drawn by the style; its caption
+// wraps when the window has BS_MULTILINE.
+template <class Base, QStyle::ControlElement kElement> class StyledButton : public Base {
 public:
-    PushButton(HWND hwnd, QWidget* parent) : QPushButton(parent), m_hwnd(hwnd) {}
+    StyledButton(HWND hwnd, const QString& text, QWidget* parent) : Base(text, parent), m_hwnd(hwnd) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!(StyleOf(CWnd::FromHandle(m_hwnd)) & BS_MULTILINE) || this->text().isEmpty()) {
+            Base::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        const QString text = opt.text;
+        opt.text.clear();
+        p.drawControl(kElement, opt);
+        DrawMultiLineText(p, this->style(), this, text);
+    }
+
+    HWND m_hwnd;
+};
+
+using CheckBox = StyledButton<QCheckBox, QStyle::CE_CheckBox>;
+using RadioButton = StyledButton<QRadioButton, QStyle::CE_RadioButton>;
+
+class PushButton : public StyledButton<QPushButton, QStyle::CE_PushButton> {
+public:
+    PushButton(HWND hwnd, QWidget* parent) : StyledButton(hwnd, QString(), parent) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         auto* button = dynamic_cast<CButton*>(CWnd::FromHandle(m_hwnd));
         if (!button || (StyleOf(button) & BS_TYPEMASK) != BS_OWNERDRAW) {
-            QPushButton::paintEvent(e);
+            StyledButton::paintEvent(e);
             return;
         }
         // Owner-drawn: the program draws the button on a DC of its own.
@@ -344,9 +395,6 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, image);
     }
-
-private:
-    HWND m_hwnd;
 };
 
 QAbstractButton* AsButton(CWnd* w) { return w && w->Impl() ? qobject_cast<QAbstractButton*>(w->Impl()->client.data()) : nullptr; }
@@ -504,11 +552,11 @@ QWidget* MakeButton(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     QAbstractButton* b = nullptr;
     const bool pushLike = static_cast<DWORD>(cs.style) & BS_PUSHLIKE;
     if (!pushLike && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)) {
-        auto* c = new QCheckBox(text, parent);
+        auto* c = new CheckBox(h, text, parent);
         c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         b = c;
     } else if (!pushLike && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) {
-        auto* r = new QRadioButton(text, parent);
+        auto* r = new RadioButton(h, text, parent);
         r->setAutoExclusive(false); // groups follow WS_GROUP, as on Windows
         b = r;
     } else {

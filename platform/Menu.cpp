@@ -1,6 +1,7 @@
 #include "platform/Menu.h"
 
 #include "platform/ModalScript.h"
+#include "platform/PictureMenuStyle.h"
 #include "platform/QtBridge.h"
 #include "platform/MenuImpl.h"
 #include "platform/Wnd.h"
@@ -15,6 +16,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +101,9 @@ void AfxFillQMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands)
 {
     qmenu->clear();
     if (!menu) return;
+    const bool pictures = std::any_of(menu->items.begin(), menu->items.end(), [](const MenuItemData& item) { return !item.image.empty(); });
+    // The menu's items are filled again each time it opens: its style follows what they are now.
+    if (pictures != (qmenu->style() == PictureMenuStyle::Instance())) qmenu->setStyle(pictures ? PictureMenuStyle::Instance() : nullptr);
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItemData& item = menu->items[i];
         if (item.flags & MF_SEPARATOR) {

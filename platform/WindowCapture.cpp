@@ -185,32 +185,14 @@ void ApplyControlStyles(QWidget* w, DWORD style, DWORD exStyle)
     }
 }
 
-// Button texts that wrap over several lines (BS_MULTILINE): the widget draws without its text,
-// then the text goes word-wrapped into the rectangle the style gives it.
-QString TakeMultiLineText(QWidget* w, DWORD style)
-{
-    auto* b = qobject_cast<QAbstractButton*>(w);
-    if (!b || !(style & BS_MULTILINE) || b->text().isEmpty()) return QString();
-    const QString text = b->text();
-    b->setText(QString());
-    return text;
-}
-
-QStyleOptionButton ButtonOption(QAbstractButton* b, const QString& text)
+QStyleOptionButton ButtonOption(QAbstractButton* b)
 {
     QStyleOptionButton opt;
     opt.initFrom(b);
-    opt.text = text;
+    opt.text = b->text();
     opt.state |= QStyle::State_HasFocus;
     if (auto* push = qobject_cast<QPushButton*>(b); push && push->isFlat()) opt.features |= QStyleOptionButton::Flat;
     return opt;
-}
-
-QStyle::SubElement ContentsElement(QAbstractButton* b)
-{
-    return qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents
-           : qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
-                                            : QStyle::SE_PushButtonContents;
 }
 
 QStyle::SubElement FocusElement(QAbstractButton* b)
@@ -220,31 +202,16 @@ QStyle::SubElement FocusElement(QAbstractButton* b)
                                             : QStyle::SE_PushButtonFocusRect;
 }
 
-void DrawMultiLineText(QPainter& p, QStyle* style, QAbstractButton* b, const QString& text, const QPoint& at)
-{
-    QStyleOptionButton opt = ButtonOption(b, text);
-    QRect r = style->subElementRect(ContentsElement(b), &opt, b).translated(at);
-    const bool push = qobject_cast<QPushButton*>(b) != nullptr;
-    p.save();
-    p.setFont(b->font());
-    p.setPen(b->palette().color(b->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignVCenter |
-                      (push ? Qt::AlignHCenter : (b->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    p.drawText(r, flags, text);
-    p.restore();
-}
-
 // Windows draws a focused control's dotted rectangle: round a button's text, inside the face of
 // the other controls.
-void DrawFocusLook(QPainter& p, QStyle* style, QWidget* client, const QRect& area, const QPoint& at,
-                   const QString& multiLine)
+void DrawFocusLook(QPainter& p, QStyle* style, QWidget* client, const QRect& area, const QPoint& at)
 {
     QStyleOptionFocusRect focus;
     focus.palette = style->standardPalette();
     focus.state = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Enabled;
     focus.backgroundColor = focus.palette.color(QPalette::Button);
     if (auto* b = qobject_cast<QAbstractButton*>(client)) {
-        QStyleOptionButton opt = ButtonOption(b, multiLine.isEmpty() ? b->text() : multiLine);
+        QStyleOptionButton opt = ButtonOption(b);
         focus.rect = style->subElementRect(FocusElement(b), &opt, b).translated(at);
     } else {
         focus.rect = area.adjusted(2, 2, -3, -3);
@@ -294,15 +261,10 @@ QImage RenderWindow(CWnd* window)
         }
         if (tabs->drawBase()) qDrawWinPanel(&p, pane, pal, false, &pal.button());
     }
-    const QString multiLine = TakeMultiLineText(d->client, d->style);
+    // Buttons with BS_MULTILINE wrap their captions themselves.
     outer->render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    auto* button = qobject_cast<QAbstractButton*>(d->client.data());
-    if (!multiLine.isEmpty()) {
-        DrawMultiLineText(p, style ? style : outer->style(), button, multiLine, at + button->mapTo(outer, QPoint()));
-        button->setText(multiLine);
-    }
     if (style && d->client && outer->property("vxFocusLook").toBool())
-        DrawFocusLook(p, style, d->client, client, at + d->client->mapTo(outer, QPoint()), multiLine);
+        DrawFocusLook(p, style, d->client, client, at + d->client->mapTo(outer, QPoint()));
     p.end();
     outer->resize(size);
     return image;

@@ -2,7 +2,12 @@
 
 #include "panels/EditCtrl.h"
 #include "platform/Messages.h"
+#include "platform/QtBridge.h"
 #include "platform/WinUser.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -79,6 +84,39 @@ TEST_F(EditCtrlTest, TypedValuesAreClampedAtOnceAndShownOnEnter)
     PressKey(&f->m_edit, VK_RETURN);
     EXPECT_EQ(Text(1003), "1000");
     EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_ENDCHANGE}));
+}
+
+// Keys as the window system hands them over (key events on the field's widget, not messages
+// posted by the test): what is typed shows, and Return commits the count at once, once, while
+// the field keeps the focus; leaving it afterwards tells nothing more.
+TEST_F(EditCtrlTest, ReturnPressedOnTheKeyboardCommitsLikeLeaving)
+{
+    CEditCtrl* f = Field(1001);
+    f->SetRange(4, 20);
+    f->m_edit.SetFocus();
+    f->m_edit.SetSel(0, -1);
+    QWidget* widget = AfxClientWidget(f->m_edit.m_hWnd);
+    ASSERT_NE(widget, nullptr);
+    const auto press = [&](Qt::Key key, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(widget, &down);
+        QCoreApplication::sendEvent(widget, &up);
+        Pump();
+    };
+    press(Qt::Key_1, "1");
+    press(Qt::Key_2, "2");
+    EXPECT_EQ(Text(1001), "12");
+    EXPECT_EQ(m_dialog.Codes(1001), (std::vector<UINT>{CCN_CHANGE, CCN_CHANGE}));
+    m_dialog.events.clear();
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(m_dialog.Codes(1001), (std::vector<UINT>{CCN_ENDCHANGE}));
+    EXPECT_EQ(f->GetValue(), 12);
+    EXPECT_EQ(::GetFocus(), f->m_edit.m_hWnd);
+    m_dialog.events.clear();
+    m_dialog.GetDlgItem(1004)->SetFocus();
+    Pump();
+    EXPECT_TRUE(m_dialog.Codes(1001).empty());
 }
 
 TEST_F(EditCtrlTest, TheTextIsRoundedButTheValueKeepsItsPrecision)

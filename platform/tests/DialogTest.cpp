@@ -19,12 +19,15 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QWindow>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTimer>
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -79,6 +83,17 @@ CAPTION "Pal Edit"
 FONT 8, "MS Shell Dlg"
 BEGIN
     LTEXT           "Inside", 1201, 0, 0, 40, 10
+END
+9004 DIALOG 0, 0, 240, 120
+STYLE WS_POPUP
+FONT 8, "Verdana"
+BEGIN
+    AUTORADIOBUTTON "Drag rectangle on the selected object to create enlarge lens", 1301, 4, 4, 108, 30, WS_GROUP | BS_MULTILINE
+    AUTORADIOBUTTON "Drag rectangle on the selected object to create enlarge lens", 1302, 120, 4, 108, 30
+    AUTOCHECKBOX    "Hold the key and drag the mouse on the canvas", 1303, 4, 40, 108, 30, BS_MULTILINE
+    AUTOCHECKBOX    "Hold the key and drag the mouse on the canvas", 1304, 120, 40, 108, 30
+    PUSHBUTTON      "Delete the selected lens and its keys", 1305, 4, 76, 108, 30, BS_MULTILINE
+    PUSHBUTTON      "Delete the selected lens and its keys", 1306, 120, 76, 108, 30
 END
 )";
 
@@ -378,6 +393,46 @@ TEST_F(DialogTest, AMultiLineEditGivesItsLinesWithCrLf)
     widget->setPlainText(QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(dlg.GetDlgItemText(1013), "one\r\ntwo\r\n");
     EXPECT_EQ(dlg.GetDlgItem(1013)->GetWindowTextLength(), 10);
+    dlg.DestroyWindow();
+}
+
+// A caption too long for its button: with BS_MULTILINE it wraps onto further lines and ends
+// inside the button; without, it stays on one line and runs out at the right edge.
+TEST_F(DialogTest, AMultiLineButtonWrapsItsCaptionWithinItsRectangle)
+{
+    CDialog dlg(9004);
+    ASSERT_TRUE(dlg.Create(9004));
+    dlg.ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 20);
+    struct Case {
+        int id;
+        bool multiLine;
+    };
+    for (const Case c : {Case{1301, true}, Case{1302, false}, Case{1303, true}, Case{1304, false}, Case{1305, true}, Case{1306, false}}) {
+        SCOPED_TRACE(c.id);
+        auto* button = ControlWidget<QAbstractButton>(dlg.GetDlgItem(c.id));
+        ASSERT_NE(button, nullptr);
+        const QImage shot = button->grab().toImage();
+        // The caption's dark pixels, past a check or radio box and inside a push button's frame.
+        const bool push = c.id >= 1305;
+        const int left = push ? 4 : button->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+        int top = shot.height(), bottom = -1, right = -1;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = left; x < shot.width() - (push ? 4 : 0); ++x)
+                if (qGray(shot.pixel(x, y)) < 110) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, top) << "no caption drawn";
+        const int line = button->fontMetrics().height();
+        if (c.multiLine) {
+            EXPECT_GT(bottom - top + 1, line + line / 2) << "the caption did not wrap";
+            EXPECT_LT(right, shot.width() - 3) << "the caption runs out of the button";
+        } else {
+            EXPECT_LE(bottom - top + 1, line);
+        }
+    }
     dlg.DestroyWindow();
 }
 

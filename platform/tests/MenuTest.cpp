@@ -2,12 +2,22 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
+#include "platform/MenuImpl.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalScript.h"
+#include "platform/QtBridge.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -219,3 +229,44 @@ TEST_F(MenuTest, ClosingTheMainFrameEndsTheMessageLoop)
 }
 
 } // namespace
+
+// A menu of pictures, as the sub-tool menus are: every item keeps its picture, and the checked
+// one shows its check mark in a column left of the picture, where the others show nothing.
+TEST(PictureMenuTest, TheCheckedItemShowsItsCheckMarkBesideItsPicture)
+{
+    EnsureQtApplication();
+    CMenu popup;
+    popup.CreatePopupMenu();
+    const std::vector<DWORD> picture(24 * 24, 0xFF2040E0u);
+    for (UINT id : {41000u, 41001u, 41002u}) {
+        popup.AppendMenu(MF_STRING | (id == 41001u ? MF_CHECKED : 0), id, "Vertical Enlarge");
+        ASSERT_TRUE(popup.SetMenuItemImage(id, picture.data(), 24, 24));
+    }
+    QMenu menu;
+    AfxFillQMenu(&menu, popup.m_hMenu, nullptr, false);
+    menu.adjustSize();
+    const QImage shot = menu.grab().toImage();
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) shot.save(QString::fromUtf8(keep) + "-picture-menu.png");
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actions[i]->isChecked(), i == 1);
+        const QRect row = menu.actionGeometry(actions[i]) & shot.rect();
+        int pictureLeft = row.right() + 1, pictureArea = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                if (qBlue(c) > 180 && qRed(c) < 80 && qGreen(c) < 110) {
+                    ++pictureArea;
+                    pictureLeft = std::min(pictureLeft, x);
+                }
+            }
+        EXPECT_GT(pictureArea, 100) << "the picture is missing";
+        int mark = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < pictureLeft; ++x) mark += qGray(shot.pixel(x, y)) < 110;
+        if (i == 1) EXPECT_GT(mark, 5) << "no check mark beside the checked item's picture";
+        else EXPECT_EQ(mark, 0) << "a mark beside an unchecked item's picture";
+    }
+}

@@ -3200,18 +3200,22 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone", "ffd-enlarge-held", "ffd-vertical-enlarge", "ffd-dragged",
                "ffd-tool-size"});
 
-    // Grid Form: its handles lie over the picture. The counts typed into the panel's fields
-    // (each commits as the user leaves it for the canvas) lay a 6 x 8 lattice, and the profile
-    // keeps them for the next one.
+    // Grid Form: its handles lie over the picture. The counts typed into the panel's fields,
+    // each committed with Return while the field keeps the focus, lay a 6 x 8 lattice, and the
+    // profile keeps them for the next one.
     ASSERT_TRUE(ChooseFormEffect(desk, main, 2)) << "no Keyframes Setup for Grid Form";
     const QImage grid = desk.SettledShot("grid-chosen", screen, 15000, &sized);
-    auto typeCount = [&](int fieldX, const std::string& count) {
+    auto typeCount = [&](int fieldX, const std::string& count, const std::string& kept) {
         const auto [fx, fy] = panelAt(fieldX, 86);
         desk.Xdo({"mousemove", std::to_string(fx), std::to_string(fy), "sleep", "0.2", "click", "--repeat", "3", "--delay",
-                  "80", "1", "sleep", "0.3", "windowfocus", main, "sleep", "0.2", "key", "ctrl+a", "type", count, "key", "Tab"});
+                  "80", "1", "sleep", "0.3", "windowfocus", main, "sleep", "0.2", "key", "ctrl+a", "type", count});
+        // A command of its own: "type" would type the words after it as well.
+        desk.Xdo({"key", "Return"});
+        EXPECT_TRUE(Eventually([&] { return ReadText(desk.UserFolder() + "/VLM.ini").find(kept) != std::string::npos; }, 15000))
+            << "Return did not commit " << kept;
     };
-    typeCount(52, "6");
-    typeCount(150, "8");
+    typeCount(52, "6", "H Count=6");
+    typeCount(150, "8", "V Count=8");
     const QImage counted = desk.SettledShot("grid-counts-typed", screen, 15000, &grid);
     EXPECT_GT(ChangedShare(grid, counted, panel), 0.0) << "the fields did not take the counts";
 
@@ -3221,9 +3225,6 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     const Rect firstBand{canvas.x + 20, canvas.y + 20, 100, 80};
     desk.Drag({{firstBand.x, firstBand.y}, {firstBand.x + 50, firstBand.y + 40}, {firstBand.x + firstBand.w, firstBand.y + firstBand.h}});
     const QImage banded = desk.SettledShot("grid-band", screen, 15000, &counted);
-    const std::string profile = ReadText(desk.UserFolder() + "/VLM.ini");
-    EXPECT_NE(profile.find("H Count=6"), std::string::npos) << "the profile did not keep 6 columns";
-    EXPECT_NE(profile.find("V Count=8"), std::string::npos) << "the profile did not keep 8 rows";
     const double selectedShare = ColourShare(banded, canvas, highlight);
     EXPECT_GT(selectedShare, ColourShare(counted, canvas, highlight)) << "the band selected no handle";
     desk.Xdo({"keydown", "ctrl"});
