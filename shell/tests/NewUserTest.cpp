@@ -2689,7 +2689,9 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const QImage modify = desk.SettledShot("pathform-modify", around, 15000, &reopened);
     const auto position = [&](const char* value) {
         desk.Xdo({"mousemove", std::to_string(window.x + 199), std::to_string(window.y + 181), "windowfocus", main, "sleep",
-                  "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", value, "key", "Return"});
+                  "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", value});
+        // A separate command: xdotool types every word after "type".
+        desk.Xdo({"key", "Return"});
     };
     position("0");
     const QImage first = desk.SettledShot("pathform-position-0", around, 15000, &modify);
@@ -3391,7 +3393,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     if (HasFatalFailure()) return;
     const QImage tiles = desk.SettledShot("tile-transition-applied", around, 15000, &undone);
     desk.Xdo({"mousemove", std::to_string(window.x + 206), std::to_string(window.y + 210), "windowfocus", main, "sleep", "0.1",
-              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50", "key", "Return"});
+              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
+    desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
     const QImage halfway = desk.SettledShot("tile-transition-50", around, 15000, &tiles);
     QImage second(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
