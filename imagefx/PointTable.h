@@ -9,6 +9,9 @@
 
 class CPointTable {
 public:
+    // From this many pixels on, Apply reads green and blue through one table of both bytes.
+    static constexpr long long kPairTablePixels = 262144;
+
     void Set(int index, int value) { m_table[index] = static_cast<BYTE>(value); }
     BYTE operator[](int index) const { return m_table[index]; }
     // Rows advance by each image's own width.

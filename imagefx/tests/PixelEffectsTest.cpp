@@ -11,11 +11,13 @@
 #include "imagefx/MosaicEffect.h"
 #include "imagefx/NoiseEffect.h"
 #include "imagefx/PixelMath.h"
+#include "imagefx/PointTable.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -128,6 +130,25 @@ TEST(PixelEffectsTest, BrightContrastMovesEachChannelAroundMiddleGrey)
         effect.Light() = c.light;
         effect.Contrast() = c.contrast;
         EXPECT_EQ(Apply1(effect, c.in), c.out) << c.light << " " << c.contrast;
+    }
+    // A picture large enough for the table of green and blue pairs, holding every pair: each
+    // row, small enough for three single lookups, gives the same pixels alone.
+    {
+        const int w = 512, h = 512;
+        std::vector<DWORD> big(static_cast<std::size_t>(w) * h);
+        for (std::size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<DWORD>((i * 2654435761u) & 0xFF000000u) | static_cast<DWORD>(((i >> 16) * 97 + (i & 0xFF)) & 0xFF) << 16 |
+                     static_cast<DWORD>(i & 0xFFFF);
+        ASSERT_GE(static_cast<long long>(w) * h, CPointTable::kPairTablePixels);
+        CBrightContrastEffect effect;
+        effect.Light() = 20.0f;
+        effect.Contrast() = 50.0f;
+        const std::vector<DWORD> whole = Apply(effect, big, w, h);
+        for (int y = 0; y < h; ++y) {
+            const std::vector<DWORD> row(big.begin() + y * w, big.begin() + (y + 1) * w);
+            const std::vector<DWORD> alone = Apply(effect, row, w, 1);
+            ASSERT_TRUE(std::equal(alone.begin(), alone.end(), whole.begin() + y * w)) << "row " << y;
+        }
     }
     CBrightContrastEffect effect;
     effect.Contrast() = 99.0f;
