@@ -100,7 +100,9 @@ public:
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) || std::filesystem::exists(lock))
                 continue;
             m_name = ":" + std::to_string(display);
-            m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"}, {});
+            // -noreset: by default the server resets when its last client leaves, and a program
+            // connecting in that moment is refused (a session between two xdotool calls).
+            m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {});
             if (m_pid <= 0) return false;
             for (int i = 0; i < 250; ++i) {
                 if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
