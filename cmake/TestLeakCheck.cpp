@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXALOOM_ASAN)
 #include <sanitizer/lsan_interface.h>
 
 namespace {

@@ -89,6 +89,8 @@ void CGridPointEditor::SetPoints(const CFPoint* points, int h, int v)
 {
     h = std::max(h, 0);
     v = std::max(v, 0);
+    // Rows without columns hold no point: the grid is empty (and is stored so).
+    if (h == 0) v = 0;
     const bool resized = v != Rows() || h != Columns();
     m_rows.resize(static_cast<size_t>(v));
     for (auto& row : m_rows) {
@@ -341,7 +343,9 @@ void CGridPointEditor::Serialize(CArchive& ar)
     if (v < 0) throw CArchiveException(CArchiveException::badIndex, "point editor size");
     if (v > 0) {
         ar >> h;
-        if (h < 0) throw CArchiveException(CArchiveException::badIndex, "point editor size");
+        // A grid with rows has columns: with none the byte bound below would be zero and let any
+        // row count through.
+        if (h <= 0) throw CArchiveException(CArchiveException::badIndex, "point editor size");
         ar.EnsureAvailable(static_cast<std::uint64_t>(v) * static_cast<std::uint64_t>(h) * 12u);
     }
     std::vector<std::vector<ControlPoint>> rows(static_cast<size_t>(v), std::vector<ControlPoint>(static_cast<size_t>(h)));

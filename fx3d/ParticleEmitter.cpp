@@ -13,7 +13,7 @@ struct CurveDefault {
 
 // In the order of ParticleCurveIndex.
 constexpr CurveDefault kCurves[kParticleCurveCount] = {
-    {"Number", kParticleValueCurve, 0, 1000, 10.0f},
+    {"Number", kParticleValueCurve, 0, kMostParticlesPerEmitter, 10.0f},
     {"Life", kParticleValueCurve, 0, 100, 20.0f},
     {"Weight", kParticleValueCurve, 0, 100, 0.0f},
     {"Size", kParticleValueCurve, 0, 100, 5.0f},

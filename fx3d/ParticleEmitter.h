@@ -16,6 +16,9 @@
 class CArchive;
 
 // The seventeen curves in the order of the emitter's members.
+// The top of the Number curve: no emitter keeps more particles alive than this.
+constexpr int kMostParticlesPerEmitter = 1000;
+
 enum ParticleCurveIndex : int {
     kCurveNumber,
     kCurveLife,

@@ -38,6 +38,12 @@ int CParticleSystem::Emit(CParticle*& head, CParticle*&, float t, float)
                 per = target - static_cast<float>(e.liveCount);
                 if (per < 0.0f) per = 0.0f;
             }
+            // Curves read from a file may lie far outside their range (or be NaN): no more than
+            // the emitter can hold are born at once.
+            if (!(per >= 0.0f))
+                per = 0.0f;
+            else if (per > static_cast<float>(kMostParticlesPerEmitter))
+                per = static_cast<float>(kMostParticlesPerEmitter);
             k = static_cast<int>(per);
             if (per - static_cast<float>(k) > R()) ++k;
         }

@@ -35,6 +35,20 @@ int ToByte(float unit)
     return TruncClamped(unit * 255.0f) & 0xFF;
 }
 
+// Each lane of `index` picks a lane of `table`, counted modulo the lanes: one vpermd where the compiler
+// has a variable shuffle (GCC), a loop over the lanes that clang turns into the same elsewhere.
+template <typename Words, int N>
+inline Words PickLanes(Words table, Words index)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    return __builtin_shuffle(table, index);
+#else
+    Words picked;
+    for (int i = 0; i < N; ++i) picked[i] = table[index[i] & (N - 1)];
+    return picked;
+#endif
+}
+
 // N pixels' hue turn for a turn in [-360, 360] and shifts in [-1, 1], in the compiler's vector
 // types: the float steps of RgbToHsv, the wrap and HsvToRgb, each branch written as a choice
 // between values computed for every lane. Each step is the same IEEE operation in the same order
@@ -99,9 +113,9 @@ inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift
     Words rgb;
     if constexpr (N >= 8) {
         // vpermd picks each lane's three shifts, vpsllvd shifts each lane its own way.
-        const Words vAt = __builtin_shuffle(Words{16, 8, 8, 0, 0, 16, 24, 24}, place);
-        const Words mAt = __builtin_shuffle(Words{8, 16, 0, 8, 16, 0, 24, 24}, place);
-        const Words pAt = __builtin_shuffle(Words{0, 0, 16, 16, 8, 8, 24, 24}, place);
+        const Words vAt = PickLanes<Words, N>(Words{16, 8, 8, 0, 0, 16, 24, 24}, place);
+        const Words mAt = PickLanes<Words, N>(Words{8, 16, 0, 8, 16, 0, 24, 24}, place);
+        const Words pAt = PickLanes<Words, N>(Words{0, 0, 16, 16, 8, 8, 24, 24}, place);
         rgb = ((vb << vAt) | (mb << mAt) | (pb << pAt)) & 0xFFFFFFu;
     } else {
         // The older vector sets have neither: each channel is chosen.

@@ -103,7 +103,8 @@ void FilterStrip(const DericheCoefficients& c, BlurStrip& strip, int n, int lane
         } else {
             for (std::size_t l = 0; l < L; ++l) {
                 double t = c.np[0] * x[l];
-                for (int i = 1; i <= top; ++i) t += c.np[i] * x[l - i * L] - c.d[i] * v[l - i * L];
+                // The earlier samples sit i strides back: step the pointer back, never the unsigned index.
+                for (int i = 1; i <= top; ++i) t += c.np[i] * (x - i * L)[l] - c.d[i] * (v - i * L)[l];
                 for (int j = top + 1; j <= 4; ++j) t += (c.np[j] - c.bp[j]) * first[l];
                 v[l] = t;
             }

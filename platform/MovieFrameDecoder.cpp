@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,16 +188,26 @@ bool CMovieFrameDecoder::Open(const std::string& path, Layout layout)
     d.rate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
     d.timeBase = s->time_base;
     d.startTime = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+    // A count or a duration is only what the header claims: no frame takes less than a byte of
+    // the file, so a movie that claims more frames than its file has bytes is refused.
+    const int64_t fileBytes = d.format->pb ? avio_size(d.format->pb) : -1;
+    const double mostFrames = fileBytes > 0 ? std::min(static_cast<double>(fileBytes), 2147483647.0) : 2147483647.0;
+    double frames = 0;
     if (s->nb_frames > 0) {
-        d.frameCount = static_cast<int>(s->nb_frames);
+        frames = static_cast<double>(s->nb_frames);
     } else {
         double seconds = 0;
         if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
             seconds = static_cast<double>(s->duration) * av_q2d(s->time_base);
         else if (d.format->duration > 0)
             seconds = static_cast<double>(d.format->duration) / AV_TIME_BASE;
-        d.frameCount = static_cast<int>(std::floor(seconds * d.rate + 0.5));
+        frames = std::floor(seconds * d.rate + 0.5);
     }
+    if (!(frames >= 0.0 && frames <= mostFrames)) {
+        Close();
+        return false;
+    }
+    d.frameCount = static_cast<int>(frames);
     if (d.frameCount <= 0) {
         // Neither count nor duration (Flash movies): count the stream's packets, then start over.
         int packets = 0;

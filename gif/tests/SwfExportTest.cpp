@@ -2,6 +2,7 @@
 // the sound, the MP3 path from WAVE files, and the HTML page.
 
 #include "gif/SwfExport.h"
+#include "platform/MessageBox.h"
 
 #include "gif/DibImage.h"
 #include "gif/tests/GifTestUtil.h"
@@ -427,7 +428,14 @@ TEST(SwfSoundTest, AnUnreadableWaveGivesNoMp3AndSaysSo)
 {
     TempFolder folder;
     WriteFile(folder.File("bad.wav"), {'R', 'I', 'F', 'F', 0, 0});
+    std::vector<std::string> said;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, UINT) {
+        said.push_back(text);
+        return IDOK;
+    });
     EXPECT_TRUE(ConvertSoundToMp3(40, folder.File("bad.wav"), folder.path.string()).empty());
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(said, std::vector<std::string>{"Open File " + folder.File("bad.wav") + " Error"});
     int left = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.path)) left += e.path().extension() == ".mp3";
     EXPECT_EQ(left, 0);

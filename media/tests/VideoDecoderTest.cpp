@@ -17,7 +17,7 @@
 
 #include <gif_lib.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXALOOM_ASAN)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ namespace {
 // do not count).
 std::size_t LiveHeapBytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXALOOM_ASAN)
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 m = mallinfo2();

@@ -190,10 +190,9 @@ TEST_F(ParticleDlgTest, PastingParticleAttributes)
     CParticlePreset& preset = *Effect()->GetPreset();
     CParticleEmitter& e = preset.GetCurrentEmitter();
     e.Curve(kCurveSize).table.Points()[0].y = 21.0f;
-    // The effect's births are random (seeded by the clock); a single emitter always has one particle.
-    e.single = 1;
-    Effect()->StepSimulation();
-    Effect()->StepSimulation();
+    // The effect's births are random (seeded by the clock): the emitter as the user has it is
+    // stepped until it has particles to carry through the paste.
+    for (int step = 0; step < 200 && Effect()->CountParticles() == 0; ++step) Effect()->StepSimulation();
     const int alive = Effect()->CountParticles();
     ASSERT_GT(alive, 0);
     m_dialog->Tree().RunCommand(CParticleAttrTree::kCopy);

@@ -44,6 +44,9 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
+        // CTest runs a test program in parts through these; a child run of a test program runs
+        // exactly the tests its filter names.
+        if (entry.rfind("GTEST_TOTAL_SHARDS=", 0) == 0 || entry.rfind("GTEST_SHARD_INDEX=", 0) == 0) continue;
         bool replaced = false;
         for (const std::string& x : extraEnv)
             if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;

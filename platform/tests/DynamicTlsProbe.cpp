@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXALOOM_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return holding == count; });
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXALOOM_ASAN)
     // Fails the program with the leak report; a fault of the tracer ends it with its own error.
     if (__lsan_do_recoverable_leak_check() != 0) return 1;
 #endif

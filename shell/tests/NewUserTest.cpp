@@ -1,6 +1,6 @@
 // A new user's sessions with the real program: the `vexaloom` binary started with its own
 // profile folder on an X server of 1280 x 1024 x 24, driven only by real pointer and key input
-// (xdotool) and judged as the user sees it: screenshots of the screen (ImageMagick's import),
+// (xdotool) and judged as the user sees it: screenshots of the screen (read through the X connection),
 // the window's title and geometry, and the files the program writes. The screenshots worth
 // looking at are kept as "<$VEXALOOM_KEEP_SCREENSHOT>-<name>.png" when that variable is set.
 //
@@ -29,6 +29,7 @@
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/tests/DeskPatternWindow.h"
+#include "shell/tests/DeskScreen.h"
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
@@ -46,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -151,9 +153,8 @@ public:
     std::string Open(int display)
     {
         m_xdotool = FindProgram("xdotool");
-        m_import = FindProgram("import");
-        if (FindProgram("Xvfb").empty() || m_xdotool.empty() || m_import.empty())
-            return "Xvfb, xdotool and ImageMagick's import run the user's session; one of them is missing";
+        if (FindProgram("Xvfb").empty() || m_xdotool.empty())
+            return "Xvfb and xdotool run the user's session; one of them is missing";
         if (!m_server.Start(display, "1280x1024x24")) return "Xvfb did not start";
         fs::create_directories(Config());
         // These users turned the objects wizard off in an earlier session, so that drawing a
@@ -284,16 +285,9 @@ public:
     // The whole screen as the user sees it, kept as `name`.png in the test folder.
     QImage Shot(const std::string& name, const Rect& part = {})
     {
-        const std::string path = m_folder.File(name + ".png");
-        std::vector<std::string> args = {m_import, "-window", "root"};
-        if (part.w > 0 && part.h > 0)
-            args.insert(args.end(), {"-crop", std::to_string(part.w) + "x" + std::to_string(part.h) + "+" +
-                                                  std::to_string(part.x) + "+" + std::to_string(part.y)});
-        args.push_back(path);
-        const pid_t pid = Spawn(args, Env({}), {}, m_folder.File("import-err.txt"));
-        if (pid <= 0 || WaitFor(pid, 30000) != 0) return {};
-        QImage image(QString::fromStdString(path));
-        return image.convertToFormat(QImage::Format_RGB32);
+        QImage image = m_screen.Grab(m_server.Name(), part.x, part.y, part.w, part.h);
+        if (!image.isNull()) m_shots[name] = image;
+        return image;
     }
 
     // A shot taken once the window has been painted to its bottom right corner (its status bar
@@ -320,6 +314,21 @@ public:
             const bool same = !next.isNull() && ChangedShare(last, next, area) == 0.0;
             last = next;
             return same;
+        }, timeoutMs);
+        return last;
+    }
+
+    // A settled shot that shows what the check needs: a loaded program can rest a while (a
+    // filter computing its preview) before it paints the result, so the screen looks settled
+    // before the awaited change; shots settle again until `shows` holds (for at most
+    // `timeoutMs`; the caller judges what came).
+    QImage SettledShotShowing(const std::string& name, Rect area, const std::function<bool(const QImage&)>& shows,
+                              const QImage* before = nullptr, int timeoutMs = 60000)
+    {
+        QImage last;
+        Eventually([&] {
+            last = SettledShot(name, area, 15000, before);
+            return shows(last);
         }, timeoutMs);
         return last;
     }
@@ -615,21 +624,34 @@ public:
         const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
         if (!keep) return;
         for (const std::string& name : names)
-            if (fs::exists(m_folder.File(name + ".png")))
-                fs::copy_file(m_folder.File(name + ".png"), std::string(keep) + "-" + name + ".png",
-                              fs::copy_options::overwrite_existing);
+            if (const auto shot = m_shots.find(name); shot != m_shots.end())
+                shot->second.save(QString::fromStdString(std::string(keep) + "-" + name + ".png"));
     }
 
 private:
+    // Every program of the desk sees the desk's display, and a home of its own unless the
+    // session gives one: sessions run side by side, and nothing a program keeps in its home
+    // (file dialogs' last folders, toolkit settings) may reach another session.
     std::vector<std::string> Env(std::vector<std::string> more) const
     {
         more.push_back("DISPLAY=" + m_server.Name());
+        const bool ownHome = std::any_of(more.begin(), more.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; });
+        if (!ownHome) {
+            fs::create_directories(m_folder.File("home"));
+            more.push_back("HOME=" + m_folder.File("home"));
+        }
+        // Caches (Mesa's compiled shaders) are safe to share and costly to fill again.
+        if (!std::getenv("XDG_CACHE_HOME") && std::getenv("HOME"))
+            more.push_back("XDG_CACHE_HOME=" + std::string(std::getenv("HOME")) + "/.cache");
         return more;
     }
 
     const CTestFolder& m_folder;
     XvfbServer m_server;
-    std::string m_xdotool, m_import, m_xprop;
+    DeskScreen m_screen;
+    // The last shot of each name, for Keep.
+    std::map<std::string, QImage> m_shots;
+    std::string m_xdotool, m_xprop;
     std::vector<pid_t> m_programs;
 };
 
@@ -720,7 +742,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     desk.Keys(main, {"alt+c"});
     const QImage menu = desk.SettledShot("effect-menu0", window, 15000, &started);
     desk.MoreKeys({"Down", "Right"});
-    const QImage submenu = desk.SettledShot("effect-menu", window, 15000, &menu);
+    const QImage submenu = desk.SettledShotShowing(
+        "effect-menu", window, [&](const QImage& shot) { return ChangedShare(menu, shot, window) > 0.0005; }, &menu);
     EXPECT_GT(ChangedShare(started, menu, window), 0.005) << "Alt+C opened no menu";
     EXPECT_GT(ChangedShare(menu, submenu, window), 0.0005) << "the 2D Form Effect submenu did not open";
     desk.MoreKeys({"Escape", "Escape", "Escape"});
@@ -749,7 +772,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     const Rect lower{window.x + 260, window.y + window.h - 150, window.w - 280, 100};
     const QImage withPane = desk.SettledShot("pane-shown", window);
     desk.Keys(main, {"F9"});
-    const QImage hidden = desk.SettledShot("pane-hidden", window, 15000, &withPane);
+    const QImage hidden = desk.SettledShotShowing(
+        "pane-hidden", window, [&](const QImage& shot) { return ChangedShare(withPane, shot, lower) > 0.2; }, &withPane);
     EXPECT_GT(ChangedShare(withPane, hidden, lower), 0.2) << "F9 did not hide the lower pane";
     desk.Keys(main, {"F9"});
     const QImage shownAgain = desk.SettledShot("pane-shown-again", window, 15000, &hidden);
@@ -759,7 +783,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     // and resized; all of it comes back at the next start.
     const int barY = window.y + 541, barX = window.x + 700;
     desk.Drag({{barX, barY}, {barX, barY - 30}, {barX, barY - 60}, {barX, barY - 80}});
-    const QImage dragged = desk.SettledShot("dragged", window, 15000, &shownAgain);
+    const QImage dragged = desk.SettledShotShowing(
+        "dragged", window, [&](const QImage& shot) { return ChangedShare(shownAgain, shot, lower) > 0.05; }, &shownAgain);
     EXPECT_GT(ChangedShare(shownAgain, dragged, lower), 0.05) << "the splitter bar did not move";
     desk.Xdo({"windowmove", main, "60", "40"});
     desk.Xdo({"windowsize", main, "1100", "850"});
@@ -790,7 +815,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     // View > Load Default Windows Layout (the last entry of the View menu) puts the bar back.
     ASSERT_TRUE(desk.OpenMenu(main2, {"alt+v"}));
     desk.MoreKeys({"Up", "Return"});
-    const QImage defaults = desk.SettledShot("default-layout", restored, 15000, &afterStart);
+    const QImage defaults = desk.SettledShotShowing(
+        "default-layout", restored, [&](const QImage& shot) { return ChangedShare(afterStart, shot, panes) > 0.05; }, &afterStart);
     EXPECT_GT(ChangedShare(afterStart, defaults, panes), 0.05) << "the default layout changed nothing";
 
     // A second copy while this one runs says so and ends.
@@ -1376,7 +1402,8 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
         << "ticking Default button did not reach the button";
     desk.Click(window.x + 108, window.y + 399);
     desk.Xdo({"key", "--delay", "120", "ctrl+a", "O", "K"});
-    const QImage typed = desk.SettledShot("maker-typed", window, 15000, &defaulted);
+    const QImage typed = desk.SettledShotShowing(
+        "maker-typed", window, [&](const QImage& shot) { return ChangedShare(defaulted, shot, inner) > 0.0; }, &defaulted);
     EXPECT_GT(ChangedShare(defaulted, typed, inner), 0.0) << "the caption typed on the page did not reach the button";
     // "Font": DejaVu Sans in its bold style.
     desk.Click(window.x + 54, window.y + 444);
@@ -1386,14 +1413,16 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     desk.Xdo({"key", "Tab", "type", "--delay", "40", "Bold"});
     desk.Shot("maker-font");
     desk.Xdo({"key", "Return"});
-    const QImage bold = desk.SettledShot("maker-bold", window, 15000, &typed);
+    const QImage bold = desk.SettledShotShowing(
+        "maker-bold", window, [&](const QImage& shot) { return ChangedShare(typed, shot, inner) > 0.0; }, &typed);
     EXPECT_GT(ChangedShare(typed, bold, inner), 0.0) << "the bold font did not reach the button";
 
     // A check box dragged out below it, then Animation with a count of 4.
     typeButton(4);
     const Rect box{canvas.x + 40, canvas.y + 120, 120, 30};
     desk.Drag({started.At(40, 120), started.At(100, 135), started.At(160, 150)});
-    const QImage checkBox = desk.SettledShot("maker-check-box", window, 15000, &bold);
+    const QImage checkBox = desk.SettledShotShowing(
+        "maker-check-box", window, [&](const QImage& shot) { return ChangedShare(bold, shot, box) > 0.1; }, &bold);
     EXPECT_GT(ChangedShare(bold, checkBox, box), 0.1) << "no check box where the rectangle was dragged";
     desk.Click(window.x + 158, window.y + 445);
     const std::string count = desk.WaitForWindow("^Animate Simulate Control$", 30000);
@@ -1671,7 +1700,8 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
     started.Tool(desk, 7, 0);
     desk.Drag({at(60, 90), at(130, 92), at(200, 90)});
     desk.Drag({at(60, 130), at(130, 128), at(200, 130)});
-    const QImage strokes = desk.SettledShot("retouch-strokes", window, 15000, &empty);
+    const QImage strokes = desk.SettledShotShowing(
+        "retouch-strokes", window, [&](const QImage& shot) { return ChangedShare(empty, shot, area) > 0.05; }, &empty);
     EXPECT_GT(ChangedShare(empty, strokes, area), 0.05) << "the brush strokes do not show";
 
     // The Blur group's button (the last of the second row) held down shows its sub-tools.
@@ -1689,18 +1719,21 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
     };
     ASSERT_TRUE(chooseSubTool(1, "retouch-blur-menu")) << "no sub-tool menu";
     desk.Drag({at(100, 70), at(102, 110), at(104, 150)});
-    const QImage blurred = desk.SettledShot("retouch-blurred", window, 15000, &strokes);
+    const QImage blurred = desk.SettledShotShowing(
+        "retouch-blurred", window, [&](const QImage& shot) { return ChangedShare(strokes, shot, area) > 0.0; }, &strokes);
     EXPECT_GT(ChangedShare(strokes, blurred, area), 0.0) << "the blur does not show";
 
     ASSERT_TRUE(chooseSubTool(3, ""));
     desk.Drag({at(60, 160), at(130, 162), at(200, 160)});
-    const QImage bricks = desk.SettledShot("retouch-clone", window, 15000, &blurred);
+    const QImage bricks = desk.SettledShotShowing(
+        "retouch-clone", window, [&](const QImage& shot) { return ChangedShare(blurred, shot, area) > 0.01; }, &blurred);
     EXPECT_GT(ChangedShare(blurred, bricks, area), 0.01) << "the bricks do not show";
 
     // The eraser (the fifth button of the second row), a stroke, and Ctrl+Z takes it back.
     started.Tool(desk, 4, 1);
     desk.Drag({at(70, 60), at(140, 110), at(210, 170)});
-    const QImage erased = desk.SettledShot("retouch-erased", window, 15000, &bricks);
+    const QImage erased = desk.SettledShotShowing(
+        "retouch-erased", window, [&](const QImage& shot) { return ChangedShare(bricks, shot, area) > 0.005; }, &bricks);
     EXPECT_GT(ChangedShare(bricks, erased, area), 0.005) << "the eraser does not show";
     desk.Keys(started.main, {"ctrl+z"});
     const QImage undone = desk.SettledShot("retouch-undone", window, 15000, &erased);
@@ -2508,7 +2541,8 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(ConfirmKeyframesSetup(desk, "keyframes-setup")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage rippled = desk.SettledShot("rippled", screen, 15000, &selected);
+    const QImage rippled = desk.SettledShotShowing(
+        "rippled", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, canvas) > 0.02; }, &selected);
     EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
     // The settings of Water wave came up on the Tool bar's effect page, below the tool buttons,
     // as the shipped layout places them.
@@ -2518,7 +2552,8 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     // "Strength" is the first slider: its thumb sits on its track, dragged to the right.
     const int thumbX = window.x + 60, thumbY = window.y + 201;
     desk.Drag({{thumbX, thumbY}, {thumbX + 40, thumbY}, {thumbX + 100, thumbY}});
-    const QImage stronger = desk.SettledShot("water-wave", screen, 15000, &rippled);
+    const QImage stronger = desk.SettledShotShowing(
+        "water-wave", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, canvas) > 0.02; }, &rippled);
     EXPECT_GT(ChangedShare(rippled, stronger, canvas), 0.02) << "dragging Strength changed nothing";
 
     // Play (F5) and stop again.
@@ -2549,14 +2584,16 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     // "Lens Form", "Water wave", "Fly", "Skew", "Twirl".
     ASSERT_TRUE(ChooseFormEffect(desk, main, 9, "twirl-in-menu")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage chosen = desk.SettledShot("twirl-chosen", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage chosen = desk.SettledShotShowing(
+        "twirl-chosen", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, page) > 0.1; }, &selected);
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show Twirl's settings";
 
     // "Degree" is the first slider: pressed on its track it jumps there, then dragged on.
     const int trackY = window.y + 201;
     desk.Drag({{window.x + 50, trackY}, {window.x + 70, trackY}, {window.x + 90, trackY}});
-    const QImage twirled = desk.SettledShot("twirl-degree", screen, 15000, &chosen);
+    const QImage twirled = desk.SettledShotShowing(
+        "twirl-degree", screen, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.02; }, &chosen);
     EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
     desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
 }
@@ -2637,8 +2674,9 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     desk.Shot("pathform-keyframes-setup", keyBox);
     desk.MoreKeys({"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Keyframes Setup$").empty(); }, 30000)) << "Keyframes Setup stayed";
-    const QImage chosen = desk.SettledShot("pathform-chosen", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage chosen = desk.SettledShotShowing(
+        "pathform-chosen", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, page) > 0.1; }, &selected);
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show PathForm's settings";
     // Above and below the path's overlay along the middle.
     for (const Rect& part : {Rect{canvas.x + 2, canvas.y + 2, 356, 48}, Rect{canvas.x + 2, canvas.y + 70, 356, 48}})
@@ -2655,7 +2693,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     // of the picture's right edge, is dragged up: the picture follows the slanted path.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
     desk.Drag({at(360, 60), at(360, 30), at(360, 0), at(360, -41)});
-    const QImage slanted = desk.SettledShot("pathform-end-up", around, 15000, &chosen);
+    const QImage slanted = desk.SettledShotShowing(
+        "pathform-end-up", around, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.1; }, &chosen);
     EXPECT_GT(ChangedShare(chosen, slanted, canvas), 0.1) << "dragging the path's end node did not move the picture";
 
     // The insert tool puts a node where the path is clicked, halfway; with the modify tool the
@@ -2665,7 +2704,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const QImage inserted = desk.SettledShot("pathform-inserted", around, 15000, &slanted);
     tool(0);
     desk.Drag({at(180, 9), at(180, 40), at(180, 70), at(180, 89)});
-    const QImage bent = desk.SettledShot("pathform-bent", around, 15000, &inserted);
+    const QImage bent = desk.SettledShotShowing(
+        "pathform-bent", around, [&](const QImage& shot) { return ChangedShare(inserted, shot, canvas) > 0.1; }, &inserted);
     EXPECT_GT(ChangedShare(inserted, bent, canvas), 0.1) << "dragging the inserted node did not bend the picture";
 
     // The transform tool boxes the whole path; its rotation handle, beyond the middle of the
@@ -2673,12 +2713,14 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     tool(2);
     const QImage boxed = desk.SettledShot("pathform-box", around, 15000, &bent);
     desk.Drag({at(384, 36), at(382, 60), at(374, 90), at(364, 119)});
-    const QImage turned = desk.SettledShot("pathform-turned", around, 15000, &boxed);
+    const QImage turned = desk.SettledShotShowing(
+        "pathform-turned", around, [&](const QImage& shot) { return ChangedShare(boxed, shot, canvas) > 0.1; }, &boxed);
     EXPECT_GT(ChangedShare(boxed, turned, canvas), 0.1) << "turning the path did not turn the picture";
 
     // "Close Curve": at Position 100 the picture lies on the closing segment; unticked, it is back.
     tool(4);
-    const QImage closed = desk.SettledShot("pathform-closed", around, 15000, &turned);
+    const QImage closed = desk.SettledShotShowing(
+        "pathform-closed", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) > 0.1; }, &turned);
     EXPECT_GT(ChangedShare(turned, closed, canvas), 0.1) << "closing the curve did not move the picture";
     tool(4);
     const QImage reopened = desk.SettledShot("pathform-reopened", around, 15000, &closed);
@@ -2694,7 +2736,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
         desk.Xdo({"key", "Return"});
     };
     position("0");
-    const QImage first = desk.SettledShot("pathform-position-0", around, 15000, &modify);
+    const QImage first = desk.SettledShotShowing(
+        "pathform-position-0", around, [&](const QImage& shot) { return ChangedShare(modify, shot, canvas) > 0.05; }, &modify);
     EXPECT_GT(ChangedShare(modify, first, canvas), 0.05) << "Position 0 did not move the picture to the path's start";
     desk.Click(window.x + 528, window.y + 557);  // the frame bar's "last frame"
     const QImage lastFrame = desk.SettledShot("pathform-last-frame", screen, 15000, &first);
@@ -2744,8 +2787,9 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     // "Morpher" follows "No Form FX", "Free form" and "Grid Form".
     ASSERT_TRUE(ChooseFormEffect(desk, main, 3)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage panel = desk.SettledShot("morpher-panel", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 600};
+    const QImage panel = desk.SettledShotShowing(
+        "morpher-panel", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, page) > 0.1; }, &selected);
     EXPECT_GT(ChangedShare(selected, panel, page), 0.1) << "the effect page did not show the Morpher's panel";
 
     // The toolbar's second button, "Add New feature Line", then three clicks over the upper
@@ -2758,8 +2802,9 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     desk.Click(viewX + 60, viewY + 30);
     desk.Click(viewX + 110, viewY);
     desk.Xdo({"mousemove", std::to_string(viewX + 110), std::to_string(viewY), "sleep", "0.1", "click", "3"});
-    const QImage drawn = desk.SettledShot("morpher-line", screen, 15000, &panel);
     const Rect upperPicture{window.x, window.y + 190, 190, 200};
+    const QImage drawn = desk.SettledShotShowing(
+        "morpher-line", screen, [&](const QImage& shot) { return ChangedShare(panel, shot, upperPicture) > 0.001; }, &panel);
     EXPECT_GT(ChangedShare(panel, drawn, upperPicture), 0.001) << "no line showed over the upper picture";
 
     // The toolbar's first button opens the destination picture, a green one: at the new
@@ -2781,7 +2826,8 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     desk.Xdo({"mousemove", std::to_string(viewX + 110), std::to_string(lowerY), "sleep", "0.1", "click", "1", "sleep", "0.2",
               "click", "3"});
     const Rect lowerPicture{window.x, window.y + 380, 190, 180};
-    const QImage second = desk.SettledShot("morpher-second-line", screen, 15000, &opened);
+    const QImage second = desk.SettledShotShowing(
+        "morpher-second-line", screen, [&](const QImage& shot) { return ChangedShare(opened, shot, lowerPicture) > 0.001; }, &opened);
     EXPECT_GT(ChangedShare(opened, second, lowerPicture), 0.001) << "no line showed over the lower picture";
 
     // Zoom 200 and Progress 50 typed into their fields below the pictures: both pictures grow,
@@ -2797,7 +2843,8 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
         desk.Xdo(words);
     };
     typeInto(window.x + 171, window.y + 652, {"2", "0", "0"});
-    const QImage zoomed = desk.SettledShot("morpher-zoomed", screen, 15000, &second);
+    const QImage zoomed = desk.SettledShotShowing(
+        "morpher-zoomed", screen, [&](const QImage& shot) { return ChangedShare(second, shot, upperPicture) > 0.1; }, &second);
     EXPECT_GT(ChangedShare(second, zoomed, upperPicture), 0.1) << "Zoom 200 did not enlarge the pictures";
     typeInto(window.x + 171, window.y + 618, {"5", "0"});
     const QImage half = desk.SettledShot("morpher-progress", screen, 15000, &zoomed);
@@ -2866,11 +2913,6 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     desk.Keys(blur, {"ctrl+a", "1", "0", "Tab"});
     const Rect stroke{canvas.x + 40, canvas.y + 50, 200, 80};
     const Rect screen{0, 0, 1280, 1024};
-    const QImage previewed = desk.SettledShot("blur-preview", screen, 15000, &painted);
-    // "Ok", 85 x 39 dialog units into the 171 x 52 dialog.
-    const Rect box = desk.Geometry(blur);
-    desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
-    const QImage applied = desk.SettledShot("blur-applied", screen, 15000, &previewed);
     // The preview showed the blur over the stroke before OK, and the canvas keeps it after OK. A
     // blur of a soft stroke moves each pixel a little: count every visible change.
     auto softened = [&](const QImage& shot) {
@@ -2882,6 +2924,13 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
             }
         return static_cast<double>(changed) / (static_cast<double>(stroke.w) * stroke.h);
     };
+    const QImage previewed =
+        desk.SettledShotShowing("blur-preview", screen, [&](const QImage& shot) { return softened(shot) > 0.05; }, &painted);
+    // "Ok", 85 x 39 dialog units into the 171 x 52 dialog.
+    const Rect box = desk.Geometry(blur);
+    desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
+    const QImage applied = desk.SettledShotShowing(
+        "blur-applied", screen, [&](const QImage& shot) { return desk.Windows("^Blur$").empty() && softened(shot) > 0.05; }, &previewed);
     EXPECT_GT(softened(previewed), 0.05) << "no preview on the painter";
     EXPECT_GT(softened(applied), 0.05) << "the canvas lost the blur after OK";
     // Color > Curve Adjust (the submenu's second item): the master curve pressed in its middle
@@ -3041,7 +3090,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     const Rect page{window.x + 4, window.y + 165, 215, 45};
     const int thumbX = window.x + 13, thumbY = window.y + 201;
     desk.Drag({{thumbX, thumbY}, {thumbX + 30, thumbY}, {thumbX + 70, thumbY}});
-    const QImage dragged = desk.SettledShot("gray-dragged", screen, 15000, &frame7);
+    const QImage dragged = desk.SettledShotShowing(
+        "gray-dragged", screen, [&](const QImage& shot) { return ChangedShare(frame7, shot, page) > 0.0; }, &frame7);
     EXPECT_GT(ChangedShare(frame7, dragged, page), 0.0) << "the Degree slider did not move";
     EXPECT_LT(ChannelSpread(dragged, inside), ChannelSpread(frame7, inside)) << "dragging Degree did not grey the ellipse";
 
@@ -3051,7 +3101,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     desk.Click(window.x + 16 + 5 * 28, window.y + 54 + 2 * 28);
     desk.SettledShot("gray-tool", screen);
     desk.Xdo({"mousemove", std::to_string(inside.x + 50), std::to_string(inside.y + 35), "mousedown", "1", "sleep", "1.5", "mouseup", "1"});
-    const QImage held = desk.SettledShot("gray-held", screen, 15000, &dragged);
+    const QImage held = desk.SettledShotShowing(
+        "gray-held", screen, [&](const QImage& shot) { return ChangedShare(dragged, shot, page) > 0.0; }, &dragged);
     EXPECT_GT(ChangedShare(dragged, held, page), 0.0) << "holding the tool did not step Gray";
     EXPECT_LT(ChannelSpread(held, inside), ChannelSpread(dragged, inside)) << "the held steps did not grey the ellipse";
     desk.Keys(main, {"ctrl+z"});
@@ -3160,12 +3211,14 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     const int x = canvas.x + 110, y = canvas.y + 120;
     desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", "0.6", "mousemove",
               std::to_string(x + 20), std::to_string(y + 10), "sleep", "0.6", "mouseup", "1"});
-    const QImage sculpted = desk.SettledShot("ffd-sculpted", screen, 15000, &tool);
+    const QImage sculpted = desk.SettledShotShowing(
+        "ffd-sculpted", screen, [&](const QImage& shot) { return ChangedShare(tool, shot, canvas) > 0.003; }, &tool);
     // The tool circle is 50 pixels round: what it swells is a small share of the canvas.
     EXPECT_GT(ChangedShare(tool, sculpted, canvas), 0.003) << "the stroke did not bend the picture";
 
     desk.Keys(main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("ffd-undone", screen, 15000, &sculpted);
+    const QImage undone = desk.SettledShotShowing(
+        "ffd-undone", screen, [&](const QImage& shot) { return ChangedShare(sculpted, shot, canvas) > 0.005; }, &sculpted);
     EXPECT_GT(ChangedShare(sculpted, undone, canvas), 0.005) << "Undo did not take the stroke back";
 
     // Enlarge, the third picture of the panel's first row, held down opens its sub-tools at its
@@ -3190,13 +3243,15 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     // The Drag tool, the first button of the panel's first row, pulls the stripes along.
     desk.Click(panelAt(52, 24).first, panelAt(52, 24).second);
     desk.Drag({{x, y}, {x + 10, y + 5}, {x + 20, y + 10}, {x + 30, y + 15}});
-    const QImage dragged = desk.SettledShot("ffd-dragged", screen, 15000, &vertical);
+    const QImage dragged = desk.SettledShotShowing(
+        "ffd-dragged", screen, [&](const QImage& shot) { return ChangedShare(vertical, shot, canvas) > 0.003; }, &vertical);
     EXPECT_GT(ChangedShare(vertical, dragged, canvas), 0.003) << "the Drag tool did not pull the picture";
     // With Shift held a drag sizes the tool circle: "Tool Size" shows the new size.
     desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "keydown", "shift", "sleep", "0.2", "mousedown", "1",
               "sleep", "0.2", "mousemove", std::to_string(x + 40), std::to_string(y + 40), "sleep", "0.2", "mousemove",
               std::to_string(x + 80), std::to_string(y + 60), "sleep", "0.2", "mouseup", "1", "keyup", "shift"});
-    const QImage sized = desk.SettledShot("ffd-tool-size", screen, 15000, &dragged);
+    const QImage sized = desk.SettledShotShowing(
+        "ffd-tool-size", screen, [&](const QImage& shot) { return ChangedShare(dragged, shot, panel) > 0.0; }, &dragged);
     EXPECT_GT(ChangedShare(dragged, sized, panel), 0.0) << "Tool Size did not follow the Shift-drag";
     EXPECT_LT(ChangedShare(dragged, sized, canvas), 0.003) << "the Shift-drag bent the picture";
     desk.Keep({"ffd-chosen", "ffd-tool", "ffd-sculpted", "ffd-undone", "ffd-enlarge-held", "ffd-vertical-enlarge", "ffd-dragged",
@@ -3218,7 +3273,8 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     };
     typeCount(52, "6", "H Count=6");
     typeCount(150, "8", "V Count=8");
-    const QImage counted = desk.SettledShot("grid-counts-typed", screen, 15000, &grid);
+    const QImage counted = desk.SettledShotShowing(
+        "grid-counts-typed", screen, [&](const QImage& shot) { return ChangedShare(grid, shot, panel) > 0.0; }, &grid);
     EXPECT_GT(ChangedShare(grid, counted, panel), 0.0) << "the fields did not take the counts";
 
     // A band dragged from a place away from the handles selects those inside it (they fill
@@ -3244,16 +3300,19 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     const auto [hx, hy] = TopLeftOf(extended, firstBand, highlight);
     ASSERT_GE(hx, 0) << "no selected handle in the first band";
     desk.Click(panelAt(103, 28).first, panelAt(103, 28).second);
-    const QImage scaleTool = desk.SettledShot("grid-scale-tool", screen, 15000, &extended);
+    const QImage scaleTool = desk.SettledShotShowing(
+        "grid-scale-tool", screen, [&](const QImage& shot) { return ChangedShare(extended, shot, panel) > 0.0; }, &extended);
     EXPECT_GT(ChangedShare(extended, scaleTool, panel), 0.0) << "the Scale Points Tool did not show checked";
     desk.Drag({{hx + 3, hy + 3}, {hx - 5, hy - 5}, {hx - 15, hy - 15}, {hx - 25, hy - 25}});
-    const QImage scaled = desk.SettledShot("grid-scaled", screen, 15000, &scaleTool);
+    const QImage scaled = desk.SettledShotShowing(
+        "grid-scaled", screen, [&](const QImage& shot) { return ChangedShare(scaleTool, shot, canvas) > 0.01; }, &scaleTool);
     EXPECT_GT(ChangedShare(scaleTool, scaled, canvas), 0.01) << "scaling the handles did not bend the picture";
     const auto [rx, ry] = TopLeftOf(scaled, canvas, highlight);
     ASSERT_GE(rx, 0) << "no selected handle after scaling";
     desk.Click(panelAt(140, 28).first, panelAt(140, 28).second);
     desk.Drag({{rx + 3, ry + 3}, {rx + 13, ry - 5}, {rx + 25, ry - 12}});
-    const QImage turned = desk.SettledShot("grid-rotated", screen, 15000, &scaled);
+    const QImage turned = desk.SettledShotShowing(
+        "grid-rotated", screen, [&](const QImage& shot) { return ChangedShare(scaled, shot, canvas) > 0.01; }, &scaled);
     EXPECT_GT(ChangedShare(scaled, turned, canvas), 0.01) << "turning the handles did not bend the picture";
     desk.Keep({"grid-scale-tool", "grid-scaled", "grid-rotated"});
 
@@ -3263,7 +3322,8 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     ASSERT_TRUE(ChooseFormEffect(desk, main, 5)) << "no Keyframes Setup for Lens Form";
     const QImage lensChosen = desk.SettledShot("lens-chosen", screen, 15000, &turned);
     desk.Drag({{canvas.x + 20, canvas.y + 20}, {canvas.x + 60, canvas.y + 60}, {canvas.x + 110, canvas.y + 110}});
-    const QImage lensed = desk.SettledShot("lens-form", screen, 15000, &lensChosen);
+    const QImage lensed = desk.SettledShotShowing(
+        "lens-form", screen, [&](const QImage& shot) { return ChangedShare(lensChosen, shot, canvas) > 0.01; }, &lensChosen);
     EXPECT_GT(ChangedShare(lensChosen, lensed, canvas), 0.01) << "the lens did not swell the picture";
     desk.Drag({{canvas.x + 130, canvas.y + 130}, {canvas.x + 180, canvas.y + 180}, {canvas.x + 240, canvas.y + 240}});
     const QImage two = desk.SettledShot("lens-two", screen, 15000, &lensed);
@@ -3280,7 +3340,8 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     for (int k = 0; k < 4; ++k) desk.Click(window.x + 506, window.y + 557);
     const QImage later = desk.SettledShot("lens-later", screen, 15000, &shrunk);
     desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 70, canvas.y + 70}, {canvas.x + 90, canvas.y + 80}});
-    const QImage moved = desk.SettledShot("lens-moved", screen, 15000, &later);
+    const QImage moved = desk.SettledShotShowing(
+        "lens-moved", screen, [&](const QImage& shot) { return ChangedShare(later, shot, canvas) > 0.01; }, &later);
     EXPECT_GT(ChangedShare(later, moved, canvas), 0.01) << "the lens did not move";
     desk.Keep({"lens-chosen", "lens-form", "lens-two", "lens-picked", "lens-shrink", "lens-later", "lens-moved"});
 
@@ -3345,8 +3406,9 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     desk.Keys(setup, {"Return"});
     const Rect screen{0, 0, 1280, 1024};
     // At the first frame the card has turned half a turn about every axis, which is no turn.
-    const QImage applied = desk.SettledShot("rotate3d-applied", screen, 15000, &selected);
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage applied = desk.SettledShotShowing(
+        "rotate3d-applied", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, page) > 0.1; }, &selected);
     EXPECT_GT(ChangedShare(selected, applied, page), 0.1) << "the Rotate 3D page did not show";
 
     // "Rotate Y" is the second slider: dragging its thumb turns the card about the upright axis.
@@ -3354,7 +3416,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     const int thumbY = window.y + 201 + 45;
     const int thumbX = window.x + 12 + 208 * 180 / 1080;
     desk.Drag({{thumbX, thumbY}, {thumbX + 10, thumbY}, {thumbX + 25, thumbY}});
-    const QImage turned = desk.SettledShot("rotate3d-turned", screen, 15000, &applied);
+    const QImage turned = desk.SettledShotShowing(
+        "rotate3d-turned", screen, [&](const QImage& shot) { return ChangedShare(applied, shot, canvas) > 0.02; }, &applied);
     EXPECT_GT(ChangedShare(applied, turned, canvas), 0.02) << "the card did not turn";
 
     // With the FFD button (the fifth of the palette's third row) a drag to the right across the
@@ -3365,7 +3428,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     // corner of that is the view's grey.
     const Rect around{canvas.x - 20, canvas.y - 20, side + 60, side + 60};
     desk.Drag({{midX - 45, midY}, {midX - 15, midY}, {midX + 15, midY}, {midX + 45, midY}});
-    const QImage dragged = desk.SettledShot("rotate3d-dragged", around, 15000, &turned);
+    const QImage dragged = desk.SettledShotShowing(
+        "rotate3d-dragged", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) > 0.05; }, &turned);
     EXPECT_GT(ChangedShare(turned, dragged, canvas), 0.05) << "dragging on the card did not turn it";
     desk.Keys(main, {"ctrl+z"});
     const QImage undone = desk.SettledShot("rotate3d-drag-undone", around, 15000, &dragged);
@@ -3403,7 +3467,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(second.save(QString::fromStdString(secondPath)));
     desk.Click(window.x + 129, window.y + 350);
     ASSERT_TRUE(desk.ChooseFile("Image File", secondPath));
-    const QImage backs = desk.SettledShot("tile-transition-image", around, 15000, &halfway);
+    const QImage backs = desk.SettledShotShowing(
+        "tile-transition-image", around, [&](const QImage& shot) { return ChangedShare(halfway, shot, canvas) > 0.02; }, &halfway);
     EXPECT_GT(ChangedShare(halfway, backs, canvas), 0.02) << "the transition image did not show on the tiles";
     EXPECT_GT(ColourShare(backs, canvas, qRgb(0x20, 0xA0, 0x40)), 0.02) << "no green of the transition image";
 
@@ -3418,7 +3483,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     desk.Click(window.x + 12, degreeY);
     const QImage flat = desk.SettledShot("cylinder-0", screen, 15000, &rolled);
     desk.Click(window.x + 12 + 104, degreeY);
-    const QImage bent = desk.SettledShot("cylinder-43", screen, 15000, &flat);
+    const QImage bent = desk.SettledShotShowing(
+        "cylinder-43", screen, [&](const QImage& shot) { return ChangedShare(flat, shot, canvas) > 0.02; }, &flat);
     EXPECT_GT(ChangedShare(flat, bent, canvas), 0.02) << "a Degree of 43 did not roll the picture";
 
     // Play (F5) and stop again, then export.
@@ -3467,11 +3533,13 @@ TEST(NewUserRun, FireShowsItsPageAndRotateBlurSmearsThePicture)
     };
 
     choose(true, "fire-in-menu");
-    const QImage fire = desk.SettledShot("fire-page", screen, 15000, &d.selected);
+    const QImage fire = desk.SettledShotShowing(
+        "fire-page", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, page) > 0.1; }, &d.selected);
     EXPECT_GT(ChangedShare(d.selected, fire, page), 0.1) << "the effect page did not show Fire's settings";
 
     choose(false, "rotate-blur-in-menu");
-    const QImage blurred = desk.SettledShot("rotate-blur", screen, 15000, &fire);
+    const QImage blurred = desk.SettledShotShowing(
+        "rotate-blur", screen, [&](const QImage& shot) { return ChangedShare(fire, shot, canvas) > 0.02; }, &fire);
     EXPECT_GT(ChangedShare(fire, blurred, canvas), 0.02) << "Rotate Blur did not smear the picture";
     desk.Keep({"fire-in-menu", "fire-page", "rotate-blur-in-menu", "rotate-blur"});
 }
@@ -3498,19 +3566,22 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     desk.MoreKeys({"Down", "Down", "Down", "Return"});
     ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage curled = desk.SettledShot("pagecurl-applied", screen, 15000, &d.selected);
+    const QImage curled = desk.SettledShotShowing(
+        "pagecurl-applied", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, canvas) > 0.02; }, &d.selected);
     EXPECT_GT(ChangedShare(d.selected, curled, canvas), 0.02) << "the page did not curl";
 
     // The first frames are still curled away: frame 12, the last of the frame strip's second
     // row, shows most of the page come in.
     desk.Click(window.x + 600, window.y + 665);
-    const QImage coming = desk.SettledShot("pagecurl-frame12", screen, 15000, &curled);
+    const QImage coming = desk.SettledShotShowing(
+        "pagecurl-frame12", screen, [&](const QImage& shot) { return ChangedShare(curled, shot, canvas) > 0.05; }, &curled);
     EXPECT_GT(ChangedShare(curled, coming, canvas), 0.05) << "frame 12 shows no page";
     // The page's "Enable Light " box and "Modify Light" button sit on one row below the three
     // sliders of the Tool bar's effect page.
     const int rowY = window.y + 313;
     desk.Click(window.x + 14, rowY);
-    const QImage lit = desk.SettledShot("pagecurl-lit", screen, 15000, &coming);
+    const QImage lit = desk.SettledShotShowing(
+        "pagecurl-lit", screen, [&](const QImage& shot) { return ChangedShare(coming, shot, canvas) > 0.002; }, &coming);
     EXPECT_GT(ChangedShare(coming, lit, canvas), 0.002) << "ticking Enable Light changed nothing";
     desk.Keep({"pagecurl-applied", "pagecurl-frame12", "pagecurl-lit"});
     desk.Click(window.x + 188, rowY);
@@ -3522,7 +3593,8 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     // Light 1 sits a little right of the middle of the light square (x 0.5 of -10..10).
     const int cx = dialog.x + 12 + 105, cy = dialog.y + 24 + 97;
     desk.Drag({{cx + 5, cy}, {cx + 25, cy + 20}, {cx + 60, cy + 60}});
-    const QImage moved = desk.SettledShot("eye-light-moved", screen, 15000, &opened);
+    const QImage moved = desk.SettledShotShowing(
+        "eye-light-moved", screen, [&](const QImage& shot) { return ChangedShare(opened, shot, dialog) > 0.001; }, &opened);
     EXPECT_GT(ChangedShare(opened, moved, dialog), 0.001) << "the light did not move in its square";
     desk.Keys(lights, {"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Modify  Eye & Light").empty(); }, 30000)) << "the dialog stayed";
@@ -3577,14 +3649,16 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     desk.MoreKeys({"Return"});
     ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage applied = desk.SettledShot("particle-page", screen, 15000, &d.selected);
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage applied = desk.SettledShotShowing(
+        "particle-page", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, page) > 0.1; }, &d.selected);
     EXPECT_GT(ChangedShare(d.selected, applied, page), 0.1) << "the Particle page did not show";
 
     // The tree's first preset, "Fire work", at the top of the page.
     const int treeX = 52, treeY = 165;
     desk.Click(window.x + treeX, window.y + treeY);
-    const QImage fireWork = desk.SettledShot("particle-fire-work", screen, 15000, &applied);
+    const QImage fireWork = desk.SettledShotShowing(
+        "particle-fire-work", screen, [&](const QImage& shot) { return ChangedShare(applied, shot, page) > 0.0; }, &applied);
     EXPECT_GT(ChangedShare(applied, fireWork, page), 0.0) << "picking Fire work changed nothing on the page";
     desk.Keep({"particle-menu", "particle-page", "particle-fire-work"});
 
@@ -3715,11 +3789,13 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+v"}));
     desk.Click(window.x + 640, window.y + 231);
     const Rect paletteArea{window.x + window.w - 300, window.y + 60, 280, 280};
-    const QImage palette = desk.SettledShot("preview-palette", screen, 15000, &played);
+    const QImage palette = desk.SettledShotShowing(
+        "preview-palette", screen, [&](const QImage& shot) { return ChangedShare(played, shot, paletteArea) > 0.3; }, &played);
     EXPECT_GT(ChangedShare(played, palette, paletteArea), 0.3) << "no palette window at the preview's top right";
 
     desk.Keys(main, {"F2"});
-    const QImage back = desk.SettledShot("preview-back", window, 15000, &palette);
+    const QImage back = desk.SettledShotShowing(
+        "preview-back", window, [&](const QImage& shot) { return ChangedShare(palette, shot, view) > 0.05; }, &palette);
     EXPECT_GT(ChangedShare(palette, back, view), 0.05) << "F2 did not leave the preview";
     desk.Keys(main, {"alt+F4"});
     desk.Keep({"preview-mode", "preview-played", "preview-palette", "preview-back"});
@@ -4179,7 +4255,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     EXPECT_TRUE(Eventually([&] { return ChangedShare(first, desk.Shot("sel-marching2"), area) > 0.0; }, 10000))
         << "the selection outline does not march";
     away();
-    const QImage outlined = desk.SettledShot("sel-outline", window, 15000, &strokes);
+    const QImage outlined = desk.SettledShotShowing(
+        "sel-outline", window, [&](const QImage& shot) { return ChangedShare(strokes, shot, area) > 0.003; }, &strokes);
     EXPECT_GT(ChangedShare(strokes, outlined, area), 0.003) << "no selection outline around the strokes";
 
     // The selection move tool with Shift: a copy of both strokes 110 pixels to the right.
@@ -4193,7 +4270,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     // The selection transform tool shows the handle box around the copy.
     started.Tool(desk, 0, 1);
     away();
-    const QImage boxed = desk.SettledShot("sel-box", window, 15000, &copied);
+    const QImage boxed = desk.SettledShotShowing(
+        "sel-box", window, [&](const QImage& shot) { return ChangedShare(copied, shot, area) > 0.002; }, &copied);
     EXPECT_GT(ChangedShare(copied, boxed, area), 0.002) << "no handle box";
 
     // The box's rotation handle is the rightmost mark it adds, 15 pixels right of the box; its
@@ -4283,7 +4361,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     desk.Xdo({"mousemove", std::to_string(group.first), std::to_string(group.second), "mousedown", "1", "sleep", "1.2", "mouseup", "1"});
     desk.MoreKeys({"Down", "Down", "Return"});
     away();
-    const QImage iconPage = desk.SettledShot("sel-iconpage", window, 15000, &unturned);
+    const QImage iconPage = desk.SettledShotShowing(
+        "sel-iconpage", window, [&](const QImage& shot) { return ChangedShare(unturned, shot, panel) > 0.01; }, &unturned);
     EXPECT_GT(ChangedShare(unturned, iconPage, panel), 0.01) << "the icon extract page did not show";
 
     // Exit without keeping the project.
@@ -4318,7 +4397,8 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
 
     // F6: the program steps aside for the picture and comes back with it on the canvas.
     desk.Keys(main, {"F6"});
-    const QImage desktop = desk.SettledShot("capture-desktop", window, 15000, &empty);
+    const QImage desktop = desk.SettledShotShowing(
+        "capture-desktop", window, [&](const QImage& shot) { return ChangedShare(empty, shot, window) > 0.0; }, &empty);
     EXPECT_GT(ChangedShare(empty, desktop, window), 0.0) << "F6 added nothing";
 
     // F11, confirmed: the program hides and the icon's stand-in shows the recording icon.
@@ -4498,8 +4578,9 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
 
     // "Feature Form" is the twelfth item, after "Illusion".
     ASSERT_TRUE(ChooseFormEffect(desk, main, 11)) << "no Keyframes Setup";
-    const QImage chosen = desk.SettledShot("feature-chosen", screen, 15000, &d.selected);
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage chosen = desk.SettledShotShowing(
+        "feature-chosen", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, page) > 0.1; }, &d.selected);
     EXPECT_GT(ChangedShare(d.selected, chosen, page), 0.1) << "the effect page did not show Feature Form's settings";
     EXPECT_LT(ChangedShare(d.selected, chosen, canvas), 0.02) << "a new Feature Form moved the picture";
 
@@ -4511,7 +4592,8 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
         right{canvas.x + 206, canvas.y + 90};
     for (const auto& p : {left, middle, right}) desk.Click(p.first, p.second);
     desk.Xdo({"mousemove", std::to_string(right.first), std::to_string(right.second), "sleep", "0.1", "click", "3"});
-    const QImage drawn = desk.SettledShot("feature-line", stage, 15000, &chosen);
+    const QImage drawn = desk.SettledShotShowing(
+        "feature-line", stage, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.001; }, &chosen);
     EXPECT_GT(ChangedShare(chosen, drawn, canvas), 0.001) << "no feature line showed on the canvas";
     EXPECT_LT(ChangedShare(chosen, drawn, canvas), 0.05) << "drawing a feature line moved the picture";
 
@@ -4519,7 +4601,8 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     desk.Click(window.x + 20, window.y + 191);
     const QImage formSet = desk.SettledShot("feature-form-set", stage, 15000);
     desk.Drag({{middle.first, middle.second}, {middle.first, middle.second + 20}, {middle.first, middle.second + 50}});
-    const QImage bent = desk.SettledShot("feature-bent", stage, 15000, &formSet);
+    const QImage bent = desk.SettledShotShowing(
+        "feature-bent", stage, [&](const QImage& shot) { return ChangedShare(formSet, shot, canvas) > 0.02; }, &formSet);
     EXPECT_GT(ChangedShare(formSet, bent, canvas), 0.02) << "dragging the form point did not bend the picture";
 
     // Tab held while the left point is clicked closes the line; M held while a point is
@@ -4527,7 +4610,8 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     for (const char* key : {"Tab", "m"})
         desk.Xdo({"mousemove", std::to_string(left.first), std::to_string(left.second), "sleep", "0.1", "keydown", key, "sleep",
                   "0.1", "click", "1", "sleep", "0.1", "keyup", key});
-    const QImage masked = desk.SettledShot("feature-masked", stage, 15000, &bent);
+    const QImage masked = desk.SettledShotShowing(
+        "feature-masked", stage, [&](const QImage& shot) { return ChangedShare(bent, shot, canvas) > 0.2; }, &bent);
     EXPECT_GT(ChangedShare(bent, masked, canvas), 0.2) << "the mask line did not hide the picture outside it";
     // Inside the closed line, below its upper edge, the picture still shows.
     EXPECT_LT(ChangedShare(bent, masked, Rect{middle.first - 10, left.second + 8, 20, 20}), 0.5);
