@@ -60,7 +60,7 @@ function(vexaloom_add_tests folder)
   foreach(k RANGE ${last})
     math(EXPR shown "${k} + 1")
     set(name "${folder}.part${shown}of${parts}")
-    add_test(NAME ${name} COMMAND ${target})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/RunTest.sh $<TARGET_FILE:${target}>)
     # A part runs a dozen tests one after another: a part on a loaded two-core machine gets the
     # time a dozen slow tests need. A hung test still ends its part.
     set_tests_properties(${name} PROPERTIES

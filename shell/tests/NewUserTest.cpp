@@ -1397,7 +1397,8 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
 
     // "Default button" on the Button's own page, in the "Special" group.
     desk.Click(window.x + 28, window.y + 581);
-    const QImage defaulted = desk.SettledShot("maker-default", window, 15000, &button);
+    const QImage defaulted = desk.SettledShotShowing(
+        "maker-default", window, [&](const QImage& shot) { return ChangedShare(button, shot, Rect{made.x - 2, made.y - 2, made.w + 4, made.h + 4}) > 0.0; }, &button);
     EXPECT_GT(ChangedShare(button, defaulted, Rect{made.x - 2, made.y - 2, made.w + 4, made.h + 4}), 0.0)
         << "ticking Default button did not reach the button";
     desk.Click(window.x + 108, window.y + 399);
@@ -1428,7 +1429,8 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     const std::string count = desk.WaitForWindow("^Animate Simulate Control$", 30000);
     ASSERT_FALSE(count.empty()) << "Animation asked for no count";
     desk.Xdo({"windowfocus", count, "sleep", "0.3", "key", "--delay", "120", "ctrl+a", "4", "Return"});
-    const QImage animated = desk.SettledShot("maker-animated", window, 15000, &checkBox);
+    const QImage animated = desk.SettledShotShowing(
+        "maker-animated", window, [&](const QImage& shot) { return ChangedShare(checkBox, shot, Rect{window.x + 330, window.y + 565, 180, 70}) > 0.02; }, &checkBox);
     EXPECT_GT(ChangedShare(checkBox, animated, Rect{window.x + 330, window.y + 565, 180, 70}), 0.02)
         << "Animation added no frames to the strip";
 
@@ -1457,7 +1459,8 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     // The Slider type's page, in the second row of the type bar.
     const QImage exported = desk.SettledShot("maker-exported", window);
     typeButton(14);
-    const QImage slider = desk.SettledShot("maker-slider", window, 15000, &exported);
+    const QImage slider = desk.SettledShotShowing(
+        "maker-slider", window, [&](const QImage& shot) { return ChangedShare(exported, shot, Rect{window.x + 4, window.y + 470, 200, 150}) > 0.02; }, &exported);
     EXPECT_GT(ChangedShare(exported, slider, Rect{window.x + 4, window.y + 470, 200, 150}), 0.02) << "the Slider page did not show";
     desk.Keep({"maker-page", "maker-button", "maker-default", "maker-typed", "maker-font", "maker-bold", "maker-check-box",
                "maker-animated", "maker-playing", "maker-exported", "maker-slider"});
@@ -1479,7 +1482,8 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
     // The Frame Size button is the second of the third row.
     started.Tool(desk, 1, 2);
     desk.Drag({started.At(40, 30), started.At(100, 80), started.At(170, 130)});
-    const QImage framed = desk.SettledShot("framesize-rect", window, 15000, &before);
+    const QImage framed = desk.SettledShotShowing(
+        "framesize-rect", window, [&](const QImage& shot) { return ChangedShare(before, shot, Rect{canvas.x + 30, canvas.y + 20, 150, 120}) > 0.005; }, &before);
     EXPECT_GT(ChangedShare(before, framed, Rect{canvas.x + 30, canvas.y + 20, 150, 120}), 0.005)
         << "no frame rectangle where it was dragged";
 
@@ -1487,7 +1491,8 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
     EXPECT_TRUE(HoldToolGroup(desk, window, 3, 2, "mask-menu", 60)) << "holding the mask button offered no tools";
     // Its second entry, "Extract Object From Image Tool".
     desk.MoreKeys({"Down", "Down", "Return"});
-    const QImage page = desk.SettledShot("extract-page", window, 15000, &framed);
+    const QImage page = desk.SettledShotShowing(
+        "extract-page", window, [&](const QImage& shot) { return ChangedShare(framed, shot, Rect{window.x, window.y + 120, 240, 300}) > 0.01; }, &framed);
     EXPECT_GT(ChangedShare(framed, page, Rect{window.x, window.y + 120, 240, 300}), 0.01) << "the extract page did not show";
     auto ring = [&](int cx, int cy, int r) {
         std::vector<std::pair<int, int>> points;
@@ -1670,7 +1675,8 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     // is the third.
     const int tabY = edit.y + static_cast<int>(76.0 * edit.h / 252.0);
     desk.Click(edit.x + static_cast<int>(87.0 * edit.w / 236.0), tabY);
-    const QImage shape = desk.SettledShot("brush-editor-shape", edit, 15000, &base);
+    const QImage shape = desk.SettledShotShowing(
+        "brush-editor-shape", edit, [&](const QImage& shot) { return ChangedShare(base, shot, Rect{edit.x, edit.y + edit.h / 3, edit.w, edit.h / 2}) > 0.05; }, &base);
     EXPECT_GT(ChangedShare(base, shape, Rect{edit.x, edit.y + edit.h / 3, edit.w, edit.h / 2}), 0.05) << "the Shape tab did not show";
     desk.Keys(editor, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Brush Edit$", started.pid).empty(); }, 10000));
@@ -1915,7 +1921,8 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     click(327, 120);  // Frame
     click(346, 158);  // Count
     desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "4"});
-    const QImage marked = desk.SettledShot("grab-marked", box, 15000, &shown);
+    const QImage marked = desk.SettledShotShowing(
+        "grab-marked", box, [&](const QImage& shot) { return ColourShare(shot, picture, qRgb(255, 0, 0)) > 0.005; }, &shown);
     EXPECT_GT(ColourShare(marked, picture, qRgb(255, 0, 0)), 0.005) << "the dragged area is not marked in red";
     desk.Keys(dialog, {"Return"});
     desk.SettledShot("grab-extracted", box, 15000, &marked);
@@ -1997,7 +2004,8 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     desk.MoreKeys({"l"});
     ASSERT_TRUE(desk.ChooseFile("Movie File", movie));
     EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("clip") != std::string::npos; }, 30000)) << desk.Name(main);
-    const QImage movieShown = desk.SettledShot("import-movie", window, 15000, &gifShown);
+    const QImage movieShown = desk.SettledShotShowing(
+        "import-movie", window, [&](const QImage& shot) { return ColourShare(shot, Rect{red.x + 20, red.y + 20, 160, 110}, qRgb(0, 255, 0)) > 0.9; }, &gifShown);
     EXPECT_GT(ColourShare(movieShown, Rect{red.x + 20, red.y + 20, 160, 110}, qRgb(0, 255, 0)), 0.9);
 
     // 3. Insert Image File: the dialog opens in the pictures' folder; a click on the picture's
@@ -2742,7 +2750,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     desk.Click(window.x + 528, window.y + 557);  // the frame bar's "last frame"
     const QImage lastFrame = desk.SettledShot("pathform-last-frame", screen, 15000, &first);
     position("100");
-    const QImage last = desk.SettledShot("pathform-position-100", around, 15000, &lastFrame);
+    const QImage last = desk.SettledShotShowing(
+        "pathform-position-100", around, [&](const QImage& shot) { return ChangedShare(first, shot, canvas) > 0.05; }, &lastFrame);
     EXPECT_GT(ChangedShare(first, last, canvas), 0.05) << "the picture did not move along the path";
 
     PlayAWhile(desk, main, "pathform-playing", 1000, 500);
@@ -2815,8 +2824,9 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
     ASSERT_TRUE(green.save(QString::fromStdString(destination)));
     desk.Click(window.x + 20, barY);
     ASSERT_TRUE(desk.ChooseFile("Image File", destination));
-    const QImage opened = desk.SettledShot("morpher-destination", screen, 15000, &drawn);
     const Rect middle{d.canvas.x + 64, d.canvas.y + 64, 128, 128};
+    const QImage opened = desk.SettledShotShowing(
+        "morpher-destination", screen, [&](const QImage& shot) { return ColourShare(shot, middle, qRgb(0x30, 0xC0, 0x40)) > 0.5; }, &drawn);
     EXPECT_GT(ColourShare(opened, middle, qRgb(0x30, 0xC0, 0x40)), 0.5) << "the canvas did not show the destination";
 
     // A second line drawn over the lower picture, the destination's.
@@ -2832,11 +2842,14 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
 
     // Zoom 200 and Progress 50 typed into their fields below the pictures: both pictures grow,
     // and the canvas blends the object into the destination.
-    // Each field is clicked, given a moment to take the keyboard, and emptied from its end
-    // (Ctrl+A belongs to the main window's Select All).
+    // Each field is clicked, and once it shows that it has the keyboard (its caret) emptied from
+    // its end (Ctrl+A belongs to the main window's Select All).
     auto typeInto = [&](int x, int y, const std::vector<std::string>& keys) {
-        std::vector<std::string> words = {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1",
-                                          "sleep", "0.5", "key", "--delay", "80", "End"};
+        const Rect field{x - 30, y - 8, 60, 16};
+        const QImage unfocused = desk.Shot("morpher-field");
+        desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"});
+        Eventually([&] { return ChangedShare(unfocused, desk.Shot("morpher-field"), field) > 0.0; }, 30000);
+        std::vector<std::string> words = {"key", "--delay", "80", "End"};
         words.insert(words.end(), 6, "BackSpace");
         words.insert(words.end(), keys.begin(), keys.end());
         words.push_back("Tab");
@@ -2947,7 +2960,8 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     const int top = c.y + c.h * 20 / 196 + 18, bottom = c.y + c.h * 172 / 196 - 8;
     const int mx = (left + right) / 2, my = (top + bottom) / 2;
     desk.Drag({{mx, my}, {mx, my - 15}, {mx, my - 30}, {mx, my - 45}, {mx, my - 46}});
-    const QImage curved = desk.SettledShot("curve-preview", screen, 15000, &applied);
+    const QImage curved = desk.SettledShotShowing(
+        "curve-preview", screen, [&](const QImage& shot) { return ChangedShare(shot, applied, stroke) > 0.02; }, &applied);
     EXPECT_GT(ChangedShare(curved, applied, stroke), 0.02) << "no Curve Adjust preview on the painter";
     desk.Keys(curve, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Curve Adjust$").empty(); }, 10000)) << "Curve Adjust stayed open";
@@ -2957,7 +2971,8 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     desk.MoreKeys({"Down", "Down", "Down", "Return"});
     const std::string emboss = desk.WaitForWindow("^Color Emboss$", 30000);
     ASSERT_FALSE(emboss.empty()) << "no Color Emboss dialog";
-    const QImage embossed = desk.SettledShot("emboss-preview", screen, 15000, &applied);
+    const QImage embossed = desk.SettledShotShowing(
+        "emboss-preview", screen, [&](const QImage& shot) { return ChangedShare(shot, applied, stroke) > 0.02; }, &applied);
     EXPECT_GT(ChangedShare(embossed, applied, stroke), 0.02) << "no Color Emboss preview on the painter";
     // The main window's menus still open beside the dialog (their editing commands grey).
     EXPECT_TRUE(desk.OpenMenu(started.main, {"alt+e"})) << "the Edit menu does not open beside Color Emboss";
@@ -3288,7 +3303,8 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     desk.Xdo({"keydown", "ctrl"});
     desk.Drag({{canvas.x + 150, canvas.y + 150}, {canvas.x + 200, canvas.y + 200}, {canvas.x + 245, canvas.y + 245}});
     desk.Xdo({"keyup", "ctrl"});
-    const QImage extended = desk.SettledShot("grid-band-ctrl", screen, 15000, &banded);
+    const QImage extended = desk.SettledShotShowing(
+        "grid-band-ctrl", screen, [&](const QImage& shot) { return ColourShare(shot, firstBand, highlight) > 0.0; }, &banded);
     EXPECT_GT(ColourShare(extended, canvas, highlight), selectedShare) << "Ctrl did not extend the selection";
     EXPECT_GT(ColourShare(extended, firstBand, highlight), 0.0) << "Ctrl dropped the first band's handles";
 
@@ -3328,11 +3344,13 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     desk.Drag({{canvas.x + 130, canvas.y + 130}, {canvas.x + 180, canvas.y + 180}, {canvas.x + 240, canvas.y + 240}});
     const QImage two = desk.SettledShot("lens-two", screen, 15000, &lensed);
     desk.Click(canvas.x + 185, canvas.y + 185);
-    const QImage picked = desk.SettledShot("lens-picked", screen, 15000, &two);
+    const QImage picked = desk.SettledShotShowing(
+        "lens-picked", screen, [&](const QImage& shot) { return ColourShare(shot, canvas, highlight) > 0.0; }, &two);
     EXPECT_GT(ColourShare(picked, canvas, highlight), 0.0) << "the picked lens is not framed red";
     EXPECT_GT(ColourShare(picked, canvas, qRgb(0, 0xFF, 0)), 0.0) << "the other lens is not framed green";
     desk.Click(panelAt(24, 105).first, panelAt(24, 105).second);
-    const QImage shrunk = desk.SettledShot("lens-shrink", screen, 15000, &picked);
+    const QImage shrunk = desk.SettledShotShowing(
+        "lens-shrink", screen, [&](const QImage& shot) { return ChangedShare(picked, shot, Rect{canvas.x + 130, canvas.y + 130, 110, 110}) > 0.01; }, &picked);
     EXPECT_GT(ChangedShare(picked, shrunk, Rect{canvas.x + 130, canvas.y + 130, 110, 110}), 0.01) << "the lens did not shrink the picture";
 
     // Four frames on (the frame bar's Next Frame) the first lens moved right and down: a second
@@ -3598,7 +3616,8 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     EXPECT_GT(ChangedShare(opened, moved, dialog), 0.001) << "the light did not move in its square";
     desk.Keys(lights, {"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Modify  Eye & Light").empty(); }, 30000)) << "the dialog stayed";
-    const QImage relit = desk.SettledShot("pagecurl-relit", screen, 15000, &moved);
+    const QImage relit = desk.SettledShotShowing(
+        "pagecurl-relit", screen, [&](const QImage& shot) { return ChangedShare(lit, shot, canvas) > 0.002; }, &moved);
     EXPECT_GT(ChangedShare(lit, relit, canvas), 0.002) << "the moved light did not change the lit page";
     desk.Keys(main, {"ctrl+z"});
     const QImage undone = desk.SettledShot("pagecurl-undone", screen, 15000, &relit);
@@ -3764,8 +3783,9 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     // F3: the editor view becomes the preview. The first frame's red square shows twice (the
     // rendering and the reduced frame), and no other square.
     desk.Keys(main, {"F3"});
-    const QImage preview = desk.SettledShot("preview-mode", window, 15000, &editing);
     const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
+    const QImage preview = desk.SettledShotShowing(
+        "preview-mode", window, [&](const QImage& shot) { return ColourShare(shot, view, kPreviewSquares[0]) > 0.02; }, &editing);
     EXPECT_GT(ColourShare(preview, view, kPreviewSquares[0]), 0.02) << "no red square in the preview";
     EXPECT_EQ(ColourShare(preview, view, kPreviewSquares[2]), 0.0);
 
@@ -4003,8 +4023,9 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     ASSERT_GT(label.w, 10) << "the current frame's caption is not in the strip";
     // The next cell's thumbnail, right of the current one and above its caption band.
     desk.Click(label.x + label.w / 2 + label.w + 2, label.y + label.h - 16 - 25);
-    const QImage second = desk.SettledShot("navigator-frame2", screen, 15000, &full);
     const Rect thumb{red3.x + 2, red3.y + 2, std::max(red3.w - 4, 1), std::max(red3.h - 4, 1)};
+    const QImage second = desk.SettledShotShowing(
+        "navigator-frame2", screen, [&](const QImage& shot) { return ColourShare(shot, thumb, kFrameTwoGreen) > 0.5; }, &full);
     EXPECT_GT(ColourShare(second, thumb, kFrameTwoGreen), 0.5) << "the second frame's picture does not show in the thumbnail";
     desk.Keep({"navigator-start", "navigator-panned", "navigator-50", "navigator-full", "navigator-frame2"});
 }
@@ -4105,8 +4126,9 @@ TEST(NewUserRun, ATypedTextIsDraggedOntoTheCanvasAndTheSizeMenuGrowsIt)
     desk.Xdo({"key", "--delay", "80", "ctrl+a", "sleep", "0.2", "type", "--delay", "60", "Hi"});
     desk.Drag({started.At(40, 40), started.At(120, 80), started.At(220, 130)});
     desk.Click(canvas.x - 40, canvas.y + canvas.h / 2);
-    const QImage written = desk.SettledShot("text-written", window, 15000, &page);
     const Rect band{canvas.x + 40, canvas.y + 40, 180, 90};
+    const QImage written = desk.SettledShotShowing(
+        "text-written", window, [&](const QImage& shot) { return ColourShare(shot, band, face) > 0.03; }, &page);
     EXPECT_GT(ColourShare(written, band, face), 0.03) << "the text does not show in the dragged rectangle";
 
     // The text clicked again, and "Width" on the page opens the size menu: "256 x 256".
@@ -4265,7 +4287,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     desk.Drag({at(70, 60), at(120, 60), at(180, 60)});
     desk.Xdo({"keyup", "shift"});
     away();
-    const QImage copied = desk.SettledShot("sel-copied", window, 15000, &outlined);
+    const QImage copied = desk.SettledShotShowing(
+        "sel-copied", window, [&](const QImage& shot) { return ChangedShare(outlined, shot, Rect{area.x + 140, area.y + 30, 70, 130}) > 0.02; }, &outlined);
     EXPECT_GT(ChangedShare(outlined, copied, Rect{area.x + 140, area.y + 30, 70, 130}), 0.02) << "no copy at the right";
     // The selection transform tool shows the handle box around the copy.
     started.Tool(desk, 0, 1);
@@ -4327,7 +4350,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     EXPECT_EQ(ColourShare(picker, panel, desktop), 0.0);
     desk.Drag({at(120, 100), {outside.first - 20, outside.second}, outside});
     away();
-    const QImage picked = desk.SettledShot("sel-picked", window, 15000, &picker);
+    const QImage picked = desk.SettledShotShowing(
+        "sel-picked", window, [&](const QImage& shot) { return ColourShare(shot, panel, desktop) > 0.0005; }, &picker);
     EXPECT_GT(ColourShare(picked, panel, desktop), 0.0005) << "the page's swatch does not show the desktop's colour";
 
     // The spray gun sprays the picked colour, inside the turned selection, while the button is
@@ -4338,7 +4362,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     shotWhen("sel-spraying", [&](const QImage& shot) { return ColourShare(shot, sprayArea, desktop) > 0.01; });
     desk.Xdo({"mouseup", "1"});
     away();
-    const QImage sprayed = desk.SettledShot("sel-sprayed", window, 15000, &picked);
+    const QImage sprayed = desk.SettledShotShowing(
+        "sel-sprayed", window, [&](const QImage& shot) { return ColourShare(shot, sprayArea, desktop) > 0.01; }, &picked);
     EXPECT_GT(ColourShare(sprayed, sprayArea, desktop), 0.01) << "no sprayed dots of the picked colour";
 
     // Two Ctrl+Z: the spray and the fill go, the turn stays.
@@ -4485,15 +4510,17 @@ TEST(NewUserRun, AMovieIsDraggedOutAndItsStartFrameTypedOnThePage)
     desk.Click(started.At(60, 60).first, started.At(60, 60).second);
     ASSERT_TRUE(desk.ChooseFile("Movie File", movie));
     desk.Drag({started.At(40, 40), started.At(120, 100), started.At(200, 160)});
-    const QImage first = desk.SettledShot("movie-first", window, 15000, &page);
     const Rect inner{canvas.x + 60, canvas.y + 60, 120, 80};
+    const QImage first = desk.SettledShotShowing(
+        "movie-first", window, [&](const QImage& shot) { return ColourShare(shot, inner, qRgb(0, 255, 0)) > 0.5; }, &page);
     EXPECT_GT(ColourShare(first, inner, qRgb(0, 255, 0)), 0.5) << "the movie's first (green) frame does not show";
 
     // "Start Frame" on the page: 5 and Return.
     desk.Click(window.x + 150, window.y + 214);
     // (Ctrl+A would reach the main window's Select All.)
     desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "BackSpace", "5", "Return"});
-    const QImage fifth = desk.SettledShot("movie-start5", window, 15000, &first);
+    const QImage fifth = desk.SettledShotShowing(
+        "movie-start5", window, [&](const QImage& shot) { return ColourShare(shot, inner, movietest::FrameColour(5) & 0xFFFFFFu) > 0.5; }, &first);
     EXPECT_GT(ColourShare(fifth, inner, movietest::FrameColour(5) & 0xFFFFFFu), 0.5) << "the typed start frame does not show";
     desk.Keep({"movie-page", "movie-first", "movie-start5"});
 }
