@@ -776,7 +776,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
         "pane-hidden", window, [&](const QImage& shot) { return ChangedShare(withPane, shot, lower) > 0.2; }, &withPane);
     EXPECT_GT(ChangedShare(withPane, hidden, lower), 0.2) << "F9 did not hide the lower pane";
     desk.Keys(main, {"F9"});
-    const QImage shownAgain = desk.SettledShot("pane-shown-again", window, 15000, &hidden);
+    const QImage shownAgain = desk.SettledShotShowing(
+        "pane-shown-again", window, [&](const QImage& shot) { return ChangedShare(withPane, shot, lower) < 0.02; }, &hidden);
     EXPECT_LT(ChangedShare(withPane, shownAgain, lower), 0.02) << "F9 did not bring the lower pane back";
 
     // The bar between the editor and the lower pane dragged 80 pixels up, then the window moved
@@ -1391,8 +1392,9 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     typeButton(2);
     const Rect made{canvas.x + 40, canvas.y + 40, 120, 40};
     desk.Drag({started.At(40, 40), started.At(100, 60), started.At(160, 80)});
-    const QImage button = desk.SettledShot("maker-button", window, 15000, &page);
     const Rect inner{made.x + 10, made.y + 8, made.w - 20, made.h - 16};
+    const QImage button = desk.SettledShotShowing(
+        "maker-button", window, [&](const QImage& shot) { return ColourShare(shot, inner, qRgb(0, 0, 0)) < 0.2; }, &page);
     EXPECT_LT(ColourShare(button, inner, qRgb(0, 0, 0)), 0.2) << "no push button where the rectangle was dragged";
 
     // "Default button" on the Button's own page, in the "Special" group.
@@ -1742,7 +1744,8 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
         "retouch-erased", window, [&](const QImage& shot) { return ChangedShare(bricks, shot, area) > 0.005; }, &bricks);
     EXPECT_GT(ChangedShare(bricks, erased, area), 0.005) << "the eraser does not show";
     desk.Keys(started.main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("retouch-undone", window, 15000, &erased);
+    const QImage undone = desk.SettledShotShowing(
+        "retouch-undone", window, [&](const QImage& shot) { return ChangedShare(bricks, shot, area) < 0.5 * ChangedShare(bricks, erased, area); }, &erased);
     // The pointer rests over the canvas after the keys, with the brush outline around it.
     EXPECT_LT(ChangedShare(bricks, undone, area), 0.5 * ChangedShare(bricks, erased, area))
         << "Ctrl+Z did not take the erased line back";
@@ -2731,7 +2734,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
         "pathform-closed", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) > 0.1; }, &turned);
     EXPECT_GT(ChangedShare(turned, closed, canvas), 0.1) << "closing the curve did not move the picture";
     tool(4);
-    const QImage reopened = desk.SettledShot("pathform-reopened", around, 15000, &closed);
+    const QImage reopened = desk.SettledShotShowing(
+        "pathform-reopened", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) < 0.01; }, &closed);
     EXPECT_LT(ChangedShare(turned, reopened, canvas), 0.01) << "opening the curve again did not bring the picture back";
 
     // Position typed as 0 at this frame, the picture's first, and as 100 at the last frame.
@@ -2860,7 +2864,8 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
         "morpher-zoomed", screen, [&](const QImage& shot) { return ChangedShare(second, shot, upperPicture) > 0.1; }, &second);
     EXPECT_GT(ChangedShare(second, zoomed, upperPicture), 0.1) << "Zoom 200 did not enlarge the pictures";
     typeInto(window.x + 171, window.y + 618, {"5", "0"});
-    const QImage half = desk.SettledShot("morpher-progress", screen, 15000, &zoomed);
+    const QImage half = desk.SettledShotShowing(
+        "morpher-progress", screen, [&](const QImage& shot) { return ColourShare(shot, middle, qRgb(0x30, 0xC0, 0x40)) < 0.2; }, &zoomed);
     EXPECT_LT(ColourShare(half, middle, qRgb(0x30, 0xC0, 0x40)), 0.2) << "Progress 50 did not blend in the object";
     // The closed lines cross each other's closing segments: the picture is still covered, with
     // no black left of and below them.
@@ -3084,7 +3089,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     const QImage picking = desk.SettledShot("gray-picker", screen);
     const Rect pickerBox = desk.Geometry(picker);
     desk.Click(pickerBox.x + pickerBox.w * 60 / 178, pickerBox.y + pickerBox.h * 9 / 218);
-    const QImage gradient = desk.SettledShot("gray-gradient", screen, 15000, &picking);
+    const QImage gradient = desk.SettledShotShowing(
+        "gray-gradient", screen, [&](const QImage& shot) { return ColourShare(shot, inside, face) < 0.2; }, &picking);
     EXPECT_LT(ColourShare(gradient, inside, face), 0.2) << "the face kept its flat colour";
     EXPECT_GT(ColouredShare(gradient, inside), 0.2) << "the gradient ellipse does not show in colour";
     desk.Keys(picker, {"Escape"});
@@ -3092,7 +3098,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
 
     const std::vector<std::string> inStayOut = {"ctrl+a", "5", "Tab", "ctrl+a", "5", "Tab", "ctrl+a", "5", "Return"};
     ASSERT_TRUE(ChooseImageEffect(desk, main, 5, "gray-in-menu", inStayOut)) << "no Keyframes Setup";
-    const QImage chosen = desk.SettledShot("gray-chosen", screen, 15000, &gradient);
+    const QImage chosen = desk.SettledShotShowing(
+        "gray-chosen", screen, [&](const QImage& shot) { return ColouredShare(shot, inside) < 0.005; }, &gradient);
     EXPECT_LT(ColouredShare(chosen, inside), 0.005) << "the ellipse did not turn grey";
 
     // Frame 7: the eighth thumbnail of the frame bar, the second of its second row.
@@ -3121,7 +3128,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     EXPECT_GT(ChangedShare(dragged, held, page), 0.0) << "holding the tool did not step Gray";
     EXPECT_LT(ChannelSpread(held, inside), ChannelSpread(dragged, inside)) << "the held steps did not grey the ellipse";
     desk.Keys(main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("gray-undone", screen, 15000, &held);
+    const QImage undone = desk.SettledShotShowing(
+        "gray-undone", screen, [&](const QImage& shot) { return ChangedShare(dragged, shot, inside) < 0.01; }, &held);
     EXPECT_LT(ChangedShare(dragged, undone, inside), 0.01) << "Undo did not take the held steps back";
     EXPECT_LT(ChangedShare(dragged, undone, page), 0.01) << "the page does not show the dragged Degree again";
 
@@ -3450,7 +3458,8 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
         "rotate3d-dragged", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) > 0.05; }, &turned);
     EXPECT_GT(ChangedShare(turned, dragged, canvas), 0.05) << "dragging on the card did not turn it";
     desk.Keys(main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("rotate3d-drag-undone", around, 15000, &dragged);
+    const QImage undone = desk.SettledShotShowing(
+        "rotate3d-drag-undone", around, [&](const QImage& shot) { return ChangedShare(turned, shot, canvas) < 0.01; }, &dragged);
     EXPECT_LT(ChangedShare(turned, undone, canvas), 0.01) << "Undo did not take the drag's turn back";
 
     // An item of the 3D Form Effect submenu counted from its end (Up from the first item wraps),
@@ -3880,7 +3889,8 @@ TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
 
     // 4. Close: the editor comes back.
     desk.Click(window.x + kCloseButtonX, window.y + window.h - kBarButtonFromBottom);
-    const QImage closed = desk.SettledShot("pp-closed", window, 15000, &zoomed);
+    const QImage closed = desk.SettledShotShowing(
+        "pp-closed", window, [&](const QImage& shot) { return ChangedShare(editing, shot, window) < 0.05; }, &zoomed);
     EXPECT_LT(ChangedShare(editing, closed, window), 0.05) << "Close did not bring the editor back";
 
     // 5. F4: the animation plays on a white page; two shots a delay apart show different squares.
@@ -3901,7 +3911,8 @@ TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
 
     // 6. F2: back to editing.
     desk.Keys(main, {"F2"});
-    const QImage back = desk.SettledShot("pp-back", window, 15000, &later);
+    const QImage back = desk.SettledShotShowing(
+        "pp-back", window, [&](const QImage& shot) { return ChangedShare(editing, shot, window) < 0.05; }, &later);
     EXPECT_LT(ChangedShare(editing, back, window), 0.05) << "F2 did not return to the editor";
     desk.Keys(main, {"alt+F4"});
     desk.Keep({"pp-preview", "pp-dragged", "pp-zoomed", "pp-browser", "pp-browser-later", "pp-back"});
