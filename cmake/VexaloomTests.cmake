@@ -39,7 +39,10 @@ function(vexaloom_add_tests folder)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES
-        TIMEOUT 600 ${lock})
+        TIMEOUT 600 ${lock}
+        # Each session keeps a core busy with its X server, its program and its input; scripts/test
+        # offers half as many desks as there are cores, so that they leave room for the rest.
+        RESOURCE_GROUPS desks:1)
     return()
   endif()
   # The number of parts follows the tests written in the sources (a parameterised test counts
