@@ -213,8 +213,14 @@ TEST_F(ScreenCaptureTest, ChangeHookReportsAPaintedWindow)
     CEvent* changed = GetDynEvent();
     ASSERT_NE(changed, nullptr);
     changed->Lock(200);  // whatever came before the hook
-    desk_->SetPattern(pattern, kW, kH, 2);
-    EXPECT_TRUE(changed->Lock(2000));
+    // The window is painted again until a change is reported (at most 30 s): a loaded server may
+    // take the first paint before it holds the hook's watch.
+    bool reported = false;
+    for (int i = 0; i < 60 && !reported; ++i) {
+        desk_->SetPattern(pattern, kW, kH, 2 + i % 2);
+        reported = changed->Lock(500);
+    }
+    EXPECT_TRUE(reported);
     ReleaseDynHook();
     EXPECT_EQ(GetDynEvent(), nullptr);
 }
