@@ -105,7 +105,16 @@ void CNumEdit::ShowText(const std::string& text, bool byProgram)
 
 void CNumEdit::SetValue(double value)
 {
-    m_value = Clamp(value);
+    const double clamped = Clamp(value);
+    // Listeners echo the value a keystroke gave back to the field (the navigator's zoom field
+    // through the canvas). While the user is typing, that echo must leave the text alone: a
+    // field emptied to type a new number would otherwise turn into the minimum under the caret,
+    // and the next digits would be appended to it.
+    if (m_hWnd && GetModify() && ::GetFocus() == m_hWnd && FormatValue(clamped) == FormatValue(m_value)) {
+        m_value = clamped;
+        return;
+    }
+    m_value = clamped;
     if (!m_hWnd) return;
     const std::string text = FormatValue(m_value);
     ShowText(text, true);

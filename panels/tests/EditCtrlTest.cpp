@@ -119,6 +119,34 @@ TEST_F(EditCtrlTest, ReturnPressedOnTheKeyboardCommitsLikeLeaving)
     EXPECT_TRUE(m_dialog.Codes(1001).empty());
 }
 
+// A listener that shows the value elsewhere and sets it back into the field on each change (as
+// the navigator's zoom does through the canvas) does not disturb the typing: an emptied field
+// stays empty, and the next digits make the number typed. A different value still shows.
+TEST_F(EditCtrlTest, TheValueEchoedBackWhileTypingLeavesTheTextAlone)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetRange(1, 1600);
+    f->SetValue(100);
+    f->m_edit.SetFocus();
+    f->m_edit.SetSel(3, 3);
+    const auto typeEchoed = [&](const char* keys) {
+        for (const char* k = keys; *k; ++k) {
+            TypeChars(&f->m_edit, std::string(1, *k));
+            f->SetValue(f->GetValue());
+        }
+    };
+    typeEchoed("\b\b\b");
+    EXPECT_EQ(Text(1003), "");
+    EXPECT_EQ(f->GetValue(), 1);
+    typeEchoed("50");
+    EXPECT_EQ(Text(1003), "50");
+    EXPECT_EQ(f->GetValue(), 50);
+    f->SetValue(75);
+    EXPECT_EQ(Text(1003), "75");
+    PressKey(&f->m_edit, VK_RETURN);
+    EXPECT_EQ(f->GetValue(), 75);
+}
+
 TEST_F(EditCtrlTest, TheTextIsRoundedButTheValueKeepsItsPrecision)
 {
     CEditCtrl* f = Field(1003);

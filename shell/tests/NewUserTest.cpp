@@ -3988,7 +3988,9 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     // 1. The red frame dragged right and down: it follows, and the canvas scrolls.
     const int cx = red0.x + red0.w / 2, cy = red0.y + red0.h / 2;
     desk.Drag({{cx, cy}, {cx + 10, cy + 8}, {cx + 20, cy + 16}, {cx + 30, cy + 24}});
-    const QImage panned = desk.SettledShot("navigator-panned", screen, 15000, &start);
+    const QImage panned = desk.SettledShotShowing(
+        "navigator-panned", screen, [&](const QImage& shot) { return ColourBox(shot, nav, qRgb(255, 0, 0), 0).x > red0.x + 15; },
+        &start);
     const Rect red1 = ColourBox(panned, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red1.x, red0.x + 15) << "the frame did not follow the drag";
     EXPECT_GT(red1.y, red0.y + 10);
@@ -3997,16 +3999,28 @@ TEST(NewUserRun, TheNavigatorPansAndZoomsALargeProject)
     // 2. 50 typed into the zoom field: twice as much of the canvas shows.
     const double sx = nav.w / 134.0, sy = nav.h / 168.0;  // dialog units of template 1474
     const int fieldX = nav.x + static_cast<int>(130 * sx) - 31, fieldY = nav.y + static_cast<int>(146 * sy) - 24;
-    desk.Xdo({"mousemove", std::to_string(fieldX), std::to_string(fieldY), "click", "1", "sleep", "0.2", "key", "ctrl+a",
-              "type", "50"});
-    desk.Xdo({"key", "Return"});
-    const QImage zoomed = desk.SettledShot("navigator-50", screen, 15000, &panned);
+    // The field is emptied from its end once its caret shows that it has the keyboard: Ctrl+A
+    // would go to the main window's Select All while the navigator is still taking the focus.
+    const Rect field{fieldX - 30, fieldY - 8, 60, 16};
+    desk.Xdo({"mousemove", std::to_string(fieldX), std::to_string(fieldY), "sleep", "0.1", "click", "1"});
+    Eventually([&] { return ChangedShare(panned, desk.Shot("navigator-field"), field) > 0.0; }, 30000);
+    {
+        std::vector<std::string> words = {"key", "--delay", "80", "End"};
+        words.insert(words.end(), 6, "BackSpace");
+        words.insert(words.end(), {"5", "0", "Return"});
+        desk.Xdo(words);
+    }
+    const QImage zoomed = desk.SettledShotShowing(
+        "navigator-50", screen,
+        [&](const QImage& shot) { return ColourBox(shot, nav, qRgb(255, 0, 0), 0).w > red1.w * 3 / 2; }, &panned);
     const Rect red2 = ColourBox(zoomed, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red2.w, red1.w * 3 / 2) << "the zoom field did not zoom out";
 
     // 3. "Visual in full canvas": the whole canvas fits the window, the frame spans the thumbnail.
     desk.Click(nav.x + static_cast<int>(32 * sx), nav.y + static_cast<int>(157 * sy));
-    const QImage full = desk.SettledShot("navigator-full", screen, 15000, &zoomed);
+    const QImage full = desk.SettledShotShowing(
+        "navigator-full", screen, [&](const QImage& shot) { return ColourBox(shot, nav, qRgb(255, 0, 0), 0).w > red2.w; },
+        &zoomed);
     const Rect red3 = ColourBox(full, nav, qRgb(255, 0, 0), 0);
     EXPECT_GT(red3.w, red2.w) << "the whole canvas does not show";
 
