@@ -95,17 +95,42 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+bool ClearlyDiffers(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
+}
+
 // Of the pixels of `r` (screen coordinates), the share that differs clearly between two shots.
 double ChangedShare(const QImage& a, const QImage& b, Rect r)
 {
     if (a.size() != b.size() || r.w <= 0 || r.h <= 0) return 1.0;
     long changed = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) ++changed;
-        }
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (ClearlyDiffers(a.pixel(x, y), b.pixel(x, y))) ++changed;
     return static_cast<double>(changed) / (static_cast<double>(r.w) * r.h);
+}
+
+// The box around the pixels of `r` that differ clearly between two shots of one size; empty
+// when none do.
+Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
+{
+    int left = r.x + r.w, top = r.y + r.h, right = -1, bottom = -1;
+    for (int y = std::max(0, r.y); y < std::min(a.height(), r.y + r.h); ++y)
+        for (int x = std::max(0, r.x); x < std::min(a.width(), r.x + r.w); ++x) {
+            if (!ClearlyDiffers(a.pixel(x, y), b.pixel(x, y))) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Whether `a` and `b` differ over `r` at most by a text caret blinking: a field with the
+// keyboard would never look settled otherwise.
+bool OnlyACaretBlinked(const QImage& a, const QImage& b, Rect r)
+{
+    if (a.size() != b.size()) return false;
+    const Rect changed = ChangedBox(a, b, r);
+    return changed.w <= 2 && changed.h <= 30;
 }
 
 // Of the pixels of `r`, the share close to `colour` (0xRRGGBB).
@@ -311,7 +336,7 @@ public:
         Eventually([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             QImage next = Shot(name);
-            const bool same = !next.isNull() && ChangedShare(last, next, area) == 0.0;
+            const bool same = !next.isNull() && OnlyACaretBlinked(last, next, area);
             last = next;
             return same;
         }, timeoutMs);
@@ -2334,6 +2359,8 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     ASSERT_TRUE(started.error.empty()) << started.error;
     const pid_t program = started.pid;
     const std::string& main = started.main;
+    // Under the window manager the program's windows include frames and native children.
+    const std::set<std::string> startWindows = desk.VisibleWindowsOf(main);
 
     desk.Activate(main);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
@@ -2347,8 +2374,11 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     const std::string movie = home + "/clip.mov";
     EXPECT_TRUE(Eventually([&] { return movietest::ProbeVideo(movie, "codec_type") == "video"; }, 60000));
 
-    // The progress box has gone once the main window is the only one again.
-    Eventually([&] { return desk.VisibleWindowsOf(main).size() <= 1; }, 30000);
+    // The progress box has gone once no window is left that was not there at the start.
+    Eventually([&] {
+        const std::set<std::string> now = desk.VisibleWindowsOf(main);
+        return std::includes(startWindows.begin(), startWindows.end(), now.begin(), now.end());
+    }, 30000);
     desk.Activate(main);
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"}));
     desk.MoreKeys({"m"});
@@ -3228,7 +3258,8 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     const QImage chosen = desk.SettledShot("ffd-chosen", screen, 15000, &d.selected);
     // The FFD button is the fifth of the palette's third row.
     desk.Click(window.x + 16 + 4 * 28, window.y + 54 + 2 * 28);
-    const QImage tool = desk.SettledShot("ffd-tool", screen, 15000, &chosen);
+    // The menu already made it current: the click may change nothing on the screen.
+    const QImage tool = desk.SettledShot("ffd-tool", screen);
 
     // Held and moved on the picture, Enlarge swells the stripes under the cursor tick by tick.
     const int x = canvas.x + 110, y = canvas.y + 120;
@@ -4223,18 +4254,6 @@ TEST(NewUserRun, TextsOpenShowAndOneConvertsToFigureText)
 
 namespace {
 
-// The box around the pixels of `r` that differ clearly between two shots; empty when none do.
-Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
-{
-    int left = r.x + r.w, top = r.y + r.h, right = -1, bottom = -1;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) <= 60) continue;
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
 
 }  // namespace
 
@@ -4639,7 +4658,8 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     // The menu made the FFD tool current. In the new-lines state three clicks on the picture
     // and a right click draw an open feature line. The shots settle over the canvas and the
     // desk around it, whose light grey shows that the canvas has been painted.
-    const Rect stage{canvas.x - 60, canvas.y - 20, canvas.w + 120, canvas.h + 80};
+    // It ends at the window's right edge: beyond it lies the bare black root window.
+    const Rect stage{canvas.x - 60, canvas.y - 20, std::min(canvas.w + 120, window.x + window.w - (canvas.x - 60)), canvas.h + 80};
     const std::pair<int, int> left{canvas.x + 50, canvas.y + 90}, middle{canvas.x + 128, canvas.y + 130},
         right{canvas.x + 206, canvas.y + 90};
     for (const auto& p : {left, middle, right}) desk.Click(p.first, p.second);
