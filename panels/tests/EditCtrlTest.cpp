@@ -120,31 +120,46 @@ TEST_F(EditCtrlTest, ReturnPressedOnTheKeyboardCommitsLikeLeaving)
 }
 
 // A listener that shows the value elsewhere and sets it back into the field on each change (as
-// the navigator's zoom does through the canvas) does not disturb the typing: an emptied field
-// stays empty, and the next digits make the number typed. A different value still shows.
+// the navigator's zoom does through the canvas, and the painter and colour pages through their
+// objects) does not disturb the typing: an emptied field or a lone minus stays as typed, and the
+// next digits make the number the user meant. A different value set by the program still shows.
 TEST_F(EditCtrlTest, TheValueEchoedBackWhileTypingLeavesTheTextAlone)
 {
+    struct Case {
+        double lo, hi, start;
+        int caret;  // -1: the whole text selected
+        const char* typed;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {1, 1600, 100, 3, "\b\b\b50", "50", 50},      // the navigator's zoom emptied and retyped
+        {-1000, 1000, -100, -1, "-150", "-150", -150},  // a painter's Left typed over
+        {-100, 100, 0, -1, "-100", "-100", -100},       // a saturation typed over
+        {-1000, 1000, 150, 0, "-", "-150", -150},       // a minus put before the number
+    };
     CEditCtrl* f = Field(1003);
-    f->SetRange(1, 1600);
-    f->SetValue(100);
-    f->m_edit.SetFocus();
-    f->m_edit.SetSel(3, 3);
-    const auto typeEchoed = [&](const char* keys) {
-        for (const char* k = keys; *k; ++k) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f->SetRange(c.lo, c.hi);
+        f->SetValue(c.start);
+        f->m_edit.SetFocus();
+        f->m_edit.SetModify(FALSE);
+        if (c.caret < 0) f->m_edit.SetSel(0, -1);
+        else f->m_edit.SetSel(c.caret, c.caret);
+        for (const char* k = c.typed; *k; ++k) {
             TypeChars(&f->m_edit, std::string(1, *k));
             f->SetValue(f->GetValue());
         }
-    };
-    typeEchoed("\b\b\b");
-    EXPECT_EQ(Text(1003), "");
-    EXPECT_EQ(f->GetValue(), 1);
-    typeEchoed("50");
-    EXPECT_EQ(Text(1003), "50");
-    EXPECT_EQ(f->GetValue(), 50);
-    f->SetValue(75);
-    EXPECT_EQ(Text(1003), "75");
-    PressKey(&f->m_edit, VK_RETURN);
-    EXPECT_EQ(f->GetValue(), 75);
+        EXPECT_EQ(Text(1003), c.text);
+        EXPECT_EQ(f->GetValue(), c.value);
+        f->SetValue(75);
+        EXPECT_EQ(Text(1003), "75");
+        PressKey(&f->m_edit, VK_RETURN);
+        EXPECT_EQ(f->GetValue(), 75);
+        m_dialog.GetDlgItem(1004)->SetFocus();
+        Pump();
+    }
 }
 
 TEST_F(EditCtrlTest, TheTextIsRoundedButTheValueKeepsItsPrecision)

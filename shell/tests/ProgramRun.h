@@ -4,6 +4,7 @@
 // Exit ends it. Several runs share one process, so what a run leaves behind (scripted answers,
 // posted messages, the services a test installed) is cleared around each.
 
+#include "geometry/ViewTransform.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
@@ -38,6 +39,9 @@ inline void ResetProgramState()
     CModalScript::Reset();
     ResetMessageQueue();
     GetShellServices() = CShellServices{};
+    // The canvas's zoom and scroll are the process's, and a program started afresh starts at
+    // 100 % whatever the previous test zoomed to.
+    GetViewTransform() = CViewTransform{};
 }
 
 // Starts the program quietly (the splash does not wait). A screen below the display requirement
