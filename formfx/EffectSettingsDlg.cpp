@@ -87,8 +87,13 @@ bool CEffectSettingsDlg::HandleSliderNotification(UINT code, int acts)
     else if (code == CCN_ENDCHANGE) act = kSliderEnd;
     if (act == 0) return false;
     if (!(acts & act) || !m_effect) return true;
-    if (act == kSliderBegin) SaveUndoOfSelectedObject();
-    else if (act == kSliderChange) ApplyControls();
-    else RecordCurrentObjectUndo();
+    if (act == kSliderBegin) {
+        m_sliderUndo.Begin();
+    } else if (act == kSliderChange) {
+        if (acts & kSliderBegin) m_sliderUndo.Begin();
+        ApplyControls();
+    } else {
+        m_sliderUndo.End();
+    }
     return true;
 }

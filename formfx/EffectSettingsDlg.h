@@ -5,6 +5,7 @@
 // the effect knows its open dialog, the dialog its effect. Neither owns the other; whichever
 // goes first clears the other's link.
 
+#include "model/ObjectUndo.h"
 #include "platform/Dialog.h"
 
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
     int m_templateId;
     int32_t m_effectType = 0;
     CFormEffect* m_effect = nullptr;
+    CObjectUndoPair m_sliderUndo;
 };
 
 // Panels of effects that live above this folder (they use the picture buttons and option lists

@@ -424,6 +424,50 @@ void CDibImage::SetPixelIndex(LONG x, LONG y, BYTE index)
     }
 }
 
+void CDibImage::GetRowIndices(LONG y, LONG x, LONG count, BYTE* indices) const
+{
+    if (!m_pixels || m_head.clrUsed == 0 || y < 0 || y >= m_head.height) return;
+    const LONG first = std::max<LONG>(x, 0), last = std::min<LONG>(x + count, m_head.width);
+    const BYTE* row = m_pixels + static_cast<std::size_t>(y) * m_info.effWidth;
+    BYTE* out = indices + (first - x);
+    switch (m_head.bitCount) {
+    case 8:
+        if (last > first) std::memcpy(out, row + first, static_cast<std::size_t>(last - first));
+        break;
+    case 4:
+        for (LONG i = first; i < last; ++i) *out++ = (i & 1) ? (row[i >> 1] & 0x0F) : (row[i >> 1] >> 4);
+        break;
+    default:
+        for (LONG i = first; i < last; ++i) *out++ = (row[i >> 3] >> (7 - (i & 7))) & 1;
+    }
+}
+
+void CDibImage::SetRowIndices(LONG y, LONG x, LONG count, const BYTE* indices)
+{
+    if (!m_pixels || m_head.clrUsed == 0 || y < 0 || y >= m_head.height) return;
+    const LONG first = std::max<LONG>(x, 0), last = std::min<LONG>(x + count, m_head.width);
+    BYTE* row = m_pixels + static_cast<std::size_t>(y) * m_info.effWidth;
+    const BYTE* in = indices + (first - x);
+    switch (m_head.bitCount) {
+    case 8:
+        if (last > first) std::memcpy(row + first, in, static_cast<std::size_t>(last - first));
+        break;
+    case 4:
+        for (LONG i = first; i < last; ++i) {
+            BYTE& b = row[i >> 1];
+            const BYTE v = *in++ & 0x0F;
+            b = (i & 1) ? static_cast<BYTE>((b & 0xF0) | v) : static_cast<BYTE>((b & 0x0F) | v << 4);
+        }
+        break;
+    default:
+        for (LONG i = first; i < last; ++i) {
+            BYTE& b = row[i >> 3];
+            const BYTE mask = static_cast<BYTE>(0x80 >> (i & 7));
+            b = (*in++ & 1) ? static_cast<BYTE>(b | mask) : static_cast<BYTE>(b & ~mask);
+        }
+    }
+}
+
 DWORD CDibImage::SetPixelIndexGetColor(LONG x, LONG y, BYTE index)
 {
     SetPixelIndex(x, y, index);

@@ -115,6 +115,10 @@ public:
     BYTE GetPixelIndex(LONG x, LONG y) const;
     void SetPixelIndex(LONG x, LONG y, BYTE index);
     DWORD SetPixelIndexGetColor(LONG x, LONG y, BYTE index);
+    // The indices of `count` pixels of row y from x on, one byte each, and back: a row at a
+    // time for copies between pictures of different depths. Pixels outside are skipped.
+    void GetRowIndices(LONG y, LONG x, LONG count, BYTE* indices) const;
+    void SetRowIndices(LONG y, LONG x, LONG count, const BYTE* indices);
     DWORD GetPixelColor(LONG x, LONG y) const;
     void SetPixelColor(LONG x, LONG y, DWORD packed, bool setAlpha);
     void SetPixelColorRef(LONG x, LONG y, COLORREF color);

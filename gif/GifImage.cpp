@@ -999,23 +999,22 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
                 wide->SetDisposal(base->GetDisposal());
                 for (DWORD i = 0; i < base->GetNumColors(); ++i)
                     wide->SetPaletteColor(static_cast<int>(i), base->GetPaletteColor(static_cast<int>(i)));
-                for (LONG y = 0; y < base->GetHeight(); ++y)
-                    for (LONG x = 0; x < base->GetWidth(); ++x) wide->SetPixelIndex(x, y, base->GetPixelIndex(x, y));
+                std::vector<BYTE> row(static_cast<std::size_t>(base->GetWidth()));
+                for (LONG y = 0; y < base->GetHeight(); ++y) {
+                    base->GetRowIndices(y, 0, base->GetWidth(), row.data());
+                    wide->SetRowIndices(y, 0, base->GetWidth(), row.data());
+                }
                 base = std::move(wide);
             }
             // Only the part of the frame that falls inside the base is drawn.
             const LONG bh = base->GetHeight();
             const LONG x0 = desc.left, x1 = std::min<LONG>(desc.left + desc.width, base->GetWidth());
             const LONG y0 = desc.top, y1 = std::min<LONG>(desc.top + desc.height, bh);
-            const bool bytes = GetBpp() == 8 && base->GetBpp() == 8;
+            std::vector<BYTE> row(x1 > x0 ? static_cast<std::size_t>(x1 - x0) : 0);
             for (LONG sy = y0; sy < y1 && x0 < x1; ++sy) {
                 const LONG fy = desc.height - 1 - (sy - desc.top);
-                if (bytes) {
-                    std::memcpy(base->GetBits() + static_cast<std::size_t>(bh - 1 - sy) * base->GetEffWidth() + x0,
-                                GetBits() + static_cast<std::size_t>(fy) * GetEffWidth(), static_cast<std::size_t>(x1 - x0));
-                    continue;
-                }
-                for (LONG sx = x0; sx < x1; ++sx) base->SetPixelIndex(sx, bh - 1 - sy, GetPixelIndex(sx - desc.left, fy));
+                GetRowIndices(fy, x0 - desc.left, x1 - x0, row.data());
+                base->SetRowIndices(bh - 1 - sy, x0, x1 - x0, row.data());
             }
             base->SetTransIndex(firstTrans);
             base->SetFrameDelay(control.delay);
@@ -1034,11 +1033,13 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
             for (int i = 0; i < 256; ++i) colours[i] = GetPaletteColor(i);
             const LONG x1 = std::min<LONG>(desc.left + desc.width, m_screenWidth);
             const LONG y1 = std::min<LONG>(desc.top + desc.height, m_screenHeight);
-            for (LONG sy = desc.top; sy < y1; ++sy) {
+            std::vector<BYTE> indices(x1 > desc.left ? static_cast<std::size_t>(x1 - desc.left) : 0);
+            for (LONG sy = desc.top; sy < y1 && x1 > desc.left; ++sy) {
                 BYTE* row = canvas.GetBits() + static_cast<std::size_t>(m_screenHeight - 1 - sy) * canvas.GetEffWidth();
                 const LONG fy = desc.height - 1 - (sy - desc.top);
+                GetRowIndices(fy, 0, x1 - desc.left, indices.data());
                 for (LONG sx = desc.left; sx < x1; ++sx) {
-                    const DWORD c = colours[GetPixelIndex(sx - desc.left, fy)];
+                    const DWORD c = colours[indices[static_cast<std::size_t>(sx - desc.left)]];
                     row[sx * 3 + 0] = static_cast<BYTE>(c);
                     row[sx * 3 + 1] = static_cast<BYTE>(c >> 8);
                     row[sx * 3 + 2] = static_cast<BYTE>(c >> 16);

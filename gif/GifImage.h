@@ -23,6 +23,9 @@ public:
     // Whether the decoded stream had a loop block at all; a raw value of 0 means "forever" only
     // then.
     bool HasLoopBlock() const { return m_hasLoopBlock; }
+    // The logical screen of the last decoded stream (0 when the file gives none).
+    int GetScreenWidth() const { return m_screenWidth; }
+    int GetScreenHeight() const { return m_screenHeight; }
 
     // At most 255 characters; null or empty text leaves the comment as it is.
     void SetComment(const char* text);

@@ -84,10 +84,16 @@ BOOL CImageSliderPageDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             ApplyControlsWithUndo();
             return TRUE;
         }
-        if (code == CCN_BEGINCHANGE) SaveUndoOfSelectedObject();
-        else if (code == CCN_CHANGE) ApplyControls();
-        else if (code == CCN_ENDCHANGE) RecordCurrentObjectUndo();
-        else break;
+        if (code == CCN_BEGINCHANGE) {
+            m_sliderUndo.Begin();
+        } else if (code == CCN_CHANGE) {
+            m_sliderUndo.Begin();
+            ApplyControls();
+        } else if (code == CCN_ENDCHANGE) {
+            m_sliderUndo.End();
+        } else {
+            break;
+        }
         return TRUE;
     }
     return CImageEffectDlg::OnCommand(wParam, lParam);

@@ -6,6 +6,7 @@
 // in a list is one undo step; so is a colour chosen in one of its swatches.
 
 #include "imagefx/ImageEffectDlg.h"
+#include "model/ObjectUndo.h"
 
 #include <vector>
 
@@ -42,4 +43,5 @@ protected:
 
 private:
     bool m_listsFilled = false;
+    CObjectUndoPair m_sliderUndo;
 };

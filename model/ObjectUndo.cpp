@@ -14,3 +14,17 @@ void RecordCurrentObjectUndo()
     CScene* scene = FindScene();
     if (CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr) CModifyObjectComand after(object, 1, 0);
 }
+
+void CObjectUndoPair::Begin()
+{
+    if (m_open) return;
+    SaveUndoOfSelectedObject();
+    m_open = true;
+}
+
+void CObjectUndoPair::End()
+{
+    if (!m_open) return;
+    RecordCurrentObjectUndo();
+    m_open = false;
+}

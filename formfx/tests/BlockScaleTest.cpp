@@ -232,6 +232,20 @@ TEST_F(BlockScaleSceneTest, TheSettingsPageTakesAllThreeNotifications)
     EXPECT_EQ(GetComandManager().GetUndoCount(), 1);
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1019, CCN_ENDCHANGE), 0);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+
+    // A value typed into the field: its changes come without a begin, Return ends it and leaving
+    // the field tells the end again. Still one undo step, which takes the whole value back.
+    for (float typed : {1.0f, 15.0f}) {
+        value = typed;
+        dialog->GetDlgItem(1019)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1019, CCN_CHANGE), 0);
+    }
+    EXPECT_EQ(effect->H, 15);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1019, CCN_ENDCHANGE), 0);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1019, CCN_ENDCHANGE), 0);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_EQ(Block(s.GetObjectAt(0))->H, 9);
     ASSERT_EQ(GetComandManager().Undo(), 1);
     EXPECT_EQ(Block(s.GetObjectAt(0))->H, 4);
     dialog.reset();

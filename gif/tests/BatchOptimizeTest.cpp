@@ -180,8 +180,10 @@ TEST(BatchOptimize, SizesAgainstGifsicle)
                 std::exp(logO3 / n), std::exp(logO3c / n));
 }
 
-// Frames that grow beyond frame 0: the screen becomes as large as the largest edge.
-TEST(BatchOptimize, GrowingFramesWidenTheScreen)
+// Frames that reach beyond frame 0 are cut to the file's logical screen, as viewers show them
+// (a frame of no pixels far off once made a picture of millions of pixels to dither); a file
+// whose screen is 0 x 0 takes the frames' largest edges.
+TEST(BatchOptimize, TheScreenIsTheLogicalScreenOrElseTheFramesLargestEdges)
 {
     auto a = MakeFrame(10, 8, 4, [](LONG x, LONG y) { return (x + y) % 4; });
     auto b = MakeFrame(12, 9, 4, [](LONG x, LONG) { return x % 3; });
@@ -189,15 +191,19 @@ TEST(BatchOptimize, GrowingFramesWidenTheScreen)
     CGifImage gif;
     gif.SetLoops(0);
     const auto bytes = Encode(gif, {a.get(), b.get()}, true);
-    std::string out;
-    const std::string in(bytes.begin(), bytes.end());
-    // Forced to our encoding, whatever its size, by comparing against a padded source.
-    std::string padded = in + std::string(4096, '\0');
-    ASSERT_EQ(OptimizeGifBytes(padded, CBatchOptions{}, out), BatchOptimizeResult::kWritten);
-    GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
-    ASSERT_NE(g.gif, nullptr);
-    EXPECT_EQ(g.gif->SWidth, 26);
-    EXPECT_EQ(g.gif->SHeight, 20);
+    for (const bool zeroScreen : {false, true}) {
+        SCOPED_TRACE(zeroScreen ? "no screen size" : "10 x 8 screen");
+        std::string in(bytes.begin(), bytes.end());
+        if (zeroScreen) std::fill(in.begin() + 6, in.begin() + 10, '\0');
+        // Forced to our encoding, whatever its size, by comparing against a padded source.
+        const std::string padded = in + std::string(4096, '\0');
+        std::string out;
+        ASSERT_EQ(OptimizeGifBytes(padded, CBatchOptions{}, out), BatchOptimizeResult::kWritten);
+        GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+        ASSERT_NE(g.gif, nullptr);
+        EXPECT_EQ(g.gif->SWidth, zeroScreen ? 26 : 10);
+        EXPECT_EQ(g.gif->SHeight, zeroScreen ? 20 : 8);
+    }
 }
 
 // With "Optimize Frame Size" a frame identical to the one before it shrinks to the one-pixel

@@ -66,6 +66,35 @@ TEST(DibImage, PackedPixelsKeepTheirBits)
     EXPECT_EQ(one.GetBits()[0], 0x80);
 }
 
+// Rows read and written a run at a time agree with the pixel calls at every depth, from an odd
+// start and cut at both edges, and leave the pixels around the run as they were.
+TEST(DibImage, RowRunsAgreeWithSinglePixels)
+{
+    for (int bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        const int mask = (1 << bits) - 1;
+        CDibImage img(11, 2, bits, 0);
+        for (LONG x = 0; x < 11; ++x) img.SetPixelIndex(x, 1, static_cast<BYTE>((x * 5 + 3) & mask));
+        BYTE run[16] = {};
+        std::fill(std::begin(run), std::end(run), 0xEE);
+        img.GetRowIndices(1, -2, 16, run);
+        EXPECT_EQ(run[0], 0xEE) << "left of the picture";
+        for (LONG x = 0; x < 11; ++x) EXPECT_EQ(run[x + 2], img.GetPixelIndex(x, 1)) << x;
+        EXPECT_EQ(run[13], 0xEE) << "right of the picture";
+
+        const BYTE written[5] = {1, 0, 1, 1, 0};
+        img.SetRowIndices(1, 3, 5, written);
+        img.SetRowIndices(1, 9, 5, written);  // cut at the right edge
+        for (LONG x = 0; x < 11; ++x) {
+            BYTE expected = static_cast<BYTE>((x * 5 + 3) & mask);
+            if (x >= 3 && x < 8) expected = written[x - 3];
+            if (x >= 9) expected = written[x - 9];
+            EXPECT_EQ(img.GetPixelIndex(x, 1), expected) << x;
+            EXPECT_EQ(img.GetPixelIndex(x, 0), 0) << "the row below is untouched";
+        }
+    }
+}
+
 TEST(DibImage, NearestSearchesTakeTheFirstOfEqualEntries)
 {
     CDibImage img(1, 1, 4, 0);

@@ -66,17 +66,22 @@ TEST_F(ImageEffectPagesTest, EveryPageDragsAsOneUndoPairAndReloadsOnRequest)
         EXPECT_EQ(slider->m_maximum, static_cast<float>(c.maximum));
         const std::vector<BYTE> before = StoreRecord(*effect);
 
-        GetComandManager().Clear();
-        page.changes = 0;
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_BEGINCHANGE), 0);
-        for (float v : {c.value - 1.0f, c.value}) {
-            float value = v;
-            slider->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
-            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_CHANGE), 0);
+        // Dragged (begin, changes, end), then typed into the field (changes without a begin, the
+        // end told on Return and again on leaving): one undo pair each.
+        for (const bool typed : {false, true}) {
+            GetComandManager().Clear();
+            page.changes = 0;
+            if (!typed) dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_BEGINCHANGE), 0);
+            for (float v : {c.value - 1.0f, c.value}) {
+                float value = v;
+                slider->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
+                dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_CHANGE), 0);
+            }
+            EXPECT_EQ(page.changes, 2);
+            for (int end = 0; end < (typed ? 2 : 1); ++end)
+                dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_ENDCHANGE), 0);
+            EXPECT_EQ(GetComandManager().GetUndoCount(), 2) << (typed ? "typed" : "dragged");
         }
-        EXPECT_EQ(page.changes, 2);
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_ENDCHANGE), 0);
-        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
         EXPECT_NE(StoreRecord(*effect), before);
 
         // A reload request shows what the effect holds now.
