@@ -21,3 +21,11 @@ public:
     BOOL GetModify() const { return static_cast<BOOL>(const_cast<CEdit*>(this)->SendMessage(EM_GETMODIFY)); }
     void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, modified); }
 };
+
+// Whether a text field with the keyboard uses this key itself (WM_KEYDOWN with its virtual
+// key): everything typed without Ctrl or Alt, and the editing keys with Ctrl (select all, the
+// clipboard, undo, moving by words). Such a key is the field's, not a window's accelerator;
+// function keys, Escape and Alt combinations still reach the accelerators.
+bool EditUsesKey(UINT message, WPARAM key, bool control);
+// The same for the window a key message is aimed at: false unless it is a text field.
+bool FocusedEditUsesKey(const MSG& msg);

@@ -3,6 +3,7 @@
 #include "platform/CmdUI.h"
 #include "platform/ControlBar.h"
 #include "platform/DocTemplate.h"
+#include "platform/Edit.h"
 #include "platform/Document.h"
 #include "platform/MenuImpl.h"
 #include "platform/QtBridge.h"
@@ -190,8 +191,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    if (m_hAccelTable && msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
+    if (m_hAccelTable && msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+        // Ctrl+A in a number field selects its text; it must not also select every object.
+        if (FocusedEditUsesKey(*msg)) return FALSE;
         return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);
+    }
     return FALSE;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/CmdUI.h"
 #include "platform/ControlBar.h"
 #include "platform/ControlWidgets.h"
+#include "platform/Edit.h"
+#include "platform/Menu.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/SplitterWnd.h"
 #include "platform/StatusBar.h"
@@ -346,3 +348,40 @@ TEST_F(FramePartsTest, ADraggedSplitterBarGivesThePanesTheirNewSize)
 }
 
 } // namespace
+
+// A key that a text field uses is the field's: Ctrl+A in a field selects its text and does not
+// also run the frame's Select All, while Ctrl+S there and Ctrl+A elsewhere still reach the
+// accelerators.
+TEST_F(FramePartsTest, KeysATextFieldUsesAreNotTheFramesAccelerators)
+{
+    const struct {
+        UINT message;
+        WPARAM key;
+        bool control, used;
+    } keys[] = {{WM_KEYDOWN, 'A', true, true},        {WM_KEYDOWN, 'Z', true, true},    {WM_KEYDOWN, VK_DELETE, false, true},
+                {WM_KEYDOWN, VK_LEFT, true, true},    {WM_KEYDOWN, '5', false, true},   {WM_KEYDOWN, 'S', true, false},
+                {WM_KEYDOWN, VK_F1 + 4, false, false}, {WM_KEYDOWN, VK_ESCAPE, false, false}, {WM_SYSKEYDOWN, 'F', false, false}};
+    for (const auto& k : keys) EXPECT_EQ(EditUsesKey(k.message, k.key, k.control), k.used) << k.key << " ctrl " << k.control;
+
+    // The frame's Delete deletes objects and its F5 plays; a key message aimed at the field or
+    // at another pane goes through the frame as the message loop hands it over.
+    const ACCEL table[] = {{FVIRTKEY, VK_DELETE, 101}, {FVIRTKEY, VK_F1 + 4, 102}};
+    frame->enable101 = TRUE;
+    frame->m_hAccelTable = CreateAcceleratorTable(table, 2);
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 200, 34}, frame, 7));
+    CWnd pane;
+    ASSERT_TRUE(pane.Create(nullptr, "pane", WS_VISIBLE, RECT{10, 50, 200, 150}, frame, 8));
+    const auto press = [&](CWnd& target, WPARAM key) {
+        MSG msg{target.m_hWnd, WM_KEYDOWN, key, 1};
+        if (!app.PreTranslateMessage(&msg)) DispatchMessage(&msg);
+    };
+    press(field, VK_DELETE);
+    EXPECT_TRUE(g_commands.empty()) << "Delete in the field ran the frame's command";
+    press(field, VK_F1 + 4);
+    EXPECT_EQ(g_commands, std::vector<std::string>{"102"});
+    press(pane, VK_DELETE);
+    EXPECT_EQ(g_commands, (std::vector<std::string>{"102", "101"}));
+    DestroyAcceleratorTable(frame->m_hAccelTable);
+    frame->m_hAccelTable = nullptr;
+}
