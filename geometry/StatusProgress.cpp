@@ -27,12 +27,16 @@ void SetStatusProgressPos(int pos)
 void EndStatusProgress()
 {
     SetStatusProgressPos(0);
-    if (!g_text.empty() && GetStatusText() == g_text) {
-        // The framework's idle message, as the bar shows it before any work.
-        const std::string idle = LoadResString(0xE001);
-        SetStatusText(idle.empty() ? "Ready" : idle);
-    }
+    if (!g_text.empty() && GetStatusText() == g_text) ShowIdleStatusText();
     g_text.clear();
+}
+
+void ShowIdleStatusText()
+{
+    // The framework's idle message, as the bar shows it before any work.
+    const std::string idle = LoadResString(0xE001);
+    const std::string text = idle.empty() ? "Ready" : idle;
+    if (GetStatusText() != text) SetStatusText(text);
 }
 
 int GetStatusProgressPos() { return g_pos; }

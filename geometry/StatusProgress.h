@@ -12,6 +12,8 @@ void SetStatusProgressPos(int pos);
 // The work is over: the bar goes, and the message pane shows the idle text again unless another
 // text has been put there since the work began.
 void EndStatusProgress();
+// The message pane back to the framework's idle text ("Ready").
+void ShowIdleStatusText();
 int GetStatusProgressPos();
 int GetStatusProgressUpper();
 

@@ -1,4 +1,6 @@
 #include "shell/MainFrm.h"
+
+#include "geometry/StatusProgress.h"
 #include "shell/ScreenRecording.h"
 
 #include "formfx/FormEffectRegistry.h"
@@ -550,6 +552,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
         static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         return TRUE;
     }
+    // A finished job's text ("Export GIF finished") stays until the next command, which starts
+    // from the idle text; what the command itself says stays in turn.
+    if (nCode == static_cast<int>(CN_COMMAND) && !pHandlerInfo) ShowIdleStatusText();
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -1423,6 +1423,11 @@ TEST_F(AppCommandsTest, TheStatusTextGoesBackToIdleWhenTheWorkEnds)
     Command(ID_EXPORT_GIF);
     EXPECT_EQ(bar.GetPaneText(0), "Export GIF finished");
     EXPECT_EQ(GetStatusProgressPos(), 0);
+    // It stays until the next command, which starts from the idle text.
+    PumpWaitingMessages();
+    EXPECT_EQ(bar.GetPaneText(0), "Export GIF finished");
+    frame->SendMessage(WM_COMMAND, ID_NEW_BLANK_FRAME, 0);
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
 }
 
 TEST(GifSnippetTest, QuotesAndAmpersandsAreEscapedInsideTheAttributes)
