@@ -361,6 +361,9 @@ BOOL CVexaloomApp::InitInstance()
     InstallPreviewServices();
     // The eye and light dialog for the effects' pages, and the one the lighting pages share.
     InstallEyeLightDialogs();
+    // The predefined key frames behind the transform page's "Predefined Effects": the page asks
+    // for them when it is built with the panel, long before the end of start-up.
+    InstallPredefKeyFramesDialog();
     // AVI exports ask for their compressor in "Choose Video Format".
     InstallVideoFormatChooser();
     // 7. The splash.
@@ -451,8 +454,6 @@ BOOL CVexaloomApp::InitInstance()
     // 21. The brush library window "Brush Style", hidden until View > Brush Style or a brush
     // preview shows it; the brush editor behind every brush page.
     InstallBrushEditDialog();
-    // The predefined key frames behind the transform page's "Predefined Effects".
-    InstallPredefKeyFramesDialog();
     // "Not Ask me Next Time" of the objects wizard holds for one run of the program.
     CObjectsWizardDlg::NotAskThisRun() = 0;
     {

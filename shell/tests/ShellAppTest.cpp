@@ -35,6 +35,8 @@
 #include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
 #include "shell/tests/EmptyProject.h"
+#include "panels/AttributePanel.h"
+#include "panels/TransformPage.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/MarqueeStatusBar.h"
 #include "shell/PaneSplitterWnd.h"
@@ -177,6 +179,13 @@ TEST_F(ShellAppTest, StartUpBuildsTheMainWindowWithItsPartsAndWarnsOnceAboutTheD
     EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), "Effe&ct");
     EXPECT_NE(bar->GetSubMenu(4)->GetSubMenu(2)->GetMenuItemID(0), 32854u);
     EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
+    // The transform page, built with the panel, can open the predefined key frames.
+    ASSERT_NE(GetAttributePanel(), nullptr);
+    CTransformPage* transform = GetAttributePanel()->GetTransformPage();
+    ASSERT_NE(transform, nullptr);
+    CWnd* predefined = transform->GetDlgItem(static_cast<int>(CTransformPage::kPredefined));
+    ASSERT_NE(predefined, nullptr);
+    EXPECT_TRUE(predefined->IsWindowEnabled()) << "\"Predefined Effects\" is greyed";
 }
 
 // Records the progress line each time the splash paints it.
