@@ -719,6 +719,21 @@ private:
     HWND m_hwnd;
 };
 
+// What a static control shows of its text: an ampersand marks the next character as the
+// mnemonic and is not shown itself, and "&&" shows one ampersand, unless SS_NOPREFIX asks for
+// the text as it is ("Eye && Light Position" reads "Eye & Light Position").
+QString StaticCaption(const QString& text, DWORD style)
+{
+    if (style & SS_NOPREFIX) return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 LRESULT StaticProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
     auto* label = ControlWidget<QLabel>(wnd);
@@ -726,7 +741,7 @@ LRESULT StaticProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
     switch (message) {
     case WM_SETTEXT:
         SetText(wnd, reinterpret_cast<const char*>(lParam));
-        if (label && label->pixmap().isNull()) label->setText(ToQ(reinterpret_cast<const char*>(lParam)));
+        if (label && label->pixmap().isNull()) label->setText(StaticCaption(ToQ(reinterpret_cast<const char*>(lParam)), StyleOf(wnd)));
         return TRUE;
     case STM_SETIMAGE: {
         GdiBitmap* bm = BitmapOf(reinterpret_cast<HGDIOBJ>(lParam));
@@ -755,9 +770,7 @@ QWidget* MakeStatic(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
         return f;
     }
     auto* l = new ClickLabel(wnd->m_hWnd, parent);
-    QString text = ToQ(cs.lpszName);
-    if (style & SS_NOPREFIX) text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    l->setText(text);
+    l->setText(StaticCaption(ToQ(cs.lpszName), style));
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
     l->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |

@@ -29,6 +29,7 @@
 #include <QWindow>
 #include <QStyle>
 #include <QTabBar>
+#include <QLabel>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -94,6 +95,14 @@ BEGIN
     AUTOCHECKBOX    "Hold the key and drag the mouse on the canvas", 1304, 120, 40, 108, 30
     PUSHBUTTON      "Delete the selected lens and its keys", 1305, 4, 76, 108, 30, BS_MULTILINE
     PUSHBUTTON      "Delete the selected lens and its keys", 1306, 120, 76, 108, 30
+END
+9005 DIALOG 0, 0, 200, 60
+STYLE WS_POPUP
+FONT 8, "MS Shell Dlg"
+BEGIN
+    LTEXT           "Eye && Light Position", 1401, 0, 0, 200, 10
+    LTEXT           "&Name:", 1402, 0, 12, 200, 10
+    LTEXT           "Fish & Chips", 1403, 0, 24, 200, 10, SS_NOPREFIX
 END
 )";
 
@@ -552,3 +561,20 @@ TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)
 }
 
 } // namespace
+
+// A label shows its text as the system's static control does: "&&" as one ampersand, a single
+// ampersand only marking the mnemonic, and the text as it is with SS_NOPREFIX. The window text
+// keeps what was given.
+TEST_F(DialogTest, LabelsShowAnAmpersandPairAsOneAndHideTheMnemonicMark)
+{
+    CDialog dlg(9005);
+    ASSERT_TRUE(dlg.Create(9005));
+    const auto shown = [&](int id) { return ControlWidget<QLabel>(dlg.GetDlgItem(id))->text().toStdString(); };
+    EXPECT_EQ(shown(1401), "Eye & Light Position");
+    EXPECT_EQ(shown(1402), "Name:");
+    EXPECT_EQ(shown(1403), "Fish & Chips");
+    dlg.GetDlgItem(1402)->SetWindowText("Red && Blue");
+    EXPECT_EQ(shown(1402), "Red & Blue");
+    EXPECT_EQ(dlg.GetDlgItem(1402)->GetWindowText(), "Red && Blue");
+    dlg.DestroyWindow();
+}
