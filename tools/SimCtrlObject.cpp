@@ -224,7 +224,9 @@ void CSimCtrlObject::Render()
         return;
     }
     std::unique_ptr<CMaskImage> mask;
-    if (m_outline) mask = CreateShapeMask(*m_outline, m_image->rect, m_mask.softness, m_mask.maskFile, m_mask.transparency);
+    // The outline only cuts the 2-pixel band around the control: a control is drawn crisp, as the
+    // control it shows, so the object mask's feather (20 by default) does not blur its edges.
+    if (m_outline) mask = CreateShapeMask(*m_outline, m_image->rect, 0, m_mask.maskFile, m_mask.transparency);
     m_renderImage.Assign(*m_image);
     if (effect) {
         // The effect works within the picture's size: what it draws beyond the edge is cut.

@@ -703,3 +703,23 @@ TEST_F(SimCtrlTest, WhileTheMakerIsCurrentControlsShowUnrotatedAtTheirSize)
     EXPECT_GT(other, 3 * 60 * 20);
     EXPECT_EQ(offscreen, other);
 }
+
+// A control draws crisp, as the control it shows: inside its outline every pixel is opaque right
+// up to the edge, and only the 2-pixel band outside the outline is cut away. The object mask's
+// default feather of 20 once left a grey fog 15 to 20 pixels deep inside the edges.
+TEST_F(SimCtrlTest, TheOutlineCutsTheControlCrispWithoutAFeather)
+{
+    for (int type : {kSimListBox, kSimGroupBox, kSimDialog}) {
+        SCOPED_TRACE(type);
+        auto object = Captured(type, RECT{0, 0, 160, 120});
+        ASSERT_NE(object->GetImage(), nullptr);
+        object->Render();
+        const CArgbImage& shown = object->GetRenderImage();
+        ASSERT_NE(shown.pixels, nullptr);
+        const LONG w = shown.Width(), h = shown.Height();
+        const auto alpha = [&](LONG x, LONG y) { return shown.pixels[static_cast<std::size_t>(y) * w + x] >> 24; };
+        for (const auto& [x, y] : std::vector<std::pair<LONG, LONG>>{{3, h / 2}, {w - 4, h / 2}, {w / 2, 3}, {w / 2, h - 4}, {10, 10}})
+            EXPECT_EQ(alpha(x, y), 255u) << "inside the outline at " << x << "," << y;
+        EXPECT_EQ(alpha(0, h / 2), 0u) << "the band outside the outline";
+    }
+}
