@@ -26,6 +26,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,6 +69,19 @@ void Flatten(const CEditablePath& path, CFPointArray& points)
     path.GetNodes(nodes);
     points.RemoveAll();
     FlattenBezierNodes(nodes, points);
+}
+
+// The area an outline encloses, in square canvas pixels (its points taken as a closed polygon).
+double EnclosedArea(const CFPointArray& points)
+{
+    double twice = 0.0;
+    const int n = points.GetSize();
+    for (int i = 0; i < n; ++i) {
+        const CFPoint& a = points[i];
+        const CFPoint& b = points[(i + 1) % n];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twice) * 0.5;
 }
 
 CEditablePath* OutlineOfTool(int which)
@@ -302,6 +316,11 @@ void CExtractObjectTool::Extract()
     CScene* scene = FindScene();
     CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr;
     if (!object || object->GetTypeName() == "Movie") return;
+    // An inner outline that encloses nothing (a single clicked point, or points on one line)
+    // would keep nothing and clear the whole picture: there is nothing to extract yet.
+    CFPointArray inner;
+    Flatten(m_inner, inner);
+    if (EnclosedArea(inner) < 1.0) return;
     if (object->GetTypeName() != "Painter") {
         if (AfxMessageBox(LoadResString(156), MB_OKCANCEL) != IDOK) return;
         object = scene->ConvertToPainter(object);

@@ -463,6 +463,31 @@ TEST_F(MaskToolsTest, ExtractingFromAPainterKeepsTheInsideClearsTheOutsideAndIsO
     EXPECT_EQ(kept, 13 * 9);
     EXPECT_GT(cleared, 0);
     EXPECT_EQ(UndoDepth(), 1);
+
+    // An inner outline of clicked points that encloses nothing (one point, two points, points
+    // on a line) extracts nothing: the picture stays as it is and no undo step is made.
+    // (Counting the undo depth undid the extraction: the painter is the one the undo put back.)
+    painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+    ASSERT_NE(painter, nullptr);
+    const std::vector<DWORD> before(painter->GetImage()->pixels, painter->GetImage()->pixels + painter->GetImage()->PixelCount());
+    EXPECT_EQ(before, source);
+    const std::vector<std::vector<CFPoint>> clicked = {
+        {CFPoint(30, 20)}, {CFPoint(30, 20), CFPoint(36, 26)}, {CFPoint(26, 20), CFPoint(30, 22), CFPoint(34, 24)}};
+    for (const std::vector<CFPoint>& points : clicked) {
+        CBezierNodeArray inner;
+        for (CFPoint p : points) {
+            CPathNode n;
+            n.point = n.control1 = n.control2 = p;
+            inner.Add(n);
+        }
+        SCOPED_TRACE(inner.GetSize());
+        tool->GetPath(0).SetNodes(inner);
+        GetComandManager().Clear();
+        tool->Extract();
+        const CArgbImage& now = *painter->GetImage();
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), now.pixels)) << "the picture changed";
+        EXPECT_EQ(UndoDepth(), 0);
+    }
     GetScene().GetToolManager().DeleteTools();
 }
 
