@@ -1,9 +1,8 @@
 #include "shell/MainFrm.h"
-
-#include "geometry/StatusProgress.h"
 #include "shell/ScreenRecording.h"
 
 #include "formfx/FormEffectRegistry.h"
+#include "geometry/StatusProgress.h"
 #include "panels/AttributePanel.h"
 #include "panels/AudioDlg.h"
 #include "panels/ExePackageDlg.h"
