@@ -105,7 +105,7 @@ TEST(PixelEffectsGoldenTest, EachEffectOnTheTestPicture)
         {"image-wipe", Made<CWipeFx>([](CWipeFx& e) { e.blockSize = 10; e.edge = 50; e.Degree() = 50.0f; }), 0},
         {"image-dissolve", Made<CDissolveEffect>([](CDissolveEffect& e) { e.direction = 30; e.Degree() = 50.0f; }), 0},
         {"image-color-wipe", Made<CColorWipeEffect>([](CColorWipeEffect& e) {
-             e.mask = VEXALOOM_SOURCE_DIR "/resources/Wipe/Wipe5.png";
+             e.mask = std::string(VEXALOOM_SOURCE_DIR) + "/resources/Wipe/Wipe5.png";
              e.Degree() = 50.0f;
          }), 0},
         {"image-crack", Made<CCrackEffect>([](CCrackEffect& e) { e.radius = 12; e.Degree() = 50.0f; }), 0},

@@ -32,7 +32,7 @@ protected:
         m_folder = std::make_unique<CTestFolder>();
         std::error_code ec;
         std::filesystem::create_directories(m_folder->Path() + "/Data", ec);
-        for (const auto& entry : std::filesystem::directory_iterator(VEXALOOM_SOURCE_RESOURCES "/Data", ec))
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VEXALOOM_SOURCE_RESOURCES) + "/Data", ec))
             if (entry.path().extension() == ".tga")
                 std::filesystem::copy_file(entry.path(), m_folder->Path() + "/Data/" + entry.path().filename().string(), ec);
         CreateTimeLineBrushes();
