@@ -2,6 +2,7 @@
 
 #include "geometry/FileVersion.h"
 #include "model/Comand.h"
+#include "model/FrameList.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -71,6 +72,27 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     return 1;
 }
 
+namespace {
+// The frame commands mark the frames whose pictures they change themselves. The others bring
+// back objects, keys and ranges without saying which frames that changed, so after them every
+// frame is drawn again: the current one at once, the thumbnails of the others while idle.
+bool KeepsOtherFramesPictures(ComandType type)
+{
+    switch (type) {
+    case ComandType::InsertFrame:
+    case ComandType::InsertFrames:
+    case ComandType::DuplicateFrames:
+    case ComandType::DeleteFrames:
+    case ComandType::MoveFrames:
+    case ComandType::ReverseFrames:
+    case ComandType::FrameInfos:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
     std::vector<BYTE> bytes;
@@ -98,6 +120,8 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
                 command->Undo();
             else
                 command->Redo();
+            if (!KeepsOtherFramesPictures(command->GetType()))
+                if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateRange(0, frames->GetCount());
         }
     }
     if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);

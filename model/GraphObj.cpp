@@ -232,10 +232,22 @@ void CGraphObj::UpdateAtFrame(int frame)
     m_keySet.EvaluateImageEffect(frame, 0);
 }
 
+void CGraphObj::SetFrameRange(int start, int end)
+{
+    if (start == m_startFrame && end == m_endFrame) return;
+    // A staged object is not the project's yet: its frames are not on screen.
+    if (!IsReadingStagedProject())
+        if (CFrameList* frames = GetScene().GetFrameList()) {
+            frames->InvalidateRange(m_startFrame, m_endFrame);
+            frames->InvalidateRange(start, end);
+        }
+    m_startFrame = start;
+    m_endFrame = end;
+}
+
 void CGraphObj::ShiftFrames(int delta)
 {
-    m_startFrame += delta;
-    m_endFrame += delta;
+    SetFrameRange(m_startFrame + delta, m_endFrame + delta);
     for (int i = 0; i < m_keySet.GetTrackCount(); ++i) m_keySet.GetTrack(i)->ShiftKeys(delta);
 }
 

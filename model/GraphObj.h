@@ -71,11 +71,8 @@ public:
 
     int GetStartFrame() const { return m_startFrame; }
     int GetEndFrame() const { return m_endFrame; }
-    void SetFrameRange(int start, int end)
-    {
-        m_startFrame = start;
-        m_endFrame = end;
-    }
+    // A new range marks the frames the object leaves and the ones it reaches for a new picture.
+    void SetFrameRange(int start, int end);
     // Moves the range and every key by a number of frames.
     void ShiftFrames(int delta);
 

@@ -96,6 +96,67 @@ TEST_F(ComandTest, UndoOfAnObjectEditRestoresItsWholeStateAndSelectsIt)
     EXPECT_EQ(Selected(s), (std::vector<int>{1}));
 }
 
+namespace {
+// Marks every frame's picture as drawn, as the idle thumbnails leave them.
+void DrawAllFrames()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    for (int i = 0; i < f.GetCount(); ++i) f.GetAt(i)->renderStale = f.GetAt(i)->thumbnailStale = 0;
+}
+
+std::vector<int> StaleThumbnails()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    std::vector<int> v;
+    for (int i = 0; i < f.GetCount(); ++i)
+        if (f.GetAt(i)->thumbnailStale) v.push_back(i);
+    return v;
+}
+}  // namespace
+
+// A frame the object leaves loses its picture, so its thumbnail is drawn again, as is that of a
+// frame the object reaches; and an undone or redone step may have changed any frame.
+TEST_F(ComandTest, FramesAnObjectLeavesOrReachesAndEveryFrameAfterUndoAreDrawnAgain)
+{
+    struct Case {
+        int start, end, newStart, newEnd;
+        std::vector<int> stale;
+    };
+    const Case cases[] = {
+        {1, 4, 1, 5, {1, 2, 3, 4}},  // the bar's end dragged out
+        {1, 5, 1, 3, {1, 2, 3, 4}},  // and back in
+        {0, 2, 3, 5, {0, 1, 3, 4}},  // the bar moved
+        {1, 3, 1, 3, {}},            // the same range
+    };
+    for (const Case& c : cases) {
+        CScene& s = SceneWithSteps(5);
+        Frames().SetFrameCount(6, 0, 0);
+        CEllipse* e = AddEllipse(s, 10, c.start, c.end);
+        DrawAllFrames();
+        e->SetFrameRange(c.newStart, c.newEnd);
+        EXPECT_EQ(StaleThumbnails(), c.stale) << c.start << "-" << c.end << " to " << c.newStart << "-" << c.newEnd;
+    }
+
+    // A key dragged on the timeline is recorded as the object's keys: their record says nothing
+    // of frames.
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(6, 0, 0);
+    AddEllipse(s, 10, 0, 4);
+    {
+        CKeySetComand before(0, 0);
+        CKeySetComand after(0, 1);
+    }
+    DrawAllFrames();
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(StaleThumbnails(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    DrawAllFrames();
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(StaleThumbnails(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    DrawAllFrames();
+    EXPECT_EQ(Manager().Redo(), 0);  // nothing left to redo: nothing to draw again
+    EXPECT_EQ(StaleThumbnails(), std::vector<int>{});
+}
+
 TEST_F(ComandTest, FramesAddedByAnObjectEditGoAndComeBack)
 {
     CScene& s = SceneWithSteps(5);
