@@ -34,6 +34,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 
@@ -104,6 +106,75 @@ std::vector<std::string> DragWords(const std::vector<POINT>& points)
     }
     for (const char* w : {"sleep", "0.1", "mouseup", "1", "sleep", "0.1"}) words.push_back(w);
     return words;
+}
+
+// Sees every pointer move the toolkit delivers to the program.
+class CMoveWatch : public QObject {
+public:
+    QPoint m_last{-1, -1};
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) m_last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A press at the first point, moves through the others, the release at the last one, like
+// DragWords; but each move is sent only once the program has seen the one before. A loaded
+// program otherwise takes the moves that queued up meanwhile as one, as every desktop does, and
+// a shape drawn through the pointer's samples comes out with fewer of them. The steps run from a
+// timer, so they go on inside the tool's own drag loop, which holds the pointer until the release.
+bool DragStepwise(const std::vector<POINT>& points)
+{
+    struct Step {
+        std::vector<std::string> words;
+        QPoint seen;  // the move the program must have seen before the next step; (-1, -1): none
+    };
+    std::vector<Step> steps;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const POINT p = ToScreen(points[i].x, points[i].y);
+        // The pointer may already rest on the first point, which then sends no move at all.
+        steps.push_back({{g_xdotool, "mousemove", Num(p.x), Num(p.y)}, i == 0 ? QPoint(-1, -1) : QPoint(p.x, p.y)});
+        if (i == 0) steps.push_back({{g_xdotool, "mousedown", "1"}, QPoint(-1, -1)});
+    }
+    steps.push_back({{g_xdotool, "mouseup", "1"}, QPoint(-1, -1)});
+
+    CMoveWatch watch;
+    qApp->installEventFilter(&watch);
+    size_t next = 0;
+    pid_t running = 0;
+    bool done = false, failed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (done) return;
+        if (running > 0) {
+            int status = 0;
+            if (::waitpid(running, &status, WNOHANG) != running) return;
+            running = 0;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                failed = done = true;
+                return;
+            }
+        }
+        if (next > 0 && steps[next - 1].seen != QPoint(-1, -1) && watch.m_last != steps[next - 1].seen) return;
+        if (next == steps.size()) {
+            done = true;
+            return;
+        }
+        running = Spawn(steps[next++].words, {});
+        if (running <= 0) failed = done = true;
+    });
+    timer.start(5);
+    PumpUntil([&] { return done; }, 60000);
+    timer.stop();
+    qApp->removeEventFilter(&watch);
+    if (running > 0) {
+        ::kill(running, SIGKILL);
+        ::waitpid(running, nullptr, 0);
+    }
+    PumpUntil([] { return false; }, 300);
+    return done && !failed;
 }
 
 QImage GrabCanvas()
@@ -206,8 +277,8 @@ std::string Run(CMainFrame* frame, std::ofstream& log)
     // A free-hand shape.
     PickFaceColour(0xFF40C0D0u);
     if (!ChooseTool(308)) return "free-hand shape tool";
-    if (!Xdo(DragWords({{16, 200}, {30, 180}, {55, 172}, {85, 178}, {110, 196}, {118, 220}, {100, 244}, {66, 250},
-                        {34, 244}, {18, 224}})))
+    if (!DragStepwise({{16, 200}, {30, 180}, {55, 172}, {85, 178}, {110, 196}, {118, 220}, {100, 244}, {66, 250},
+                       {34, 244}, {18, 224}}))
         return "free-hand drag";
 
     // The shapes without their selection handles, and the star page in the options panel.

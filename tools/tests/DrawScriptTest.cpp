@@ -133,9 +133,8 @@ TEST(DrawScript, UnderXvfbRealInputDrawsEveryShapeOnTheCanvas)
 
     // Kind, node count (0: not checked) and, in thousandths of its rectangle, how much of the
     // canvas changed where the shape lies. The 7 typed into the star page also reaches the first
-    // star, which is still selected then. The free-hand shape follows whatever samples the
-    // pointer gave: a loaded program takes the moves that queued up meanwhile as one, as every
-    // desktop does, and draws a thinner shape through the samples it got. It only has to show.
+    // star, which is still selected then. The free-hand drag sends each move once the program has
+    // the one before, so the shape goes through every sample however loaded the machine is.
     struct Expected {
         const char* kind;
         int nodes;
@@ -143,7 +142,7 @@ TEST(DrawScript, UnderXvfbRealInputDrawsEveryShapeOnTheCanvas)
     };
     // The start-up painter is empty: it shows nothing.
     const Expected expected[] = {{"Painter", 0, 0}, {"Curver", 4, 800},  {"Elipse", 0, 600}, {"star", 14, 250},
-                                 {"star", 14, 250}, {"Curver", 3, 300}, {"Curver", 0, 100}};
+                                 {"star", 14, 250}, {"Curver", 3, 300}, {"Curver", 0, 350}};
     ASSERT_EQ(log["objects"], std::vector<std::string>{"7"});
     for (int i = 0; i < 7; ++i) {
         const std::vector<std::string>& object = log["object" + std::to_string(i)];
