@@ -210,8 +210,11 @@ bool CAviWriter::WriteHeaders()
     const std::size_t area = HeaderArea(extradata.size());
     Out top;
     top.u32(Id("RIFF")).u32(0).u32(Id("AVI ")).list(Id("hdrl"), header.v);
-    if (top.v.size() + 8 > area) return false;
-    top.u32(Id("JUNK")).u32(static_cast<DWORD>(area - top.v.size() - 8));
+    // A JUNK chunk fills the rest of the header area, so that the frames' list starts exactly
+    // where the frames were written.
+    const std::size_t junkAt = top.v.size();
+    if (junkAt + 8 > area) return false;
+    top.u32(Id("JUNK")).u32(static_cast<DWORD>(area - junkAt - 8));
     top.v.resize(area, 0);
     top.u32(Id("LIST")).u32(static_cast<DWORD>(m_end - area - 8)).u32(Id("movi"));
 

@@ -28,6 +28,11 @@ public:
     void SetOutlineMode(int mode);
     // The outline becomes the path alone, closed.
     void SetOutline(const CBezierPath& path);
+    // Makes the first outline's four corner nodes a w x h rectangle with straight edges, shown
+    // at scale 1 around the origin, and moves the object so that its centre stays where it was
+    // on the canvas. False, with nothing changed, for a size below 1 x 1 or an outline of fewer
+    // than four nodes. The "Restore to Original Image Size" of pictures and movies.
+    bool ResizeRectangleKeepingCentre(int w, int h);
 
 protected:
     // Replaces the outline by a new set holding the path with its closed flag.

@@ -102,18 +102,7 @@ int CImageObj::LoadImagePixels()
 void CImageObj::RestoreOriginalSize()
 {
     int w = 0, h = 0;
-    if (!GetImageSize(w, h)) return;
-    if (!m_outline || m_outline->GetOutlineCount() == 0) return;
-    CShapeOutline& outline = m_outline->GetOutline(0);
-    if (!outline.nodes || outline.nodes->GetSize() < 4) return;
-    CBezierNodeArray& nodes = *outline.nodes;
-    const float x0 = nodes[0].point.x, y0 = nodes[0].point.y;
-    nodes[1].point.x = x0 + static_cast<float>(w);
-    nodes[2].point.x = x0 + static_cast<float>(w);
-    nodes[2].point.y = y0 + static_cast<float>(h);
-    nodes[3].point.y = y0 + static_cast<float>(h);
-    for (int i = 1; i <= 3; ++i) nodes[i].control1 = nodes[i].control2 = nodes[i].point;
-    m_transform.scale = CFPoint(1.0f, 1.0f);
+    if (!GetImageSize(w, h) || !ResizeRectangleKeepingCentre(w, h)) return;
     m_part = RECT{0, 0, 0, 0};
     LoadImagePixels();
     Invalidate(1);

@@ -27,8 +27,9 @@ public:
     // The image becomes exactly the whole picture, centred on the origin, and the outline the
     // rectangle 2 pixels inside it. 0 when the file is missing, not a picture or unreadable.
     int LoadImagePixels();
-    // The outline becomes the picture's size from its first node, the scale 1 and the part the
-    // whole picture, and the pixels are loaded. Nothing changes when the picture cannot be read.
+    // The outline becomes the picture's size at scale 1, centred where the object was, the part
+    // the whole picture, and the pixels are loaded. Nothing changes when the picture cannot be
+    // read.
     void RestoreOriginalSize();
 
     // Never tapered or sheared. A picture that cannot be read shows as the outline filled opaque

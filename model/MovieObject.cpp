@@ -293,20 +293,10 @@ void CMovieObject::SetFrame(int frame, int capture)
 
 void CMovieObject::RestoreOriginalSize()
 {
-    if (!m_handle || !m_outline || m_outline->GetOutlineCount() == 0) return;
-    CShapeOutline& outline = m_outline->GetOutline(0);
-    if (!outline.nodes || outline.nodes->GetSize() < 4) return;
+    if (!m_handle) return;
     const SIZE video = GetVideoSize();
-    CBezierNodeArray& nodes = *outline.nodes;
-    const float x0 = nodes[0].point.x, y0 = nodes[0].point.y;
-    nodes[1].point.x = x0 + static_cast<float>(video.cx);
-    nodes[2].point.x = x0 + static_cast<float>(video.cx);
-    nodes[2].point.y = y0 + static_cast<float>(video.cy);
-    nodes[3].point.y = y0 + static_cast<float>(video.cy);
-    for (int i = 0; i < 4; ++i) nodes[i].control1 = nodes[i].control2 = nodes[i].point;
-    outline.closed = 1;
+    if (!ResizeRectangleKeepingCentre(video.cx, video.cy)) return;
     RecreateVideo();
-    CenterOrigin();
     Invalidate(1);
 }
 

@@ -30,8 +30,8 @@ public:
     int IsPlaying() const { return m_playing; }
 
     void BindVideoFunctions();
-    // Outline becomes the video's size from its first node, with straight edges, the video is
-    // opened again and the origin centred. Nothing happens without a video.
+    // The outline becomes the video's size at scale 1, centred where the object was, and the
+    // video is opened again. Nothing happens without a video.
     void RestoreOriginalSize();
 
     void SetMask(const CObjectMask& mask) override;

@@ -33,6 +33,7 @@
 #include "shell/SpliteView.h"
 #include "shell/VexaloomApp.h"
 #include "tools/SelectTool.h"
+#include "tools/ToolOptionsPanel.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -268,6 +269,8 @@ BOOL CFrameBar::OnInitDialog()
 
     if (auto* colors = dynamic_cast<CEditCtrl*>(GetDlgItem(IDC_FRAME_COLORS))) colors->SetRange(2, 256);
     if (auto* delay = dynamic_cast<CEditCtrl*>(GetDlgItem(IDC_FRAME_DELAY))) delay->SetRange(0, 1000);
+    // Nothing plays yet: Stop starts disabled.
+    EnablePlayButtons(TRUE);
     OnSceneChanged();
     return TRUE;
 }
@@ -380,6 +383,8 @@ void CFrameBar::EnablePlayButtons(BOOL enable)
 {
     EnableButton(ID_FRAME_PLAY, enable);
     EnableButton(ID_FRAME_RECORD_SOUND, enable);
+    // Stop has something to stop exactly while Play and Record sound have not.
+    EnableButton(ID_FRAME_STOP, !enable);
 }
 
 void CFrameBar::LockFrameButtons(int lock)
@@ -392,6 +397,9 @@ void CFrameBar::EnableFrameEditWindows(BOOL enable)
 {
     if (m_pStrip && m_pStrip->GetSafeHwnd()) m_pStrip->EnableWindow(enable);
     if (m_pTimeLine && m_pTimeLine->GetSafeHwnd()) m_pTimeLine->EnableWindow(enable);
+    CAttributePanel* panel = GetAttributePanel();
+    CToolOptionsPanel* options = panel ? panel->GetToolOptionsPanel() : nullptr;
+    if (options && options->GetSafeHwnd()) options->EnableWindow(enable);
 }
 
 LRESULT CFrameBar::OnRefreshMessage(WPARAM, LPARAM)

@@ -71,10 +71,13 @@ public:
     // Playing while the Play button is disabled.
     BOOL IsPlaying() const;
     void LockFrameButtons(int lock);
+    // The strip, the timeline and the attribute panel's tool options: what freezes while a
+    // preview plays. The bar itself stays live, so that its Stop takes the click.
     void EnableFrameEditWindows(BOOL enable);
     // The current frame's delay through the undo pair (the delay menu's items).
     void SetCurrentFrameDelay(int delay);
-    // Enables or disables Play and Record sound together (disabled while playing).
+    // Enables or disables Play and Record sound together (disabled while playing); Stop takes
+    // the opposite state, so it is enabled exactly while something plays or records.
     void EnablePlayButtons(BOOL enable);
 
     CSceneObserver& GetObserver() { return m_observer; }

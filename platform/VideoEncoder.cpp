@@ -151,6 +151,13 @@ bool CVideoEncoder::Encode(const BYTE* pixels, int stride, Input input, std::int
     const int got = avcodec_receive_packet(d.codec, d.packet);
     if (got < 0) return false;
     out.assign(d.packet->data, d.packet->data + d.packet->size);
+    if (d.settings.codec == kMjpeg && out.size() >= 2 && out[out.size() - 2] == 0xFF && out.back() == 0xD9) {
+        // FFmpeg's own JPEG reader, finishing a scan of smooth pictures, steps up to two bytes
+        // past its end and so misses the end-of-image marker: it warns and makes one up. Fill
+        // bytes (0xFF), which JPEG allows before any marker, keep the marker where it looks.
+        constexpr std::size_t kFillBytes = 4;
+        out.insert(out.end() - 2, kFillBytes, 0xFF);
+    }
     key = (d.packet->flags & AV_PKT_FLAG_KEY) != 0;
     av_packet_unref(d.packet);
     return true;

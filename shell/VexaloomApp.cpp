@@ -688,7 +688,14 @@ void CVexaloomApp::PostFrameBarRefresh(int frame)
 void CVexaloomApp::EnablePanels(BOOL enable)
 {
     if (!m_pFrameBar) return;
-    m_pFrameBar->EnableWindow(enable);
+    // Only the bar's editing windows freeze: its Stop must take a click while the preview plays,
+    // and its frame commands stop the playback before they act.
+    if (auto* bar = dynamic_cast<CFrameBar*>(m_pFrameBar)) {
+        bar->EnableFrameEditWindows(enable);
+        bar->EnablePlayButtons(enable);
+    } else {
+        m_pFrameBar->EnableWindow(enable);
+    }
     if (m_pCanvas) m_pCanvas->EnableWindow(enable);
     if (m_wndToolBar && m_wndToolBar->GetSafeHwnd()) m_wndToolBar->EnableWindow(enable);
     if (m_pColorTextureWnd) m_pColorTextureWnd->EnableWindow(enable);

@@ -75,6 +75,9 @@ public:
     // The docked width the "Tool" bar always gets: the decoration panel's first width, which
     // that panel reports once it is laid out.
     void SetToolBarFirstWidth(int width) { m_toolBarFirstWidth = width; }
+    // Freezes the editor while a preview plays (FALSE) and frees it afterwards: the frame bar's
+    // editing windows, the canvas, the tool bars and the colour window; the frame bar's Play and
+    // Record sound are disabled and its Stop enabled meanwhile.
     void EnablePanels(BOOL enable);
 
     // Editor modes (the commands and F2, F3, F4).

@@ -8,10 +8,12 @@
 #include "media/VideoDecoders.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/DecorationSet.h"
+#include "model/ImageObj.h"
 #include "model/MovieObject.h"
 #include "model/ObjectClipboard.h"
 #include "model/ObjectFactory.h"
 #include "model/tests/ComandFixture.h"
+#include "geometry/AffineMatrix.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeOutline.h"
 #include "platform/MemFile.h"
@@ -21,9 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -277,6 +281,92 @@ TEST_F(MovieObjectTest, MaskChangeAndRestoreSizeRecreateTheVideo)
         EXPECT_EQ((*o.nodes)[i].control2.y, (*o.nodes)[i].point.y);
     }
     EXPECT_TRUE(m->HasVideo());
+}
+
+// "Restore to Original Image Size" of pictures and movies: the object becomes its picture's size
+// at scale 1, with its centre where it was on the canvas, however it was placed, stretched or
+// turned.
+TEST_F(MovieObjectTest, RestoreSizeKeepsTheObjectsCentre)
+{
+    CScene& scene = SceneWithSteps(10);
+    scene.GetFrameList()->SetFrameCount(4, 0, 0);
+    const std::string movie = MakeTestAvi(m_folder, "clip.avi", 4, 64, 48);
+    const std::string picture = m_folder.File("picture.png");
+    movietest::RunCommand("ffmpeg -v error -y -f lavfi -i color=red:s=41x29,format=rgb24 -frames:v 1 \"" + picture + "\" 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(picture));
+
+    // Where the outline's corners are on the canvas.
+    auto canvasBounds = [](CGraphObj& o) {
+        const CFRect b = o.GetOutline()->GetFloatBounds();
+        CAffineMatrix m;
+        o.TransformField().GetLocalMatrix(m);
+        CFRect out;
+        const CFPoint corners[4] = {m.MapPointValue({b.left, b.top}), m.MapPointValue({b.right, b.top}),
+                                    m.MapPointValue({b.right, b.bottom}), m.MapPointValue({b.left, b.bottom})};
+        GetPointsBoundRect(out, corners, 4);
+        return out;
+    };
+    struct Placing {
+        const char* name;
+        CFPoint position;
+        CFPoint scale;
+        float angle;
+        CFPoint anchor;
+    };
+    // The first is the movie of a user's report: drawn over (40,40)-(225,181) of a 320 x 240 canvas.
+    const Placing placings[] = {
+        {"drawn", {132.0f, 110.0f}, {1.0f, 1.0f}, 0.0f, {0.0f, 0.0f}},
+        {"stretched", {250.0f, 60.0f}, {2.0f, 0.5f}, 0.0f, {0.0f, 0.0f}},
+        {"turned", {90.0f, 170.0f}, {1.5f, 1.5f}, 30.0f, {12.0f, -7.0f}},
+    };
+    // A picture's outline lies two pixels inside it: the shape set's margin brings its bounds
+    // back to the picture.
+    struct Kind {
+        const char* name;
+        int w, h, inset;
+        std::function<CGraphObj*()> make;
+        std::function<void(CGraphObj&)> restore;
+    };
+    const Kind kinds[] = {
+        {"movie", 64, 48, 0, [&] { return CreateMovieObjectFromFile(movie, 0); },
+         [](CGraphObj& o) { dynamic_cast<CMovieObject&>(o).RestoreOriginalSize(); }},
+        {"picture", 41, 29, 2, [&] { return CreateImageObjectFromFile(picture, 0, 4, RECT{}); },
+         [](CGraphObj& o) { dynamic_cast<CImageObj&>(o).RestoreOriginalSize(); }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Placing& p : placings) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + p.name);
+            auto* object = dynamic_cast<CCurver*>(kind.make());
+            ASSERT_NE(object, nullptr);
+            CBezierPath drawn;
+            const RECT r{40, 40, 225, 181};
+            drawn.CreateShape(0, &r, 0.0f);
+            drawn.SetClosed(1);
+            object->SetOutline(drawn);
+            object->CenterOrigin();
+            CObjectTransform& t = object->TransformField();
+            t.position = p.position;
+            t.scale = p.scale;
+            t.angle = p.angle;
+            t.anchor = p.anchor;
+            const CFPoint centre = canvasBounds(*object).GetCenter();
+
+            kind.restore(*object);
+            const CFRect local = object->GetOutline()->GetFloatBounds();
+            EXPECT_FLOAT_EQ(local.Width() + 2 * kind.inset, static_cast<float>(kind.w));
+            EXPECT_FLOAT_EQ(local.Height() + 2 * kind.inset, static_cast<float>(kind.h));
+            EXPECT_EQ(t.scale.x, 1.0f);
+            EXPECT_EQ(t.scale.y, 1.0f);
+            EXPECT_EQ(t.angle, p.angle);
+            const CFRect after = canvasBounds(*object);
+            EXPECT_NEAR(after.GetCenter().x, centre.x, 0.5f);
+            EXPECT_NEAR(after.GetCenter().y, centre.y, 0.5f);
+            if (p.angle == 0.0f) {
+                // Unturned, the picture lies on whole pixels.
+                EXPECT_EQ(after.left, std::round(after.left));
+                EXPECT_EQ(after.top, std::round(after.top));
+            }
+        }
 }
 
 TEST_F(MovieObjectTest, ProjectsKeepMoviesAndTheirStartFrames)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -132,6 +133,105 @@ TEST(AviWriter, EachCompressorJudgedByFfmpeg)
     // Rows of 24-bit pixels are padded to 4 bytes.
     EXPECT_EQ(CAviWriter::RowBytes(100), 300);
     EXPECT_EQ(CAviWriter::RowBytes(101), 304);
+}
+
+namespace {
+
+DWORD Le32(const std::vector<BYTE>& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<DWORD>(b[at + 3]) << 24;
+}
+
+std::string FourCC(const std::vector<BYTE>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+
+// Walks the chunks of [begin, end), descending into RIFF and LIST chunks: each chunk, with its
+// pad byte where its size is odd, must lie inside its parent, and the children must fill the
+// parent to its last byte. Adds a line for every fault and a path for every chunk seen.
+void WalkRiff(const std::vector<BYTE>& b, std::size_t begin, std::size_t end, const std::string& parent,
+              std::vector<std::string>& faults, std::vector<std::string>& seen)
+{
+    std::size_t at = begin;
+    while (at < end) {
+        if (end - at < 8) {
+            faults.push_back(parent + ": " + std::to_string(end - at) + " stray bytes at " + std::to_string(at));
+            return;
+        }
+        const std::string id = FourCC(b, at);
+        const std::uint64_t size = Le32(b, at + 4);
+        const std::uint64_t next = at + 8 + size + (size & 1);
+        if (next > end) {
+            faults.push_back(parent + "/" + id + " at " + std::to_string(at) + " declares " + std::to_string(size) +
+                             " bytes, past its parent's end " + std::to_string(end));
+            return;
+        }
+        std::string path = parent + "/" + id;
+        if (id == "RIFF" || id == "LIST") {
+            if (size < 4) {
+                faults.push_back(path + " at " + std::to_string(at) + " has no type");
+            } else {
+                path += ":" + FourCC(b, at + 8);
+                WalkRiff(b, at + 12, at + 8 + size, path, faults, seen);
+            }
+        }
+        seen.push_back(path);
+        at = next;
+    }
+}
+
+}  // namespace
+
+// Every chunk's size matches its bytes, and ffmpeg reads the file without a complaint, for each
+// compressor the chooser offers, with and without a sound stream. Odd frame sizes give chunks of
+// odd length, which need their pad byte.
+TEST(AviWriter, ChunkSizesMatchTheirBytes)
+{
+    if (RunCommand("command -v ffprobe 2>/dev/null").empty()) GTEST_SKIP() << "ffprobe is not installed";
+    CTestFolder folder;
+    const std::string wav = folder.File("sound.wav");
+    // 2205 one-byte samples: a sound chunk of odd length.
+    ASSERT_TRUE(audiotest::MakeFixture(wav, "sine=frequency=440:sample_rate=11025", "-ac 1 -c:a pcm_u8 -t 0.2"));
+    struct Case {
+        AviVideoFormat::Compressor compressor;
+        const char* name;
+    };
+    const Case cases[] = {{AviVideoFormat::kFullFrames, "full"},
+                          {AviVideoFormat::kMotionJpeg, "mjpeg"},
+                          {AviVideoFormat::kMpeg4, "mpeg4"},
+                          {AviVideoFormat::kFfv1, "ffv1"}};
+    ChooserScript script;
+    UseChooser(script);
+    const int w = 37, h = 23;
+    for (const Case& c : cases)
+        for (const bool sound : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (sound ? " with sound" : ""));
+            script.format.compressor = c.compressor;
+            script.format.keyInterval = c.compressor == AviVideoFormat::kMpeg4 ? 3 : 0;
+            script.format.dataRate = c.compressor == AviVideoFormat::kMpeg4 ? 200 : 0;
+            const std::string path = folder.File(std::string(c.name) + (sound ? "-sound" : "") + ".avi");
+            CAviWriter writer;
+            ASSERT_EQ(writer.Create(path, 10, SIZE{w, h}, nullptr), 1);
+            for (int i = 0; i < 11; ++i) {
+                const std::vector<DWORD> up = BottomUp(Picture(w, h, i), w, h);
+                ASSERT_EQ(writer.WriteFrame(reinterpret_cast<const BYTE*>(up.data())), 1) << i;
+            }
+            if (sound) ASSERT_EQ(writer.AddSound(wav), 1);
+            writer.Close();
+
+            const std::vector<BYTE> avi = ReadFile(path);
+            ASSERT_GE(avi.size(), 12u);
+            std::vector<std::string> faults, seen;
+            WalkRiff(avi, 0, avi.size(), "", faults, seen);
+            EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+            // The walk reached the frames and the index behind the header area.
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), "/RIFF:AVI /LIST:movi"), 1);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), "/RIFF:AVI /idx1"), 1);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), "/RIFF:AVI /LIST:hdrl/LIST:strl"), sound ? 2 : 1);
+
+            const std::string complaints = RunCommand("ffprobe -v warning -count_frames -show_entries stream=nb_read_frames "
+                                                      "-of default=nw=1:nk=1 \"" + path + "\" 2>&1 >/dev/null");
+            EXPECT_EQ(complaints, "");
+        }
+    SetAviFormatChooser(nullptr);
 }
 
 TEST(AviWriter, CancelledChooserLeavesNothing)

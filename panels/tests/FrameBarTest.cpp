@@ -772,11 +772,19 @@ TEST_F(FrameBarTest, ButtonsFollowPlaybackModesAndTheFrames)
     m_bar->OnSceneChanged();
     EXPECT_FALSE(m_bar->IsButtonEnabled(ID_FRAME_MOVE_UP));
     EXPECT_TRUE(m_bar->IsButtonEnabled(ID_FRAME_MOVE_DOWN));
+    // Stop is enabled exactly while something plays.
+    auto playState = [&] {
+        return std::vector<BOOL>{m_bar->IsButtonEnabled(ID_FRAME_PLAY), m_bar->IsButtonEnabled(ID_FRAME_RECORD_SOUND),
+                                 m_bar->IsButtonEnabled(ID_FRAME_STOP)};
+    };
     EXPECT_FALSE(m_bar->IsPlaying());
+    EXPECT_EQ(playState(), (std::vector<BOOL>{TRUE, TRUE, FALSE}));
     m_bar->EnablePlayButtons(FALSE);
     EXPECT_TRUE(m_bar->IsPlaying());
+    EXPECT_EQ(playState(), (std::vector<BOOL>{FALSE, FALSE, TRUE}));
     Command(ID_FRAME_STOP);
     EXPECT_FALSE(m_bar->IsPlaying());
+    EXPECT_EQ(playState(), (std::vector<BOOL>{TRUE, TRUE, FALSE}));
     m_bar->LockFrameButtons(1);
     for (UINT id : {ID_FRAME_NEW, ID_FRAME_FROM_IMAGE, ID_FRAME_DUPLICATE, ID_FRAME_DELETE})
         EXPECT_FALSE(m_bar->IsButtonEnabled(id));

@@ -3807,6 +3807,53 @@ std::string StartWithSquaresProject(UserDesk& desk, const CTestFolder& folder)
 
 }  // namespace
 
+// The three-square project opened; the frame bar's Play clicked: the squares follow each other
+// on the canvas while only Play and Record sound are greyed and Stop is live; Stop clicked with
+// the mouse ends the playing, back on the first frame, with Play live and Stop greyed again.
+TEST(NewUserRun, TheFrameBarsStopTakesAClickWhilePlaying)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(613); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string main = StartWithSquaresProject(desk, folder);
+    ASSERT_FALSE(main.empty());
+    const Rect window = desk.Geometry(main);
+    const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
+    // The frame bar's buttons, 23 pixels apart from New Frame's, where the shipped layout puts them.
+    const int barY = window.y + 557;
+    auto button = [&](int index) { return Rect{window.x + 253 + 23 * index - 9, barY - 9, 18, 18}; };
+    const int newFrame = 0, play = 6, record = 7, stop = 8;
+    auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + window.w / 2), std::to_string(window.y + 20)}); };
+    away();
+    const QImage stopped = desk.SettledShot("bar-stopped", window);
+    ASSERT_GT(ColourShare(stopped, view, kPreviewSquares[0]), 0.02) << "the first frame's red square does not show";
+
+    desk.Click(button(play).x + 9, barY);
+    away();
+    QImage playing;
+    EXPECT_TRUE(Eventually([&] {
+        playing = desk.Shot("bar-playing");
+        return ColourShare(playing, view, kPreviewSquares[1]) > 0.02;
+    }, 20000)) << "Play did not play: the green square's frame never showed";
+    // Stop changed its look to live; Play and Record sound greyed; New Frame and the strip look as they did.
+    EXPECT_GT(ChangedShare(stopped, playing, button(stop)), 0.05) << "Stop does not look live while playing";
+    EXPECT_GT(ChangedShare(stopped, playing, button(play)), 0.05) << "Play does not look greyed while playing";
+    EXPECT_GT(ChangedShare(stopped, playing, button(record)), 0.05) << "Record sound does not look greyed while playing";
+    EXPECT_LT(ChangedShare(stopped, playing, button(newFrame)), 0.01) << "the rest of the bar is greyed while playing";
+
+    // Stop, clicked: the first frame again, Play live and Stop greyed, as before playing.
+    desk.Click(button(stop).x + 9, barY);
+    away();
+    QImage ended;
+    EXPECT_TRUE(Eventually([&] {
+        ended = desk.Shot("bar-ended");
+        return ChangedShare(stopped, ended, button(play)) < 0.01 && ChangedShare(stopped, ended, button(stop)) < 0.01 &&
+               ColourShare(ended, view, kPreviewSquares[0]) > 0.02 && ColourShare(ended, view, kPreviewSquares[1]) == 0.0;
+    }, 20000)) << "the click on Stop did not stop the playing";
+    desk.Keys(main, {"alt+F4"});
+    desk.Keep({"bar-stopped", "bar-playing", "bar-ended"});
+}
+
 // A project of three frames opened, F3 pressed: the preview shows the frame reduced beside its
 // rendering, with the GIF's size, the download time and the modem button. F5 plays it there: the
 // squares follow each other in the preview. The palette window comes from the View menu with its

@@ -31,6 +31,8 @@
 #include "platform/TestFolder.h"
 #include "platform/ToolBar.h"
 #include "panels/BmpBtn.h"
+#include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
 #include "panels/ToolDockBar.h"
 #include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
@@ -644,6 +646,42 @@ TEST_F(ShellAppTest, PlayerNotificationsSetAndClearPlayingAndRestoreTheStartFram
     notify(5);
     notify(3);
     EXPECT_FALSE(frame->IsPlaying());
+    Close();
+}
+
+// While a preview plays the editor is frozen but the frame bar stays live: Play and Record sound
+// are greyed, Stop is enabled, and Stop clicked on the bar ends the playing. Before and after,
+// Stop is greyed: nothing plays.
+TEST_F(ShellAppTest, TheFrameBarsStopIsLiveExactlyWhilePlaying)
+{
+    Start();
+    GetScene().GetFrameList()->SetFrameCount(3, 0, 0);
+    std::vector<int> answers;
+    GetShellServices().startPlayer = [&](CMainFrame* f, const std::string&, void*) {
+        return std::unique_ptr<CPlayerLink>(new StandInPlayer(f, &answers));
+    };
+    CFrameBar* bar = GetFrameBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetFrameStrip(), nullptr);
+    // The bar, Play, Record sound, Stop, the thumbnail strip, the canvas.
+    auto state = [&] {
+        return std::vector<BOOL>{bar->IsWindowEnabled(),
+                                 bar->IsButtonEnabled(ID_FRAME_PLAY),
+                                 bar->IsButtonEnabled(ID_FRAME_RECORD_SOUND),
+                                 bar->IsButtonEnabled(ID_FRAME_STOP),
+                                 bar->GetFrameStrip()->IsWindowEnabled(),
+                                 app->GetCanvas()->IsWindowEnabled()};
+    };
+    const std::vector<BOOL> idle{TRUE, TRUE, TRUE, FALSE, TRUE, TRUE};
+    EXPECT_EQ(state(), idle);
+    frame->PlayPreview("", nullptr);
+    ASSERT_TRUE(frame->IsPlaying());
+    EXPECT_EQ(state(), (std::vector<BOOL>{TRUE, FALSE, FALSE, TRUE, FALSE, FALSE}));
+    CToolBar& buttons = bar->GetToolBar();
+    buttons.ClickButton(buttons.CommandToIndex(ID_FRAME_STOP));
+    PumpWaitingMessages();
+    EXPECT_FALSE(frame->IsPlaying());
+    EXPECT_EQ(state(), idle);
     Close();
 }
 
