@@ -629,6 +629,8 @@ struct CGifImage::DecodeCost {
     std::uint64_t frames = 0;
     // The most held at once while one frame is read, besides the frames kept.
     std::uint64_t working = 0;
+    // Where the stream ended inside a block; -1 when it did not.
+    std::int64_t cutAt = -1;
 };
 
 namespace {
@@ -662,10 +664,16 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cos
         BYTE b;
         if (!reader.Byte(b) || b == 0x3B) break;
         if (b == 0x21) {
-            if (!ReadExtension(reader, control)) break;
+            if (!ReadExtension(reader, control)) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
         } else if (b == 0x2C) {
             BYTE d[9];
-            if (!reader.Bytes(d, 9)) break;
+            if (!reader.Bytes(d, 9)) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
             const Descriptor desc = ParseDescriptor(d);
             if (desc.width > kMaxSide || desc.height > kMaxSide) {
                 GifDecodeNote note;
@@ -679,7 +687,10 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cos
                 break;
             }
             if (desc.packed & 0x80) {
-                if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) break;
+                if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) {
+                    if (cost) cost->cutAt = reader.Pos();
+                    break;
+                }
                 if (globalOnly) *globalOnly = false;
             }
             if (cost) {
@@ -709,7 +720,10 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cos
             ++count;
             control = FrameControl{};
             BYTE codeSize;
-            if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) break;
+            if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
         }
     }
     m_gce = gce;
@@ -967,7 +981,8 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     const int count = CountFramesFrom(reader, globalOnly, &cost);
     if (count < 0) return false;  // a frame larger than any picture may be; noted there
     MutableInfo().frameCount = count;
-    if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count) return Refuse(Note(GifTrouble::kNoFrames));
+    if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count)
+        return Refuse(cost.cutAt >= 0 ? Note(GifTrouble::kCut, count, cost.cutAt) : Note(GifTrouble::kNoFrames));
     if (cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));
     if (allFrames) {
         if (cost.frames + cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));

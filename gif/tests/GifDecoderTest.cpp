@@ -503,6 +503,8 @@ TEST(GifDecoder, RefusalsAndDamageSayWhy)
         {"frame too large", Stream("GIF89a", 1, 1, wide), false, GifTrouble::kFrameTooLarge,
          "frame 1 of 5000 x 1 pixels is larger than 4096 x 4096"},
         {"no frame", Stream("GIF89a", 1, 1, {0x3B}), false, GifTrouble::kNoFrames, "the file holds no frame"},
+        {"cut before the first frame's data", Stream("GIF89a", 1, 1, {0x2C, 0, 0, 0}), false, GifTrouble::kCut,
+         "file cut at byte 23 in frame 1"},
         {"cut in a frame's data", cutInData, true, GifTrouble::kCut, "file cut at byte " + len(cutInData) + " in frame 3", 3},
         {"cut in a frame's descriptor", cutInDescriptor, true, GifTrouble::kCut,
          "file cut at byte " + len(cutInDescriptor) + " in frame 3", 2},
