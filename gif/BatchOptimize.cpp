@@ -49,16 +49,35 @@ int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table
 }  // namespace
 
 BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOptions& options,
-                                     std::string& out)
+                                     std::string& out, std::string* problem)
 {
+    std::string ignored;
+    std::string& why = problem ? *problem : ignored;
+    why.clear();
+    auto fail = [&](std::string text) {
+        why = std::move(text);
+        return BatchOptimizeResult::kLoadFailed;
+    };
+
     CGifImage gif;
     // Every frame as the file stores it; the pictures are composed here as a viewer shows them.
     gif.SetRawFrames(true);
     CMemoryStream stream(source.data(), source.size());
     std::vector<CDibImage> frames;
-    if (!gif.Decode(&stream, &frames, true, nullptr) || frames.empty()) return BatchOptimizeResult::kLoadFailed;
+    if (!gif.Decode(&stream, &frames, true, nullptr)) {
+        const std::string text = DescribeGifNote(gif.GetDecodeNote());
+        return fail(text.empty() ? "the file could not be decoded" : text);
+    }
+    // Frames the decode never reached (the file ends before them) are left out; the damage is
+    // reported with what was written.
+    while (!frames.empty() && !frames.back().IsValid()) frames.pop_back();
+    if (frames.empty()) {
+        const std::string text = DescribeGifNote(gif.GetDecodeNote());
+        return fail(text.empty() ? "the file holds no frame" : text);
+    }
     for (const CDibImage& f : frames)
-        if (!f.IsValid()) return BatchOptimizeResult::kLoadFailed;
+        if (!f.IsValid()) return fail("the file could not be decoded");
+    const std::string damage = DescribeGifNote(gif.GetDecodeNote());
 
     // The decoder gives the raw loop value; the encoder wants a number of plays.
     int loops = 1;
@@ -78,13 +97,14 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         }
     }
     if (w <= 0 || h <= 0 || w > CGifImage::kMaxSide * 2 || h > CGifImage::kMaxSide * 2)
-        return BatchOptimizeResult::kLoadFailed;
+        return fail("the frames span " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than the batch takes (8192 x 8192)");
     const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (area * frames.size() * sizeof(DWORD) > CGifImage::kAllFramesBudget) return BatchOptimizeResult::kLoadFailed;
+    if (area * frames.size() * sizeof(DWORD) > CGifImage::kAllFramesBudget)
+        return fail("the frames need more memory than the batch may take (512 MB)");
 
-    // Restoring what came before the first frame keeps the first frame, as ImageMagick and the
-    // common viewers show it: there was no earlier picture to go back to.
-    if (frames[0].GetDisposal() == 3) frames[0].SetDisposal(0);
+    // The pictures are composed as browsers show them: a first frame that restores what came
+    // before it leaves the empty screen, not itself.
     const std::size_t n = frames.size();
     std::vector<std::vector<DWORD>> pictures(n);
     GifComposeState compose;
@@ -119,7 +139,13 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     for (std::size_t k = 0; k < n; ++k) {
         const CDibImage& f = frames[k];
         Rect r{0, 0, w, h};
-        int disposal = f.GetDisposal() == 1 || (k == 0 && f.GetDisposal() == 3) ? 0 : f.GetDisposal();
+        // Only clearing and restoring do something after a frame; the undefined codes 4 to 7
+        // are shown as "leave in place". Before the first frame there was only the empty
+        // screen, so restoring it is clearing: written as such, since a viewer that fills the
+        // screen with the background colour at the start (ImageMagick does) would otherwise
+        // restore that colour.
+        int disposal = f.GetDisposal() == 2 || f.GetDisposal() == 3 ? f.GetDisposal() : 0;
+        if (k == 0 && disposal == 3) disposal = 2;
         if (!options.optimizeFrameSize) {
             disposal = anyTransparent ? 2 : 0;
         } else if (k > 0) {
@@ -127,10 +153,10 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
                 r = Rect{std::clamp<LONG>(f.GetInfo().frameLeft, 0, w), std::clamp<LONG>(f.GetInfo().frameTop, 0, h),
                          std::clamp<LONG>(f.GetInfo().frameLeft + f.GetWidth(), 0, w),
                          std::clamp<LONG>(f.GetInfo().frameTop + f.GetHeight(), 0, h)};
-                if (r.l >= r.r || r.t >= r.b) r = Rect{0, 0, 1, 1};
-            } else {
-                r = ChangedRect(pictures[k], shown, w, h);
+                // A frame wholly off the screen clears or restores nothing.
+                if (r.l >= r.r || r.t >= r.b) disposal = 0;
             }
+            if (disposal != 2 && disposal != 3) r = ChangedRect(pictures[k], shown, w, h);
         }
         const LONG cw = r.r - r.l, ch = r.b - r.t;
         crop.resize(static_cast<std::size_t>(cw) * ch);
@@ -159,7 +185,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         const int total = std::max(count + (needTransEntry ? 1 : 0), 2);
         auto image = CreatePalettedImage(crop.data(), cw, ch, BitsForColorCount(total), std::max(count, 1), table,
                                          options.ditherDegree * 0.01f);
-        if (!image || !image->IsValid()) return BatchOptimizeResult::kLoadFailed;
+        if (!image || !image->IsValid()) return fail("not enough memory");
         for (int i = std::max(count, 1); i < total; ++i) image->SetPaletteColor(i, table[i]);
         image->SetColorLimit(total);
         if (transparent) {
@@ -195,7 +221,8 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     for (auto& image : reduced) pointers.push_back(image.get());
     CMemoryStream encoded;
     if (!encoder.EncodeFrames(&encoded, pointers.data(), static_cast<int>(pointers.size()), !options.globalPalette))
-        return BatchOptimizeResult::kLoadFailed;
+        return fail(encoder.GetLastError());
+    why = damage;
     const std::vector<BYTE>& data = encoded.Data();
     if (data.size() >= source.size()) {
         out = source;
@@ -206,15 +233,19 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
 }
 
 BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string& target,
-                                    const CBatchOptions& options)
+                                    const CBatchOptions& options, std::string* problem)
 {
+    if (problem) problem->clear();
     std::ifstream in(source, std::ios::binary);
-    if (!in) return BatchOptimizeResult::kLoadFailed;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return BatchOptimizeResult::kLoadFailed;
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        if (problem) *problem = DescribeGifNote(GifDecodeNote{GifTrouble::kUnreadable});
+        return BatchOptimizeResult::kLoadFailed;
+    }
     in.close();
     std::string out;
-    const BatchOptimizeResult result = OptimizeGifBytes(bytes, options, out);
+    const BatchOptimizeResult result = OptimizeGifBytes(bytes, options, out, problem);
     if (result == BatchOptimizeResult::kLoadFailed) return result;
     if (!WriteFileAtomically(target, out.data(), out.size())) return BatchOptimizeResult::kWriteFailed;
     return result;

@@ -15,15 +15,18 @@ struct CBatchOptions {
 
 enum class BatchOptimizeResult {
     kLoadFailed,   // the source could not be read or decoded; nothing was written
-    kWritten,      // the new encoding was written
+    kWritten,      // the new encoding was written (of a damaged source: what could be read)
     kKept,         // the new encoding was not smaller, so the source's bytes were written
     kWriteFailed,  // the target could not be written; an existing target is as it was
 };
 
+// problem, when given, receives one line for the user: why the source could not be read
+// (kLoadFailed), or the damage read past in a source that was still written (a cut file gives
+// the frames before the cut); it is emptied for a sound source.
 BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string& target,
-                                    const CBatchOptions& options);
+                                    const CBatchOptions& options, std::string* problem = nullptr);
 
 // The same on bytes in memory; out receives the file to write (the source's bytes when ours are
 // not smaller). Used by the file variant and by the fuzz target.
 BatchOptimizeResult OptimizeGifBytes(const std::string& bytes, const CBatchOptions& options,
-                                     std::string& out);
+                                     std::string& out, std::string* problem = nullptr);

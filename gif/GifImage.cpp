@@ -629,6 +629,8 @@ struct CGifImage::DecodeCost {
     std::uint64_t frames = 0;
     // The most held at once while one frame is read, besides the frames kept.
     std::uint64_t working = 0;
+    // Where the stream ended inside a block; -1 when it did not.
+    std::int64_t cutAt = -1;
 };
 
 namespace {
@@ -662,17 +664,33 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cos
         BYTE b;
         if (!reader.Byte(b) || b == 0x3B) break;
         if (b == 0x21) {
-            if (!ReadExtension(reader, control)) break;
+            if (!ReadExtension(reader, control)) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
         } else if (b == 0x2C) {
             BYTE d[9];
-            if (!reader.Bytes(d, 9)) break;
+            if (!reader.Bytes(d, 9)) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
             const Descriptor desc = ParseDescriptor(d);
             if (desc.width > kMaxSide || desc.height > kMaxSide) {
+                GifDecodeNote note;
+                note.trouble = GifTrouble::kFrameTooLarge;
+                note.frame = count;
+                note.offset = reader.Pos() - 10;
+                note.width = desc.width;
+                note.height = desc.height;
+                Refuse(note);
                 count = -1;
                 break;
             }
             if (desc.packed & 0x80) {
-                if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) break;
+                if (!reader.Skip(static_cast<std::size_t>(2 << (desc.packed & 7)) * 3)) {
+                    if (cost) cost->cutAt = reader.Pos();
+                    break;
+                }
                 if (globalOnly) *globalOnly = false;
             }
             if (cost) {
@@ -702,7 +720,10 @@ int CGifImage::CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cos
             ++count;
             control = FrameControl{};
             BYTE codeSize;
-            if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) break;
+            if (!reader.Byte(codeSize) || !reader.SkipSubBlocks()) {
+                if (cost) cost->cutAt = reader.Pos();
+                break;
+            }
         }
     }
     m_gce = gce;
@@ -721,11 +742,14 @@ int CGifImage::CountFrames(CImageStream* stream, bool* globalOnly)
     return n;
 }
 
-void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize)
+bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize)
 {
     const LONG width = GetWidth();
     const LONG height = GetHeight();
-    if (width <= 0 || height <= 0 || minCodeSize < 2 || minCodeSize > 9) return;
+    if (width <= 0 || height <= 0) return true;
+    // Decode refuses other sizes before it gets here: a larger one cannot address pixels of
+    // at most 8 bits.
+    if (minCodeSize < 2 || minCodeSize > 8) return false;
 
     const int bpp = GetBpp();
     const BYTE mask = static_cast<BYTE>((1 << std::min(bpp, 8)) - 1);
@@ -749,7 +773,8 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         }
         ++rowsDone;
     };
-    // Stores the rows that the last string filled; false once every row is stored.
+    // Stores the rows that the last string filled; false once every row is stored. Every return
+    // that comes of it is a picture filled to its last pixel; every other return is one short.
     auto carry = [&]() -> bool {
         std::size_t from = 0;
         while (x - from >= w) {
@@ -801,6 +826,8 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
 
     int oldCode = -1;
     BYTE firstChar = 0;
+    // Codes beyond the next free slot; decoded all the same, but the picture is damaged.
+    int badCodes = 0;
     std::size_t bitPos = 0;
     const std::size_t totalBits = size * 8;
 
@@ -809,7 +836,7 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
             // A zero-length block ends the data as the end code would; the stream running out
             // drops the partial row.
             if (terminated && x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
-            return;
+            return false;
         }
         // Codes are packed least significant bit first; the eight bytes from the code's first
         // byte hold it (the data is followed by eight readable bytes).
@@ -828,14 +855,17 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         }
         if (code == eoi) {
             if (x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
-            return;
+            return false;
         }
         if (oldCode < 0) {
-            if (code >= avail) code = 0;
+            if (code >= avail) {
+                code = 0;
+                ++badCodes;
+            }
             firstChar = static_cast<BYTE>(code);
             oldCode = code;
             row[x++] = firstChar;
-            if (x == w && !carry()) return;
+            if (x == w && !carry()) return badCodes == 0;
             continue;
         }
 
@@ -846,6 +876,7 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         if (grows) {
             // The string of the previous code followed by its own first character; a code
             // beyond the next free slot is damage, decoded the same way.
+            badCodes += code > avail;
             length = static_cast<std::size_t>(lengths[oldCode]) + 1;
             put(out, oldCode, length - 1);
             out[length - 1] = firstChar;
@@ -871,7 +902,7 @@ void CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         } else {
             oldCode = grows ? oldCode : inCode;
         }
-        if (x >= w && !carry()) return;
+        if (x >= w && !carry()) return badCodes == 0;
     }
 }
 
@@ -880,22 +911,64 @@ bool CGifImage::DecodeFirst(CImageStream* stream)
     return Decode(stream, nullptr, false, nullptr);
 }
 
+bool CGifImage::NoteDamage(GifTrouble trouble, int frame, std::int64_t offset)
+{
+    if (!m_note) {
+        m_note.trouble = trouble;
+        m_note.frame = frame;
+        m_note.offset = offset;
+    }
+    return true;
+}
+
+bool CGifImage::Refuse(const GifDecodeNote& note)
+{
+    m_note = note;
+    return false;
+}
+
+namespace {
+
+GifDecodeNote Note(GifTrouble trouble, int frame = -1, std::int64_t offset = 0)
+{
+    GifDecodeNote note;
+    note.trouble = trouble;
+    note.frame = frame;
+    note.offset = offset;
+    return note;
+}
+
+}  // namespace
+
 bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, bool allFrames,
                        bool* globalOnly)
 {
+    m_note = GifDecodeNote{};
     if (frames) frames->clear();
-    if (!stream) return false;
+    if (!stream) return Refuse(Note(GifTrouble::kUnreadable));
     Reader reader(stream);
     BYTE screen[13];
-    if (!reader.Bytes(screen, 13) || std::memcmp(screen, "GIF8", 4) != 0) return false;
+    if (!reader.Bytes(screen, 13)) {
+        // Whatever was read stands in the buffer: a GIF signature cut short is a cut file.
+        const std::int64_t got = reader.Pos();
+        const bool signature = got >= 4 && std::memcmp(screen, "GIF8", 4) == 0;
+        return Refuse(Note(signature ? GifTrouble::kCut : GifTrouble::kBadHeader, -1, got));
+    }
+    if (std::memcmp(screen, "GIF8", 4) != 0) return Refuse(Note(GifTrouble::kBadHeader));
     m_screenWidth = screen[6] | screen[7] << 8;
     m_screenHeight = screen[8] | screen[9] << 8;
-    if (m_screenWidth > kMaxSide || m_screenHeight > kMaxSide) return false;
+    if (m_screenWidth > kMaxSide || m_screenHeight > kMaxSide) {
+        GifDecodeNote note = Note(GifTrouble::kScreenTooLarge, -1, 6);
+        note.width = m_screenWidth;
+        note.height = m_screenHeight;
+        return Refuse(note);
+    }
     const BYTE screenPacked = screen[10];
     const bool hasGlobal = (screenPacked & 0x80) != 0;
     const int globalSize = 2 << (screenPacked & 7);
     std::vector<BYTE> globalTable(static_cast<std::size_t>(globalSize) * 3, 0);
-    if (hasGlobal && !reader.Bytes(globalTable.data(), globalTable.size())) return false;
+    if (hasGlobal && !reader.Bytes(globalTable.data(), globalTable.size()))
+        return Refuse(Note(GifTrouble::kCut, -1, reader.Pos()));
 
     m_loops = 0;
     m_hasLoopBlock = false;
@@ -906,12 +979,13 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     cost.hasGlobal = hasGlobal;
     cost.globalEntries = globalSize;
     const int count = CountFramesFrom(reader, globalOnly, &cost);
-    if (count < 0) return false;  // a frame larger than any picture may be
+    if (count < 0) return false;  // a frame larger than any picture may be; noted there
     MutableInfo().frameCount = count;
-    if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count) return false;
-    if (cost.working > kAllFramesBudget) return false;
+    if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count)
+        return Refuse(cost.cutAt >= 0 ? Note(GifTrouble::kCut, count, cost.cutAt) : Note(GifTrouble::kNoFrames));
+    if (cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));
     if (allFrames) {
-        if (cost.frames + cost.working > kAllFramesBudget) return false;
+        if (cost.frames + cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));
         if (frames) frames->assign(static_cast<std::size_t>(count), CDibImage());
         SetCurrentFrame(count);
     }
@@ -923,26 +997,47 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     CDibImage canvas;
     int k = 0;
     bool reached = false;
+    // Where the stream ends inside a block, the frames before stay and the cut is noted.
+    auto cut = [&]() { NoteDamage(GifTrouble::kCut, k, reader.Pos()); };
     for (;;) {
         if (GetInfo().escape) return false;
         BYTE b;
         if (!reader.Byte(b) || b == 0x3B) break;
         if (b == 0x21) {
-            if (!ReadExtension(reader, control)) break;
+            if (!ReadExtension(reader, control)) {
+                cut();
+                break;
+            }
             continue;
         }
-        if (b != 0x2C) continue;
+        if (b != 0x2C) {
+            // A lone zero is padding some writers leave after image data; anything else is
+            // what is left of a block the damage made unreadable.
+            if (b != 0) NoteDamage(GifTrouble::kStrayBytes, -1, reader.Pos() - 1);
+            continue;
+        }
 
         BYTE d[9];
-        if (!reader.Bytes(d, 9)) break;
+        if (!reader.Bytes(d, 9)) {
+            cut();
+            break;
+        }
         const Descriptor desc = ParseDescriptor(d);
-        if (desc.width > kMaxSide || desc.height > kMaxSide) return false;
+        if (desc.width > kMaxSide || desc.height > kMaxSide) {
+            GifDecodeNote note = Note(GifTrouble::kFrameTooLarge, k, reader.Pos() - 10);
+            note.width = desc.width;
+            note.height = desc.height;
+            return Refuse(note);
+        }
         const bool hasLocal = (desc.packed & 0x80) != 0;
         const int tableSize = hasLocal ? 2 << (desc.packed & 7) : globalSize;
         std::vector<BYTE> localTable;
         if (hasLocal) {
             localTable.resize(static_cast<std::size_t>(tableSize) * 3);
-            if (!reader.Bytes(localTable.data(), localTable.size())) break;
+            if (!reader.Bytes(localTable.data(), localTable.size())) {
+                cut();
+                break;
+            }
         }
         // A local table belongs to its own image; later images fall back on the global one.
         const std::vector<BYTE>& table = hasLocal ? localTable : globalTable;
@@ -953,7 +1048,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
             trueColour = true;
             SetCurrentFrame(std::max<LONG>(count - 1, GetCurrentFrame()));
             canvas.CopyInfo(*this);
-            if (!canvas.Create(m_screenWidth, m_screenHeight, 24, 2)) return false;
+            if (!canvas.Create(m_screenWidth, m_screenHeight, 24, 2)) return Refuse(Note(GifTrouble::kOutOfMemory, k));
         }
 
         std::unique_ptr<CDibImage> base;
@@ -965,7 +1060,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         info.transIndex = control.transIndex;
         info.frameDelay = control.delay;
         SetDisposal(control.disposal);
-        if (!Create(desc.width, desc.height, BitsForTable(tableSize), 2, 0)) return false;
+        if (!Create(desc.width, desc.height, BitsForTable(tableSize), 2, 0)) return Refuse(Note(GifTrouble::kOutOfMemory, k));
         if (haveTable) {
             SetPaletteRgbTriples(table.data(), static_cast<DWORD>(tableSize));
             if (control.transIndex >= 0)
@@ -978,10 +1073,23 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         std::vector<BYTE> data;
         bool terminated = false;
         const bool haveCodeSize = reader.Byte(codeSize);
+        // A code size the pixels cannot have leaves nothing to decode: the frame would be a
+        // flat picture that only looks like one, so the file is refused, as giflib and the
+        // browsers refuse it.
+        if (haveCodeSize && (codeSize < 2 || codeSize > 8)) {
+            GifDecodeNote note = Note(GifTrouble::kBadCodeSize, k, reader.Pos() - 1);
+            note.codeSize = codeSize;
+            return Refuse(note);
+        }
         if (haveCodeSize) reader.ReadSubBlocks(data, terminated);
         const std::size_t dataSize = data.size();
         data.resize(dataSize + 8);  // the decoder reads eight bytes at a time
-        DecodePixels(data.data(), dataSize, terminated, codeSize);
+        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize);
+        if (!terminated) {
+            cut();
+        } else if (!intact) {
+            NoteDamage(GifTrouble::kBadData, k, reader.Pos());
+        }
 
         info.frameLeft = desc.left;
         info.frameTop = desc.top;
@@ -995,7 +1103,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
                 auto wide = std::make_unique<CDibImage>();
                 wide->CopyInfo(*base);
                 if (!wide->Create(base->GetWidth(), base->GetHeight(), 8, 2, base->GetColorLimit()))
-                    return false;
+                    return Refuse(Note(GifTrouble::kOutOfMemory, k));
                 wide->SetDisposal(base->GetDisposal());
                 for (DWORD i = 0; i < base->GetNumColors(); ++i)
                     wide->SetPaletteColor(static_cast<int>(i), base->GetPaletteColor(static_cast<int>(i)));

@@ -5,6 +5,7 @@
 // image per frame. The codec is itself an image: while decoding it holds the frame being read.
 
 #include "gif/DibImage.h"
+#include "gif/GifDecodeNote.h"
 #include "gif/ImageStream.h"
 
 #include <cstdio>
@@ -55,6 +56,9 @@ public:
     // globalOnly (when given) tells whether no image of the stream had a local colour table.
     bool Decode(CImageStream* stream, std::vector<CDibImage>* frames, bool allFrames,
                 bool* globalOnly);
+    // After Decode: why it failed, or, when it succeeded, the first damage it read past (empty
+    // for a sound stream). A refusal replaces any damage noted before it.
+    const GifDecodeNote& GetDecodeNote() const { return m_note; }
     // With raw frames an all-frames decode hands out every image as the file stores it (its own
     // rectangle, table and transparent index) instead of drawing "leave in place" frames over
     // the one before; ComposeGifFrame then builds the pictures.
@@ -97,8 +101,13 @@ private:
     bool ReadExtension(Reader& reader, FrameControl& control);
     struct DecodeCost;
     int CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cost);
-    // data holds size bytes of LZW codes and is followed by eight readable bytes.
-    void DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize);
+    // data holds size bytes of LZW codes and is followed by eight readable bytes. False when
+    // the data is damaged: codes that cannot be, or fewer pixels than the image has.
+    bool DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize);
+    // Records damage (when nothing is noted yet) and returns true.
+    bool NoteDamage(GifTrouble trouble, int frame, std::int64_t offset);
+    // Records why the decode fails and returns false.
+    bool Refuse(const GifDecodeNote& note);
 
     GraphicControl m_gce;
     int m_interlace = 0;
@@ -111,4 +120,5 @@ private:
     int m_screenHeight = 0;
     bool m_lastTransSeen = false;  // the last graphic control block had its transparency bit
     BYTE m_lastTransByte = 0;
+    GifDecodeNote m_note;
 };

@@ -212,8 +212,9 @@ public:
     // palettes, comment and loop count; inserting a single picture returns false silently (the
     // caller inserts it as an image). Movie: ".swf", ".mov" and ".avi", at most 200 frames laid
     // from the current frame on. Image: the whole picture, or the part rectangle (left, top,
-    // right, bottom; all zero for the whole), on the current frame.
-    bool ImportGifFile(const std::string& path, bool newProject);
+    // right, bottom; all zero for the whole), on the current frame. A refused GIF gives in why
+    // (when asked) one line that says what is wrong with the file.
+    bool ImportGifFile(const std::string& path, bool newProject, std::string* why = nullptr);
     bool ImportMovieFile(const std::string& path, bool insert);
     bool ImportImageFile(const std::string& path, bool insert, const RECT& part = RECT{});
     // The project settings in the project file's own field order, with the build gates on read.

@@ -229,10 +229,12 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
     const std::string ext = LowerExtension(path);
     if (ext != ".anb") {
         // Any other file starts a new project from its pictures. The GIF importer fails
-        // silently, the movie importer tells of every failure of these endings itself.
+        // silently, the movie importer tells of every failure of these endings itself. A GIF's
+        // refusal says why on a second line.
         if (ext == ".gif") {
-            if (ImportGifFile(path, true)) return true;
-            AfxMessageBox("Open File error!");
+            std::string why;
+            if (ImportGifFile(path, true, &why)) return true;
+            AfxMessageBox(why.empty() ? std::string("Open File error!") : "Open File error!\n" + why);
             return false;
         }
         if (ext == ".mov" || ext == ".avi" || ext == ".swf") return ImportMovieFile(path, false);

@@ -96,6 +96,8 @@ struct GifStaging {
     bool globalOnly = true;
     int loopCode = 2;
     std::string comment;
+    // Why the file was refused, one line for the user.
+    std::string why;
 };
 
 bool StageGif(const std::string& path, bool newProject, GifStaging& st)
@@ -103,9 +105,15 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
     CGifImage gif;
     {
         CImageFileStream stream(path, "rb");
-        if (!stream.IsOpen()) return false;
+        if (!stream.IsOpen()) {
+            st.why = DescribeGifNote(GifDecodeNote{GifTrouble::kUnreadable});
+            return false;
+        }
         gif.SetRawFrames(true);
-        if (!gif.Decode(&stream, &st.frames, true, &st.globalOnly) || st.frames.empty()) return false;
+        if (!gif.Decode(&stream, &st.frames, true, &st.globalOnly) || st.frames.empty()) {
+            st.why = DescribeGifNote(gif.GetDecodeNote());
+            return false;
+        }
     }
     if (!newProject && st.frames.size() == 1) return false;
     LONG w = st.frames.front().GetWidth(), h = st.frames.front().GetHeight();
@@ -114,8 +122,15 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
         w = std::max(w, r.right);
         h = std::max(h, r.bottom);
     }
-    if (w < 1 || h < 1 || w > kMaxCanvasSide || h > kMaxCanvasSide) return false;
-    if (!FitsMemory(st.frames.size(), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) return false;
+    const std::string span = std::to_string(w) + " x " + std::to_string(h);
+    if (w < 1 || h < 1 || w > kMaxCanvasSide || h > kMaxCanvasSide) {
+        st.why = "the frames span " + span + " pixels, beyond any canvas";
+        return false;
+    }
+    if (!FitsMemory(st.frames.size(), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
+        st.why = "not enough memory for " + std::to_string(st.frames.size()) + " frames of " + span + " pixels";
+        return false;
+    }
     st.width = static_cast<int>(w);
     st.height = static_cast<int>(h);
     st.loopCode = LoopCodeOf(gif);
@@ -126,7 +141,10 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
     for (const CDibImage& f : st.frames) {
         ComposeGifFrame(compose, f);
         Picture p = NewPicture(st.width, st.height);
-        if (!p) return false;
+        if (!p) {
+            st.why = "not enough memory for " + std::to_string(st.frames.size()) + " frames of " + span + " pixels";
+            return false;
+        }
         std::memcpy(p.get(), compose.picture.data(), compose.picture.size() * sizeof(DWORD));
         st.pictures.push_back(std::move(p));
     }
@@ -192,10 +210,12 @@ bool CheckImageFileToImport(const std::string& path)
     return false;
 }
 
-bool CScene::ImportGifFile(const std::string& path, bool newProject)
+bool CScene::ImportGifFile(const std::string& path, bool newProject, std::string* why)
 {
     GifStaging st;
-    if (!StageGif(path, newProject, st) || !m_frameList) return false;
+    const bool staged = StageGif(path, newProject, st);
+    if (why) *why = st.why;
+    if (!staged || !m_frameList) return false;
     const int n = static_cast<int>(st.frames.size());
     CFrameList& list = *m_frameList;
 

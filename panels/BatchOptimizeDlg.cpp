@@ -153,18 +153,31 @@ void CBatchOptimizeDlg::OnOptimize()
     SetStatusProgressRange(static_cast<int>(files.size()), "Optimize GIF Files!");
     HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     std::string kept;
+    // What the user is told once the batch is over: each source that could not be read, with
+    // why, and each damaged source that was written as far as it could be read.
+    std::vector<std::string> report;
+    std::vector<int> unread;
     for (std::size_t i = 0; i < files.size(); ++i) {
         SetStatusProgressPos(static_cast<int>(i));
         const std::string& source = files[i];
         const std::string name = fs::path(source).filename().string();
-        const BatchOptimizeResult result = OptimizeGifFile(source, m_outputFolder + "/" + name, m_options);
-        if (result == BatchOptimizeResult::kLoadFailed) {
-            AfxMessageBox("Load File " + source + " Error!");
-            break;
-        }
+        std::string problem;
+        const BatchOptimizeResult result = OptimizeGifFile(source, m_outputFolder + "/" + name, m_options, &problem);
         if (result == BatchOptimizeResult::kWriteFailed) {
+            // The output folder or disk refuses: the next files would fail the same way.
             AfxMessageBox("File Open Error!");
             break;
+        }
+        if (result == BatchOptimizeResult::kLoadFailed) {
+            // One source that cannot be read says nothing about the next: it is reported and
+            // the batch goes on.
+            report.push_back("Load File " + source + " Error!\n" + problem);
+            unread.push_back(static_cast<int>(i));
+        } else if (!problem.empty()) {
+            report.push_back(source + (result == BatchOptimizeResult::kKept
+                                           ? " is damaged; it was copied as it is.\n"
+                                           : " is damaged; what could be read was written.\n") +
+                             problem);
         }
         if (result == BatchOptimizeResult::kKept) kept += (kept.empty() ? "" : ", ") + name;
         if (::GetAsyncKeyState(VK_ESCAPE) < 0) break;
@@ -173,4 +186,14 @@ void CBatchOptimizeDlg::OnOptimize()
     ::SetCursor(old ? old : ::LoadCursor(nullptr, IDC_ARROW));
     // Where our encoding was not smaller the source's own bytes were written; say which.
     if (!kept.empty()) SetStatusText("Kept as they were (not made smaller): " + kept);
+    if (report.empty()) return;
+    // The sources that could not be read are left selected, ready for "Remove".
+    if (!unread.empty()) {
+        m_files.SetSel(-1, FALSE);
+        for (int i : unread) m_files.SetSel(i);
+    }
+    std::string text;
+    for (const std::string& entry : report) text += (text.empty() ? "" : "\n\n") + entry;
+    if (!unread.empty()) text += "\n\nThe files that could not be read are selected in the list.";
+    AfxMessageBox(text);
 }

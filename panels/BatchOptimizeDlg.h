@@ -4,7 +4,9 @@
 // a colour count, a dither degree, whether frames are cropped to what changed, and an output
 // folder; "Optimize " writes each file under its own name into that folder, never larger than
 // its source. The batch runs on the UI thread while the dialog stays open; holding Escape
-// stops it after the file in hand.
+// stops it after the file in hand. A source that cannot be read does not stop it: at the end
+// one message tells which sources could not be read and why (they are left selected in the
+// list) and which damaged sources were written as far as they could be read.
 
 #include "gif/BatchOptimize.h"
 #include "platform/Dialog.h"

@@ -53,11 +53,12 @@ void AdoptImportedProject(const std::string& path)
     }
 }
 
-void ShowPathMessage(const char* format, const std::string& path)
+// The message about path, with the reason (when there is one) on a second line.
+void ShowPathMessage(const char* format, const std::string& path, const std::string& reason = {})
 {
     char text[1200];
     std::snprintf(text, sizeof(text), format, path.c_str());
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(reason.empty() ? std::string(text) : text + ("\n" + reason), MB_OK);
 }
 
 }  // namespace
@@ -73,10 +74,11 @@ void CVexaloomApp::OnImportGifAnimation()
     if (dialog.DoModal() == IDOK) {
         const std::string path = dialog.GetPathName();
         if (IsFileWithFolder(path) && MayReplaceProject()) {
-            if (GetScene().ImportGifFile(path, true)) {
+            std::string why;
+            if (GetScene().ImportGifFile(path, true, &why)) {
                 AdoptImportedProject(path);
             } else {
-                ShowPathMessage("Load File %s Error!", path);
+                ShowPathMessage("Load File %s Error!", path, why);
             }
             StoreRememberedFolder("MovieFilePath", path);
         }

@@ -34,7 +34,10 @@ const Fixture kFixtures[] = {
     {"sprite-dispose2", "CONVERT -dispose background -delay 7 -size 32x32 ( xc:none -fill red -draw 'circle 8,8 8,2' ) "
                         "( xc:none -fill red -draw 'circle 20,14 20,8' ) ( xc:none -fill blue -draw 'circle 14,24 14,18' ) "
                         "-loop 0 -layers optimize-frame $OUT", true},
-    {"sprite-dispose3", "CONVERT -dispose previous -delay 7 -size 32x32 xc:white "
+    // The background frame stays; the sprites restore it. (A background frame that restores
+    // what came before it is shown otherwise by ImageMagick than by browsers: the disposal
+    // table below covers it.)
+    {"sprite-dispose3", "CONVERT -dispose none -delay 7 -size 32x32 xc:white -dispose previous "
                         "( -size 32x32 xc:none -fill red -draw 'circle 20,14 20,8' ) "
                         "( -size 32x32 xc:none -fill blue -draw 'circle 14,24 14,18' ) -loop 3 $OUT", true},
     {"no-loop-comment", "CONVERT -delay 20 -comment 'made for the batch' -size 24x24 xc:orange xc:purple "
@@ -180,6 +183,144 @@ TEST(BatchOptimize, SizesAgainstGifsicle)
                 std::exp(logO3 / n), std::exp(logO3c / n));
 }
 
+// The pictures a browser shows for a GIF: its frames composed on the logical screen, every
+// pixel 0xAARRGGBB and 0 where nothing shows.
+std::vector<std::vector<DWORD>> BrowserFrames(const std::string& bytes)
+{
+    CGifImage gif;
+    gif.SetRawFrames(true);
+    CMemoryStream stream(bytes.data(), bytes.size());
+    std::vector<CDibImage> frames;
+    std::vector<std::vector<DWORD>> pictures;
+    if (!gif.Decode(&stream, &frames, true, nullptr)) return pictures;
+    GifComposeState compose;
+    compose.Reset(gif.GetScreenWidth(), gif.GetScreenHeight());
+    for (const CDibImage& f : frames) {
+        ComposeGifFrame(compose, f);
+        pictures.push_back(compose.picture);
+    }
+    return pictures;
+}
+
+// ImageMagick's coalesced frames of several files in one run (a run costs a tenth of a second
+// to start), each file's as 0xAARRGGBB words with 0 where nothing shows.
+std::vector<std::vector<DWORD>> MagickFrames(const std::vector<std::string>& paths, std::size_t wordsEach)
+{
+    std::string command = Magick("convert");
+    for (const std::string& p : paths) command += " \\( '" + p + "' -coalesce \\)";
+    const std::vector<DWORD> all = [&] {
+        const std::string raw = Shell(command + " -depth 8 rgba:- 2>/dev/null");
+        std::vector<DWORD> px(raw.size() / 4);
+        std::memcpy(px.data(), raw.data(), px.size() * 4);
+        for (DWORD& c : px) c = (c >> 24) == 0 ? 0 : (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+        return px;
+    }();
+    std::vector<std::vector<DWORD>> out;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::size_t from = std::min(all.size(), i * wordsEach), to = std::min(all.size(), from + wordsEach);
+        out.emplace_back(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to));
+    }
+    return out;
+}
+
+std::vector<DWORD> Joined(const std::vector<std::vector<DWORD>>& pictures)
+{
+    std::vector<DWORD> all;
+    for (const auto& p : pictures) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Six frames on a 48 x 24 screen, written by our encoder: a first frame with disposal first,
+// then five sprites, each with disposal later, moving right; the fourth lies wholly off the
+// screen (it clears or restores nothing). With transparency the first frame is a 12 x 12 disc
+// on nothing and the sprites are discs; without, the first frame fills the screen and the
+// sprites are squares. Palette entry 0 is the transparent one when there is one.
+std::string DisposalFixture(int first, int later, bool transparent)
+{
+    auto disc = [](LONG x, LONG y, LONG size, int ink) {
+        const LONG dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+        return dx * dx + dy * dy <= size * size ? ink : 0;
+    };
+    std::vector<std::unique_ptr<CDibImage>> frames;
+    if (transparent) {
+        frames.push_back(MakeFrame(12, 12, 8, [&](LONG x, LONG y) { return disc(x, y, 12, 1); }));
+    } else {
+        frames.push_back(MakeFrame(48, 24, 8, [](LONG x, LONG y) { return 1 + (x / 8 + y / 6) % 3; }));
+    }
+    const LONG lefts[] = {13, 22, 31, 50, 36};
+    for (int k = 1; k <= 5; ++k) {
+        if (transparent) {
+            frames.push_back(MakeFrame(10, 10, 8, [&](LONG x, LONG y) { return disc(x, y, 10, 3 + k % 4); }));
+        } else {
+            frames.push_back(MakeFrame(10, 10, 8, [&](LONG x, LONG y) { return x == 0 || y == 9 ? 4 : 5 + k % 3; }));
+        }
+        frames.back()->SetOffset(lefts[k - 1], 7);
+    }
+    std::vector<CDibImage*> pointers;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        frames[k]->SetDisposal(k == 0 ? first : later);
+        frames[k]->SetTransIndex(transparent ? 0 : -1);
+        frames[k]->SetFrameDelay(5);
+        pointers.push_back(frames[k].get());
+    }
+    if (transparent) frames[0]->SetOffset(2, 6);
+    CGifImage gif;
+    gif.SetLoops(0);
+    std::vector<BYTE> bytes = Encode(gif, pointers, true);
+    // The screen is the first frame's size as written; the sprites move on a 48 x 24 one.
+    bytes[6] = 48, bytes[7] = 0, bytes[8] = 24, bytes[9] = 0;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Whatever the disposals, the batch's output shows what its source shows, frame by frame. A
+// first frame that restores what came before it once left itself behind in every later frame.
+// ImageMagick judges the outputs at the dialog's defaults.
+TEST(BatchOptimize, EveryDisposalShowsWhatTheSourceShows)
+{
+    struct Judged {
+        std::string name, in, out;
+        bool magickStartsOnBackground;
+        std::vector<DWORD> want;
+    };
+    std::vector<Judged> judged;
+    std::filesystem::create_directories(TempDir() + "/disposals");
+    for (const bool transparent : {true, false})
+        for (int first = 0; first <= 3; ++first)
+            for (int later = 0; later <= 3; ++later) {
+                const std::string name = std::string(transparent ? "t" : "o") + std::to_string(first) + std::to_string(later);
+                SCOPED_TRACE(name + (transparent ? ": transparent" : ": opaque") + ", first frame's disposal " +
+                             std::to_string(first) + ", later frames' " + std::to_string(later));
+                const std::string in = DisposalFixture(first, later, transparent);
+                const auto want = BrowserFrames(in);
+                ASSERT_EQ(want.size(), 6u);
+                // Padded, so that the batch writes its own encoding, however small the source.
+                std::string out;
+                ASSERT_EQ(OptimizeGifBytes(in + std::string(4096, '\0'), CBatchOptions{}, out), BatchOptimizeResult::kWritten);
+                EXPECT_TRUE(BrowserFrames(out) == want) << "the output's frames differ from the source's";
+                judged.push_back({name, WriteTemp("disposals/" + name + "-in.gif", std::vector<BYTE>(in.begin(), in.end())),
+                                  WriteTemp("disposals/" + name + "-out.gif", std::vector<BYTE>(out.begin(), out.end())),
+                                  !transparent && first == 3, Joined(want)});
+            }
+
+    if (!HaveTool(Magick("convert"))) GTEST_SKIP() << "ImageMagick is not installed";
+    std::vector<std::string> paths;
+    for (const Judged& j : judged) paths.insert(paths.end(), {j.in, j.out});
+    const auto magick = MagickFrames(paths, 6 * 48 * 24);
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        const Judged& j = judged[i];
+        SCOPED_TRACE(j.name);
+        const std::vector<DWORD>& in = magick[2 * i];
+        const std::vector<DWORD>& out = magick[2 * i + 1];
+        ASSERT_EQ(out.size(), j.want.size());
+        // ImageMagick starts an opaque first frame's animation on the background colour, and
+        // restores that colour after a first frame with disposal 3, where browsers show
+        // nothing. There the output, which clears instead, is judged against what browsers
+        // show of the source.
+        if (!j.magickStartsOnBackground) EXPECT_TRUE(out == in) << "ImageMagick's frames of input and output differ";
+        EXPECT_TRUE(out == j.want) << "ImageMagick shows the output otherwise than browsers show the source";
+    }
+}
+
 // Frames that reach beyond frame 0 are cut to the file's logical screen, as viewers show them
 // (a frame of no pixels far off once made a picture of millions of pixels to dither); a file
 // whose screen is 0 x 0 takes the frames' largest edges.
@@ -251,6 +392,76 @@ TEST(BatchOptimize, TwoColoursAndTransparencyGiveThreeEntries)
     int most = 0;
     for (int i = 0; i < im.ImageDesc.Width * im.ImageDesc.Height; ++i) most = std::max<int>(most, im.RasterBits[i]);
     EXPECT_LE(most, 2);
+}
+
+// Index of the k-th image descriptor of a stream our encoder wrote (each follows its graphic
+// control block).
+std::size_t DescriptorAt(const std::vector<BYTE>& bytes, int k)
+{
+    long at = 12;
+    for (int i = 0; i <= k; ++i) at = Find(bytes, {0x21, 0xF9, 0x04}, static_cast<std::size_t>(at) + 1);
+    return static_cast<std::size_t>(at + 8);
+}
+
+// A source the batch cannot read says why and gives nothing to write; a damaged one that it
+// still writes says what the damage was, and what it writes is a sound GIF of the frames that
+// could be read. A frame placed far off a sound screen is no reason to refuse a file.
+TEST(BatchOptimize, RefusedAndDamagedSourcesSayWhy)
+{
+    auto a = MakeFrame(20, 16, 16, [](LONG x, LONG y) { return (x ^ y) % 16; });
+    auto b = MakeFrame(20, 16, 16, [](LONG x, LONG y) { return (x + 2 * y) % 16; });
+    auto c = MakeFrame(20, 16, 16, [](LONG x, LONG y) { return (3 * x + y) % 16; });
+    CGifImage gif;
+    const std::vector<BYTE> good = Encode(gif, {a.get(), b.get(), c.get()}, true);
+    const std::size_t third = DescriptorAt(good, 2);
+    ASSERT_EQ(good[third], 0x2C);
+    std::vector<BYTE> codeSize11 = good;
+    codeSize11[DescriptorAt(good, 1) + 10 + 3 * 16] = 11;  // after the local table of 16 entries
+    const std::vector<BYTE> cutInData(good.begin(), good.begin() + static_cast<long>(third) + 10 + 48 + 6);
+    const std::vector<BYTE> cutInTable(good.begin(), good.begin() + static_cast<long>(third) + 10 + 20);
+    // A 100 x 100 frame and a 1 x 1 frame at 65535, 65535 on a 100 x 100 screen.
+    auto big = MakeFrame(100, 100, 4, [](LONG x, LONG y) { return (x / 10 + y / 10) % 4; });
+    auto dot = MakeFrame(1, 1, 4, [](LONG, LONG) { return 1; });
+    dot->SetOffset(65535, 65535);
+    const std::vector<BYTE> farDot = Encode(gif, {big.get(), dot.get()}, true);
+
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool written;
+        std::string problem;
+        int frames = 0;  // of what is written
+    };
+    const std::vector<Case> cases = {
+        {"sound", good, true, "", 3},
+        {"a frame far off the screen", farDot, true, "", 2},
+        {"LZW code size 11", codeSize11, false, "bad LZW code size 11 in frame 2 (it must be 2 to 8)"},
+        {"not a GIF", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false, "bad header: this is not a GIF file"},
+        {"cut in the third frame's data", cutInData, true, "file cut at byte " + std::to_string(cutInData.size()) + " in frame 3", 3},
+        {"cut in the third frame's table", cutInTable, true, "file cut at byte " + std::to_string(cutInTable.size()) + " in frame 3", 2},
+        {"cut in the header", std::vector<BYTE>(good.begin(), good.begin() + 20), false, "file cut at byte 20"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string out = "left from before", problem = "left from before";
+        const BatchOptimizeResult r = OptimizeGifBytes(std::string(k.bytes.begin(), k.bytes.end()), CBatchOptions{}, out, &problem);
+        EXPECT_EQ(problem, k.problem);
+        if (!k.written) {
+            EXPECT_EQ(r, BatchOptimizeResult::kLoadFailed);
+            continue;
+        }
+        ASSERT_NE(r, BatchOptimizeResult::kLoadFailed);
+        if (r == BatchOptimizeResult::kKept) continue;  // the source's own bytes
+        GiflibFile g(std::vector<BYTE>(out.begin(), out.end()));
+        ASSERT_NE(g.gif, nullptr) << "giflib error " << g.error;
+        EXPECT_EQ(g.gif->ImageCount, k.frames);
+        EXPECT_EQ(g.gif->SWidth, k.name == std::string("a frame far off the screen") ? 100 : 20);
+    }
+
+    // The file variant: a source that is not there.
+    std::string problem;
+    EXPECT_EQ(OptimizeGifFile(TempDir() + "/not-there.gif", TempDir() + "/x.gif", {}, &problem), BatchOptimizeResult::kLoadFailed);
+    EXPECT_EQ(problem, "the file could not be read");
 }
 
 // Damaged sources fail as load failures, never crash; a write failure leaves the old target.

@@ -423,19 +423,115 @@ TEST(GifDecoder, TrueColourStreamsBecomeOnePicture)
     EXPECT_EQ(gif.GetFrameCount(), 2);
 }
 
-TEST(GifDecoder, BadCodeSizeLeavesTheFrameAndGoesOn)
+// LZW codes of width bits each, packed least significant bit first into data sub-blocks with
+// their terminator, after the minimum code size byte.
+std::vector<BYTE> LzwData(int codeSize, const std::vector<int>& codes, int bits)
 {
-    auto bytes = ThreeFrames();
-    const long desc = Find(bytes, {0x2C}, 13 + 48);
-    ASSERT_GT(desc, 0);
-    bytes[static_cast<std::size_t>(desc) + 10] = 10;
-    bool ok = false;
-    const auto frames = DecodeAll(bytes, &ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(frames[0].GetWidth(), 12);
-    EXPECT_EQ(TopDown(frames[0]), std::vector<BYTE>(120, 0));
-    EXPECT_EQ(TopDown(frames[2]), TopDown(DecodeAll(ThreeFrames())[2]));
+    std::vector<BYTE> packed;
+    std::uint64_t acc = 0;
+    int n = 0;
+    for (int c : codes) {
+        acc |= static_cast<std::uint64_t>(c) << n;
+        for (n += bits; n >= 8; n -= 8, acc >>= 8) packed.push_back(static_cast<BYTE>(acc));
+    }
+    if (n > 0) packed.push_back(static_cast<BYTE>(acc));
+    std::vector<BYTE> out = {static_cast<BYTE>(codeSize), static_cast<BYTE>(packed.size())};
+    out.insert(out.end(), packed.begin(), packed.end());
+    out.push_back(0);
+    return out;
+}
+
+// A w x 1 image at (0, 0) on a 2-entry global table, with the given LZW data.
+std::vector<BYTE> RowImage(int w, const std::vector<BYTE>& data)
+{
+    std::vector<BYTE> body = {0x2C, 0, 0, 0, 0, static_cast<BYTE>(w), 0, 1, 0, 0};
+    body.insert(body.end(), data.begin(), data.end());
+    body.push_back(0x3B);
+    return Stream("GIF89a", w, 1, body);
+}
+
+// Every refusal says why, and the damage a decode reads past is noted with the frames it
+// still gives. An LZW minimum code size outside 2 to 8 cannot address the pixels: the file is
+// refused, never given a flat frame the data did not describe.
+TEST(GifDecoder, RefusalsAndDamageSayWhy)
+{
+    const auto three = ThreeFrames();
+    // Every image descriptor follows its graphic control block.
+    auto descriptor = [&](int k) {
+        long at = 12;
+        for (int i = 0; i <= k; ++i) at = Find(three, {0x21, 0xF9, 0x04}, static_cast<std::size_t>(at) + 1);
+        return at + 8;
+    };
+    const long second = descriptor(1), third = descriptor(2);
+    ASSERT_EQ(three[static_cast<std::size_t>(second)], 0x2C);
+    ASSERT_EQ(three[static_cast<std::size_t>(third)], 0x2C);
+    auto codeSize = [&](BYTE size) {
+        auto b = three;
+        b[static_cast<std::size_t>(second) + 10] = size;
+        return b;
+    };
+    const std::vector<BYTE> cutInData(three.begin(), three.begin() + third + 14);
+    const std::vector<BYTE> cutInDescriptor(three.begin(), three.begin() + third + 5);
+    std::vector<BYTE> wide = kOnePixel;
+    wide[5] = 0x88;
+    wide[6] = 0x13;  // 5000 wide
+    wide.push_back(0x3B);
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool ok;
+        GifTrouble trouble;
+        std::string text;
+        std::size_t frames = 0;  // given when ok
+    };
+    const auto len = [](const std::vector<BYTE>& b) { return std::to_string(b.size()); };
+    const std::vector<Case> cases = {
+        {"sound", three, true, GifTrouble::kNone, "", 3},
+        {"zero padding between blocks", InsertBefore(three, 1, {0x00, 0x00}), true, GifTrouble::kNone, "", 3},
+        {"code size 2", RowImage(1, LzwData(2, {4, 1, 5}, 3)), true, GifTrouble::kNone, "", 1},
+        {"code size 8", RowImage(1, LzwData(8, {256, 1, 257}, 9)), true, GifTrouble::kNone, "", 1},
+        {"code size 0", codeSize(0), false, GifTrouble::kBadCodeSize, "bad LZW code size 0 in frame 2 (it must be 2 to 8)"},
+        {"code size 1", codeSize(1), false, GifTrouble::kBadCodeSize, "bad LZW code size 1 in frame 2 (it must be 2 to 8)"},
+        {"code size 9", codeSize(9), false, GifTrouble::kBadCodeSize, "bad LZW code size 9 in frame 2 (it must be 2 to 8)"},
+        {"code size 11", codeSize(11), false, GifTrouble::kBadCodeSize, "bad LZW code size 11 in frame 2 (it must be 2 to 8)"},
+        {"code size 255", codeSize(255), false, GifTrouble::kBadCodeSize, "bad LZW code size 255 in frame 2 (it must be 2 to 8)"},
+        {"not a GIF", {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, GifTrouble::kBadHeader, "bad header: this is not a GIF file"},
+        {"empty file", {}, false, GifTrouble::kBadHeader, "bad header: this is not a GIF file"},
+        {"cut in the screen descriptor", {'G', 'I', 'F', '8', '9', 'a', 1, 0}, false, GifTrouble::kCut, "file cut at byte 8"},
+        {"screen too large", Stream("GIF89a", 5000, 1, kOnePixel), false, GifTrouble::kScreenTooLarge,
+         "logical screen of 5000 x 1 pixels is larger than 4096 x 4096"},
+        {"frame too large", Stream("GIF89a", 1, 1, wide), false, GifTrouble::kFrameTooLarge,
+         "frame 1 of 5000 x 1 pixels is larger than 4096 x 4096"},
+        {"no frame", Stream("GIF89a", 1, 1, {0x3B}), false, GifTrouble::kNoFrames, "the file holds no frame"},
+        {"cut before the first frame's data", Stream("GIF89a", 1, 1, {0x2C, 0, 0, 0}), false, GifTrouble::kCut,
+         "file cut at byte 23 in frame 1"},
+        {"cut in a frame's data", cutInData, true, GifTrouble::kCut, "file cut at byte " + len(cutInData) + " in frame 3", 3},
+        {"cut in a frame's descriptor", cutInDescriptor, true, GifTrouble::kCut,
+         "file cut at byte " + len(cutInDescriptor) + " in frame 3", 2},
+        {"fewer pixels than the frame", RowImage(2, LzwData(2, {4, 1, 5}, 3)), true, GifTrouble::kBadData,
+         "damaged picture data in frame 1", 1},
+        {"code beyond the table", RowImage(2, LzwData(2, {4, 1, 7, 5}, 3)), true, GifTrouble::kBadData,
+         "damaged picture data in frame 1", 1},
+        {"stray bytes", InsertBefore(three, 2, {0x99}), true, GifTrouble::kStrayBytes,
+         "stray bytes at byte " + std::to_string(Find(InsertBefore(three, 2, {0x99}), {0x99, 0x21, 0xF9})), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGifImage gif;
+        bool ok = !c.ok;
+        const auto frames = DecodeAll(c.bytes, &ok, &gif);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(gif.GetDecodeNote().trouble, c.trouble);
+        EXPECT_EQ(DescribeGifNote(gif.GetDecodeNote()), c.text);
+        if (c.ok) EXPECT_EQ(frames.size(), c.frames);
+        // A single-frame decode of a stream refused for its code size fails the same way.
+        if (c.trouble != GifTrouble::kBadCodeSize) continue;
+        CGifImage single;
+        single.SetCurrentFrame(1);
+        CMemoryStream in(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(single.Decode(&in, nullptr, false, nullptr));
+        EXPECT_EQ(single.GetDecodeNote().trouble, GifTrouble::kBadCodeSize);
+    }
 }
 
 TEST(GifDecoder, DamagedStreamsNeverCrash)

@@ -348,7 +348,8 @@ TEST_F(ImportTest, GifInsertedAfterTheCurrentFrame)
 }
 
 // Damaged, truncated and oversized files fail before anything changes, through the importers
-// and through File > Open, which tells the user.
+// and through File > Open, which tells the user; for a GIF, why, on a second line. A frame whose
+// LZW code size cannot address its pixels is refused, not taken as a flat picture.
 TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
 {
     const std::string good = NumberedGif(m_files, 3, 40, 30);
@@ -357,6 +358,11 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
     WriteFile(truncated, std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)));
     const std::string far = m_files.File("far.gif");
     WriteGif(far, 8, 8, Ramp(), {Solid(0, 0, 8, 8, 1), Solid(20000, 0, 4, 4, 2)});
+    const std::string codeSize11 = m_files.File("code-size-11.gif");
+    std::vector<BYTE> patched = bytes;
+    patched[13 + 768 + 8 + 10] = 11;  // after the screen, the global table and a control block
+    ASSERT_EQ(patched[13 + 768 + 8], 0x2C);
+    WriteFile(codeSize11, patched);
     const std::string garbageAvi = m_files.File("garbage.avi");
     WriteFile(garbageAvi, Bytes().str("RIFF").u32(100).str("AVI LIST").fill(200, 7).v);
     const std::string text = m_files.File("notes.txt");
@@ -371,15 +377,17 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         const char* name;
         std::string path;
         std::optional<std::uint64_t> memory;
-        const char* openMessage;  // what File > Open says
+        std::string openMessage;  // what File > Open says; empty: any
     } cases[] = {
-        {"truncated GIF", truncated, std::nullopt, "Open File error!"},
-        {"offsets beyond the canvas range", far, std::nullopt, "Open File error!"},
-        {"over the memory budget", good, 2 * 40 * 30 * 4 * 3 - 8, "Open File error!"},
+        // Cut in the global colour table.
+        {"truncated GIF", truncated, std::nullopt, "Open File error!\nfile cut at byte " + std::to_string(bytes.size() / 2)},
+        {"offsets beyond the canvas range", far, std::nullopt, "Open File error!\nthe frames span 20004 x 8 pixels, beyond any canvas"},
+        {"over the memory budget", good, 2 * 40 * 30 * 4 * 3 - 8, "Open File error!\nnot enough memory for 3 frames of 40 x 30 pixels"},
+        {"LZW code size 11", codeSize11, std::nullopt, "Open File error!\nbad LZW code size 11 in frame 1 (it must be 2 to 8)"},
         {"AVI that does not decode", garbageAvi, std::nullopt, "Open File Error!"},
         {"movie wider than 4096", wide, std::nullopt, "Open File Error!"},
-        {"unknown type", text, std::nullopt, nullptr},
-        {"missing file", m_files.File("gone.png"), std::nullopt, nullptr},
+        {"unknown type", text, std::nullopt, ""},
+        {"missing file", m_files.File("gone.png"), std::nullopt, ""},
     };
     CScene& s = ProjectOf(3, 1);
     const ProjectState before = StateOf(s);
@@ -390,7 +398,9 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         BoxLog boxes;
         const bool isGif = c.path.ends_with(".gif");
         if (isGif) {
-            EXPECT_FALSE(s.ImportGifFile(c.path, true));
+            std::string why;
+            EXPECT_FALSE(s.ImportGifFile(c.path, true, &why));
+            EXPECT_EQ("Open File error!\n" + why, c.openMessage);
             EXPECT_FALSE(s.ImportGifFile(c.path, false));
             EXPECT_TRUE(boxes.texts.empty());
         } else if (c.path.ends_with(".avi")) {
@@ -402,7 +412,7 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         EXPECT_FALSE(s.OpenFile(c.path));
         EXPECT_EQ(StateOf(s), before);
         ASSERT_EQ(boxes.texts.size(), 1u);
-        if (c.openMessage) EXPECT_EQ(boxes.texts[0], c.openMessage);
+        if (!c.openMessage.empty()) EXPECT_EQ(boxes.texts[0], c.openMessage);
     }
     SetAvailablePhysicalMemoryForTest(std::nullopt);
     EXPECT_TRUE(s.OpenFile(good));

@@ -1,6 +1,6 @@
 // "Batch Optimize GIF Files" driven as a user drives it, through scripted file, folder and
-// message boxes: the list buttons, the options reaching the files, and a batch that stops at
-// the first failure without touching what it may not replace.
+// message boxes: the list buttons, the options reaching the files, and a batch that goes on past
+// sources it cannot read, tells why at the end, and touches nothing it may not replace.
 
 #include "geometry/StatusProgress.h"
 #include "gif/GifImage.h"
@@ -134,27 +134,38 @@ TEST(BatchOptimizeDlg, ListButtonsFolderPickerAndAnEmptyBatch)
 }
 
 // Each case lists three sources in the folder src and runs the batch into its target folder.
-TEST(BatchOptimizeDlg, BatchStopsAtFailuresAndReplacesNothingUnasked)
+// A source that cannot be read is reported at the end, with why, and left selected in the
+// list; the files after it are still written. A write failure stops the batch: the next
+// targets are in the same folder.
+TEST(BatchOptimizeDlg, BatchGoesOnPastUnreadableSourcesAndReplacesNothingUnasked)
 {
+    enum class Middle { kSound, kNotGif, kCut };
     struct Case {
         const char* name;
-        bool damagedMiddle = false;  // the second source is not a GIF
-        bool failWrites = false;     // the platform refuses every write
+        Middle middle = Middle::kSound;  // the second source
+        bool failWrites = false;         // the platform refuses every write
         bool escapeHeld = false;
-        bool intoSources = false;    // the output folder is the sources' folder
-        int answer = 0;              // to the question asked before replacing sources
+        bool intoSources = false;        // the output folder is the sources' folder
+        int answer = 0;                  // to the question asked before replacing sources
         std::vector<std::string> box;
         std::vector<std::string> written;  // the outputs that must exist afterwards (or change)
+        std::vector<int> selected = {};    // the list's selection afterwards
     };
     const Case cases[] = {
-        {"damaged middle", true, false, false, false, 0, {"Load File SRC/2.gif Error!"}, {"1.gif"}},
-        {"write failure", false, true, false, false, 0, {"File Open Error!"}, {}},
-        {"escape held", false, false, true, false, 0, {}, {"1.gif"}},
-        {"into sources, No", false, false, false, true, IDNO,
+        {"unreadable middle", Middle::kNotGif, false, false, false, 0,
+         {"Load File SRC/2.gif Error!\nbad header: this is not a GIF file\n\n"
+          "The files that could not be read are selected in the list."},
+         {"1.gif", "3.gif"}, {1}},
+        {"cut middle", Middle::kCut, false, false, false, 0,
+         {"SRC/2.gif is damaged; what could be read was written.\nfile cut at byte CUT in frame 2"},
+         {"1.gif", "2.gif", "3.gif"}},
+        {"write failure", Middle::kSound, true, false, false, 0, {"File Open Error!"}, {}},
+        {"escape held", Middle::kSound, false, true, false, 0, {}, {"1.gif"}},
+        {"into sources, No", Middle::kSound, false, false, true, IDNO,
          {"The output folder holds original files, which will be replaced. Continue?"}, {}},
-        {"into sources, Yes", false, false, false, true, IDYES,
+        {"into sources, Yes", Middle::kSound, false, false, true, IDYES,
          {"The output folder holds original files, which will be replaced. Continue?"}, {"1.gif", "2.gif", "3.gif"}},
-        {"all written", false, false, false, false, 0, {}, {"1.gif", "2.gif", "3.gif"}},
+        {"all written", Middle::kSound, false, false, false, 0, {}, {"1.gif", "2.gif", "3.gif"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,12 +177,20 @@ TEST(BatchOptimizeDlg, BatchStopsAtFailuresAndReplacesNothingUnasked)
         fs::create_directories(out);
         std::vector<std::string> sources;
         std::map<std::string, std::vector<BYTE>> before;
+        std::string cutAt;
         for (int i = 1; i <= 3; ++i) {
             const std::string path = src + "/" + std::to_string(i) + ".gif";
-            if (i == 2 && c.damagedMiddle)
-                std::ofstream(path) << "GIF89a not really";
-            else
+            if (i == 2 && c.middle == Middle::kNotGif) {
+                std::ofstream(path) << "not a GIF at all";
+            } else {
                 WriteWastefulGif(path, i);
+            }
+            if (i == 2 && c.middle == Middle::kCut) {
+                // Ten bytes short: the end of the second frame's data is lost.
+                const std::vector<BYTE> bytes = ReadAll(path);
+                fs::resize_file(path, bytes.size() - 10);
+                cutAt = std::to_string(bytes.size() - 10);
+            }
             sources.push_back(path);
         }
         // An older output the failed write must leave as it was.
@@ -181,18 +200,23 @@ TEST(BatchOptimizeDlg, BatchStopsAtFailuresAndReplacesNothingUnasked)
         for (std::size_t i = 0; i < c.box.size(); ++i) CModalScript::Push(ModalKind::MessageBox, c.answer ? c.answer : IDOK);
         if (c.failWrites) CAtomicFile::SetWriteLimitForTest(0);
         if (c.escapeHeld) SetKeyStateOverride(VK_ESCAPE, true);
+        std::vector<int> selected;
         RunDialog([&](CBatchOptimizeDlg& dialog) {
             dialog.AddFiles(sources);
             dialog.SetDlgItemText(CBatchOptimizeDlg::IDC_OUTPUT_FOLDER, out);
             Click(dialog, CBatchOptimizeDlg::IDC_OPTIMIZE);
+            selected = dialog.m_files.GetSelItems();
         });
         CAtomicFile::SetWriteLimitForTest(std::nullopt);
         ClearKeyStateOverrides();
 
         std::vector<std::string> boxes = BoxTexts();
-        for (auto& text : boxes)
+        for (auto& text : boxes) {
             if (auto p = text.find(src); p != std::string::npos) text.replace(p, src.size(), "SRC");
+            if (auto p = text.find("byte " + cutAt + " "); !cutAt.empty() && p != std::string::npos) text.replace(p + 5, cutAt.size(), "CUT");
+        }
         EXPECT_EQ(boxes, c.box);
+        EXPECT_EQ(selected, c.selected);
         for (const auto& name : FilesIn(out)) {
             const bool changed = !before.count(name) || before[name] != ReadAll(out + "/" + name);
             const bool expected = std::find(c.written.begin(), c.written.end(), name) != c.written.end();

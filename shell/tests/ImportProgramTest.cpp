@@ -118,7 +118,7 @@ TEST_F(ImportProgramTest, ImportsThroughTheFileMenu)
     CModalScript::Push(ModalKind::MessageBox, IDNO);  // do not save
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     SendCommandWithFile(frame, ID_IMPORT_GIF, truncated);
-    EXPECT_EQ(BoxTexts().back(), "Load File " + truncated + " Error!");
+    EXPECT_EQ(BoxTexts().back(), "Load File " + truncated + " Error!\nfile cut at byte 40 in frame 1");
     EXPECT_EQ(s.GetObjectCount(), 4);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 1);
     CModalScript::Reset();
