@@ -22,6 +22,7 @@
 #include "platform/MemFile.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -33,6 +34,11 @@ std::vector<BYTE> Stored(CParticleEmitter& e)
         e.Serialize(ar);
     }
     return file.Data();
+}
+
+std::vector<CFPoint> PointsOf(const CGraphTable& table)
+{
+    return {table.Points().begin(), table.Points().end()};
 }
 
 class ParticleDlgTest : public ControlTest {
@@ -284,4 +290,102 @@ TEST_F(ParticleDlgTest, EachControlClickIsOneUndoStepAndProgressSurvivesUndo)
     GetComandManager().Redo();
     EXPECT_EQ(Effect()->cycleLength, 40);
     EXPECT_EQ(Effect()->GetPreset()->emitters[0]->colorTrack.gradient.colors[1], 0xFF0000FFu);
+}
+
+// The Size curve dragged up in the editor, the mix mode clicked to Modulate and back to Add, then
+// the effect under the page replaced as the effect page replaces it: the last click undone, or
+// another object with a Particle effect of its own selected. After each step the editor shows the
+// curve the particles are born from, and a drag in it reaches that curve.
+TEST_F(ParticleDlgTest, TheCurveEditorShowsAndEditsTheCurveTheParticlesUse)
+{
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    // What the particles use: the Size curve of the first emitter of the selected object's effect.
+    const auto live = [&]() -> CParticleEmitter& { return *Effect()->GetPreset()->emitters[0]; };
+    // The first point pressed and dragged by dy pixels through the editor's own mouse handling.
+    const auto drag = [&](int dy) {
+        Pump();
+        const CGraphTable& shown = editor->Table();
+        ASSERT_FALSE(shown.Points().IsEmpty());
+        const int x = static_cast<int>(shown.ToPixelX(shown.Points()[0].x));
+        const int y = static_cast<int>(shown.ToPixelY(shown.Points()[0].y));
+        PostMouse(editor, WM_LBUTTONDOWN, x, y);
+        PostMouse(editor, WM_MOUSEMOVE, x, y + dy / 2);
+        PostMouse(editor, WM_MOUSEMOVE, x, y + dy);
+        PostMouse(editor, WM_LBUTTONUP, x, y + dy);
+        Pump();
+    };
+    const auto editorMatchesParticles = [&] {
+        EXPECT_EQ(PointsOf(editor->Table()), PointsOf(live().Curve(kCurveSize).table));
+        EXPECT_EQ(m_dialog->SelectedAttribute(), &live().Curve(kCurveSize));
+        // Births read the curve: with no size variation each new particle has its size.
+        CParticleEmitter& e = live();
+        e.Curve(kCurveSizeVariation).table.Points()[0].y = 0.0f;
+        e.Curve(kCurveNumber).table.Points()[0].y = 50.0f;
+        e.single = 0;
+        Effect()->FreeParticles();
+        Effect()->StepSimulation();
+        int born = 0;
+        for (CParticle* p = Effect()->GetHead(); p; p = p->next)
+            if (p->emitter == &e) {
+                ++born;
+                EXPECT_EQ(p->size0, editor->Table().Evaluate(Effect()->GetLastT() * 100.0f));
+            }
+        EXPECT_GT(born, 0);
+    };
+    // BM_CLICK presses the button as the mouse does: the radio group's checks move, then BN_CLICKED.
+    const auto click = [&](int id) {
+        ASSERT_NE(m_dialog->GetDlgItem(id), nullptr);
+        m_dialog->GetDlgItem(id)->SendMessage(BM_CLICK, 0, 0);
+        Pump();
+    };
+
+    Pick(Item("Size", Item("Paticle 0", Item("Heavy fire sparkles"))));
+    const float before = live().CurveAt(kCurveSize, 50.0f);
+    drag(-48);
+    const float dragged = editor->Table().Evaluate(50.0f);
+    ASSERT_GT(dragged, before + 10.0f);
+    editorMatchesParticles();
+    for (const auto& [button, mixMode] : {std::pair{CParticleDlg::kModulate, 1}, std::pair{CParticleDlg::kAdd, 0}}) {
+        SCOPED_TRACE(button);
+        click(button);
+        EXPECT_EQ(Effect()->GetPreset()->mixMode, mixMode);
+        EXPECT_EQ(editor->Table().Evaluate(50.0f), dragged);
+        editorMatchesParticles();
+    }
+
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } replacements[] = {
+        {"undo of the Add click",
+         [&] {
+             GetComandManager().Undo();
+             EXPECT_EQ(Effect()->GetPreset()->mixMode, 1);
+         }},
+        {"another object with its own effect",
+         [&] {
+             auto other = std::make_unique<CEllipse>();
+             other->width = 30;
+             other->height = 30;
+             other->BuildPath();
+             other->SetFrameRange(0, 10);
+             other->SetFormEffect(std::make_unique<CParticleEffect>());
+             CEllipse* raw = other.get();
+             GetScene().AddObject(std::move(other));
+             GetScene().SelectNone();
+             raw->SetSelected(1);
+         }},
+    };
+    for (const auto& r : replacements) {
+        SCOPED_TRACE(r.name);
+        r.replace();
+        // What the effect page does when the object under it changes.
+        m_dialog->AttachEffect(Effect());
+        editorMatchesParticles();
+        const float shown = editor->Table().Evaluate(50.0f);
+        drag(24);
+        EXPECT_LT(editor->Table().Evaluate(50.0f), shown);
+        editorMatchesParticles();
+    }
 }
