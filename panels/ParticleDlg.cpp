@@ -65,18 +65,32 @@ void CParticleAttrTree::RunCommand(UINT command)
         if (CWnd* page = GetParent()) page->UpdateData(FALSE);
 }
 
+void CParticleAttrTree::ShowMenu(POINT screen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuId)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) {
+        const UINT chosen = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this);
+        if (chosen) RunCommand(chosen);
+    }
+}
+
 LRESULT CParticleAttrTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_RBUTTONDOWN) {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(&point);
-        CMenu menu;
-        if (menu.LoadMenu(kMenuId))
-            if (CMenu* popup = menu.GetSubMenu(0)) {
-                const UINT chosen =
-                    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, this);
-                if (chosen) RunCommand(chosen);
-            }
+        ShowMenu(point);
+    } else if (message == WM_CONTEXTMENU && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        // The menu key or Shift+F10: the menu opens below the selected item, else at the tree's
+        // corner. The mouse's menu came with the button's press already.
+        RECT item{};
+        HTREEITEM selected = GetSelectedItem();
+        POINT point{0, 0};
+        if (selected && GetItemRect(selected, &item, TRUE)) point = POINT{item.left, item.bottom};
+        ClientToScreen(&point);
+        ShowMenu(point);
+        return 0;
     } else if (message == WM_COMMAND) {
         const UINT id = LOWORD(wParam);
         if (id == kReadDefaults || id == kCopy || id == kPaste) {
@@ -103,7 +117,7 @@ BOOL CParticleDlg::OnInitDialog()
             CBitmap bitmap;
             if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(0, 0, 0));
         }
-        m_tree.SetImageList(&m_images, 0);
+        m_tree.SetImageList(&m_images, TVSIL_NORMAL);
     }
     FillTree();
     ShowEditors(false, false);

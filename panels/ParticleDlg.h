@@ -33,6 +33,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The first submenu of menu 393 at the screen point; the command chosen runs.
+    void ShowMenu(POINT screen);
 };
 
 class CParticleDlg : public CEffectSettingsDlg {

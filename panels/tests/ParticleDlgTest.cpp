@@ -63,6 +63,11 @@ protected:
         m_object->SetSelected(1);
         m_object->SetFormEffect(std::make_unique<CParticleEffect>());
         m_object->SetFrame(0, 1);
+        // The tree's pictures, as the program ships them beside itself.
+        std::filesystem::create_directories(m_folder.File("bitmaps"));
+        for (const char* picture : {"1187.png", "1188.png", "1189.png", "1223.png", "1224.png"})
+            std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_RESOURCES) + "/bitmaps/" + picture,
+                                       m_folder.File(std::string("bitmaps/") + picture));
         std::unique_ptr<CEffectSettingsDlg> made = Effect()->CreateSettingsDialog(&m_page);
         m_dialog.reset(dynamic_cast<CParticleDlg*>(made.release()));
         ASSERT_NE(m_dialog, nullptr);
@@ -388,4 +393,77 @@ TEST_F(ParticleDlgTest, TheCurveEditorShowsAndEditsTheCurveTheParticlesUse)
         EXPECT_LT(editor->Table().Evaluate(50.0f), shown);
         editorMatchesParticles();
     }
+}
+
+// The tree shows its pictures: presets, emitters and the three kinds of attribute. Its menu comes
+// on the right button, and on the menu key and Shift+F10 (WM_CONTEXTMENU at (-1, -1)); its
+// commands act on the current emitter, and the page then shows what they changed.
+TEST_F(ParticleDlgTest, TheTreesPicturesAndItsMenuOnTheRightButtonAndTheMenuKeys)
+{
+    CParticleAttrTree& tree = m_dialog->Tree();
+    ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 5);
+    HTREEITEM fire = Item("Fire work");
+    HTREEITEM second = Item("Paticle 1", fire);
+    const struct {
+        HTREEITEM item;
+        int image, selected;
+    } pictures[] = {
+        {fire, 3, 3},
+        {second, 3, 4},
+        {Item("Size", second), 1, 1},
+        {Item("Size Variation", second), 2, 2},
+        {Item("Alpha over life", second), 0, 0},
+        {Item("Color Change ", second), 0, 0},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(tree.GetItemText(p.item));
+        int image = -1, selected = -1;
+        ASSERT_TRUE(tree.GetItemImage(p.item, image, selected));
+        EXPECT_EQ(std::pair(image, selected), std::pair(p.image, p.selected));
+    }
+
+    // The right button over the second emitter of "Fire work", chosen first: Copy takes it.
+    Pick(fire);
+    Pick(second);
+    CParticlePreset& preset = *Effect()->GetPreset();
+    ASSERT_EQ(preset.GetId(), 10);
+    preset.emitters[1]->Curve(kCurveSize).table.Points()[0].y = 33.0f;
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kCopy);
+    tree.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 30));
+    Pump();
+    auto menus = CModalScript::Records(ModalKind::PopupMenu);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].text, "Read Default Attributes Set|Copy Particle Attributes|Paste Particle Attributes");
+    std::vector<BYTE> body;
+    ASSERT_TRUE(GetClipboardBytes(GetParticleClipboardFormat(), body));
+    EXPECT_EQ(body, Stored(*preset.emitters[1]));
+
+    // The menu key with the third emitter's Size curve in the editor: Paste brings the copy there
+    // and the editor shows it; the emitter keeps its sprite.
+    Pick(Item("Size", Item("Paticle 2", fire)));
+    const std::string sprite = preset.emitters[2]->textureFile;
+    ASSERT_NE(Stored(*preset.emitters[2]), body);
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kPaste);
+    tree.PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.m_hWnd), MAKELPARAM(-1, -1));
+    Pump();
+    EXPECT_EQ(Stored(*preset.emitters[2]), body);
+    EXPECT_EQ(preset.emitters[2]->textureFile, sprite);
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Table().Evaluate(0.0f), 33.0f);
+
+    // Shift+F10 asks the same way: "Read Default Attributes Set" brings the factory settings back.
+    std::filesystem::create_directories(m_folder.File("Texture"));
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_RESOURCES) + "/Texture/Fire workDefault.dat",
+                               m_folder.File("Texture/Fire workDefault.dat"));
+    CParticleSystem system;
+    CParticlePreset factory(10, "Fire work", {"a", "b", "c", "d"});
+    ASSERT_TRUE(factory.ReadFile(m_folder.File("Texture/Fire workDefault.dat")));
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kReadDefaults);
+    tree.PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.m_hWnd), MAKELPARAM(-1, -1));
+    Pump();
+    EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 3u);
+    EXPECT_EQ(Stored(*preset.emitters[2]), Stored(*factory.emitters[2]));
+    EXPECT_EQ(PointsOf(editor->Table()), PointsOf(preset.emitters[2]->Curve(kCurveSize).table));
 }
