@@ -47,9 +47,16 @@ void FillPresetItems(CTreeCtrl& tree, CParticlePreset& preset, HTREEITEM parent)
 
 } // namespace
 
+CParticlePreset* CParticleAttrTree::Preset() const
+{
+    const auto* page = dynamic_cast<const CParticleDlg*>(GetParent());
+    const CParticleEffect* effect = page ? page->Effect() : nullptr;
+    return effect ? effect->GetPreset() : nullptr;
+}
+
 void CParticleAttrTree::RunCommand(UINT command)
 {
-    if (preset) {
+    if (CParticlePreset* preset = Preset()) {
         if (command == kReadDefaults) preset->ReadDefaults();
         else if (command == kCopy) CopyParticleAttributes(preset->GetCurrentEmitter());
         else if (command == kPaste) PasteParticleAttributes(preset->GetCurrentEmitter());
@@ -58,18 +65,32 @@ void CParticleAttrTree::RunCommand(UINT command)
         if (CWnd* page = GetParent()) page->UpdateData(FALSE);
 }
 
+void CParticleAttrTree::ShowMenu(POINT screen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuId)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) {
+        const UINT chosen = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this);
+        if (chosen) RunCommand(chosen);
+    }
+}
+
 LRESULT CParticleAttrTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_RBUTTONDOWN) {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(&point);
-        CMenu menu;
-        if (menu.LoadMenu(kMenuId))
-            if (CMenu* popup = menu.GetSubMenu(0)) {
-                const UINT chosen =
-                    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, this);
-                if (chosen) RunCommand(chosen);
-            }
+        ShowMenu(point);
+    } else if (message == WM_CONTEXTMENU && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        // The menu key or Shift+F10: the menu opens below the selected item, else at the tree's
+        // corner. The mouse's menu came with the button's press already.
+        RECT item{};
+        HTREEITEM selected = GetSelectedItem();
+        POINT point{0, 0};
+        if (selected && GetItemRect(selected, &item, TRUE)) point = POINT{item.left, item.bottom};
+        ClientToScreen(&point);
+        ShowMenu(point);
+        return 0;
     } else if (message == WM_COMMAND) {
         const UINT id = LOWORD(wParam);
         if (id == kReadDefaults || id == kCopy || id == kPaste) {
@@ -96,10 +117,9 @@ BOOL CParticleDlg::OnInitDialog()
             CBitmap bitmap;
             if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(0, 0, 0));
         }
-        m_tree.SetImageList(&m_images, 0);
+        m_tree.SetImageList(&m_images, TVSIL_NORMAL);
     }
     FillTree();
-    if (CParticleEffect* effect = Effect()) m_tree.preset = effect->GetPreset();
     ShowEditors(false, false);
     return TRUE;
 }
@@ -132,12 +152,43 @@ void CParticleDlg::ShowEditors(bool curve, bool gradient)
     if (CWnd* swatch = GetDlgItem(kGradient)) swatch->ShowWindow(gradient ? SW_SHOW : SW_HIDE);
 }
 
+CParticleEmitter* CParticleDlg::ChosenEmitter() const
+{
+    const CParticleEffect* effect = m_chosen == Chosen::kNone ? nullptr : Effect();
+    CParticlePreset* preset = effect ? effect->GetPreset() : nullptr;
+    if (!preset || m_chosenEmitter >= preset->emitters.size()) return nullptr;
+    return preset->emitters[m_chosenEmitter].get();
+}
+
+CParticleTrack* CParticleDlg::SelectedAttribute() const
+{
+    CParticleEmitter* emitter = m_chosen == Chosen::kAttribute ? ChosenEmitter() : nullptr;
+    if (!emitter || m_chosenAttribute >= emitter->Attributes().size()) return nullptr;
+    return emitter->Attributes()[m_chosenAttribute];
+}
+
+CColorOverLifeTrack* CParticleDlg::SelectedColor() const
+{
+    CParticleEmitter* emitter = m_chosen == Chosen::kColor ? ChosenEmitter() : nullptr;
+    return emitter ? &emitter->colorTrack : nullptr;
+}
+
 void CParticleDlg::UpdateFromEffect()
 {
     if (!GetSafeHwnd()) return;
-    UpdateData(FALSE);
     CParticleEffect* effect = Effect();
-    if (!m_attribute && !m_color && effect && effect->GetPreset())
+    // Another effect under the page: the chosen item goes on in it, its emitter the current one,
+    // or is dropped when that effect has no such emitter.
+    if (m_chosen != Chosen::kNone) {
+        if (!ChosenEmitter()) {
+            m_chosen = Chosen::kNone;
+            ShowEditors(false, false);
+        } else {
+            effect->GetPreset()->currentEmitter = static_cast<int>(m_chosenEmitter);
+        }
+    }
+    UpdateData(FALSE);
+    if (m_chosen == Chosen::kNone && effect && effect->GetPreset())
         if (HTREEITEM item = FindPresetItem(effect->GetPreset()->GetId())) m_tree.SelectItem(item);
 }
 
@@ -158,15 +209,14 @@ void CParticleDlg::DoDataExchange(CDataExchange* dx)
     DWORD tint = effect->System().tint;
     DDX_ColorIconColor(dx, kTint, tint);
     effect->System().tint = tint;
-    if (!dx->m_bSaveAndValidate && m_attribute)
-        if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) editor->SetTable(m_attribute->table);
-    if (m_color) {
-        m_color->gradient.direction = 0.0f;
-        m_color->gradient.kind = 0;
-        DDX_ColorIconGradient(dx, kGradient, m_color->gradient);
+    if (CParticleTrack* attribute = dx->m_bSaveAndValidate ? nullptr : SelectedAttribute())
+        if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) editor->SetTable(attribute->table);
+    if (CColorOverLifeTrack* color = SelectedColor()) {
+        color->gradient.direction = 0.0f;
+        color->gradient.kind = 0;
+        DDX_ColorIconGradient(dx, kGradient, color->gradient);
     }
     DDX_CBIndex(dx, kShape, effect->System().shape);
-    m_tree.preset = preset;
 }
 
 void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
@@ -176,8 +226,7 @@ void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
     CParticlePreset* preset = effect->GetPreset();
     const UINT_PTR index = data & 0x0FFFFFFFu;
     if (data & kParticlePresetItem) {
-        m_attribute = nullptr;
-        m_color = nullptr;
+        m_chosen = Chosen::kNone;
         UpdateData(TRUE);
         const int id = static_cast<int>(index);
         if (!preset || preset->GetId() != id) {
@@ -186,7 +235,6 @@ void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
             if (chosen) {
                 SaveUndoOfSelectedObject();
                 effect->SetPreset(std::move(chosen));
-                m_tree.preset = effect->GetPreset();
                 UpdateData(FALSE);
                 NotifyPage(EFFECTNOTIFY_CHANGED);
                 ShowEditors(false, false);
@@ -200,6 +248,8 @@ void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
         if (i < preset->emitters.size()) preset->currentEmitter = static_cast<int>(i);
     };
     if (data & kParticleEmitterItem) {
+        // The editors hide: nothing stays chosen that a later load could make current again.
+        m_chosen = Chosen::kNone;
         pick(index);
         UpdateData(FALSE);
         ShowEditors(false, false);
@@ -207,19 +257,20 @@ void CParticleDlg::OnSelectItem(UINT_PTR data, HTREEITEM item)
         const UINT_PTR emitterData = m_tree.GetItemData(m_tree.GetParentItem(item));
         pick(emitterData & 0x0FFFFFFFu);
         ShowEditors(true, false);
-        const auto& list = preset->GetCurrentEmitter().Attributes();
-        m_color = nullptr;
-        m_attribute = index < list.size() ? list[index] : nullptr;
+        m_chosen = Chosen::kAttribute;
+        m_chosenEmitter = static_cast<size_t>(preset->currentEmitter);
+        m_chosenAttribute = index;
+        const CParticleTrack* attribute = SelectedAttribute();
         if (CWnd* editor = GetDlgItem(kCurveEditor)) {
-            editor->SetWindowText(m_attribute ? m_attribute->GetName() : std::string());
+            editor->SetWindowText(attribute ? attribute->GetName() : std::string());
             editor->Invalidate();
         }
         UpdateData(FALSE);
     } else if (data & kParticleColorItem) {
         pick(index);
         ShowEditors(false, true);
-        m_attribute = nullptr;
-        m_color = &preset->GetCurrentEmitter().colorTrack;
+        m_chosen = Chosen::kColor;
+        m_chosenEmitter = static_cast<size_t>(preset->currentEmitter);
         UpdateData(FALSE);
     }
 }
@@ -236,9 +287,9 @@ BOOL CParticleDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         UINT_PTR data = item ? m_tree.GetItemData(item) : static_cast<UINT_PTR>(tv->itemNew.lParam);
         if (item) OnSelectItem(data, item);
     } else if (code == CVN_CHANGED && from == kCurveEditor) {
-        if (m_attribute)
+        if (CParticleTrack* attribute = SelectedAttribute())
             if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) {
-                m_attribute->table.CopyPoints(editor->Table());
+                attribute->table.CopyPoints(editor->Table());
                 editor->SetFocus();
             }
         NotifyPage(EFFECTNOTIFY_CHANGED);

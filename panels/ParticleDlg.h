@@ -10,6 +10,7 @@
 #include "platform/TreeCtrl.h"
 
 class CParticleEffect;
+class CParticleEmitter;
 class CParticlePreset;
 class CParticleTrack;
 class CColorOverLifeTrack;
@@ -26,11 +27,16 @@ public:
 
     // The commands of the context menu on the preset shown; the page reloads after 1627 and 1624.
     void RunCommand(UINT command);
-
-    CParticlePreset* preset = nullptr;
+    // The preset of the effect the page shows, asked for at each use: undo, redo and another
+    // selected object replace the effect and its preset under the page.
+    CParticlePreset* Preset() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The first submenu of menu 393 at the screen point; the command chosen runs.
+    void ShowMenu(POINT screen);
 };
 
 class CParticleDlg : public CEffectSettingsDlg {
@@ -55,8 +61,10 @@ public:
     void UpdateFromEffect() override;
     CParticleEffect* Effect() const;
     CParticleAttrTree& Tree() { return m_tree; }
-    CParticleTrack* SelectedAttribute() const { return m_attribute; }
-    CColorOverLifeTrack* SelectedColor() const { return m_color; }
+    // The attribute or colour track chosen in the tree, in the effect the page shows now; null
+    // when none is chosen or the effect has no such emitter.
+    CParticleTrack* SelectedAttribute() const;
+    CColorOverLifeTrack* SelectedColor() const;
     // What a change of the tree's selection does, by the item's data.
     void OnSelectItem(UINT_PTR data, HTREEITEM item);
     // The root item of a preset id; null when it is not in the tree.
@@ -72,9 +80,17 @@ private:
     void FillTree();
     void ShowEditors(bool curve, bool gradient);
 
+    enum class Chosen { kNone, kAttribute, kColor };
+    // The emitter of the chosen item, when it names one, in the effect shown.
+    CParticleEmitter* ChosenEmitter() const;
+
     CParticleAttrTree m_tree;
     // Tracks, value curves, variation curves, presets and emitters, emitters selected.
     CImageList m_images;
-    CParticleTrack* m_attribute = nullptr;
-    CColorOverLifeTrack* m_color = nullptr;
+    // The chosen attribute or colour track is kept by its place (emitter index, list index), never
+    // by address: the effect is replaced under the page (undo, redo, another object selected),
+    // and the editor must then show and edit the curve that the new effect's particles use.
+    Chosen m_chosen = Chosen::kNone;
+    size_t m_chosenEmitter = 0;
+    size_t m_chosenAttribute = 0;
 };

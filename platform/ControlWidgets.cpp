@@ -1315,43 +1315,6 @@ QWidget* MakeTab(CWnd* wnd, const CREATESTRUCT&, QWidget* parent)
     return t;
 }
 
-TVITEM ItemInfo(QTreeWidgetItem* item)
-{
-    TVITEM info;
-    info.mask = TVIF_PARAM | TVIF_STATE;
-    info.hItem = reinterpret_cast<HTREEITEM>(item);
-    info.lParam = item ? static_cast<LPARAM>(item->data(0, Qt::UserRole).toLongLong()) : 0;
-    info.state = item && item->isSelected() ? TVIS_SELECTED : 0;
-    return info;
-}
-
-QWidget* MakeTree(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
-{
-    const HWND h = wnd->m_hWnd;
-    auto* t = new QTreeWidget(parent);
-    t->setHeaderHidden(true);
-    t->setColumnCount(1);
-    t->setRootIsDecorated(static_cast<DWORD>(cs.style) & TVS_LINESATROOT);
-    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [h](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        NMTREEVIEW nm;
-        nm.action = TVC_UNKNOWN;
-        nm.itemOld = ItemInfo(before);
-        nm.itemNew = ItemInfo(now);
-        AfxNotifyParent(h, &nm.hdr, TVN_SELCHANGED);
-    });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h] {
-        NMHDR nm;
-        AfxNotifyParent(h, &nm, NM_DBLCLK);
-    });
-    QObject::connect(t, &QTreeWidget::itemExpanded, t, [h](QTreeWidgetItem* item) {
-        NMTREEVIEW nm;
-        nm.action = TVE_EXPAND;
-        nm.itemNew = ItemInfo(item);
-        AfxNotifyParent(h, &nm.hdr, TVN_ITEMEXPANDED);
-    });
-    return t;
-}
-
 QWidget* MakeListView(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     const HWND h = wnd->m_hWnd;
@@ -1411,14 +1374,6 @@ QWidget* MakeListView(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     return view;
 }
 
-// The text of a control's window, kept through WM_SETTEXT for the widget kinds that show none.
-LRESULT GenericTextProc(CWnd* wnd, UINT message, WPARAM, LPARAM lParam, bool* handled)
-{
-    *handled = false;
-    if (message == WM_SETTEXT) SetText(wnd, reinterpret_cast<const char*>(lParam));
-    return 0;
-}
-
 struct ControlClass {
     const char* name;
     QWidget* (*make)(CWnd*, const CREATESTRUCT&, QWidget*);
@@ -1441,7 +1396,7 @@ const ControlClass* FindClass(const std::string& name)
         {WC_TABCONTROL, MakeTab, GenericTextProc, false},
         {DATETIMEPICK_CLASS, MakeDateTimePicker, DateTimePickerProc, false},
         {MONTHCAL_CLASS, MakeMonthCalendar, MonthCalendarProc, false},
-        {WC_TREEVIEW, MakeTree, GenericTextProc, true},
+        {WC_TREEVIEW, MakeTree, TreeProc, true},
         {WC_LISTVIEW, MakeListView, GenericTextProc, true},
     };
     for (const ControlClass& c : classes)
@@ -1450,6 +1405,14 @@ const ControlClass* FindClass(const std::string& name)
 }
 
 } // namespace
+
+// The text of a control's window, kept through WM_SETTEXT for the widget kinds that show none.
+LRESULT GenericTextProc(CWnd* wnd, UINT message, WPARAM, LPARAM lParam, bool* handled)
+{
+    *handled = false;
+    if (message == WM_SETTEXT) SetText(wnd, reinterpret_cast<const char*>(lParam));
+    return 0;
+}
 
 void AfxNotifyCommand(HWND control, UINT code)
 {

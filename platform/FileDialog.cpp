@@ -2,13 +2,12 @@
 
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
+#include "platform/ThumbnailIcons.h"
 #include "platform/WndImpl.h"
 
-#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QListView>
 #include <QLayout>
 #include <QMessageBox>
@@ -83,29 +82,6 @@ public:
 private:
     std::function<std::string(const std::string&)> m_complete;
     bool m_confirm;
-};
-
-// Picture files show as small pictures of themselves; everything else as the system shows it.
-class ThumbnailIcons : public QAbstractFileIconProvider {
-public:
-    static constexpr int kSide = 64;
-    QIcon icon(const QFileInfo& info) const override
-    {
-        if (info.isFile()) {
-            QImageReader reader(info.absoluteFilePath());
-            const QSize size = reader.size();
-            if (reader.canRead() && size.isValid() && size.width() > 0 && size.height() > 0) {
-                reader.setScaledSize(size.scaled(kSide, kSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-                const QImage image = reader.read();
-                if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
-            }
-        }
-        return m_system.icon(info);
-    }
-    QIcon icon(IconType type) const override { return m_system.icon(type); }
-
-private:
-    QAbstractFileIconProvider m_system;
 };
 
 struct Shown {

@@ -11,9 +11,6 @@
 
 #include <map>
 
-QIcon AfxImageListIcon(const CImageList* list, int image);
-QSize AfxImageListSize(const CImageList* list);
-
 namespace {
 
 // The image lists given to each list view, by window.

@@ -1,6 +1,10 @@
 #pragma once
 
-// Tree views ("SysTreeView32"); selection changes notify the parent with TVN_SELCHANGED.
+// Tree views ("SysTreeView32"); selection changes notify the parent with TVN_SELCHANGED. Items
+// show the pictures of the normal image list. The right button comes to the window procedure as
+// WM_RBUTTONDOWN and WM_RBUTTONUP without moving the selection, and the release notifies the
+// parent with NM_RCLICK, then asks for WM_CONTEXTMENU at the point unless the parent answered
+// non-zero; the menu key and Shift+F10 ask for WM_CONTEXTMENU at (-1, -1).
 
 #include "platform/CommCtrl.h"
 #include "platform/Wnd.h"
@@ -33,4 +37,9 @@ public:
     UINT GetCount() const;
     BOOL ItemHasChildren(HTREEITEM item) const;
     CImageList* SetImageList(CImageList* list, int which);
+    CImageList* GetImageList(int which) const;
+    // The item's row (or only its text) in client coordinates; FALSE when it is not shown.
+    BOOL GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const;
+    // The image indices the item was inserted with (-1 for none); FALSE for no item.
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
 };

@@ -593,7 +593,12 @@ void CVexaloomApp::OnFunctionKey(int virtualKey)
     case VK_F7: command = ID_CAPTURE_WINDOW; break;
     case VK_F8: command = ID_CAPTURE_REGION; break;
     case VK_F9: command = ID_TIMELINE_FRAMEEDITOR; break;
-    case VK_F10: command = ID_CONVERT_TO_PAINTER; break;
+    case VK_F10:
+        // Shift+F10 is the keyboard's context-menu key: it opens the menu of the window with the
+        // focus (the particle tree's, for one) and must not turn the object into a painter.
+        if (GetKeyState(VK_SHIFT) < 0) return;
+        command = ID_CONVERT_TO_PAINTER;
+        break;
     case VK_F11: command = ID_RECORD_SCREEN; break;
     case VK_F12: command = ID_NEW_EMPTY_PAINTER; break;
     default: return;

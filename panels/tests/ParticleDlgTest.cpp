@@ -22,6 +22,7 @@
 #include "platform/MemFile.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -33,6 +34,11 @@ std::vector<BYTE> Stored(CParticleEmitter& e)
         e.Serialize(ar);
     }
     return file.Data();
+}
+
+std::vector<CFPoint> PointsOf(const CGraphTable& table)
+{
+    return {table.Points().begin(), table.Points().end()};
 }
 
 class ParticleDlgTest : public ControlTest {
@@ -57,6 +63,11 @@ protected:
         m_object->SetSelected(1);
         m_object->SetFormEffect(std::make_unique<CParticleEffect>());
         m_object->SetFrame(0, 1);
+        // The tree's pictures, as the program ships them beside itself.
+        std::filesystem::create_directories(m_folder.File("bitmaps"));
+        for (const char* picture : {"1187.png", "1188.png", "1189.png", "1223.png", "1224.png"})
+            std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_RESOURCES) + "/bitmaps/" + picture,
+                                       m_folder.File(std::string("bitmaps/") + picture));
         std::unique_ptr<CEffectSettingsDlg> made = Effect()->CreateSettingsDialog(&m_page);
         m_dialog.reset(dynamic_cast<CParticleDlg*>(made.release()));
         ASSERT_NE(m_dialog, nullptr);
@@ -284,4 +295,175 @@ TEST_F(ParticleDlgTest, EachControlClickIsOneUndoStepAndProgressSurvivesUndo)
     GetComandManager().Redo();
     EXPECT_EQ(Effect()->cycleLength, 40);
     EXPECT_EQ(Effect()->GetPreset()->emitters[0]->colorTrack.gradient.colors[1], 0xFF0000FFu);
+}
+
+// The Size curve dragged up in the editor, the mix mode clicked to Modulate and back to Add, then
+// the effect under the page replaced as the effect page replaces it: the last click undone, or
+// another object with a Particle effect of its own selected. After each step the editor shows the
+// curve the particles are born from, and a drag in it reaches that curve.
+TEST_F(ParticleDlgTest, TheCurveEditorShowsAndEditsTheCurveTheParticlesUse)
+{
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    // What the particles use: the Size curve of the first emitter of the selected object's effect.
+    const auto live = [&]() -> CParticleEmitter& { return *Effect()->GetPreset()->emitters[0]; };
+    // The first point pressed and dragged by dy pixels through the editor's own mouse handling.
+    const auto drag = [&](int dy) {
+        Pump();
+        const CGraphTable& shown = editor->Table();
+        ASSERT_FALSE(shown.Points().IsEmpty());
+        const int x = static_cast<int>(shown.ToPixelX(shown.Points()[0].x));
+        const int y = static_cast<int>(shown.ToPixelY(shown.Points()[0].y));
+        PostMouse(editor, WM_LBUTTONDOWN, x, y);
+        PostMouse(editor, WM_MOUSEMOVE, x, y + dy / 2);
+        PostMouse(editor, WM_MOUSEMOVE, x, y + dy);
+        PostMouse(editor, WM_LBUTTONUP, x, y + dy);
+        Pump();
+    };
+    const auto editorMatchesParticles = [&] {
+        EXPECT_EQ(PointsOf(editor->Table()), PointsOf(live().Curve(kCurveSize).table));
+        EXPECT_EQ(m_dialog->SelectedAttribute(), &live().Curve(kCurveSize));
+        // Births read the curve: with no size variation each new particle has its size.
+        CParticleEmitter& e = live();
+        e.Curve(kCurveSizeVariation).table.Points()[0].y = 0.0f;
+        e.Curve(kCurveNumber).table.Points()[0].y = 50.0f;
+        e.single = 0;
+        Effect()->FreeParticles();
+        Effect()->StepSimulation();
+        int born = 0;
+        for (CParticle* p = Effect()->GetHead(); p; p = p->next)
+            if (p->emitter == &e) {
+                ++born;
+                EXPECT_EQ(p->size0, editor->Table().Evaluate(Effect()->GetLastT() * 100.0f));
+            }
+        EXPECT_GT(born, 0);
+    };
+    // BM_CLICK presses the button as the mouse does: the radio group's checks move, then BN_CLICKED.
+    const auto click = [&](int id) {
+        ASSERT_NE(m_dialog->GetDlgItem(id), nullptr);
+        m_dialog->GetDlgItem(id)->SendMessage(BM_CLICK, 0, 0);
+        Pump();
+    };
+
+    Pick(Item("Size", Item("Paticle 0", Item("Heavy fire sparkles"))));
+    const float before = live().CurveAt(kCurveSize, 50.0f);
+    drag(-48);
+    const float dragged = editor->Table().Evaluate(50.0f);
+    ASSERT_GT(dragged, before + 10.0f);
+    editorMatchesParticles();
+    for (const auto& [button, mixMode] : {std::pair{CParticleDlg::kModulate, 1}, std::pair{CParticleDlg::kAdd, 0}}) {
+        SCOPED_TRACE(button);
+        click(button);
+        EXPECT_EQ(Effect()->GetPreset()->mixMode, mixMode);
+        EXPECT_EQ(editor->Table().Evaluate(50.0f), dragged);
+        editorMatchesParticles();
+    }
+
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } replacements[] = {
+        {"undo of the Add click",
+         [&] {
+             GetComandManager().Undo();
+             EXPECT_EQ(Effect()->GetPreset()->mixMode, 1);
+         }},
+        {"another object with its own effect",
+         [&] {
+             auto other = std::make_unique<CEllipse>();
+             other->width = 30;
+             other->height = 30;
+             other->BuildPath();
+             other->SetFrameRange(0, 10);
+             other->SetFormEffect(std::make_unique<CParticleEffect>());
+             CEllipse* raw = other.get();
+             GetScene().AddObject(std::move(other));
+             GetScene().SelectNone();
+             raw->SetSelected(1);
+         }},
+    };
+    for (const auto& r : replacements) {
+        SCOPED_TRACE(r.name);
+        r.replace();
+        // What the effect page does when the object under it changes.
+        m_dialog->AttachEffect(Effect());
+        editorMatchesParticles();
+        const float shown = editor->Table().Evaluate(50.0f);
+        drag(24);
+        EXPECT_LT(editor->Table().Evaluate(50.0f), shown);
+        editorMatchesParticles();
+    }
+}
+
+// The tree shows its pictures: presets, emitters and the three kinds of attribute. Its menu comes
+// on the right button, and on the menu key and Shift+F10 (WM_CONTEXTMENU at (-1, -1)); its
+// commands act on the current emitter, and the page then shows what they changed.
+TEST_F(ParticleDlgTest, TheTreesPicturesAndItsMenuOnTheRightButtonAndTheMenuKeys)
+{
+    CParticleAttrTree& tree = m_dialog->Tree();
+    ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 5);
+    HTREEITEM fire = Item("Fire work");
+    HTREEITEM second = Item("Paticle 1", fire);
+    const struct {
+        HTREEITEM item;
+        int image, selected;
+    } pictures[] = {
+        {fire, 3, 3},
+        {second, 3, 4},
+        {Item("Size", second), 1, 1},
+        {Item("Size Variation", second), 2, 2},
+        {Item("Alpha over life", second), 0, 0},
+        {Item("Color Change ", second), 0, 0},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(tree.GetItemText(p.item));
+        int image = -1, selected = -1;
+        ASSERT_TRUE(tree.GetItemImage(p.item, image, selected));
+        EXPECT_EQ(std::pair(image, selected), std::pair(p.image, p.selected));
+    }
+
+    // The right button over the second emitter of "Fire work", chosen first: Copy takes it.
+    Pick(fire);
+    Pick(second);
+    CParticlePreset& preset = *Effect()->GetPreset();
+    ASSERT_EQ(preset.GetId(), 10);
+    preset.emitters[1]->Curve(kCurveSize).table.Points()[0].y = 33.0f;
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kCopy);
+    tree.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 30));
+    Pump();
+    auto menus = CModalScript::Records(ModalKind::PopupMenu);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].text, "Read Default Attributes Set|Copy Particle Attributes|Paste Particle Attributes");
+    std::vector<BYTE> body;
+    ASSERT_TRUE(GetClipboardBytes(GetParticleClipboardFormat(), body));
+    EXPECT_EQ(body, Stored(*preset.emitters[1]));
+
+    // The menu key with the third emitter's Size curve in the editor: Paste brings the copy there
+    // and the editor shows it; the emitter keeps its sprite.
+    Pick(Item("Size", Item("Paticle 2", fire)));
+    const std::string sprite = preset.emitters[2]->textureFile;
+    ASSERT_NE(Stored(*preset.emitters[2]), body);
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kPaste);
+    tree.PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.m_hWnd), MAKELPARAM(-1, -1));
+    Pump();
+    EXPECT_EQ(Stored(*preset.emitters[2]), body);
+    EXPECT_EQ(preset.emitters[2]->textureFile, sprite);
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Table().Evaluate(0.0f), 33.0f);
+
+    // Shift+F10 asks the same way: "Read Default Attributes Set" brings the factory settings back.
+    std::filesystem::create_directories(m_folder.File("Texture"));
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_RESOURCES) + "/Texture/Fire workDefault.dat",
+                               m_folder.File("Texture/Fire workDefault.dat"));
+    CParticleSystem system;
+    CParticlePreset factory(10, "Fire work", {"a", "b", "c", "d"});
+    ASSERT_TRUE(factory.ReadFile(m_folder.File("Texture/Fire workDefault.dat")));
+    CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kReadDefaults);
+    tree.PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.m_hWnd), MAKELPARAM(-1, -1));
+    Pump();
+    EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 3u);
+    EXPECT_EQ(Stored(*preset.emitters[2]), Stored(*factory.emitters[2]));
+    EXPECT_EQ(PointsOf(editor->Table()), PointsOf(preset.emitters[2]->Curve(kCurveSize).table));
 }

@@ -5,13 +5,17 @@
 #include "platform/ModalScript.h"
 #include "platform/OleDragDrop.h"
 #include "platform/WndImpl.h"
+#include "platform/QtBridge.h"
 #include "platform/Shell.h"
 #include "platform/TestFolder.h"
+#include "platform/ThumbnailIcons.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -280,6 +284,40 @@ struct CommonDialogTest : ::testing::Test {
     void SetUp() override { CModalScript::Reset(); }
     void TearDown() override { CModalScript::Reset(); }
 };
+
+// The picture dialogs' icons: a picture shows itself, a folder or another file the style's icon.
+// A dialog given them has an icon for each place of its side bar, which it scales: a place
+// without one made it write "QPixmap::scaleWidth: Pixmap is a null pixmap".
+TEST_F(CommonDialogTest, ThePictureDialogsIconsGiveEveryFileAndFolderAnIcon)
+{
+    EnsureQtApplication();
+    CTestFolder folder;
+    QImage red(32, 16, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(folder.File("red.png"))));
+    std::ofstream(folder.File("notes.txt")) << "not a picture";
+    ThumbnailIcons icons;
+    const QIcon picture = icons.icon(QFileInfo(QString::fromStdString(folder.File("red.png"))));
+    const QImage shown = picture.pixmap(picture.availableSizes().value(0)).toImage();
+    EXPECT_EQ(shown.size(), QSize(ThumbnailIcons::kSide, ThumbnailIcons::kSide / 2));
+    EXPECT_EQ(shown.pixel(10, 10) & 0xFFFFFFu, 0xFF0000u);
+    for (const std::string& name : {std::string(), std::string("notes.txt")})
+        EXPECT_FALSE(icons.icon(QFileInfo(QString::fromStdString(folder.File(name)))).isNull()) << name;
+
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings.push_back(text.toStdString());
+    });
+    {
+        QFileDialog dialog(nullptr, "Image File", QString::fromStdString(folder.Path()));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setSidebarUrls({QUrl::fromLocalFile(QString::fromStdString(folder.Path())), QUrl::fromLocalFile("/")});
+        dialog.setIconProvider(&icons);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
 
 TEST_F(CommonDialogTest, FileDialogsTakeTheFilterStringAndScriptedChoicesWithExtraFields)
 {

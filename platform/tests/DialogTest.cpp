@@ -1,9 +1,11 @@
+#include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/CaptionFrame.h"
 #include "platform/ComboBox.h"
 #include "platform/ControlWidgets.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/ImageList.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
 #include "platform/Messages.h"
@@ -19,7 +21,10 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -112,6 +117,8 @@ public:
     std::vector<std::string> log;
     std::string name = "first";
     int loop = 1;
+    // What the dialog answers to the tree's NM_RCLICK.
+    int rightClickAnswer = 0;
 
 protected:
     BOOL OnInitDialog() override
@@ -158,6 +165,11 @@ protected:
         if (code == SB_THUMBPOSITION) log.push_back("vscroll " + std::to_string(reinterpret_cast<CWnd*>(bar)->GetDlgCtrlID()) + " " + std::to_string(pos));
     }
     afx_msg void OnTab(NMHDR* nm, LRESULT*) { log.push_back("tab " + std::to_string(nm->idFrom) + " " + std::to_string(static_cast<CTabCtrl*>(GetDlgItem(1010))->GetCurSel())); }
+    afx_msg void OnTreeRightClick(NMHDR*, LRESULT* result)
+    {
+        log.push_back("rclick");
+        *result = rightClickAnswer;
+    }
     afx_msg void OnTree(NMHDR* nm, LRESULT*)
     {
         auto* tv = reinterpret_cast<NMTREEVIEW*>(nm);
@@ -180,8 +192,24 @@ BEGIN_MESSAGE_MAP(SampleDialog, CDialog)
     ON_WM_VSCROLL()
     ON_NOTIFY(TCN_SELCHANGE, 1010, OnTab)
     ON_NOTIFY(TVN_SELCHANGED, 1011, OnTree)
+    ON_NOTIFY(NM_RCLICK, 1011, OnTreeRightClick)
     ON_NOTIFY(LVN_ITEMCHANGED, 1012, OnListView)
 END_MESSAGE_MAP()
+
+// A tree made by the program that keeps what its window procedure is given of the right button
+// and of the context menu, with the point.
+class MenuTree : public CTreeCtrl {
+public:
+    std::vector<std::string> log;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const char* name = message == WM_RBUTTONDOWN ? "down" : message == WM_RBUTTONUP ? "up" : message == WM_CONTEXTMENU ? "menu" : nullptr;
+        if (name) log.push_back(std::string(name) + " " + std::to_string(GET_X_LPARAM(lParam)) + "," + std::to_string(GET_Y_LPARAM(lParam)));
+        return CTreeCtrl::WindowProc(message, wParam, lParam);
+    }
+};
 
 struct DialogTest : ::testing::Test {
     static void SetUpTestSuite()
@@ -576,5 +604,90 @@ TEST_F(DialogTest, LabelsShowAnAmpersandPairAsOneAndHideTheMnemonicMark)
     dlg.GetDlgItem(1402)->SetWindowText("Red && Blue");
     EXPECT_EQ(shown(1402), "Red & Blue");
     EXPECT_EQ(dlg.GetDlgItem(1402)->GetWindowText(), "Red && Blue");
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, ATreeTakesTheRightButtonAndTheMenuKeysThroughItsWindowAndShowsItsPictures)
+{
+    SampleDialog dlg;
+    ASSERT_TRUE(dlg.Create(9001));
+    dlg.ShowWindow(SW_SHOW);
+    MenuTree tree;
+    ASSERT_TRUE(tree.SubclassDlgItem(1011, &dlg));
+    auto* t = ControlWidget<QTreeWidget>(&tree);
+    ASSERT_NE(t, nullptr);
+
+    // Two 5 x 5 pictures, red and green, black clear: an item shows the first, and the second
+    // while it is selected.
+    std::vector<DWORD> pixels(10 * 5, 0xFFFF0000u);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 5; x < 10; ++x) pixels[static_cast<size_t>(y * 10 + x)] = 0xFF00FF00u;
+    pixels[0] = 0xFF000000u;
+    CBitmap strip;
+    ASSERT_TRUE(strip.CreateBitmap(10, 5, 1, 32, pixels.data()));
+    CImageList images;
+    ASSERT_TRUE(images.Create(5, 5, ILC_COLOR | ILC_MASK, 2, 0));
+    ASSERT_EQ(images.Add(&strip, RGB(0, 0, 0)), 0);
+    HTREEITEM early = tree.InsertItem("Before the list", 1, 1);
+    EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL), &images);
+    HTREEITEM item = tree.InsertItem("Pictured", 0, 1);
+    int image = -2, selected = -2;
+    ASSERT_TRUE(tree.GetItemImage(item, image, selected));
+    EXPECT_EQ(std::pair(image, selected), std::pair(0, 1));
+    EXPECT_EQ(t->iconSize(), QSize(5, 5));
+    const auto* qitem = reinterpret_cast<QTreeWidgetItem*>(item);
+    const QImage normal = qitem->icon(0).pixmap(QSize(5, 5), QIcon::Normal).toImage();
+    const QImage chosen = qitem->icon(0).pixmap(QSize(5, 5), QIcon::Selected).toImage();
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_EQ(normal.pixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0);
+    EXPECT_EQ(chosen.pixel(2, 2), 0xFF00FF00u);
+    // An item made before the list takes its picture when the list comes.
+    EXPECT_FALSE(reinterpret_cast<QTreeWidgetItem*>(early)->icon(0).isNull());
+
+    // The right button: its press and release reach the window at the point in the client area,
+    // the selection stays, the parent hears NM_RCLICK, and the context menu is asked for at the
+    // screen point when the parent leaves it.
+    HTREEITEM scene = tree.GetRootItem();
+    tree.SelectItem(item);
+    RECT row{};
+    ASSERT_TRUE(tree.GetItemRect(scene, &row, TRUE));
+    const QPoint client(row.left + 2, (row.top + row.bottom) / 2);
+    const QPoint inView = t->viewport()->mapFrom(t, client);
+    POINT screen{client.x(), client.y()};
+    tree.ClientToScreen(&screen);
+    const std::string at = std::to_string(client.x()) + "," + std::to_string(client.y());
+    const std::string onScreen = std::to_string(screen.x) + "," + std::to_string(screen.y);
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        dlg.rightClickAnswer = answer;
+        tree.log.clear();
+        dlg.log.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(inView), QPointF(t->viewport()->mapToGlobal(inView)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inView), QPointF(t->viewport()->mapToGlobal(inView)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &release);
+        PumpUntil([&] { return tree.log.size() >= (answer ? 2u : 3u); }, 5000);
+        std::vector<std::string> expected = {"down " + at, "up " + at};
+        if (!answer) expected.push_back("menu " + onScreen);
+        EXPECT_EQ(tree.log, expected);
+        EXPECT_EQ(dlg.log, std::vector<std::string>{"rclick"});
+        EXPECT_EQ(tree.GetSelectedItem(), item);
+    }
+
+    // The menu key and Shift+F10 ask for the context menu at (-1, -1).
+    tree.log.clear();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), t->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(t, &key);
+    QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(t, &shiftF10);
+    QKeyEvent plainF10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(t, &plainF10);
+    PumpUntil([&] { return tree.log.size() >= 2; }, 5000);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(tree.log, (std::vector<std::string>{"menu -1,-1", "menu -1,-1"}));
     dlg.DestroyWindow();
 }

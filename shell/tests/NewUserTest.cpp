@@ -8,6 +8,7 @@
 // manager would, and the keyboard goes to the window under the pointer.
 
 #include "fx3d/ParticleEffect.h"
+#include "fx3d/ParticlePresetRegistry.h"
 #include "geometry/CanvasWindow.h"
 #include "media/ImageObjectFromFile.h"
 #include "media/tests/MovieTestUtil.h"
@@ -22,8 +23,10 @@
 #include "model/TextObject.h"
 #include "paint/Painter.h"
 #include "geometry/ArgbImage.h"
+#include "platform/Archive.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
+#include "platform/MemFile.h"
 #include "platform/Profile.h"
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
@@ -3750,6 +3753,138 @@ TEST(NewUserRun, ParticlesChosenFromTheEffectMenuStreamThroughTheExportedFrames)
     // The preset left behind kept its settings in the user's folder, and only there.
     EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Texture/Heavy fire sparkles.dat"));
     EXPECT_EQ(listing(), shipped);
+}
+
+// ---- The particle tree's menu -----------------------------------------------------------------
+
+namespace {
+
+// An emitter's settings as its stored record holds them (what copy and paste carry).
+std::vector<BYTE> EmitterSettings(CParticleEmitter& emitter)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        emitter.Serialize(ar);
+    }
+    return file.Data();
+}
+
+// The tree's selected row (the selection's colour) inside `tree`; empty when none shows.
+Rect SelectedRow(const QImage& shot, const Rect& tree)
+{
+    return ColourBox(shot, tree, qRgb(0x30, 0x8D, 0xC7), 30);
+}
+
+} // namespace
+
+// A striped picture with Particle: in the preset tree "Fire work" is picked, opened with Right
+// and its second emitter chosen with Down. A right-click on it opens the tree's menu and "Copy
+// Particle Attributes" is picked; Down chooses the third emitter, Shift+F10 opens the menu again
+// and "Paste Particle Attributes" is picked. The project saved and read back has the third
+// emitter's settings equal to the second's, which the shipped preset has apart. Opening the page
+// writes nothing about null pixmaps.
+TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(131); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window;
+    // The shots are kept however far the session came.
+    const struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"tree-page", "tree-fire-work", "tree-second-emitter", "tree-menu", "tree-third-emitter", "tree-menu-keys"}); }
+    } keep{desk};
+
+    ASSERT_TRUE(OpenEffectSubmenu(desk, main, 3)) << "no Special Effect submenu";
+    desk.MoreKeys({"Down", "Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
+    const Rect screen{0, 0, 1280, 1024};
+    const Rect page{window.x, window.y + 120, 215, 200};
+    desk.SettledShotShowing(
+        "tree-page", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, page) > 0.1; }, &d.selected);
+
+    // "Fire work" at the top of the tree, opened, and its second emitter chosen: the selection
+    // moves two rows down.
+    const Rect tree{window.x + 4, window.y + 150, 200, 110};
+    const int fireY = window.y + 165;
+    desk.Click(window.x + 52, fireY);
+    QImage shot;
+    Rect fireRow;
+    ASSERT_TRUE(Eventually([&] {
+        shot = desk.Shot("tree-fire-work");
+        fireRow = SelectedRow(shot, tree);
+        return fireRow.h > 0 && fireRow.y <= fireY && fireY < fireRow.y + fireRow.h;
+    }, 30000)) << "picking Fire work did not select its row";
+    desk.MoreKeys({"Right", "Down", "Down"});
+    Rect second;
+    ASSERT_TRUE(Eventually([&] {
+        shot = desk.Shot("tree-second-emitter");
+        second = SelectedRow(shot, tree);
+        return second.h > 0 && second.y >= fireRow.y + 2 * fireRow.h - 2;
+    }, 30000)) << "the keys did not choose the second emitter";
+
+    // The right button over it opens the menu; Copy is its second entry.
+    const auto menuOpens = [&](const std::function<void()>& ask, const std::string& name) {
+        const std::set<std::string> before = desk.VisibleWindowsOf(main);
+        ask();
+        const bool opened = Eventually([&] { return desk.VisibleWindowsOf(main).size() > before.size(); }, 30000);
+        if (opened) desk.SettledShot(name, screen);
+        return opened;
+    };
+    const auto menuCloses = [&](size_t windows) {
+        return Eventually([&] { return desk.VisibleWindowsOf(main).size() <= windows; }, 30000);
+    };
+    const size_t windows = desk.VisibleWindowsOf(main).size();
+    ASSERT_TRUE(menuOpens([&] {
+        desk.Xdo({"mousemove", std::to_string(second.x + 60), std::to_string(second.y + second.h / 2), "sleep", "0.1", "click", "3"});
+    }, "tree-menu")) << "the right button opened no menu";
+    desk.MoreKeys({"Down", "Down", "Return"});
+    ASSERT_TRUE(menuCloses(windows));
+
+    // Down chooses the third emitter (the second is closed); Shift+F10 opens the menu below it.
+    desk.MoreKeys({"Down"});
+    Rect third;
+    ASSERT_TRUE(Eventually([&] {
+        third = SelectedRow(desk.Shot("tree-third-emitter"), tree);
+        return third.h > 0 && third.y >= second.y + second.h - 2;
+    }, 30000)) << "Down did not choose the third emitter";
+    ASSERT_TRUE(menuOpens([&] { desk.MoreKeys({"shift+F10"}); }, "tree-menu-keys")) << "Shift+F10 opened no menu";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(menuCloses(windows));
+
+    // As shipped the two emitters differ; in the saved project the third has the second's settings.
+    std::unique_ptr<CParticlePreset> made = CParticlePresetRegistry::Instance().Create(10);
+    ASSERT_NE(made, nullptr);
+    CParticlePreset& shipped = *made;
+    ASSERT_TRUE(shipped.ReadFile(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Texture/Fire work.dat"));
+    ASSERT_NE(EmitterSettings(*shipped.emitters[2]), EmitterSettings(*shipped.emitters[1]));
+    const std::string saved = d.home + "/copied.anb";
+    ASSERT_TRUE(desk.SaveAs(main, saved));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
+    int presetId = -1;
+    std::vector<BYTE> second1, third1;
+    std::string thirdSprite;
+    EXPECT_TRUE(ReadSavedProject(saved, [&](CScene& scene) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i)
+            if (auto* particles = dynamic_cast<CParticleEffect*>(scene.GetObjectAt(i)->GetFormEffect())) {
+                CParticlePreset& preset = *particles->GetPreset();
+                presetId = preset.GetId();
+                if (preset.emitters.size() < 3) continue;
+                second1 = EmitterSettings(*preset.emitters[1]);
+                third1 = EmitterSettings(*preset.emitters[2]);
+                thirdSprite = preset.emitters[2]->textureFile;
+            }
+    }));
+    EXPECT_EQ(presetId, 10);
+    EXPECT_EQ(third1, second1) << "the pasted emitter does not have the copied settings";
+    EXPECT_EQ(second1, EmitterSettings(*shipped.emitters[1])) << "the copied emitter changed";
+    EXPECT_EQ(thirdSprite, shipped.emitters[2]->textureFile);
+    EXPECT_EQ(ReadText(folder.File("program.txt")).find("null pixmap"), std::string::npos) << ReadText(folder.File("program.txt"));
 }
 
 // ---- Preview mode (F3) ------------------------------------------------------------------------

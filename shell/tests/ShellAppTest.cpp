@@ -267,12 +267,18 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
             EXPECT_TRUE(frame->IsSecondPaneShown());
         }
     }
-    // Other keys do nothing here.
+    // Other keys do nothing here, nor does Shift+F10, the keyboard's context-menu key.
     app->commands.clear();
+    app->offered.clear();
     send(QEvent::KeyPress, Qt::Key_F1, false);
     send(QEvent::KeyRelease, Qt::Key_F1, false);
+    send(QEvent::KeyPress, Qt::Key_Shift, false);
+    send(QEvent::KeyPress, Qt::Key_F10, false);
+    send(QEvent::KeyRelease, Qt::Key_F10, false);
+    send(QEvent::KeyRelease, Qt::Key_Shift, false);
     PumpWaitingMessages();
     EXPECT_TRUE(app->commands.empty());
+    EXPECT_EQ(app->Offered(ID_CONVERT_TO_PAINTER), 0);
 }
 
 class WheelWindow : public CWnd {
