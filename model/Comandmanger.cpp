@@ -116,12 +116,16 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
         if (command) {
             if (chain && !command->IsSingle())
                 result = Step(from, to, undo, false);
-            else if (undo)
-                command->Undo();
-            else
-                command->Redo();
-            if (!KeepsOtherFramesPictures(command->GetType()))
-                if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateRange(0, frames->GetCount());
+            else {
+                // Before the command tells the views, so that the current frame they draw at once
+                // is not marked again behind them.
+                if (!KeepsOtherFramesPictures(command->GetType()))
+                    if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateRange(0, frames->GetCount());
+                if (undo)
+                    command->Undo();
+                else
+                    command->Redo();
+            }
         }
     }
     if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
