@@ -33,7 +33,6 @@
 #include "shell/SpliteView.h"
 #include "shell/VexaloomApp.h"
 #include "tools/SelectTool.h"
-#include "tools/ToolOptionsPanel.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -397,9 +396,6 @@ void CFrameBar::EnableFrameEditWindows(BOOL enable)
 {
     if (m_pStrip && m_pStrip->GetSafeHwnd()) m_pStrip->EnableWindow(enable);
     if (m_pTimeLine && m_pTimeLine->GetSafeHwnd()) m_pTimeLine->EnableWindow(enable);
-    CAttributePanel* panel = GetAttributePanel();
-    CToolOptionsPanel* options = panel ? panel->GetToolOptionsPanel() : nullptr;
-    if (options && options->GetSafeHwnd()) options->EnableWindow(enable);
 }
 
 LRESULT CFrameBar::OnRefreshMessage(WPARAM, LPARAM)

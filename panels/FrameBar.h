@@ -71,8 +71,8 @@ public:
     // Playing while the Play button is disabled.
     BOOL IsPlaying() const;
     void LockFrameButtons(int lock);
-    // The strip, the timeline and the attribute panel's tool options: what freezes while a
-    // preview plays. The bar itself stays live, so that its Stop takes the click.
+    // The strip and the timeline: what freezes of the bar while a preview plays. The bar itself
+    // stays live, so that its Stop takes the click.
     void EnableFrameEditWindows(BOOL enable);
     // The current frame's delay through the undo pair (the delay menu's items).
     void SetCurrentFrameDelay(int delay);

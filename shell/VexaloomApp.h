@@ -76,7 +76,7 @@ public:
     // that panel reports once it is laid out.
     void SetToolBarFirstWidth(int width) { m_toolBarFirstWidth = width; }
     // Freezes the editor while a preview plays (FALSE) and frees it afterwards: the frame bar's
-    // editing windows, the canvas, the tool bars and the colour window; the frame bar's Play and
+    // strip and timeline, the canvas, the tool bars and the colour window; the frame bar's Play and
     // Record sound are disabled and its Stop enabled meanwhile.
     void EnablePanels(BOOL enable);
 
