@@ -167,9 +167,11 @@ struct CaptureAppTest : ::testing::Test {
                 if (seenObjects < count) inStep = false;
             };
             waitForFrames(start + 1);
+            // Each change comes at least 100 ms after the one before, the first one too: on a
+            // quick machine the first picture can follow the start of the recording sooner.
             for (int i = 1; i <= changes; ++i) {
-                change(i);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                change(i);
                 waitForFrames(start + 1 + i);
             }
             stop();
