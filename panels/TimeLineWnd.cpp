@@ -35,11 +35,6 @@ void ForEachShownRow(CTCItem* row, Fn&& fn)
     for (CTCItem* c = row->firstChild; c; c = c->nextSibling) ForEachShownRow(c, fn);
 }
 
-void InvalidateRange(int a, int b)
-{
-    if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateRange(std::min(a, b), std::max(a, b) + 1);
-}
-
 int FrameCount()
 {
     int first = 0, count = 1;
@@ -282,14 +277,12 @@ void CTimeLineWnd::OnMouseMove(UINT, CPoint point)
             case kHitBarStart: {
                 e.x1 = std::max(20, e.x1 + dx);
                 const int f = XToFrame(e.x1, m_scale);
-                InvalidateRange(start, f);
                 o->SetFrameRange(f, end <= f ? f + 1 : end);
                 break;
             }
             case kHitBarEnd: {
                 e.x1 = std::max(20, e.x1 + dx);
                 const int f = XToFrame(e.x1, m_scale);
-                InvalidateRange(end, f);
                 o->SetFrameRange(start, f <= start ? start + 1 : f);
                 break;
             }
@@ -300,7 +293,6 @@ void CTimeLineWnd::OnMouseMove(UINT, CPoint point)
                 const int t = std::max(XToFrame(e.x2, m_scale), s + 1);
                 o->GetKeySet().ShiftKeys(s - start);
                 o->SetFrameRange(s, t);
-                InvalidateRange(std::min(start, s), std::max(end, t));
                 break;
             }
             default: break;
