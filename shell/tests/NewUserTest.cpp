@@ -2503,7 +2503,8 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
 }
 
 // "Keyframes Setup", which comes as an effect is chosen, answered with `keys` (Return takes it as
-// it is); shot first as `shot` when one is named. False when it did not come.
+// it is; for a form effect the dialog's one field is the stay); shot first as `shot` when one is
+// named. False when it did not come.
 bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const std::vector<std::string>& keys = {"Return"})
 {
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
@@ -2516,7 +2517,8 @@ bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const s
 // Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
 // "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. False
 // when the setup did not come.
-bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {})
+bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
+                      const std::vector<std::string>& setupKeys = {"Return"})
 {
     if (!desk.OpenMenu(main, {"alt+c", "Down Right"})) return false;
     std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
@@ -2527,7 +2529,7 @@ bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const 
     }
     keys.push_back("Return");
     desk.MoreKeys(keys);
-    return ConfirmKeyframesSetup(desk);
+    return ConfirmKeyframesSetup(desk, {}, setupKeys);
 }
 
 // Effect, then the submenu `downs` below the first entry opened with Right: whether the menu and
@@ -2640,6 +2642,51 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
         "twirl-degree", screen, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.02; }, &chosen);
     EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
     desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
+}
+
+// ---- The frame strip follows an effect replaced on every frame ------------------------------
+
+// A striped picture given Water wave for a stay of 12 frames: the strip's twelfth thumbnail shows
+// the rippled stripes. Free form then replaces the ripple on every frame of the picture, and that
+// thumbnail, of a frame other than the current one, must follow while the program rests, not keep
+// the ripple; Ctrl+Z brings the ripple back to it.
+TEST(NewUserRun, TheStripsThumbnailsFollowAnEffectReplacedOnEveryFrameAndItsUndo)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(887); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const Rect screen{0, 0, 1280, 1024};
+    // The twelfth frame's thumbnail: the last of the strip's second row.
+    const Rect twelfth{window.x + 585, window.y + 652, 30, 24};
+    auto striped = [&](const QImage& shot) {
+        return ColourShare(shot, twelfth, qRgb(0xE0, 0x30, 0x10)) + ColourShare(shot, twelfth, qRgb(0x20, 0xB0, 0xF0));
+    };
+
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Grid Form", "Morpher", "Water wobble",
+    // "Lens Form", "Water wave"; its one field is the stay.
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 6, {}, {"ctrl+a", "1", "2", "Return"})) << "no Keyframes Setup";
+    const QImage rippled = desk.SettledShotShowing(
+        "strip-rippled", screen, [&](const QImage& shot) { return striped(shot) > 0.3; }, &d.selected);
+    ASSERT_GT(striped(rippled), 0.3) << "the twelfth thumbnail does not show the picture";
+    EXPECT_GT(ChangedShare(d.selected, rippled, canvas), 0.02) << "the picture did not ripple";
+
+    // Free form, as chosen, leaves the picture as it is on every frame.
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 1)) << "no Keyframes Setup";
+    const QImage replaced = desk.SettledShotShowing(
+        "strip-replaced", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, twelfth) > 0.05; }, &rippled);
+    EXPECT_GT(ChangedShare(rippled, replaced, twelfth), 0.05) << "the twelfth thumbnail still shows the ripple";
+    EXPECT_GT(striped(replaced), 0.3) << "the twelfth thumbnail lost the picture";
+
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShotShowing(
+        "strip-undone", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, twelfth) < 0.02; }, &replaced);
+    EXPECT_LT(ChangedShare(rippled, undone, twelfth), 0.02) << "after Ctrl+Z the twelfth thumbnail does not show the ripple again";
+    desk.Keep({"strip-rippled", "strip-replaced", "strip-undone"});
 }
 
 // ---- The picture laid along a path -------------------------------------------------------
