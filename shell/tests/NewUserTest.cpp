@@ -2613,7 +2613,8 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
 // ---- A mesh effect chosen from the Effect menu and its Degree dragged ------------------------
 
 // A striped picture selected, Effect > 2D Form Effect > Twirl with "Keyframes Setup" confirmed,
-// then "Degree" dragged along its track on the Tool bar's effect page: the picture spins.
+// then "Degree" dragged along its track on the Tool bar's effect page: the picture spins. A value
+// typed into the field is one step for Undo.
 TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 {
     CTestFolder folder;
@@ -2641,7 +2642,21 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     const QImage twirled = desk.SettledShotShowing(
         "twirl-degree", screen, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.02; }, &chosen);
     EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
-    desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree"});
+
+    // 50 typed into Degree's field and taken with Return spins the picture on; Edit > Undo, the
+    // menu's Undo, takes the typed value back in one step: the dragged twirl shows again.
+    desk.Xdo({"mousemove", std::to_string(window.x + 190), std::to_string(window.y + 186), "windowfocus", main, "sleep", "0.1",
+              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
+    desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
+    const QImage typed = desk.SettledShotShowing(
+        "twirl-typed", screen, [&](const QImage& shot) { return ChangedShare(twirled, shot, canvas) > 0.02; }, &twirled);
+    EXPECT_GT(ChangedShare(twirled, typed, canvas), 0.02) << "the typed Degree changed nothing";
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"}));
+    desk.MoreKeys({"u"});
+    const QImage undone = desk.SettledShotShowing(
+        "twirl-undone", screen, [&](const QImage& shot) { return ChangedShare(twirled, shot, canvas) < 0.01; }, &typed);
+    EXPECT_LT(ChangedShare(twirled, undone, canvas), 0.01) << "one Undo did not take the typed Degree back";
+    desk.Keep({"twirl-in-menu", "twirl-chosen", "twirl-degree", "twirl-typed", "twirl-undone"});
 }
 
 // ---- The frame strip follows an effect replaced on every frame ------------------------------
