@@ -3002,9 +3002,26 @@ bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const
     return ConfirmKeyframesSetup(desk, {}, setupKeys);
 }
 
+namespace {
+
+// The largest difference between two channels of one pixel inside r: 0 on grey.
+int ChannelSpread(const QImage& picture, Rect r)
+{
+    int most = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qGreen(p)), std::abs(qGreen(p) - qBlue(p)), std::abs(qRed(p) - qBlue(p))});
+        }
+    return most;
+}
+
+} // namespace
+
 // A Brush stroke on the start-up painter, then Paint Filter > Blur: the dialog opens at Degree 1
 // over its live preview, and 10 typed into its Degree field previews Degree 10 before OK. Then
-// Curve Adjust with its curve dragged up, and Color Emboss, each over its live preview.
+// Curve Adjust with its curve dragged up, and Color Emboss, each over its live preview; and a
+// negative value typed into Saturation/Hue Adjust's Saturation field.
 TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 {
     CTestFolder folder;
@@ -3079,24 +3096,31 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     desk.Shot("emboss-edit-menu", screen);
     desk.MoreKeys({"Escape"});
     desk.Keys(emboss, {"Escape"});
-    desk.Keep({"blur-painted", "blur-preview", "blur-applied", "curve-preview", "emboss-preview", "emboss-edit-menu"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Color Emboss$").empty(); }, 10000)) << "Color Emboss stayed open";
+
+    // Color > Saturation/Hue Adjust (the submenu's first item): -100 typed into the Saturation
+    // field, 150 x 43 dialog units into the 180 x 80 dialog, greys the stroke in the preview.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Right", "Return"});
+    const std::string saturation = desk.WaitForWindow("^Saturation/Hue Adjust$", 30000);
+    ASSERT_FALSE(saturation.empty()) << "no Saturation/Hue Adjust dialog";
+    const QImage adjusting = desk.SettledShot("saturation-opened", screen);
+    const Rect s = desk.Geometry(saturation);
+    desk.Xdo({"mousemove", std::to_string(s.x + s.w * 150 / 180), std::to_string(s.y + s.h * 43 / 80), "sleep", "0.1",
+              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "minus", "type", "100"});
+    desk.SettledShot("saturation-typed", screen);
+    // A separate command: xdotool types every word after "type" (and would read "-100" as an option).
+    desk.Xdo({"key", "Tab"});
+    const int coloured = ChannelSpread(adjusting, stroke);
+    const QImage greyed = desk.SettledShotShowing(
+        "saturation-minus-100", screen, [&](const QImage& shot) { return ChannelSpread(shot, stroke) * 4 < coloured; }, &adjusting);
+    EXPECT_GT(coloured, 40) << "the stroke shows no colour to take away";
+    EXPECT_LT(ChannelSpread(greyed, stroke) * 4, coloured) << "a typed -100 did not grey the stroke";
+    desk.Keys(saturation, {"Escape"});
+    desk.Keep({"blur-painted", "blur-preview", "blur-applied", "curve-preview", "emboss-preview", "emboss-edit-menu",
+               "saturation-opened", "saturation-typed", "saturation-minus-100"});
 }
 
-namespace {
-
-// The largest difference between two channels of one pixel inside r: 0 on grey.
-int ChannelSpread(const QImage& picture, Rect r)
-{
-    int most = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const QRgb p = picture.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qGreen(p)), std::abs(qGreen(p) - qBlue(p)), std::abs(qRed(p) - qBlue(p))});
-        }
-    return most;
-}
-
-} // namespace
 
 // A new project whose size is typed into Project Setup; an ellipse drawn with the ellipse tool,
 // its face made a gradient on the "Gradient" tab of the "Color And Texture" window that the
