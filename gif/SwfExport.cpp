@@ -5,6 +5,7 @@
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 #include "gif/DibImage.h"
+#include "gif/FramePool.h"
 #include "gif/GifSaveFileDlg.h"
 #include "gif/RenderProgressDlg.h"
 #include "media/ImageCodecs.h"
@@ -19,6 +20,7 @@
 #include "platform/SwfMovie.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,32 +131,80 @@ void ExportSwfJpeg(void* context, CRenderProgressDlg* dialog, std::int32_t* canc
         job->result = SaveMovie(movie, job->path);
 }
 
-SwfExportContext::Result ExportSwfLossless(const std::string& path, int rate, const std::string& soundPath, int bitrate)
+bool PrepareSwfLosslessFrames(SwfExportContext& job)
 {
-    CScene& scene = GetScene();
-    CFrameList* list = scene.GetFrameList();
-    if (!list || list->GetCount() <= 0) return SwfExportContext::kFailed;
+    CFrameList* list = GetScene().GetFrameList();
+    if (!list || list->GetCount() <= 0) {
+        job.result = SwfExportContext::kFailed;
+        return false;
+    }
     const int n = list->GetCount();
     std::unique_ptr<std::vector<CDibImage*>> images = list->PrepareFramesForExport(0, 0, 0);
-    if (!images || static_cast<int>(images->size()) != n) return SwfExportContext::kCancelled;
+    if (!images || static_cast<int>(images->size()) != n) {
+        job.result = SwfExportContext::kCancelled;
+        return false;
+    }
+    job.frames = std::move(*images);
+    return true;
+}
 
+void ExportSwfLossless(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel)
+{
+    auto* job = static_cast<SwfExportContext*>(context);
+    if (!job) return;
+    const int n = static_cast<int>(job->frames.size());
+    if (n <= 0) {
+        job->result = SwfExportContext::kFailed;
+        return;
+    }
     // The movie is as large as its bitmaps, the output size.
     int width = 0, height = 0;
-    scene.GetOutputSize(width, height);
+    GetScene().GetOutputSize(width, height);
     CSwfMovie movie;
-    movie.SetRate(static_cast<float>(rate));
+    movie.SetRate(static_cast<float>(job->rate));
     movie.SetDimension(width, height);
     movie.SetNumberOfFrames(n);
     CSwfSoundStream sound;
-    if (LoadSoundStream(soundPath, bitrate, sound)) AttachSound(movie, sound, n);
+    if (LoadSoundStream(job->soundPath, job->bitrate, sound)) AttachSound(movie, sound, n);
 
-    for (CDibImage* image : *images) {
-        std::vector<BYTE> data;
-        if (!image || !CreateSwfLosslessBitmap(*image, data)) return SwfExportContext::kFailed;
-        movie.AddLosslessFrame(image->GetWidth(), image->GetHeight(), static_cast<int>(image->GetNumColors()),
-                               std::move(data));
-    }
-    return SaveMovie(movie, path);
+    // Compressing a frame is most of the work and frames do not depend on each other: the pool
+    // compresses them on every core while this thread adds them in order, shows the progress and
+    // takes the user's stop.
+    std::vector<std::vector<BYTE>> data(static_cast<std::size_t>(n));
+    std::vector<char> made(static_cast<std::size_t>(n), 0);
+    std::atomic<bool> stopNow{false};
+    bool stopped = false, failed = false;
+    RunFramesInOrder(
+        n,
+        [&](int i) {
+            const CDibImage* image = job->frames[static_cast<std::size_t>(i)];
+            made[static_cast<std::size_t>(i)] = image && CreateSwfLosslessBitmap(*image, data[static_cast<std::size_t>(i)]);
+        },
+        [&](int i) {
+            const CDibImage* image = job->frames[static_cast<std::size_t>(i)];
+            if (!made[static_cast<std::size_t>(i)]) {
+                failed = true;
+                stopNow = true;
+                return;
+            }
+            movie.AddLosslessFrame(image->GetWidth(), image->GetHeight(), static_cast<int>(image->GetNumColors()),
+                                   std::move(data[static_cast<std::size_t>(i)]));
+            if (dialog) dialog->PostMessage(kRenderProgressMessage, 0, static_cast<LPARAM>(i + 1) * 1000 / n);
+            if (FrameHook()) FrameHook()(i, cancel);
+            PumpPendingMessages();
+            if (GetKeyState(VK_ESCAPE) < 0 || (cancel && *cancel)) {
+                stopped = true;
+                stopNow = true;
+            }
+        },
+        [&] { return stopNow.load(); });
+    // A stopped export writes nothing, as the JPEG route.
+    if (stopped)
+        job->result = SwfExportContext::kCancelled;
+    else if (failed)
+        job->result = SwfExportContext::kFailed;
+    else
+        job->result = SaveMovie(movie, job->path);
 }
 
 // ---- lossless bitmaps -------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 // Export of the animation as a Flash (SWF) movie, and the HTML page that shows it.
 //
-// Two routes: JPEG frames rendered afresh at the output size (inside the progress dialog, which
-// can stop it), or the frames' reduced paletted images as lossless bitmaps. The project's sound
+// Two routes, each inside the progress dialog, which can stop it: JPEG frames rendered afresh at
+// the output size, or the frames' reduced paletted images as lossless bitmaps. The project's sound
 // goes in as an MP3 stream at 11025 Hz. The movie is written whole or not at all: a stop, a
 // cancelled reduction or a write failure leaves an existing file as it was.
 
@@ -26,16 +26,24 @@ struct SwfExportContext {
     int rate = 30;     // frames per second
     std::string soundPath;
     int bitrate = 40;  // kbit/s
+    // The lossless route's reduced frame images, owned by their frames.
+    std::vector<CDibImage*> frames;
     Result result = kNotRun;
 };
 
 // The JPEG route, as the progress dialog's work function (context is a SwfExportContext).
 void ExportSwfJpeg(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel);
-// Tests: called after each JPEG frame is added, with the cancel flag the progress dialog keeps.
+// Tests: called after each frame is added to the movie, with the cancel flag the progress dialog
+// keeps.
 void SetSwfFrameHookForTest(std::function<void(int frame, std::int32_t* cancel)> hook);
 
-// The lossless route; kCancelled when the frames' reduction was cancelled.
-SwfExportContext::Result ExportSwfLossless(const std::string& path, int rate, const std::string& soundPath, int bitrate);
+// The lossless route's first step, on the calling thread: the frames reduced (with the reduction's
+// own progress) into job.frames. False, with job.result set, when there are no frames or the
+// reduction was cancelled.
+bool PrepareSwfLosslessFrames(SwfExportContext& job);
+// The lossless route, as the progress dialog's work function (context is a SwfExportContext whose
+// frames are prepared): the frames compressed on every core and put into the movie in order.
+void ExportSwfLossless(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel);
 
 // The zlib-compressed lossless block of a paletted image: its palette as R, G, B, 255 and its
 // rows top first, each padded with zeros to a multiple of 4 bytes. False for an image without

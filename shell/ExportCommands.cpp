@@ -196,13 +196,11 @@ void CVexaloomApp::OnExportSwf()
     job.soundPath = scene.GetAudioFile();
     job.bitrate = dialog.GetBitrate();
     SetStatusText("Export SWF");
-    if (dialog.m_jpeg) {
+    if (dialog.m_jpeg || PrepareSwfLosslessFrames(job)) {
         CRenderProgressDlg progress(m_pMainWnd);
         progress.m_context = &job;
-        progress.m_proc = ExportSwfJpeg;
+        progress.m_proc = dialog.m_jpeg ? ExportSwfJpeg : ExportSwfLossless;
         progress.DoModal();
-    } else {
-        job.result = ExportSwfLossless(path, job.rate, job.soundPath, job.bitrate);
     }
     if (m_pCanvas && m_pCanvas->GetSafeHwnd()) m_pCanvas->Redraw();
     if (job.result == SwfExportContext::kCancelled) {

@@ -1187,6 +1187,10 @@ TEST_F(AppCommandsTest, SwfExportWritesTheMovieAndItsPageAndOpensThePage)
         {"stopped after 2 frames", 1,
          [] { SetSwfFrameHookForTest([](int frame, std::int32_t* cancel) { if (frame == 1) *cancel = 1; }); },
          "Export SWF cancelled", nullptr},
+        // The lossless route runs inside the progress dialog too, and its Cancel stops it.
+        {"lossless stopped after 2 frames", 0,
+         [] { SetSwfFrameHookForTest([](int frame, std::int32_t* cancel) { if (frame == 1 && cancel) *cancel = 1; }); },
+         "Export SWF cancelled", nullptr},
         {"write failure", 1, [] { CAtomicFile::SetWriteLimitForTest(64); }, "Export SWF failed", "Write Error in "},
         {"cancelled reduction", 0,
          [list] {
