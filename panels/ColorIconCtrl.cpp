@@ -526,7 +526,13 @@ BOOL CColorIconCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         else if (record->type == CFillStyle::kGradient) m_fill.SetGradient(record->gradient);
         else if (record->type == CFillStyle::kImage) m_fill.SetImageFile(record->imageFile);
         RebuildPreview();
-        if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, wParam, lParam);
+        if (CWnd* parent = GetParent()) {
+            // The record goes on as the picker made it but names this swatch as its sender: a
+            // page with several swatches tells them apart by the sender, as it does for the
+            // swatch's own notifications.
+            FillNotify passed = *record;
+            SendControlNotify(this, &passed.hdr, NM_FILLCHANGE, parent);
+        }
         Invalidate(FALSE);
         AfxSetWindowToolTip(this, TooltipText());
         return TRUE;

@@ -6,6 +6,7 @@
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/ScalarEffectParams.h"
 #include "geometry/ValueControl.h"
+#include "imagefx/ColorWipeEffect.h"
 #include "imagefx/EmbossEffect.h"
 #include "imagefx/FlareEffect.h"
 #include "imagefx/GrayEffect.h"
@@ -140,7 +141,10 @@ TEST_F(ImageEffectPagesTest, LightsStyleListIsOneUndoStepAndColorChangeHidesTwoS
     page.DestroyWindow();
 }
 
-TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
+// A colour picked for a swatch comes to the swatch from the colour window or the colour popup,
+// which the swatch passes on to its page: the effect takes it as one undo step and the page is
+// told, so that the picture follows.
+TEST_F(ImageEffectPagesTest, APickedSwatchColourReachesTheEffectAsOneUndoStep)
 {
     RegisterCustomControls(nullptr);
     CScene& s = InitializedScene();
@@ -155,34 +159,37 @@ TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
         {100, 1175, [](CImageEffect& e) { return static_cast<CLightEffect&>(e).Parameters().colour; }, 0xFFF0F0F0},
         {201, 399, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).style.colour; }, 0xFFFFFFFF},
         {201, 401, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).colour; }, 0xFF808080},
+        {3001, 943, [](CImageEffect& e) { return static_cast<CColorWipeEffect&>(e).color.color; }, CFillStyle().color},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch);
-        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
-        o->SetImageEffect(Make(c.id));
-        CImageEffect* effect = o->GetImageEffect();
-        std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
-        ASSERT_NE(dialog, nullptr);
-        CWnd* swatch = dialog->GetDlgItem(c.swatch);
-        ASSERT_NE(swatch, nullptr);
-        CFillStyle shown;
-        swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&shown));
-        EXPECT_EQ(shown.color, c.initial);
+    // The colour window and the colour popup send their records in their own names.
+    const std::pair<HWND, UINT_PTR> pickers[] = {{nullptr, 1158}, {nullptr, 0}};
+    for (const auto& c : cases)
+        for (const auto& [from, fromId] : pickers) {
+            SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch << " picker " << fromId);
+            CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+            o->SetImageEffect(Make(c.id));
+            CImageEffect* effect = o->GetImageEffect();
+            std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
+            ASSERT_NE(dialog, nullptr);
+            CWnd* swatch = dialog->GetDlgItem(c.swatch);
+            ASSERT_NE(swatch, nullptr);
+            CFillStyle shown;
+            swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&shown));
+            EXPECT_EQ(shown.color, c.initial);
 
-        GetComandManager().Clear();
-        page.changes = 0;
-        CFillStyle green;
-        green.type = CFillStyle::kColor;
-        green.color = 0xFF00C000;
-        swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
-        NMHDR changed{swatch->GetSafeHwnd(), static_cast<UINT_PTR>(c.swatch), NM_FILLCHANGE};
-        dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(c.swatch), reinterpret_cast<LPARAM>(&changed));
-        EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
-        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
-        EXPECT_EQ(page.changes, 1);
-        dialog.reset();
-        s.DeleteAllObjects();
-    }
+            GetComandManager().Clear();
+            page.changes = 0;
+            FillNotify picked;
+            picked.hdr = {from, fromId, NM_FILLCHANGE};
+            picked.type = CFillStyle::kColor;
+            picked.colour = 0xFF00C000;
+            swatch->SendMessage(WM_NOTIFY, fromId, reinterpret_cast<LPARAM>(&picked));
+            EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
+            EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+            EXPECT_EQ(page.changes, 1);
+            dialog.reset();
+            s.DeleteAllObjects();
+        }
     page.DestroyWindow();
 }
 

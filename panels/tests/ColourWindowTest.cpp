@@ -16,6 +16,7 @@
 #include "panels/SliderBarCtrl.h"
 #include "panels/VaryColorBar.h"
 #include "panels/VaryColorDlg.h"
+#include "platform/ComboBox.h"
 #include "platform/DataFile.h"
 #include "platform/TabCtrl.h"
 
@@ -357,6 +358,51 @@ TEST_F(ColourWindowTest, AStopSelectionShowsItsColourAndDirectionWaitsForTheDrag
     EXPECT_EQ(m_parent.fills[0].subCode, kRampSettingsChanged);
     EXPECT_FLOAT_EQ(m_parent.fills[0].gradient.direction, 90.0f);
     EXPECT_EQ(direction->m_dial.GetAngle(), 90.0) << "the dial follows the field";
+}
+
+// Type, Frequency and Direction reach the bound swatch, and a later stop edit on the ramp keeps
+// them: the ramp bar holds a copy of the ramp of its own.
+TEST_F(ColourWindowTest, TheGradientTypeReachesTheSwatchAndOutlivesAStopEdit)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    window.Bind(&swatch);
+    SelectTab(1);
+    CVaryColorDlg* page = window.GradientPage();
+    auto* type = static_cast<CComboBox*>(page->GetDlgItem(CVaryColorDlg::kTypeId));
+    auto* frequency = dynamic_cast<CEditCtrl*>(page->GetDlgItem(CVaryColorDlg::kFrequencyId));
+    auto* bar = dynamic_cast<CVaryColorBar*>(page->GetDlgItem(CVaryColorDlg::kRampId));
+    ASSERT_TRUE(type && frequency && bar);
+    const auto swatchRamp = [&] {
+        CGradient ramp;
+        EXPECT_TRUE(swatch.GetFill().GetGradient(ramp));
+        return ramp;
+    };
+    for (const int kind : {CGradient::kCircle, CGradient::kAngle, CGradient::kRadialSmooth, CGradient::kLine}) {
+        SCOPED_TRACE(kind);
+        m_parent.fills.clear();
+        type->SetCurSel(kind);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kTypeId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(type->m_hWnd));
+        ASSERT_EQ(m_parent.fills.size(), 1u);
+        EXPECT_EQ(m_parent.fills[0].gradient.kind, kind);
+        EXPECT_EQ(swatchRamp().kind, kind);
+    }
+
+    type->SetCurSel(CGradient::kCircle);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kTypeId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(type->m_hWnd));
+    frequency->SetValue(3);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kFrequencyId, CCN_ENDCHANGE), reinterpret_cast<LPARAM>(frequency->m_hWnd));
+    EXPECT_EQ(swatchRamp().repeat, 3);
+    m_parent.fills.clear();
+    const int stops = static_cast<int>(bar->stops.size());
+    bar->menuPoint = CPoint(bar->RampRect().left + bar->RampRect().Width() * 3 / 8, bar->AddStrip().CenterPoint().y);
+    bar->RunCommand(CVaryColorBar::kAddColorCmd);
+    ASSERT_EQ(static_cast<int>(bar->stops.size()), stops + 1);
+    ASSERT_FALSE(m_parent.fills.empty());
+    EXPECT_EQ(swatchRamp().count, stops + 1);
+    EXPECT_EQ(swatchRamp().kind, CGradient::kCircle) << "the stop edit put the old type back";
+    EXPECT_EQ(swatchRamp().repeat, 3);
 }
 
 TEST_F(ColourWindowTest, TheColourDialogStartsWithTheDefaultsAndKeepsAModalAddition)
