@@ -12,6 +12,7 @@
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TextureEffectDlg.h"
 #include "paint/ImageFill.h"
+#include "paint/TextureEffectRegistry.h"
 #include "panels/ImageTextureDlg.h"
 #include "panels/SliderBarCtrl.h"
 #include "panels/VaryColorBar.h"
@@ -552,24 +553,42 @@ TEST_F(ColourWindowTest, ImageAttributeCancelRestoresAllSevenValuesAfterLiveChan
     EXPECT_EQ(plain.DoModal(), IDOK);
 }
 
-TEST_F(ColourWindowTest, TextureEffectSetupShowsTheTexturesPageAndCancelKeepsTheEffect)
+// The effects tried in "Texture Effect Setup" show in the swatch while it is open; its owner
+// hears once of the outcome: OK is one change (one undo step for the pages that record one),
+// Cancel none.
+TEST_F(ColourWindowTest, TextureEffectSetupTellsTheOwnerOnceOfItsOutcome)
 {
     CColorIconCtrl swatch;
     ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 806));
     const std::string before = swatch.GetFill().textureEffect.GetName();
-    bool pageShown = false;
-    ModalAnswer cancel;
-    cancel.result = IDCANCEL;
-    cancel.act = [&](CWnd* dialog) {
-        auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
-        pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE) && setup->Panel()->GetTemplateId() == kNoEffectPageTemplate;
-        setup->SelectEffect(0);
-    };
-    CModalScript::Push(ModalKind::Dialog, cancel);
-    m_parent.fills.clear();
-    swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
-    EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
-    EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), before);
-    ASSERT_FALSE(m_parent.fills.empty());
-    EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
+    const std::string tried = GetTextureEffectRegistry().GetName(1), chosen = GetTextureEffectRegistry().GetName(2);
+    ASSERT_NE(tried, before);
+    ASSERT_NE(chosen, before);
+    const struct {
+        int answer;
+        std::string effect;
+        std::size_t notes;
+    } cases[] = {{IDCANCEL, before, 0}, {IDOK, chosen, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        bool pageShown = false;
+        std::string shownWhileOpen;
+        ModalAnswer answer;
+        answer.result = c.answer;
+        answer.act = [&](CWnd* dialog) {
+            auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
+            pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE);
+            setup->SelectEffect(1);
+            setup->SelectEffect(2);
+            shownWhileOpen = swatch.GetFill().textureEffect.GetName();
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        m_parent.fills.clear();
+        swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
+        EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
+        EXPECT_EQ(shownWhileOpen, chosen) << "the swatch shows what is tried";
+        EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), c.effect);
+        ASSERT_EQ(m_parent.fills.size(), c.notes);
+        if (c.notes) EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
+    }
 }
