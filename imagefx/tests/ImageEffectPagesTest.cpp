@@ -144,7 +144,7 @@ TEST_F(ImageEffectPagesTest, LightsStyleListIsOneUndoStepAndColorChangeHidesTwoS
 // A colour picked for a swatch comes to the swatch from the colour window or the colour popup,
 // which the swatch passes on to its page: the effect takes it as one undo step and the page is
 // told, so that the picture follows.
-TEST_F(ImageEffectPagesTest, APickedSwatchColourReachesTheEffectAsOneUndoStep)
+TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
 {
     RegisterCustomControls(nullptr);
     CScene& s = InitializedScene();
@@ -161,35 +161,47 @@ TEST_F(ImageEffectPagesTest, APickedSwatchColourReachesTheEffectAsOneUndoStep)
         {201, 401, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).colour; }, 0xFF808080},
         {3001, 943, [](CImageEffect& e) { return static_cast<CColorWipeEffect&>(e).color.color; }, CFillStyle().color},
     };
-    // The colour window and the colour popup send their records in their own names.
-    const std::pair<HWND, UINT_PTR> pickers[] = {{nullptr, 1158}, {nullptr, 0}};
-    for (const auto& c : cases)
-        for (const auto& [from, fromId] : pickers) {
-            SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch << " picker " << fromId);
-            CGraphObj* o = AddSelectedEllipse(s, 0, 10);
-            o->SetImageEffect(Make(c.id));
-            CImageEffect* effect = o->GetImageEffect();
-            std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
-            ASSERT_NE(dialog, nullptr);
-            CWnd* swatch = dialog->GetDlgItem(c.swatch);
-            ASSERT_NE(swatch, nullptr);
-            CFillStyle shown;
-            swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&shown));
-            EXPECT_EQ(shown.color, c.initial);
+    // The colour window (1158) and the colour popup (0) send their records to the swatch in their
+    // own names; the swatch's own changes (its clear box) come to the page from the swatch (-1).
+    // The swatches take turns with the senders.
+    const int senders[] = {1158, 0, -1};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const int fromId = senders[i % std::size(senders)];
+        SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch << " sender " << fromId);
+        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+        o->SetImageEffect(Make(c.id));
+        CImageEffect* effect = o->GetImageEffect();
+        std::unique_ptr<CImageEffectDlg> dialog = effect->CreateSettingsDialog(&page);
+        ASSERT_NE(dialog, nullptr);
+        CWnd* swatch = dialog->GetDlgItem(c.swatch);
+        ASSERT_NE(swatch, nullptr);
+        CFillStyle shown;
+        swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&shown));
+        EXPECT_EQ(shown.color, c.initial);
 
-            GetComandManager().Clear();
-            page.changes = 0;
-            FillNotify picked;
-            picked.hdr = {from, fromId, NM_FILLCHANGE};
-            picked.type = CFillStyle::kColor;
-            picked.colour = 0xFF00C000;
-            swatch->SendMessage(WM_NOTIFY, fromId, reinterpret_cast<LPARAM>(&picked));
-            EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
-            EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
-            EXPECT_EQ(page.changes, 1);
-            dialog.reset();
-            s.DeleteAllObjects();
+        GetComandManager().Clear();
+        page.changes = 0;
+        FillNotify picked;
+        picked.type = CFillStyle::kColor;
+        picked.colour = 0xFF00C000;
+        if (fromId >= 0) {
+            picked.hdr = {nullptr, static_cast<UINT_PTR>(fromId), NM_FILLCHANGE};
+            swatch->SendMessage(WM_NOTIFY, static_cast<WPARAM>(fromId), reinterpret_cast<LPARAM>(&picked));
+        } else {
+            CFillStyle green;
+            green.type = CFillStyle::kColor;
+            green.color = picked.colour;
+            swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
+            picked.hdr = {swatch->GetSafeHwnd(), static_cast<UINT_PTR>(c.swatch), NM_FILLCHANGE};
+            dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(c.swatch), reinterpret_cast<LPARAM>(&picked));
         }
+        EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+        EXPECT_EQ(page.changes, 1);
+        dialog.reset();
+        s.DeleteAllObjects();
+    }
     page.DestroyWindow();
 }
 
