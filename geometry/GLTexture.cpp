@@ -133,9 +133,12 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
     target = CurrentTarget();
     generation = GetGLContextGeneration();
     ProbeNonPowerOfTwo();
-    rect = {left, top, right, bottom};
     const int w = right - left;
     const int h = bottom - top;
+    // A block can only patch a texture built for an image of this size: an image that was
+    // resized since (a painter given a new paint area) is uploaded whole.
+    if (rect.right - rect.left != w || rect.bottom - rect.top != h) dirty = {};
+    rect = {left, top, right, bottom};
     if (!fit || w > MaxTextureSize || h > MaxTextureSize) dirty = {};
     // A dirty block can only refresh a texture that exists; otherwise build it whole.
     if (name < 0) dirty = {};

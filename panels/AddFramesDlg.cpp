@@ -1,5 +1,6 @@
 #include "panels/AddFramesDlg.h"
 
+#include "geometry/StatusText.h"
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
 
@@ -23,7 +24,12 @@ void CAddFramesDlg::OnAllObjectsIncluded()
 {
     // Proposes just enough frames for every object's last frame; when all fit, the count stays.
     const int missing = GetScene().GetMaxOverrun();
-    if (missing <= 0) return;
+    if (missing <= 0) {
+        // The button only makes room for objects that end past the last frame; say so rather
+        // than leave the user wondering why nothing changed.
+        SetStatusText("Every object already ends within the project's frames: the count stays.");
+        return;
+    }
     m_count = missing;
     UpdateData(FALSE);
 }

@@ -526,7 +526,13 @@ BOOL CColorIconCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         else if (record->type == CFillStyle::kGradient) m_fill.SetGradient(record->gradient);
         else if (record->type == CFillStyle::kImage) m_fill.SetImageFile(record->imageFile);
         RebuildPreview();
-        if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, wParam, lParam);
+        if (CWnd* parent = GetParent()) {
+            // The record goes on as the picker made it but names this swatch as its sender: a
+            // page with several swatches tells them apart by the sender, as it does for the
+            // swatch's own notifications.
+            FillNotify passed = *record;
+            SendControlNotify(this, &passed.hdr, NM_FILLCHANGE, parent);
+        }
         Invalidate(FALSE);
         AfxSetWindowToolTip(this, TooltipText());
         return TRUE;
@@ -536,6 +542,7 @@ BOOL CColorIconCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (record->effect) m_fill.textureEffect = *record->effect;
         RebuildPreview();
         Invalidate(FALSE);
+        if (m_effectDialogOpen) return TRUE;
         FillNotify out;
         out.type = m_fill.type;
         SendControlNotify(this, &out.hdr, NM_FILLCHANGE, GetParent());
@@ -552,10 +559,18 @@ BOOL CColorIconCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
         const CTextureEffectRef before = m_fill.textureEffect;
         CTextureEffectDlg dialog(this);
         dialog.SetEffect(before);
-        m_fill.textureEffect = dialog.DoModal() == IDOK ? dialog.GetEffect() : before;
+        // The effects tried while the dialog is open show in the swatch only: the owner hears of
+        // the dialog's outcome once, so that choosing a texture is one change (one undo step)
+        // and a cancelled dialog none.
+        m_effectDialogOpen = true;
+        const bool ok = dialog.DoModal() == IDOK;
+        m_effectDialogOpen = false;
+        m_fill.textureEffect = ok ? dialog.GetEffect() : before;
         Changed();
-        const int type = m_fill.type;
-        SendFillChange(&type);
+        if (!(m_fill.textureEffect == before)) {
+            const int type = m_fill.type;
+            SendFillChange(&type);
+        }
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);

@@ -90,6 +90,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // While "Texture Effect Setup" runs, its changes show in the swatch but are not passed on.
+    bool m_effectDialogOpen = false;
     bool FileExists() const;
     void SendFillChange(const int* type);
     void Changed();

@@ -2,6 +2,7 @@
 
 #include "geometry/CanvasWindow.h"
 #include "geometry/EditablePath.h"
+#include "geometry/StatusText.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MotionKeyTrack.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -199,6 +201,11 @@ void CTransformPage::OnDurationChanged()
     int first = 0, count = 0;
     GetScene().GetFrameRange(first, count);
     UpdateData(TRUE);
+    // A range past the project's last frame is cut to it; the user is told why the value typed
+    // did not stay, and how to make the project longer.
+    if (m_firstFrame >= count || m_endFrame > count)
+        SetStatusText("The project has " + std::to_string(count) + " frames: an object can end at frame " + std::to_string(count) +
+                      " at most. Add frames first (Frame > Add Multiple Blank Frames).");
     if (m_firstFrame >= count) m_firstFrame = count - 1;
     if (m_endFrame > count) m_endFrame = count;
     if (m_firstFrame >= m_endFrame) m_endFrame = m_firstFrame + 1;

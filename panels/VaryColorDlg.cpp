@@ -42,11 +42,20 @@ BOOL CVaryColorDlg::OnInitDialog()
 
 void CVaryColorDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_CBIndex(dx, kTypeId, gradient.kind);
+    // The ramp bar hands back a whole ramp, its settings as they were when it was last given
+    // one: it goes first, so that the Type, Frequency and Direction fields have the last word.
     DDX_VaryColorBar(dx, kRampId, gradient);
+    DDX_CBIndex(dx, kTypeId, gradient.kind);
     DDX_EditCtrlInt(dx, kFrequencyId, gradient.repeat);
     DDX_EditCtrlFloat(dx, kDirectionId, gradient.direction);
-    if (dx->m_bSaveAndValidate && gradient.repeat < 1) gradient.repeat = 1;
+    if (!dx->m_bSaveAndValidate) return;
+    if (gradient.repeat < 1) gradient.repeat = 1;
+    // The bar reports its stop edits with its own copy of the ramp: it keeps the fields' settings.
+    if (auto* bar = dynamic_cast<CVaryColorBar*>(GetDlgItem(kRampId))) {
+        bar->gradient.kind = gradient.kind;
+        bar->gradient.repeat = gradient.repeat;
+        bar->gradient.direction = gradient.direction;
+    }
 }
 
 void CVaryColorDlg::SetGradient(const CGradient& ramp)

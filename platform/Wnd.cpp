@@ -923,7 +923,21 @@ BOOL CWnd::EnableWindow(BOOL enable)
     if (!outer) return FALSE;
     const BOOL wasDisabled = !outer->isEnabled();
     if (static_cast<bool>(enable) == !wasDisabled) return wasDisabled;
+    QWidget* top = outer->window();
+    if (!enable) {
+        // Windows leaves the keyboard focus where it was while a modal dialog disables the owner
+        // and gives it back when the owner is active again; Qt drops it for good. The window
+        // that had it keeps it here, so that keys and the frame's accelerators work again as
+        // soon as the owner is enabled, not only after a click.
+        QWidget* focus = top->focusWidget();
+        m_impl->focusBeforeDisable = focus && (focus == outer || outer->isAncestorOf(focus)) ? focus : nullptr;
+    }
     outer->setEnabled(enable != FALSE);
+    if (enable && m_impl->focusBeforeDisable) {
+        QWidget* focus = m_impl->focusBeforeDisable;
+        m_impl->focusBeforeDisable = nullptr;
+        if (!top->focusWidget() && focus->isEnabled() && focus->isVisibleTo(top)) focus->setFocus(Qt::OtherFocusReason);
+    }
     SendMessage(WM_ENABLE, enable, 0);
     return wasDisabled;
 }

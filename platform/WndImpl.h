@@ -51,6 +51,9 @@ struct CWndImpl {
     QPoint pendingFramePos;
     qint64 pendingUntil = 0;
     bool acceptFiles = false;
+    // The widget inside this window that had the keyboard when the window was disabled: Qt lets
+    // go of it then and never takes it back on its own.
+    QPointer<QWidget> focusBeforeDisable;
     class COleDropTarget* dropTarget = nullptr;
     bool redrawOff = false;
     int scrollPos[2] = {0, 0};

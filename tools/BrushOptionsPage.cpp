@@ -178,7 +178,7 @@ BOOL CBrushOptionsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (onChanged) onChanged();
         return TRUE;
     }
-    // The swatch passes the picker's records on as they came, so the fill is read from it.
+    // The record a swatch passes on may be a picker's, of any type: the fill is read from the swatch.
     if (header && header->code == NM_FILLCHANGE && swatch) {
         CFillStyle fill;
         swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&fill));

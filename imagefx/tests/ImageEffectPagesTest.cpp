@@ -6,6 +6,7 @@
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/ScalarEffectParams.h"
 #include "geometry/ValueControl.h"
+#include "imagefx/ColorWipeEffect.h"
 #include "imagefx/EmbossEffect.h"
 #include "imagefx/FlareEffect.h"
 #include "imagefx/GrayEffect.h"
@@ -140,6 +141,9 @@ TEST_F(ImageEffectPagesTest, LightsStyleListIsOneUndoStepAndColorChangeHidesTwoS
     page.DestroyWindow();
 }
 
+// A colour picked for a swatch comes to the swatch from the colour window or the colour popup,
+// which the swatch passes on to its page: the effect takes it as one undo step and the page is
+// told, so that the picture follows.
 TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
 {
     RegisterCustomControls(nullptr);
@@ -155,9 +159,16 @@ TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
         {100, 1175, [](CImageEffect& e) { return static_cast<CLightEffect&>(e).Parameters().colour; }, 0xFFF0F0F0},
         {201, 399, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).style.colour; }, 0xFFFFFFFF},
         {201, 401, [](CImageEffect& e) { return static_cast<CEmbossEffect&>(e).colour; }, 0xFF808080},
+        {3001, 943, [](CImageEffect& e) { return static_cast<CColorWipeEffect&>(e).color.color; }, CFillStyle().color},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch);
+    // The colour window (1158) and the colour popup (0) send their records to the swatch in their
+    // own names; the swatch's own changes (its clear box) come to the page from the swatch (-1).
+    // The swatches take turns with the senders.
+    const int senders[] = {1158, 0, -1};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const int fromId = senders[i % std::size(senders)];
+        SCOPED_TRACE(testing::Message() << c.id << " swatch " << c.swatch << " sender " << fromId);
         CGraphObj* o = AddSelectedEllipse(s, 0, 10);
         o->SetImageEffect(Make(c.id));
         CImageEffect* effect = o->GetImageEffect();
@@ -171,12 +182,20 @@ TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
 
         GetComandManager().Clear();
         page.changes = 0;
-        CFillStyle green;
-        green.type = CFillStyle::kColor;
-        green.color = 0xFF00C000;
-        swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
-        NMHDR changed{swatch->GetSafeHwnd(), static_cast<UINT_PTR>(c.swatch), NM_FILLCHANGE};
-        dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(c.swatch), reinterpret_cast<LPARAM>(&changed));
+        FillNotify picked;
+        picked.type = CFillStyle::kColor;
+        picked.colour = 0xFF00C000;
+        if (fromId >= 0) {
+            picked.hdr = {nullptr, static_cast<UINT_PTR>(fromId), NM_FILLCHANGE};
+            swatch->SendMessage(WM_NOTIFY, static_cast<WPARAM>(fromId), reinterpret_cast<LPARAM>(&picked));
+        } else {
+            CFillStyle green;
+            green.type = CFillStyle::kColor;
+            green.color = picked.colour;
+            swatch->SendMessage(CIM_FILL, 1, reinterpret_cast<LPARAM>(&green));
+            picked.hdr = {swatch->GetSafeHwnd(), static_cast<UINT_PTR>(c.swatch), NM_FILLCHANGE};
+            dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(c.swatch), reinterpret_cast<LPARAM>(&picked));
+        }
         EXPECT_EQ(c.colour(*effect), 0xFF00C000u);
         EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
         EXPECT_EQ(page.changes, 1);

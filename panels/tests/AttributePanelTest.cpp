@@ -16,6 +16,7 @@
 #include "model/FavoriteThumbnail.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/RendererSettings.h"
+#include "geometry/StatusText.h"
 #include "model/EdgeDecoration.h"
 #include "model/FaceDecoration.h"
 #include "model/LightingStyle.h"
@@ -213,18 +214,27 @@ TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
     }
 
     // Ten frames: a range past the end and a reversed range are mended before they are applied.
+    // A value cut to the project's frames is not cut silently: the status bar says why.
     const struct {
         int start, end, first, last;
-    } ranges[] = {{12, 15, 9, 10}, {4, 2, 4, 5}};
+        bool told;
+    } ranges[] = {{12, 15, 9, 10, true}, {0, 11, 0, 10, true}, {4, 2, 4, 5, false}};
+    std::vector<std::string> said;
+    const StatusTextSink old = SetStatusTextSink([&](const std::string& text) { said.push_back(text); });
     for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.start << ".." << r.end);
+        said.clear();
         SetField(page, CTransformPage::kStart, r.start);
         SetField(page, CTransformPage::kEnd, r.end);
         EndChange(page, CTransformPage::kEnd);
-        EXPECT_EQ(page->m_firstFrame, r.first) << r.start;
-        EXPECT_EQ(page->m_endFrame, r.last) << r.start;
+        EXPECT_EQ(page->m_firstFrame, r.first);
+        EXPECT_EQ(page->m_endFrame, r.last);
         EXPECT_EQ(GetScene().GetCurrentObject()->GetStartFrame(), r.first);
         EXPECT_EQ(GetScene().GetCurrentObject()->GetEndFrame(), r.last);
+        const bool told = std::any_of(said.begin(), said.end(), [](const std::string& t) { return t.find("The project has 10 frames") == 0; });
+        EXPECT_EQ(told, r.told);
     }
+    SetStatusTextSink(old);
 }
 
 TEST_F(AttributePanelTest, TransparencyDragChangesTheObjectAtEachStepAsOneUndoStep)
@@ -999,6 +1009,47 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     page->SendMessage(WM_NOTIFY, CEffectPage::kResetButton, reinterpret_cast<LPARAM>(&click));
     EXPECT_NE(GetScene().GetCurrentObject()->GetFormEffect(), old);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+}
+
+// Undo and Redo of effect choices: after every step the page (and so the menu's check) names
+// the effect the object has, and its settings page is that effect's, bound to it.
+TEST_F(AttributePanelTest, TheEffectPagesFollowTheObjectThroughUndoAndRedo)
+{
+    AddEllipse();
+    for (CEffectPage* page : {Panel().GetFormEffectPage(), Panel().GetImageEffectPage()}) {
+        ASSERT_NE(page, nullptr);
+        const bool form = page->m_formFlag != 0;
+        SCOPED_TRACE(form ? "form effects" : "image effects");
+        GetComandManager().Clear();
+        const auto effectOf = [form]() -> std::pair<std::int32_t, const void*> {
+            CGraphObj* o = GetScene().GetCurrentObject();
+            if (form) return {o->GetFormEffect() ? o->GetFormEffect()->GetType() : -1, o->GetFormEffect()};
+            return {o->GetImageEffect() ? o->GetImageEffect()->GetType() : -1, o->GetImageEffect()};
+        };
+        const auto check = [&](const char* step) {
+            SCOPED_TRACE(step);
+            const auto [type, effect] = effectOf();
+            EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), type);
+            CEffectSettingsPage* settings = page->GetSettingsPage();
+            if (!effect) return;
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->GetEffectType(), type);
+            EXPECT_EQ(settings->GetEffect(), effect);
+        };
+        for (int index : {3, 5}) {
+            CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+            page->SelectEffect(index);
+            check("chosen");
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(GetComandManager().Undo());
+            check("undone");
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(GetComandManager().Redo());
+            check("redone");
+        }
+    }
 }
 
 TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)

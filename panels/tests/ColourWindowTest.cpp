@@ -12,10 +12,12 @@
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TextureEffectDlg.h"
 #include "paint/ImageFill.h"
+#include "paint/TextureEffectRegistry.h"
 #include "panels/ImageTextureDlg.h"
 #include "panels/SliderBarCtrl.h"
 #include "panels/VaryColorBar.h"
 #include "panels/VaryColorDlg.h"
+#include "platform/ComboBox.h"
 #include "platform/DataFile.h"
 #include "platform/TabCtrl.h"
 
@@ -359,6 +361,51 @@ TEST_F(ColourWindowTest, AStopSelectionShowsItsColourAndDirectionWaitsForTheDrag
     EXPECT_EQ(direction->m_dial.GetAngle(), 90.0) << "the dial follows the field";
 }
 
+// Type, Frequency and Direction reach the bound swatch, and a later stop edit on the ramp keeps
+// them: the ramp bar holds a copy of the ramp of its own.
+TEST_F(ColourWindowTest, TheGradientTypeReachesTheSwatchAndOutlivesAStopEdit)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+    window.Bind(&swatch);
+    SelectTab(1);
+    CVaryColorDlg* page = window.GradientPage();
+    auto* type = static_cast<CComboBox*>(page->GetDlgItem(CVaryColorDlg::kTypeId));
+    auto* frequency = dynamic_cast<CEditCtrl*>(page->GetDlgItem(CVaryColorDlg::kFrequencyId));
+    auto* bar = dynamic_cast<CVaryColorBar*>(page->GetDlgItem(CVaryColorDlg::kRampId));
+    ASSERT_TRUE(type && frequency && bar);
+    const auto swatchRamp = [&] {
+        CGradient ramp;
+        EXPECT_TRUE(swatch.GetFill().GetGradient(ramp));
+        return ramp;
+    };
+    for (const int kind : {CGradient::kCircle, CGradient::kAngle, CGradient::kRadialSmooth, CGradient::kLine}) {
+        SCOPED_TRACE(kind);
+        m_parent.fills.clear();
+        type->SetCurSel(kind);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kTypeId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(type->m_hWnd));
+        ASSERT_EQ(m_parent.fills.size(), 1u);
+        EXPECT_EQ(m_parent.fills[0].gradient.kind, kind);
+        EXPECT_EQ(swatchRamp().kind, kind);
+    }
+
+    type->SetCurSel(CGradient::kCircle);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kTypeId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(type->m_hWnd));
+    frequency->SetValue(3);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CVaryColorDlg::kFrequencyId, CCN_ENDCHANGE), reinterpret_cast<LPARAM>(frequency->m_hWnd));
+    EXPECT_EQ(swatchRamp().repeat, 3);
+    m_parent.fills.clear();
+    const int stops = static_cast<int>(bar->stops.size());
+    bar->menuPoint = CPoint(bar->RampRect().left + bar->RampRect().Width() * 3 / 8, bar->AddStrip().CenterPoint().y);
+    bar->RunCommand(CVaryColorBar::kAddColorCmd);
+    ASSERT_EQ(static_cast<int>(bar->stops.size()), stops + 1);
+    ASSERT_FALSE(m_parent.fills.empty());
+    EXPECT_EQ(swatchRamp().count, stops + 1);
+    EXPECT_EQ(swatchRamp().kind, CGradient::kCircle) << "the stop edit put the old type back";
+    EXPECT_EQ(swatchRamp().repeat, 3);
+}
+
 TEST_F(ColourWindowTest, TheColourDialogStartsWithTheDefaultsAndKeepsAModalAddition)
 {
     CColorTextureDlg& window = Window();
@@ -506,24 +553,42 @@ TEST_F(ColourWindowTest, ImageAttributeCancelRestoresAllSevenValuesAfterLiveChan
     EXPECT_EQ(plain.DoModal(), IDOK);
 }
 
-TEST_F(ColourWindowTest, TextureEffectSetupShowsTheTexturesPageAndCancelKeepsTheEffect)
+// The effects tried in "Texture Effect Setup" show in the swatch while it is open; its owner
+// hears once of the outcome: OK is one change (one undo step for the pages that record one),
+// Cancel none.
+TEST_F(ColourWindowTest, TextureEffectSetupTellsTheOwnerOnceOfItsOutcome)
 {
     CColorIconCtrl swatch;
     ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 806));
     const std::string before = swatch.GetFill().textureEffect.GetName();
-    bool pageShown = false;
-    ModalAnswer cancel;
-    cancel.result = IDCANCEL;
-    cancel.act = [&](CWnd* dialog) {
-        auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
-        pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE) && setup->Panel()->GetTemplateId() == kNoEffectPageTemplate;
-        setup->SelectEffect(0);
-    };
-    CModalScript::Push(ModalKind::Dialog, cancel);
-    m_parent.fills.clear();
-    swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
-    EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
-    EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), before);
-    ASSERT_FALSE(m_parent.fills.empty());
-    EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
+    const std::string tried = GetTextureEffectRegistry().GetName(1), chosen = GetTextureEffectRegistry().GetName(2);
+    ASSERT_NE(tried, before);
+    ASSERT_NE(chosen, before);
+    const struct {
+        int answer;
+        std::string effect;
+        std::size_t notes;
+    } cases[] = {{IDCANCEL, before, 0}, {IDOK, chosen, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        bool pageShown = false;
+        std::string shownWhileOpen;
+        ModalAnswer answer;
+        answer.result = c.answer;
+        answer.act = [&](CWnd* dialog) {
+            auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
+            pageShown = setup->Panel() && (setup->Panel()->GetStyle() & WS_VISIBLE);
+            setup->SelectEffect(1);
+            setup->SelectEffect(2);
+            shownWhileOpen = swatch.GetFill().textureEffect.GetName();
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        m_parent.fills.clear();
+        swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
+        EXPECT_TRUE(pageShown) << "the texture's page shows under the list";
+        EXPECT_EQ(shownWhileOpen, chosen) << "the swatch shows what is tried";
+        EXPECT_EQ(swatch.GetFill().textureEffect.GetName(), c.effect);
+        ASSERT_EQ(m_parent.fills.size(), c.notes);
+        if (c.notes) EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
+    }
 }

@@ -349,6 +349,33 @@ TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
     PumpWaitingMessages();
 }
 
+// A modal dialog disables its owner while it runs. The window that had the keyboard in the owner
+// has it again once the owner is enabled, so that its keys (and the frame's accelerators) work
+// without a click first.
+TEST_F(MessagesTest, TheKeyboardComesBackToTheWindowThatHadItWhenTheOwnerIsEnabledAgain)
+{
+    wnd.ShowWindow(SW_SHOW);
+    LogWnd child;
+    ASSERT_TRUE(child.CreateEx(0, "AfxWnd", "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 40, wnd.m_hWnd, 5));
+    QWidget* childWidget = AfxClientWidget(child.m_hWnd);
+    QWidget* window = AfxClientWidget(wnd.m_hWnd)->window();
+    ::SetFocus(child.m_hWnd);
+    ASSERT_EQ(window->focusWidget(), childWidget);
+
+    wnd.EnableWindow(FALSE);
+    EXPECT_FALSE(childWidget->isEnabled());
+    wnd.EnableWindow(TRUE);
+    EXPECT_EQ(window->focusWidget(), childWidget) << "the keyboard did not come back to the window that had it";
+    EXPECT_EQ(::GetFocus(), child.m_hWnd);
+
+    // A window that went meanwhile leaves the keyboard where it is.
+    wnd.EnableWindow(FALSE);
+    child.DestroyWindow();
+    wnd.EnableWindow(TRUE);
+    EXPECT_EQ(::GetFocus(), nullptr);
+    PumpWaitingMessages();
+}
+
 // A busy program reads Ctrl+Z from its queue only after Ctrl has gone up again: the key-down
 // still sees Ctrl down, so the accelerator fires, and once no key waits the state is the
 // keyboard's again. A key that reaches no window of ours still counts at once.

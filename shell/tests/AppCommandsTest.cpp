@@ -771,6 +771,20 @@ TEST_F(AppCommandsTest, AddMultipleBlankFramesAsksForTheCount)
     // One undo step takes them away.
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(Frames().GetCount(), 20);
+
+    // When every object fits the count stays, and the status bar says why.
+    Scene().DeleteAllObjects();
+    AddBlock(10, 10, 2, 0, 1, false);
+    std::vector<std::string> said;
+    const StatusTextSink old = SetStatusTextSink([&](const std::string& text) { said.push_back(text); });
+    AnswerDialog(IDCANCEL, [&](CWnd* dialog) {
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0);
+        proposed = static_cast<CAddFramesDlg*>(dialog)->m_count;
+    });
+    Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
+    SetStatusTextSink(old);
+    EXPECT_EQ(proposed, 2);
+    EXPECT_NE(std::find(said.begin(), said.end(), "Every object already ends within the project's frames: the count stays."), said.end());
 }
 
 TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)

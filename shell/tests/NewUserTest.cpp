@@ -2348,6 +2348,66 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }
 
+// Under openbox: a rectangle drawn, the animation exported as a GIF through the File menu, then
+// Ctrl+Z and Ctrl+Y pressed straight away, with no click and no menu in between: the keys reach
+// the main window, which the window manager activated again as the export's dialogs went, and
+// the rectangle goes and comes back.
+TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(475); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"undo-drawn", "undo-exported", "undo-undone", "undo-redone"}); }
+    } keepShots{desk};
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
+    const std::string home = MakeHome(folder);
+    StartedProgram started = StartProgram(desk, folder, {"HOME=" + home});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    Eventually([&] { return desk.Property(main, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000);
+    started.window = desk.PlacedGeometry(main);
+    const Rect window = started.window;
+    started.canvas = FindCanvas(desk.SettledShot("undo-start", window), window);
+    ASSERT_GE(started.canvas.w, 200) << "no canvas found on the screen";
+
+    // The rectangle, then the select tool and a click beside the canvas: no handles over it.
+    started.Tool(desk, 3, 0);
+    desk.Drag({started.At(30, 30), started.At(80, 60), started.At(130, 100)});
+    started.Tool(desk, 0, 0);
+    desk.Click(started.canvas.x - 40, started.canvas.y + started.canvas.h / 2);
+    const Rect inside{started.canvas.x + 55, started.canvas.y + 45, 50, 40};
+    const QImage drawn = desk.SettledShot("undo-drawn", window);
+    ASSERT_GT(ColourShare(drawn, inside, face), 0.9) << "the rectangle does not show";
+
+    // File > Export Animation > GIF Animation with the main window active, as the user has it.
+    desk.Activate(main, true);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "e"})) << "no menu came after " << desk.menuKeyMissed;
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Save as gif  animation", "undone"));
+    const std::string gif = home + "/undone.GIF";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(gif) && fs::file_size(gif) > 100; }, 60000)) << "no GIF written";
+    // The export's windows gone, the window manager gives the keyboard back to the main window.
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^GIF Optimize Process").empty(); }, 30000));
+    ASSERT_TRUE(Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 30000))
+        << "the main window is not active again after the export";
+    const QImage exported = desk.SettledShot("undo-exported", window);
+    EXPECT_GT(ColourShare(exported, inside, face), 0.9) << "the rectangle went with the export";
+
+    // Ctrl+Z to whatever has the keyboard now: the rectangle goes. Ctrl+Y brings it back.
+    desk.MoreKeys({"ctrl+z"});
+    const QImage undone = desk.SettledShotShowing(
+        "undo-undone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) < 0.05; }, &exported, 30000);
+    EXPECT_LT(ColourShare(undone, inside, face), 0.05) << "Ctrl+Z after the export did not undo the rectangle";
+    desk.MoreKeys({"ctrl+y"});
+    const QImage redone = desk.SettledShotShowing(
+        "undo-redone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) > 0.9; }, &undone, 30000);
+    EXPECT_GT(ColourShare(redone, inside, face), 0.9) << "Ctrl+Y did not bring the rectangle back";
+}
+
 // File > Export Animation > Quicktime with a typed name, then "Microsoft AVI Or Image Frames"
 // with a JPEG name typed into its File Name field and Render pressed: the movie and the first
 // image of the series appear in the home folder, and ffprobe reads both.

@@ -3,6 +3,7 @@
 
 #include "model/Comandmanger.h"
 #include "panels/EditCtrl.h"
+#include "tools/BrushTool.h"
 #include "tools/PainterTool.h"
 #include "tools/ToolWindows.h"
 #include "tools/tests/PainterToolTestSupport.h"
@@ -122,4 +123,45 @@ TEST_F(PainterObjectToolTest, ThePageResizesAndNamesTheCurrentPainter)
     EXPECT_EQ(made->GetSourceName(), "photo");
     tool.Deactivate();
     (void)painter;
+}
+
+// The page gives the painter a larger image: strokes into the new part show on the canvas as
+// strokes into the old part do, and no selection comes of it (an earlier one stays cancelled).
+TEST_F(PainterObjectToolTest, StrokesIntoTheAreaThePageAddedShowOnTheCanvas)
+{
+    ASSERT_TRUE(m_panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+    SetToolOptionsPanel(&m_panel);
+    AddPainter(40, 40, [](int, int) { return 0xff000000u; });
+    PaintCanvas();  // the texture is built for the 40 x 40 image
+    CSelectionArea& area = GetScene().GetSelectionArea();
+    area.SetRectangle(RECT{2, 2, 10, 10});
+    area.BuildMask(1);
+    area.Cancel();
+
+    CPainterTool tool;
+    tool.Activate();
+    auto* page = dynamic_cast<CPainterDlg*>(tool.GetOptionsPanel());
+    ASSERT_NE(page, nullptr);
+    page->m_right = 60;
+    page->UpdateData(FALSE);
+    page->OnPaintAreaChanged();
+    tool.Deactivate();
+    auto* painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+    ASSERT_NE(painter, nullptr);
+    ASSERT_EQ(painter->GetImageRect().right, 60);
+    EXPECT_TRUE(area.IsEmpty());
+    EXPECT_FALSE(area.IsActive());
+
+    // The painter's image starts at scene x 0: a stroke about x 70 lies in the part just added,
+    // one about x 10 in the old part.
+    CBrushTool brush;
+    for (const int x : {70, 10}) {
+        SCOPED_TRACE(x);
+        PostDrag({POINT{x + 2, 20}, POINT{x + 4, 22}, POINT{x + 6, 24}});
+        Press(brush, x, 18);
+        // The brush paints blue, the canvas and the old pixels are black.
+        ASSERT_GT(Pixel(*painter, x + 2, 20) & 0xffu, 0x80u) << "the stroke missed the image";
+        EXPECT_GT(PaintCanvas().At(x + 2, 20) & 0xffu, 0x80u) << "the canvas does not show the stroke";
+    }
+    EXPECT_TRUE(area.IsEmpty());
 }
