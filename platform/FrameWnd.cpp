@@ -7,6 +7,7 @@
 #include "platform/Document.h"
 #include "platform/MenuImpl.h"
 #include "platform/QtBridge.h"
+#include "platform/ResourceScript.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
@@ -22,6 +23,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+    ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
@@ -152,7 +154,32 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 
 void CFrameWnd::SetMessageText(const std::string& text)
 {
+    // The message pane is the first pane of the frame's status bar.
+    for (CControlBar* bar : m_listControlBars)
+        if (bar && bar->GetSafeHwnd() && bar->GetDlgCtrlID() == static_cast<int>(AFX_IDW_STATUS_BAR)) {
+            bar->SetWindowText(text);
+            return;
+        }
     if (QMainWindow* main = MainOf(this)) main->statusBar()->showMessage(ToQ(text));
+}
+
+std::string CFrameWnd::GetMessageString(UINT id)
+{
+    const std::string all = LoadResString(id);
+    return all.substr(0, all.find('\n'));
+}
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(static_cast<DWORD>(wParam)), flags = HIWORD(static_cast<DWORD>(wParam));
+    if (flags == 0xFFFF && lParam == 0) {
+        // The menus have closed: the idle text comes back.
+        SetMessageText(LoadResString(AFX_IDS_IDLEMESSAGE));
+        return 0;
+    }
+    // A submenu's own item and a separator have no prompt: the pane goes blank.
+    SetMessageText(id == 0 || (flags & (MF_POPUP | MF_SEPARATOR)) ? std::string() : GetMessageString(id));
+    return 0;
 }
 
 void CFrameWnd::OnClose()

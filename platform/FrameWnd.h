@@ -19,6 +19,8 @@ class CControlBar;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+// The string the status bar shows while nothing else is going on ("Ready").
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_DOCKBAR_TOP = 0xE81B;
 constexpr UINT AFX_IDW_DOCKBAR_LEFT = 0xE81C;
@@ -72,7 +74,11 @@ public:
     virtual void RecalcLayout(BOOL notify = TRUE);
     void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
-    void SetMessageText(const std::string& text);
+    // Shows the text in the status bar's message pane.
+    virtual void SetMessageText(const std::string& text);
+    // The status-bar prompt of a command: its string's text up to the first "\n" (the rest is
+    // the tooltip); empty when the command has no string.
+    static std::string GetMessageString(UINT id);
 
     // Control bars and docking (the bars live around the client area).
     void EnableDocking(DWORD dockStyle);
@@ -99,6 +105,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnClose();
     afx_msg LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

@@ -130,7 +130,11 @@ COLORREF GetSysColor(int index)
     const QPalette pal = QApplication::palette();
     switch (index) {
     case COLOR_WINDOW: return ColorFromQ(pal.color(QPalette::Base));
-    case COLOR_WINDOWTEXT: case COLOR_MENUTEXT: case COLOR_CAPTIONTEXT: return ColorFromQ(pal.color(QPalette::WindowText));
+    case COLOR_WINDOWTEXT: case COLOR_MENUTEXT: return ColorFromQ(pal.color(QPalette::WindowText));
+    // An active caption is the highlight, and its text the text on it; an inactive one is the
+    // shadow with text in the face colour, as the classic desktop greys it.
+    case COLOR_CAPTIONTEXT: return ColorFromQ(pal.color(QPalette::HighlightedText));
+    case COLOR_INACTIVECAPTIONTEXT: return ColorFromQ(pal.color(QPalette::Button));
     case COLOR_BTNFACE: case COLOR_MENU: case COLOR_SCROLLBAR: return ColorFromQ(pal.color(QPalette::Button));
     case COLOR_BTNTEXT: return ColorFromQ(pal.color(QPalette::ButtonText));
     case COLOR_BTNSHADOW: return ColorFromQ(pal.color(QPalette::Dark));
@@ -142,7 +146,7 @@ COLORREF GetSysColor(int index)
     case COLOR_GRAYTEXT: return ColorFromQ(pal.color(QPalette::Disabled, QPalette::Text));
     case COLOR_INFOTEXT: return ColorFromQ(pal.color(QPalette::ToolTipText));
     case COLOR_INFOBK: return ColorFromQ(pal.color(QPalette::ToolTipBase));
-    case COLOR_INACTIVECAPTION: return ColorFromQ(pal.color(QPalette::Inactive, QPalette::Highlight));
+    case COLOR_INACTIVECAPTION: return ColorFromQ(pal.color(QPalette::Dark));
     case COLOR_BACKGROUND: return RGB(58, 110, 165);
     case COLOR_APPWORKSPACE: return ColorFromQ(pal.color(QPalette::Mid));
     case COLOR_WINDOWFRAME: return 0;

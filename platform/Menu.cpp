@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QActionGroup>
+#include <QApplication>
+#include <QVariant>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -97,10 +99,49 @@ std::string ItemTexts(HMENU m)
 
 // ---- Qt form ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a menu other than `closing` is still on the screen (a parent of a closing submenu).
+bool OtherMenuShown(const QMenu* closing)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != closing && w->isVisible() && qobject_cast<QMenu*>(w)) return true;
+    return false;
+}
+
+// The owner hears WM_MENUSELECT as the highlight moves, as Windows tells a menu's owner: the
+// item's command with MF_POPUP for a submenu's own item, and flags 0xFFFF with no menu once
+// the last open menu has closed. The frame shows each item's prompt in its status bar by it.
+void ReportMenuSelection(QMenu* qmenu, HMENU menu, HWND owner)
+{
+    qmenu->setProperty("vxMenuOwner", QVariant::fromValue(reinterpret_cast<quintptr>(owner)));
+    qmenu->setProperty("vxMenuHandle", QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
+    // The menu is filled again every time it opens; it tells its owner through one connection.
+    if (qmenu->property("vxMenuSelect").toBool()) return;
+    qmenu->setProperty("vxMenuSelect", true);
+    const auto ownerOf = [](const QMenu* m) { return reinterpret_cast<HWND>(m->property("vxMenuOwner").value<quintptr>()); };
+    QObject::connect(qmenu, &QMenu::hovered, qmenu, [qmenu, ownerOf](QAction* action) {
+        const HWND to = ownerOf(qmenu);
+        if (!to || !action) return;
+        const HMENU from = reinterpret_cast<HMENU>(qmenu->property("vxMenuHandle").value<quintptr>());
+        const bool popup = action->menu() != nullptr;
+        const UINT id = popup || action->isSeparator() ? 0u : action->data().toUInt();
+        const UINT flags = (popup ? MF_POPUP : 0u) | (action->isEnabled() ? 0u : MF_GRAYED);
+        ::SendMessage(to, WM_MENUSELECT, MAKEWPARAM(static_cast<int>(id), static_cast<int>(flags)), reinterpret_cast<LPARAM>(from));
+    });
+    QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [qmenu, ownerOf] {
+        const HWND to = ownerOf(qmenu);
+        if (to && !OtherMenuShown(qmenu)) ::SendMessage(to, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    });
+}
+
+} // namespace
+
 void AfxFillQMenu(QMenu* qmenu, HMENU menu, HWND owner, bool postCommands)
 {
     qmenu->clear();
     if (!menu) return;
+    ReportMenuSelection(qmenu, menu, owner);
     const bool pictures = std::any_of(menu->items.begin(), menu->items.end(), [](const MenuItemData& item) { return !item.image.empty(); });
     // The menu's items are filled again each time it opens: its style follows what they are now.
     if (pictures != (qmenu->style() == PictureMenuStyle::Instance())) qmenu->setStyle(pictures ? PictureMenuStyle::Instance() : nullptr);

@@ -3,6 +3,8 @@
 #include "platform/Bitmap.h"
 #include "platform/ControlStyles.h"
 #include "platform/GdiImpl.h"
+#include "platform/GdiObject.h"
+#include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -87,20 +91,23 @@ NonClient NonClientOf(DWORD style, DWORD exStyle)
 void DrawTitleBar(QPainter& p, QStyle* style, const QRect& r, DWORD styleBits, DWORD exStyle, const QString& text,
                   bool active, const QFont& font)
 {
+    // The desktop's caption colours: the active pair, or the inactive one while a flash has
+    // inverted the caption.
+    const QColor bar = ColorToQ(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    const QColor ink = ColorToQ(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     QStyleOptionTitleBar opt;
     opt.rect = r;
     opt.palette = style->standardPalette();
-    if (!active) {
-        // Windows greys an inactive caption.
-        opt.palette.setColor(QPalette::Highlight, QColor(128, 128, 128));
-        opt.palette.setColor(QPalette::HighlightedText, QColor(212, 208, 200));
-    }
     opt.text = text;
     opt.direction = (exStyle & WS_EX_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight;
     opt.state = QStyle::State_Enabled | (active ? QStyle::State_Active : QStyle::State_None);
     opt.titleBarState = active ? Qt::WindowActive : Qt::WindowNoState;
     Qt::WindowFlags flags = Qt::WindowTitleHint;
     const bool tool = exStyle & WS_EX_TOOLWINDOW;
+    // The window's icon is the program's own; without one the caption has none. The style is
+    // never asked for one: its stand-in is the toolkit's logo.
+    const QIcon icon = QGuiApplication::windowIcon();
+    const bool showIcon = (styleBits & WS_SYSMENU) && !tool && !icon.isNull();
     if (styleBits & WS_SYSMENU) {
         flags |= Qt::WindowSystemMenuHint;
         if (!tool) {
@@ -109,16 +116,32 @@ void DrawTitleBar(QPainter& p, QStyle* style, const QRect& r, DWORD styleBits, D
             // Windows offers the help box only on a caption without minimise and maximise.
             if ((exStyle & WS_EX_CONTEXTHELP) && !(styleBits & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
                 flags |= Qt::WindowContextHelpButtonHint;
-            opt.icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
         }
     }
     if (tool) flags |= Qt::Tool;
     opt.titleBarFlags = flags;
-    opt.subControls = QStyle::SC_All;
     opt.fontMetrics = QFontMetrics(font);
     p.save();
     p.setFont(font);
+    p.fillRect(r, bar);
+    // The style draws the caption's buttons only; the bar, the icon and the text are drawn here.
+    opt.subControls = QStyle::SC_TitleBarCloseButton | QStyle::SC_TitleBarMinButton | QStyle::SC_TitleBarMaxButton |
+                      QStyle::SC_TitleBarContextHelpButton;
     style->drawComplexControl(QStyle::CC_TitleBar, &opt, &p, nullptr);
+    const QRect label = style->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, nullptr);
+    QRect textRect(r.left() + 3, r.top(), label.right() - r.left() - 3, r.height());
+    if (showIcon) {
+        const int side = std::min(16, r.height() - 2);
+        const QRect place(r.left() + 2, r.top() + (r.height() - side) / 2, side, side);
+        icon.paint(&p, QStyle::visualRect(opt.direction, r, place));
+        textRect.setLeft(place.right() + 4);
+    }
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(ink);
+    p.drawText(QStyle::visualRect(opt.direction, r, textRect), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               QFontMetrics(bold).elidedText(text, Qt::ElideRight, std::max(0, textRect.width())));
     p.restore();
 }
 
@@ -233,7 +256,7 @@ QImage RenderWindow(CWnd* window)
     QPainter p(&image);
     if (style)
         DrawNonClient(p, style, QRect(QPoint(0, 0), size), n, d->style, d->exStyle, QString::fromStdString(d->text),
-                      outer->property("vxActiveCaption").toBool(), outer->font());
+                      !outer->property("vxCaptionFlashed").toBool(), outer->font());
     const int right = n.frame + n.clientEdge + n.staticEdge;
     const QRect client(n.Left(), n.Top(), size.width() - n.Left() - right, size.height() - n.Top() - right);
     if (client.width() <= 0 || client.height() <= 0) return image;
@@ -329,7 +352,9 @@ BOOL FlashWindow(HWND hwnd, BOOL invert)
     CWnd* wnd = CWnd::FromHandle(hwnd);
     if (!wnd || !wnd->Impl() || !wnd->Impl()->outer) return FALSE;
     QWidget* outer = wnd->Impl()->outer;
-    const bool was = outer->property("vxActiveCaption").toBool();
-    outer->setProperty("vxActiveCaption", invert ? !was : true);
-    return was;
+    // A captioned window is drawn active; a flash turns its caption to the other state, a
+    // second flash back, and a call without inverting restores it.
+    const bool flashed = outer->property("vxCaptionFlashed").toBool();
+    outer->setProperty("vxCaptionFlashed", invert ? !flashed : false);
+    return flashed ? FALSE : TRUE;
 }

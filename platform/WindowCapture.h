@@ -24,5 +24,6 @@ int GetWindowRgn(HWND hwnd, HRGN region);
 // rectangle) in its pictures, without taking the focus from anyone.
 void AfxShowFocusLook(CWnd* window);
 
-// A window with a title bar shows its caption active (flash on) or inactive.
+// A window with a title bar shows its caption active; a flash (invert) turns it to the other
+// state and back, and FALSE restores it. Returns whether it showed active before the call.
 BOOL FlashWindow(HWND hwnd, BOOL invert);

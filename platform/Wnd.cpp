@@ -156,6 +156,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     } else if (m_widgetKind == WidgetKind::DockBar) {
         auto* dock = new QDockWidget(ToQ(d->text), parentWidget);
         dock->setObjectName(QStringLiteral("Bar%1").arg(d->id));
+        // A bar's tooltips show whether or not its window has the keyboard, as a control bar's
+        // do (a floating bar is a window of its own).
+        dock->setAttribute(Qt::WA_AlwaysShowToolTips);
         auto* inside = new CWndWidget(this, dock, Qt::Widget);
         dock->setWidget(inside);
         d->outer = dock;
@@ -171,6 +174,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         d->client = bar;
     } else if (m_widgetKind == WidgetKind::MainFrame) {
         auto* main = new QMainWindow(parentWidget, flags);
+        main->setAttribute(Qt::WA_AlwaysShowToolTips);
         auto* central = new CWndWidget(this, main, Qt::Widget);
         main->setCentralWidget(central);
         d->outer = main;

@@ -3,6 +3,7 @@
 
 #include "formfx/FormEffectRegistry.h"
 #include "geometry/StatusProgress.h"
+#include "geometry/StatusText.h"
 #include "panels/AttributePanel.h"
 #include "panels/AudioDlg.h"
 #include "panels/ExePackageDlg.h"
@@ -556,6 +557,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (nCode == static_cast<int>(CN_COMMAND) && !pHandlerInfo) ShowIdleStatusText();
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(text); }
 
 void CMainFrame::OnUpdatePainterFilter(CCmdUI* ui) { ui->Enable(GetSelectedPainter() != nullptr); }
 

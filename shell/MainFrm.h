@@ -74,6 +74,8 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+    // Menu prompts and the idle text go the way of every other status text.
+    void SetMessageText(const std::string& text) override;
 
     // The outer rectangle kept in "SK Rect", fitted into the screen's work area.
     void RestoreWindowRect();

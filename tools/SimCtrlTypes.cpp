@@ -168,7 +168,8 @@ std::unique_ptr<CWnd> CSimDialog::CreateControl(const RECT* r)
     if (contextHelp) style |= DS_CONTEXTHELP;
     dialog->ModifyStyle(WS_VISIBLE, style);
     dialog->MoveWindow(*r, TRUE);
-    // An active caption, without taking the keyboard focus from the page being typed in.
+    // Focus flashes the frame, turning its caption to the other state, without taking the
+    // keyboard from the page being typed in; the animation flashes it every other frame.
     if (focused) FlashWindow(dialog->m_hWnd, TRUE);
     return dialog;
 }

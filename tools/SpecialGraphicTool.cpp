@@ -95,10 +95,12 @@ HBITMAP RenderObjectPreview(CGraphObj& object, int width, int height)
     if (width <= 0 || height <= 0) return nullptr;
     CDecorationSet set;
     auto face = std::make_unique<CFaceDecoration>();
-    const COLORREF button = GetButtonFaceColor();
+    // The picture goes on a button: in the button's text colour it stands out from the face as
+    // the buttons' captions do (in the face colour itself it would hardly show).
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
     face->fill.type = CFillStyle::kColor;
-    face->fill.color = 0xFF000000u | (static_cast<DWORD>(GetRValue(button)) << 16) |
-                       (static_cast<DWORD>(GetGValue(button)) << 8) | GetBValue(button);
+    face->fill.color = 0xFF000000u | (static_cast<DWORD>(GetRValue(ink)) << 16) |
+                       (static_cast<DWORD>(GetGValue(ink)) << 8) | GetBValue(ink);
     set.Add(std::move(face));
     object.SetDecorations(set);
     // The picture comes from the object's own image, scaled on the CPU: the previews are made at

@@ -5022,3 +5022,56 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
     EXPECT_TRUE(ExportGif(desk, main, d.home, "featured"));
     desk.Keep({"feature-chosen", "feature-line", "feature-form-set", "feature-bent", "feature-masked"});
 }
+
+// ---- Tooltips of the tool palette and the menu items' prompts in the status bar ----------
+
+// The pointer resting on a palette button brings up its tooltip; a menu item highlighted with
+// the keyboard shows its prompt in the status bar's message pane, a second item its own, and
+// closing the menu brings the idle text back.
+TEST(NewUserRun, APaletteButtonShowsItsTooltipAndAHighlightedMenuItemItsPrompt)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(881); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window;
+    const QImage idle = desk.SettledShot("prompt-idle", window);
+
+    // The fourth button of the palette's first row: the group of the rectangle, the ellipse, the
+    // star and the special graphics, found by its tooltip.
+    const int buttonX = window.x + 16 + 3 * 28, buttonY = window.y + 54;
+    const std::set<std::string> before = desk.VisibleWindowsOf(started.main);
+    desk.Xdo({"mousemove", std::to_string(buttonX - 4), std::to_string(buttonY - 4), "sleep", "0.1", "mousemove",
+              std::to_string(buttonX), std::to_string(buttonY)});
+    std::string tip;
+    EXPECT_TRUE(Eventually([&] {
+        for (const std::string& id : desk.VisibleWindowsOf(started.main))
+            if (!before.count(id) && desk.IsPopup(id)) tip = id;
+        return !tip.empty();
+    }, 20000)) << "no tooltip came up over the palette button";
+    if (!tip.empty()) {
+        const Rect box = desk.Geometry(tip);
+        desk.Shot("palette-tooltip");
+        // Right of and below the pointer, and wide enough for its long text.
+        EXPECT_GT(box.w, 200) << Describe(box);
+        EXPECT_GE(box.x + box.w, buttonX);
+        EXPECT_GE(box.y + box.h, buttonY);
+    }
+
+    // The status bar's message pane: the left third of the window's bottom 22 pixels.
+    const Rect pane{window.x + 2, window.y + window.h - 22, window.w / 3, 20};
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+f"})) << "the File menu did not open";
+    const QImage first = desk.SettledShotShowing(
+        "prompt-new", pane, [&](const QImage& shot) { return ChangedShare(idle, shot, pane) > 0.01; }, &idle, 20000);
+    EXPECT_GT(ChangedShare(idle, first, pane), 0.01) << "the highlighted New shows no prompt";
+    desk.MoreKeys({"Down"});
+    const QImage second = desk.SettledShotShowing(
+        "prompt-open", pane, [&](const QImage& shot) { return ChangedShare(first, shot, pane) > 0.01; }, &first, 20000);
+    EXPECT_GT(ChangedShare(first, second, pane), 0.01) << "the highlighted Open shows the same text as New";
+    desk.MoreKeys({"Escape", "Escape"});
+    const QImage closed = desk.SettledShotShowing(
+        "prompt-closed", pane, [&](const QImage& shot) { return ChangedShare(idle, shot, pane) == 0.0; }, &second, 20000);
+    EXPECT_EQ(ChangedShare(idle, closed, pane), 0.0) << "the idle text did not come back when the menu closed";
+    desk.Keep({"prompt-idle", "palette-tooltip", "prompt-new", "prompt-open", "prompt-closed"});
+}

@@ -61,12 +61,19 @@
 #include "geometry/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "tools/ToolPaletteDlg.h"
+#include "tools/ToolWindows.h"
 
 #include "platform/WndImpl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +458,82 @@ TEST_F(ShellAppTest, TheMouseHookTakesTheHoverLookFromABitmapButtonThePointerLef
     app->OnHookMouse(WM_MOUSEMOVE, &data);
     PumpWaitingMessages();
     EXPECT_EQ(button->m_hoverEdgeDrawn, 0);
+}
+
+// A user who rests the pointer on a palette button learns there what it does and how its group
+// is found, even while another window (a floating panel, another program) has the keyboard.
+TEST_F(ShellAppTest, ARestingPointerShowsAPaletteButtonsTooltipWhileAnotherWindowIsActive)
+{
+    Start();
+    CToolPaletteDlg* palette = GetToolPaletteWnd();
+    ASSERT_NE(palette, nullptr);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 500, 200, 100, nullptr, 0));
+    QWidget* otherWidget = AfxClientWidget(other.m_hWnd);
+    ASSERT_NE(otherWidget, nullptr);
+    QApplication::setActiveWindow(otherWidget->window());
+    ASSERT_TRUE(PumpUntil([&] { return otherWidget->window()->isActiveWindow(); }, 5000));
+
+    const struct {
+        int id;
+        const char* tip;
+    } cases[] = {
+        {373, "Create rectangle object,press shift key to create square"},
+        {1164, "Fill selection area with the optional color"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget* button = AfxClientWidget(palette->GetToolButton(c.id)->m_hWnd);
+        ASSERT_NE(button, nullptr);
+        // What the window system delivers as the pointer comes to rest over the button.
+        const QPoint at(3, 3);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(button->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&move);
+        qApp->notify(button, &move);
+        EXPECT_TRUE(PumpUntil([&] { return QToolTip::isVisible() && QToolTip::text().toStdString() == c.tip; }, 5000))
+            << "the tooltip shows \"" << QToolTip::text().toStdString() << "\"";
+    }
+    QToolTip::hideText();
+    other.DestroyWindow();
+}
+
+// The File menu opened and its items highlighted: each shows its prompt in the status bar in
+// place of a finished job's text, a submenu's own item none, and closing the menu brings back
+// the idle text.
+TEST_F(ShellAppTest, AHighlightedMenuItemShowsItsPromptAndClosingTheMenuTheIdleText)
+{
+    Start();
+    SetStatusText("Export GIF finished");
+    auto* main = qobject_cast<QMainWindow*>(AfxClientWidget(frame->m_hWnd)->window());
+    ASSERT_NE(main, nullptr);
+    QMenu* file = main->menuBar()->actions().value(0) ? main->menuBar()->actions().value(0)->menu() : nullptr;
+    ASSERT_NE(file, nullptr);
+    file->popup(main->mapToGlobal(QPoint(10, 30)));
+    ASSERT_TRUE(PumpUntil([&] { return file->isVisible(); }, 5000));
+    const auto item = [&](const QString& text) -> QAction* {
+        for (QAction* a : file->actions())
+            if (a->text().remove(QLatin1Char('&')) == text) return a;
+        return nullptr;
+    };
+    const struct {
+        const char* item;
+        const char* status;
+    } cases[] = {
+        {"New", "Create a new project"},
+        {"Open...", "Open a project"},
+        {"Import", ""},
+        {"Save", "Save the project"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* action = item(QString::fromUtf8(c.item));
+        ASSERT_NE(action, nullptr);
+        file->setActiveAction(action);
+        EXPECT_EQ(GetStatusText(), c.status);
+    }
+    file->hide();
+    PumpWaitingMessages();
+    EXPECT_EQ(GetStatusText(), "Ready");
 }
 
 TEST_F(ShellAppTest, RecordDynamicChangeTogglesTheSwitchAndShowsItsCheck)

@@ -24,9 +24,14 @@
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -650,6 +655,64 @@ TEST_F(SimCtrlTest, EachStyleBitChangesThePicture)
         });
         ASSERT_FALSE(Pixels(*without).empty());
         EXPECT_NE(Pixels(*without), Pixels(*with));
+    }
+}
+
+// A simulated dialog's title bar is a window's caption in the active-caption colours, with the
+// program's own icon when it has one and no icon otherwise, never the toolkit's logo.
+TEST_F(SimCtrlTest, ADialogsTitleBarShowsTheActiveCaptionAndTheProgramsIconOrNone)
+{
+    const auto rgb = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    const QColor caption = rgb(GetSysColor(COLOR_ACTIVECAPTION)), text = rgb(GetSysColor(COLOR_CAPTIONTEXT));
+    // The left part of the bar (inside the 4-pixel thick frame, 17 pixels high), before the
+    // buttons of a 200-pixel dialog: the caption colour, its text and blends of the two.
+    const auto bar = [](const CSimCtrlObject& o) {
+        std::vector<QColor> out;
+        const CArgbImage* image = o.GetImage();
+        for (int y = 4; y < 21; ++y)
+            for (int x = 4; x < 80; ++x) {
+                const DWORD p = image->pixels[static_cast<std::size_t>(y) * image->Width() + x];
+                out.emplace_back((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        return out;
+    };
+    // How far a colour lies from the line between the caption and its text.
+    const auto offBlend = [&](const QColor& c) {
+        const double dr = text.red() - caption.red(), dg = text.green() - caption.green(), db = text.blue() - caption.blue();
+        const double len = std::max(1.0, dr * dr + dg * dg + db * db);
+        const double t = std::clamp(((c.red() - caption.red()) * dr + (c.green() - caption.green()) * dg + (c.blue() - caption.blue()) * db) / len, 0.0, 1.0);
+        return std::abs(c.red() - caption.red() - t * dr) + std::abs(c.green() - caption.green() - t * dg) + std::abs(c.blue() - caption.blue() - t * db);
+    };
+    const RECT r{0, 0, 200, 120};
+    const QIcon kept = QGuiApplication::windowIcon();
+    QGuiApplication::setWindowIcon(QIcon());
+    auto plain = Captured(kSimDialog, r);
+    int captionPixels = 0;
+    double worst = 0.0;
+    for (const QColor& c : bar(*plain)) {
+        captionPixels += c == caption;
+        worst = std::max(worst, offBlend(c));
+    }
+    EXPECT_GT(captionPixels, 17 * 76 / 2) << "the bar is not in the active-caption colour";
+    EXPECT_LE(worst, 24.0) << "the bar shows something besides its caption and text";
+
+    QPixmap red(16, 16);
+    red.fill(QColor(255, 0, 0));
+    QGuiApplication::setWindowIcon(QIcon(red));
+    auto withIcon = Captured(kSimDialog, r);
+    const std::vector<QColor> shown = bar(*withIcon);
+    EXPECT_GT(std::count(shown.begin(), shown.end(), QColor(255, 0, 0)), 100) << "the program's icon is missing";
+    // A tool window's caption has no icon.
+    auto tool = Captured(kSimDialog, r, [](CSimCtrl& c) { dynamic_cast<CSimDialog&>(c).toolWindow = 1; });
+    const std::vector<QColor> toolBar = bar(*tool);
+    EXPECT_EQ(std::count(toolBar.begin(), toolBar.end(), QColor(255, 0, 0)), 0);
+    QGuiApplication::setWindowIcon(kept);
+    if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT")) {
+        for (const auto& [name, object] : {std::pair{"-dialog-plain.png", plain.get()}, std::pair{"-dialog-icon.png", withIcon.get()}}) {
+            const CArgbImage* image = object->GetImage();
+            QImage(reinterpret_cast<const uchar*>(image->pixels), image->Width(), image->Height(), QImage::Format_ARGB32)
+                .save(QString::fromUtf8(keep) + QString::fromUtf8(name));
+        }
     }
 }
 

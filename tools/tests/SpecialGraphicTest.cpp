@@ -10,12 +10,15 @@
 #include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/ShapeFile.h"
+#include "paint/BitmapConvert.h"
+#include "platform/Bitmap.h"
 #include "platform/Folders.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/ShapePickerPage.h"
 #include "tools/SpecialGraphicTool.h"
 #include "tools/ToolWindows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -305,6 +308,43 @@ TEST_F(SpecialGraphicTest, ThePageChoosesTheShapeAndShowsThePictures)
     }
     SetToolOptionsPanel(nullptr);
     panel.DestroyWindow();
+}
+
+// The shape buttons sit on the button face: each picture stands out from it clearly, so that the
+// shapes can be told apart at a glance.
+TEST_F(SpecialGraphicTest, EveryShapePictureStandsOutFromTheButtonFace)
+{
+    // Relative luminance and contrast ratio as the readability guidelines define them.
+    const auto luminance = [](int r, int g, int b) {
+        const auto linear = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const COLORREF face = GetButtonFaceColor();
+    const double faceLuminance = luminance(GetRValue(face), GetGValue(face), GetBValue(face));
+    CSpecialGraphicTool tool;
+    ASSERT_EQ(tool.GetPreviews().size(), 18u);
+    for (std::size_t i = 0; i < tool.GetPreviews().size(); ++i) {
+        SCOPED_TRACE(i);
+        CBitmap* preview = CBitmap::FromHandle(tool.GetPreviews()[i]);
+        ASSERT_NE(preview, nullptr);
+        BITMAP info{};
+        ASSERT_TRUE(preview->GetBitmap(&info));
+        std::vector<DWORD> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
+        ASSERT_EQ(preview->GetBitmapBits(static_cast<DWORD>(pixels.size() * 4), pixels.data()), pixels.size() * 4);
+        int opaque = 0;
+        double worst = 21.0;
+        for (DWORD p : pixels) {
+            if ((p >> 24) != 0xFF) continue;
+            ++opaque;
+            const double l = luminance(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+            worst = std::min(worst, (std::max(l, faceLuminance) + 0.05) / (std::min(l, faceLuminance) + 0.05));
+        }
+        EXPECT_GT(opaque, 24) << "the picture shows next to nothing";
+        EXPECT_GE(worst, 4.5) << "a picture's pixel is too close to the button face";
+    }
 }
 
 // The curve page's hidden Save writes the selected curve as a shape file of the user's folder and
