@@ -25,6 +25,7 @@ int PreviewStopped = 1;
 int OpenFilterDialogs = 0;
 // The dialogs whose workers run; touched on the UI thread only.
 std::vector<CPainterFilterDlg*> PreviewingDialogs;
+int PreviewsShown = 0;
 
 void SetPreviewStopped(int value)
 {
@@ -47,9 +48,12 @@ void ApplyFilterPreviewMessage(void* dialog)
     for (CPainterFilterDlg* open : PreviewingDialogs)
         if (open == dialog) {
             open->ApplyPreview();
+            ++PreviewsShown;
             return;
         }
 }
+
+int FilterPreviewsShown() { return PreviewsShown; }
 
 bool IsPainterFilterDialogOpen() { return OpenFilterDialogs > 0; }
 

@@ -30,6 +30,8 @@ bool IsFilterPreviewStopped();
 // The canvas's answer to WM_FILTER_PREVIEW: the preview of the dialog the message names, when
 // that dialog's worker still runs (a message can outlive the dialog that caused it).
 void ApplyFilterPreviewMessage(void* dialog);
+// Test hook: how many previews the canvas put on a painter since the program started.
+int FilterPreviewsShown();
 
 // The base of every filter dialog: a dialog from a template with its filter.
 class CPainterFilterDlg : public CDialog {

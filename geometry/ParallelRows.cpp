@@ -1,0 +1,77 @@
+#include "geometry/ParallelRows.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+thread_local const std::atomic<bool>* CancelFlag = nullptr;
+
+bool Cancelled(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
+
+}  // namespace
+
+CWorkCancelScope::CWorkCancelScope(const std::atomic<bool>* flag) : m_previous(CancelFlag) { CancelFlag = flag; }
+
+CWorkCancelScope::~CWorkCancelScope() { CancelFlag = m_previous; }
+
+bool IsWorkCancelled() { return Cancelled(CancelFlag); }
+
+int ParallelThreadCount() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)); }
+
+int RowGrain(int count, int width)
+{
+    constexpr int kMinPixels = 16384;
+    const int minimum = std::max(1, kMinPixels / std::max(1, width));
+    // A few bands per thread, so that a thread slowed by the rest of the machine holds no one up.
+    const int even = (std::max(count, 1) + ParallelThreadCount() * 4 - 1) / (ParallelThreadCount() * 4);
+    return std::max(minimum, even);
+}
+
+void ParallelRows(int count, int grain, const std::function<void(int, int)>& body)
+{
+    if (count <= 0) return;
+    grain = std::max(grain, 1);
+    const std::atomic<bool>* flag = CancelFlag;
+    const int bands = (count + grain - 1) / grain;
+    const int threads = std::min(bands, ParallelThreadCount());
+    if (threads <= 1) {
+        for (int begin = 0; begin < count && !Cancelled(flag); begin += grain) body(begin, std::min(count, begin + grain));
+        return;
+    }
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        CWorkCancelScope scope(flag);
+        for (;;) {
+            if (failed.load(std::memory_order_relaxed) || Cancelled(flag)) return;
+            const int band = next.fetch_add(1, std::memory_order_relaxed);
+            if (band >= bands) return;
+            const int begin = band * grain;
+            try {
+                body(begin, std::min(count, begin + grain));
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure) failure = std::current_exception();
+                failed = true;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads - 1));
+    try {
+        for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones that started and this one do the work.
+    }
+    work();
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
