@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,38 +127,37 @@ struct OutputCase {
 TEST(FilterOutputs, EveryFilterGivesTheBytesItAlwaysGave)
 {
     const std::vector<OutputCase> cases = {
-        {"Blur 1", With<CBlurFilter>(1), 0},
-        {"Blur 10", With<CBlurFilter>(10), 0},
-        {"Blur 50", With<CBlurFilter>(50), 0},
-        {"Threshold 124", With<CThresholdFilter>(124), 0},
-        {"Gamma 0", With<CGammaFilter>(0), 0},
-        {"Gamma 55", With<CGammaFilter>(55), 0},
-        {"Gamma 123", With<CGammaFilter>(123), 0},
-        {"Color Quantize 2", With<CColorQuantizeFilter>(2), 0},
-        {"Color Quantize 8", With<CColorQuantizeFilter>(8), 0},
-        {"Color Quantize 255", With<CColorQuantizeFilter>(255), 0},
-        {"Saturation/Hue 0 40 -30 0", With<CSaturationHueFilter>(Adjust(0, 40, -30, 0)), 0},
-        {"Saturation/Hue 25 -70 60 -40", With<CSaturationHueFilter>(Adjust(25, -70, 60, -40)), 0},
-        {"Brightness/Contrast 30 -20", With<CBrightnessContrastFilter>(BrightnessContrast{30, -20}), 0},
-        {"Brightness/Contrast -60 75", With<CBrightnessContrastFilter>(BrightnessContrast{-60, 75}), 0},
-        {"Curve Adjust", With<CCurveAdjustFilter>(BentCurves()), 0},
-        {"Color Emboss", With<CColorEmbossFilter>(Emboss(0, 90.0f)), 0},
-        {"Color Emboss Circle Up 12", With<CColorEmbossFilter>(Emboss(1, 12.0f)), 0},
-        {"Fill", With<CFillFilter>(ColourFill(0x80336699u)), 0},
-        {"Mirror", Plain<CMirrorFilter>(), 0},
-        {"Flip", Plain<CFlipFilter>(), 0},
-        {"Negative", Plain<CNegativeFilter>(), 0},
-        {"Pesudo Color", Plain<CPseudoColorFilter>(), 0},
-        {"Emboss", Plain<CEmbossFilter>(), 0},
-        {"Gray", Plain<CGrayFilter>(), 0},
-        {"Edge", Plain<CEdgeFilter>(), 0},
-        {"Sharpen", Plain<CSharpenFilter>(), 0},
-        {"Reverse Alpha", Plain<CReverseAlphaFilter>(), 0},
-        {"Pencil Paint", Plain<CPencilPaintFilter>(), 0},
+        {"Blur 1", With<CBlurFilter>(1), 0x1b9b26775d27c896ull},
+        {"Blur 10", With<CBlurFilter>(10), 0x7f30b762796c8c40ull},
+        {"Blur 50", With<CBlurFilter>(50), 0x96265d0b26070dc9ull},
+        {"Threshold 124", With<CThresholdFilter>(124), 0x00780af3d9b85900ull},
+        {"Gamma 0", With<CGammaFilter>(0), 0x9e8fa785979389c8ull},
+        {"Gamma 55", With<CGammaFilter>(55), 0x3ad2586df1b74f28ull},
+        {"Gamma 123", With<CGammaFilter>(123), 0x7124a15546ff5b9cull},
+        {"Color Quantize 2", With<CColorQuantizeFilter>(2), 0x5997dbd6ceaf9432ull},
+        {"Color Quantize 8", With<CColorQuantizeFilter>(8), 0x63782d2697f5539bull},
+        {"Color Quantize 255", With<CColorQuantizeFilter>(255), 0x61bc1b36a5804890ull},
+        {"Saturation/Hue 0 40 -30 0", With<CSaturationHueFilter>(Adjust(0, 40, -30, 0)), 0xc4b9cd7497eb7facull},
+        {"Saturation/Hue 25 -70 60 -40", With<CSaturationHueFilter>(Adjust(25, -70, 60, -40)), 0x53e343837d5708bbull},
+        {"Brightness/Contrast 30 -20", With<CBrightnessContrastFilter>(BrightnessContrast{30, -20}), 0xe01d1309ea1c71afull},
+        {"Brightness/Contrast -60 75", With<CBrightnessContrastFilter>(BrightnessContrast{-60, 75}), 0xb6274ed68a528d99ull},
+        {"Curve Adjust", With<CCurveAdjustFilter>(BentCurves()), 0x91f24228438bf965ull},
+        {"Color Emboss", With<CColorEmbossFilter>(Emboss(0, 90.0f)), 0xfce28e236e6a6eedull},
+        {"Color Emboss Circle Up 12", With<CColorEmbossFilter>(Emboss(1, 12.0f)), 0xb1df56b089286348ull},
+        {"Fill", With<CFillFilter>(ColourFill(0x80336699u)), 0xfd42472dfe1e7ec8ull},
+        {"Mirror", Plain<CMirrorFilter>(), 0x003df3931d25244cull},
+        {"Flip", Plain<CFlipFilter>(), 0xf5e46e0dea156a6cull},
+        {"Negative", Plain<CNegativeFilter>(), 0x861f4f2ed5ac4b0cull},
+        {"Pesudo Color", Plain<CPseudoColorFilter>(), 0x2cb6b000b88a184full},
+        {"Emboss", Plain<CEmbossFilter>(), 0x238d227cfbcf34d8ull},
+        {"Gray", Plain<CGrayFilter>(), 0xc310cb11d33d02e2ull},
+        {"Edge", Plain<CEdgeFilter>(), 0x1306de7c5874e252ull},
+        {"Sharpen", Plain<CSharpenFilter>(), 0x60e2c66f2d7e56bbull},
+        {"Reverse Alpha", Plain<CReverseAlphaFilter>(), 0x99e2341e981c7664ull},
+        {"Pencil Paint", Plain<CPencilPaintFilter>(), 0x2895e26e435ee4b8ull},
     };
     for (const OutputCase& c : cases) {
         const std::uint64_t got = c.run();
         EXPECT_EQ(got, c.hash) << c.name << ": 0x" << std::hex << got;
-        std::printf("        {\"%s\", ..., 0x%016" PRIx64 "ull},\n", c.name, got);
     }
 }
