@@ -1,6 +1,7 @@
 #include "paint/PainterFilter.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/ParallelRows.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -109,9 +110,15 @@ DWORD CPainterFilter::PreviewThread()
         m_workEvent->Lock(kIdleRecompute);
         if (m_stopEvent->Lock(0)) break;
         TakePending();
-        Apply();
+        {
+            // A newer value makes this pass useless: the kernels stop between bands, and what
+            // they left half done is never shown.
+            CWorkCancelScope cancellable(&m_changed);
+            Apply();
+        }
         {
             CSingleLock lock(&m_lock, true);
+            if (m_changed) continue;  // the event is still set: the newest value comes at once
             result = work;
             ++m_passes;
         }

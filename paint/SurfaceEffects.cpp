@@ -3,6 +3,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
+#include "geometry/ParallelRows.h"
 #include "paint/Gradient.h"
 #include "paint/PixelOps.h"
 
@@ -84,7 +85,8 @@ int AdjustHsvImage(const PixelSourceView* source, const PixelDestView* dest, con
     const double sat = saturation > 0.0f ? saturation : saturation + 1.0;
     const double gain = contrast + 1.0;
 
-    for (int y = top; y < bottom; ++y)
+    ParallelRows(height, RowGrain(height, width), [&](int band0, int band1) {
+    for (int y = top + band0; y < top + band1; ++y)
         for (int x = left; x < right; ++x) {
             const DWORD p = source->pixels[static_cast<std::ptrdiff_t>(y) * source->stride + x];
             double h, s, v;
@@ -135,6 +137,7 @@ int AdjustHsvImage(const PixelSourceView* source, const PixelDestView* dest, con
             DWORD& d = dest->pixels[static_cast<std::ptrdiff_t>(y) * dest->stride + x];
             d = (d & 0xFF000000) | (static_cast<DWORD>(r) << 16) | (static_cast<DWORD>(g) << 8) | b;
         }
+    });
     return 1;
 }
 
