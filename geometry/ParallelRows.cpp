@@ -1,5 +1,7 @@
 #include "geometry/ParallelRows.h"
 
+#include "platform/Processors.h"
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -10,6 +12,9 @@
 namespace {
 
 thread_local const std::atomic<bool>* CancelFlag = nullptr;
+// Set on the threads of a split while they run a band: a split inside a band runs on that
+// thread alone, instead of starting threads of its own for processors that are busy already.
+thread_local bool InsideBand = false;
 
 bool Cancelled(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
 
@@ -21,7 +26,9 @@ CWorkCancelScope::~CWorkCancelScope() { CancelFlag = m_previous; }
 
 bool IsWorkCancelled() { return Cancelled(CancelFlag); }
 
-int ParallelThreadCount() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)); }
+// The processors the program may use, not every one the machine has: a program confined to two
+// (taskset, a container's share) gains nothing from more threads, which only queue for them.
+int ParallelThreadCount() { return static_cast<int>(std::clamp<DWORD>(GetActiveProcessorCount(), 1, 64)); }
 
 int RowGrain(int count, int width)
 {
@@ -38,7 +45,7 @@ void ParallelRows(int count, int grain, const std::function<void(int, int)>& bod
     grain = std::max(grain, 1);
     const std::atomic<bool>* flag = CancelFlag;
     const int bands = (count + grain - 1) / grain;
-    const int threads = std::min(bands, ParallelThreadCount());
+    const int threads = InsideBand ? 1 : std::min(bands, ParallelThreadCount());
     if (threads <= 1) {
         for (int begin = 0; begin < count && !Cancelled(flag); begin += grain) body(begin, std::min(count, begin + grain));
         return;
@@ -49,6 +56,12 @@ void ParallelRows(int count, int grain, const std::function<void(int, int)>& bod
     std::exception_ptr failure;
     auto work = [&] {
         CWorkCancelScope scope(flag);
+        const bool wasInside = InsideBand;
+        InsideBand = true;
+        struct Restore {
+            bool value;
+            ~Restore() { InsideBand = value; }
+        } restore{wasInside};
         for (;;) {
             if (failed.load(std::memory_order_relaxed) || Cancelled(flag)) return;
             const int band = next.fetch_add(1, std::memory_order_relaxed);

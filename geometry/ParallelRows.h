@@ -27,7 +27,7 @@ private:
 // True when the calling thread's work was cancelled: long serial loops ask between rows.
 bool IsWorkCancelled();
 
-// The threads a band split uses at most: one per hardware thread.
+// The threads a band split uses at most: one per processor the program may run on.
 int ParallelThreadCount();
 
 // body(begin, end) for bands covering [0, count), each at least `grain` long (one band, on the

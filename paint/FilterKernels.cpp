@@ -2,7 +2,8 @@
 
 #include "geometry/ParallelRows.h"
 #include "gif/ColorBoxList.h"
-#include "gif/PalettedImage.h"
+#include "gif/DibImage.h"
+#include "gif/NearestColor.h"
 #include "imagefx/PixelMath.h"
 
 #include <algorithm>
@@ -416,12 +417,25 @@ void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
         palette[1] = palette[0];
         k = 2;
     }
-    const auto image = CreatePalettedImage(pixels, width, height, bits, std::min(k, 1 << bits), palette, 0.0f);
-    if (!image) return;
-    for (int y = 0; y < height; ++y) {
-        DWORD* row = pixels + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xFF000000u) | (image->GetPixelColor(x, height - 1 - y) & 0x00FFFFFFu);
-    }
+    // Without dithering every pixel simply takes its nearest palette colour, so the rows are
+    // mapped side by side, each band with its own search.
+    CDibImage image;
+    const int count = std::min(k, 1 << bits);
+    if (!image.Create(width, height, bits, 0, count)) return;
+    image.SetPalette(palette, static_cast<DWORD>(count));
+    const BYTE* entries = image.GetPalette();
+    const int searched = image.GetSearchCount();
+    // One band per thread: a search's table of answers is worth keeping over many rows.
+    const int grain = std::max(RowGrain(height, width), (height + ParallelThreadCount() - 1) / ParallelThreadCount());
+    ParallelRows(height, grain, [&](int y0, int y1) {
+        CNearestColor nearest;
+        nearest.Reset(std::size_t{1} << 16);
+        for (int y = y0; y < y1; ++y) {
+            DWORD* row = pixels + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                row[x] = (row[x] & 0xFF000000u) | (image.GetPaletteColor(nearest.Find(row[x], entries, searched)) & 0x00FFFFFFu);
+        }
+    });
 }
 
 void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height)

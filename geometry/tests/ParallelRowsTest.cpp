@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 TEST(ParallelRows, EveryRowOnceInBandsOfAtLeastTheGrain)
@@ -49,4 +50,18 @@ TEST(ParallelRows, CancelledWorkStartsNoBandUnlessAnInnerScopeLiftsIt)
     }
     EXPECT_FALSE(IsWorkCancelled());
     EXPECT_EQ(bands, 64);
+}
+
+TEST(ParallelRows, ASplitInsideABandStaysOnTheBandsThread)
+{
+    std::atomic<int> elsewhere{0}, rows{0};
+    ParallelRows(8, 1, [&](int, int) {
+        const std::thread::id band = std::this_thread::get_id();
+        ParallelRows(50, 1, [&](int begin, int end) {
+            if (std::this_thread::get_id() != band) ++elsewhere;
+            rows += end - begin;
+        });
+    });
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(rows, 8 * 50);
 }
