@@ -30,10 +30,9 @@ bool IsWorkCancelled() { return Cancelled(CancelFlag); }
 // (taskset, a container's share) gains nothing from more threads, which only queue for them.
 int ParallelThreadCount() { return static_cast<int>(std::clamp<DWORD>(GetActiveProcessorCount(), 1, 64)); }
 
-int RowGrain(int count, int width)
+int RowGrain(int count, int width, int minPixels)
 {
-    constexpr int kMinPixels = 16384;
-    const int minimum = std::max(1, kMinPixels / std::max(1, width));
+    const int minimum = std::max(1, minPixels / std::max(1, width));
     // A few bands per thread, so that a thread slowed by the rest of the machine holds no one up.
     const int even = (std::max(count, 1) + ParallelThreadCount() * 4 - 1) / (ParallelThreadCount() * 4);
     return std::max(minimum, even);

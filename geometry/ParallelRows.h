@@ -36,5 +36,10 @@ int ParallelThreadCount();
 void ParallelRows(int count, int grain, const std::function<void(int begin, int end)>& body);
 
 // The band length that spreads `count` rows of `width` pixels over the threads, with no band
-// under about 16,000 pixels (smaller work costs more to hand out than to do).
-int RowGrain(int count, int width);
+// under `minPixels` pixels: smaller work costs more to hand out (a thread started, woken and
+// scheduled on a busy machine) than to do. A few table look-ups per pixel want bands of some
+// hundred thousand pixels; a neighbourhood or a lighting model per pixel pays from a few
+// thousand.
+int RowGrain(int count, int width, int minPixels = 16384);
+// The band length of the cheapest pixel loops (a table look-up or two per pixel).
+constexpr int kCheapBandPixels = 1 << 19;

@@ -18,12 +18,12 @@ std::size_t Count(int width, int height)
     return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
 }
 
-// f(row, count) over bands of whole rows on every core; each pixel is its own.
+// f(row, count) over bands of whole rows on every core; each pixel is its own and cheap.
 template <class F>
 void EachPixelBand(DWORD* pixels, int width, int height, F f)
 {
     if (Count(width, height) == 0) return;
-    ParallelRows(height, RowGrain(height, width), [&](int y0, int y1) {
+    ParallelRows(height, RowGrain(height, width, kCheapBandPixels), [&](int y0, int y1) {
         f(pixels + static_cast<std::size_t>(y0) * width, static_cast<std::size_t>(y1 - y0) * width);
     });
 }
@@ -304,7 +304,7 @@ void ConvolveArgb(DWORD* pixels, int height, int width, const int* kernel, int n
 void MirrorPixels(DWORD* pixels, int width, int height)
 {
     if (Count(width, height) == 0) return;
-    ParallelRows(height, RowGrain(height, width), [&](int y0, int y1) {
+    ParallelRows(height, RowGrain(height, width, kCheapBandPixels), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) std::reverse(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width);
     });
 }
@@ -312,7 +312,7 @@ void MirrorPixels(DWORD* pixels, int width, int height)
 void FlipPixels(DWORD* pixels, int width, int height)
 {
     if (Count(width, height) == 0) return;
-    ParallelRows(height / 2, RowGrain(height / 2, width * 2), [&](int y0, int y1) {
+    ParallelRows(height / 2, RowGrain(height / 2, width * 2, kCheapBandPixels), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
             std::swap_ranges(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width,
                              pixels + static_cast<std::size_t>(height - 1 - y) * width);
@@ -428,7 +428,9 @@ void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
     // One band per thread: a search's table of answers is worth keeping over many rows.
     const int grain = std::max(RowGrain(height, width), (height + ParallelThreadCount() - 1) / ParallelThreadCount());
     ParallelRows(height, grain, [&](int y0, int y1) {
-        CNearestColor nearest;
+        // Kept by the thread from picture to picture: a new table each time costs more than the
+        // search saves on a small picture.
+        thread_local CNearestColor nearest;
         nearest.Reset(std::size_t{1} << 16);
         for (int y = y0; y < y1; ++y) {
             DWORD* row = pixels + static_cast<std::size_t>(y) * width;

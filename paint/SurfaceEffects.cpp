@@ -184,7 +184,7 @@ float SurfaceCurve(int curve, float t)
 void MaskToDistanceSeeds(const BYTE* bytes, float* field, int width, int height, int divisor)
 {
     const std::size_t n = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0);
-    ParallelRows(static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF)), 65536, [&](int i0, int i1) {
+    ParallelRows(static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF)), kCheapBandPixels, [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) field[i] = 41.0f * static_cast<float>(bytes[i]) / static_cast<float>(divisor);
     });
 }
@@ -360,7 +360,7 @@ std::vector<float> BevelHeights(const SurfaceLighting& style, const CMaskImage& 
     float total = maxima[0];
     for (int i = 1; i < 4; ++i) {
         const std::vector<float>& b = fields[i];
-        ParallelRows(H, RowGrain(H, W), [&](int y0, int y1) {
+        ParallelRows(H, RowGrain(H, W, kCheapBandPixels), [&](int y0, int y1) {
             for (std::size_t k = static_cast<std::size_t>(y0) * W, end = static_cast<std::size_t>(y1) * W; k < end; ++k) a[k] += b[k];
         });
         fields[i] = {};
@@ -507,7 +507,7 @@ void RenderLuminanceBevel(const SurfaceLighting& style, const CArgbImage& colour
     std::vector<DWORD> shaded;
     std::vector<BYTE> interior;
     ShadeHeights(style, BevelHeights(style, height, false), w, h, colour, shaded, interior);
-    ParallelRows(h, RowGrain(h, w), [&](int y0, int y1) {
+    ParallelRows(h, RowGrain(h, w, kCheapBandPixels), [&](int y0, int y1) {
         for (std::size_t i = static_cast<std::size_t>(y0) * w, end = static_cast<std::size_t>(y1) * w; i < end; ++i)
             output.pixels[i] = interior[i] ? (shaded[i] | (colour.pixels[i] & 0xFF000000)) : colour.pixels[i];
     });
