@@ -1,5 +1,7 @@
 #include "geometry/MaskBytes.h"
 
+#include "geometry/ParallelRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,20 +111,24 @@ void GaussianBlurMask(BYTE* bytes, SIZE size, int radius)
     const int last = n - 1;
 
     std::vector<std::int32_t> hbuf(area, 0), vbuf(area, 0);
-    GaussianRows(bytes, hbuf.data(), w, h, k, last);
-    // The vertical pass adds whole rows at a time: the same integer sums as going down each
-    // column, in an order that reads memory forward.
-    for (int j = 0; j < h; ++j) {
-        const std::int32_t* src = hbuf.data() + static_cast<std::size_t>(j) * w;
-        const auto addRow = [&](int row, int weight) {
-            std::int32_t* dst = vbuf.data() + static_cast<std::size_t>(row) * w;
-            for (int x = 0; x < w; ++x) dst[x] += src[x] * weight;
-        };
-        const int up = std::min(j, last);
-        for (int m = 1; m <= up; ++m) addRow(j - m, k[m]);
-        const int down = j > h - last ? h - j : last;
-        for (int l = 0; l < down; ++l) addRow(j + l, k[l]);
-    }
+    const int grain = RowGrain(h, w);
+    ParallelRows(h, grain, [&](int y0, int y1) {
+        GaussianRows(bytes + static_cast<std::size_t>(y0) * w, hbuf.data() + static_cast<std::size_t>(y0) * w, w, y1 - y0, k, last);
+    });
+    // The vertical pass gathers whole rows into each output row: the same integer sums as going
+    // down each column (row r takes k(m) of row r + m and k(l) of row r - l), in an order that
+    // reads memory forward, and each band of output rows is its own.
+    ParallelRows(h, grain, [&](int y0, int y1) {
+        for (int r = y0; r < y1; ++r) {
+            std::int32_t* dst = vbuf.data() + static_cast<std::size_t>(r) * w;
+            const auto addRow = [&](int row, int weight) {
+                const std::int32_t* src = hbuf.data() + static_cast<std::size_t>(row) * w;
+                for (int x = 0; x < w; ++x) dst[x] += src[x] * weight;
+            };
+            for (int m = 1; m <= last && r + m < h; ++m) addRow(r + m, k[m]);
+            for (int l = 0; l < last && r - l >= 0; ++l) addRow(r - l, k[l]);
+        }
+    });
 
     std::uint64_t s1 = 0;
     for (std::size_t i = 0; i < area; ++i) {

@@ -1,7 +1,9 @@
 #include "paint/FilterKernels.h"
 
+#include "geometry/ParallelRows.h"
 #include "gif/ColorBoxList.h"
-#include "gif/PalettedImage.h"
+#include "gif/DibImage.h"
+#include "gif/NearestColor.h"
 #include "imagefx/PixelMath.h"
 
 #include <algorithm>
@@ -14,6 +16,16 @@ namespace {
 std::size_t Count(int width, int height)
 {
     return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+}
+
+// f(row, count) over bands of whole rows on every core; each pixel is its own and cheap.
+template <class F>
+void EachPixelBand(DWORD* pixels, int width, int height, F f)
+{
+    if (Count(width, height) == 0) return;
+    ParallelRows(height, RowGrain(height, width, kCheapBandPixels), [&](int y0, int y1) {
+        f(pixels + static_cast<std::size_t>(y0) * width, static_cast<std::size_t>(y1 - y0) * width);
+    });
 }
 
 DWORD WithColour(DWORD pixel, int r, int g, int b)
@@ -202,49 +214,58 @@ void GaussianBlur(DWORD* pixels, int width, int height, const GaussianBlurParams
 
     // A strip is read whole before it is written, so every pass reads the block as the pass
     // before left it.
-    BlurStrip strip(static_cast<std::size_t>(std::max(width, height)) * kStripLines * 4);
+    // Strips are independent of each other within a pass, so the threads share them out, each
+    // with its own buffers.
     DericheCoefficients c;
     double usedR = -1.0;
     if (rv >= 1.0) {
         usedR = std::fabs(rv) + 1.0;
         c = MakeCoefficients(GaussianSigmaForRadius(rv));
-        for (int x0 = 0; x0 < width; x0 += kStripLines) {
-            const int columns = std::min(kStripLines, width - x0);
-            const int lanes = columns * 4;
-            for (int y = 0; y < height; ++y) {
-                const DWORD* from = pixels + static_cast<std::size_t>(y) * width + x0;
-                BYTE* to = &strip.in[static_cast<std::size_t>(y) * lanes];
-                for (int i = 0; i < columns; ++i) LoadPixel(to + i * 4, from[i]);
+        const int strips = (width + kStripLines - 1) / kStripLines;
+        ParallelRows(strips, RowGrain(strips, height * kStripLines), [&](int s0, int s1) {
+            BlurStrip strip(static_cast<std::size_t>(height) * kStripLines * 4);
+            for (int x0 = s0 * kStripLines; x0 < std::min(width, s1 * kStripLines); x0 += kStripLines) {
+                const int columns = std::min(kStripLines, width - x0);
+                const int lanes = columns * 4;
+                for (int y = 0; y < height; ++y) {
+                    const DWORD* from = pixels + static_cast<std::size_t>(y) * width + x0;
+                    BYTE* to = &strip.in[static_cast<std::size_t>(y) * lanes];
+                    for (int i = 0; i < columns; ++i) LoadPixel(to + i * 4, from[i]);
+                }
+                Premultiply(strip.in.data(), height * columns);
+                FilterStrip(c, strip, height, lanes);
+                if (rh < 1.0) Separate(strip.out.data(), height * columns);
+                for (int y = 0; y < height; ++y) {
+                    DWORD* to = pixels + static_cast<std::size_t>(y) * width + x0;
+                    const BYTE* from = &strip.out[static_cast<std::size_t>(y) * lanes];
+                    for (int i = 0; i < columns; ++i) to[i] = StorePixel(from + i * 4);
+                }
             }
-            Premultiply(strip.in.data(), height * columns);
-            FilterStrip(c, strip, height, lanes);
-            if (rh < 1.0) Separate(strip.out.data(), height * columns);
-            for (int y = 0; y < height; ++y) {
-                DWORD* to = pixels + static_cast<std::size_t>(y) * width + x0;
-                const BYTE* from = &strip.out[static_cast<std::size_t>(y) * lanes];
-                for (int i = 0; i < columns; ++i) to[i] = StorePixel(from + i * 4);
-            }
-        }
+        });
     }
     if (rh >= 1.0) {
         if (usedR != std::fabs(rh) + 1.0) c = MakeCoefficients(GaussianSigmaForRadius(rh));
         // The vertical pass left premultiplied colour.
         const bool vertical = usedR > 0.0;
-        for (int y0 = 0; y0 < height; y0 += kStripLines) {
-            const int rows = std::min(kStripLines, height - y0);
-            const int lanes = rows * 4;
-            for (int r = 0; r < rows; ++r) {
-                const DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
-                for (int x = 0; x < width; ++x) LoadPixel(&strip.in[static_cast<std::size_t>(x) * lanes + r * 4], row[x]);
+        const int strips = (height + kStripLines - 1) / kStripLines;
+        ParallelRows(strips, RowGrain(strips, width * kStripLines), [&](int s0, int s1) {
+            BlurStrip strip(static_cast<std::size_t>(width) * kStripLines * 4);
+            for (int y0 = s0 * kStripLines; y0 < std::min(height, s1 * kStripLines); y0 += kStripLines) {
+                const int rows = std::min(kStripLines, height - y0);
+                const int lanes = rows * 4;
+                for (int r = 0; r < rows; ++r) {
+                    const DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
+                    for (int x = 0; x < width; ++x) LoadPixel(&strip.in[static_cast<std::size_t>(x) * lanes + r * 4], row[x]);
+                }
+                if (!vertical) Premultiply(strip.in.data(), width * rows);
+                FilterStrip(c, strip, width, lanes);
+                Separate(strip.out.data(), width * rows);
+                for (int r = 0; r < rows; ++r) {
+                    DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
+                    for (int x = 0; x < width; ++x) row[x] = StorePixel(&strip.out[static_cast<std::size_t>(x) * lanes + r * 4]);
+                }
             }
-            if (!vertical) Premultiply(strip.in.data(), width * rows);
-            FilterStrip(c, strip, width, lanes);
-            Separate(strip.out.data(), width * rows);
-            for (int r = 0; r < rows; ++r) {
-                DWORD* row = pixels + static_cast<std::size_t>(y0 + r) * width;
-                for (int x = 0; x < width; ++x) row[x] = StorePixel(&strip.out[static_cast<std::size_t>(x) * lanes + r * 4]);
-            }
-        }
+        });
     }
 }
 
@@ -253,7 +274,8 @@ void ConvolveArgb(DWORD* pixels, int height, int width, const int* kernel, int n
     if (!pixels || !kernel || n <= 0 || Count(width, height) == 0) return;
     const std::vector<DWORD> in(pixels, pixels + Count(width, height));
     const int lo = -(n / 2), hi = n - 1 - n / 2;
-    for (int y = 0; y < height; ++y) {
+    ParallelRows(height, RowGrain(height, width), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
         for (int x = 0; x < width; ++x) {
             int sum[3] = {0, 0, 0};
             for (int dy = lo; dy <= hi; ++dy) {
@@ -276,24 +298,32 @@ void ConvolveArgb(DWORD* pixels, int height, int width, const int* kernel, int n
             out = WithColour(out, sum[2], sum[1], sum[0]);
         }
     }
+    });
 }
 
 void MirrorPixels(DWORD* pixels, int width, int height)
 {
-    for (int y = 0; y < height && width > 0; ++y) std::reverse(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width);
+    if (Count(width, height) == 0) return;
+    ParallelRows(height, RowGrain(height, width, kCheapBandPixels), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) std::reverse(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width);
+    });
 }
 
 void FlipPixels(DWORD* pixels, int width, int height)
 {
     if (Count(width, height) == 0) return;
-    for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width,
-                         pixels + static_cast<std::size_t>(height - 1 - y) * width);
+    ParallelRows(height / 2, RowGrain(height / 2, width * 2, kCheapBandPixels), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            std::swap_ranges(pixels + static_cast<std::size_t>(y) * width, pixels + static_cast<std::size_t>(y + 1) * width,
+                             pixels + static_cast<std::size_t>(height - 1 - y) * width);
+    });
 }
 
 void NegativePixels(DWORD* pixels, int width, int height)
 {
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) pixels[i] ^= 0x00FFFFFFu;
+    EachPixelBand(pixels, width, height, [](DWORD* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) p[i] ^= 0x00FFFFFFu;
+    });
 }
 
 void PseudoColorPixels(DWORD* pixels, int width, int height)
@@ -309,8 +339,9 @@ void PseudoColorPixels(DWORD* pixels, int width, int height)
         const int b = static_cast<int>(HueValue(m1, m2, hue - 120.0f) * 255.0f);
         palette[i] = PackArgb(0, ClampByte(r), ClampByte(g), ClampByte(b));
     }
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i)
-        pixels[i] = (pixels[i] & 0xFF000000u) | palette[GreyLevel(pixels[i])];
+    EachPixelBand(pixels, width, height, [&palette](DWORD* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFF000000u) | palette[GreyLevel(p[i])];
+    });
 }
 
 void EmbossPixels(DWORD* pixels, int width, int height)
@@ -320,8 +351,9 @@ void EmbossPixels(DWORD* pixels, int width, int height)
 
 void ThresholdPixels(DWORD* pixels, int width, int height, int degree)
 {
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i)
-        pixels[i] = (pixels[i] & 0xFF000000u) | (GreyLevel(pixels[i]) > degree ? 0x00FFFFFFu : 0u);
+    EachPixelBand(pixels, width, height, [degree](DWORD* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFF000000u) | (GreyLevel(p[i]) > degree ? 0x00FFFFFFu : 0u);
+    });
 }
 
 void GammaPixels(DWORD* pixels, int width, int height, int degree)
@@ -336,18 +368,22 @@ void GammaPixels(DWORD* pixels, int width, int height, int degree)
         const double f = std::pow(255.0, e) * (1.0 / 255.0);
         for (int c = 0; c < 256; ++c) table[c] = static_cast<BYTE>(ClampByte(TruncClamped(std::pow(static_cast<double>(c), e) / f)));
     }
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
-        const DWORD p = pixels[i];
-        pixels[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
-    }
+    EachPixelBand(pixels, width, height, [&table](DWORD* q, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const DWORD p = q[i];
+            q[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
+        }
+    });
 }
 
 void GrayPixels(DWORD* pixels, int width, int height)
 {
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
-        const int g = GreyLevel(pixels[i]);
-        pixels[i] = WithColour(pixels[i], g, g, g);
-    }
+    EachPixelBand(pixels, width, height, [](DWORD* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const int g = GreyLevel(p[i]);
+            p[i] = WithColour(p[i], g, g, g);
+        }
+    });
 }
 
 void EdgePixels(DWORD* pixels, int width, int height)
@@ -362,7 +398,9 @@ void SharpenPixels(DWORD* pixels, int width, int height)
 
 void ReverseAlphaPixels(DWORD* pixels, int width, int height)
 {
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) pixels[i] ^= 0xFF000000u;
+    EachPixelBand(pixels, width, height, [](DWORD* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) p[i] ^= 0xFF000000u;
+    });
 }
 
 void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
@@ -379,12 +417,27 @@ void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
         palette[1] = palette[0];
         k = 2;
     }
-    const auto image = CreatePalettedImage(pixels, width, height, bits, std::min(k, 1 << bits), palette, 0.0f);
-    if (!image) return;
-    for (int y = 0; y < height; ++y) {
-        DWORD* row = pixels + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xFF000000u) | (image->GetPixelColor(x, height - 1 - y) & 0x00FFFFFFu);
-    }
+    // Without dithering every pixel simply takes its nearest palette colour, so the rows are
+    // mapped side by side, each band with its own search.
+    CDibImage image;
+    const int count = std::min(k, 1 << bits);
+    if (!image.Create(width, height, bits, 0, count)) return;
+    image.SetPalette(palette, static_cast<DWORD>(count));
+    const BYTE* entries = image.GetPalette();
+    const int searched = image.GetSearchCount();
+    // One band per thread: a search's table of answers is worth keeping over many rows.
+    const int grain = std::max(RowGrain(height, width), (height + ParallelThreadCount() - 1) / ParallelThreadCount());
+    ParallelRows(height, grain, [&](int y0, int y1) {
+        // Kept by the thread from picture to picture: a new table each time costs more than the
+        // search saves on a small picture.
+        thread_local CNearestColor nearest;
+        nearest.Reset(std::size_t{1} << 16);
+        for (int y = y0; y < y1; ++y) {
+            DWORD* row = pixels + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                row[x] = (row[x] & 0xFF000000u) | (image.GetPaletteColor(nearest.Find(row[x], entries, searched)) & 0x00FFFFFFu);
+        }
+    });
 }
 
 void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height)
@@ -396,7 +449,9 @@ void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height
         return;
     }
     auto at = [width](auto* p, int x, int y) -> auto& { return p[static_cast<std::size_t>(y) * width + x]; };
-    for (int y = 0; y < height; ++y) {
+    // The last row repeats the one above it once that is done.
+    auto rows = [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
         for (int x = 0; x < width; ++x) {
             if (x == width - 1) {
                 at(target, x, y) = at(target, x - 1, y);
@@ -417,6 +472,9 @@ void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height
             at(target, x, y) = (own & 0xFF000000u) | PackArgb(0, ClampByte(g), ClampByte(g), ClampByte(g));
         }
     }
+    };
+    ParallelRows(height - 1, RowGrain(height - 1, width), rows);
+    rows(height - 1, height);
 }
 
 void BrightnessContrastPixels(DWORD* pixels, int width, int height, const BrightnessContrast& bc)
@@ -428,20 +486,24 @@ void BrightnessContrastPixels(DWORD* pixels, int width, int height, const Bright
         if (bc.contrast != 0) v = ClampByte(static_cast<int>(x * static_cast<float>(v - 128) + 128.0));
         table[c] = static_cast<BYTE>(ClampByte(v + 2 * bc.brightness));
     }
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
-        const DWORD p = pixels[i];
-        pixels[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
-    }
+    EachPixelBand(pixels, width, height, [&table](DWORD* q, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const DWORD p = q[i];
+            q[i] = WithColour(p, table[ChannelR(p)], table[ChannelG(p)], table[ChannelB(p)]);
+        }
+    });
 }
 
 void CurveTablePixels(DWORD* pixels, int width, int height, const int* const tables[4])
 {
     auto clamped = [](const int* t, int i) { return ClampByte(t[i]); };
-    for (std::size_t i = 0, n = Count(width, height); i < n; ++i) {
-        const DWORD p = pixels[i];
-        const int r = clamped(tables[0], clamped(tables[1], ChannelR(p)));
-        const int g = clamped(tables[0], clamped(tables[2], ChannelG(p)));
-        const int b = clamped(tables[0], clamped(tables[3], ChannelB(p)));
-        pixels[i] = WithColour(p, r, g, b);
-    }
+    EachPixelBand(pixels, width, height, [&](DWORD* q, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const DWORD p = q[i];
+            const int r = clamped(tables[0], clamped(tables[1], ChannelR(p)));
+            const int g = clamped(tables[0], clamped(tables[2], ChannelG(p)));
+            const int b = clamped(tables[0], clamped(tables[3], ChannelB(p)));
+            q[i] = WithColour(p, r, g, b);
+        }
+    });
 }

@@ -1,6 +1,7 @@
 #include "paint/PainterFilter.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/ParallelRows.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -25,6 +26,7 @@ int PreviewStopped = 1;
 int OpenFilterDialogs = 0;
 // The dialogs whose workers run; touched on the UI thread only.
 std::vector<CPainterFilterDlg*> PreviewingDialogs;
+int PreviewsShown = 0;
 
 void SetPreviewStopped(int value)
 {
@@ -47,9 +49,12 @@ void ApplyFilterPreviewMessage(void* dialog)
     for (CPainterFilterDlg* open : PreviewingDialogs)
         if (open == dialog) {
             open->ApplyPreview();
+            ++PreviewsShown;
             return;
         }
 }
+
+int FilterPreviewsShown() { return PreviewsShown; }
 
 bool IsPainterFilterDialogOpen() { return OpenFilterDialogs > 0; }
 
@@ -105,9 +110,15 @@ DWORD CPainterFilter::PreviewThread()
         m_workEvent->Lock(kIdleRecompute);
         if (m_stopEvent->Lock(0)) break;
         TakePending();
-        Apply();
+        {
+            // A newer value makes this pass useless: the kernels stop between bands, and what
+            // they left half done is never shown.
+            CWorkCancelScope cancellable(&m_changed);
+            Apply();
+        }
         {
             CSingleLock lock(&m_lock, true);
+            if (m_changed) continue;  // the event is still set: the newest value comes at once
             result = work;
             ++m_passes;
         }

@@ -30,6 +30,8 @@ bool IsFilterPreviewStopped();
 // The canvas's answer to WM_FILTER_PREVIEW: the preview of the dialog the message names, when
 // that dialog's worker still runs (a message can outlive the dialog that caused it).
 void ApplyFilterPreviewMessage(void* dialog);
+// Test hook: how many previews the canvas put on a painter since the program started.
+int FilterPreviewsShown();
 
 // The base of every filter dialog: a dialog from a template with its filter.
 class CPainterFilterDlg : public CDialog {
@@ -95,7 +97,7 @@ public:
     CArgbImage result;
     CArgbImage backup;
 
-    // Test hook: how many preview passes the worker made.
+    // Test hook: how many previews the worker finished and published.
     int PreviewPasses() const { return m_passes; }
 
 protected:
@@ -106,6 +108,9 @@ protected:
     CPainterFilterDlg* m_dialog = nullptr;
     CPainter* m_target = nullptr;
     std::atomic<int> m_passes{0};
+    // Set by every new value, cleared when the worker takes it: a pass that sees it set computed
+    // an outdated value, stops early and is thrown away.
+    std::atomic<bool> m_changed{false};
 };
 
 template <class P>
@@ -117,6 +122,7 @@ public:
         {
             CSingleLock lock(&m_lock, true);
             pending = value;
+            m_changed = true;
         }
         if (m_workEvent) m_workEvent->SetEvent();
     }
@@ -124,6 +130,7 @@ public:
     {
         CSingleLock lock(&m_lock, true);
         current = pending;
+        m_changed = false;
     }
     bool PendingIsCurrent() const override
     {

@@ -3,6 +3,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
+#include "geometry/ParallelRows.h"
 #include "paint/Gradient.h"
 #include "paint/PixelOps.h"
 
@@ -84,7 +85,8 @@ int AdjustHsvImage(const PixelSourceView* source, const PixelDestView* dest, con
     const double sat = saturation > 0.0f ? saturation : saturation + 1.0;
     const double gain = contrast + 1.0;
 
-    for (int y = top; y < bottom; ++y)
+    ParallelRows(height, RowGrain(height, width), [&](int band0, int band1) {
+    for (int y = top + band0; y < top + band1; ++y)
         for (int x = left; x < right; ++x) {
             const DWORD p = source->pixels[static_cast<std::ptrdiff_t>(y) * source->stride + x];
             double h, s, v;
@@ -135,6 +137,7 @@ int AdjustHsvImage(const PixelSourceView* source, const PixelDestView* dest, con
             DWORD& d = dest->pixels[static_cast<std::ptrdiff_t>(y) * dest->stride + x];
             d = (d & 0xFF000000) | (static_cast<DWORD>(r) << 16) | (static_cast<DWORD>(g) << 8) | b;
         }
+    });
     return 1;
 }
 
@@ -181,7 +184,9 @@ float SurfaceCurve(int curve, float t)
 void MaskToDistanceSeeds(const BYTE* bytes, float* field, int width, int height, int divisor)
 {
     const std::size_t n = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0);
-    for (std::size_t i = 0; i < n; ++i) field[i] = 41.0f * static_cast<float>(bytes[i]) / static_cast<float>(divisor);
+    ParallelRows(static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF)), kCheapBandPixels, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) field[i] = 41.0f * static_cast<float>(bytes[i]) / static_cast<float>(divisor);
+    });
 }
 
 namespace {
@@ -245,13 +250,15 @@ void BoxBlur3x3(float* field, SIZE size)
     const int w = size.cx, h = size.cy;
     if (w < 3 || h < 3) return;
     const std::vector<float> copy(field, field + static_cast<std::size_t>(w) * h);
-    for (int y = 1; y < h - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) {
-            float sum = 0.0f;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) sum += copy[static_cast<std::size_t>(y + dy) * w + x + dx];
-            field[static_cast<std::size_t>(y) * w + x] = sum * 0.11111111f;
-        }
+    ParallelRows(h - 2, RowGrain(h - 2, w), [&](int y0, int y1) {
+        for (int y = 1 + y0; y < 1 + y1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                float sum = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += copy[static_cast<std::size_t>(y + dy) * w + x + dx];
+                field[static_cast<std::size_t>(y) * w + x] = sum * 0.11111111f;
+            }
+    });
 }
 
 void PadByteMask(const BYTE* mask, BYTE* buffer, int dx, int dy, SIZE maskSize, SIZE bufferSize)
@@ -322,27 +329,52 @@ std::vector<float> BevelHeights(const SurfaceLighting& style, const CMaskImage& 
 {
     const int w = mask.width, h = mask.height, W = w + 2 * kBevelMargin, H = h + 2 * kBevelMargin;
     const std::size_t n = static_cast<std::size_t>(W) * H;
-    std::vector<float> a(n), b(n);
+    // Four distance fields of the mask blurred once, twice, three and four times. Each blur
+    // builds on the one before, but the fields are independent of each other: their distance
+    // transforms, each a scan that cannot be split, run side by side.
     std::vector<BYTE> buffer(n);
     PadByteMask(mask.bits, buffer.data(), kBevelMargin, kBevelMargin, SIZE{w, h}, SIZE{W, H});
+    std::vector<BYTE> blurred[4];
+    for (std::vector<BYTE>& level : blurred) {
+        GaussianBlurMask(buffer.data(), SIZE{W, H}, 2);
+        level = buffer;
+    }
+    buffer = {};
     // A width of 100 or more would make the divisor 0 or negative: it counts as 99.
     const int divisor = std::max(static_cast<int>(100.0f - std::min(style.width, 99.0f)), 1);
-    float total = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        GaussianBlurMask(buffer.data(), SIZE{W, H}, 2);
-        float* field = i == 0 ? a.data() : b.data();
-        MaskToDistanceSeeds(buffer.data(), field, W, H, divisor);
-        const float m = ChamferDistanceTransform(field, W, H, (i == 1 || i == 3) ? 1 : 0);
-        if (i > 0)
-            for (std::size_t k = 0; k < n; ++k) a[k] += b[k];
-        total += m;
+    std::vector<float> fields[4];
+    float maxima[4] = {};
+    ParallelRows(4, 1, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+            fields[i].resize(n);
+            MaskToDistanceSeeds(blurred[i].data(), fields[i].data(), W, H, divisor);
+            blurred[i] = {};
+            maxima[i] = ChamferDistanceTransform(fields[i].data(), W, H, (i == 1 || i == 3) ? 1 : 0);
+        }
+    });
+    // A preview's work cancelled meanwhile leaves fields unmade; what it returns is never shown.
+    for (const std::vector<float>& field : fields)
+        if (field.size() != n) return std::vector<float>(n);
+    // Summed in the order the fields were made, as one after another always summed them.
+    std::vector<float> a = std::move(fields[0]);
+    float total = maxima[0];
+    for (int i = 1; i < 4; ++i) {
+        const std::vector<float>& b = fields[i];
+        ParallelRows(H, RowGrain(H, W, kCheapBandPixels), [&](int y0, int y1) {
+            for (std::size_t k = static_cast<std::size_t>(y0) * W, end = static_cast<std::size_t>(y1) * W; k < end; ++k) a[k] += b[k];
+        });
+        fields[i] = {};
+        total += maxima[i];
     }
+    std::vector<float> b(n);
     BoxBlur3x3(a.data(), SIZE{W, H});
-    for (std::size_t k = 0; k < n; ++k) {
-        float t = ClampHeight(a[k] / total);
-        if (invertKind3 && style.kind == 3) t = 1.0f - t;
-        b[k] = SurfaceCurve(style.curve, t);
-    }
+    ParallelRows(H, RowGrain(H, W), [&](int y0, int y1) {
+        for (std::size_t k = static_cast<std::size_t>(y0) * W, end = static_cast<std::size_t>(y1) * W; k < end; ++k) {
+            float t = ClampHeight(a[k] / total);
+            if (invertKind3 && style.kind == 3) t = 1.0f - t;
+            b[k] = SurfaceCurve(style.curve, t);
+        }
+    });
     return b;
 }
 
@@ -391,7 +423,8 @@ void ShadeHeights(const SurfaceLighting& style, const std::vector<float>& height
     // Heights and normals of the unpadded part.
     std::vector<float> hh(static_cast<std::size_t>(w) * h);
     std::vector<CVector3f> nn(static_cast<std::size_t>(w) * h, CVector3f(0, 0, 0));
-    for (int y = 0; y < h; ++y)
+    ParallelRows(h, RowGrain(h, w), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x) {
             const int px = x + kBevelMargin, py = y + kBevelMargin;
             hh[static_cast<std::size_t>(y) * w + x] = hAt(px, py);
@@ -401,9 +434,11 @@ void ShadeHeights(const SurfaceLighting& style, const std::vector<float>& height
                 Cross3(a, b, nn[static_cast<std::size_t>(y) * w + x]);
             }
         }
+    });
     shaded.assign(static_cast<std::size_t>(w) * h, 0u);
     interior.assign(static_cast<std::size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
+    ParallelRows(h, RowGrain(h, w), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x) {
             if (!(x > 1 && x < w - 1 && y > 1 && y < h - 1)) continue;
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
@@ -417,6 +452,7 @@ void ShadeHeights(const SurfaceLighting& style, const std::vector<float>& height
                 shaded[i] = ShadePoint(colour.pixels[i], specular, style.exponent, p, n, lights, count, eye);
             }
         }
+    });
 }
 
 // The shared per-pixel rules of the bevel and emboss styles.
@@ -471,8 +507,10 @@ void RenderLuminanceBevel(const SurfaceLighting& style, const CArgbImage& colour
     std::vector<DWORD> shaded;
     std::vector<BYTE> interior;
     ShadeHeights(style, BevelHeights(style, height, false), w, h, colour, shaded, interior);
-    for (std::size_t i = 0; i < shaded.size(); ++i)
-        output.pixels[i] = interior[i] ? (shaded[i] | (colour.pixels[i] & 0xFF000000)) : colour.pixels[i];
+    ParallelRows(h, RowGrain(h, w, kCheapBandPixels), [&](int y0, int y1) {
+        for (std::size_t i = static_cast<std::size_t>(y0) * w, end = static_cast<std::size_t>(y1) * w; i < end; ++i)
+            output.pixels[i] = interior[i] ? (shaded[i] | (colour.pixels[i] & 0xFF000000)) : colour.pixels[i];
+    });
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "PainterFixture.h"
 
+#include "geometry/ParallelRows.h"
+
 #include "model/Comandmanger.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
@@ -190,6 +192,50 @@ TEST_F(PainterFilterTest, QuickChangesGiveAFewPassesEndingWithTheLastValue)
     EXPECT_TRUE(IsFilterPreviewStopped());
     EXPECT_EQ(filter.applied, 99);
     EXPECT_LE(filter.PreviewPasses(), 6);
+}
+
+// A pass that waits, once it runs for value 1, until the test lets it go on; then it works in
+// bands and stamps its value into the first pixel.
+class GatedFilter : public CSelectionFilter {
+public:
+    std::string GetName() const override { return "Gated"; }
+    void Apply() override
+    {
+        work = source;
+        if (current == 1) {
+            started = true;
+            for (int wait = 0; wait < 10000 && !open; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::atomic<int> bands{0};
+        ParallelRows(64, 1, [&](int, int) { ++bands; });
+        if (current == 1) bandsOfOne = bands.load();
+        work.pixels[0] = static_cast<DWORD>(current);
+    }
+    std::atomic<bool> started{false}, open{false};
+    std::atomic<int> bandsOfOne{-1};
+};
+
+TEST_F(PainterFilterTest, ANewValueCancelsThePassInProgressWhichIsNeverShown)
+{
+    GatedFilter filter;
+    filter.source.Create(RECT{0, 0, 4, 4});
+    CFilterSetupDlg dialog(&filter, "Gated", false);
+    filter.StartThread(&dialog);
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int wait = 0; wait < 10000 && !done(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return filter.PreviewPasses() == 1; }));
+    filter.SetPending(1);
+    ASSERT_TRUE(waitFor([&] { return filter.started.load(); }));
+    filter.SetPending(2);
+    filter.open = true;
+    ASSERT_TRUE(waitFor([&] { return filter.PreviewPasses() >= 2; }));
+    filter.StopThread();
+    // The pass of 1 stopped before its first band and was dropped: the next preview is 2's.
+    EXPECT_EQ(filter.bandsOfOne, 0);
+    EXPECT_EQ(filter.PreviewPasses(), 2);
+    EXPECT_EQ(filter.result.pixels[0], 2u);
 }
 
 TEST_F(PainterFilterTest, DialogPreviewsThenCancelRestoresAndOkIsOneStep)
