@@ -10,6 +10,7 @@
 #include "panels/DecorationPanel.h"
 #include "panels/EffectPage.h"
 #include "panels/TransformPage.h"
+#include "platform/PagePlacement.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolOptionsPanel.h"
@@ -283,7 +284,7 @@ void CAttributePanel::PlacePages()
     GetClientRect(&client);
     for (int i = 0; i < GetPageCount(); ++i)
         if (CScenePage* page = GetPageAt(i); page && page->GetSafeHwnd())
-            page->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+            PlacePage(this, client, page);
 }
 
 void CAttributePanel::OnDestroy()

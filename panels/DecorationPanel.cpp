@@ -14,6 +14,7 @@
 #include "panels/SliderCtrlBar.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/PagePlacement.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ void CDecorationPanel::PlaceOver(CWnd* page, UINT areaId)
     CRect rect;
     area->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    page->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    PlacePage(this, rect, page);
     page->ShowWindow(SW_SHOW);
 }
 

@@ -8,6 +8,7 @@
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
 #include "panels/KeyframeSetupDlg.h"
+#include "platform/PagePlacement.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
@@ -245,7 +246,8 @@ void CEffectPage::PlaceSettingsWindow(CDialog* window)
     // The attribute panel is often shorter than the page's template: a settings window that
     // knows its own height can then bring its lower controls up into sight.
     const int height = std::max(0, std::min(area.Height(), static_cast<int>(client.bottom) - static_cast<int>(area.top)));
-    window->MoveWindow(area.left, area.top, area.Width(), height, TRUE);
+    // The area reaches the page's right edge, however wide the panel was made.
+    PlacePage(this, CRect(area.left, area.top, client.right, area.top + height), window);
 }
 
 void CEffectPage::OnSize(UINT type, int cx, int cy)

@@ -56,13 +56,23 @@ CWnd* NewControlObject(const std::string& className)
     return new CWnd;
 }
 
+// The faces Windows draws its dialogs with. Their dialog units are 6 x 13 pixels at 8 points,
+// which the templates were laid out in: a page of 151 units fits the 231 pixels of a page of
+// 132 units in Verdana only with those units.
+bool IsWindowsDialogFace(const std::string& face)
+{
+    return face.empty() || Is(face, "MS Shell Dlg") || Is(face, "MS Shell Dlg 2") || Is(face, "MS Sans Serif") ||
+           Is(face, "Microsoft Sans Serif") || Is(face, "Tahoma") || Is(face, "System");
+}
+
 QFont TemplateFont(int pointSize, const std::string& face)
 {
     QFont f = DefaultGuiFont();
-    // The Windows dialog faces have no match here; the desktop's own face stands in for them.
-    if (!face.empty() && !Is(face, "MS Shell Dlg") && !Is(face, "MS Shell Dlg 2") && !Is(face, "MS Sans Serif") &&
-        !Is(face, "Tahoma") && !Is(face, "System"))
-        f.setFamily(ToQ(face));
+    // The desktop's face is as wide as Verdana, and the program's own dialogs in Verdana take it;
+    // the Windows dialog faces take Arial's widths (their own are Arial's, give or take a pixel),
+    // which fontconfig gives to its metric twin. Text and dialog units then come from one font.
+    if (IsWindowsDialogFace(face)) f.setFamily(QStringLiteral("Arial"));
+    else f.setFamily(ToQ(face));
     f.setPixelSize(std::max(1, MulDiv(pointSize, 96, 72)));
     return f;
 }
@@ -116,6 +126,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 BOOL CDialog::CreateIndirect(const DialogTemplate& t, CWnd* parent)
 {
     m_baseUnits = BaseUnitsFor(t.fontSize, t.fontFace);
+    if (!m_nIDTemplate) m_nIDTemplate = t.id;
     const QFont font = TemplateFont(t.fontSize, t.fontFace);
     m_font.CreateFont(-font.pixelSize(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
                       font.family().toUtf8().constData());
@@ -124,6 +135,7 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& t, CWnd* parent)
     if (child) m_widgetKind = WidgetKind::Plain;
     CRect rc(t.x, t.y, t.x + t.cx, t.y + t.cy);
     MapDialogRect(&rc);
+    m_templateSize = CSize(rc.Width(), rc.Height());
     if (!parent) parent = m_pParentWnd;
     if (!child && !parent) parent = AfxGetMainWnd();
     if (!CreateEx(t.exStyle, "#32770", t.caption.c_str(), t.style & ~WS_VISIBLE, rc.left, rc.top, rc.Width(), rc.Height(),

@@ -35,6 +35,8 @@ public:
     // Dialog units of this dialog's font to pixels.
     void MapDialogRect(RECT* rect) const;
     CSize GetBaseUnits() const { return m_baseUnits; }
+    // The client size the template asks for, in pixels (zero before the window exists).
+    CSize GetTemplateSize() const { return m_templateSize; }
     void NextDlgCtrl();
     void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* control);
@@ -64,6 +66,7 @@ protected:
     bool m_ended = false;
     int m_defaultId = IDOK;
     CSize m_baseUnits{6, 13};
+    CSize m_templateSize;
     CFont m_font;
 };
 

@@ -579,6 +579,17 @@ const DialogTemplate* CResourceScript::FindDialog(UINT id)
     return it == s.dialogs.end() ? nullptr : &it->second;
 }
 
+std::vector<UINT> CResourceScript::DialogIds()
+{
+    Store& s = S();
+    std::lock_guard guard(s.lock);
+    EnsureEmbedded();
+    std::vector<UINT> ids;
+    ids.reserve(s.dialogs.size());
+    for (const auto& entry : s.dialogs) ids.push_back(entry.first);
+    return ids;
+}
+
 const std::vector<ACCEL>* CResourceScript::FindAccelerators(UINT id)
 {
     Store& s = S();

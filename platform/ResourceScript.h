@@ -91,6 +91,8 @@ public:
     static bool LoadFile(const std::string& path, std::string* error = nullptr);
     static const std::vector<MenuTemplateItem>* FindMenu(UINT id);
     static const DialogTemplate* FindDialog(UINT id);
+    // The ids of every dialog template, in ascending order.
+    static std::vector<UINT> DialogIds();
     static const std::vector<ACCEL>* FindAccelerators(UINT id);
     static bool FindString(UINT id, std::string* text);
     static const ToolBarTemplate* FindToolBar(UINT id);

@@ -2,6 +2,7 @@
 
 #include "panels/BmpBtn.h"
 #include "panels/ScenePage.h"
+#include "platform/PagePlacement.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
 #include "tools/ToolPaletteDlg.h"
@@ -73,7 +74,7 @@ CWnd* CTool::MountOptionsPage(std::unique_ptr<CScenePage> page)
         CRect rect;
         placeholder->GetWindowRect(&rect);
         panel->ScreenToClient(&rect);
-        page->MoveWindow(rect, TRUE);
+        PlacePage(panel, rect, page.get());
     }
     page->ShowWindow(SW_SHOW);
     m_optionsPanel = std::move(page);

@@ -4,8 +4,13 @@
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
 #include "platform/DC.h"
+#include "platform/WndImpl.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -252,4 +257,52 @@ TEST_F(SliderTest, DataExchangeMovesWholeAndTruncatedValues)
     int truncated = 0;
     DDX_SliderEditInt(&save, 502, truncated);
     EXPECT_EQ(truncated, -37);
+}
+
+// Both sliders at the ends of the ranges the effect pages give them: the thumb is drawn inside
+// the control at the minimum and at the maximum, and a drag past either end gives the end value.
+TEST_F(SliderTest, BothSlidersShowTheirThumbAndReachBothEndsOfEveryRange)
+{
+    struct Range {
+        int minimum, maximum;
+    };
+    const Range ranges[] = {{0, 100}, {0, 255}, {0, 360}, {1, 1024}, {-100, 100}, {0, 200}, {-180, 180}};
+    // The thumb's pixel just above its bottom edge, on its centre line.
+    auto thumbShown = [](CWnd& control, int x) {
+        const QImage picture = control.Impl()->outer->grab().toImage();
+        CRect client;
+        control.GetClientRect(&client);
+        if (x < 0 || x >= client.Width()) return false;
+        return (picture.pixel(x, client.Height() - 3) & 0xFFFFFF) == 0;
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(std::to_string(r.minimum) + ".." + std::to_string(r.maximum));
+        CSliderCtrlBar bar;
+        ASSERT_TRUE(bar.Create(WS_VISIBLE, CRect(10, 10, 122, 26), &m_parent, 501));
+        CSliderCtrlEdit row;
+        ASSERT_TRUE(row.Create("Degree|%", WS_VISIBLE, CRect(10, 40, 225, 79), &m_parent, 502));
+        bar.SetRange(r.minimum, r.maximum);
+        row.SetRange(r.minimum, r.maximum);
+        for (int end : {r.minimum, r.maximum}) {
+            bar.SetPos(end);
+            row.SetPos(static_cast<float>(end));
+            Pump();
+            EXPECT_TRUE(thumbShown(bar, bar.m_thumbPos)) << "bar at " << end;
+            EXPECT_TRUE(thumbShown(row, static_cast<int>(row.m_thumbPos))) << "captioned slider at " << end;
+        }
+        for (int far : {-400, 800}) {
+            const int expected = far < 0 ? r.minimum : r.maximum;
+            PostMouse(&bar, WM_LBUTTONDOWN, bar.m_thumbPos, 11);
+            PostMouse(&bar, WM_MOUSEMOVE, far, 11);
+            PostMouse(&bar, WM_LBUTTONUP, far, 11);
+            PostMouse(&row, WM_LBUTTONDOWN, static_cast<int>(row.m_thumbPos), 35);
+            PostMouse(&row, WM_MOUSEMOVE, far, 35);
+            PostMouse(&row, WM_LBUTTONUP, far, 35);
+            Pump();
+            EXPECT_EQ(bar.GetPos(), expected);
+            EXPECT_EQ(row.GetPos(), static_cast<float>(expected));
+        }
+        bar.DestroyWindow();
+        row.DestroyWindow();
+    }
 }

@@ -15,6 +15,7 @@
 #include "tools/ToolWindows.h"
 #include "tools/TrackHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -264,6 +265,13 @@ TEST_F(ToolFrameworkTest, OnlyTheCurrentToolsPageShowsOverThePlaceholder)
     first->GetWindowRect(&a);
     second->GetWindowRect(&b);
     GetToolOptionsPanel()->GetDlgItem(347)->GetWindowRect(&placeholder);
+    // The placeholder's place, within the panel: the placeholder is as large as the panel's
+    // template, which the attribute panel is smaller than.
+    CRect inside;
+    GetToolOptionsPanel()->GetClientRect(&inside);
+    GetToolOptionsPanel()->ClientToScreen(&inside);
+    placeholder.right = std::min(placeholder.right, inside.right);
+    placeholder.bottom = std::min(placeholder.bottom, inside.bottom);
     EXPECT_EQ(a, placeholder);
     EXPECT_EQ(b, placeholder);
     // Select shows mode 3: the options panel with its page is hidden.

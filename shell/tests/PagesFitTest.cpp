@@ -1,0 +1,202 @@
+// Every page and dialog fits the window that shows it, at the default font: the program's
+// panels with every tool's option page, every form and image effect's settings page, every
+// decoration and border page, and every dialog template made on its own. A control outside its
+// window's client area, a text its box cuts and a text another control covers are faults.
+
+#include "formfx/FormEffectRegistry.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "model/DecorationSet.h"
+#include "model/Ellipse.h"
+#include "model/Scene.h"
+#include "panels/AttributePanel.h"
+#include "panels/DecorationPanel.h"
+#include "platform/ComboBox.h"
+#include "platform/ModalScript.h"
+#include "platform/ResourceScript.h"
+#include "platform/TestFolder.h"
+#include "shell/MainFrm.h"
+#include "shell/VexaloomApp.h"
+#include "shell/tests/EmptyProject.h"
+#include "shell/tests/LayoutCheck.h"
+#include "shell/tests/ProgramRun.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolPaletteDlg.h"
+#include "tools/ToolWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using layout_check::Checker;
+
+// What the program shows on purpose outside a window or over a text.
+Checker WithIntendedOverlaps()
+{
+    Checker checker;
+    // The numeric field's dial is taller than the field and overhangs it above and below.
+    checker.allowedParts.insert({"EditCtrl", 1002});
+    // The timeline panel lays out its scroll bar and sizing grip from its own size at run time;
+    // the template only names them.
+    checker.allowed.insert({1177, 255});
+    checker.allowed.insert({1177, 259});
+    // The image-file page shows either the JPEG quality or the true-colour box, by file type.
+    for (int id : {1228, 1229, 936}) checker.allowed.insert({1370, id});
+    return checker;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+} // namespace
+
+struct PagesFitTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { StopProgram(app); }
+    void Start()
+    {
+        ASSERT_TRUE(StartProgram(app));
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        // The tester's screen: 1600 x 1000, the window as large as it allows.
+        frame->MoveWindow(0, 0, 1600, 1000);
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+        EmptyTheStartingProject();
+    }
+    CToolPaletteDlg* Palette() const { return GetToolPaletteWnd(); }
+    CAttributePanel* Panel() const { return Palette() ? Palette()->GetAttributePanel() : nullptr; }
+    // The panel as the user sees it once the bar has taken the width a page asked for.
+    void Settle() { PumpWaitingMessages(); }
+    void StartWithAnEllipse();
+    // Judges the whole "Tool" bar with the page now shown.
+    void Judge(const std::string& where);
+    void ExpectNoFaults(int atLeast);
+
+    Checker checker = WithIntendedOverlaps();
+    int pages = 0;
+};
+
+// The program with an ellipse to hang effects and decorations on, selected so that the pages
+// show it.
+void PagesFitTest::StartWithAnEllipse()
+{
+    Start();
+    ASSERT_NE(Panel(), nullptr);
+    CScene& scene = GetScene();
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 120;
+    ellipse->height = 80;
+    ellipse->BuildPath();
+    ellipse->SetFrameRange(0, 1);
+    CEllipse* object = ellipse.get();
+    scene.AddObject(std::move(ellipse));
+    object->SetSelected(1);
+    scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+    Settle();
+}
+
+void PagesFitTest::Judge(const std::string& where)
+{
+    Settle();
+    ++pages;
+    checker.Check(Palette()->GetParent(), where);
+}
+
+void PagesFitTest::ExpectNoFaults(int atLeast)
+{
+    EXPECT_GE(pages, atLeast);
+    EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults in " << pages << " pages:\n" << Joined(checker.faults);
+}
+
+TEST_F(PagesFitTest, EveryToolsOptionPageFitsThePanel)
+{
+    StartWithAnEllipse();
+    // Every tool, and every sub-tool of a group.
+    CToolManager& tools = GetScene().GetToolManager();
+    for (int i = 0; i < tools.GetToolCount(); ++i) {
+        CTool* tool = tools.GetToolAt(i);
+        const int subTools = tool->GetSubToolCount();
+        for (int s = 0; s < std::max(1, subTools); ++s) {
+            if (subTools > 0) tool->SelectSubTool(s);
+            Palette()->SelectTool(i);
+            Judge("tool " + std::to_string(tool->GetId()) + " sub-tool " + std::to_string(s));
+        }
+    }
+    // The attribute pages the other tools show.
+    for (int page = 0; page < Panel()->GetPageCount(); ++page) {
+        Panel()->SetPage(page);
+        Judge("attribute page " + std::to_string(page));
+    }
+    ExpectNoFaults(40);
+}
+
+TEST_F(PagesFitTest, EveryFormEffectsPageFitsThePanel)
+{
+    StartWithAnEllipse();
+    // "Keyframes Setup" is confirmed as it comes.
+    for (const auto& entry : CFormEffectRegistry::Instance().List()) {
+        CModalScript::Push(ModalKind::Dialog, IDOK);
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(entry.commandId), 0);
+        Judge("form effect \"" + entry.info->name + "\"");
+    }
+    ExpectNoFaults(30);
+}
+
+TEST_F(PagesFitTest, EveryImageEffectAndDecorationPageFitsThePanel)
+{
+    StartWithAnEllipse();
+    for (const auto& entry : CImageEffectRegistry::Instance().List()) {
+        CModalScript::Push(ModalKind::Dialog, IDOK);
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(entry.commandId), 0);
+        Judge("image effect \"" + entry.info->name + "\"");
+    }
+    // The decoration panel with a page for every kind and every border.
+    Palette()->SelectTool(GetScene().GetToolManager().IndexOfTool(330));
+    CDecorationPanel* decorations = Panel()->GetDecorationPanel();
+    ASSERT_NE(decorations, nullptr);
+    for (int kind : {CDecoration::kFace, CDecoration::kEdge, CDecoration::kShadow, CDecoration::kBrush, CDecoration::kPipe,
+                     CDecoration::kFrame}) {
+        decorations->AddDecoration(kind);
+        for (int border = 0; border < decorations->GetBorderCombo().GetCount(); ++border) {
+            decorations->GetBorderCombo().SetCurSel(border);
+            decorations->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
+            Judge("decoration " + std::string(CDecorationPanel::KindName(kind)) + " border " + std::to_string(border));
+        }
+    }
+    ExpectNoFaults(40);
+}
+
+TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
+{
+    Start();
+    Checker checker = WithIntendedOverlaps();
+    int dialogs = 0;
+    for (UINT id : CResourceScript::DialogIds()) {
+        const DialogTemplate* t = CResourceScript::FindDialog(id);
+        DialogTemplate shown = *t;
+        shown.style |= WS_VISIBLE;
+        CDialog dialog;
+        if (!dialog.CreateIndirect(shown, frame)) {
+            ADD_FAILURE() << "template " << id << " was not made";
+            continue;
+        }
+        dialog.ShowWindow(SW_SHOW);
+        ++dialogs;
+        checker.Check(&dialog, "template " + std::to_string(id));
+        dialog.DestroyWindow();
+    }
+    EXPECT_EQ(dialogs, static_cast<int>(CResourceScript::DialogIds().size()));
+    EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults in " << dialogs << " templates:\n" << Joined(checker.faults);
+}
