@@ -211,6 +211,12 @@ void CScene::Serialize(CArchive& ar)
     m_currentFrame = std::clamp<int>(current, m_firstFrame, m_frameCount - 1);
     (void)count;  // the frame list's own count holds
     for (auto& o : objects) AddObject(std::move(o));
+    // A file holds each object's placement as it was when written, which need not be what its
+    // keys give at the frame the file makes current (a writer may have keyed other frames last).
+    // The keys are the animation: the objects take their values at that frame now, before the
+    // first capture (rendering the frames records the present placement as a key there) could
+    // write the stale placement over a key.
+    UpdateObjectsAtFrame();
     if (m_projectObject) m_projectObject->SetFrameRange(m_firstFrame, m_frameCount);
 }
 

@@ -148,7 +148,8 @@ BOOL CEyeLightDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     ReadControls();
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && (header->code == SLN_RELEASE || header->code == NM_FILLCHANGE || header->code == SEN_CHANGED)) {
+    if (header && (header->code == SLN_RELEASE || header->code == NM_FILLCHANGE || header->code == SEN_CHANGED ||
+                   header->code == LCN_MOVED)) {
         ReadControls();
         PostChange();
         if (header->code == NM_FILLCHANGE) ShowLights();

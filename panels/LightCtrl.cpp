@@ -165,6 +165,7 @@ void CLightCtrl::OnLButtonDown(UINT, CPoint point)
     if (m_selected == LightItem::None) return;
     SetCapture();
     m_dragStart = point;
+    m_itemAtPress = m_pos[static_cast<int>(m_selected)];
 }
 
 void CLightCtrl::OnMouseMove(UINT, CPoint point)
@@ -179,7 +180,13 @@ void CLightCtrl::OnMouseMove(UINT, CPoint point)
 
 void CLightCtrl::OnLButtonUp(UINT, CPoint)
 {
-    if (GetCapture() == this) ::ReleaseCapture();
+    if (GetCapture() != this) return;
+    ::ReleaseCapture();
+    if (m_selected == LightItem::None) return;
+    const POINT now = m_pos[static_cast<int>(m_selected)];
+    if (now.x == m_itemAtPress.x && now.y == m_itemAtPress.y) return;
+    NMHDR header{};
+    SendControlNotify(this, &header, LCN_MOVED);
 }
 
 BOOL CLightCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT)

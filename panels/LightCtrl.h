@@ -3,11 +3,15 @@
 // "LightCtrl": the scene's lighting seen from above. The eye and three lights sit at their x and
 // y in -10..10 and are dragged with the mouse; a light that is off is not drawn but can still
 // be picked up. Hosts hand the lights over with SetLights and read the positions back with
-// GetLights; the control sends nothing.
+// GetLights. A drag that moved an item tells the owner (else the parent) LCN_MOVED when the
+// button is released, so that a host can apply the new places at once.
 
 #include "formfx/Light.h"
 #include "platform/MessageMap.h"
 #include "platform/Wnd.h"
+
+// WM_NOTIFY code, with the plain header: an item was dragged to a new place.
+constexpr UINT LCN_MOVED = 58;
 
 enum class LightItem { None = -1, Eye = 0, Light0 = 1, Light1 = 2, Light2 = 3 };
 
@@ -52,6 +56,8 @@ private:
     CLight m_lights[3];
     CVector3f m_eye;
     POINT m_dragStart{};
+    // Where the dragged item was when the button went down.
+    POINT m_itemAtPress{};
     LightItem m_selected = LightItem::None;
     RECT m_inner{};
 };

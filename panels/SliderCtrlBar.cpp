@@ -190,6 +190,9 @@ void CSliderCtrlBar::OnLButtonDown(UINT, CPoint point)
     }
     MoveThumbTo(point.x);
     Notify(SLN_DRAG);
+    // A jump of the thumb is a whole change, not the start of a drag: hosts that act only when
+    // a change is complete take it too.
+    Notify(SLN_RELEASE);
 }
 
 void CSliderCtrlBar::OnMouseMove(UINT, CPoint point)

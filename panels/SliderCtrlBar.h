@@ -2,7 +2,7 @@
 
 // "CSliderCtrlBar": a small horizontal slider of an integer value, a scale line with ticks and a
 // triangular thumb below it. It tells its owner (else its parent) SLN_DRAG for every change made
-// with the mouse and SLN_RELEASE when a drag ends. In popup mode (style 0x0002) it takes the
+// with the mouse and SLN_RELEASE when a drag ends or a click beside the thumb made it jump. In popup mode (style 0x0002) it takes the
 // mouse at creation, follows the pointer's relative movement and closes its parent at release.
 
 #include "platform/Dialog.h"

@@ -276,10 +276,14 @@ void CDialog::EndDialog(int result)
 {
     m_nModalResult = result;
     m_ended = true;
-    if (!m_modal && m_hWnd) ShowWindow(SW_HIDE);
+    if (!m_hWnd) return;
+    // Ended is gone from the screen at once, also when modal: a handler that ends its dialog and
+    // then runs the next one (a wizard's next page) must not leave the old one showing behind it
+    // until the new one's loop returns.
+    ShowWindow(SW_HIDE);
     // The modal loop waits in GetMessage: without a message of its own it would notice the end
-    // only at the user's next input, and the dialog would stay on the screen until then.
-    else if (m_hWnd && std::find(LoopingDialogs().begin(), LoopingDialogs().end(), this) != LoopingDialogs().end())
+    // only at the user's next input.
+    if (m_modal && std::find(LoopingDialogs().begin(), LoopingDialogs().end(), this) != LoopingDialogs().end())
         PostMessage(WM_NULL, 0, 0);
 }
 

@@ -19,12 +19,17 @@ CDocument::~CDocument()
 BOOL CDocument::OnNewDocument()
 {
     DeleteContents();
-    m_strPathName.clear();
     SetModifiedFlag(FALSE);
+    ClearPathName();
+    return TRUE;
+}
+
+void CDocument::ClearPathName()
+{
+    m_strPathName.clear();
     std::string title;
     if (m_pDocTemplate && m_pDocTemplate->GetDocString(title, CDocTemplate::docName) && !title.empty()) SetTitle(title);
     else SetTitle("Untitled");
-    return TRUE;
 }
 
 BOOL CDocument::OnOpenDocument(const char*)

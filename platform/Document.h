@@ -30,6 +30,8 @@ public:
     virtual void SetTitle(const std::string& title);
     const std::string& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const std::string& path, BOOL addToRecent = TRUE);
+    // No file behind the document any more: no path, and the title a new document gets.
+    void ClearPathName();
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     void AddView(CView* view);

@@ -2,12 +2,14 @@
 
 #include "platform/Messages.h"
 #include "platform/QtBridge.h"
+#include "platform/StartProgram.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -63,7 +65,39 @@ bool IsWebAddress(const std::string& s)
     return false;
 }
 
-bool Open(const QUrl& url)
+// The desktop's opener, xdg-open, tells by its exit status whether anything showed the file; it
+// may end only when the program it started ends (a browser run in the foreground). It runs
+// unwatched by any terminal and with no pipes to fill; the object outlives the program when the
+// opener does, so that ending the program never ends the browser.
+bool OpenThroughXdgOpen(const std::string& opener, const QUrl& url, const DesktopOpenFailed& failed)
+{
+    EnsureQtApplication();
+    auto* process = new QProcess;
+    process->setProgram(ToQ(opener));
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [failed, reported] {
+        if (*reported) return;
+        *reported = true;
+        if (failed) failed();
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
+        if (code != 0 || status != QProcess::NormalExit) report();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        report();
+        process->deleteLater();
+    });
+    process->start();
+    return true;
+}
+
+bool Open(const QUrl& url, const DesktopOpenFailed& failed = {})
 {
     ShellOpenHandler handler;
     {
@@ -71,6 +105,8 @@ bool Open(const QUrl& url)
         handler = g_openHandler;
     }
     if (handler) return handler(FromQ(url.toString(QUrl::FullyEncoded)));
+    if (failed)
+        if (const std::string opener = FindProgramOnPath("xdg-open"); !opener.empty()) return OpenThroughXdgOpen(opener, url, failed);
     EnsureQtApplication();
     return QDesktopServices::openUrl(url);
 }
@@ -105,6 +141,13 @@ INT_PTR ShellExecute(HWND, const char* verb, const char* file, const char* param
 bool OpenWithDesktop(const std::string& fileOrUrl)
 {
     return ShellExecute(nullptr, "open", fileOrUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
+}
+
+bool OpenWithDesktop(const std::string& file, const DesktopOpenFailed& failed)
+{
+    QFileInfo info(ToQ(file));
+    if (IsWebAddress(file) || !info.isFile()) return false;
+    return Open(QUrl::fromLocalFile(info.absoluteFilePath()), failed);
 }
 
 // ---- the tray icon ----------------------------------------------------------------------------

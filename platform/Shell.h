@@ -29,6 +29,11 @@ INT_PTR ShellExecute(HWND hwnd, const char* verb, const char* file, const char* 
                      const char* directory, int showCommand);
 // The same, for code that only opens: true when the desktop took it.
 bool OpenWithDesktop(const std::string& fileOrUrl);
+// Opens a local file where the desktop's opener may find no program for it only after it was
+// started: `failed` runs later, on this thread's message loop, when the opener reports that
+// nothing showed the file. False at once when the file is missing or nothing could be started.
+using DesktopOpenFailed = std::function<void()>;
+bool OpenWithDesktop(const std::string& file, const DesktopOpenFailed& failed);
 
 // Tests see what would be opened instead of starting programs: the handler gets the URL and
 // answers whether it was opened. An empty handler restores the desktop.

@@ -3,6 +3,7 @@
 #include "platform/AppEntry.h"
 #include "platform/DC.h"
 #include "platform/ExeResources.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/PlaybackLoop.h"
 #include "platform/Rgn.h"
@@ -158,7 +159,14 @@ int PlayerWinMain(int argc, char** argv)
     const std::uint8_t* frames = LoadPackageResource("IDR_IMAGE_DATA1", "IMAGE_DATA", &framesSize);
     std::string error;
     if (!g_images.LoadPackage(frames, framesSize, closing, closingSize, settings, settingsSize, error)) {
-        std::fprintf(stderr, "vexaplay: this package cannot be played: %s\n", error.c_str());
+        const std::string why = "This package cannot be played: " + error;
+        std::fprintf(stderr, "vexaplay: %s\n", why.c_str());
+        // Started from a file manager there is no terminal to read: the user is told in a box,
+        // wherever a screen can show one.
+        if (CanShowWindows()) {
+            StartWindowLayer(argc > 0 ? argv[0] : "vexaplay");
+            MessageBoxA(nullptr, why.c_str(), kTitle, MB_OK | MB_ICONERROR);
+        }
         return 1;
     }
     // "Random" places are drawn once, at start.

@@ -92,8 +92,7 @@ bool IsWizardMovieFile(const std::string& path)
 int BuildWizardAnimation(const CAnimationWizardState& state)
 {
     CScene& scene = GetScene();
-    scene.ResetProject(0);
-    GetComandManager().Clear();
+    StartWizardProject();
     const int width = std::max(state.width, kMinSide), height = std::max(state.height, kMinSide);
     scene.SetCanvasSize(width, height);
     scene.GetProjectSet().outputWidth = width;

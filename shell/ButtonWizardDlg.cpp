@@ -175,8 +175,7 @@ ButtonTextLayout ButtonTextLayoutOf(const CButtonStyle& style)
 bool BuildButtonProject(const CButtonStyle& style)
 {
     CScene& scene = GetScene();
-    scene.ResetProject(0);
-    GetComandManager().Clear();
+    StartWizardProject();
     const int f = scene.GetCurFrame();
     const float e = static_cast<float>(style.edgeLength);
 

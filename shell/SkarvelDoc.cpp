@@ -1,6 +1,7 @@
 #include "shell/SkarvelDoc.h"
 
 #include "geometry/CanvasWindow.h"
+#include "model/Comandmanger.h"
 #include "model/Scene.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileDialog.h"
@@ -9,9 +10,12 @@
 #include "platform/View.h"
 #include "platform/WinApp.h"
 #include "shell/CanvasHostWnd.h"
+#include "shell/LoadSampleDlg.h"
 #include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+
+#include <filesystem>
 
 IMPLEMENT_DYNCREATE(CSkarvelDoc, CDocument)
 
@@ -41,6 +45,27 @@ void CSkarvelDoc::ActivateFirstView()
     CSkarvelDoc* doc = GetSkarvelDoc();
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (doc && frame && doc->GetFirstView()) frame->SetActiveView(doc->GetFirstView(), TRUE);
+}
+
+void StartWizardProject()
+{
+    CScene& scene = GetScene();
+    // The settings of the project that was open (its background colour above all) are not the
+    // new one's; its size is the wizard's to set.
+    CScene::InitProjectSet(scene.GetProjectSet());
+    scene.ResetProject(0);
+    GetComandManager().Clear();
+    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->ClearPathName();
+}
+
+bool IsShippedSample(const std::string& path)
+{
+    if (path.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(SampleFolder(), ec);
+    if (ec) return false;
+    const std::filesystem::path parent = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
+    return !ec && parent == folder;
 }
 
 BOOL CSkarvelDoc::OnNewDocument()
@@ -106,7 +131,10 @@ BOOL CSkarvelDoc::SaveModified()
 BOOL CSkarvelDoc::DoSave(BOOL saveAs)
 {
     std::string path = GetPathName();
-    if (saveAs || path.empty()) {
+    // A shipped sample is asked a new name for, offered without the program's folder.
+    const bool sample = IsShippedSample(path);
+    if (sample) path = std::filesystem::path(path).filename().string();
+    if (saveAs || sample || path.empty()) {
         std::string filter = "Make file (*.ANB)|*.anb|All Files (*.*)|*.*||";
         CFileDialog dialog(FALSE, "anb", path.empty() ? nullptr : path.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                            filter.c_str(), AfxGetMainWnd());

@@ -24,3 +24,11 @@ public:
 
 // The first document of the first template, or null.
 CSkarvelDoc* GetSkarvelDoc();
+
+// The start of a project that a wizard builds: a new, untitled project (never the file that was
+// open, which may be a shipped sample) on the default project settings, with no undo history.
+void StartWizardProject();
+
+// Whether the path is one of the sample projects shipped in the program's folder: those are
+// read-only material, never a place to save to.
+bool IsShippedSample(const std::string& path);

@@ -55,8 +55,16 @@ void CVexaloomApp::OnHelpFile()
 {
     const std::string page = GetHelpFilePath();
     std::error_code error;
-    if (std::filesystem::is_regular_file(page, error) && OpenWithDesktop(page)) return;
-    AfxMessageBox("Cannot open the help file " + page + ".", MB_OK | MB_ICONEXCLAMATION);
+    if (!std::filesystem::is_regular_file(page, error)) {
+        AfxMessageBox("Cannot open the help file " + page + ".", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Where no browser is set up the desktop's opener says so only once it has tried: the user
+    // is then told where the page is, to open it some other way.
+    const auto noBrowser = [page] {
+        AfxMessageBox("No program could show the help file. It is " + page + ".", MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (!OpenWithDesktop(page, noBrowser)) noBrowser();
 }
 
 void CVexaloomApp::OnSoundMixer()

@@ -466,11 +466,10 @@ BOOL CVexaloomApp::InitInstance()
         m_pBrowserView = create(m_pEditorView);
         if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_HIDE);
     }
-    // 22. A file named on the command line.
-    if (!files.empty() && !OpenDocumentFile(files.front().c_str())) {
-        m_bInitFailed = TRUE;
-        return FALSE;
-    }
+    // 22. A file named on the command line. One that cannot be opened has been reported; the
+    // program goes on with the empty project, as after the same file chosen in File > Open,
+    // rather than vanishing under the user who double-clicked it.
+    if (!files.empty()) OpenDocumentFile(files.front().c_str());
     // 23. The favourite styles' thumbnails, now that the panels and the renderer exist.
     if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->LoadThumbnails();
     // 24. The bar layout, then the window.

@@ -13,6 +13,7 @@
 #include "model/Comandmanger.h"
 #include "panels/CustomControls.h"
 #include "panels/EyeLightDlg.h"
+#include "panels/LightCtrl.h"
 #include "panels/PageDialogs.h"
 #include "panels/SliderCtrlBar.h"
 #include "platform/ModalScript.h"
@@ -243,24 +244,39 @@ TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheL
             run.result = answer;
             run.act = [&](CWnd* window) {
                 auto* bar = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(CEyeLightDlg::kLight1Z));
+                auto* square = dynamic_cast<CLightCtrl*>(window->GetDlgItem(CEyeLightDlg::kLightCtrl));
                 ASSERT_NE(bar, nullptr);
+                ASSERT_NE(square, nullptr);
                 EXPECT_EQ(bar->GetPos(), static_cast<int>(z));
-                bar->SetPos(250);
-                NMSLIDERBAR note;
-                note.hdr = {bar->m_hWnd, CEyeLightDlg::kLight1Z, SLN_RELEASE};
-                window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
-                // The page takes the change while the dialog is still open.
-                MSG msg;
-                while (PeekMessage(&msg, dialog->m_hWnd, WM_LIGHTS_CHANGED, WM_LIGHTS_CHANGED, PM_REMOVE)) DispatchMessage(&msg);
-                EXPECT_FLOAT_EQ(effect->GetLights()[0].position.z, 250.0f);
+                const auto takeChanges = [&] {
+                    MSG msg;
+                    while (PeekMessage(&msg, dialog->m_hWnd, WM_LIGHTS_CHANGED, WM_LIGHTS_CHANGED, PM_REMOVE)) DispatchMessage(&msg);
+                };
+                // A click on the bar's far end, away from the thumb: the page takes the new z
+                // while the dialog is still open.
+                const int far = bar->m_thumbPos > (bar->m_trackLeft + bar->m_trackRight) / 2 ? bar->m_trackLeft : bar->m_trackRight;
+                bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(far, 3));
+                bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(far, 3));
+                takeChanges();
+                EXPECT_FLOAT_EQ(effect->GetLights()[0].position.z, static_cast<float>(bar->GetPos()));
+                EXPECT_NE(bar->GetPos(), static_cast<int>(z));
+                // Light 1 dragged in the square: likewise at once.
+                const float x = effect->GetLights()[0].position.x;
+                const POINT at = square->GetItemPos(LightItem::Light0);
+                square->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+                square->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 20, at.y));
+                square->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 20, at.y));
+                takeChanges();
+                EXPECT_GT(effect->GetLights()[0].position.x, x + 1.0f);
             };
             CModalScript::Push(ModalKind::Dialog, run);
             dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CWaveDlg::kModifyLight, BN_CLICKED), 0);
             ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).back().flags, 1436u);
-            // One undo pair for the change; Cancel puts the start back with one more.
-            EXPECT_FLOAT_EQ(effect->GetLights()[0].position.z, answer == IDOK ? 250.0f : z);
-            EXPECT_EQ(GetComandManager().GetUndoCount(), answer == IDOK ? 2 : 4);
-            EXPECT_EQ(page.changes, answer == IDOK ? 1 : 2);
+            // One undo pair for each change; Cancel puts the start back with one more.
+            if (answer == IDOK) EXPECT_NE(effect->GetLights()[0].position.z, z);
+            else EXPECT_FLOAT_EQ(effect->GetLights()[0].position.z, z);
+            EXPECT_EQ(GetComandManager().GetUndoCount(), answer == IDOK ? 4 : 6);
+            EXPECT_EQ(page.changes, answer == IDOK ? 2 : 3);
         }
         dialog.reset();
         page.DestroyWindow();

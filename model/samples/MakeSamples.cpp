@@ -90,6 +90,9 @@ std::unique_ptr<CEllipse> Ellipse(int width, int height, DWORD face, DWORD edge 
     e->width = width;
     e->height = height;
     e->BuildPath();
+    // Centred on its origin as the ellipse tool leaves one, so that it turns and scales about
+    // its middle.
+    e->CenterOrigin();
     e->SetDecorations(Solid(face, edge));
     return e;
 }
@@ -160,6 +163,9 @@ int main(int argc, char** argv)
     } samples[] = {{"Bouncing Ball.anb", BouncingBall}, {"Shapes Dance.anb", ShapesDance}, {"Text Banner.anb", TextBanner}};
     for (const Sample& sample : samples) {
         sample.make(scene);
+        // The keys were recorded frame after frame; the file opens at frame 0, so the objects
+        // are stored as their keys place them there.
+        scene.UpdateObjectsAtFrame();
         const std::string path = out + "/" + sample.name;
         if (!scene.SaveFile(path)) {
             std::fprintf(stderr, "%s was not written\n", path.c_str());

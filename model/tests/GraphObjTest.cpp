@@ -732,6 +732,9 @@ TEST_F(GraphObjTest, ProjectWithObjectsRoundTrips)
     star->SetRadius(20.0f);
     star->SetShape(0.5f, 6, 0.0f, 0.0f, 1);
     s.AddObject(std::move(star));
+    // Placed at the current frame, as the editor leaves its objects: a file whose placements
+    // disagree with their keys there is put right when it opens.
+    s.UpdateObjectsAtFrame();
     const std::string path = m_folder.File("objects.anb");
     ASSERT_TRUE(s.SaveFile(path));
     const auto first = readFile(path);

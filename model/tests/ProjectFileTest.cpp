@@ -284,6 +284,9 @@ TEST_F(SceneTest, ProjectWithEveryObjectKindReSavesByteIdentical)
     CGraphObj* keyed = AddEveryObjectKind(s, m_folder.File("picture.png"));
     ASSERT_EQ(keyed->GetKeySet().GetPositionTrack()->GetKeyCount(), 2);
     ASSERT_EQ(keyed->GetHandles()->GetMotionPath().GetCount(), 2);
+    // Placed at the current frame, as the editor leaves its objects: a file whose placements
+    // disagree with their keys there is put right when it opens.
+    s.UpdateObjectsAtFrame();
 
     const std::string path = m_folder.File("kinds.anb");
     ASSERT_TRUE(s.SaveFile(path));

@@ -407,7 +407,7 @@ TEST_F(CurveControlsTest, LightsSitOnTheirPixelsAndReadBackWithinAPixel)
     EXPECT_EQ(out.eye.z, 9);
 }
 
-TEST_F(CurveControlsTest, ADraggedLightStopsAtTheEdgeOffLightsToAndReleaseEndsIt)
+TEST_F(CurveControlsTest, ADraggedLightStopsAtTheEdgeOffLightsToAndReleaseTellsTheHost)
 {
     CLightCtrl control;
     ASSERT_TRUE(control.Create(WS_VISIBLE, CRect(0, 0, 84, 84), &m_parent, kCurveId));
@@ -428,10 +428,13 @@ TEST_F(CurveControlsTest, ADraggedLightStopsAtTheEdgeOffLightsToAndReleaseEndsIt
     PostMouse(&control, WM_MOUSEMOVE, 30, 30);
     Pump();
     EXPECT_EQ(At(control, LightItem::Light2), std::make_pair(22, 70)) << "released: moves do nothing";
-    // A press on nothing selects nothing.
+    // A press on nothing selects nothing, and a light picked up and put down where it was has
+    // not moved: only the two drags above were news for the host.
     Click(&control, 70, 20);
     EXPECT_EQ(control.GetSelected(), LightItem::None);
-    EXPECT_TRUE(m_parent.Notes(kCurveId).empty()) << "the control sends nothing";
+    Click(&control, 22, 70);
+    EXPECT_EQ(control.GetSelected(), LightItem::Light2);
+    EXPECT_EQ(m_parent.Notes(kCurveId), (std::vector<UINT>{LCN_MOVED, LCN_MOVED}));
 }
 
 TEST_F(CurveControlsTest, ALightControlWithoutRoomKeepsEverythingAtItsCorner)

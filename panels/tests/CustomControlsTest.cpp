@@ -116,7 +116,7 @@ TEST_F(CustomControlsTest, NotificationsGoToTheOwnerWhenOneIsSet)
     slider->SetOwner(&owner);
     TypeChars(&edit->m_edit, "/");
     Click(slider, 60, 10);
-    EXPECT_EQ(owner.events, (std::vector<ControlEvent>{{WM_COMMAND, 1001, CCN_ENDCHANGE}, {WM_NOTIFY, 1003, SLN_DRAG}}));
+    EXPECT_EQ(owner.events, (std::vector<ControlEvent>{{WM_COMMAND, 1001, CCN_ENDCHANGE}, {WM_NOTIFY, 1003, SLN_DRAG}, {WM_NOTIFY, 1003, SLN_RELEASE}}));
     for (const ControlEvent& e : dialog.events) EXPECT_NE(e.id, 1001) << e;
     for (const ControlEvent& e : dialog.events) EXPECT_NE(e.id, 1003) << e;
     dialog.DestroyWindow();

@@ -98,14 +98,16 @@ TEST_F(SliderTest, TheBarKeepsItsValueInsideItsRange)
     EXPECT_EQ(bar.SendMessage(SLM_VALUE, 7, 0), 1);
 }
 
-TEST_F(SliderTest, AClickBesideTheThumbJumpsThereWithOneDrag)
+// Hosts that apply only complete changes (the eye and light dialog, the decoration panel) must
+// see a jump too, or the bar would show a value that the object never got.
+TEST_F(SliderTest, AClickBesideTheThumbJumpsThereAsOneWholeChange)
 {
     CSliderCtrlBar bar;
     ASSERT_TRUE(bar.Create(WS_VISIBLE, CRect(10, 10, 122, 26), &m_parent, 501));
     bar.SetRange(0, 100);
     Click(&bar, 81, 3);
     EXPECT_EQ(bar.GetPos(), 75);
-    EXPECT_EQ(Notes(m_parent, 501), (std::vector<UINT>{SLN_DRAG}));
+    EXPECT_EQ(Notes(m_parent, 501), (std::vector<UINT>{SLN_DRAG, SLN_RELEASE}));
 }
 
 TEST_F(SliderTest, PopupModeFollowsRelativeMovesAndClosesItsParent)

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -575,6 +576,44 @@ TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
         EXPECT_TRUE(owner.IsWindowEnabled());
         owner.DestroyWindow();
     }
+}
+
+// A handler that ends its page and runs the next one from there (the wizards do) leaves only
+// the new page on the screen: the ended one is hidden at once, not when its loop returns.
+TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)
+{
+    // A page whose "Next" (command 1234, posted as a click would be) runs a handler.
+    class Page : public CDialog {
+    public:
+        Page() : CDialog(9001, nullptr) {}
+        bool EndsItself() const override { return true; }
+        std::function<void()> onNext;
+        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            if (LOWORD(wParam) != 1234) return CDialog::OnCommand(wParam, lParam);
+            onNext();
+            return TRUE;
+        }
+    };
+    EnsureQtApplication();
+    Page first, second;
+    bool firstShownAtStart = false, firstShownBehindSecond = true, secondShown = false;
+    first.onNext = [&] {
+        firstShownAtStart = first.IsWindowVisible();
+        first.EndDialog(IDOK);
+        QTimer::singleShot(0, [&] { second.PostMessage(WM_COMMAND, 1234, 0); });
+        EXPECT_EQ(second.DoModal(), IDCANCEL);
+    };
+    second.onNext = [&] {
+        firstShownBehindSecond = first.m_hWnd && first.IsWindowVisible();
+        secondShown = second.IsWindowVisible();
+        second.EndDialog(IDCANCEL);
+    };
+    QTimer::singleShot(0, [&] { first.PostMessage(WM_COMMAND, 1234, 0); });
+    EXPECT_EQ(first.DoModal(), IDOK);
+    EXPECT_TRUE(firstShownAtStart);
+    EXPECT_TRUE(secondShown);
+    EXPECT_FALSE(firstShownBehindSecond);
 }
 
 TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)

@@ -270,3 +270,42 @@ TEST(PlayerProgram, ShowOnAnXServer)
         EXPECT_EQ(0, SoundFilesIn(tmp));
     }
 }
+
+// Started from a file manager, a package that cannot be played says why in a box (and still
+// on stderr), and ends once the box is answered.
+TEST(PlayerProgram, ADamagedPackageSaysWhyInABoxOnAScreen)
+{
+    CXServer x;
+    if (!x.Start()) GTEST_SKIP() << "Xvfb could not be started";
+    CTestFolder folder;
+    const std::string tmp = folder.File("tmp");
+    std::filesystem::create_directory(tmp);
+    const Bytes good = FrameBlock(8, 4, 16, 3);
+    const std::string package = MakePackage(folder, "nosettings", {{"IMAGE_DATA", "IDR_IMAGE_DATA1", Blob(8, 4, {{good}})}});
+    std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), kQuiet.begin(), kQuiet.end());
+    const std::string err = folder.File("err.txt");
+    const pid_t pid = Spawn({package}, env, {}, err);
+    ASSERT_GT(pid, 0);
+    Window box = 0;
+    const bool shown = WaitUntil([&] { return (box = x.FindWindow("Vexaloom Executable Package")) != 0; }, 30000);
+    if (const char* shots = std::getenv("VEXAPLAY_SHOT_FOLDER"); shots && shown)
+        x.SaveScreen(std::string(shots) + "/package-refused.png");
+    EXPECT_TRUE(shown) << "no box: " << ReadText(err);
+    int status = 0;
+    bool ended = false;
+    const auto exited = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+    for (KeySym key : {XK_Return, XK_Escape}) {
+        if (!box) break;
+        x.Key(box, key);
+        if ((ended = WaitUntil(exited, 10000))) break;
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the answered box did not end the player";
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1) << ReadText(err);
+    EXPECT_NE(std::string::npos, ReadText(err).find("cannot be played: the package has no settings"));
+    EXPECT_EQ(0, SoundFilesIn(tmp));
+}

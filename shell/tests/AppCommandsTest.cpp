@@ -86,6 +86,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace giftest;
 
@@ -314,6 +315,44 @@ TEST_F(AppCommandsTest, HelpFileOpensTheShippedPageThroughTheDesktopOrNamesTheMi
     frame->OnCmdMsg(ID_HELP_FILE, static_cast<int>(CN_COMMAND), nullptr, nullptr);
     SetShellOpenHandler({});
     EXPECT_EQ(opened.size(), 1u);
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;
+}
+
+// A desktop whose opener finds no browser (xdg-open ends with "no tool found") gets a box that
+// says where the help file is, once the opener has told.
+TEST_F(AppCommandsTest, HelpFileWithoutABrowserSaysWhereThePageIs)
+{
+    Start();
+    // A folder of its own for the opener, made before the page is looked for: a test folder
+    // becomes the program's folder.
+    const std::string bin = std::filesystem::temp_directory_path().string() + "/vexaloom-opener-" + std::to_string(::getpid());
+    std::filesystem::create_directories(bin);
+    const std::string page = GetModuleFolder() + "/Help/index.html";
+    const bool shipped = std::filesystem::exists(page);
+    if (!shipped) {
+        std::filesystem::create_directories(GetModuleFolder() + "/Help");
+        std::ofstream(page) << "<html></html>";
+    }
+    const std::string opener = bin + "/xdg-open";
+    // It notes what it was asked to open, then reports that no tool for it was found.
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > \"$0.asked\"\nexit 3\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+    SetShellOpenHandler({});
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    frame->OnCmdMsg(ID_HELP_FILE, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+    const bool told = PumpUntil([] { return !CModalScript::Records(ModalKind::MessageBox).empty(); }, 20000);
+    setenv("PATH", savedPath.c_str(), 1);
+    std::string asked;
+    std::getline(std::ifstream(opener + ".asked"), asked);
+    std::filesystem::remove_all(bin);
+    EXPECT_EQ(asked, "file://" + page) << "the desktop's opener was not asked";
+    if (!shipped) std::filesystem::remove(page);
+    ASSERT_TRUE(told) << "nothing was said";
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;

@@ -944,6 +944,50 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
 }
 
+// "Shapes Dance" chosen in Load Sample (the second entry) and loaded: the star on the left of the
+// canvas turns and grows while the sample plays, not only the disc on the right.
+TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(883); !skip.empty()) GTEST_SKIP() << skip;
+    desk.showStartDialog = true;
+    const pid_t pid = desk.Launch("program");
+    ASSERT_GT(pid, 0);
+    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, pid);
+    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
+    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, pid);
+    ASSERT_FALSE(main.empty());
+    const Rect box = desk.ScreenGeometry(list);
+    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
+    desk.SettledShot("samples-listed", box);
+    // The first entry clicked, then Down to the second; Load.
+    desk.Click(at(30, 20));
+    desk.MoreKeys({"Down"});
+    desk.Click(at(166, 87));
+    ASSERT_TRUE(desk.WaitForName(main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    const QImage loaded = desk.SettledShot("shapes-dance-loaded", window);
+    // The canvas: the sample's dark blue background.
+    const Rect canvas = ColourBox(loaded, Rect{window.x + 200, window.y + 60, window.w - 200, 460}, qRgb(0x20, 0x28, 0x40), 12);
+    ASSERT_GT(canvas.w, 150) << "no canvas of the sample's colour";
+    // The star stands in the left 45 percent of the 240 pixels, the disc right of it.
+    const Rect star{canvas.x, canvas.y, canvas.w * 45 / 100, canvas.h};
+    const double yellowAtStart = ColourShare(loaded, star, qRgb(0xff, 0xd0, 0x40));
+    desk.Keys(main, {"F5"});
+    QImage playing;
+    const bool grew = Eventually([&] {
+        playing = desk.Shot("shapes-dance-playing");
+        return ColourShare(playing, star, qRgb(0xff, 0xd0, 0x40)) > 2.0 * yellowAtStart;
+    }, 30000);
+    desk.Keys(main, {"F5"});
+    desk.Keep({"samples-listed", "shapes-dance-loaded", "shapes-dance-playing"});
+    EXPECT_GT(yellowAtStart, 0.0) << "no star on the first frame";
+    EXPECT_TRUE(grew) << "the star does not grow while the sample plays";
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(pid, folder));
+}
+
 namespace {
 
 // A saved project opened with the program's own reader and handed to `read`; false when it
@@ -1346,6 +1390,8 @@ TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
     desk.Keys(sizePage, {"Return"});
     const std::string filesPage = desk.WaitForWindow("^Animation Wizard - Select Files$", 30000);
     ASSERT_FALSE(filesPage.empty()) << "Next Step did not open the files page";
+    // One page at a time: the size page went when the files page came.
+    EXPECT_TRUE(desk.Windows("^Animation Wizard - Set  Project Size$").empty()) << "the size page stayed open behind";
     press(filesPage, 300, 200, 260, 23);  // Add Image
     ASSERT_TRUE(desk.ChooseFile("Image File", "\"a.png\" \"b.png\""));
     press(filesPage, 300, 200, 260, 43);  // Add Movie
@@ -1354,7 +1400,17 @@ TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
     desk.Keys(filesPage, {"Return"});
     const std::string ratePage = desk.WaitForWindow("^Animation Wizard - Select Frame Rate$", 30000);
     ASSERT_FALSE(ratePage.empty());
-    desk.Keys(ratePage, {"Return"});
+    EXPECT_TRUE(desk.Windows("^Animation Wizard - Select Files$").empty()) << "the files page stayed open behind";
+    // Back and forward again: still one page on the screen.
+    press(ratePage, 260, 90, 107, 75);  // Previous Step
+    const std::string filesAgain = desk.WaitForWindow("^Animation Wizard - Select Files$", 30000);
+    ASSERT_FALSE(filesAgain.empty()) << "Previous Step did not bring the files page back";
+    desk.SettledShot("wizard-back", window);
+    EXPECT_TRUE(desk.Windows("^Animation Wizard - Select Frame Rate$").empty()) << "the rate page stayed open behind";
+    EXPECT_EQ(desk.Windows("^Animation Wizard").size(), 1u);
+    desk.Keys(filesAgain, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Animation Wizard - Select Frame Rate$").empty(); }, 30000));
+    desk.Keys(desk.WaitForWindow("^Animation Wizard - Select Frame Rate$", 30000), {"Return"});
     const std::string donePage = desk.WaitForWindow("^Animation Wizard - Done$", 30000);
     ASSERT_FALSE(donePage.empty());
     desk.SettledShot("wizard-done", desk.Geometry(donePage));
@@ -1387,11 +1443,12 @@ TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
     desk.Keys(objectsWizard, {"Return"});
     const std::string keyFrames = desk.WaitForWindow("^Effect Setup of the Predefined KeyFrames $", 30000);
     ASSERT_FALSE(keyFrames.empty()) << "Add Keyframes Effect opened no key-frame dialog";
+    EXPECT_TRUE(desk.Windows("^Objects Wizared$").empty()) << "the objects wizard stayed open behind";
     desk.SettledShot("key-frames", desk.Geometry(keyFrames));
     desk.Keys(keyFrames, {"Return"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Effect Setup").empty(); }, 30000));
     const QImage faded = desk.SettledShot("fading-rectangle", window);
-    desk.Keep({"wizard-size", "wizard-files", "wizard-done", "wizard-result", "wizard-playing", "button-wizard",
+    desk.Keep({"wizard-size", "wizard-files", "wizard-back", "wizard-done", "wizard-result", "wizard-playing", "button-wizard",
                "button-result", "objects-wizard", "key-frames", "fading-rectangle"});
     EXPECT_GT(ChangedShare(button, faded, canvas), 0.0);
 }
@@ -3799,10 +3856,25 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     desk.Keep({"eye-light-dialog"});
     // Light 1 sits a little right of the middle of the light square (x 0.5 of -10..10).
     const int cx = dialog.x + 12 + 105, cy = dialog.y + 24 + 97;
+    // The canvas that the dialog leaves in view: the largest strip of it beside the dialog.
+    Rect free{};
+    for (const Rect& r : {Rect{canvas.x, canvas.y, dialog.x - canvas.x, canvas.h},
+                          Rect{dialog.x + dialog.w, canvas.y, canvas.x + canvas.w - dialog.x - dialog.w, canvas.h},
+                          Rect{canvas.x, canvas.y, canvas.w, dialog.y - canvas.y},
+                          Rect{canvas.x, dialog.y + dialog.h, canvas.w, canvas.y + canvas.h - dialog.y - dialog.h}}) {
+        const Rect clipped{r.x, r.y, std::min(r.w, canvas.w), std::min(r.h, canvas.h)};
+        if (clipped.w > 0 && clipped.h > 0 && clipped.w * clipped.h > free.w * free.h) free = clipped;
+    }
     desk.Drag({{cx + 5, cy}, {cx + 25, cy + 20}, {cx + 60, cy + 60}});
+    // The page is lit anew as soon as the light is put down, while the dialog is still open.
     const QImage moved = desk.SettledShotShowing(
-        "eye-light-moved", screen, [&](const QImage& shot) { return ChangedShare(opened, shot, dialog) > 0.001; }, &opened);
+        "eye-light-moved", screen,
+        [&](const QImage& shot) { return ChangedShare(opened, shot, dialog) > 0.001 && ChangedShare(opened, shot, free) > 0.0; },
+        &opened);
     EXPECT_GT(ChangedShare(opened, moved, dialog), 0.001) << "the light did not move in its square";
+    EXPECT_GT(free.w * free.h, 2000) << "the dialog hides the canvas";
+    // Only an edge of the page shows beside the dialog: any change there is the new light.
+    EXPECT_GT(ChangedShare(opened, moved, free), 0.0) << "the moved light did not relight the page before Ok";
     desk.Keys(lights, {"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Modify  Eye & Light").empty(); }, 30000)) << "the dialog stayed";
     const QImage relit = desk.SettledShotShowing(

@@ -212,6 +212,31 @@ public:
     }
 };
 
+// A file named on the command line that cannot be read is reported, and the program stays
+// with its empty, untitled project, as when the file is opened from the menu.
+TEST_F(ShellAppTest, AFileOnTheCommandLineThatCannotBeOpenedLeavesTheProgramRunning)
+{
+    const std::string bad = folder.File("damaged.anb");
+    std::ofstream(bad, std::ios::binary) << "not a project at all";
+    InstallButtonPictures();
+    TurnOffObjectsWizard();
+    app = std::make_unique<TestApp>();
+    app->m_bQuietStart = TRUE;
+    app->m_arguments = {"vexaloom", bad};
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+    ASSERT_TRUE(app->InitInstance());
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Load File " + bad + " Error!"), boxes.end());
+    EXPECT_TRUE(frame->IsWindowVisible());
+    ASSERT_NE(GetSkarvelDoc(), nullptr);
+    EXPECT_EQ(GetSkarvelDoc()->GetPathName(), "");
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 1);
+}
+
 TEST_F(ShellAppTest, StartUpPaintsEachProgressLineOnTheSplashInTurn)
 {
     SplashLines painted;

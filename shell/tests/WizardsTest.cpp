@@ -30,6 +30,7 @@
 #include "shell/AnimationWizard.h"
 #include "shell/AppCommands.h"
 #include "shell/ButtonWizardDlg.h"
+#include "shell/LoadSampleDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
@@ -47,6 +48,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -332,6 +334,68 @@ TEST_F(WizardsTest, ATypedSizeJoinsTheListForTheRun)
         EXPECT_EQ(sizes->FindStringExact(-1, "100 x 60 Pixels"), 19);
     });
     Command(ID_ANIMATION_WIZARD);
+}
+
+// A wizard builds a new project: not the opened sample's file (File > New and Save would then
+// write over the shipped sample) and not on its settings, whatever project was open. A sample
+// changed and saved is asked a new name for.
+TEST_F(WizardsTest, AWizardStartsAnUntitledProjectOnTheDefaultSettings)
+{
+    std::filesystem::create_directories(SampleFolder());
+    const std::string sample = SampleFolder() + "/Shapes Dance.anb";
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Sample/Shapes Dance.anb", sample,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto sampleBytes = [&] {
+        std::ifstream in(sample, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string original = sampleBytes();
+    const CProjectSet defaults;
+    struct Case {
+        const char* wizard;
+        UINT command;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"animation", ID_ANIMATION_WIZARD,
+         {CWizardSizePage::kNext, CWizardFilesPage::kNext, CWizardRatePage::kNext, CWizardDonePage::kFinish}},
+        {"button", ID_BUTTON_WIZARD, {IDOK}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wizard);
+        // What the previous wizard built is not kept.
+        GetSkarvelDoc()->SetModifiedFlag(FALSE);
+        Scene().SetModifiedFlag(FALSE);
+        ASSERT_NE(app->OpenDocumentFile(sample.c_str()), nullptr);
+        CSkarvelDoc* doc = GetSkarvelDoc();
+        ASSERT_EQ(doc->GetPathName(), sample);
+        ASSERT_NE(Scene().GetProjectSet().fillColor, defaults.fillColor) << "the sample's own background";
+        for (int page : c.pages) Answer(page);
+        Command(c.command);
+        EXPECT_EQ(doc->GetPathName(), "");
+        EXPECT_EQ(doc->GetTitle().find("Shapes Dance"), std::string::npos) << doc->GetTitle();
+        EXPECT_EQ(Scene().GetProjectSet().fillColor, defaults.fillColor);
+        EXPECT_EQ(Scene().GetProjectSet().quality, defaults.quality);
+        EXPECT_FLOAT_EQ(Scene().GetProjectSet().ditherDegree, defaults.ditherDegree);
+    }
+
+    // The sample itself, changed and saved: the save dialog asks where, offering its name only.
+    GetSkarvelDoc()->SetModifiedFlag(FALSE);
+    Scene().SetModifiedFlag(FALSE);
+    ASSERT_NE(app->OpenDocumentFile(sample.c_str()), nullptr);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    EXPECT_FALSE(GetSkarvelDoc()->DoSave(FALSE));
+    ASSERT_EQ(CModalScript::Records(ModalKind::FileDialog).size(), 1u);
+    EXPECT_EQ(GetSkarvelDoc()->GetPathName(), sample);
+    ModalAnswer elsewhere;
+    elsewhere.result = IDOK;
+    elsewhere.files = {folder.File("mine.anb")};
+    CModalScript::Push(ModalKind::FileDialog, elsewhere);
+    EXPECT_TRUE(GetSkarvelDoc()->DoSave(FALSE));
+    EXPECT_EQ(GetSkarvelDoc()->GetPathName(), folder.File("mine.anb"));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("mine.anb")));
+    EXPECT_EQ(sampleBytes(), original) << "the shipped sample is never written";
 }
 
 // ---- Button Create Wizard ---------------------------------------------------------------------------
