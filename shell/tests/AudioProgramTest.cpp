@@ -73,6 +73,12 @@ bool DrawRectangle(int frame)
     return true;
 }
 
+// Gives the player back the frame bar's hook the test replaced.
+struct RestoreRefreshHook {
+    std::function<void(int)> refresh = GetPlayerHooks().refreshFrameBar;
+    ~RestoreRefreshHook() { GetPlayerHooks().refreshFrameBar = refresh; }
+};
+
 }  // namespace
 
 TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithThem)
@@ -126,12 +132,8 @@ TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithT
     };
     std::vector<Shown> shown;
     CPlayerHooks& hooks = GetPlayerHooks();
-    const auto refresh = hooks.refreshFrameBar;
-    struct RestoreHook {
-        CPlayerHooks& hooks;
-        std::function<void(int)> refresh;
-        ~RestoreHook() { hooks.refreshFrameBar = refresh; }
-    } restore{hooks, refresh};
+    const RestoreRefreshHook restore;
+    const auto& refresh = restore.refresh;
     hooks.refreshFrameBar = [&](int f) {
         const CAudioDlg* page = panel->GetAudioPage();
         const CWaveRecorder* recorder = page ? page->GetRecorder() : nullptr;
@@ -221,14 +223,8 @@ TEST_F(AudioProgramTest, RecordSoundWithoutAnInputSaysWhyAndPlaysNothing)
     PumpWaitingMessages();
     // A frame shown would be a play that should not have started; it is stopped at once.
     std::vector<int> shown;
-    CPlayerHooks& hooks = GetPlayerHooks();
-    const auto refresh = hooks.refreshFrameBar;
-    struct RestoreHook {
-        CPlayerHooks& hooks;
-        std::function<void(int)> refresh;
-        ~RestoreHook() { hooks.refreshFrameBar = refresh; }
-    } restore{hooks, refresh};
-    hooks.refreshFrameBar = [&](int f) {
+    const RestoreRefreshHook restore;
+    GetPlayerHooks().refreshFrameBar = [&](int f) {
         shown.push_back(f);
         bar->PostMessage(WM_COMMAND, ID_FRAME_STOP, 0);
     };
