@@ -5,6 +5,7 @@
 
 #include "model/Scene.h"
 #include "platform/Folders.h"
+#include "platform/Wnd.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +33,10 @@ inline CScene& FuzzScene()
             std::atexit(RemoveFuzzSceneFolder);  // runs after the scene has saved its records
         }
         CScene& s = GetScene();
-        static int canvasStandIn = 0;
-        s.Initialize(reinterpret_cast<CWnd*>(&canvasStandIn));
+        // A window object that never gets a window: what asks the canvas for its window (the
+        // thumbnail rendering of a long frame list does) finds none and draws nothing.
+        static CWnd* canvasStandIn = new CWnd;
+        s.Initialize(canvasStandIn);
         std::atexit(DestroyScene);
         return s;
     }();

@@ -84,18 +84,9 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     if (gif.HasLoopBlock()) loops = gif.GetLoops() == 0 ? 0 : gif.GetLoops() + 1;
     const std::string comment = gif.GetCommentText();
 
-    // The picture is the file's logical screen, and frames are cut to it, as viewers show them:
-    // the frames' union would let a frame of no pixels placed far off (a few bytes) make a
-    // picture of millions of pixels to reduce and dither. Only a file without a screen size
-    // falls back on the union.
-    LONG w = gif.GetScreenWidth(), h = gif.GetScreenHeight();
-    if (w <= 0 || h <= 0) {
-        w = frames[0].GetWidth(), h = frames[0].GetHeight();
-        for (const CDibImage& f : frames) {
-            w = std::max(w, f.GetInfo().frameLeft + f.GetWidth());
-            h = std::max(h, f.GetInfo().frameTop + f.GetHeight());
-        }
-    }
+    // The picture is the file's logical screen, frames cut to it, as viewers show them.
+    const SIZE canvas = GifCanvasSize(gif.GetScreenWidth(), gif.GetScreenHeight(), frames);
+    const LONG w = canvas.cx, h = canvas.cy;
     if (w <= 0 || h <= 0 || w > CGifImage::kMaxSide * 2 || h > CGifImage::kMaxSide * 2)
         return fail("the frames span " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, more than the batch takes (8192 x 8192)");

@@ -13,6 +13,20 @@ void GifComposeState::Reset(int w, int h)
     composed = 0;
 }
 
+SIZE GifCanvasSize(int screenWidth, int screenHeight, const std::vector<CDibImage>& frames)
+{
+    if (screenWidth > 0 && screenHeight > 0) return SIZE{screenWidth, screenHeight};
+    if (frames.empty()) return SIZE{0, 0};
+    LONG w = frames.front().GetWidth(), h = frames.front().GetHeight();
+    for (const CDibImage& f : frames) {
+        LONG left = 0, top = 0, fw = 0, fh = 0;
+        f.GetFrameRect(left, top, fw, fh);
+        w = std::max(w, left + f.GetWidth());
+        h = std::max(h, top + f.GetHeight());
+    }
+    return SIZE{w, h};
+}
+
 namespace {
 
 RECT ClipToPicture(const GifComposeState& s, LONG left, LONG top, LONG w, LONG h)

@@ -26,6 +26,13 @@ struct GifComposeState {
     void Reset(int w, int h);
 };
 
+// The picture a GIF from outside is shown in: its logical screen when the file gives one, as
+// browsers and ImageMagick show it (frames are cut to it). Only a file whose screen is zero
+// falls back on the union of its frames, at least the first frame's size. Taking the screen
+// also bounds the work: a frame of a few bytes placed far off cannot make a picture of
+// millions of pixels.
+SIZE GifCanvasSize(int screenWidth, int screenHeight, const std::vector<CDibImage>& frames);
+
 // Applies the previous frame's disposal (2 clears its rectangle to 0, 3 restores what was under
 // it), then draws `frame` at its offsets: transparent indices keep what lies beneath, every other
 // index takes its colour from the frame's own table with alpha 255. Parts outside the picture

@@ -138,11 +138,15 @@ int CPlayer::Run(const std::string& soundPath, CPlayerRecorder* recorder)
     ULONGLONG t0 = m_ticks->Now();
     ULONGLONG t = c;
     long long lastPosition = -1;
+    // When the recorded time last moved, by the clock.
+    ULONGLONG positionAt = t0;
     if (sound) {
         lastPosition = sound->GetPosition();
         t = c + static_cast<ULONGLONG>(lastPosition);
+    } else if (recorder && !recorder->Start()) {
+        // A recorder that cannot start records nothing: the frames go by the clock.
+        recorder = nullptr;
     } else if (recorder) {
-        recorder->Start();
         lastPosition = std::max(0, recorder->GetTime());
         t = static_cast<ULONGLONG>(lastPosition);
         s = 0;
@@ -157,8 +161,12 @@ int CPlayer::Run(const std::string& soundPath, CPlayerRecorder* recorder)
             t = p != lastPosition ? c + static_cast<ULONGLONG>(p) : t + 1;
             lastPosition = p;
         } else if (recorder && !looped) {
+            // The recorded time moves a buffer at a time; in between, and while the input
+            // stalls, the clock carries it on, so that the frames never wait on the recorder
+            // however long a frame takes to show.
             const long long p = std::max(0, recorder->GetTime());
-            t = p != lastPosition ? static_cast<ULONGLONG>(p) : t + 1;
+            if (p != lastPosition) positionAt = m_ticks->Now();
+            t = static_cast<ULONGLONG>(p) + (m_ticks->Now() - positionAt);
             lastPosition = p;
         } else {
             t = c + (m_ticks->Now() - t0);

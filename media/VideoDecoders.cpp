@@ -44,12 +44,10 @@ int CGifVideoDecoder::Open(const std::string& name, int)
     m_comment = gif.GetCommentText();
     m_frameCount = static_cast<int>(frames.size());
     if (frames.size() > kMaxFrames) frames.resize(kMaxFrames);
-    LONG w = 0, h = 0;
+    // Shown on the file's logical screen, as the import and viewers show it.
+    const SIZE canvas = GifCanvasSize(gif.GetScreenWidth(), gif.GetScreenHeight(), frames);
+    const LONG w = canvas.cx, h = canvas.cy;
     for (const CDibImage& f : frames) {
-        LONG left = 0, top = 0, fw = 0, fh = 0;
-        f.GetFrameRect(left, top, fw, fh);
-        w = std::max(w, left + f.GetWidth());
-        h = std::max(h, top + f.GetHeight());
         m_info.push_back({f.GetTransIndex() >= 0, static_cast<int>(f.GetFrameDelay()), f.GetDisposal(),
                           static_cast<int>(f.GetNumColors())});
     }

@@ -17,11 +17,13 @@ int CWaveRecorder::Open(const std::string& path)
 {
     Close();
     m_semaphores = std::make_unique<CBufferSemaphores>(m_bufferCount);
+    m_openError.clear();
     m_format = GetRecordSettings().GetFormat();
     m_writer = std::make_unique<CRecordWriter>(m_format, path);
     // A file that cannot be created is a recording that cannot run.
     if (!m_writer->CreateFile()) {
         m_writer.reset();
+        m_openError = "The file " + path + " could not be created.";
         return 0;
     }
     m_writer->SetSemaphores(m_semaphores.get(), m_bufferCount);
@@ -31,25 +33,26 @@ int CWaveRecorder::Open(const std::string& path)
     m_history.assign(static_cast<std::size_t>(m_historyCapacity), 0);
     m_buffers.assign(static_cast<std::size_t>(m_bufferCount), std::vector<BYTE>(m_bufferSize, 0));
     m_writer->SetBuffers(&m_buffers);
+    // The input is opened here, not when the frames start playing: a missing device or a
+    // format it refuses is told to the user before anything plays.
     m_device = CreateWaveIn();
-    if (!m_device->Exists()) {
+    if (!m_device->Exists() || !m_device->Open(m_format, [this](BYTE* data, DWORD bytes) { OnBufferDone(data, bytes); })) {
+        const std::string why = m_device->GetOpenError();
+        m_openError = "The sound input \"" + GetWaveCaptureDeviceName() + "\" could not be opened" +
+                      (why.empty() ? std::string(".") : ": " + why + ".");
         m_device.reset();
         m_writer.reset();  // drops the file
         return 0;
     }
+    m_deviceOpen = true;
     m_bufferLength = m_bufferSize - m_bufferSize % m_format.nBlockAlign;
     return 1;
 }
 
 int CWaveRecorder::Start()
 {
-    if (!m_writer || !m_device) return 0;
+    if (!m_writer || !m_device || !m_deviceOpen) return 0;
     m_writer->StartThread();
-    if (!m_device->Open(m_format, [this](BYTE* data, DWORD bytes) { OnBufferDone(data, bytes); })) {
-        Abandon();
-        return 0;
-    }
-    m_deviceOpen = true;
     m_current = 0;
     m_total = 0;
     m_levelCalls = 0;

@@ -30,10 +30,14 @@ public:
     CWaveRecorder(const CWaveRecorder&) = delete;
     CWaveRecorder& operator=(const CWaveRecorder&) = delete;
 
-    // Prepares a recording into the file in the recording settings' format; 1, or 0 when the
-    // file cannot be created or there is no capture device (no file is left then).
+    // Prepares a recording into the file in the recording settings' format and opens the
+    // capture device; 1, or 0 when the file cannot be created or the device cannot be opened
+    // for the format (no file is left then, and GetOpenError says why).
     int Open(const std::string& path);
-    // Opens the device and starts recording; 0 when the device refuses.
+    // For the user: why the last Open failed, naming the file or the device; empty after
+    // success.
+    const std::string& GetOpenError() const { return m_openError; }
+    // Starts recording on the opened device; 0 when the device refuses.
     int Start();
     // Stops recording and completes the file; may be called more than once. Returns 1.
     int Stop();
@@ -78,4 +82,5 @@ private:
     mutable std::mutex m_historyLock;
     std::mutex m_stopLock;
     int m_levelCalls = 0;
+    std::string m_openError;
 };

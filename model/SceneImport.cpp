@@ -116,12 +116,10 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
         }
     }
     if (!newProject && st.frames.size() == 1) return false;
-    LONG w = st.frames.front().GetWidth(), h = st.frames.front().GetHeight();
-    for (const CDibImage& f : st.frames) {
-        const RECT r = FrameRect(f);
-        w = std::max(w, r.right);
-        h = std::max(h, r.bottom);
-    }
+    // The canvas is the file's logical screen and frames are cut to it, as viewers show them;
+    // the pictures held are then what the screen and the frame count justify.
+    const SIZE canvas = GifCanvasSize(gif.GetScreenWidth(), gif.GetScreenHeight(), st.frames);
+    const LONG w = canvas.cx, h = canvas.cy;
     const std::string span = std::to_string(w) + " x " + std::to_string(h);
     if (w < 1 || h < 1 || w > kMaxCanvasSide || h > kMaxCanvasSide) {
         st.why = "the frames span " + span + " pixels, beyond any canvas";
@@ -159,8 +157,13 @@ CFrameInfo GifFrameInfo(const CDibImage& f, int w, int h)
     info.delay = static_cast<std::int32_t>(f.GetFrameDelay());
     info.disposal = f.GetDisposal();
     info.colorCount = static_cast<std::int32_t>(f.GetNumColors());
-    const RECT r = FrameRect(f);
-    if (r.left != 0 || r.top != 0 || r.right != w || r.bottom != h) info.rect = r;
+    // The part of the canvas the frame covers; a frame wholly outside it changes nothing and
+    // keeps the whole canvas.
+    const RECT f0 = FrameRect(f);
+    const RECT r{std::clamp<LONG>(f0.left, 0, w), std::clamp<LONG>(f0.top, 0, h), std::clamp<LONG>(f0.right, 0, w),
+                 std::clamp<LONG>(f0.bottom, 0, h)};
+    const bool inside = r.right > r.left && r.bottom > r.top;
+    if (inside && (r.left != 0 || r.top != 0 || r.right != w || r.bottom != h)) info.rect = r;
     return info;
 }
 

@@ -198,7 +198,7 @@ void CAudioDlg::OnEdit()
     OpenWithDesktop(path);
 }
 
-void CAudioDlg::StartRecording()
+bool CAudioDlg::StartRecording()
 {
     if (!m_recorder) {
         m_stoppedLink.reset();
@@ -208,14 +208,25 @@ void CAudioDlg::StartRecording()
         if (!path.empty()) {
             const WAVEFORMATEX& format = GetRecordSettings().GetFormat();
             m_waveformView.SetFormat(format);
-            m_recorder = std::make_unique<CWaveRecorder>();
-            m_levelClient = std::make_unique<CAudioLevelClient>(this, format);
+            auto recorder = std::make_unique<CWaveRecorder>();
+            auto levelClient = std::make_unique<CAudioLevelClient>(this, format);
+            recorder->SetLevelClient(levelClient.get());
+            if (!recorder->Open(path)) {
+                // Nothing could be recorded: the user learns why now, and nothing plays as if
+                // it were recording.
+                recorder->SetLevelClient(nullptr);
+                recorder->Close();
+                recorder->CloseSemaphores();
+                AfxMessageBox("Record sound: " + recorder->GetOpenError(), MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
+            m_recorder = std::move(recorder);
+            m_levelClient = std::move(levelClient);
             m_link = std::make_unique<CRecorderLink>(m_recorder.get());
-            m_recorder->SetLevelClient(m_levelClient.get());
-            m_recorder->Open(path);
         }
     }
     EnableWindow(FALSE);
+    return true;
 }
 
 void CAudioDlg::StopRecording()

@@ -53,8 +53,9 @@ public:
     // The "Audio File" text when it names an existing file, else empty.
     std::string GetAudioFileName() const;
     // Opens a recorder on the sound file (asking for one when the field is empty) and disables
-    // the page; without a file the preview runs without recording.
-    void StartRecording();
+    // the page; without a file the preview runs without recording. When the file or the sound
+    // input cannot be opened it says why and returns false: nothing is to play then.
+    bool StartRecording();
     // Completes and frees a running recording and enables the page.
     void StopRecording();
     // The recording as the preview player drives it; null without a recorder.

@@ -39,18 +39,27 @@ snd_pcm_format_t AlsaFormat(WORD bits)
     }
 }
 
-snd_pcm_t* OpenDevice(const std::string& name, snd_pcm_stream_t stream, const WAVEFORMATEX& format)
+// Opens the device for the format; on failure `why` (when given) takes the reason.
+snd_pcm_t* OpenDevice(const std::string& name, snd_pcm_stream_t stream, const WAVEFORMATEX& format,
+                      std::string* why = nullptr)
 {
     snd_lib_error_set_handler(SilentAlsaErrors);
     const snd_pcm_format_t alsaFormat = AlsaFormat(format.wBitsPerSample);
     if (format.wFormatTag != WAVE_FORMAT_PCM || alsaFormat == SND_PCM_FORMAT_UNKNOWN || format.nChannels == 0 ||
         format.nSamplesPerSec == 0 ||
-        format.nBlockAlign != format.nChannels * format.wBitsPerSample / 8)
+        format.nBlockAlign != format.nChannels * format.wBitsPerSample / 8) {
+        if (why) *why = "not a PCM format it can take";
         return nullptr;
+    }
     snd_pcm_t* device = nullptr;
-    if (snd_pcm_open(&device, name.empty() ? "default" : name.c_str(), stream, 0) < 0) return nullptr;
-    if (snd_pcm_set_params(device, alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
-                           format.nSamplesPerSec, 1, 200000) < 0) {
+    if (const int error = snd_pcm_open(&device, name.empty() ? "default" : name.c_str(), stream, 0); error < 0) {
+        if (why) *why = snd_strerror(error);
+        return nullptr;
+    }
+    if (const int error = snd_pcm_set_params(device, alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
+                                             format.nSamplesPerSec, 1, 200000);
+        error < 0) {
+        if (why) *why = std::string("the format is refused: ") + snd_strerror(error);
         snd_pcm_close(device);
         return nullptr;
     }
@@ -92,12 +101,16 @@ std::string GetWaveCaptureDeviceName()
 
 namespace {
 
-// Whether the device opens at all, without waiting for it when it is busy.
-bool DeviceOpens(const std::string& name, snd_pcm_stream_t stream)
+// Whether the device opens at all, without waiting for it when it is busy; on failure `why`
+// (when given) takes the reason.
+bool DeviceOpens(const std::string& name, snd_pcm_stream_t stream, std::string* why = nullptr)
 {
     snd_lib_error_set_handler(SilentAlsaErrors);
     snd_pcm_t* device = nullptr;
-    if (snd_pcm_open(&device, name.c_str(), stream, SND_PCM_NONBLOCK) < 0) return false;
+    if (const int error = snd_pcm_open(&device, name.c_str(), stream, SND_PCM_NONBLOCK); error < 0) {
+        if (why) *why = snd_strerror(error);
+        return false;
+    }
     snd_pcm_close(device);
     return true;
 }
@@ -334,12 +347,12 @@ class CAlsaWaveIn : public CWaveIn {
 public:
     ~CAlsaWaveIn() override { Close(); }
 
-    bool Exists() override { return DeviceOpens(GetWaveCaptureDeviceName(), SND_PCM_STREAM_CAPTURE); }
+    bool Exists() override { return DeviceOpens(GetWaveCaptureDeviceName(), SND_PCM_STREAM_CAPTURE, &m_lastError); }
 
     bool Open(const WAVEFORMATEX& format, DoneProc done) override
     {
         Close();
-        snd_pcm_t* device = OpenDevice(GetWaveCaptureDeviceName(), SND_PCM_STREAM_CAPTURE, format);
+        snd_pcm_t* device = OpenDevice(GetWaveCaptureDeviceName(), SND_PCM_STREAM_CAPTURE, format, &m_lastError);
         if (!device) return false;
         std::lock_guard guard(m_lock);
         m_device = device;
@@ -351,6 +364,8 @@ public:
         m_threadId = m_thread.get_id();
         return true;
     }
+
+    std::string GetOpenError() const override { return m_lastError; }
 
     bool AddBuffer(BYTE* data, DWORD bytes) override
     {
@@ -459,6 +474,7 @@ private:
     bool m_started = false;
     std::int64_t m_captured = 0;
     Clock::time_point m_clockStart;
+    std::string m_lastError;
 };
 
 }  // namespace

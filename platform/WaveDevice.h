@@ -69,6 +69,9 @@ public:
     // Opens the capture device for PCM of the format; false when it cannot be opened or
     // refuses the format.
     virtual bool Open(const WAVEFORMATEX& format, DoneProc done) = 0;
+    // Why the last Exists or Open failed, as the system words it; empty when the backend
+    // cannot tell.
+    virtual std::string GetOpenError() const { return {}; }
     // Queues a buffer to be filled (bytes a whole number of sample frames); false when not open.
     virtual bool AddBuffer(BYTE* data, DWORD bytes) = 0;
     virtual bool Start() = 0;

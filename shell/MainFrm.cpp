@@ -401,19 +401,20 @@ void CMainFrame::PlayPreview(const std::string& soundPath, CAudioDlg* recorder)
         m_pPlayer->Stop();
         m_pPlayer.reset();
     }
+    // A recording goes into the sound file: the player times the frames by the recorder and
+    // plays nothing. A recording that cannot start has told the user why; nothing plays then,
+    // and the editor stays as it is.
+    CPlayerRecorder* recording = nullptr;
+    if (recorder) {
+        if (!recorder->StartRecording()) return;
+        recording = recorder->GetPlayerRecorder();
+    }
     CVexaloomApp* app = GetVexaloomApp();
     if (app) app->EnablePanels(FALSE);
     if (const auto& render = GetShellServices().renderStaleFrames) render();
     {
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = TRUE;
-    }
-    // A recording goes into the sound file: the player times the frames by the recorder and
-    // plays nothing.
-    CPlayerRecorder* recording = nullptr;
-    if (recorder) {
-        recorder->StartRecording();
-        recording = recorder->GetPlayerRecorder();
     }
     const std::string played = recording ? std::string() : soundPath;
     if (const auto& start = GetShellServices().startPlayer) m_pPlayer = start(this, played, recording);

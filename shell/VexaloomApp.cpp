@@ -491,8 +491,10 @@ BOOL CVexaloomApp::InitInstance()
         auto navigator = std::make_unique<CNavigatorDlg>();
         if (navigator->Create(frame)) m_pNavigator = navigator.release();
     }
-    // 26. The starting object.
-    if (const auto& create = GetShellServices().createStartingObject) create();
+    // 26. The starting object of an empty project. A file named on the command line is the
+    // project already: a blank painter over it would be one object too many, with its own undo
+    // step.
+    if (const auto& create = GetShellServices().createStartingObject; create && files.empty()) create();
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     // 27.
     SetSplashText("Initialization Ok");

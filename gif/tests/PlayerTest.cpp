@@ -61,10 +61,11 @@ public:
     int Start() override
     {
         started = true;
-        return 1;
+        return startResult;
     }
     int GetTime() const override { return time; }
     bool started = false;
+    int startResult = 1;
     int time = 0;
 };
 
@@ -124,6 +125,7 @@ protected:
         CPlayer player(&notify);
         auto fake = std::make_unique<CFakeTicks>();
         ticks = fake.get();
+        ticks->step = tickStep;
         ticks->onTick = onTick;
         player.SetTicks(std::move(fake));
         if (makeSound) player.SetSoundFactory(makeSound);
@@ -137,6 +139,7 @@ protected:
 
     CRecordingNotify notify;
     CFakeTicks* ticks = nullptr;  // while Play runs
+    ULONGLONG tickStep = 1;       // milliseconds a tick of the fake clock takes
     int tickCount = 0;            // after it
     std::function<void(int)> onTick;
     std::function<std::unique_ptr<CPlayerSound>()> makeSound;
@@ -267,6 +270,37 @@ TEST_F(PlayerTest, ARecorderPlaysFromFrameZeroByItsTime)
     EXPECT_EQ(shown, (std::vector<Shown>{{0, 1}, {1, 5}, {2, 15}}));
     EXPECT_EQ(tickCount, 35);
     EXPECT_EQ(GetScene().GetCurFrame(), 1);
+}
+
+// A recorder never holds the frames back, however long a tick takes (10 ms here): one that
+// cannot start leaves the clock in charge of an ordinary play from the current frame, and while
+// a running recorder's time stands still the clock carries it on.
+TEST_F(PlayerTest, ARecorderNeverSlowsTheFramesBelowTheClock)
+{
+    struct Case {
+        const char* name;
+        int startResult;
+        int time;
+        std::vector<Shown> shown;
+        int ticks;
+    } cases[] = {
+        {"cannot start", 0, -1, {{1, 1}, {2, 10}}, 30},
+        {"stands still", 1, 0, {{0, 1}, {1, 5}, {2, 15}}, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDelays({5, 10, 20});
+        shown.clear();
+        CFakeRecorder recorder;
+        recorder.startResult = c.startResult;
+        recorder.time = c.time;
+        tickStep = 10;
+        useTicks = true;
+        Play(1, {}, &recorder);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(tickCount, c.ticks);
+        EXPECT_EQ(GetScene().GetCurFrame(), 1);
+    }
 }
 
 // The real wave player on ALSA's null device: the frames follow the played position.

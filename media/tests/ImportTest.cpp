@@ -284,8 +284,9 @@ TEST_F(ImportTest, LoopCodeCommentAndPaletteMode)
     }
 }
 
-// Frames smaller than the screen give the canvas of their largest right and bottom edges and
-// keep their rectangles; a transparent index of 0 leaves the background, any other names it.
+// A file without a logical screen takes the canvas of its frames' largest right and bottom
+// edges, and the frames keep their rectangles; a transparent index of 0 leaves the background,
+// any other names it.
 TEST_F(ImportTest, OffsetFramesAndTransparentBackground)
 {
     GifFrame a = Solid(2, 1, 10, 5, 7);
@@ -293,7 +294,7 @@ TEST_F(ImportTest, OffsetFramesAndTransparentBackground)
     GifFrame b = Solid(0, 0, 4, 9, 8);
     b.trans = 5;
     const std::string path = m_files.File("offsets.gif");
-    WriteGif(path, 6, 6, Ramp(), {a, b});
+    WriteGif(path, 0, 0, Ramp(), {a, b});
     CScene& s = GetScene();
     const std::uint32_t fill = s.GetProjectSet().fillColor;
     GifFrame c = Solid(0, 0, 6, 6, 7);
@@ -313,6 +314,57 @@ TEST_F(ImportTest, OffsetFramesAndTransparentBackground)
     EXPECT_EQ(Frames().GetAt(1)->GetInfo().transparent, 1);
     EXPECT_EQ(s.GetProjectSet().fillColor, RampColour(5));
     EXPECT_EQ(PainterSize(s.GetObjectAt(1)).cx, 12);
+}
+
+// A file with a logical screen is shown on it, as browsers and ImageMagick show it: frames are
+// cut at its edges, and a frame placed far off (a few bytes asking for a canvas of millions of
+// pixels) changes nothing. Every frame keeps the part of the canvas it covers. What no frame has
+// covered yet stays transparent, as browsers show it (ImageMagick paints the background colour
+// there instead).
+TEST_F(ImportTest, CanvasIsTheLogicalScreen)
+{
+    if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<GifFrame> frames;
+        std::vector<CRect> rects;  // empty: the whole canvas
+    } cases[] = {
+        {"trimmed", 24, 16, {Solid(0, 0, 20, 16, 3), Solid(4, 2, 6, 6, 9)}, {CRect(0, 0, 20, 16), CRect(4, 2, 10, 8)}},
+        {"far-off", 16, 12, {Solid(0, 0, 16, 12, 3), Solid(5000, 5000, 16, 12, 7), Solid(2, 2, 4, 4, 8)},
+         {CRect(), CRect(), CRect(2, 2, 6, 6)}},
+        {"corner", 100, 100, {Solid(0, 0, 100, 100, 3), Solid(65535, 65535, 1, 1, 9)}, {CRect(), CRect()}},
+        {"edge", 10, 8, {Solid(0, 0, 10, 8, 1), Solid(6, 4, 8, 8, 5, 1)}, {CRect(), CRect(6, 4, 10, 8)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_files.File(std::string(c.name) + ".gif");
+        WriteGif(path, c.w, c.h, Ramp(), c.frames);
+        CScene& s = GetScene();
+        ASSERT_TRUE(s.ImportGifFile(path, true));
+        int w = 0, h = 0;
+        s.GetCanvasSize(w, h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        const std::size_t n = c.frames.size(), area = static_cast<std::size_t>(c.w) * c.h;
+        ASSERT_EQ(Frames().GetCount(), static_cast<int>(n));
+        const std::vector<DWORD> judge = Coalesced(path);
+        ASSERT_EQ(judge.size(), area * n);
+        std::vector<bool> covered(area, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(CRect(Frames().GetAt(static_cast<int>(i))->GetInfo().rect), c.rects[i]);
+            const GifFrame& f = c.frames[i];
+            for (int y = std::max(f.top, 0); y < std::min(f.top + f.h, c.h); ++y)
+                for (int x = std::max(f.left, 0); x < std::min(f.left + f.w, c.w); ++x) covered[static_cast<std::size_t>(y * c.w + x)] = true;
+            const std::vector<DWORD> ours = PainterPixels(s.GetObjectAt(static_cast<int>(i)));
+            ASSERT_EQ(ours.size(), area);
+            int wrong = 0;
+            for (std::size_t k = 0; k < area; ++k)
+                wrong += covered[k] ? CountDifferences({ours[k]}, judge.data() + area * i + k, 1) : ours[k] != 0;
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 // Inserting: a single picture is left to the caller; an animation's frames go after the
@@ -357,7 +409,8 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
     const std::string truncated = m_files.File("truncated.gif");
     WriteFile(truncated, std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)));
     const std::string far = m_files.File("far.gif");
-    WriteGif(far, 8, 8, Ramp(), {Solid(0, 0, 8, 8, 1), Solid(20000, 0, 4, 4, 2)});
+    // Without a logical screen the frames' union is the canvas, here beyond any canvas.
+    WriteGif(far, 0, 0, Ramp(), {Solid(0, 0, 8, 8, 1), Solid(20000, 0, 4, 4, 2)});
     const std::string codeSize11 = m_files.File("code-size-11.gif");
     std::vector<BYTE> patched = bytes;
     patched[13 + 768 + 8 + 10] = 11;  // after the screen, the global table and a control block

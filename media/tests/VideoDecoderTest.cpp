@@ -135,6 +135,8 @@ TEST(GifVideoDecoder, PicturesEqualImageMagickCoalesce)
     GifFrame last = Solid(18, 0, 6, 16, 50);
     last.localColours = local;
     frames.push_back(last);
+    // Far off the logical screen: cut away whole, the picture stays the screen's size.
+    frames.push_back(Solid(5000, 5000, 4, 4, 60));
     const std::string path = folder.File("coalesce.gif");
     WriteGif(path, w, h, Ramp(), frames);
 

@@ -287,17 +287,20 @@ TEST_F(WaveRecorderTest, FailuresLeaveNoFileAndKeepTheTarget)
     const std::string target = m_folder.File("keep.wav");
     WriteBytes(target, {1, 2, 3});
 
-    // No capture device.
+    // No capture device: Open says which input and why, in the system's words.
     SetWaveDeviceNames("", "vexnosuchdevice");
     {
         CWaveRecorder recorder;
         EXPECT_EQ(recorder.Open(target), 0);
+        EXPECT_EQ(recorder.GetOpenError(), "The sound input \"vexnosuchdevice\" could not be opened: No such file or directory.");
         EXPECT_EQ(recorder.Start(), 0);
         EXPECT_EQ(recorder.GetTime(), -1);
         EXPECT_EQ(recorder.Close(), 0);
     }
     EXPECT_EQ(ReadBytes(target), std::vector<BYTE>({1, 2, 3}));
     EXPECT_EQ(Files(), std::vector<std::string>({"keep.wav"}));
+
+    SetWaveDeviceNames("", "");
 
     // A path that cannot be created.
     CFakeWaveIn::Plan plan;
@@ -306,14 +309,16 @@ TEST_F(WaveRecorderTest, FailuresLeaveNoFileAndKeepTheTarget)
     {
         CWaveRecorder recorder;
         EXPECT_EQ(recorder.Open(m_folder.File("no/such/folder.wav")), 0);
+        EXPECT_EQ(recorder.GetOpenError(), "The file " + m_folder.File("no/such/folder.wav") + " could not be created.");
     }
 
-    // A format the device refuses.
+    // A format the device refuses fails Open already, before anything would play.
     plan.refuseFormat = true;
     UseFake(plan);
     {
         CWaveRecorder recorder;
-        ASSERT_EQ(recorder.Open(target), 1);
+        EXPECT_EQ(recorder.Open(target), 0);
+        EXPECT_EQ(recorder.GetOpenError(), "The sound input \"default\" could not be opened.");
         EXPECT_EQ(recorder.Start(), 0);
         EXPECT_EQ(recorder.GetTime(), -1);
         recorder.Stop();

@@ -5,6 +5,7 @@
 // sound plays the animation with the audio tool current. With VEXALOOM_FRAMEBAR_SHOT set, the
 // main window is saved there as a picture afterwards.
 
+#include "media/tests/AudioTestUtil.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/GraphObj.h"
@@ -111,6 +112,11 @@ bool DrawShape(int frame)
 
 TEST_F(FrameBarRunTest, AddShapeDelayDragUndoRedo)
 {
+    // Record sound needs an input that opens: ALSA's null device stands in for the microphone.
+    audiotest::CAlsaDevices::Get().UseNull();
+    struct RestoreDevices {
+        ~RestoreDevices() { SetWaveDeviceNames("", ""); }
+    } restoreDevices;
     ASSERT_TRUE(StartProgram(app));
     CMainFrame* frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);

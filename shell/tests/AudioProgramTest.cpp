@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "platform/WaveDevice.h"
 #include "platform/WinApp.h"
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
@@ -71,6 +72,12 @@ bool DrawRectangle(int frame)
     DragOnCanvas(at(10 + 25 * frame, 25), {at(20 + 25 * frame, 50), at(30 + 25 * frame, 75)});
     return true;
 }
+
+// Gives the player back the frame bar's hook the test replaced.
+struct RestoreRefreshHook {
+    std::function<void(int)> refresh = GetPlayerHooks().refreshFrameBar;
+    ~RestoreRefreshHook() { GetPlayerHooks().refreshFrameBar = refresh; }
+};
 
 }  // namespace
 
@@ -125,12 +132,8 @@ TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithT
     };
     std::vector<Shown> shown;
     CPlayerHooks& hooks = GetPlayerHooks();
-    const auto refresh = hooks.refreshFrameBar;
-    struct RestoreHook {
-        CPlayerHooks& hooks;
-        std::function<void(int)> refresh;
-        ~RestoreHook() { hooks.refreshFrameBar = refresh; }
-    } restore{hooks, refresh};
+    const RestoreRefreshHook restore;
+    const auto& refresh = restore.refresh;
     hooks.refreshFrameBar = [&](int f) {
         const CAudioDlg* page = panel->GetAudioPage();
         const CWaveRecorder* recorder = page ? page->GetRecorder() : nullptr;
@@ -203,4 +206,50 @@ TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithT
     // That second was played into the sink.
     std::error_code ec;
     EXPECT_GE(fs::file_size(alsa.SinkPath(), ec), 44100u * 4 * 9 / 10) << "less than a second reached the sink";
+}
+
+// Without a sound input Record sound tells the user at once which input could not be opened and
+// why, and plays nothing: the page and the frame bar stay as they were and no file is written.
+TEST_F(AudioProgramTest, RecordSoundWithoutAnInputSaysWhyAndPlaysNothing)
+{
+    SetWaveDeviceNames("", "vexnosuchdevice");
+    struct RestoreNames {
+        ~RestoreNames() { SetWaveDeviceNames("", ""); }
+    } restoreNames;
+    ASSERT_TRUE(StartProgram(app));
+    CFrameBar* bar = GetFrameBar();
+    ASSERT_NE(bar, nullptr);
+    bar->SendMessage(WM_COMMAND, ID_FRAME_NEW, 0);
+    PumpWaitingMessages();
+    // A frame shown would be a play that should not have started; it is stopped at once.
+    std::vector<int> shown;
+    const RestoreRefreshHook restore;
+    GetPlayerHooks().refreshFrameBar = [&](int f) {
+        shown.push_back(f);
+        bar->PostMessage(WM_COMMAND, ID_FRAME_STOP, 0);
+    };
+
+    const std::string wave = folder.File("narration.wav");
+    CModalScript::Reset();
+    ModalAnswer named;
+    named.result = IDOK;
+    named.files = {wave};
+    CModalScript::Push(ModalKind::FileDialog, named);
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    bar->SendMessage(WM_COMMAND, ID_FRAME_RECORD_SOUND, 0);
+    PumpWaitingMessages();
+
+    std::vector<std::string> boxes;
+    for (const ModalRecord& r : CModalScript::Records(ModalKind::MessageBox)) boxes.push_back(r.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Record sound: The sound input \"vexnosuchdevice\" could not be opened: No such file or directory.");
+    EXPECT_TRUE(shown.empty()) << "the frames played";
+    CAudioDlg* page = GetAttributePanel()->GetAudioPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsWindowEnabled());
+    EXPECT_EQ(page->GetRecorder(), nullptr);
+    EXPECT_TRUE(bar->IsButtonEnabled(ID_FRAME_PLAY));
+    EXPECT_TRUE(bar->IsButtonEnabled(ID_FRAME_RECORD_SOUND));
+    EXPECT_FALSE(app->GetMainFrame()->IsPlaying());
+    EXPECT_FALSE(fs::exists(wave));
 }

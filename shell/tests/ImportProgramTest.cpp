@@ -136,3 +136,37 @@ TEST_F(ImportProgramTest, ImportsThroughTheFileMenu)
     EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
     EXPECT_EQ(s.GetModifiedFlag(), 0);
 }
+
+// A GIF named on the command line is the whole project: one painter per frame, as the same
+// file gives through the File menu, and nothing to undo. Start-up's blank painter belongs to
+// an empty project only.
+TEST_F(ImportProgramTest, AGifNamedOnTheCommandLineIsTheWholeProject)
+{
+    const std::string gif = folder.File("big.gif");
+    WriteGif(gif, 400, 300, Ramp(), {Solid(0, 0, 400, 300, 7)});
+    CopyShippedFiles(folder);
+    ASSERT_TRUE(StartProgram(app, ExitStartDialog(), {gif}));
+    PumpWaitingMessages();
+    CScene& s = GetScene();
+    int w = 0, h = 0;
+    s.GetCanvasSize(w, h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(s.GetFrameList()->GetCount(), 1);
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    auto* painter = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_NE(painter, nullptr);
+    ASSERT_NE(painter->GetImage(), nullptr);
+    EXPECT_EQ(painter->GetImage()->pixels[0], RampColour(7));
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+    EXPECT_EQ(s.GetModifiedFlag(), 0);
+}
+
+// Without a file, start-up makes the empty project's blank painter, as large as the canvas.
+TEST_F(ImportProgramTest, AnEmptyStartHasItsBlankPainter)
+{
+    CopyShippedFiles(folder);
+    ASSERT_TRUE(StartProgram(app));
+    ASSERT_EQ(GetScene().GetObjectCount(), 1);
+    EXPECT_NE(dynamic_cast<CPainter*>(GetScene().GetObjectAt(0)), nullptr);
+}

@@ -2145,6 +2145,88 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part"});
 }
 
+namespace {
+
+struct ScreenGifFrame {
+    int left, top, w, h;
+    GifByteType index;
+};
+
+// A GIF of solid frames on a logical screen of w x h, written with giflib; the colours are
+// black, lime, blue and red.
+bool WriteScreenGif(const std::string& path, int w, int h, const std::vector<ScreenGifFrame>& frames)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) return false;
+    const GifColorType colours[4] = {{0, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    bool ok = EGifPutScreenDesc(gif, w, h, 2, 0, map) == GIF_OK;
+    for (const ScreenGifFrame& f : frames) {
+        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> row(static_cast<std::size_t>(f.w), f.index);
+        for (int y = 0; ok && y < f.h; ++y) ok = EGifPutLine(gif, row.data(), f.w) == GIF_OK;
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+}  // namespace
+
+// GIFs come in on their logical screen, as browsers show them: an animation ImageMagick
+// optimised (its first frame 15 columns narrower than the screen) keeps its 120 x 80 canvas, and
+// a file with a frame placed far off its 64 x 48 screen keeps that screen.
+TEST(NewUserRun, ImportedGifsKeepTheirLogicalScreen)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(473); !skip.empty()) GTEST_SKIP() << skip;
+    if (FindProgram("convert").empty()) GTEST_SKIP() << "ImageMagick makes the optimised GIF";
+    const std::string optimised = folder.File("optimised.gif"), far = folder.File("far.gif");
+    // Red over the left 105 columns, nothing over the rest; a blue square moves over the red.
+    ASSERT_EQ(std::system(("convert -size 120x80 xc:none -fill red -draw 'rectangle 0,0 104,79' "
+                           "\\( +clone -fill blue -draw 'rectangle 10,10 40,40' \\) "
+                           "\\( -clone 0 -fill blue -draw 'rectangle 50,20 80,50' \\) "
+                           "-set delay 20 -loop 0 -layers optimize \"" + optimised + "\"").c_str()), 0);
+    ASSERT_TRUE(WriteScreenGif(far, 64, 48, {{0, 0, 64, 48, 1}, {5000, 5000, 16, 16, 2}, {8, 8, 16, 16, 2}}));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    const Rect editor{window.x, window.y, window.w, window.h * 2 / 3};
+    QImage before = desk.SettledShot("screen-empty", window);
+
+    // The optimised file: the red first frame, and right of it the canvas's 15 empty (black)
+    // columns of the 120 x 80 screen.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", optimised));
+    EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("optimised") != std::string::npos; }, 30000)) << desk.Name(main);
+    const QImage opened = desk.SettledShot("screen-optimised", window, 15000, &before);
+    const Rect red = ColourBox(opened, editor, qRgb(0xFF, 0, 0), 0);
+    EXPECT_EQ(red.w, 105);
+    EXPECT_EQ(red.h, 80);
+    const Rect rest = ColourBox(opened, Rect{red.x + red.w, red.y, 40, red.h}, qRgb(0, 0, 0), 0);
+    EXPECT_EQ(rest.x, red.x + red.w);
+    EXPECT_EQ(rest.w, 15) << "the canvas is not the 120 pixels of the screen";
+    EXPECT_EQ(rest.h, 80);
+
+    // The file with a frame far off the screen: its 64 x 48 lime first frame at full size,
+    // and the canvas ends where the screen ends.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", far));
+    EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("far") != std::string::npos; }, 30000)) << desk.Name(main);
+    const QImage farShown = desk.SettledShot("screen-far", window, 15000, &opened);
+    const Rect lime = ColourBox(farShown, editor, qRgb(0, 0xFF, 0), 0);
+    EXPECT_EQ(lime.w, 64);
+    EXPECT_EQ(lime.h, 48);
+    EXPECT_EQ(ColourBox(farShown, Rect{lime.x + lime.w, lime.y, 40, lime.h}, qRgb(0, 0, 0), 0).w, 0)
+        << "the canvas goes on past the screen";
+    desk.Keep({"screen-optimised", "screen-far"});
+}
+
 // ---- The frame bar's delay field, painting on a new frame, duplicating a frame ----------------
 
 namespace {

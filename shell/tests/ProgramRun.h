@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifdef VEXALOOM_SOURCE_DIR
 // What an installation ships beside the program (records, cursors, pictures and the first
@@ -88,12 +89,16 @@ inline ModalAnswer ExitStartDialog()
     return answer;
 }
 
+// `arguments` is the command line after the program's name.
 template <class App>
-bool StartProgram(std::unique_ptr<App>& app, ModalAnswer startDialog = ExitStartDialog())
+bool StartProgram(std::unique_ptr<App>& app, ModalAnswer startDialog = ExitStartDialog(),
+                  const std::vector<std::string>& arguments = {})
 {
     TurnOffObjectsWizard();
     InstallButtonPictures();
     app = std::make_unique<App>();
+    app->m_arguments = {"vexaloom"};
+    app->m_arguments.insert(app->m_arguments.end(), arguments.begin(), arguments.end());
     app->m_bQuietStart = TRUE;
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     CModalScript::Push(ModalKind::Dialog, std::move(startDialog));
