@@ -248,6 +248,12 @@ void CEffectPage::PlaceSettingsWindow(CDialog* window)
     const int height = std::max(0, std::min(area.Height(), static_cast<int>(client.bottom) - static_cast<int>(area.top)));
     // The area reaches the page's right edge, however wide the panel was made.
     PlacePage(this, CRect(area.left, area.top, client.right, area.top + height), window);
+    // The height stays the page's: a settings window fits its lower controls into what it is
+    // given (the Morpher's panel shrinks its views), which a taller window would push out of sight.
+    CRect placed;
+    window->GetWindowRect(&placed);
+    ScreenToClient(&placed);
+    if (placed.Height() != height) window->MoveWindow(placed.left, placed.top, placed.Width(), height, TRUE);
 }
 
 void CEffectPage::OnSize(UINT type, int cx, int cy)

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,12 @@ struct CMovieFrameDecoder::Impl {
         const std::int64_t ts = f->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE) return current + 1;
         const double seconds = static_cast<double>(ts - startTime) * av_q2d(timeBase);
-        return static_cast<int>(std::floor(seconds * rate + 0.5));
+        const double index = std::floor(seconds * rate + 0.5);
+        // A damaged file's timestamp can lie anywhere; the frame count is an int, so an index
+        // beyond it is held at its ends (and one that is no number follows the last frame).
+        if (std::isnan(index)) return current + 1;
+        return static_cast<int>(std::clamp(index, static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
     }
 
     // Decodes the next frame into `frame`; false at the end or on an error.

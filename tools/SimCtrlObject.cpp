@@ -53,7 +53,7 @@ RECT ReadRect(CArchive& ar)
     return RECT{l, t, r, b};
 }
 
-bool IsPictureSide(LONG side)
+bool IsPictureSide(std::int64_t side)
 {
     return side >= 0 && side <= kMaxImageSide;
 }
@@ -305,7 +305,8 @@ void CSimCtrlObject::Serialize(CArchive& ar)
     if (!control) throw CArchiveException(CArchiveException::badClass, "unknown simulated control type");
     control->Serialize(ar);
     const RECT r = ReadRect(ar);
-    const LONG width = r.right - r.left, height = r.bottom - r.top;
+    // Corners read from a file can lie anywhere: the sides are taken wide enough to hold them.
+    const std::int64_t width = std::int64_t{r.right} - r.left, height = std::int64_t{r.bottom} - r.top;
     if (!IsPictureSide(width) || !IsPictureSide(height))
         throw CArchiveException(CArchiveException::badSchema, "simulated control picture size");
     std::int32_t length = 0;

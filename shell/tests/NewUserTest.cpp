@@ -2795,7 +2795,7 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     EXPECT_GT(ChangedShare(selected, rippled, page), 0.1) << "the effect page did not show in the Tool bar";
 
     // "Strength" is the first slider: its thumb sits on its track, dragged to the right.
-    const int thumbX = window.x + 60, thumbY = window.y + 201;
+    const int thumbX = window.x + 52, thumbY = window.y + 197;
     desk.Drag({{thumbX, thumbY}, {thumbX + 40, thumbY}, {thumbX + 100, thumbY}});
     const QImage stronger = desk.SettledShotShowing(
         "water-wave", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, canvas) > 0.02; }, &rippled);
@@ -2836,7 +2836,7 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show Twirl's settings";
 
     // "Degree" is the first slider: pressed on its track it jumps there, then dragged on.
-    const int trackY = window.y + 201;
+    const int trackY = window.y + 197;
     desk.Drag({{window.x + 50, trackY}, {window.x + 70, trackY}, {window.x + 90, trackY}});
     const QImage twirled = desk.SettledShotShowing(
         "twirl-degree", screen, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.02; }, &chosen);
@@ -2844,7 +2844,7 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
     // 50 typed into Degree's field and taken with Return spins the picture on; Edit > Undo, the
     // menu's Undo, takes the typed value back in one step: the dragged twirl shows again.
-    desk.Xdo({"mousemove", std::to_string(window.x + 190), std::to_string(window.y + 186), "windowfocus", main, "sleep", "0.1",
+    desk.Xdo({"mousemove", std::to_string(window.x + 157), std::to_string(window.y + 178), "windowfocus", main, "sleep", "0.1",
               "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
     desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
     const QImage typed = desk.SettledShotShowing(
@@ -3153,7 +3153,7 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
         words.push_back("Tab");
         desk.Xdo(words);
     };
-    typeInto(window.x + 171, window.y + 652, {"2", "0", "0"});
+    typeInto(window.x + 142, window.y + 674, {"2", "0", "0"});
     const QImage zoomed = desk.SettledShotShowing(
         "morpher-zoomed", screen, [&](const QImage& shot) { return ChangedShare(second, shot, upperPicture) > 0.1; }, &second);
     EXPECT_GT(ChangedShare(second, zoomed, upperPicture), 0.1) << "Zoom 200 did not enlarge the pictures";
@@ -3428,7 +3428,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // "Degree" is the page's slider: its thumb, at 0 on the left end of its track, dragged to
     // about 30 (the track is about 2.1 pixels a unit; the drag starts a few pixels in).
     const Rect page{window.x + 4, window.y + 165, 215, 45};
-    const int thumbX = window.x + 13, thumbY = window.y + 201;
+    const int thumbX = window.x + 13, thumbY = window.y + 197;
     desk.Drag({{thumbX, thumbY}, {thumbX + 30, thumbY}, {thumbX + 70, thumbY}});
     const QImage dragged = desk.SettledShotShowing(
         "gray-dragged", screen, [&](const QImage& shot) { return ChangedShare(frame7, shot, page) > 0.0; }, &frame7);
@@ -3758,7 +3758,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 
     // "Rotate Y" is the second slider: dragging its thumb turns the card about the upright axis.
     // Its track runs about 208 pixels from 12 pixels into the window; the thumb stands at 180.
-    const int thumbY = window.y + 201 + 45;
+    const int thumbY = window.y + 197 + 40;
     const int thumbX = window.x + 12 + 208 * 180 / 1080;
     desk.Drag({{thumbX, thumbY}, {thumbX + 10, thumbY}, {thumbX + 25, thumbY}});
     const QImage turned = desk.SettledShotShowing(
@@ -3802,7 +3802,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     chooseFromEnd(1, "tile-transition-in-menu");
     if (HasFatalFailure()) return;
     const QImage tiles = desk.SettledShot("tile-transition-applied", around, 15000, &undone);
-    desk.Xdo({"mousemove", std::to_string(window.x + 206), std::to_string(window.y + 210), "windowfocus", main, "sleep", "0.1",
+    desk.Xdo({"mousemove", std::to_string(window.x + 176), std::to_string(window.y + 204), "windowfocus", main, "sleep", "0.1",
               "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
     desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
     const QImage halfway = desk.SettledShot("tile-transition-50", around, 15000, &tiles);
@@ -3811,7 +3811,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
         for (int x = 0; x < 256; ++x) second.setPixel(x, y, (x / 64 + y / 64) % 2 ? qRgb(0x20, 0xA0, 0x40) : qRgb(0xF0, 0xF0, 0xF0));
     const std::string secondPath = folder.File("second.png");
     ASSERT_TRUE(second.save(QString::fromStdString(secondPath)));
-    desk.Click(window.x + 129, window.y + 350);
+    desk.Click(window.x + 111, window.y + 336);
     ASSERT_TRUE(desk.ChooseFile("Image File", secondPath));
     const QImage backs = desk.SettledShotShowing(
         "tile-transition-image", around, [&](const QImage& shot) { return ChangedShare(halfway, shot, canvas) > 0.02; }, &halfway);
@@ -3825,7 +3825,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &backs);
     // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 43.
     // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0.
-    const int degreeY = window.y + 201;
+    const int degreeY = window.y + 197;
     desk.Click(window.x + 12, degreeY);
     const QImage flat = desk.SettledShot("cylinder-0", screen, 15000, &rolled);
     desk.Click(window.x + 12 + 104, degreeY);
@@ -3924,13 +3924,13 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     EXPECT_GT(ChangedShare(curled, coming, canvas), 0.05) << "frame 12 shows no page";
     // The page's "Enable Light " box and "Modify Light" button sit on one row below the three
     // sliders of the Tool bar's effect page.
-    const int rowY = window.y + 313;
+    const int rowY = window.y + 302;
     desk.Click(window.x + 14, rowY);
     const QImage lit = desk.SettledShotShowing(
         "pagecurl-lit", screen, [&](const QImage& shot) { return ChangedShare(coming, shot, canvas) > 0.002; }, &coming);
     EXPECT_GT(ChangedShare(coming, lit, canvas), 0.002) << "ticking Enable Light changed nothing";
     desk.Keep({"pagecurl-applied", "pagecurl-frame12", "pagecurl-lit"});
-    desk.Click(window.x + 188, rowY);
+    desk.Click(window.x + 176, rowY);
     const std::string lights = desk.WaitForWindow("^Modify  Eye & Light", 30000);
     ASSERT_FALSE(lights.empty()) << "no eye and light dialog";
     const Rect dialog = desk.Geometry(lights);
@@ -4580,7 +4580,7 @@ struct TextPlace {
 // Where the text page's text box and its "Width" button sit in the shipped layout, from the
 // main window's top left.
 constexpr int kTextEditX = 60, kTextEditY = 190;
-constexpr int kWidthButtonX = 20, kWidthButtonY = 270;
+constexpr int kWidthButtonX = 26, kWidthButtonY = 256;
 
 // Six Text objects and one Figure Text in the orange face, written through the program's own
 // classes; the vertical text keeps its characters as GBK bytes, as older files stored them.
