@@ -66,6 +66,15 @@ SwfExportContext::Result SaveMovie(const CSwfMovie& movie, const std::string& pa
     return WriteFileAtomically(path, bytes.data(), bytes.size()) ? SwfExportContext::kDone : SwfExportContext::kFailed;
 }
 
+// How a route ended. A stopped export writes nothing: a movie of some frames declaring all of
+// them is no use.
+SwfExportContext::Result Outcome(bool stopped, bool failed, const CSwfMovie& movie, const std::string& path)
+{
+    if (stopped) return SwfExportContext::kCancelled;
+    if (failed) return SwfExportContext::kFailed;
+    return SaveMovie(movie, path);
+}
+
 }  // namespace
 
 void SetSwfFrameHookForTest(std::function<void(int frame, std::int32_t* cancel)> hook)
@@ -122,13 +131,7 @@ void ExportSwfJpeg(void* context, CRenderProgressDlg* dialog, std::int32_t* canc
     }
     scene.SetCurrentFrame(remembered, 1);
     scene.Render(nullptr, 0, scene.GetCurFrame());
-    // A stopped export writes nothing: a movie of some frames declaring all of them is no use.
-    if (stopped)
-        job->result = SwfExportContext::kCancelled;
-    else if (failed)
-        job->result = SwfExportContext::kFailed;
-    else
-        job->result = SaveMovie(movie, job->path);
+    job->result = Outcome(stopped, failed, movie, job->path);
 }
 
 bool PrepareSwfLosslessFrames(SwfExportContext& job)
@@ -198,13 +201,7 @@ void ExportSwfLossless(void* context, CRenderProgressDlg* dialog, std::int32_t* 
             }
         },
         [&] { return stopNow.load(); });
-    // A stopped export writes nothing, as the JPEG route.
-    if (stopped)
-        job->result = SwfExportContext::kCancelled;
-    else if (failed)
-        job->result = SwfExportContext::kFailed;
-    else
-        job->result = SaveMovie(movie, job->path);
+    job->result = Outcome(stopped, failed, movie, job->path);
 }
 
 // ---- lossless bitmaps -------------------------------------------------------------------------------
