@@ -967,9 +967,13 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
     desk.Click(at(166, 87));
     ASSERT_TRUE(desk.WaitForName(main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect window = desk.Geometry(main);
-    const QImage loaded = desk.SettledShot("shapes-dance-loaded", window);
-    // The canvas: the sample's dark blue background.
-    const Rect canvas = ColourBox(loaded, Rect{window.x + 200, window.y + 60, window.w - 200, 460}, qRgb(0x20, 0x28, 0x40), 12);
+    // The canvas: the sample's dark blue background. The title names the sample before the canvas
+    // is drawn, so the shot waits for the background to show.
+    const Rect canvasArea{window.x + 200, window.y + 60, window.w - 200, 460};
+    const QRgb background = qRgb(0x20, 0x28, 0x40);
+    const QImage loaded = desk.SettledShotShowing(
+        "shapes-dance-loaded", window, [&](const QImage& shot) { return ColourBox(shot, canvasArea, background, 12).w > 150; });
+    const Rect canvas = ColourBox(loaded, canvasArea, background, 12);
     ASSERT_GT(canvas.w, 150) << "no canvas of the sample's colour";
     // The star stands in the left 45 percent of the 240 pixels, the disc right of it.
     const Rect star{canvas.x, canvas.y, canvas.w * 45 / 100, canvas.h};
