@@ -1,5 +1,7 @@
 #include "gif/FramePool.h"
 
+#include "platform/Processors.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -9,7 +11,7 @@
 
 int FramePoolThreads()
 {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(GetActiveProcessorCount());
 }
 
 int RunFramesInOrder(int count, const std::function<void(int)>& compute, const std::function<void(int)>& take,

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// The number of pool threads a reduction uses: one per hardware thread.
+// The number of pool threads a reduction uses: one per processor the program may run on.
 int FramePoolThreads();
 
 // compute(i) runs on a pool thread for frames 0 .. count - 1, started in ascending order, at most
