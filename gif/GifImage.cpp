@@ -1053,7 +1053,13 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
 
         std::unique_ptr<CDibImage> base;
         const bool compose = !m_rawFrames && k > 0 && control.disposal == 1 && !trueColour && IsValid();
-        if (compose) base = std::make_unique<CDibImage>(*this);
+        if (compose) {
+            // The frame before becomes the base as it stands: its pixels move rather than being
+            // copied, since this image is created anew for the next frame's indices anyway.
+            base = std::make_unique<CDibImage>();
+            base->Transfer(*this);
+            CopyInfo(*base);
+        }
         if (k == 0) firstTrans = control.transIndex;
 
         Info& info = MutableInfo();
@@ -1119,10 +1125,24 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
             const LONG x0 = desc.left, x1 = std::min<LONG>(desc.left + desc.width, base->GetWidth());
             const LONG y0 = desc.top, y1 = std::min<LONG>(desc.top + desc.height, bh);
             std::vector<BYTE> row(x1 > x0 ? static_cast<std::size_t>(x1 - x0) : 0);
+            // Where both hold the same bits per pixel and the frame starts on a byte of the
+            // base's row, whole bytes are copied; only the pixels of a last part byte go one
+            // by one.
+            const int bpp = GetBpp();
+            const bool bytewise = bpp == base->GetBpp() && (static_cast<std::int64_t>(x0) * bpp) % 8 == 0;
+            const LONG wholeBytes = bytewise ? static_cast<LONG>((static_cast<std::int64_t>(x1 - x0) * bpp) / 8) : 0;
+            const LONG bytePixels = bpp > 0 ? wholeBytes * 8 / bpp : 0;
             for (LONG sy = y0; sy < y1 && x0 < x1; ++sy) {
                 const LONG fy = desc.height - 1 - (sy - desc.top);
-                GetRowIndices(fy, x0 - desc.left, x1 - x0, row.data());
-                base->SetRowIndices(bh - 1 - sy, x0, x1 - x0, row.data());
+                const LONG by = bh - 1 - sy;
+                if (wholeBytes > 0)
+                    std::memcpy(base->GetBits() + static_cast<std::size_t>(by) * base->GetEffWidth() +
+                                    static_cast<std::size_t>(static_cast<std::int64_t>(x0) * bpp / 8),
+                                GetBits() + static_cast<std::size_t>(fy) * GetEffWidth(), static_cast<std::size_t>(wholeBytes));
+                if (x0 + bytePixels < x1) {
+                    GetRowIndices(fy, x0 + bytePixels - desc.left, x1 - x0 - bytePixels, row.data());
+                    base->SetRowIndices(by, x0 + bytePixels, x1 - x0 - bytePixels, row.data());
+                }
             }
             base->SetTransIndex(firstTrans);
             base->SetFrameDelay(control.delay);

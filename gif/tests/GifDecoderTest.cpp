@@ -106,7 +106,9 @@ std::vector<BYTE> WriteWithGiflib(int frames, const std::vector<bool>& local, in
         GifByteType ext[4];
         EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-        const int w = k == 0 ? 12 : 6, h = k == 0 ? 10 : 5;
+        // Frames after the first alternate even and odd widths, so composing one at an even
+        // offset also leaves a last pixel that shares its byte with the base's.
+        const int w = k == 0 ? 12 : (k % 2 ? 6 : 5), h = k == 0 ? 10 : 5;
         GifColorType lc[4] = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}, {250, 251, 252}};
         ColorMapObject* map = local[static_cast<std::size_t>(k)] ? GifMakeMapObject(4, lc) : nullptr;
         // giflib 5.2 drops its copy of an earlier local table without freeing it.
@@ -142,6 +144,8 @@ TEST(GifDecoder, ReadsWhatGiflibWrites)
     ExpectSameAsGiflib(WriteWithGiflib(3, {false, false, false}, 0, -1), "plain");
     ExpectSameAsGiflib(WriteWithGiflib(3, {false, true, false}, 2, 3), "local table on frame 2 only");
     ExpectSameAsGiflib(WriteWithGiflib(3, {false, false, false}, 1, 2), "disposal 1 with transparency");
+    ExpectSameAsGiflib(WriteWithGiflib(5, {false, false, false, false, false}, 1, -1), "disposal 1 at odd and even offsets");
+    ExpectSameAsGiflib(WriteWithGiflib(4, {false, false, true, false}, 1, -1), "disposal 1 with a local table");
     // An XMP application block and a comment whose first sub-block is empty are skipped.
     // giflib's slurp misreads the empty comment (it reads one length byte too many), so it
     // judges the same stream without it.
