@@ -1,5 +1,7 @@
 #include "platform/MovieFrameDecoder.h"
 
+#include "platform/AviHeaders.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -53,7 +55,7 @@ struct CMovieFrameDecoder::Impl {
         current = -1;
         drained = false;
         flushing = false;
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        if (!AviHeadersFit(path) || avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
             format = nullptr;
             return false;
         }

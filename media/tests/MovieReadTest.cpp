@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -102,6 +103,43 @@ TEST(AviReader, DamagedFilesFailWithoutFault)
         if (!reader.IsOpen()) {
             EXPECT_EQ(reader.GetFrame(0), nullptr);
         }
+    }
+}
+
+// A header chunk that claims more than its list holds is refused before the demuxer sees it: it
+// would allocate what the size says (1.9 GB for a 277-byte file) before failing.
+TEST(AviReader, HeaderChunksLargerThanTheirListAreRefused)
+{
+    CTestFolder folder;
+    const std::vector<BYTE> bytes = ReadFile(MakeMovie(folder, "whole.avi", 64, 48, 10, 3, "-c:v mjpeg"));
+    auto at = [&](const char* tag) {
+        const auto it = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+        return static_cast<std::size_t>(it - bytes.begin());
+    };
+    ASSERT_LT(at("strf") + 8, bytes.size());
+    ASSERT_LT(at("hdrl"), bytes.size());
+    auto withSize = [&](std::size_t sizeAt, std::uint32_t size) {
+        std::vector<BYTE> b = bytes;
+        for (int i = 0; i < 4; ++i) b[sizeAt + static_cast<std::size_t>(i)] = static_cast<BYTE>(size >> (8 * i));
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool opens;
+    } cases[] = {
+        {"as ffmpeg wrote it", bytes, true},
+        {"a stream format of 1.9 GB", withSize(at("strf") + 4, 0x7261706Fu), false},
+        {"a stream format past its list", withSize(at("strf") + 4, 0xFFFFu), false},
+        {"a header list past the file's end", withSize(at("hdrl") - 4, static_cast<std::uint32_t>(bytes.size())), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("case.avi");
+        WriteFile(path, c.bytes);
+        CAviReader reader;
+        EXPECT_EQ(reader.Open(path) != 0, c.opens);
+        if (c.opens) EXPECT_NE(reader.GetFrame(0), nullptr);
     }
 }
 
