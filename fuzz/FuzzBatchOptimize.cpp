@@ -1,6 +1,7 @@
 // Re-optimises arbitrary bytes as a GIF file with each palette mode, cropped and whole: decoding,
 // composing, reducing and encoding again must refuse or succeed, never crash.
 #include "gif/BatchOptimize.h"
+#include "platform/SystemMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Keep the frames of one input small, so that the caps are reached rather than the machine.
+    SetAvailablePhysicalMemoryForTest(64ull * 1024 * 1024);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int mode = 0; mode < 4; ++mode) {
         CBatchOptions options;

@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as a GIF stream: all frames, then the first frame alone.
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
+#include "platform/SystemMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Keep the frames of one input small, so that the caps are reached rather than the machine.
+    SetAvailablePhysicalMemoryForTest(64ull * 1024 * 1024);
     {
         CMemoryStream in(data, size);
         CGifImage gif;

@@ -46,6 +46,10 @@ int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table
     return std::min(boxes.GetPalette(table), colorCount);
 }
 
+// The composed pictures of one file may take as much as an all-frames decode.
+constexpr std::uint64_t kPictureBudget = CGifImage::kAllFramesBudget;
+constexpr const char* kOverBudgetText = "the frames need more memory than the batch may take (512 MB)";
+
 }  // namespace
 
 BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOptions& options,
@@ -62,9 +66,11 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     CGifImage gif;
     // Every frame as the file stores it; the pictures are composed here as a viewer shows them.
     gif.SetRawFrames(true);
+    gif.SetPictureBudget(kPictureBudget);
     CMemoryStream stream(source.data(), source.size());
     std::vector<CDibImage> frames;
     if (!gif.Decode(&stream, &frames, true, nullptr)) {
+        if (gif.GetDecodeNote().trouble == GifTrouble::kOverBudget) return fail(kOverBudgetText);
         const std::string text = DescribeGifNote(gif.GetDecodeNote());
         return fail(text.empty() ? "the file could not be decoded" : text);
     }
@@ -91,8 +97,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         return fail("the frames span " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, more than the batch takes (8192 x 8192)");
     const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (area * frames.size() * sizeof(DWORD) > CGifImage::kAllFramesBudget)
-        return fail("the frames need more memory than the batch may take (512 MB)");
+    if (area * frames.size() * sizeof(DWORD) > kPictureBudget) return fail(kOverBudgetText);
 
     // The pictures are composed as browsers show them: a first frame that restores what came
     // before it leaves the empty screen, not itself.

@@ -32,7 +32,7 @@ std::string DescribeGifNote(const GifDecodeNote& n)
     case GifTrouble::kNoFrames:
         return "the file holds no frame";
     case GifTrouble::kOverBudget:
-        return "the frames need more memory than a GIF may take (512 MB)";
+        return "the frames need more memory than a GIF may take (512 MB, or half of the free memory)";
     case GifTrouble::kOutOfMemory:
         return "not enough memory for frame " + std::to_string(n.frame + 1);
     case GifTrouble::kCut:

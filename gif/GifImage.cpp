@@ -3,6 +3,7 @@
 #include "gif/FramePool.h"
 #include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
+#include "platform/SystemMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -983,9 +984,16 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     MutableInfo().frameCount = count;
     if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count)
         return Refuse(cost.cutAt >= 0 ? Note(GifTrouble::kCut, count, cost.cutAt) : Note(GifTrouble::kNoFrames));
-    if (cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));
+    // A machine short of memory takes less: half of what is free, as the importers ask.
+    const std::uint64_t budget = std::min<std::uint64_t>(kAllFramesBudget, GetAvailablePhysicalMemory() / 2);
+    if (cost.working > budget) return Refuse(Note(GifTrouble::kOverBudget));
     if (allFrames) {
-        if (cost.frames + cost.working > kAllFramesBudget) return Refuse(Note(GifTrouble::kOverBudget));
+        if (cost.frames + cost.working > budget) return Refuse(Note(GifTrouble::kOverBudget));
+        if (m_pictureBudget > 0 && m_screenWidth > 0 && m_screenHeight > 0 &&
+            static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(m_screenWidth) *
+                    static_cast<std::uint64_t>(m_screenHeight) * 4 >
+                m_pictureBudget)
+            return Refuse(Note(GifTrouble::kOverBudget));
         if (frames) frames->assign(static_cast<std::size_t>(count), CDibImage());
         SetCurrentFrame(count);
     }

@@ -63,6 +63,12 @@ public:
     // rectangle, table and transparent index) instead of drawing "leave in place" frames over
     // the one before; ComposeGifFrame then builds the pictures.
     void SetRawFrames(bool raw) { m_rawFrames = raw; }
+    // Bytes the caller has for the 32-bit pictures it composes from all frames on the logical
+    // screen (0: no limit). An all-frames decode of a file with a screen that would need more is
+    // refused as over budget from its headers, before any pixel is decoded: a small file of
+    // many large, highly compressed frames would otherwise take seconds to decode what the
+    // caller must turn away anyway.
+    void SetPictureBudget(std::uint64_t bytes) { m_pictureBudget = bytes; }
     bool DecodeFirst(CImageStream* stream);
     // Counts the image descriptors from the stream's current position, after the screen
     // descriptor and global table; -1 when a frame is larger than a picture may be.
@@ -110,6 +116,7 @@ private:
     bool Refuse(const GifDecodeNote& note);
 
     GraphicControl m_gce;
+    std::uint64_t m_pictureBudget = 0;
     int m_interlace = 0;
     int m_loops = 0;
     bool m_hasLoopBlock = false;

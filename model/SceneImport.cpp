@@ -54,6 +54,11 @@ bool FitsMemory(std::uint64_t count, std::uint64_t w, std::uint64_t h)
            bytes <= GetAvailablePhysicalMemory() / 2;
 }
 
+std::string NoMemoryText(std::size_t frames, LONG w, LONG h)
+{
+    return "not enough memory for " + std::to_string(frames) + " frames of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+}
+
 Picture NewPicture(int w, int h)
 {
     return Picture(new (std::nothrow) DWORD[static_cast<std::size_t>(w) * static_cast<std::size_t>(h)]);
@@ -110,8 +115,15 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
             return false;
         }
         gif.SetRawFrames(true);
+        // The pictures staged below must fit; a file whose screen and frame count already say
+        // they cannot is turned away before its frames are decoded.
+        gif.SetPictureBudget(std::max<std::uint64_t>(GetAvailablePhysicalMemory() / 2, 1));
         if (!gif.Decode(&stream, &st.frames, true, &st.globalOnly) || st.frames.empty()) {
             st.why = DescribeGifNote(gif.GetDecodeNote());
+            if (gif.GetDecodeNote().trouble == GifTrouble::kOverBudget && gif.GetScreenWidth() > 0 && gif.GetScreenHeight() > 0 &&
+                !FitsMemory(static_cast<std::uint64_t>(gif.GetFrameCount()), static_cast<std::uint64_t>(gif.GetScreenWidth()),
+                            static_cast<std::uint64_t>(gif.GetScreenHeight())))
+                st.why = NoMemoryText(static_cast<std::size_t>(gif.GetFrameCount()), gif.GetScreenWidth(), gif.GetScreenHeight());
             return false;
         }
     }
@@ -126,7 +138,7 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
         return false;
     }
     if (!FitsMemory(st.frames.size(), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
-        st.why = "not enough memory for " + std::to_string(st.frames.size()) + " frames of " + span + " pixels";
+        st.why = NoMemoryText(st.frames.size(), w, h);
         return false;
     }
     st.width = static_cast<int>(w);
@@ -140,7 +152,7 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
         ComposeGifFrame(compose, f);
         Picture p = NewPicture(st.width, st.height);
         if (!p) {
-            st.why = "not enough memory for " + std::to_string(st.frames.size()) + " frames of " + span + " pixels";
+            st.why = NoMemoryText(st.frames.size(), w, h);
             return false;
         }
         std::memcpy(p.get(), compose.picture.data(), compose.picture.size() * sizeof(DWORD));

@@ -2,6 +2,7 @@
 #include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
 #include "gif/tests/GifTestUtil.h"
+#include "platform/SystemMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -618,6 +619,43 @@ TEST(GifDecoder, AllFramesStayWithinTheMemoryBudget)
         ASSERT_TRUE(first.DecodeFirst(&in)) << "one frame is within any budget";
         EXPECT_EQ(first.GetWidth(), 4096);
     }
+}
+
+// A machine short of memory, and a caller that composes every frame on the logical screen, turn
+// a file away from its headers: 13 empty 4096 x 4096 frames on a 9 x 9 screen once took seconds
+// to decode before the importer refused them.
+TEST(GifDecoder, LowMemoryAndThePicturesBudgetRefuseBeforeDecoding)
+{
+    const auto small = Stream("GIF89a", 9, 9, EmptyFrames(13, 2048, 2048, false, true), 0x83);
+    const auto screen = Stream("GIF89a", 2048, 2048, EmptyFrames(8, 2048, 2048, false, false), 0x83);
+    const struct {
+        const char* name;
+        const std::vector<BYTE>* bytes;
+        std::uint64_t freeMemory;
+        std::uint64_t pictureBudget;
+        bool fits;
+    } cases[] = {
+        {"plenty of memory", &small, 8ull << 30, 0, true},
+        {"16 MB free: 13 x 2 MB of frames", &small, 16ull << 20, 0, false},
+        {"pictures of a 9 x 9 screen", &small, 8ull << 30, 1ull << 20, true},
+        {"8 pictures of 16 MB for 64 MB", &screen, 8ull << 30, 64ull << 20, false},
+        {"8 pictures of 16 MB for 128 MB", &screen, 8ull << 30, 128ull << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAvailablePhysicalMemoryForTest(c.freeMemory);
+        CGifImage gif;
+        gif.SetRawFrames(true);
+        gif.SetPictureBudget(c.pictureBudget);
+        CMemoryStream in(c.bytes->data(), c.bytes->size());
+        std::vector<CDibImage> frames;
+        EXPECT_EQ(gif.Decode(&in, &frames, true, nullptr), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(gif.GetDecodeNote().trouble, GifTrouble::kOverBudget);
+            EXPECT_TRUE(frames.empty());
+        }
+    }
+    SetAvailablePhysicalMemoryForTest(std::nullopt);
 }
 
 TEST(GifDecoder, FileStreamIsLeftRightAfterTheDecodedImage)
