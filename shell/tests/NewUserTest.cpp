@@ -949,6 +949,50 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
 }
 
+namespace {
+
+// The sample's dark blue background.
+const QRgb kShapesDanceBackground = qRgb(0x20, 0x28, 0x40);
+
+// The program started with Load Sample at the end of start-up, "Shapes Dance" (its second entry)
+// chosen there and loaded: the main window, the part of it where the canvas is looked for, and
+// the canvas found there by the sample's background. The title names the sample before the
+// canvas is drawn, so the shot ("shapes-dance-loaded") waits for the background to show.
+struct ShapesDanceDesk {
+    pid_t pid = 0;
+    std::string main;
+    Rect window, canvasArea, canvas;
+    QImage loaded;
+};
+
+void StartWithShapesDance(UserDesk& desk, const CTestFolder& folder, ShapesDanceDesk& d)
+{
+    desk.showStartDialog = true;
+    d.pid = desk.Launch("program");
+    ASSERT_GT(d.pid, 0);
+    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, d.pid);
+    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
+    d.main = desk.WaitForWindow(" - Vexaloom$", 30000, d.pid);
+    ASSERT_FALSE(d.main.empty());
+    const Rect box = desk.ScreenGeometry(list);
+    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
+    desk.SettledShot("samples-listed", box);
+    // The first entry clicked, then Down to the second; Load.
+    desk.Click(at(30, 20));
+    desk.MoreKeys({"Down"});
+    desk.Click(at(166, 87));
+    ASSERT_TRUE(desk.WaitForName(d.main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(d.main);
+    d.window = desk.Geometry(d.main);
+    d.canvasArea = Rect{d.window.x + 200, d.window.y + 60, d.window.w - 200, 460};
+    d.loaded = desk.SettledShotShowing("shapes-dance-loaded", d.window, [&](const QImage& shot) {
+        return ColourBox(shot, d.canvasArea, kShapesDanceBackground, 12).w > 150;
+    });
+    d.canvas = ColourBox(d.loaded, d.canvasArea, kShapesDanceBackground, 12);
+    ASSERT_GT(d.canvas.w, 150) << "no canvas of the sample's colour";
+}
+
+}  // namespace
+
 // "Shapes Dance" chosen in Load Sample (the second entry) and loaded: the star on the left of the
 // canvas turns and grows while the sample plays, not only the disc on the right. Selected after
 // that, the star shows its opacity in percent and its last frame on the transform page.
@@ -957,30 +1001,13 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(883); !skip.empty()) GTEST_SKIP() << skip;
-    desk.showStartDialog = true;
-    const pid_t pid = desk.Launch("program");
-    ASSERT_GT(pid, 0);
-    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, pid);
-    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
-    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, pid);
-    ASSERT_FALSE(main.empty());
-    const Rect box = desk.ScreenGeometry(list);
-    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
-    desk.SettledShot("samples-listed", box);
-    // The first entry clicked, then Down to the second; Load.
-    desk.Click(at(30, 20));
-    desk.MoreKeys({"Down"});
-    desk.Click(at(166, 87));
-    ASSERT_TRUE(desk.WaitForName(main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(main);
-    const Rect window = desk.Geometry(main);
-    // The canvas: the sample's dark blue background. The title names the sample before the canvas
-    // is drawn, so the shot waits for the background to show.
-    const Rect canvasArea{window.x + 200, window.y + 60, window.w - 200, 460};
-    const QRgb background = qRgb(0x20, 0x28, 0x40);
-    const QImage loaded = desk.SettledShotShowing(
-        "shapes-dance-loaded", window, [&](const QImage& shot) { return ColourBox(shot, canvasArea, background, 12).w > 150; });
-    const Rect canvas = ColourBox(loaded, canvasArea, background, 12);
-    ASSERT_GT(canvas.w, 150) << "no canvas of the sample's colour";
+    ShapesDanceDesk d;
+    StartWithShapesDance(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const pid_t pid = d.pid;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage& loaded = d.loaded;
     // The star stands in the left 45 percent of the 240 pixels, the disc right of it.
     const Rect star{canvas.x, canvas.y, canvas.w * 45 / 100, canvas.h};
     const double yellowAtStart = ColourShare(loaded, star, qRgb(0xff, 0xd0, 0x40));
@@ -1499,37 +1526,23 @@ TEST(NewUserRun, TheAnimationWizardAfterASampleBuildsAnUntitledProject)
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(664); !skip.empty()) GTEST_SKIP() << skip;
-    desk.showStartDialog = true;
-    const pid_t pid = desk.Launch("program");
-    ASSERT_GT(pid, 0);
     // The shots are kept however far the session came.
     const struct KeepShots {
         UserDesk& desk;
         ~KeepShots()
         {
-            desk.Keep({"sample-loaded", "sample-changed", "wizard-asks-about-sample", "wizard-size-page", "wizard-files-page",
+            desk.Keep({"shapes-dance-loaded", "sample-changed", "wizard-asks-about-sample", "wizard-size-page", "wizard-files-page",
                        "wizard-rate-page", "wizard-done-page", "wizard-after-sample", "drawn-after-wizard", "new-asks"});
         }
     } keep{desk};
-    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, pid);
-    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
-    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, pid);
-    ASSERT_FALSE(main.empty());
-    const Rect box = desk.ScreenGeometry(list);
-    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
-    desk.SettledShot("samples-listed", box);
-    // The first entry clicked, then Down to the second ("Shapes Dance"); Load.
-    desk.Click(at(30, 20));
-    desk.MoreKeys({"Down"});
-    desk.Click(at(166, 87));
-    ASSERT_TRUE(desk.WaitForName(main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(main);
-    const Rect window = desk.Geometry(main);
-    const Rect canvasArea{window.x + 200, window.y + 60, window.w - 200, 460};
-    const QRgb background = qRgb(0x20, 0x28, 0x40);
-    const QImage loaded = desk.SettledShotShowing(
-        "sample-loaded", window, [&](const QImage& shot) { return ColourBox(shot, canvasArea, background, 12).w > 150; });
-    const Rect canvas = ColourBox(loaded, canvasArea, background, 12);
-    ASSERT_GT(canvas.w, 150) << "no canvas of the sample's colour";
+    ShapesDanceDesk d;
+    StartWithShapesDance(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const pid_t pid = d.pid;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvasArea = d.canvasArea, canvas = d.canvas;
+    const QImage& loaded = d.loaded;
+    const QRgb background = kShapesDanceBackground;
 
     // A rectangle drawn on the sample (the "Tool" bar's fourth button), then Ctrl+W. At Finish the
     // wizard asks whether to save the changed sample: that question names the sample's file, and
@@ -4290,13 +4303,16 @@ TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
         return second.h > 0 && second.y >= fireRow.y + 2 * fireRow.h - 2;
     }, 30000)) << "the keys did not choose the second emitter";
 
-    // Down chooses the third emitter: the second is no longer the selected one.
-    desk.MoreKeys({"Down"});
-    Rect chosen;
-    ASSERT_TRUE(Eventually([&] {
-        chosen = SelectedRow(desk.Shot("tree-third-chosen"), tree);
-        return chosen.h > 0 && chosen.y >= second.y + second.h - 2;
-    }, 30000)) << "Down did not choose the third emitter";
+    // Down from the second emitter (closed) chooses the third: the second is no longer the
+    // selected one.
+    const auto downToThird = [&](const std::string& name) {
+        desk.MoreKeys({"Down"});
+        return Eventually([&] {
+            const Rect row = SelectedRow(desk.Shot(name), tree);
+            return row.h > 0 && row.y >= second.y + second.h - 2;
+        }, 30000);
+    };
+    ASSERT_TRUE(downToThird("tree-third-chosen")) << "Down did not choose the third emitter";
 
     // The right button over the second emitter selects it as the menu opens; Copy is the
     // menu's second entry.
@@ -4320,13 +4336,8 @@ TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
     desk.MoreKeys({"Down", "Down", "Return"});
     ASSERT_TRUE(menuCloses(windows));
 
-    // Down chooses the third emitter (the second is closed); Shift+F10 opens the menu below it.
-    desk.MoreKeys({"Down"});
-    Rect third;
-    ASSERT_TRUE(Eventually([&] {
-        third = SelectedRow(desk.Shot("tree-third-emitter"), tree);
-        return third.h > 0 && third.y >= second.y + second.h - 2;
-    }, 30000)) << "Down did not choose the third emitter";
+    // Down chooses the third emitter again; Shift+F10 opens the menu below it.
+    ASSERT_TRUE(downToThird("tree-third-emitter")) << "Down did not choose the third emitter";
     ASSERT_TRUE(menuOpens([&] { desk.MoreKeys({"shift+F10"}); }, "tree-menu-keys")) << "Shift+F10 opened no menu";
     desk.MoreKeys({"Down", "Down", "Down", "Return"});
     ASSERT_TRUE(menuCloses(windows));
