@@ -79,6 +79,10 @@ LRESULT CParticleAttrTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 {
     if (message == WM_RBUTTONDOWN) {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        // The menu's commands act on the current emitter: the item under the mouse becomes the
+        // selected one first, as in a file manager's tree, so that Copy takes the emitter the
+        // user pointed at and not the one chosen before. Below the last row the selection stays.
+        if (HTREEITEM hit = HitTest(point); hit && hit != GetSelectedItem()) SelectItem(hit);
         ClientToScreen(&point);
         ShowMenu(point);
     } else if (message == WM_CONTEXTMENU && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {

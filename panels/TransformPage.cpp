@@ -39,6 +39,12 @@ float KeepScale(float value)
     return std::signbit(value) ? -0.001f : 0.001f;
 }
 
+// The transparency field and its slider say "%": they show the byte the page keeps (0 to 255,
+// 255 opaque) as a percent, rounded, and a percent typed or dragged becomes the nearest byte.
+// Each of the 101 percents comes back from its byte unchanged.
+int PercentOfByte(int value) { return (std::clamp(value, 0, 255) * 100 + 127) / 255; }
+BYTE ByteOfPercent(int percent) { return static_cast<BYTE>((std::clamp(percent, 0, 100) * 255 + 50) / 100); }
+
 CEditablePath* MotionPathOf(CGraphObj* object)
 {
     CGraphHandles* handles = object ? object->GetHandles() : nullptr;
@@ -74,7 +80,7 @@ BOOL CTransformPage::OnInitDialog()
     SetUpField(this, kOffsetX, 5, 1, 0.1);
     SetUpField(this, kOffsetY, 5, 1, 0.1);
     SetUpField(this, kRotate, 5, 1, 0.0);
-    if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kTransparency)))) slider->SetRange(0, 255);
+    if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kTransparency)))) slider->SetRange(0, 100);
     SetFieldRange(this, kStart, 0, 10240);
     SetFieldRange(this, kEnd, 0, 10240);
     // Until the predefined key-frame effects are there, the button has nothing to open.
@@ -97,9 +103,11 @@ void CTransformPage::DoDataExchange(CDataExchange* dx)
     DDX_EditCtrlFloat(dx, kOffsetX, m_transform.anchor.x);
     DDX_EditCtrlFloat(dx, kOffsetY, m_transform.anchor.y);
     DDX_EditCtrlFloat(dx, kRotate, m_transform.angle);
-    int transparency = m_transparency;
-    DDX_SliderEditInt(dx, kTransparency, transparency);
-    if (dx->m_bSaveAndValidate) m_transparency = static_cast<BYTE>(std::clamp(transparency, 0, 255));
+    // A percent still as shown keeps the byte it was shown from: reading the other fields back
+    // must not round the object's opacity.
+    int percent = PercentOfByte(m_transparency);
+    DDX_SliderEditInt(dx, kTransparency, percent);
+    if (dx->m_bSaveAndValidate && percent != PercentOfByte(m_transparency)) m_transparency = ByteOfPercent(percent);
     DDX_EditCtrlInt(dx, kStart, m_firstFrame);
     DDX_EditCtrlInt(dx, kEnd, m_endFrame);
     if (CEditablePath* path = MotionPathOf(GetScene().GetCurrentObject())) {

@@ -38,6 +38,7 @@ public:
     void OnPredefinedEffects();
 
     CObjectTransform m_transform;
+    // The object's alpha as a byte, 255 opaque: what the panel is told. The field shows it in percent.
     BYTE m_transparency = 255;
     std::int32_t m_firstFrame = 0;
     std::int32_t m_endFrame = 1;

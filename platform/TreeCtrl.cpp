@@ -337,6 +337,15 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const
     return TRUE;
 }
 
+HTREEITEM CTreeCtrl::HitTest(POINT point) const
+{
+    auto* t = ControlWidget<QTreeWidget>(this);
+    if (!t) return nullptr;
+    // Client coordinates are the tree's own; Qt finds rows in its viewport's.
+    const QPoint inView = t->viewport()->mapFrom(t, QPoint(point.x, point.y));
+    return HandleOf(t->itemAt(inView));
+}
+
 BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
 {
     QTreeWidgetItem* i = IsSpecial(item) ? nullptr : ItemOf(item);

@@ -40,6 +40,8 @@ public:
     CImageList* GetImageList(int which) const;
     // The item's row (or only its text) in client coordinates; FALSE when it is not shown.
     BOOL GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const;
+    // The item whose row holds the point (client coordinates); null below the last row.
+    HTREEITEM HitTest(POINT point) const;
     // The image indices the item was inserted with (-1 for none); FALSE for no item.
     BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
 };

@@ -171,7 +171,7 @@ TEST_F(AttributePanelRunTest, TransformDecorateFavoriteEffectAndUndo)
     auto* slider = dynamic_cast<CSliderCtrlEdit*>(transform->GetDlgItem(static_cast<int>(CTransformPage::kTransparency)));
     ASSERT_NE(slider, nullptr);
     transform->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_BEGINCHANGE), 0);
-    for (float value : {220.0f, 180.0f, 128.0f}) {
+    for (float value : {86.0f, 71.0f, 50.0f}) {
         slider->SetPos(value);
         transform->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_CHANGE), 0);
     }

@@ -237,6 +237,33 @@ TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
     SetStatusTextSink(old);
 }
 
+// An object of 16 frames on a 16-frame project, selected: the page shows its opacity in percent,
+// as the field's "%" says, and the frame it ends at. Reading the fields back (as any other field's
+// change does) leaves the byte the object's alpha came from as it was.
+TEST_F(AttributePanelTest, TransformPageShowsPercentAndTheEndOfASixteenFrameObject)
+{
+    GetScene().GetFrameList()->SetFrameCount(16, 0, 0);
+    CTransformPage* page = Panel().GetTransformPage();
+    auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->GetDlgItem(static_cast<int>(CTransformPage::kTransparency)));
+    ASSERT_NE(slider, nullptr);
+    CEllipse* ellipse = AddEllipse(0, 16);
+    const struct {
+        float alpha;
+        int percent, byte;
+    } cases[] = {{1.0f, 100, 255}, {0.5f, 50, 127}, {0.2f, 20, 51}, {0.0f, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        ellipse->SetAlpha(c.alpha);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        EXPECT_EQ(slider->GetPos(), static_cast<float>(c.percent));
+        EXPECT_EQ(Field(page, CTransformPage::kStart), 0.0);
+        EXPECT_EQ(Field(page, CTransformPage::kEnd), 16.0);
+        page->UpdateData(TRUE);
+        EXPECT_EQ(page->m_transparency, c.byte);
+        EXPECT_EQ(page->m_endFrame, 16);
+    }
+}
+
 TEST_F(AttributePanelTest, TransparencyDragChangesTheObjectAtEachStepAsOneUndoStep)
 {
     CTransformPage* page = Panel().GetTransformPage();
@@ -244,11 +271,12 @@ TEST_F(AttributePanelTest, TransparencyDragChangesTheObjectAtEachStepAsOneUndoSt
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
     auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->GetDlgItem(static_cast<int>(CTransformPage::kTransparency)));
     ASSERT_NE(slider, nullptr);
+    // The slider moves in percent; the object takes the nearest of the 256 alpha steps.
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_BEGINCHANGE), 0);
-    for (int value : {200, 150, 128}) {
-        slider->SetPos(static_cast<float>(value));
+    for (const auto& [percent, byte] : {std::pair{80, 204}, {60, 153}, {50, 128}}) {
+        slider->SetPos(static_cast<float>(percent));
         page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_CHANGE), 0);
-        EXPECT_NEAR(ellipse->GetAlpha(), value / 255.0f, 1e-4) << value;
+        EXPECT_NEAR(ellipse->GetAlpha(), byte / 255.0f, 1e-4) << percent;
     }
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, CCN_ENDCHANGE), 0);
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);

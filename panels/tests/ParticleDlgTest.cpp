@@ -423,21 +423,29 @@ TEST_F(ParticleDlgTest, TheTreesPicturesAndItsMenuOnTheRightButtonAndTheMenuKeys
         EXPECT_EQ(std::pair(image, selected), std::pair(p.image, p.selected));
     }
 
-    // The right button over the second emitter of "Fire work", chosen first: Copy takes it.
+    // The third emitter of "Fire work" chosen, the right button over the second: the selection
+    // moves to the second before the menu opens, and Copy takes it.
     Pick(fire);
-    Pick(second);
+    tree.Expand(fire, TVE_EXPAND);
+    Pick(Item("Paticle 2", fire));
     CParticlePreset& preset = *Effect()->GetPreset();
     ASSERT_EQ(preset.GetId(), 10);
+    ASSERT_EQ(preset.currentEmitter, 2);
     preset.emitters[1]->Curve(kCurveSize).table.Points()[0].y = 33.0f;
+    RECT row{};
+    ASSERT_TRUE(tree.GetItemRect(second, &row, TRUE));
     CModalScript::Push(ModalKind::PopupMenu, CParticleAttrTree::kCopy);
-    tree.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 30));
+    tree.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(row.left + 4, (row.top + row.bottom) / 2));
     Pump();
     auto menus = CModalScript::Records(ModalKind::PopupMenu);
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].text, "Read Default Attributes Set|Copy Particle Attributes|Paste Particle Attributes");
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+    EXPECT_EQ(preset.currentEmitter, 1);
     std::vector<BYTE> body;
     ASSERT_TRUE(GetClipboardBytes(GetParticleClipboardFormat(), body));
     EXPECT_EQ(body, Stored(*preset.emitters[1]));
+    EXPECT_NE(body, Stored(*preset.emitters[2]));
 
     // The menu key with the third emitter's Size curve in the editor: Paste brings the copy there
     // and the editor shows it; the emitter keeps its sprite.

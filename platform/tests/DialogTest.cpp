@@ -717,6 +717,13 @@ TEST_F(DialogTest, ATreeTakesTheRightButtonAndTheMenuKeysThroughItsWindowAndShow
         EXPECT_EQ(tree.GetSelectedItem(), item);
     }
 
+    // The row under a point of the client area, which a tree asks for before its menu opens.
+    RECT pictured{};
+    ASSERT_TRUE(tree.GetItemRect(item, &pictured, FALSE));
+    EXPECT_EQ(tree.HitTest(POINT{client.x(), client.y()}), scene);
+    EXPECT_EQ(tree.HitTest(POINT{pictured.right - 2, pictured.bottom - 1}), item);
+    EXPECT_EQ(tree.HitTest(POINT{client.x(), 10000}), nullptr);
+
     // The menu key and Shift+F10 ask for the context menu at (-1, -1).
     tree.log.clear();
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), t->mapToGlobal(QPoint(0, 0)));

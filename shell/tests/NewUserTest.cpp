@@ -33,6 +33,7 @@
 #include "platform/tests/ChildProcess.h"
 #include "shell/tests/DeskPatternWindow.h"
 #include "shell/tests/DeskScreen.h"
+#include "shell/tests/DeskSelection.h"
 
 #include <gtest/gtest.h>
 #include <gif_lib.h>
@@ -647,6 +648,10 @@ public:
         return main;
     }
 
+    // The text the desk's programs offer as the X selection `which` ("PRIMARY": the text
+    // selected last; "CLIPBOARD": the text copied last); empty when there is none.
+    std::string Selection(const std::string& which) { return ReadDeskSelection(m_server.Name(), which); }
+
     void Keep(const std::vector<std::string>& names) const
     {
         const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
@@ -944,20 +949,31 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
 }
 
-// "Shapes Dance" chosen in Load Sample (the second entry) and loaded: the star on the left of the
-// canvas turns and grows while the sample plays, not only the disc on the right.
-TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
+namespace {
+
+// The sample's dark blue background.
+const QRgb kShapesDanceBackground = qRgb(0x20, 0x28, 0x40);
+
+// The program started with Load Sample at the end of start-up, "Shapes Dance" (its second entry)
+// chosen there and loaded: the main window, the part of it where the canvas is looked for, and
+// the canvas found there by the sample's background. The title names the sample before the
+// canvas is drawn, so the shot ("shapes-dance-loaded") waits for the background to show.
+struct ShapesDanceDesk {
+    pid_t pid = 0;
+    std::string main;
+    Rect window, canvasArea, canvas;
+    QImage loaded;
+};
+
+void StartWithShapesDance(UserDesk& desk, const CTestFolder& folder, ShapesDanceDesk& d)
 {
-    CTestFolder folder;
-    UserDesk desk(folder);
-    if (const std::string skip = desk.Open(883); !skip.empty()) GTEST_SKIP() << skip;
     desk.showStartDialog = true;
-    const pid_t pid = desk.Launch("program");
-    ASSERT_GT(pid, 0);
-    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, pid);
+    d.pid = desk.Launch("program");
+    ASSERT_GT(d.pid, 0);
+    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, d.pid);
     ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
-    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, pid);
-    ASSERT_FALSE(main.empty());
+    d.main = desk.WaitForWindow(" - Vexaloom$", 30000, d.pid);
+    ASSERT_FALSE(d.main.empty());
     const Rect box = desk.ScreenGeometry(list);
     auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
     desk.SettledShot("samples-listed", box);
@@ -965,16 +981,33 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
     desk.Click(at(30, 20));
     desk.MoreKeys({"Down"});
     desk.Click(at(166, 87));
-    ASSERT_TRUE(desk.WaitForName(main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(main);
-    const Rect window = desk.Geometry(main);
-    // The canvas: the sample's dark blue background. The title names the sample before the canvas
-    // is drawn, so the shot waits for the background to show.
-    const Rect canvasArea{window.x + 200, window.y + 60, window.w - 200, 460};
-    const QRgb background = qRgb(0x20, 0x28, 0x40);
-    const QImage loaded = desk.SettledShotShowing(
-        "shapes-dance-loaded", window, [&](const QImage& shot) { return ColourBox(shot, canvasArea, background, 12).w > 150; });
-    const Rect canvas = ColourBox(loaded, canvasArea, background, 12);
-    ASSERT_GT(canvas.w, 150) << "no canvas of the sample's colour";
+    ASSERT_TRUE(desk.WaitForName(d.main, "Shapes Dance.anb - Vexaloom", 30000)) << desk.Name(d.main);
+    d.window = desk.Geometry(d.main);
+    d.canvasArea = Rect{d.window.x + 200, d.window.y + 60, d.window.w - 200, 460};
+    d.loaded = desk.SettledShotShowing("shapes-dance-loaded", d.window, [&](const QImage& shot) {
+        return ColourBox(shot, d.canvasArea, kShapesDanceBackground, 12).w > 150;
+    });
+    d.canvas = ColourBox(d.loaded, d.canvasArea, kShapesDanceBackground, 12);
+    ASSERT_GT(d.canvas.w, 150) << "no canvas of the sample's colour";
+}
+
+}  // namespace
+
+// "Shapes Dance" chosen in Load Sample (the second entry) and loaded: the star on the left of the
+// canvas turns and grows while the sample plays, not only the disc on the right. Selected after
+// that, the star shows its opacity in percent and its last frame on the transform page.
+TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(883); !skip.empty()) GTEST_SKIP() << skip;
+    ShapesDanceDesk d;
+    StartWithShapesDance(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const pid_t pid = d.pid;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const QImage& loaded = d.loaded;
     // The star stands in the left 45 percent of the 240 pixels, the disc right of it.
     const Rect star{canvas.x, canvas.y, canvas.w * 45 / 100, canvas.h};
     const double yellowAtStart = ColourShare(loaded, star, qRgb(0xff, 0xd0, 0x40));
@@ -985,9 +1018,35 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
         return ColourShare(playing, star, qRgb(0xff, 0xd0, 0x40)) > 2.0 * yellowAtStart;
     }, 30000);
     desk.Keys(main, {"F5"});
-    desk.Keep({"samples-listed", "shapes-dance-loaded", "shapes-dance-playing"});
     EXPECT_GT(yellowAtStart, 0.0) << "no star on the first frame";
     EXPECT_TRUE(grew) << "the star does not grow while the sample plays";
+
+    // The Select tool, and a click on the star: the transform page shows the star's opacity in
+    // percent and the frame it ends at (it lasts all 20 frames). Each field, double-clicked,
+    // selects its number, which the test reads as the X selection another program would paste.
+    const QImage stopped = desk.SettledShot("shapes-dance-stopped", window);
+    const Rect starNow = ColourBox(stopped, star, qRgb(0xff, 0xd0, 0x40));
+    ASSERT_GT(starNow.w, 4) << "no star on the canvas after playing";
+    desk.Click(window.x + 16, window.y + 54);
+    desk.Click(starNow.x + starNow.w / 2, starNow.y + starNow.h / 2);
+    const Rect page{window.x, window.y + 120, 215, 320};
+    desk.SettledShotShowing(
+        "shapes-dance-star-page", window, [&](const QImage& shot) { return ChangedShare(stopped, shot, page) > 0.005; }, &stopped);
+    std::string last;
+    const auto fieldText = [&](int x, int y) {
+        desk.Xdo({"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "sleep", "0.1", "click", "--repeat", "2",
+                  "--delay", "80", "1"});
+        Eventually([&] {
+            const std::string now = desk.Selection("PRIMARY");
+            if (now.empty() || now == last) return false;
+            last = now;
+            return true;
+        }, 15000);
+        return last;
+    };
+    EXPECT_EQ(fieldText(175, 402), "20") << "Duration Time's End";
+    EXPECT_EQ(fieldText(164, 343), "100") << "Transparency, in percent";
+    desk.Keep({"samples-listed", "shapes-dance-loaded", "shapes-dance-playing", "shapes-dance-star-page"});
     ASSERT_TRUE(desk.ChooseExit(main));
     EXPECT_TRUE(ExitedWithZero(pid, folder));
 }
@@ -1455,6 +1514,114 @@ TEST(NewUserRun, TheWizardsBuildAnAnimationAButtonAndAFadingRectangle)
     desk.Keep({"wizard-size", "wizard-files", "wizard-back", "wizard-done", "wizard-result", "wizard-playing", "button-wizard",
                "button-result", "objects-wizard", "key-frames", "fading-rectangle"});
     EXPECT_GT(ChangedShare(button, faded, canvas), 0.0);
+}
+
+// "Shapes Dance" loaded from Load Sample at start and changed, then the Animation Wizard run to
+// Finish with clicks on its buttons (its question about the changed sample answered No): the
+// wizard builds a new untitled project on the default settings, so the title names no sample,
+// the sample's dark blue background is gone, and File > New asks about no file of that name (it
+// must never offer to save over the shipped sample).
+TEST(NewUserRun, TheAnimationWizardAfterASampleBuildsAnUntitledProject)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(664); !skip.empty()) GTEST_SKIP() << skip;
+    // The shots are kept however far the session came.
+    const struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots()
+        {
+            desk.Keep({"shapes-dance-loaded", "sample-changed", "wizard-asks-about-sample", "wizard-size-page", "wizard-files-page",
+                       "wizard-rate-page", "wizard-done-page", "wizard-after-sample", "drawn-after-wizard", "new-asks"});
+        }
+    } keep{desk};
+    ShapesDanceDesk d;
+    StartWithShapesDance(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const pid_t pid = d.pid;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvasArea = d.canvasArea, canvas = d.canvas;
+    const QImage& loaded = d.loaded;
+    const QRgb background = kShapesDanceBackground;
+
+    // A rectangle drawn on the sample (the "Tool" bar's fourth button), then Ctrl+W. At Finish the
+    // wizard asks whether to save the changed sample: that question names the sample's file, and
+    // the one File > New asks at the end must be shorter. It is answered No: the sample stays as
+    // shipped.
+    const auto drawRectangle = [&](const Rect& on) {
+        desk.Click(window.x + 16 + 3 * 28, window.y + 54);
+        const int cx = on.x + on.w / 2, cy = on.y + on.h / 2;
+        desk.Drag({{cx - 30, cy - 20}, {cx, cy}, {cx + 30, cy + 20}});
+    };
+    drawRectangle(canvas);
+    desk.SettledShot("sample-changed", window, 15000, &loaded);
+    desk.Keys(main, {"ctrl+w"});
+
+    // Each page's default button clicked: Next Step three times, Finish.
+    const struct {
+        const char* title;
+        const char* shot;
+        int w, h, x, y;  // the page's template size and its button's centre, in dialog units
+    } pages[] = {
+        {"^Animation Wizard - Set  Project Size$", "wizard-size-page", 260, 120, 167, 105},
+        {"^Animation Wizard - Select Files$", "wizard-files-page", 300, 200, 207, 185},
+        {"^Animation Wizard - Select Frame Rate$", "wizard-rate-page", 260, 90, 167, 75},
+        {"^Animation Wizard - Done$", "wizard-done-page", 260, 90, 167, 75},
+    };
+    for (const auto& page : pages) {
+        const std::string dialog = desk.WaitForWindow(page.title, 30000);
+        ASSERT_FALSE(dialog.empty()) << "no page " << page.title;
+        const Rect r = desk.Geometry(dialog);
+        desk.SettledShot(page.shot, r);
+        desk.Click(DialogUnits{r, static_cast<double>(page.w), static_cast<double>(page.h)}.At(page.x, page.y));
+        ASSERT_TRUE(Eventually([&] { return desk.Windows(page.title).empty(); }, 30000)) << page.title << " stayed after its button";
+    }
+    const std::string sampleQuestion = desk.WaitForWindow("^Vexaloom$", 30000, pid);
+    ASSERT_FALSE(sampleQuestion.empty()) << "Finish did not ask about the changed sample";
+    const Rect sampleBox = desk.Geometry(sampleQuestion);
+    desk.SettledShot("wizard-asks-about-sample", sampleBox);
+    desk.Keys(sampleQuestion, {"n"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$", pid).empty(); }, 30000));
+
+    // A new project: the title names no sample, and the canvas is no longer the sample's blue.
+    EXPECT_TRUE(Eventually([&] { return desk.Name(main).find("Shapes Dance") == std::string::npos; }, 30000))
+        << "after the wizard the title is still " << desk.Name(main);
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    const QImage built = desk.SettledShotShowing(
+        "wizard-after-sample", window, [&](const QImage& shot) { return ColourBox(shot, canvasArea, background, 12).w < 20; },
+        &loaded);
+    EXPECT_LT(ColourBox(built, canvasArea, background, 12).w, 20) << "the wizard's project took the sample's background";
+
+    // A rectangle drawn on the new project, so that it has changes to ask about. File > New asks
+    // about them, naming no sample: its question is narrower than the one that named the sample
+    // (the box is as wide as its text). It is answered No, and Project Setup kept as it is.
+    drawRectangle(Rect{canvasArea.x + canvasArea.w / 2 - 60, canvasArea.y + canvasArea.h / 2 - 40, 120, 80});
+    desk.SettledShot("drawn-after-wizard", window, 15000, &built);
+    desk.Keys(main, {"ctrl+n"});
+    std::string setup, asked;
+    ASSERT_TRUE(Eventually([&] {
+        setup = desk.WaitForWindow("^Project Setup$", 200);
+        if (setup.empty()) {
+            const auto boxes = desk.Windows("^Vexaloom$", pid);
+            if (!boxes.empty()) asked = boxes.front();
+        }
+        return !setup.empty() || !asked.empty();
+    }, 30000)) << "File > New showed neither a question nor Project Setup";
+    EXPECT_FALSE(asked.empty()) << "File > New asked nothing about the drawn rectangle";
+    if (!asked.empty()) {
+        const Rect newBox = desk.Geometry(asked);
+        desk.SettledShot("new-asks", newBox);
+        EXPECT_LT(newBox.w, sampleBox.w - 50) << "File > New's question is as wide as the one that named the sample ("
+                                             << newBox.w << " and " << sampleBox.w << " pixels): it names the sample";
+        desk.Keys(asked, {"n"});
+        setup = desk.WaitForWindow("^Project Setup$", 30000);
+    }
+    ASSERT_FALSE(setup.empty()) << "File > New showed no Project Setup";
+    desk.Keys(setup, {"Escape"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000));
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(pid, folder));
 }
 
 // The Simulate Control Maker tried by hand: the tool chosen from the "SC" button's menu, the
@@ -4083,9 +4250,9 @@ Rect SelectedRow(const QImage& shot, const Rect& tree)
 } // namespace
 
 // A striped picture with Particle: in the preset tree "Fire work" is picked, opened with Right
-// and its second emitter chosen with Down. A right-click on it opens the tree's menu and "Copy
-// Particle Attributes" is picked; Down chooses the third emitter, Shift+F10 opens the menu again
-// and "Paste Particle Attributes" is picked. The project saved and read back has the third
+// and its third emitter chosen with Down. A right-click on the second emitter moves the selection
+// there as the tree's menu opens, and "Copy Particle Attributes" is picked; Down chooses the third
+// emitter again, Shift+F10 opens the menu again and "Paste Particle Attributes" is picked. The project saved and read back has the third
 // emitter's settings equal to the second's, which the shipped preset has apart. Opening the page
 // writes nothing about null pixmaps.
 TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
@@ -4101,7 +4268,11 @@ TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
     // The shots are kept however far the session came.
     const struct KeepShots {
         UserDesk& desk;
-        ~KeepShots() { desk.Keep({"tree-page", "tree-fire-work", "tree-second-emitter", "tree-menu", "tree-third-emitter", "tree-menu-keys"}); }
+        ~KeepShots()
+        {
+            desk.Keep({"tree-page", "tree-fire-work", "tree-second-emitter", "tree-third-chosen", "tree-menu", "tree-third-emitter",
+                       "tree-menu-keys"});
+        }
     } keep{desk};
 
     ASSERT_TRUE(OpenEffectSubmenu(desk, main, 3)) << "no Special Effect submenu";
@@ -4132,7 +4303,19 @@ TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
         return second.h > 0 && second.y >= fireRow.y + 2 * fireRow.h - 2;
     }, 30000)) << "the keys did not choose the second emitter";
 
-    // The right button over it opens the menu; Copy is its second entry.
+    // Down from the second emitter (closed) chooses the third: the second is no longer the
+    // selected one.
+    const auto downToThird = [&](const std::string& name) {
+        desk.MoreKeys({"Down"});
+        return Eventually([&] {
+            const Rect row = SelectedRow(desk.Shot(name), tree);
+            return row.h > 0 && row.y >= second.y + second.h - 2;
+        }, 30000);
+    };
+    ASSERT_TRUE(downToThird("tree-third-chosen")) << "Down did not choose the third emitter";
+
+    // The right button over the second emitter selects it as the menu opens; Copy is the
+    // menu's second entry.
     const auto menuOpens = [&](const std::function<void()>& ask, const std::string& name) {
         const std::set<std::string> before = desk.VisibleWindowsOf(main);
         ask();
@@ -4147,16 +4330,14 @@ TEST(NewUserRun, TheParticleTreesMenuCopiesOneEmittersAttributesToAnother)
     ASSERT_TRUE(menuOpens([&] {
         desk.Xdo({"mousemove", std::to_string(second.x + 60), std::to_string(second.y + second.h / 2), "sleep", "0.1", "click", "3"});
     }, "tree-menu")) << "the right button opened no menu";
+    const Rect underMenu = SelectedRow(desk.Shot("tree-menu"), tree);
+    EXPECT_TRUE(underMenu.h > 0 && std::abs(underMenu.y - second.y) <= 2)
+        << "the right button left the selection at row " << underMenu.y << ", not on the second emitter's row " << second.y;
     desk.MoreKeys({"Down", "Down", "Return"});
     ASSERT_TRUE(menuCloses(windows));
 
-    // Down chooses the third emitter (the second is closed); Shift+F10 opens the menu below it.
-    desk.MoreKeys({"Down"});
-    Rect third;
-    ASSERT_TRUE(Eventually([&] {
-        third = SelectedRow(desk.Shot("tree-third-emitter"), tree);
-        return third.h > 0 && third.y >= second.y + second.h - 2;
-    }, 30000)) << "Down did not choose the third emitter";
+    // Down chooses the third emitter again; Shift+F10 opens the menu below it.
+    ASSERT_TRUE(downToThird("tree-third-emitter")) << "Down did not choose the third emitter";
     ASSERT_TRUE(menuOpens([&] { desk.MoreKeys({"shift+F10"}); }, "tree-menu-keys")) << "Shift+F10 opened no menu";
     desk.MoreKeys({"Down", "Down", "Down", "Return"});
     ASSERT_TRUE(menuCloses(windows));
