@@ -91,7 +91,10 @@ CPaletteDlgHooks& GetPaletteDlgHooks()
     return hooks;
 }
 
-int PaletteCellSize(int gridWidth) { return std::max(0, gridWidth) / kPaletteGridColumns; }
+int PaletteCellSize(int gridWidth, int gridHeight)
+{
+    return std::min(std::max(0, gridWidth) / kPaletteGridColumns, std::max(0, gridHeight) / kGridRows);
+}
 
 int PaletteCellAt(int x, int y, int cellSize, int count)
 {
@@ -247,7 +250,7 @@ RECT CPaletteDlg::GridRect() const
 int CPaletteDlg::GetCellSize() const
 {
     const RECT r = GridRect();
-    return PaletteCellSize(r.right - r.left);
+    return PaletteCellSize(r.right - r.left, r.bottom - r.top);
 }
 
 void CPaletteDlg::RedrawGrid()
@@ -259,7 +262,7 @@ void CPaletteDlg::OnPaint()
 {
     CPaintDC dc(this);
     const RECT grid = GridRect();
-    const int cell = PaletteCellSize(grid.right - grid.left);
+    const int cell = PaletteCellSize(grid.right - grid.left, grid.bottom - grid.top);
     if (cell <= 0) return;
     dc.FillSolidRect(grid.left, grid.top, cell * kPaletteGridColumns, cell * kGridRows, RGB(0xCD, 0xCD, 0xCD));
     const int selected = m_palette.GetSelected();
@@ -285,7 +288,7 @@ void CPaletteDlg::OnPaint()
 void CPaletteDlg::ClickGrid(int x, int y, bool doubleClick)
 {
     const RECT grid = GridRect();
-    const int position = PaletteCellAt(x - grid.left, y - grid.top, PaletteCellSize(grid.right - grid.left), m_palette.GetCount());
+    const int position = PaletteCellAt(x - grid.left, y - grid.top, PaletteCellSize(grid.right - grid.left, grid.bottom - grid.top), m_palette.GetCount());
     if (position < 0) return;
     m_palette.SetSelected(position);
     RedrawGrid();

@@ -27,8 +27,10 @@ struct CPaletteDlgHooks {
 };
 CPaletteDlgHooks& GetPaletteDlgHooks();
 
-// Cells are gridWidth / 20 pixels square; 0 for a grid narrower than 20 pixels.
-int PaletteCellSize(int gridWidth);
+// Cells are square: a twentieth of the grid's width, or less when the grid is too low for its
+// 13 rows at that size (dialog units are wider than tall in some faces, and the rows would run
+// over the controls below); 0 for a grid narrower than 20 pixels or lower than 13.
+int PaletteCellSize(int gridWidth, int gridHeight);
 // The display position under (x, y) of the grid, -1 outside the cells (or with no cells).
 int PaletteCellAt(int x, int y, int cellSize, int count);
 

@@ -1,6 +1,7 @@
 #include "imagefx/TextureSetupPage.h"
 
 #include "paint/TextureEffectRef.h"
+#include "platform/PagePlacement.h"
 #include "platform/WinUser.h"
 
 namespace {
@@ -89,10 +90,8 @@ void PlaceTexturePage(CDialog* host, CTextureSetupPage* page)
             button->SetWindowPos(nullptr, r.left, buttonsTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             if (id == IDOK) okBottom = buttonsTop + r.Height();
         }
-    CRect window, client;
-    host->GetWindowRect(&window);
-    host->GetClientRect(&client);
-    const int frame = window.Height() - client.Height();
-    host->SetWindowPos(nullptr, 0, 0, window.Width(), okBottom + 15 + frame, SWP_NOMOVE | SWP_NOZORDER);
+    // The dialog's frame ends 15 pixels under Ok. Opened, the dialog is not framed yet, so its
+    // borders are not known: the platform finishes the size once they are.
+    SetHostBottomAtClientY(host, okBottom + 15);
     page->ShowWindow(SW_SHOW);
 }

@@ -18,6 +18,7 @@
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/Folders.h"
+#include "platform/ModalOwner.h"
 #include "platform/Pen.h"
 
 #include <algorithm>
@@ -25,6 +26,23 @@
 #include <filesystem>
 
 namespace {
+
+// Where a window of `size` stands beside `dialog` without covering it (its buttons are the
+// user's way on): right of it, else left of it, else at the screen's edge; its top level with
+// the dialog's, kept on the screen. The gap leaves room for borders a window manager has yet to
+// put around a dialog that is only now opening.
+POINT BesideWindow(CWnd& dialog, SIZE size)
+{
+    constexpr int kGap = 8;
+    CRect box;
+    dialog.GetWindowRect(&box);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    POINT at{box.right + kGap, box.top};
+    if (at.x + size.cx > screenW)
+        at.x = box.left - kGap - size.cx >= 0 ? box.left - kGap - size.cx : std::max(0, screenW - size.cx);
+    at.y = std::clamp<int>(at.y, 0, std::max(0, screenH - size.cy));
+    return at;
+}
 
 void ApplyEffect(const CTextureEffectRef& effect, CArgbImage& image)
 {
@@ -449,6 +467,11 @@ void CColorIconCtrl::OpenEditor(int atCursor)
     CColorTextureDlg& picker = GetColorTextureDlg();
     picker.Bind(this);
     if (!picker.GetSafeHwnd()) return;
+    // A swatch on a modal dialog (Project Setup, Color Fill) lends the window to that dialog, so
+    // that the user can pick with it while the dialog runs.
+    auto* modal = dynamic_cast<CDialog*>(GetTopLevelParent());
+    if (modal && (!modal->IsModal() || modal == &picker)) modal = nullptr;
+    if (modal) AfxLendToDialog(&picker, modal);
     CRect own, window;
     GetWindowRect(&own);
     picker.GetWindowRect(&window);
@@ -457,9 +480,12 @@ void CColorIconCtrl::OpenEditor(int atCursor)
         ::GetCursorPos(&at);
         at.x -= window.Width() / 2;
         at.y -= window.Height() / 2;
+    } else if (modal) {
+        at = BesideWindow(*modal, window.Size());
     }
     picker.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     picker.ShowWindow(SW_SHOW);
+    if (modal) picker.BringWindowToTop();
 }
 
 LRESULT CColorIconCtrl::OnFillMessage(WPARAM wParam, LPARAM lParam)

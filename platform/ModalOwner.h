@@ -20,3 +20,13 @@ public:
 private:
     const CDialog* m_dialog;
 };
+
+class CWnd;
+
+// A floating window the user opens from inside a modal dialog (the colour window from a swatch
+// on the dialog) is lent to that dialog: it stands above the dialog, and neither the modal run's
+// disabled owner nor the dialog's modality keeps the user from it, as on Windows, where a window
+// owned by the main window stays usable while a modal dialog disables the main window. When the
+// dialog's window goes, the lent window goes back to the owner it had, shown or hidden as it
+// was. A window lent before moves on to the new dialog and comes back to the first one after.
+void AfxLendToDialog(CWnd* window, CDialog* dialog);

@@ -10,6 +10,13 @@
 // `area` in the host's client coordinates; its right edge is held to the host's client area.
 void PlacePage(CWnd* host, CRect area, CWnd* page);
 
+// Resizes a host window, keeping its top-left corner and its width, so that its bottom edge
+// (the frame's, for a top-level window) lies at `clientY` of its client area: a dialog that
+// grows or shrinks with the page it shows. A window not framed yet is sized again once its
+// frame is known: a size worked out from a frame a window manager has yet to add would lose the
+// borders' height from the client area.
+void SetHostBottomAtClientY(CWnd* host, int clientY);
+
 // Widens the docking bar that holds `window` (none: nothing) so that the window's client area is
 // at least `clientWidth` pixels wide. It never narrows a bar.
 void WidenBarToFit(CWnd* window, int clientWidth);

@@ -230,6 +230,7 @@ BOOL CWnd::DestroyWindow()
 {
     if (!m_hWnd || !m_impl) return FALSE;
     const HWND h = m_hWnd;
+    AfxEndWindowLoans(this);
     ::SendMessage(h, WM_DESTROY, 0, 0);
     for (CWnd* child : GetChildren()) child->DestroyWindow();
     if (::GetCapture() == h) ::ReleaseCapture();

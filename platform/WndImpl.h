@@ -50,6 +50,10 @@ struct CWndImpl {
     QMargins pendingMargins;
     QPoint pendingFramePos;
     qint64 pendingUntil = 0;
+    // A top-level window whose frame's bottom edge was put at this y of its client area while
+    // its bottom border was not known yet (-1: none): the client's height follows the border
+    // once it is known.
+    int pendingBottom = -1;
     bool acceptFiles = false;
     // The widget inside this window that had the keyboard when the window was disabled: Qt lets
     // go of it then and never takes it back on its own.
@@ -90,3 +94,6 @@ void AfxCheckSize(CWnd* wnd);
 QMargins AfxFrameMargins(QWidget* outer);
 // Once a shown window's borders are known, corrects a size and place it was given before.
 void AfxApplyPendingFrame(CWnd* wnd);
+// A window about to be destroyed: the windows lent to it (AfxLendToDialog) go back to their
+// owners first, so that they do not go with it; a lent window itself is forgotten as lent.
+void AfxEndWindowLoans(CWnd* wnd);

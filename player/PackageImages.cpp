@@ -187,14 +187,14 @@ std::vector<ClosingTextLine> LayoutClosingText(const std::string& text,
                                                const std::function<int(const std::string&)>& lineHeight)
 {
     std::vector<ClosingTextLine> lines;
-    int y = 10;
+    int y = kClosingTextMargin;
     const char* line = text.c_str();
     while (line && *line) {
         const char* next = NextTextLine(line);
         // The measured piece keeps its CR LF; the drawn piece does not.
         const std::string measured = next ? std::string(line, next) : std::string(line);
         std::string drawn = measured.substr(0, measured.find('\r'));
-        lines.push_back({y, drawn});
+        lines.push_back({kClosingTextMargin, y, drawn});
         y += lineHeight(measured);
         line = next;
     }
@@ -231,7 +231,7 @@ void DrawClosingText(CDC* dc, const PackageSettings& settings)
     dc->SetTextColor(settings.textColor & 0xFFFFFF);
     for (const ClosingTextLine& line :
          LayoutClosingText(settings.text, [&](const std::string& piece) { return static_cast<int>(dc->GetTextExtent(piece).cy); })) {
-        if (!line.text.empty()) dc->TextOut(0, line.y, line.text);
+        if (!line.text.empty()) dc->TextOut(line.x, line.y, line.text);
     }
     dc->SelectObject(previous);
 }

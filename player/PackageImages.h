@@ -64,9 +64,14 @@ HRGN BuildRegionFromBitmap(const BITMAPINFOHEADER& header, const BYTE* pixels, C
 // The start of the line after the first CR LF, or null when the text ends at that CR.
 const char* NextTextLine(const char* text);
 
-// Where the closing text's lines go: the first at y = 10, each next one lower by the height of
+// The closing text keeps this margin from the picture's left edge, as from its top: the balloon
+// the text is written in has its outline on that edge, and text drawn from x = 0 would run on it.
+constexpr int kClosingTextMargin = 10;
+
+// Where the closing text's lines go: the first at (10, 10), each next one lower by the height of
 // its predecessor (measured with its CR LF, as the width function is given it).
 struct ClosingTextLine {
+    int x = kClosingTextMargin;
     int y = 0;
     std::string text;
 };

@@ -330,8 +330,11 @@ TEST_F(ModemPreviewTest, PlaysThroughItsOwnWindowAndGoesAwayWhenDeletedWhilePlay
 
 TEST(PaletteGrid, CellsAreAWentiethOfTheWidthAndMapClicks)
 {
-    EXPECT_EQ(PaletteCellSize(190), 9);
-    EXPECT_EQ(PaletteCellSize(19), 0);
+    // A twentieth of the width, unless the grid is too low for 13 rows of that size.
+    const struct {
+        int width, height, cell;
+    } sizes[] = {{190, 200, 9}, {190, 117, 9}, {190, 116, 8}, {224, 140, 10}, {19, 200, 0}, {200, 12, 0}};
+    for (const auto& s : sizes) EXPECT_EQ(PaletteCellSize(s.width, s.height), s.cell) << s.width << " x " << s.height;
     struct Case {
         int x, y, cell, count, position;
     } cases[] = {

@@ -553,6 +553,40 @@ TEST_F(ColourWindowTest, ImageAttributeCancelRestoresAllSevenValuesAfterLiveChan
     EXPECT_EQ(plain.DoModal(), IDOK);
 }
 
+// "Texture Effect Setup" ends 15 pixels under its Ok button from the moment it shows, with
+// "NoEffect" as with the taller pages of the effects chosen in it: the size is not worked out
+// from a frame the dialog did not have yet.
+TEST_F(ColourWindowTest, TextureEffectSetupEndsFifteenPixelsUnderOk)
+{
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_EFFECTBUTTON, CRect(10, 10, 42, 42), &m_parent, 806));
+    ASSERT_EQ(swatch.GetFill().textureEffect.GetName(), "NoEffect");
+    std::vector<std::string> gaps;
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    answer.act = [&](CWnd* dialog) {
+        auto* setup = dynamic_cast<CTextureEffectDlg*>(dialog);
+        auto gap = [&](const std::string& effect) {
+            Pump();
+            CRect window, ok;
+            setup->GetWindowRect(&window);
+            setup->GetDlgItem(IDOK)->GetWindowRect(&ok);
+            gaps.push_back(effect + " " + std::to_string(window.bottom - ok.bottom));
+        };
+        setup->ShowWindow(SW_SHOW);
+        gap("NoEffect");
+        for (int i : {1, 2, 0}) {
+            setup->SelectEffect(i);
+            gap(GetTextureEffectRegistry().GetName(i));
+        }
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    swatch.SendMessage(WM_COMMAND, kTextureEffectButtonId, 0);
+    const std::vector<std::string> expected = {"NoEffect 15", GetTextureEffectRegistry().GetName(1) + " 15",
+                                               GetTextureEffectRegistry().GetName(2) + " 15", "NoEffect 15"};
+    EXPECT_EQ(gaps, expected);
+}
+
 // The effects tried in "Texture Effect Setup" show in the swatch while it is open; its owner
 // hears once of the outcome: OK is one change (one undo step for the pages that record one),
 // Cancel none.

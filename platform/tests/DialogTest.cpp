@@ -578,6 +578,87 @@ TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
     }
 }
 
+// A floating window of the owner (the colour window) shown from inside a modal dialog is lent to
+// the dialog: while the dialog runs it is enabled, not blocked by the dialog's modality and
+// stacked above the dialog; when the dialog goes, the window is still there, back with its
+// owner and shown as it was. Nested dialogs hand it back along the way it went.
+TEST_F(DialogTest, AWindowLentToAModalDialogIsUsableThereAndComesBack)
+{
+    class Modal : public CDialog {
+    public:
+        explicit Modal(CWnd* owner) : CDialog(9001, owner) {}
+        bool EndsItself() const override { return true; }
+    };
+    EnsureQtApplication();
+    SampleDialog owner;
+    ASSERT_TRUE(owner.Create(9001));
+    owner.ShowWindow(SW_SHOW);
+    CWnd floating;
+    ASSERT_TRUE(floating.CreateEx(0, "AfxWnd", "floating", WS_POPUP | WS_CAPTION, 0, 0, 120, 90, owner.m_hWnd, 0));
+    QWidget* floatingWidget = floating.Impl()->outer.data();
+    // Qt tells a window when a modal window blocks its input and when it no longer does.
+    struct BlockWatch : QObject {
+        QWidget* widget = nullptr;
+        bool blocked = false;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) && widget &&
+                object == widget->windowHandle())
+                blocked = event->type() == QEvent::WindowBlocked;
+            return false;
+        }
+    } watch;
+    watch.widget = floatingWidget;
+    qApp->installEventFilter(&watch);
+
+    Modal outer(&owner), inner(&owner);
+    struct Seen {
+        bool enabled = false, blocked = true, ownedByDialog = false, aboveDialog = false;
+    } inOuter, inInner, backInOuter;
+    auto look = [&](Modal& dialog, Seen& seen) {
+        PumpUntil([] { return false; }, 20);
+        seen.enabled = floating.IsWindowEnabled() && floatingWidget->isEnabled();
+        seen.blocked = watch.blocked;
+        seen.ownedByDialog = floating.GetOwner() == &dialog;
+        // A window Qt holds as the dialog's child window is the dialog's transient: always above it.
+        seen.aboveDialog = floatingWidget->parentWidget() == dialog.Impl()->outer.data();
+    };
+    QObject timers;
+    QTimer::singleShot(50, &timers, [&] {
+        AfxLendToDialog(&floating, &outer);
+        floating.ShowWindow(SW_SHOW);
+        look(outer, inOuter);
+        QTimer::singleShot(50, &timers, [&] {
+            AfxLendToDialog(&floating, &inner);
+            look(inner, inInner);
+            inner.EndDialog(IDOK);
+        });
+        EXPECT_EQ(inner.DoModal(), IDOK);
+        look(outer, backInOuter);
+        outer.EndDialog(IDOK);
+    });
+    QTimer::singleShot(8000, &timers, [&] {
+        if (inner.m_hWnd) inner.PostMessage(WM_NULL);
+        if (outer.m_hWnd) outer.PostMessage(WM_NULL);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    PumpWaitingMessages();
+    qApp->removeEventFilter(&watch);
+    for (const Seen* seen : {&inOuter, &inInner, &backInOuter}) {
+        EXPECT_TRUE(seen->enabled);
+        EXPECT_FALSE(seen->blocked) << "the modal dialog blocks the lent window";
+        EXPECT_TRUE(seen->ownedByDialog);
+        EXPECT_TRUE(seen->aboveDialog) << "the lent window is not stacked above its dialog";
+    }
+    ASSERT_TRUE(floating.GetSafeHwnd()) << "the lent window went with the dialog";
+    ASSERT_EQ(floating.Impl()->outer.data(), floatingWidget);
+    EXPECT_EQ(floating.GetOwner(), &owner);
+    EXPECT_TRUE(floating.IsWindowVisible());
+    EXPECT_TRUE(floating.IsWindowEnabled());
+    floating.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 // A handler that ends its page and runs the next one from there (the wizards do) leaves only
 // the new page on the screen: the ended one is hidden at once, not when its loop returns.
 TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)

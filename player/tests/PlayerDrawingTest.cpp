@@ -114,6 +114,7 @@ TEST(PlayerDrawing, ClosingTextLines)
     });
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ(10, lines[0].y);
+    for (const auto& line : lines) EXPECT_EQ(10, line.x) << "every line keeps the left margin";
     EXPECT_EQ("Hello", lines[0].text);
     EXPECT_EQ(30, lines[1].y);
     EXPECT_EQ("", lines[1].text);
@@ -153,4 +154,32 @@ TEST(PlayerDrawing, ClosingPictureShape)
     EXPECT_EQ(0, box.top);
     EXPECT_EQ(16, box.right) << "the stretched transparent half is cut away";
     EXPECT_EQ(16, box.bottom);
+}
+
+// The closing text is written inside the balloon, not on its outline: over a picture that is
+// all transparent colour, the window's shape is the text alone, and it starts 10 pixels in from
+// the left edge as from the top.
+TEST(PlayerDrawing, ClosingTextKeepsItsMarginFromTheLeftEdge)
+{
+    StartWindowLayer("test_player");
+    const int w = 120, h = 60;
+    const auto blob = Blob(w, h, {{FrameBlock(w, h, 256, 0, 1)}});
+    PackageFrames frames;
+    std::string error;
+    ASSERT_TRUE(DecompressFrames(blob.data(), blob.size(), frames, error)) << error;
+    PackageSettings settings;
+    settings.faceName = "DejaVu Sans";
+    settings.fontHeight = 20;
+    settings.textColor = 0x0000FF;
+    settings.transColor = 0x01FE07;  // palette entry 1, which every pixel shows
+    settings.text = "Hi\r\nIll";
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CRgn region;
+    region.Attach(RenderClosingPicture(&screen, frames.frames[0], w, h, w, h, &settings, true));
+    RECT box{};
+    ASSERT_NE(NULLREGION, region.GetRgnBox(&box)) << "the text left no pixels in the shape";
+    EXPECT_GE(box.left, 10) << "the text runs on the picture's left edge";
+    EXPECT_LE(box.left, 14);
+    EXPECT_GE(box.top, 10);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What a user sees of a window's layout, judged from the widgets that show it: every shown
-// child lies inside its parent's client area, the text of a label, button or group box is not
-// cut by its own box, and no other control covers it. Pages shown inside a window are judged
+// child lies inside its parent's client area, the text of a label, button, group box or
+// read-only field is not cut by its own box, and no other control covers it. Pages shown inside a window are judged
 // with it, down the whole tree.
 
 #include "platform/Dialog.h"
@@ -14,7 +14,10 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -75,6 +78,23 @@ inline std::optional<TextBox> TextOf(CWnd* control)
     const std::string cls = control->GetClassName();
     const bool button = QString::fromStdString(cls).compare(QLatin1String("Button"), Qt::CaseInsensitive) == 0;
     const bool isLabel = QString::fromStdString(cls).compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0;
+    // A read-only field shows what the program puts there, and the user cannot scroll it by
+    // typing: a text wider than the field shows only its end.
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field && field->isReadOnly()) {
+        if (field->text().trimmed().isEmpty()) return std::nullopt;
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        // The field's own margins around its text: the style's contents and two pixels aside.
+        QRect inner = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).marginsRemoved(field->textMargins());
+        inner.adjust(2, 0, -2, 0);
+        const QFontMetrics fm(field->font());
+        TextBox text;
+        text.cut = fm.horizontalAdvance(field->text()) > inner.width();
+        const CRect box = ScreenRect(control);
+        text.rect = CRect(box.left + inner.left(), box.top + inner.top(), box.left + inner.right() + 1, box.top + inner.bottom() + 1);
+        return text;
+    }
     if (!button && !isLabel) return std::nullopt;
     if (button && ((control->GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW || (control->GetStyle() & (BS_BITMAP | BS_ICON))))
         return std::nullopt;

@@ -2070,6 +2070,154 @@ TEST(NewUserRun, TheFaceSwatchsTextureButtonPutsMarbleOnTheShape)
     desk.Keep({"marble-setup", "marble-cellular", "marble-page", "marble-shape"});
 }
 
+namespace {
+
+bool Overlaps(const Rect& a, const Rect& b)
+{
+    return std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) && std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
+}
+
+// The bottom edge of a push button in a shot: going up the column `x` from `from`, the first
+// pixel clearly darker than the dialog's face below it (the button's frame).
+int ButtonBottom(const QImage& shot, int x, int from, int to)
+{
+    const int face = qGray(shot.pixel(x, from));
+    for (int y = from; y > to; --y)
+        if (qGray(shot.pixel(x, y)) < face - 60) return y + 1;
+    return -1;
+}
+
+}  // namespace
+
+// Under openbox, on the start-up painter: Paint Filter > Texture Process opens "Texture Effect
+// Setup" with its frame ending 15 pixels under Ok from the start, and as tall as when NoEffect is
+// chosen again after Cellular. Paint Filter > Fill opens the "Color And Texture" window beside
+// "Color Fill", not over its buttons. Project Setup's "Transparent Fill Color" swatch opens the
+// window beside the dialog, above it and taking clicks (its Gradient tab shows its page); after
+// Cancel the window shows the Color tab with the colour page. Preview mode's palette editor is
+// shot for the eye.
+TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(483); !skip.empty()) GTEST_SKIP() << skip;
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    const std::vector<std::string> shots = {"fit-texture-setup", "fit-texture-noeffect", "fit-color-fill",
+                                            "fit-project-setup", "fit-project-gradient", "fit-project-cancelled",
+                                            "fit-palette"};
+    struct KeepShots {
+        UserDesk& desk;
+        const std::vector<std::string>& names;
+        ~KeepShots() { desk.Keep(names); }
+    } keepShots{desk, shots};
+    StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    Eventually([&] { return desk.Property(main, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000);
+    started.window = desk.PlacedGeometry(main);
+    const Rect window = started.window, screen{0, 0, 1280, 1024};
+    started.canvas = FindCanvas(desk.SettledShot("fit-start", window), window);
+    ASSERT_GE(started.canvas.w, 200) << "no canvas found on the screen";
+    // A Brush stroke makes the start-up painter the one the filters work on.
+    started.Tool(desk, 7, 0);
+    desk.Drag({started.At(60, 80), started.At(140, 90), started.At(220, 100)});
+    desk.SettledShot("fit-painted", window);
+
+    // Paint Filter > Texture Process (the fourth item after "Color").
+    desk.Activate(main, true);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Return"});
+    const std::string setup = desk.WaitForWindow("^Texture Effect Setup$", 30000);
+    ASSERT_FALSE(setup.empty()) << "Paint Filter > Texture Process opened no dialog";
+    Eventually([&] { return desk.Property(setup, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000);
+    // The gap from Ok's bottom to the frame's: Ok's centre is 85 of the dialog's 170 units across.
+    auto okGap = [&](const QImage& shot, Rect& outer) {
+        const Rect client = desk.PlacedGeometry(setup);
+        outer = desk.OuterGeometry(setup);
+        const int okX = client.x + client.w * 85 / 170;
+        const int bottom = ButtonBottom(shot, okX, client.y + client.h - 2, client.y + client.h / 3);
+        return bottom < 0 ? -1000 : outer.y + outer.h - bottom;
+    };
+    desk.PlacedGeometry(setup);
+    Rect opened, again;
+    const QImage first = desk.SettledShot("fit-texture-setup", screen);
+    const int firstGap = okGap(first, opened);
+    EXPECT_GE(firstGap, 13) << "the frame does not end 15 pixels under Ok";
+    EXPECT_LE(firstGap, 17) << "the frame does not end 15 pixels under Ok";
+    // Cellular, then NoEffect again: the dialog is as tall as it opened.
+    desk.Keys(setup, {"Down"});
+    const QImage cellular = desk.SettledShot("fit-texture-cellular", screen, 15000, &first);
+    desk.MoreKeys({"Up"});
+    const QImage noEffect = desk.SettledShot("fit-texture-noeffect", screen, 15000, &cellular);
+    okGap(noEffect, again);
+    EXPECT_EQ(opened.h, again.h) << "the dialog opened at another height than NoEffect's";
+    desk.MoreKeys({"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Texture Effect Setup$").empty(); }, 10000));
+
+    // Paint Filter > Fill (the second item): the colour window stands beside "Color Fill".
+    desk.Activate(main, true);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Down", "Down", "Return"});
+    const std::string fill = desk.WaitForWindow("^Color Fill$", 30000);
+    ASSERT_FALSE(fill.empty()) << "Paint Filter > Fill opened no dialog";
+    const std::string picker = desk.WaitForWindow("^Color And Texture$", 30000);
+    ASSERT_FALSE(picker.empty()) << "Color Fill opened no colour window";
+    desk.PlacedGeometry(picker);
+    desk.SettledShot("fit-color-fill", screen);
+    EXPECT_FALSE(Overlaps(desk.OuterGeometry(picker), desk.OuterGeometry(fill))) << "the colour window covers Color Fill";
+    desk.Keys(fill, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color Fill$").empty() && desk.Windows("^Color And Texture$").empty(); }, 10000));
+
+    // File > Project Setup: the "Transparent Fill Color" swatch, 114 x 130 units into the 252 x
+    // 176 dialog.
+    desk.Activate(main, true);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"})) << "no File menu";
+    // "P" is Print's letter too: it only highlights Project Setup, the first of the two.
+    desk.MoreKeys({"p", "Return"});
+    const std::string project = desk.WaitForWindow("^Project Setup$", 30000);
+    ASSERT_FALSE(project.empty()) << "File > Project Setup opened no dialog";
+    const DialogUnits units{desk.PlacedGeometry(project), 252, 176};
+    desk.Click(units.At(114, 130));
+    const std::string colours = desk.WaitForWindow("^Color And Texture$", 30000);
+    ASSERT_FALSE(colours.empty()) << "the swatch opened no colour window";
+    const Rect palette = desk.PlacedGeometry(colours);
+    const QImage opened2 = desk.SettledShot("fit-project-setup", screen);
+    EXPECT_FALSE(Overlaps(desk.OuterGeometry(colours), desk.OuterGeometry(project))) << "the colour window covers Project Setup";
+    // Its "Gradient" tab (52 x 10 of its 178 x 218 units) takes the click: the page changes.
+    const DialogUnits inPicker{palette, 178, 218};
+    desk.Click(inPicker.At(52, 10));
+    const Rect page{palette.x + 8, palette.y + palette.h / 8, palette.w - 16, palette.h / 2};
+    const QImage gradient = desk.SettledShotShowing(
+        "fit-project-gradient", screen, [&](const QImage& shot) { return ChangedShare(opened2, shot, page) > 0.1; }, &opened2, 30000);
+    EXPECT_GT(ChangedShare(opened2, gradient, page), 0.1) << "the colour window took no click beside Project Setup";
+    desk.Click(inPicker.At(14, 10));
+    const QImage colourAgain = desk.SettledShot("fit-project-colour", screen, 15000, &gradient);
+    // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
+    desk.Click(units.At(221, 161));
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
+    const QImage cancelled = desk.SettledShot("fit-project-cancelled", screen, 15000, &colourAgain);
+    ASSERT_FALSE(desk.Windows("^Color And Texture$").empty()) << "the colour window went with Project Setup";
+    const Rect after = desk.PlacedGeometry(colours);
+    const Rect sliders{after.x, after.y + after.h / 2, after.w, after.h / 4};
+    EXPECT_GT(ColourShare(cancelled, sliders, qRgb(255, 0, 0)), 0.02) << "no colour page (its red bar) under the Color tab";
+    EXPECT_LT(ChangedShare(colourAgain, cancelled, Rect{after.x, after.y, after.w, after.h}), 0.05)
+        << "the colour window changed its page after Cancel";
+
+    // Escape puts the colour window away, then F3 and View > "Palette Edit Window" (the View
+    // menu's tenth row).
+    desk.Keys(colours, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000));
+    desk.Activate(main, true);
+    desk.Keys(main, {"F3"});
+    const QImage previewing = desk.SettledShot("fit-preview", window);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+v"}));
+    desk.Click(window.x + 640, window.y + 231);
+    const Rect paletteArea{window.x + window.w - 300, window.y + 60, 280, 280};
+    const QImage edited = desk.SettledShotShowing(
+        "fit-palette", screen, [&](const QImage& shot) { return ChangedShare(previewing, shot, paletteArea) > 0.3; }, &previewing);
+    EXPECT_GT(ChangedShare(previewing, edited, paletteArea), 0.3) << "no palette window at the preview's top right";
+}
+
 // A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
 // fills the canvas: a picture of the canvas's size in four coloured quarters shows whole, at its
 // own size, each quarter in its place; not its lower right quarter at the canvas's top left.

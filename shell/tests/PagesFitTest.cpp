@@ -4,6 +4,8 @@
 // window's client area, a text its box cuts and a text another control covers are faults.
 
 #include "formfx/FormEffectRegistry.h"
+#include "gif/ModemPreviewDlg.h"
+#include "gif/PaletteDlg.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
@@ -200,3 +202,46 @@ TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
     EXPECT_EQ(dialogs, static_cast<int>(CResourceScript::DialogIds().size()));
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults in " << dialogs << " templates:\n" << Joined(checker.faults);
 }
+
+// The palette editor of Preview mode, showing the entry with the longest colour text: its
+// controls fit and cut no text (the colour field shows the text whole), and the 13 rows of
+// cells it paints lie inside the grid's frame, clear of the "Style" row below it.
+TEST_F(PagesFitTest, ThePaletteEditorFitsItsWindow)
+{
+    Start();
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_MODE, 0);
+    Settle();
+    auto* preview = dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
+    ASSERT_NE(preview, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_PALETTE_EDIT, 0);
+    Settle();
+    CPaletteDlg* editor = preview->GetPaletteWindow();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->IsWindowVisible());
+    CPaletteData palette;
+    const DWORD colours[] = {0x000000, 0x20C1ED, 0xFFFFFF};
+    palette.SetColors(colours, 3);
+    editor->ShowPalette(palette);
+    editor->SelectIndex(2);
+    Settle();
+    ASSERT_EQ(editor->GetColorText(), "RGB(255,255,255)(FF,FF,FF)");
+
+    Checker checker = WithIntendedOverlaps();
+    checker.Check(editor, "palette editor");
+    EXPECT_TRUE(checker.faults.empty()) << Joined(checker.faults);
+
+    CRect grid, style;
+    editor->GetDlgItem(820)->GetWindowRect(&grid);
+    editor->ScreenToClient(&grid);
+    for (CWnd* child : editor->GetChildren())
+        if (child->GetWindowText() == "Style") child->GetWindowRect(&style);
+    editor->ScreenToClient(&style);
+    ASSERT_FALSE(style.IsRectEmpty()) << "no \"Style\" label";
+    const int cell = editor->GetCellSize();
+    ASSERT_GT(cell, 0);
+    const CRect cells(grid.left + 2, grid.top + 2, grid.left + 2 + 20 * cell, grid.top + 2 + 13 * cell);
+    EXPECT_LE(cells.right, grid.right) << "the cells run out of the grid's frame";
+    EXPECT_LE(cells.bottom, grid.bottom) << "the cells run out of the grid's frame";
+    EXPECT_LE(cells.bottom, style.top) << "the cells cover the \"Style\" label";
+}
+
