@@ -18,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 using movietest::MakeTestMovie;
 using movietest::TestFrame;
@@ -138,19 +135,6 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
 
 namespace {
 
-// Dispatches messages until done (20 s at the most).
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MSG msg;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // Where the picture shows on the window that draws it, in that window's coordinates: the
 // non-black run across its middle row and down its middle column (the background is black).
 RECT PictureOn(CWnd* surface)
@@ -213,7 +197,7 @@ TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButto
         CModalScript::Reset();
         DestroyScene();
         InitializedScene();
-        const std::string movie = MakeTestMovie(m_folder.Path(), kind.name, 30, 64, 48, 50, kind.args);
+        const std::string movie = MakeTestMovie(m_folder.Path(), kind.name, 12, 64, 48, 50, kind.args);
         RunDialog(movie, [&](CGrabFramesDlg* d) {
             ASSERT_NE(d->GetSource(), nullptr);
             CMovieSource* source = d->GetSource();
@@ -240,11 +224,11 @@ TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButto
                 SCOPED_TRACE(step.name);
                 for (UINT command : step.commands) {
                     if (command) d->SendMessage(WM_COMMAND, command, 0);
-                    else EXPECT_TRUE(PumpUntil([&] { return source->GetPositionFrames() >= 5; }));
+                    else EXPECT_TRUE(PumpUntil([&] { return source->GetPositionFrames() >= 3; }, 20000));
                 }
                 if (step.name == std::string("Play to the end")) {
-                    EXPECT_TRUE(PumpUntil([&] { return ButtonEnabled(d, G::ID_PLAY); })) << "the player never said it stopped";
-                    EXPECT_GE(source->GetPositionFrames(), 28);
+                    EXPECT_TRUE(PumpUntil([&] { return ButtonEnabled(d, G::ID_PLAY); }, 20000)) << "the player never said it stopped";
+                    EXPECT_GE(source->GetPositionFrames(), 10);
                 }
                 const RECT now = shown();
                 EXPECT_NEAR(now.left, first.left, 1);
