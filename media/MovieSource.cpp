@@ -59,13 +59,24 @@ RECT FitVideoRect(const RECT& area, int w, int h)
 
 RECT CMovieSource::WindowToVideoRect(const RECT& r) const
 {
-    const int vw = m_videoRect.right - m_videoRect.left, vh = m_videoRect.bottom - m_videoRect.top;
-    if (vw <= 0 || vh <= 0) return RECT{};
-    const double sx = static_cast<double>(m_sourceRect.right - m_sourceRect.left) / vw;
-    const double sy = static_cast<double>(m_sourceRect.bottom - m_sourceRect.top) / vh;
-    const RECT mapped{static_cast<int>(r.left * sx), static_cast<int>(r.top * sy), static_cast<int>(r.right * sx),
-                      static_cast<int>(r.bottom * sy)};
+    const RECT p = GetPictureRect();
+    const int pw = p.right - p.left, ph = p.bottom - p.top;
+    if (pw <= 0 || ph <= 0) return RECT{};
+    const double sx = static_cast<double>(m_sourceRect.right - m_sourceRect.left) / pw;
+    const double sy = static_cast<double>(m_sourceRect.bottom - m_sourceRect.top) / ph;
+    const RECT mapped{static_cast<int>((r.left - p.left) * sx), static_cast<int>((r.top - p.top) * sy),
+                      static_cast<int>((r.right - p.left) * sx), static_cast<int>((r.bottom - p.top) * sy)};
     return Intersect(mapped, m_sourceRect);
+}
+
+RECT CMovieSource::VideoToWindowRect(const RECT& v) const
+{
+    const RECT p = GetPictureRect();
+    const int sw = m_sourceRect.right - m_sourceRect.left, sh = m_sourceRect.bottom - m_sourceRect.top;
+    if (sw <= 0 || sh <= 0) return RECT{};
+    const double sx = static_cast<double>(p.right - p.left) / sw, sy = static_cast<double>(p.bottom - p.top) / sh;
+    return RECT{p.left + static_cast<int>(v.left * sx), p.top + static_cast<int>(v.top * sy), p.left + static_cast<int>(v.right * sx),
+                p.top + static_cast<int>(v.bottom * sy)};
 }
 
 CQtMovieSource::CQtMovieSource()
@@ -210,12 +221,6 @@ int CQtMovieSource::GetLengthFrames() { return m_decode ? m_decode->GetFrameCoun
 void CQtMovieSource::ShowSelection(const RECT& selection)
 {
     m_selection = Intersect(selection, RECT{0, 0, m_size.cx, m_size.cy});
-}
-
-RECT CQtMovieSource::WindowToVideoRect(const RECT& r) const
-{
-    RECT moved{r.left - m_videoRect.left, r.top - m_videoRect.top, r.right - m_videoRect.left, r.bottom - m_videoRect.top};
-    return CMovieSource::WindowToVideoRect(moved);
 }
 
 int GrabStep(double interval, int frameUnits, int lengthMs, int lengthFrames)

@@ -47,8 +47,16 @@ public:
     virtual int GetLengthFrames() = 0;
     virtual void ShowSelection(const RECT& selection) = 0;
     virtual void ClearPlaying() {}
-    // Window rectangle to video pixels (scaled by source / video size), clipped to the source.
-    virtual RECT WindowToVideoRect(const RECT& r) const;
+    // Where the picture is drawn, in the coordinates that an area dragged on it comes in: the
+    // owner's for a picture the owner draws, the video window's own for one that draws itself.
+    // The picture, the red mark and the mapping of a dragged area all follow it, so that they
+    // agree whatever the player did since it was opened.
+    virtual RECT GetPictureRect() const { return m_videoRect; }
+    // A rectangle over the picture to video pixels (scaled by source / picture size), clipped
+    // to the source.
+    RECT WindowToVideoRect(const RECT& r) const;
+    // Video pixels to where they show over the picture: the other way round.
+    RECT VideoToWindowRect(const RECT& v) const;
 
     int GetFrameUnits() const { return m_frameUnits; }
     const std::string& GetFileName() const { return m_fileName; }
@@ -83,7 +91,6 @@ public:
     int GetPositionFrames() override;
     int GetLengthFrames() override;
     void ShowSelection(const RECT& selection) override;
-    RECT WindowToVideoRect(const RECT& r) const override;
 
     bool IsOpen() const { return m_decode != nullptr; }
     bool IsPaused() const { return m_paused; }

@@ -506,25 +506,22 @@ void CGrabFramesDlg::PaintPreview()
     if (!source) return;
     const DWORD* picture = source->GetPicture();
     const SIZE size = source->GetVideoSize();
-    RECT v = source->GetVideoRect();
-    {
-        RECT origin{0, 0, 0, 0};
-        m_preview.MapWindowPoints(this, &origin);
-        v = RECT{v.left - origin.left, v.top - origin.top, v.right - origin.left, v.bottom - origin.top};
-    }
     if (!picture || size.cx <= 0 || size.cy <= 0) return;
+    // The picture and its mark in the dialog's coordinates, moved into the preview's.
+    POINT origin{0, 0};
+    m_preview.MapWindowPoints(this, &origin, 1);
+    const auto toPreview = [&](const RECT& r) {
+        return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    };
     // A copy: the player's thread writes its picture while we draw.
     std::vector<DWORD> pixels(picture, picture + static_cast<std::size_t>(size.cx) * size.cy);
-    StretchTopDownPicture(dc.GetSafeHdc(), v, pixels.data(), size);
+    StretchTopDownPicture(dc.GetSafeHdc(), toPreview(source->GetPictureRect()), pixels.data(), size);
     if (source->IsPlaying()) return;
-    // The marked area in red, scaled onto the picture.
-    const RECT s = source->GetSelection();
-    const double sx = static_cast<double>(v.right - v.left) / size.cx, sy = static_cast<double>(v.bottom - v.top) / size.cy;
+    const RECT s = toPreview(source->VideoToWindowRect(source->GetSelection()));
     CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
     CPen* old = dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(v.left + static_cast<int>(s.left * sx), v.top + static_cast<int>(s.top * sy),
-                 v.left + static_cast<int>(s.right * sx), v.top + static_cast<int>(s.bottom * sy));
+    dc.Rectangle(s.left, s.top, s.right, s.bottom);
     dc.SelectObject(old);
 }
 

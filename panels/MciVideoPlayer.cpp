@@ -177,19 +177,25 @@ int CMciVideoPlayer::GetLengthFrames()
     return m_window ? static_cast<int>(InFrames([&] { return MCIWndGetLength(m_window); })) : 0;
 }
 
+RECT CMciVideoPlayer::GetPictureRect() const
+{
+    // The window's own destination rectangle, read each time: the picture is wherever the
+    // window draws it now, not where it was placed at opening.
+    RECT dest{};
+    if (m_window && MCIWndGetDest(m_window, &dest) == 0) return dest;
+    return RECT{};
+}
+
 void CMciVideoPlayer::ShowSelection(const RECT& selection)
 {
     CWnd* window = CWnd::FromHandle(m_window);
     if (!window || m_playing) return;
-    const int sw = m_sourceRect.right - m_sourceRect.left, sh = m_sourceRect.bottom - m_sourceRect.top;
-    if (sw <= 0 || sh <= 0) return;
-    const double sx = static_cast<double>(m_videoRect.right - m_videoRect.left) / sw;
-    const double sy = static_cast<double>(m_videoRect.bottom - m_videoRect.top) / sh;
+    const RECT r = VideoToWindowRect(selection);
+    if (r.right <= r.left && r.bottom <= r.top) return;
     CClientDC dc(window);
     CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
     CPen* old = dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(static_cast<int>(selection.left * sx), static_cast<int>(selection.top * sy) + 1,
-                 static_cast<int>(selection.right * sx) - 2, static_cast<int>(selection.bottom * sy) - 2);
+    dc.Rectangle(r.left, r.top + 1, r.right - 2, r.bottom - 2);
     dc.SelectObject(old);
 }

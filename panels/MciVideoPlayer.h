@@ -33,6 +33,8 @@ public:
     // Drawn on the window over its picture, not kept: the next repaint takes it away.
     void ShowSelection(const RECT& selection) override;
     void ClearPlaying() override { m_playing = false; }
+    // Where the video window draws its picture now, in its own coordinates.
+    RECT GetPictureRect() const override;
 
     // Where the area dragged on the window goes.
     void SetSelectionHandler(std::function<void(const RECT&)> handler) { m_onSelection = std::move(handler); }

@@ -7,8 +7,11 @@
 #include "platform/Wnd.h"
 #include "platform/WndImpl.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -49,6 +52,16 @@ int ShowBox(void* hwnd, const std::string& text, const std::string& caption, UIN
     for (const Button& b : buttons) made.push_back(box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole));
     const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
     box.setDefaultButton(made[def]);
+    // Ctrl+C copies the whole box as a system message box does, title, text and buttons
+    // between dashed lines, so that a user can paste what it said into a report.
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box, [&] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString buttonsLine;
+        for (const Button& b : buttons) buttonsLine += QString::fromLatin1(b.text).remove(QLatin1Char('&')) + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() + QLatin1Char('\n') +
+                                              rule + buttonsLine + QLatin1Char('\n') + rule);
+    });
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].id;

@@ -9,6 +9,7 @@
 #include "panels/GrabFramesDlg.h"
 #include "panels/MciVideoPlayer.h"
 #include "platform/ControlStyles.h"
+#include "platform/DC.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
@@ -128,6 +129,129 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
         // 24 x 28 clipped, halved.
         EXPECT_EQ(p[2]->GetImage()->Width(), 12);
         EXPECT_EQ(p[2]->GetImage()->Height(), 14);
+        CModalScript::Reset();
+    }
+}
+
+namespace {
+
+// Where the picture shows on the window that draws it, in that window's coordinates: the
+// non-black run across its middle row and down its middle column (the background is black).
+RECT PictureOn(CWnd* surface)
+{
+    PumpWaitingMessages();
+    // Painted now, as the screen would show it: the dialog of a test is never on a screen.
+    surface->InvalidateRect(nullptr, FALSE);
+    surface->SendMessage(WM_PAINT, 0, 0);
+    RECT client;
+    surface->GetClientRect(&client);
+    CClientDC dc(surface);
+    const auto lit = [&](int x, int y) {
+        const COLORREF c = dc.GetPixel(x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) > 60;
+    };
+    RECT r{client.right, client.bottom, -1, -1};
+    for (int x = 0; x < client.right; ++x)
+        if (lit(x, client.bottom / 2)) r.left = std::min<LONG>(r.left, x), r.right = std::max<LONG>(r.right, x + 1);
+    for (int y = 0; y < client.bottom; ++y)
+        if (lit(client.right / 2, y)) r.top = std::min<LONG>(r.top, y), r.bottom = std::max<LONG>(r.bottom, y + 1);
+    return r;
+}
+
+// An area dragged with the mouse on the window, from `from` to `to` in its coordinates.
+void DragOn(CWnd* surface, POINT from, POINT to)
+{
+    ::PostMessage(surface->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::PostMessage(surface->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    ::SendMessage(surface->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+}
+
+}  // namespace
+
+// The picture keeps the place and shape it was first drawn with whatever the player's buttons
+// did since, and an area dragged on it marks the video pixels under it: the picture, its mark
+// and the mapping of a dragged area follow one rectangle. With both players.
+TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButton)
+{
+    const struct {
+        const char* name;
+        std::string args;
+        bool videoWindow;
+    } kinds[] = {{"clip.mov", "-c:v png", false}, {"clip.avi", "-c:v rawvideo -pix_fmt bgr24", true}};
+    using G = CGrabFramesDlg;
+    const struct {
+        const char* name;
+        std::vector<UINT> commands;  // 0: until a few frames have played
+    } steps[] = {
+        {"opened", {}},
+        {"Play, Stop", {G::ID_PLAY, 0, G::ID_STOP}},
+        {"First frame", {G::ID_FIRST}},
+        {"Play, Pause, Stop", {G::ID_PLAY, 0, G::ID_PAUSE, G::ID_STOP}},
+        {"Last frame", {G::ID_LAST}},
+        {"Previous frame", {G::ID_PREVIOUS}},
+        {"Play to the end", {G::ID_PLAY}},
+        {"First frame again", {G::ID_FIRST}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        CModalScript::Reset();
+        DestroyScene();
+        InitializedScene();
+        const std::string movie = MakeTestMovie(m_folder.Path(), kind.name, 12, 64, 48, 50, kind.args);
+        RunDialog(movie, [&](CGrabFramesDlg* d) {
+            ASSERT_NE(d->GetSource(), nullptr);
+            CMovieSource* source = d->GetSource();
+            auto* player = dynamic_cast<CMciVideoPlayer*>(source);
+            ASSERT_EQ(player != nullptr, kind.videoWindow);
+            // The video window draws its picture itself; the dialog draws the other on its preview.
+            CWnd* surface = player ? CWnd::FromHandle(player->GetWindow()) : d->GetDlgItem(G::IDC_PREVIEW + 1);
+            ASSERT_NE(surface, nullptr);
+            RECT preview;
+            d->GetDlgItem(G::IDC_PREVIEW + 1)->GetWindowRect(&preview);
+            d->ScreenToClient(&preview);
+            // The picture in the dialog's coordinates.
+            const auto shown = [&] {
+                RECT r = PictureOn(surface);
+                surface->MapWindowPoints(d, &r);
+                return r;
+            };
+            const RECT first = shown();
+            // 64 x 48 in the preview: its height fills it, its width is narrower, centred.
+            EXPECT_NEAR(static_cast<double>(first.right - first.left) / (first.bottom - first.top), 64.0 / 48.0, 0.03);
+            EXPECT_GT(first.left, preview.left + 10);
+            EXPECT_LT(first.right, preview.right - 10);
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.name);
+                for (UINT command : step.commands) {
+                    if (command) d->SendMessage(WM_COMMAND, command, 0);
+                    else EXPECT_TRUE(PumpUntil([&] { return source->GetPositionFrames() >= 3; }, 20000));
+                }
+                if (step.name == std::string("Play to the end")) {
+                    EXPECT_TRUE(PumpUntil([&] { return ButtonEnabled(d, G::ID_PLAY); }, 20000)) << "the player never said it stopped";
+                    EXPECT_GE(source->GetPositionFrames(), 10);
+                }
+                const RECT now = shown();
+                EXPECT_NEAR(now.left, first.left, 1);
+                EXPECT_NEAR(now.right, first.right, 1);
+                EXPECT_NEAR(now.top, first.top, 1);
+                EXPECT_NEAR(now.bottom, first.bottom, 1);
+                // Dragged over the middle of the picture as it shows: the middle of the video.
+                RECT onSurface = PictureOn(surface);
+                const LONG w = onSurface.right - onSurface.left, h = onSurface.bottom - onSurface.top;
+                DragOn(surface, POINT{onSurface.left + w / 4, onSurface.top + h / 4},
+                       POINT{onSurface.left + 3 * w / 4, onSurface.top + 3 * h / 4});
+                EXPECT_NEAR(d->m_left, 16, 1);
+                EXPECT_NEAR(d->m_top, 12, 1);
+                EXPECT_NEAR(d->m_width, 32, 1);
+                EXPECT_NEAR(d->m_height, 24, 1);
+                // And over the whole of it: the whole video.
+                DragOn(surface, POINT{onSurface.left, onSurface.top}, POINT{onSurface.right, onSurface.bottom});
+                EXPECT_EQ(d->m_left, 0);
+                EXPECT_EQ(d->m_top, 0);
+                EXPECT_NEAR(d->m_width, 64, 1);
+                EXPECT_NEAR(d->m_height, 48, 1);
+            }
+        });
         CModalScript::Reset();
     }
 }

@@ -2310,9 +2310,15 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     const auto click = [&](double x, double y) { desk.Click(at(x, y).first, at(x, y).second); };
     const Rect picture{at(40, 20).first, at(40, 20).second, at(230, 170).first - at(40, 20).first,
                        at(230, 170).second - at(40, 20).second};
-    // The movie's first frame (green) shows in the video window.
+    // The preview area of the layout, where the picture is fitted with its shape kept.
+    const Rect preview{at(7, 7).first, at(7, 7).second, at(266, 184).first - at(7, 7).first, at(266, 184).second - at(7, 7).second};
+    // The movie's first frame (green) shows in the video window, 4 : 3 as the movie is.
     const QImage shown = desk.SettledShot("grab-dialog", box);
     EXPECT_GT(ColourShare(shown, picture, qRgb(0, 255, 0)), 0.5);
+    const Rect placed = ColourBox(shown, preview, qRgb(0, 255, 0));
+    ASSERT_GT(placed.h, 100);
+    EXPECT_NEAR(placed.w * 3.0 / placed.h, 4.0, 0.1) << "the first picture is not drawn with its shape kept";
+    EXPECT_GT(placed.x, preview.x + 10) << "the first picture is stretched over the whole preview";
     // The player's picture buttons, 24 pixels each from the bar's corner: Play shows its tooltip.
     const auto button = [&](int i) { return std::pair<int, int>{at(7, 187).first + 24 * i + 12, at(7, 187).second + 12}; };
     desk.Xdo({"mousemove", std::to_string(button(1).first), std::to_string(button(1).second), "sleep", "1.5"});
@@ -2324,6 +2330,16 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         << "Play did not play the movie in the dialog";
     desk.Click(button(3).first, button(3).second);  // Stop
     desk.Click(button(4).first, button(4).second);  // First frame
+    // The first picture again, exactly where it was before playing: not stretched over the
+    // preview, so that the area dragged on it below is the area the user sees.
+    const QImage again = desk.SettledShotShowing("grab-first-again", box, [&](const QImage& shot) {
+        return ColourShare(shot, picture, qRgb(0, 255, 0)) > 0.5;
+    });
+    const Rect replaced = ColourBox(again, preview, qRgb(0, 255, 0));
+    EXPECT_NEAR(replaced.x, placed.x, 1) << "after Play and First frame the picture's left edge moved";
+    EXPECT_NEAR(replaced.x + replaced.w, placed.x + placed.w, 1) << "after Play and First frame the picture's right edge moved";
+    EXPECT_NEAR(replaced.y, placed.y, 1);
+    EXPECT_NEAR(replaced.h, placed.h, 1);
     desk.Drag({at(90, 50), at(135, 95), at(180, 140)});
     click(327, 120);  // Frame
     click(346, 158);  // Count
@@ -2351,16 +2367,16 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
                 painters.push_back({p->GetStartFrame(), p->GetImage()->Width(), p->GetImage()->Height()});
     });
     ASSERT_EQ(painters.size(), 4u);
+    // The dragged area in the movie's pixels, as the picture on the screen showed them.
+    const double across = (at(180, 140).first - at(90, 50).first) * 160.0 / placed.w;
+    const double down = (at(180, 140).second - at(90, 50).second) * 120.0 / placed.h;
     for (std::size_t i = 0; i < painters.size(); ++i) {
         EXPECT_EQ(painters[i][0], painters[0][0] + static_cast<int>(i));
         EXPECT_EQ(painters[i][1], painters[0][1]);
-        // The dragged area, not the whole picture.
-        EXPECT_GT(painters[i][1], 20);
-        EXPECT_LT(painters[i][1], 160);
-        EXPECT_GT(painters[i][2], 20);
-        EXPECT_LT(painters[i][2], 120);
+        EXPECT_NEAR(painters[i][1], across, 3) << "the dragged area is not mapped to the picture the user saw";
+        EXPECT_NEAR(painters[i][2], down, 3);
     }
-    desk.Keep({"movie-opened", "grab-dialog", "grab-tooltip", "grab-marked", "grab-frames"});
+    desk.Keep({"movie-opened", "grab-dialog", "grab-tooltip", "grab-first-again", "grab-marked", "grab-frames"});
 }
 
 // File > Import: a GIF animation made smaller by gifsicle becomes the project, a movie replaces
@@ -5386,6 +5402,81 @@ TEST(NewUserRun, AMovieIsDraggedOutAndItsStartFrameTypedOnThePage)
     desk.Keep({"movie-page", "movie-first", "movie-start5"});
 }
 
+// "Restore to Original Image Size" on the Movie and Image pages: a 64 x 48 movie and a 60 x 40
+// picture, each dragged out on the 256 x 256 canvas at three and two and a half times their
+// size, come back to their own size around the centre they had, on the canvas as the user sees
+// it (the selected object's handles add a pixel or two around it).
+TEST(NewUserRun, RestoreToOriginalImageSizeKeepsTheCentreOfAMovieAndAPicture)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(797); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string movie = movietest::MakeTestMovie(folder.Path(), "small.avi", 10, 64, 48, 25);
+    const std::string picture = folder.File("small.png");
+    {
+        QImage red(60, 40, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        ASSERT_TRUE(red.save(QString::fromStdString(picture)));
+    }
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window, canvas = started.canvas;
+    auto centreOf = [](const Rect& r) { return std::pair<double, double>{r.x + r.w / 2.0, r.y + r.h / 2.0}; };
+
+    const struct {
+        const char* name;
+        int entry;           // the tool's place in the image button's list
+        const char* dialog;  // the file dialog the first press on the canvas brings
+        std::string file;
+        int w, h;
+        QRgb colour;
+        std::pair<int, int> from, to;  // the drag on the canvas
+        int restoreY;                  // the page's button, from the window's top
+    } kinds[] = {
+        {"movie", 2, "Movie File", movie, 64, 48, qRgb(0, 255, 0), {40, 40}, {232, 184}, 249},
+        {"image", 1, "Image File", picture, 60, 40, qRgb(255, 0, 0), {20, 150}, {170, 250}, 281},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string n = kind.name;
+        QImage beforeMenu;
+        ASSERT_TRUE(HoldToolGroup(desk, window, 5, 0, n + "-menu", 60, &beforeMenu)) << "holding the image button offered no tools";
+        std::vector<std::string> keys(static_cast<std::size_t>(kind.entry), "Down");
+        keys.push_back("Return");
+        desk.MoreKeys(keys);
+        const QImage page = desk.SettledShot(n + "-page", window, 15000, &beforeMenu);
+        if (kind.entry == 2) {
+            // The movie tool asks for its video at the first press, before anything is drawn.
+            desk.Click(started.At(kind.from.first, kind.from.second));
+            ASSERT_TRUE(desk.ChooseFile(kind.dialog, kind.file));
+            desk.Drag({started.At(kind.from.first, kind.from.second), started.At(kind.to.first, kind.to.second)});
+        } else {
+            // The image tool draws first and then asks for the picture.
+            desk.Drag({started.At(kind.from.first, kind.from.second), started.At(kind.to.first, kind.to.second)});
+            ASSERT_TRUE(desk.ChooseFile(kind.dialog, kind.file));
+        }
+        const Rect dragged{canvas.x + kind.from.first, canvas.y + kind.from.second, kind.to.first - kind.from.first,
+                           kind.to.second - kind.from.second};
+        const QImage drawn = desk.SettledShotShowing(n + "-drawn", window, [&](const QImage& shot) {
+            return ColourShare(shot, dragged, kind.colour) > 0.8;
+        }, &page);
+        const Rect large = ColourBox(drawn, canvas, kind.colour);
+        EXPECT_NEAR(large.w, dragged.w, 6) << "the object was not drawn over the dragged area";
+        EXPECT_NEAR(large.h, dragged.h, 6);
+
+        desk.Click(window.x + 100, window.y + kind.restoreY);
+        const QImage restored = desk.SettledShotShowing(n + "-restored", window, [&](const QImage& shot) {
+            return ColourBox(shot, canvas, kind.colour).w < large.w / 2;
+        }, &drawn);
+        const Rect small = ColourBox(restored, canvas, kind.colour);
+        EXPECT_NEAR(small.w, kind.w, 5) << "not restored to the original width";
+        EXPECT_NEAR(small.h, kind.h, 5) << "not restored to the original height";
+        EXPECT_NEAR(centreOf(small).first, centreOf(large).first, 2) << "the centre moved across";
+        EXPECT_NEAR(centreOf(small).second, centreOf(large).second, 2) << "the centre moved down";
+        desk.Keep({n + "-page", n + "-drawn", n + "-restored"});
+    }
+}
+
 // ---- The audio page records a narration while the frames play ---------------------------------
 
 // The three-square project of 1.5 s a frame opened; Record sound on the frame bar; the audio page
@@ -5444,6 +5535,88 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
     EXPECT_TRUE(ExitedWithZero(program, folder));
     desk.Keep({"audio-before", "audio-recording", "audio-after"});
+}
+
+// A machine with no sound card: ALSA knows no device at all (its configuration is an empty
+// file), so the "default" input the program records from cannot be opened. The audio tool's
+// "..." names the file; the frame bar's Record sound then says in a box which input could not
+// be opened and why, at once, without playing; Ctrl+C copies what the box says. Once it is
+// dismissed the frame bar is as it was: Play plays the frames.
+TEST(NewUserRun, RecordSoundWithoutASoundCardSaysWhyAndTheFrameBarStaysUsable)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(795); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string noCards = folder.File("no-cards.conf");
+    std::ofstream(noCards) << "";
+    const std::string project = folder.File("squares.anb");
+    ASSERT_TRUE(WritePreviewProject(folder, project));
+    const StartedProgram started = StartProgram(desk, folder, {"ALSA_CONFIG_PATH=" + noCards});
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const pid_t program = started.pid;
+    const std::string& main = started.main;
+    ASSERT_TRUE(desk.OpenProject(main, project));
+    ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
+    const int barY = window.y + 557;
+    auto button = [&](int index) { return Rect{window.x + 253 + 23 * index - 9, barY - 9, 18, 18}; };
+    const int play = 6, record = 7, stop = 8;
+    auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + window.w / 2), std::to_string(window.y + 20)}); };
+
+    // The audio tool, the last of the Tool bar's third row: its page comes beside the canvas.
+    const QImage before = desk.SettledShot("nocard-before", window);
+    started.Tool(desk, 7, 2);
+    away();
+    const Rect page{window.x, window.y + 120, 215, 400};
+    const QImage audioPage = desk.SettledShot("nocard-audio-page", window, 15000, &before);
+    EXPECT_GT(ChangedShare(before, audioPage, page), 0.02) << "the audio page did not come";
+    // "..." under the "Audio File" field names the file to record into.
+    desk.Click(window.x + 22, window.y + 180);
+    const std::string wave = folder.File("narration.wav");
+    ASSERT_TRUE(desk.ChooseFile("Save As", wave));
+    away();
+    const QImage named = desk.SettledShot("nocard-named", window);
+
+    // Record sound: a box says why nothing can be recorded.
+    desk.Click(button(record).x + 9, barY);
+    const std::string box = desk.WaitForWindow("^Vexaloom$", 15000, program);
+    ASSERT_FALSE(box.empty()) << "Record sound without a sound card said nothing";
+    desk.SettledShot("nocard-box", desk.Geometry(box));
+    desk.SettledShot("nocard-screen", window);
+    desk.Keys(box, {"ctrl+c"});
+    std::string said;
+    EXPECT_TRUE(Eventually([&] {
+        said = ReadDeskSelection(desk.DisplayName(), "CLIPBOARD", 2000);
+        return !said.empty();
+    }, 15000)) << "Ctrl+C on the box copied nothing";
+    EXPECT_NE(said.find("Record sound: The sound input \"default\" could not be opened: No such file or directory."),
+              std::string::npos)
+        << said;
+    desk.Keys(box, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$", program).empty(); }, 30000)) << "the box stayed";
+
+    // The frame bar as it was before Record sound: Play and Record sound live, Stop grey.
+    away();
+    QImage after;
+    EXPECT_TRUE(Eventually([&] {
+        after = desk.Shot("nocard-after");
+        return ChangedShare(named, after, button(play)) < 0.01 && ChangedShare(named, after, button(record)) < 0.01 &&
+               ChangedShare(named, after, button(stop)) < 0.01;
+    }, 20000)) << "the frame bar's buttons did not come back as they were";
+    // Nothing was played: the first frame's red square shows.
+    EXPECT_GT(ColourShare(after, view, kPreviewSquares[0]), 0.02);
+    // And the bar is usable: Play plays the frames.
+    desk.Click(button(play).x + 9, barY);
+    away();
+    EXPECT_TRUE(Eventually([&] { return ColourShare(desk.Shot("nocard-playing"), view, kPreviewSquares[1]) > 0.02; }, 20000))
+        << "Play did not play after the box";
+    desk.Click(button(stop).x + 9, barY);
+    ASSERT_TRUE(desk.ChooseExit(main));
+    // The named sound file changed the project: not saved.
+    if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
+    EXPECT_TRUE(ExitedWithZero(program, folder));
+    desk.Keep({"nocard-audio-page", "nocard-named", "nocard-box", "nocard-screen", "nocard-after", "nocard-playing"});
 }
 
 // ---- Feature Form: lines drawn on the canvas with the FFD tool, their form moved ----------
