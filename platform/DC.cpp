@@ -985,8 +985,28 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     const QRect target = Norm(x, y, x + width, y + height);
     if (PatternBlit(*m_impl, target, rop)) return TRUE;
     if (!source || srcWidth == 0 || srcHeight == 0) return FALSE;
-    QImage img;
     const bool selfBlit = source == this;
+    const bool mirrored = (width < 0) != (srcWidth < 0) || (height < 0) != (srcHeight < 0);
+    // Another DC's pixels that lie wholly inside its surface are drawn straight from it: a
+    // double-buffered window blits a bitmap of its own size on every paint, and a copy of that
+    // size for each blit costs more than the drawing.
+    if (!selfBlit && !mirrored && source->Impl()->surface && source->Impl()->surface != m_impl->surface) {
+        CDCImpl& s = *source->Impl();
+        s.EndPainter();
+        const QPoint o = s.state.viewportOrg - s.state.windowOrg;
+        const QRect from = QRect(std::min(xSrc, xSrc + srcWidth), std::min(ySrc, ySrc + srcHeight), std::abs(srcWidth),
+                                 std::abs(srcHeight)).translated(o);
+        if (s.surface->rect().contains(from)) {
+            QPainter* p = m_impl->P();
+            if (!p) return FALSE;
+            p->setCompositionMode(BlitMode(rop));
+            p->setRenderHint(QPainter::SmoothPixmapTransform, m_impl->state.stretchMode == HALFTONE);
+            p->drawImage(target, *s.surface, from);
+            m_impl->Touched();
+            return TRUE;
+        }
+    }
+    QImage img;
     if (!SourceImage(source, std::min(xSrc, xSrc + srcWidth), std::min(ySrc, ySrc + srcHeight), std::abs(srcWidth),
                      std::abs(srcHeight), &img))
         return FALSE;
