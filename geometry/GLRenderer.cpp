@@ -193,7 +193,7 @@ BOOL CGLRenderer::SwapBuffers()
         presenter = Presenter();
     }
     if (clientSize.cx <= 0 || clientSize.cy <= 0 || (!presenter && !canvas)) return TRUE;
-    std::vector<DWORD> frame;
+    std::vector<DWORD>& frame = m_presented;
     ReadFrame(frame, clientSize.cx, clientSize.cy);
     if (presenter) {
         presenter(canvas, frame.data(), clientSize.cx, clientSize.cy);
@@ -257,7 +257,9 @@ void ReadFrameInto(DWORD* pixels, int width, int height)
 
 void CGLRenderer::ReadFrame(std::vector<DWORD>& pixels, int width, int height)
 {
-    pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    // The read-back writes every pixel: a buffer of the right size needs no clearing first.
+    if (pixels.size() != count) pixels.assign(count, 0);
     if (width <= 0 || height <= 0) return;
     ReadFrameInto(pixels.data(), width, height);
 }

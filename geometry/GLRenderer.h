@@ -80,6 +80,11 @@ public:
     SIZE clientSize{};
 
 private:
+    // The last presented frame's buffer, kept for the next: a canvas presents on every paint and
+    // every change, and a buffer of the window's size made anew each time costs more than the
+    // read-back itself.
+    std::vector<DWORD> m_presented;
+
     void SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
     void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
                                 float ky, float kz);

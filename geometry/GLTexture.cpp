@@ -14,6 +14,20 @@ namespace {
 
 int g_nonPowerOfTwo = -1;
 
+// The padded image of an upload, kept by each thread for its next upload. One of a very large
+// texture is let go again rather than held for the life of the thread.
+std::vector<DWORD>& UploadBuffer()
+{
+    static thread_local std::vector<DWORD> buffer;
+    return buffer;
+}
+
+void ReleaseUploadBuffer(std::vector<DWORD>& buffer)
+{
+    constexpr size_t kKeptPixels = size_t{1} << 21;
+    if (buffer.capacity() > kKeptPixels) std::vector<DWORD>().swap(buffer);
+}
+
 MaskFileReader& MaskReader()
 {
     static auto* reader = new MaskFileReader;
@@ -166,9 +180,11 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
                 name = CreateGLTexture(pixels, padded, smooth != 0);
             } else {
                 SIZE textureSize{};
-                const std::vector<DWORD> buffer = MakeTextureImage(pixels, {w, h}, textureSize, exact);
+                std::vector<DWORD>& buffer = UploadBuffer();
+                MakeTextureImage(pixels, {w, h}, textureSize, exact, buffer);
                 size = textureSize;
                 name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+                ReleaseUploadBuffer(buffer);
             }
         } else {
             glEnable(GL_TEXTURE_2D);

@@ -3,6 +3,7 @@
 #include "geometry/GLRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -32,22 +33,34 @@ SIZE GetTextureSize(SIZE size, bool exact)
 
 std::vector<DWORD> MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact)
 {
+    std::vector<DWORD> out;
+    MakeTextureImage(pixels, size, textureSize, exact, out);
+    return out;
+}
+
+void MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact, std::vector<DWORD>& out)
+{
     const SIZE t = TextureSizeFor(size, exact);
     textureSize = t;
     const LONG w = size.cx, h = size.cy;
-    std::vector<DWORD> out(static_cast<size_t>(std::max<LONG>(t.cx, 0)) * static_cast<size_t>(std::max<LONG>(t.cy, 0)), 0);
-    if (w <= 0 || h <= 0 || t.cx <= 0 || t.cy <= 0) return out;
-    const LONG offX = (t.cx - w) / 2;
-    const LONG offY = (t.cy - h) / 2;
-    for (LONG y = 0; y < t.cy; ++y) {
-        LONG srcRow = y - offY;
-        if (srcRow >= h) break; // the rows below the image stay clear
-        if (srcRow < 0) srcRow = 0;
-        const DWORD* src = pixels + static_cast<size_t>(srcRow) * static_cast<size_t>(w);
-        DWORD* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(t.cx);
-        for (LONG x = 0; x < t.cx; ++x) dst[x] = src[std::clamp<LONG>(x - offX, 0, w - 1)];
+    const size_t count = static_cast<size_t>(std::max<LONG>(t.cx, 0)) * static_cast<size_t>(std::max<LONG>(t.cy, 0));
+    out.resize(count);
+    LONG y = 0;
+    if (w > 0 && h > 0 && t.cx > 0 && t.cy > 0) {
+        const LONG offX = (t.cx - w) / 2;
+        const LONG offY = (t.cy - h) / 2;
+        for (; y < t.cy; ++y) {
+            LONG srcRow = y - offY;
+            if (srcRow >= h) break; // the rows below the image stay clear
+            if (srcRow < 0) srcRow = 0;
+            const DWORD* src = pixels + static_cast<size_t>(srcRow) * static_cast<size_t>(w);
+            DWORD* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(t.cx);
+            for (LONG x = 0; x < t.cx; ++x) dst[x] = src[std::clamp<LONG>(x - offX, 0, w - 1)];
+        }
     }
-    return out;
+    // A buffer used before holds the last image where this one leaves rows clear.
+    const size_t written = static_cast<size_t>(y) * static_cast<size_t>(std::max<LONG>(t.cx, 0));
+    if (count > written) std::memset(out.data() + written, 0, (count - written) * sizeof(DWORD));
 }
 
 std::vector<DWORD> CopyTextureSubRect(const DWORD* pixels, SIZE size, bool exact, RECT& rect)

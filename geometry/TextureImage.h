@@ -16,6 +16,10 @@ SIZE GetTextureSize(SIZE size, bool exact);
 // (T.h - h) / 2; rows above repeat its first row, every row is extended left and right with its
 // edge pixels, rows below are 0. An image larger than the texture is cut around its centre.
 std::vector<DWORD> MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact);
+// The same buffer built in `out`, whose memory is used again when it is large enough: a canvas
+// uploads its objects' images on every change, and memory taken anew each time costs more than
+// filling it.
+void MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact, std::vector<DWORD>& out);
 
 // The pixels of `rect` (clipped to the image) as packed rows; `rect` is moved to the place of
 // those pixels inside the texture that MakeTextureImage would build (and clipped to it).

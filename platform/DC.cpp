@@ -985,8 +985,28 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     const QRect target = Norm(x, y, x + width, y + height);
     if (PatternBlit(*m_impl, target, rop)) return TRUE;
     if (!source || srcWidth == 0 || srcHeight == 0) return FALSE;
-    QImage img;
     const bool selfBlit = source == this;
+    const bool mirrored = (width < 0) != (srcWidth < 0) || (height < 0) != (srcHeight < 0);
+    // Another DC's pixels that lie wholly inside its surface are drawn straight from it: a
+    // double-buffered window blits a bitmap of its own size on every paint, and a copy of that
+    // size for each blit costs more than the drawing.
+    if (!selfBlit && !mirrored && source->Impl()->surface && source->Impl()->surface != m_impl->surface) {
+        CDCImpl& s = *source->Impl();
+        s.EndPainter();
+        const QPoint o = s.state.viewportOrg - s.state.windowOrg;
+        const QRect from = QRect(std::min(xSrc, xSrc + srcWidth), std::min(ySrc, ySrc + srcHeight), std::abs(srcWidth),
+                                 std::abs(srcHeight)).translated(o);
+        if (s.surface->rect().contains(from)) {
+            QPainter* p = m_impl->P();
+            if (!p) return FALSE;
+            p->setCompositionMode(BlitMode(rop));
+            p->setRenderHint(QPainter::SmoothPixmapTransform, m_impl->state.stretchMode == HALFTONE);
+            p->drawImage(target, *s.surface, from);
+            m_impl->Touched();
+            return TRUE;
+        }
+    }
+    QImage img;
     if (!SourceImage(source, std::min(xSrc, xSrc + srcWidth), std::min(ySrc, ySrc + srcHeight), std::abs(srcWidth),
                      std::abs(srcHeight), &img))
         return FALSE;
@@ -1085,7 +1105,8 @@ namespace {
 
 // Converts DIB rows (any orientation, 32/24/8/4/1 bits) to a top-down 32-bit image. With
 // `opaque` the fourth byte of 32-bit rows is unused, as it is for a blit to a screen: the rows
-// become opaque whatever that byte holds.
+// become opaque whatever that byte holds. An image `out` already holds of the same size and
+// format is written over instead of made anew.
 bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out, bool opaque)
 {
     if (!bits || !info) return false;
@@ -1098,17 +1119,23 @@ bool DibToImage(const void* bits, const BITMAPINFO* info, QImage* out, bool opaq
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const bool bottomUp = h.biHeight > 0;
     const LONG rowBytes = DibRowBytes(width, bpp);
-    QImage img(width, height, bpp == 32 && !opaque ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage::Format format = bpp == 32 && !opaque ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage img = std::move(*out);
+    if (img.width() != width || img.height() != height || img.format() != format) img = QImage(width, height, format);
     if (img.isNull()) return false;
     for (int y = 0; y < height; ++y) {
         const int srcRow = bottomUp ? height - 1 - y : y;
         const BYTE* in = static_cast<const BYTE*>(bits) + static_cast<size_t>(srcRow) * static_cast<size_t>(rowBytes);
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        if (bpp == 32) {
+            // A canvas frame comes this way on every paint: whole rows at once.
+            std::memcpy(line, in, static_cast<size_t>(width) * 4);
+            if (opaque)
+                for (int x = 0; x < width; ++x) line[x] |= 0xFF000000u;
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            if (bpp == 32) {
-                std::memcpy(&line[x], in + x * 4, 4);
-                if (opaque) line[x] |= 0xFF000000u;
-            } else if (bpp == 24) {
+            if (bpp == 24) {
                 line[x] = qRgb(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]);
             } else {
                 // Paletted rows keep their leftmost pixel in the byte's most significant bits.
@@ -1130,7 +1157,10 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
                       UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT)
 {
     CDC* d = CDC::FromHandle(dc);
-    QImage img;
+    // The canvas presents every frame this way, at the window's size: an image of that size made
+    // for every frame costs a fresh mapping of memory each time, which takes longer than the
+    // copy into it.
+    static thread_local QImage img;
     if (!d || !DibToImage(bits, info, &img, SurfaceIsOpaque(d))) return 0;
     (void)startScan;
     QPainter* p = d->Impl()->P();

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 TEST(ParallelRows, EveryRowOnceInBandsOfAtLeastTheGrain)
 {
@@ -64,4 +69,41 @@ TEST(ParallelRows, ASplitInsideABandStaysOnTheBandsThread)
     });
     EXPECT_EQ(elsewhere, 0);
     EXPECT_EQ(rows, 8 * 50);
+}
+
+// The helpers are kept from split to split: a split does not pay for starting threads.
+TEST(ParallelRows, SplitAfterSplitRunsOnTheSameThreads)
+{
+    if (ParallelThreadCount() < 2) GTEST_SKIP() << "one processor: every split runs on the caller";
+    std::mutex lock;
+    std::set<pid_t> threads;
+    for (int split = 0; split < 40; ++split)
+        ParallelRows(64, 1, [&](int, int) {
+            // Band work long enough for the helpers to take part.
+            std::this_thread::yield();
+            std::lock_guard<std::mutex> guard(lock);
+            threads.insert(static_cast<pid_t>(::syscall(SYS_gettid)));
+        });
+    EXPECT_LE(threads.size(), static_cast<std::size_t>(ParallelThreadCount()));
+}
+
+// Splits made at once on several threads share the helpers and each covers its rows once.
+TEST(ParallelRows, SplitsFromSeveralThreadsAtOnceEachCoverTheirRows)
+{
+    constexpr int kCallers = 4, kSplits = 100, kRows = 97;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&] {
+            for (int split = 0; split < kSplits; ++split) {
+                std::vector<std::atomic<int>> seen(kRows);
+                ParallelRows(kRows, 3, [&](int begin, int end) {
+                    for (int i = begin; i < end; ++i) ++seen[static_cast<std::size_t>(i)];
+                });
+                for (const std::atomic<int>& s : seen)
+                    if (s != 1) ++wrong;
+            }
+        });
+    for (std::thread& t : callers) t.join();
+    EXPECT_EQ(wrong, 0);
 }

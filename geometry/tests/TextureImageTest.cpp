@@ -82,3 +82,18 @@ TEST(TextureImageTest, SubRectsAreClippedAndMovedIntoTheTexture)
     const std::vector<DWORD> expected = {48, 49, 58, 59};
     EXPECT_EQ(block, expected);
 }
+
+// A buffer used again for a smaller image of the same texture size holds nothing of the last one:
+// the rows below the image are clear again.
+TEST(TextureImageTest, ABufferUsedAgainIsBuiltAsANewOne)
+{
+    std::vector<DWORD> tall(3 * 4, 7u), shortImage = {1, 2, 3, 4, 5, 6};
+    std::vector<DWORD> buffer;
+    SIZE t{};
+    MakeTextureImage(tall.data(), {3, 4}, t, false, buffer);
+    MakeTextureImage(shortImage.data(), {3, 2}, t, false, buffer);
+    SIZE fresh{};
+    EXPECT_EQ(buffer, MakeTextureImage(shortImage.data(), {3, 2}, fresh, false));
+    EXPECT_EQ(t.cx, fresh.cx);
+    EXPECT_EQ(t.cy, fresh.cy);
+}

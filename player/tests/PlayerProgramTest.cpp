@@ -188,7 +188,11 @@ std::string ShowPackage(const CTestFolder& folder, const std::string& name, Soun
 
 }  // namespace
 
-TEST(PlayerProgram, ShowOnAnXServer)
+// Each sound a package may carry is a run of its own: the glide, the frames and the closing take
+// their ticks whatever the machine, and separate runs go side by side.
+class PlayerProgramShow : public ::testing::TestWithParam<Sound> {};
+
+TEST_P(PlayerProgramShow, OnAnXServer)
 {
     CXServer x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb could not be started";
@@ -197,79 +201,83 @@ TEST(PlayerProgram, ShowOnAnXServer)
     std::filesystem::create_directory(tmp);
     const char* shots = std::getenv("VEXAPLAY_SHOT_FOLDER");
 
-    const Bytes mp3 = Mp3Bytes(folder);
-    for (Sound kind : {Sound::wave, Sound::none, Sound::mp3}) {
-        if (kind == Sound::mp3 && mp3.empty()) continue;  // no MP3 encoder here
-        const bool sound = kind == Sound::wave;
-        SCOPED_TRACE(kind == Sound::wave ? "with a WAVE sound" : kind == Sound::mp3 ? "with an MP3 sound" : "without sound");
-        const std::string package = ShowPackage(folder, "show", kind, mp3);
-        std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
-        env.insert(env.end(), kQuiet.begin(), kQuiet.end());
-        const pid_t pid = Spawn({package}, env, {}, folder.File("err.txt"));
-        ASSERT_GT(pid, 0);
-        Window w = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000))
-            << ReadText(folder.File("err.txt"));
-        EXPECT_EQ(1, SoundFilesIn(tmp)) << "the sound file exists while the player runs";
-        for (const auto& e : std::filesystem::directory_iterator(tmp)) {
-            if (e.path().filename().string().rfind("VL", 0) != 0) continue;
-            // The MP3 is played from its file; every package writes one, empty without MP3.
-            EXPECT_EQ(kind == Sound::mp3 ? mp3.size() : (kind == Sound::wave ? SmallWave().size() : 0u),
-                      std::filesystem::file_size(e.path()));
-            EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                      std::filesystem::status(e.path()).permissions());
-        }
-
-        // After the glide: at the centre with the frames' size, showing frame pixels. The glide
-        // walks the line without its end point, so it stops one pixel above the centre place.
-        int gx = 0, gy = 0, gw = 0, gh = 0;
-        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gx == 312 && gy == 233; }, 30000))
-            << gx << "," << gy << " " << ReadText(folder.File("err.txt"));
-        EXPECT_EQ(400, gw);
-        EXPECT_EQ(300, gh);
-        const auto isFramePixel = [](unsigned long p) { return p == 0x07FC03 || p == 0x07F609; };
-        EXPECT_TRUE(WaitUntil([&] { return isFramePixel(x.Pixel(312 + 200, 233 + 150)); }, 5000))
-            << std::hex << x.Pixel(312 + 200, 233 + 150);
-        if (shots && sound) x.SaveScreen(std::string(shots) + "/package-frames.png");
-
-        // The closing: 200 x 120 at the centre, its transparent half showing the black root.
-        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gw == 200 && gh == 120; }, 30000))
-            << gw << " x " << gh;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(412, gx);
-        EXPECT_EQ(324, gy);
-        EXPECT_EQ(0x000000u, x.Pixel(gx + 150, gy + 60)) << "outside the shape the root shows";
-        EXPECT_EQ(0x07FF00u, x.Pixel(gx + 50, gy + 100)) << "the picture shows";
-        // The text is red, drawn from y = 10 on the picture's opaque half.
-        // The text comes with the last growth step, which grows nothing.
-        const auto messageShows = [&] {
-            for (int yy = gy + 10; yy < gy + 40; ++yy)
-                for (int xx = gx; xx < gx + 60; ++xx)
-                    if (x.Pixel(xx, yy) == 0xFF0000) return true;
-            return false;
-        };
-        EXPECT_TRUE(WaitUntil(messageShows, 10000)) << "the message is drawn";
-        if (shots && sound) x.SaveScreen(std::string(shots) + "/package-closing.png");
-        // Waiting for the click costs no work: the complete picture is not painted over and over.
-        const long before = CpuTicks(pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        EXPECT_LT(CpuTicks(pid) - before, sysconf(_SC_CLK_TCK) / 4) << "the waiting player is busy";
-
-        x.Click(w, 20, 20);
-        EXPECT_EQ(0, WaitFor(pid, 60000)) << ReadText(folder.File("err.txt"));
-        EXPECT_EQ(std::string::npos, ReadText(folder.File("err.txt")).find("Sanitizer"));
-        EXPECT_EQ(0, SoundFilesIn(tmp));
-
-        // Esc ends a second run at once, in the middle of the frames.
-        const pid_t again = Spawn({package}, env, {}, folder.File("err2.txt"));
-        ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000));
-        ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gy == 233; }, 30000));
-        x.Key(w, XK_Escape);
-        EXPECT_EQ(0, WaitFor(again, 3000));
-        EXPECT_EQ(std::string::npos, ReadText(folder.File("err2.txt")).find("Sanitizer")) << ReadText(folder.File("err2.txt"));
-        EXPECT_EQ(0, SoundFilesIn(tmp));
+    const Sound kind = GetParam();
+    const Bytes mp3 = kind == Sound::mp3 ? Mp3Bytes(folder) : Bytes{};
+    if (kind == Sound::mp3 && mp3.empty()) GTEST_SKIP() << "no MP3 encoder here";
+    const bool sound = kind == Sound::wave;
+    SCOPED_TRACE(kind == Sound::wave ? "with a WAVE sound" : kind == Sound::mp3 ? "with an MP3 sound" : "without sound");
+    const std::string package = ShowPackage(folder, "show", kind, mp3);
+    std::vector<std::string> env = {"TMPDIR=" + tmp, "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), kQuiet.begin(), kQuiet.end());
+    const pid_t pid = Spawn({package}, env, {}, folder.File("err.txt"));
+    ASSERT_GT(pid, 0);
+    Window w = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000))
+        << ReadText(folder.File("err.txt"));
+    EXPECT_EQ(1, SoundFilesIn(tmp)) << "the sound file exists while the player runs";
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+        if (e.path().filename().string().rfind("VL", 0) != 0) continue;
+        // The MP3 is played from its file; every package writes one, empty without MP3.
+        EXPECT_EQ(kind == Sound::mp3 ? mp3.size() : (kind == Sound::wave ? SmallWave().size() : 0u),
+                  std::filesystem::file_size(e.path()));
+        EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                  std::filesystem::status(e.path()).permissions());
     }
+
+    // After the glide: at the centre with the frames' size, showing frame pixels. The glide
+    // walks the line without its end point, so it stops one pixel above the centre place.
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gx == 312 && gy == 233; }, 30000))
+        << gx << "," << gy << " " << ReadText(folder.File("err.txt"));
+    EXPECT_EQ(400, gw);
+    EXPECT_EQ(300, gh);
+    const auto isFramePixel = [](unsigned long p) { return p == 0x07FC03 || p == 0x07F609; };
+    EXPECT_TRUE(WaitUntil([&] { return isFramePixel(x.Pixel(312 + 200, 233 + 150)); }, 5000))
+        << std::hex << x.Pixel(312 + 200, 233 + 150);
+    if (shots && sound) x.SaveScreen(std::string(shots) + "/package-frames.png");
+
+    // The closing: 200 x 120 at the centre, its transparent half showing the black root.
+    ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gw == 200 && gh == 120; }, 30000))
+        << gw << " x " << gh;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(412, gx);
+    EXPECT_EQ(324, gy);
+    EXPECT_EQ(0x000000u, x.Pixel(gx + 150, gy + 60)) << "outside the shape the root shows";
+    EXPECT_EQ(0x07FF00u, x.Pixel(gx + 50, gy + 100)) << "the picture shows";
+    // The text is red, drawn from y = 10 on the picture's opaque half.
+    // The text comes with the last growth step, which grows nothing.
+    const auto messageShows = [&] {
+        for (int yy = gy + 10; yy < gy + 40; ++yy)
+            for (int xx = gx; xx < gx + 60; ++xx)
+                if (x.Pixel(xx, yy) == 0xFF0000) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(messageShows, 10000)) << "the message is drawn";
+    if (shots && sound) x.SaveScreen(std::string(shots) + "/package-closing.png");
+    // Waiting for the click costs no work: the complete picture is not painted over and over.
+    const long before = CpuTicks(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LT(CpuTicks(pid) - before, sysconf(_SC_CLK_TCK) / 4) << "the waiting player is busy";
+
+    x.Click(w, 20, 20);
+    EXPECT_EQ(0, WaitFor(pid, 60000)) << ReadText(folder.File("err.txt"));
+    EXPECT_EQ(std::string::npos, ReadText(folder.File("err.txt")).find("Sanitizer"));
+    EXPECT_EQ(0, SoundFilesIn(tmp));
+
+    // Esc ends a second run at once, in the middle of the frames.
+    const pid_t again = Spawn({package}, env, {}, folder.File("err2.txt"));
+    ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow("Vexaloom Executable Package")) != 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return x.Geometry(w, gx, gy, gw, gh) && gy == 233; }, 30000));
+    x.Key(w, XK_Escape);
+    EXPECT_EQ(0, WaitFor(again, 3000));
+    EXPECT_EQ(std::string::npos, ReadText(folder.File("err2.txt")).find("Sanitizer")) << ReadText(folder.File("err2.txt"));
+    EXPECT_EQ(0, SoundFilesIn(tmp));
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerProgram, PlayerProgramShow, ::testing::Values(Sound::wave, Sound::none, Sound::mp3),
+                         [](const ::testing::TestParamInfo<Sound>& info) {
+                             return info.param == Sound::wave ? "WithAWaveSound" : info.param == Sound::mp3 ? "WithAnMp3Sound" : "WithoutSound";
+                         });
 
 // Started from a file manager, a package that cannot be played says why in a box (and still
 // on stderr), and ends once the box is answered.

@@ -104,14 +104,43 @@ bool ClearlyDiffers(QRgb p, QRgb q)
     return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
 }
 
+// The pixels of a shot as 0xAARRGGBB words, row by row. The sessions judge whole screens many
+// times a second while the program works on the same cores: a pixel read through the row costs a
+// fraction of QImage::pixel's. Shots and the GIF frames read back are 32-bit already.
+class Pixels {
+public:
+    explicit Pixels(const QImage& image)
+        : m_image(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                      ? image
+                      : image.convertToFormat(QImage::Format_ARGB32))
+    {
+    }
+    const QRgb* Row(int y) const { return reinterpret_cast<const QRgb*>(m_image.constScanLine(y)); }
+    // The part of `r` inside the image, as [x0, x1) x [y0, y1).
+    void Clip(const Rect& r, int& x0, int& x1, int& y0, int& y1) const
+    {
+        x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, m_image.width());
+        y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, m_image.height());
+    }
+
+private:
+    QImage m_image;
+};
+
 // Of the pixels of `r` (screen coordinates), the share that differs clearly between two shots.
+// A pixel outside the shots counts as unchanged.
 double ChangedShare(const QImage& a, const QImage& b, Rect r)
 {
     if (a.size() != b.size() || r.w <= 0 || r.h <= 0) return 1.0;
+    const Pixels pa(a), pb(b);
+    int x0, x1, y0, y1;
+    pa.Clip(r, x0, x1, y0, y1);
     long changed = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x)
-            if (ClearlyDiffers(a.pixel(x, y), b.pixel(x, y))) ++changed;
+    for (int y = y0; y < y1; ++y) {
+        const QRgb *ra = pa.Row(y), *rb = pb.Row(y);
+        for (int x = x0; x < x1; ++x)
+            if (ra[x] != rb[x] && ClearlyDiffers(ra[x], rb[x])) ++changed;
+    }
     return static_cast<double>(changed) / (static_cast<double>(r.w) * r.h);
 }
 
@@ -120,11 +149,16 @@ double ChangedShare(const QImage& a, const QImage& b, Rect r)
 Rect ChangedBox(const QImage& a, const QImage& b, const Rect& r)
 {
     int left = r.x + r.w, top = r.y + r.h, right = -1, bottom = -1;
-    for (int y = std::max(0, r.y); y < std::min(a.height(), r.y + r.h); ++y)
-        for (int x = std::max(0, r.x); x < std::min(a.width(), r.x + r.w); ++x) {
-            if (!ClearlyDiffers(a.pixel(x, y), b.pixel(x, y))) continue;
+    const Pixels pa(a), pb(b);
+    int x0, x1, y0, y1;
+    pa.Clip(r, x0, x1, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        const QRgb *ra = pa.Row(y), *rb = pb.Row(y);
+        for (int x = x0; x < x1; ++x) {
+            if (ra[x] == rb[x] || !ClearlyDiffers(ra[x], rb[x])) continue;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
+    }
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -137,17 +171,25 @@ bool OnlyACaretBlinked(const QImage& a, const QImage& b, Rect r)
     return changed.w <= 2 && changed.h <= 30;
 }
 
-// Of the pixels of `r`, the share close to `colour` (0xRRGGBB).
+bool Near(QRgb p, QRgb colour, int within)
+{
+    return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < within;
+}
+
+// Of the pixels of `r`, the share close to `colour` (0xRRGGBB); a pixel outside the shot is not.
 double ColourShare(const QImage& shot, Rect r, QRgb colour)
 {
+    if (r.w <= 0 || r.h <= 0) return 0.0;
+    const Pixels pixels(shot);
+    int x0, x1, y0, y1;
+    pixels.Clip(r, x0, x1, y0, y1);
     long near = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 40)
-                ++near;
-        }
-    return r.w > 0 && r.h > 0 ? static_cast<double>(near) / (static_cast<double>(r.w) * r.h) : 0.0;
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* row = pixels.Row(y);
+        for (int x = x0; x < x1; ++x)
+            if (Near(row[x], colour, 40)) ++near;
+    }
+    return static_cast<double>(near) / (static_cast<double>(r.w) * r.h);
 }
 
 // The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
@@ -155,13 +197,16 @@ double ColourShare(const QImage& shot, Rect r, QRgb colour)
 Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour, int tolerance = 39)
 {
     int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) > tolerance)
-                continue;
+    const Pixels pixels(shot);
+    int x0, x1, y0, y1;
+    pixels.Clip(r, x0, x1, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* row = pixels.Row(y);
+        for (int x = x0; x < x1; ++x) {
+            if (!Near(row[x], colour, tolerance + 1)) continue;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
+    }
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -3481,18 +3526,19 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
         const Rect field{x - 30, y - 8, 60, 16};
         const QImage unfocused = desk.Shot("morpher-field");
         desk.Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"});
-        Eventually([&] { return ChangedShare(unfocused, desk.Shot("morpher-field"), field) > 0.0; }, 30000);
+        EXPECT_TRUE(Eventually([&] { return ChangedShare(unfocused, desk.Shot("morpher-field"), field) > 0.0; }, 30000))
+            << "the field at " << x << "," << y << " showed no caret";
         std::vector<std::string> words = {"key", "--delay", "80", "End"};
         words.insert(words.end(), 6, "BackSpace");
         words.insert(words.end(), keys.begin(), keys.end());
         words.push_back("Tab");
         desk.Xdo(words);
     };
-    typeInto(window.x + 142, window.y + 674, {"2", "0", "0"});
+    typeInto(window.x + 141, window.y + 650, {"2", "0", "0"});
     const QImage zoomed = desk.SettledShotShowing(
         "morpher-zoomed", screen, [&](const QImage& shot) { return ChangedShare(second, shot, upperPicture) > 0.1; }, &second);
     EXPECT_GT(ChangedShare(second, zoomed, upperPicture), 0.1) << "Zoom 200 did not enlarge the pictures";
-    typeInto(window.x + 171, window.y + 618, {"5", "0"});
+    typeInto(window.x + 141, window.y + 620, {"5", "0"});
     const QImage half = desk.SettledShotShowing(
         "morpher-progress", screen, [&](const QImage& shot) { return ColourShare(shot, middle, qRgb(0x30, 0xC0, 0x40)) < 0.2; }, &zoomed);
     EXPECT_LT(ColourShare(half, middle, qRgb(0x30, 0xC0, 0x40)), 0.2) << "Progress 50 did not blend in the object";

@@ -156,7 +156,7 @@ TEST_F(PagesFitTest, EveryFormEffectsPageFitsThePanel)
     ExpectNoFaults(30);
 }
 
-TEST_F(PagesFitTest, EveryImageEffectAndDecorationPageFitsThePanel)
+TEST_F(PagesFitTest, EveryImageEffectsPageFitsThePanel)
 {
     StartWithAnEllipse();
     for (const auto& entry : CImageEffectRegistry::Instance().List()) {
@@ -164,6 +164,14 @@ TEST_F(PagesFitTest, EveryImageEffectAndDecorationPageFitsThePanel)
         frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(entry.commandId), 0);
         Judge("image effect \"" + entry.info->name + "\"");
     }
+    ExpectNoFaults(15);
+}
+
+// Each page re-renders the ellipse with the decorations so far: a test of its own, so that it
+// runs beside the image effects' pages.
+TEST_F(PagesFitTest, EveryDecorationAndBorderPageFitsThePanel)
+{
+    StartWithAnEllipse();
     // The decoration panel with a page for every kind and every border.
     Palette()->SelectTool(GetScene().GetToolManager().IndexOfTool(330));
     CDecorationPanel* decorations = Panel()->GetDecorationPanel();
@@ -177,7 +185,7 @@ TEST_F(PagesFitTest, EveryImageEffectAndDecorationPageFitsThePanel)
             Judge("decoration " + std::string(CDecorationPanel::KindName(kind)) + " border " + std::to_string(border));
         }
     }
-    ExpectNoFaults(40);
+    ExpectNoFaults(30);
 }
 
 TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
