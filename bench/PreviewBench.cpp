@@ -5,7 +5,8 @@
 // encoded to tell its size, the picture redrawn) on 50 photo-like frames of 320 x 240, against
 // encoding the same reduced frames alone (the GIF encoder's EncodeFrames, as the export writes
 // them) in the same run. The frames' renderings are made once; the dither toggles between 100 and
-// 0 so that every change reduces all frames for real.
+// 0 so that every change reduces all frames for real. The same with the global palette, and a
+// change of the palette window's colour count (64 and 128 in turn), against the same baseline.
 
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasWindow.h"
@@ -13,6 +14,7 @@
 #include "gif/FrameCache.h"
 #include "gif/MemoryStream.h"
 #include "gif/ModemPreviewDlg.h"
+#include "gif/PaletteDlg.h"
 #include "gif/PreviewImageCtrl.h"
 #include "gif/ProjectGif.h"
 #include "gif/tests/FrameRendering.h"
@@ -131,6 +133,50 @@ void BM_DitherChange(benchmark::State& state)
     state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
 }
 BENCHMARK(BM_DitherChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with one palette for all frames (the palette window's "global" choice): a dither
+// change leaves the palette cut over all frames as it was.
+void BM_DitherChangeGlobalPalette(benchmark::State& state)
+{
+    CModemPreviewDlg& preview = *TheDitherProject().preview;
+    CFrameList* list = GetScene().GetFrameList();
+    list->paletteMode = 0;
+    preview.RebuildFrames();
+    for (auto _ : state) {
+        const bool dithered = GetScene().GetProjectSet().ditherDegree > 50.0f;
+        preview.SetDlgItemText(656, dithered ? "0" : "100");
+        PumpWaitingMessages();
+        benchmark::DoNotOptimize(preview.GetFileSize());
+    }
+    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+    list->paletteMode = 1;
+    preview.RebuildFrames();
+}
+BENCHMARK(BM_DitherChangeGlobalPalette)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A change of the palette window's colour count (global palette), between 64 and 128 colours:
+// the palette is cut again over all frames, every frame reduced to it and the GIF encoded.
+void BM_ColourCountChange(benchmark::State& state)
+{
+    CModemPreviewDlg& preview = *TheDitherProject().preview;
+    CPaletteDlg* palette = preview.GetPaletteWindow();
+    if (!palette) {
+        state.SkipWithError("no palette window");
+        return;
+    }
+    CFrameList* list = GetScene().GetFrameList();
+    list->paletteMode = 0;
+    preview.RebuildFrames();
+    for (auto _ : state) {
+        palette->SetDlgItemText(532, list->globalPalette.GetCount() == 64 ? "128" : "64");
+        PumpWaitingMessages();
+        benchmark::DoNotOptimize(preview.GetFileSize());
+    }
+    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+    list->paletteMode = 1;
+    preview.RebuildFrames();
+}
+BENCHMARK(BM_ColourCountChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the same frames, reduced once, encoded as the export encodes them.
 void BM_EncodeFramesBaseline(benchmark::State& state)

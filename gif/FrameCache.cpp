@@ -1,15 +1,31 @@
 #include "gif/FrameCache.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gif/QuantizeFrame.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
 
+namespace {
+
+std::atomic<std::uint64_t> g_nextSerial{1};
+
+}  // namespace
+
+CFrameCache::CFrameCache() : m_serial(g_nextSerial++) {}
+
+void CFrameCache::Changed()
+{
+    m_serial = g_nextSerial++;
+    m_paletteMemo.valid = false;
+}
+
 void CFrameCache::Release()
 {
     m_pal.reset();
     m_argb.reset();
+    Changed();
 }
 
 void CFrameCache::CreatePalImage(int colorCount, DWORD background, int blank)
@@ -38,7 +54,8 @@ std::unique_ptr<CDibImage> CFrameCache::Reduce(const FrameQuantizeSettings& sett
     frame.frameRect = m_info.rect;
     const LONG w = m_argb ? m_argb->Width() : 0;
     const LONG h = m_argb ? m_argb->Height() : 0;
-    return QuantizeFramePixels(frame, settings, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, palette);
+    return QuantizeFramePixels(frame, settings, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, palette,
+                               &m_paletteMemo);
 }
 
 FrameQuantizeSettings CurrentQuantizeSettings()

@@ -9,25 +9,37 @@
 #include "gif/QuantizeFrame.h"
 #include "model/FrameInfo.h"
 
+#include <cstdint>
 #include <memory>
 
 class CFrameCache {
 public:
-    CFrameCache() = default;
+    CFrameCache();
     CFrameCache(const CFrameCache&) = delete;
     CFrameCache& operator=(const CFrameCache&) = delete;
 
     // Deletes the paletted image, then the 32-bit image.
     void Release();
 
-    void SetInfo(const CFrameInfo& info) { m_info = info; }
+    void SetInfo(const CFrameInfo& info)
+    {
+        m_info = info;
+        Changed();
+    }
     const CFrameInfo& GetInfo() const { return m_info; }
     CFrameInfo& GetInfo(CFrameInfo& out) const
     {
         out = m_info;
         return out;
     }
-    void SetArgbImage(std::unique_ptr<CArgbImage> image) { m_argb = std::move(image); }
+    void SetArgbImage(std::unique_ptr<CArgbImage> image)
+    {
+        m_argb = std::move(image);
+        Changed();
+    }
+    // A number no other cache, and no earlier content of this one, has had: the 32-bit image
+    // and the info as they are now. Work made from them can be kept under it.
+    std::uint64_t GetSerial() const { return m_serial; }
     CArgbImage* GetArgbImage() const { return m_argb.get(); }
     CDibImage* GetPalImage() const { return m_pal.get(); }
     void ClearPalImage() { m_pal.reset(); }
@@ -46,10 +58,16 @@ public:
     void SetPalImage(std::unique_ptr<CDibImage> image) { m_pal = std::move(image); }
 
 private:
+    void Changed();
+
     std::unique_ptr<CArgbImage> m_argb;
     std::unique_ptr<CDibImage> m_pal;
     CFrameInfo m_info;
     CPaletteData* m_palette = nullptr;  // not owned
+    std::uint64_t m_serial = 0;
+    // The frame's own palette as the last reduction cut it: a reduction at another dither
+    // strength reuses it. Only the thread that reduces this frame touches it.
+    mutable FramePaletteMemo m_paletteMemo;
 };
 
 // The frame list's palette mode and style and the project's dither degree, as the reduction

@@ -302,6 +302,36 @@ namespace {
 // A thread's encoder, kept from frame to frame: its table is too large to allocate per frame.
 thread_local std::unique_ptr<LzwEncoder> t_encoder;
 
+// A copy of cur in which every pixel that shows the same index as prev at the same place of the
+// screen has cur's transparent index; null when cur has disposal other than 1 or no transparent
+// index, when the two do not overlap, or when no pixel would change. Screen rows count from the
+// top; the images keep their rows bottom-up.
+std::unique_ptr<CDibImage> UnchangedPixelsTransparent(const CDibImage* prev, const CDibImage& cur)
+{
+    if (!prev || cur.GetDisposal() != 1 || cur.GetTransIndex() < 0) return nullptr;
+    const LONG l = std::max(prev->GetXOffset(), cur.GetXOffset());
+    const LONG t = std::max(prev->GetYOffset(), cur.GetYOffset());
+    const LONG r = std::min(prev->GetXOffset() + prev->GetWidth(), cur.GetXOffset() + cur.GetWidth());
+    const LONG b = std::min(prev->GetYOffset() + prev->GetHeight(), cur.GetYOffset() + cur.GetHeight());
+    if (l >= r || t >= b) return nullptr;
+    auto copy = std::make_unique<CDibImage>(cur);
+    const BYTE trans = static_cast<BYTE>(cur.GetTransIndex());
+    bool any = false;
+    for (LONG s = t; s < b; ++s) {
+        const LONG prevRow = prev->GetHeight() - 1 - (s - prev->GetYOffset());
+        const LONG curRow = cur.GetHeight() - 1 - (s - cur.GetYOffset());
+        for (LONG sx = l; sx < r; ++sx) {
+            const LONG cx = sx - cur.GetXOffset();
+            const BYTE index = cur.GetPixelIndex(cx, curRow);
+            if (index != trans && prev->GetPixelIndex(sx - prev->GetXOffset(), prevRow) == index) {
+                copy->SetPixelIndex(cx, curRow, trans);
+                any = true;
+            }
+        }
+    }
+    return any ? std::move(copy) : nullptr;
+}
+
 }  // namespace
 
 void CGifImage::CompressPixels(CImageStream* stream)
@@ -346,43 +376,18 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
     }
 
     // With one shared table equal indices mean equal colours, so a pixel that repeats the frame
-    // before it can become transparent. That pass works on copies: the frames passed in belong
-    // to the frame caches, which previews and later exports reuse.
-    std::vector<CDibImage*> use(frames, frames + count);
-    std::vector<std::unique_ptr<CDibImage>> changed;
+    // before it can become transparent. Whether that pays depends on the picture: on a photo
+    // with a small change it leaves long runs of one index, but on flat shapes that move it cuts
+    // the plain runs of the shapes into more pieces than it joins. So such a frame is compressed
+    // both ways and the shorter kept; the pictures shown are the same either way.
     bool runPass = false;
     if (!localTables)
         for (int k = 0; k < count; ++k)
             if (frames[k] && frames[k]->GetDisposal() == 1 && frames[k]->GetTransIndex() >= 0)
                 runPass = true;
-    if (runPass) {
-        for (int k = 1; k < count; ++k) {
-            const CDibImage* prev = frames[k - 1];
-            const CDibImage* cur = frames[k];
-            if (!prev || !cur || cur->GetDisposal() != 1 || cur->GetTransIndex() < 0) continue;
-            const LONG l = std::max(prev->GetXOffset(), cur->GetXOffset());
-            const LONG t = std::max(prev->GetYOffset(), cur->GetYOffset());
-            const LONG r = std::min(prev->GetXOffset() + prev->GetWidth(), cur->GetXOffset() + cur->GetWidth());
-            const LONG b = std::min(prev->GetYOffset() + prev->GetHeight(), cur->GetYOffset() + cur->GetHeight());
-            if (l >= r || t >= b) continue;
-            auto copy = std::make_unique<CDibImage>(*cur);
-            const BYTE trans = static_cast<BYTE>(cur->GetTransIndex());
-            for (LONG s = t; s < b; ++s) {
-                const LONG prevRow = prev->GetHeight() - 1 - (s - prev->GetYOffset());
-                const LONG curRow = cur->GetHeight() - 1 - (s - cur->GetYOffset());
-                for (LONG sx = l; sx < r; ++sx) {
-                    const LONG cx = sx - cur->GetXOffset();
-                    if (prev->GetPixelIndex(sx - prev->GetXOffset(), prevRow) == cur->GetPixelIndex(cx, curRow))
-                        copy->SetPixelIndex(cx, curRow, trans);
-                }
-            }
-            use[k] = copy.get();
-            changed.push_back(std::move(copy));
-        }
-    }
 
     CGifImage view;
-    view.Ghost(use[0]);
+    view.Ghost(frames[0]);
     view.m_writeFailed = false;
     view.WriteHeader(stream);
     if (m_loops != 1) {
@@ -397,23 +402,35 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
     RunFramesInOrder(
         count,
         [&](int k) {
-            if (!use[k]) return;
-            CGifImage frame;
-            frame.Ghost(use[k]);
-            frame.m_interlace = m_interlace;
-            auto out = std::make_unique<CMemoryStream>();
-            frame.CompressPixels(out.get());
+            if (!frames[k]) return;
+            auto compress = [&](const CDibImage* image) {
+                CGifImage frame;
+                frame.Ghost(image);
+                frame.m_interlace = m_interlace;
+                auto out = std::make_unique<CMemoryStream>();
+                frame.CompressPixels(out.get());
+                return out;
+            };
+            auto out = compress(frames[k]);
+            if (runPass && k > 0) {
+                // The frame before, as passed in, is what the viewer shows under this one.
+                if (std::unique_ptr<CDibImage> seeThrough = UnchangedPixelsTransparent(frames[k - 1], *frames[k])) {
+                    auto other = compress(seeThrough.get());
+                    if (other->Data().size() <= out->Data().size()) out = std::move(other);
+                }
+            }
             data[static_cast<std::size_t>(k)] = std::move(out);
         },
         [&](int k) {
-            if (!use[k]) {
+            if (!frames[k]) {
                 badPointer = true;
                 stopped = true;
                 return;
             }
-            view.Ghost(use[k]);
+            // Both forms of a frame have the same size, place, table and transparent index.
+            view.Ghost(frames[k]);
             view.m_interlace = m_interlace;
-            view.SetDisposal(use[k]->GetDisposal());
+            view.SetDisposal(frames[k]->GetDisposal());
             view.WriteGraphicControl(stream);
             view.WriteImageHead(stream, localTables);
             const std::vector<BYTE>& bytes = data[static_cast<std::size_t>(k)]->Data();

@@ -89,15 +89,21 @@ void CountColorsOfSpans(const std::vector<PixelSpan>& spans, std::vector<ColorCo
 
 int CutGlobalPalette(const std::vector<PixelSpan>& frames, int maxColors, bool transparent, DWORD key, DWORD* colors)
 {
-    const int k = std::clamp(maxColors, 1, 256);
-    key &= 0x00FFFFFFu;
     std::vector<ColorCount> counted;
     CountColorsOfSpans(frames, counted);
+    return CutGlobalPalette(frames, counted, maxColors, transparent, key, colors);
+}
+
+int CutGlobalPalette(const std::vector<PixelSpan>& frames, const std::vector<ColorCount>& counted, int maxColors,
+                     bool transparent, DWORD key, DWORD* colors)
+{
+    const int k = std::clamp(maxColors, 1, 256);
+    key &= 0x00FFFFFFu;
     int count;
     {
+        // The cut reorders the colours it is given: it works on a copy.
         CColorBoxList cut(k);
-        // The second cut below needs the colours again; the first may have them otherwise.
-        cut.Build(transparent ? counted : std::move(counted), frames);
+        cut.Build(counted, frames);
         count = cut.GetPalette(colors);
     }
     if (transparent) {
@@ -111,7 +117,7 @@ int CutGlobalPalette(const std::vector<PixelSpan>& frames, int maxColors, bool t
         }
         if (best != 0) {
             CColorBoxList cut(std::max(k - 1, 2));
-            cut.Build(std::move(counted), frames);
+            cut.Build(counted, frames);
             const int kept = std::min(cut.GetPalette(colors), 255);
             colors[kept] = key;
             count = kept + 1;

@@ -16,3 +16,7 @@ void CountColorsOfSpans(const std::vector<PixelSpan>& spans, std::vector<ColorCo
 // entries are exactly those colours and the key, and the transparent index never lands on a
 // colour of the picture.
 int CutGlobalPalette(const std::vector<PixelSpan>& frames, int maxColors, bool transparent, DWORD key, DWORD* colors);
+// The same cut on the frames' colours counted before, as CountColorsOfSpans gives them: a
+// caller that cuts the same frames at several counts counts them once.
+int CutGlobalPalette(const std::vector<PixelSpan>& frames, const std::vector<ColorCount>& counted, int maxColors,
+                     bool transparent, DWORD key, DWORD* colors);

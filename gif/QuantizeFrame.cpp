@@ -55,7 +55,7 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
                                                const FrameQuantizeSettings& settings,
                                                const DWORD* pixels, LONG width, LONG height,
                                                int colorCount, DWORD background,
-                                               CPaletteData* palette)
+                                               CPaletteData* palette, FramePaletteMemo* memo)
 {
     width = std::max<LONG>(width, 0);
     height = std::max<LONG>(height, 0);
@@ -96,17 +96,40 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
     if (settings.userPalette || !settings.perFramePalettes) {
         if (palette) palette->GetColors(table, count);
     } else {
-        CColorBoxList boxes(std::clamp(colorCount, 2, 256));
-        if (static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) <= 0x7FFFFFFF) {
-            CountColors(cropped, croppedCount, t_scratch.colors, t_scratch.sort);
-            boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped, croppedCount}});
-        }
-        count = boxes.GetPalette(table);
-        t_scratch.colors = boxes.TakeColors();
-        if (info.transparent && count > 0) {
-            const int near = NearestPaletteEntry(table, count, background);
-            if ((table[near] & 0x00FFFFFF) != (background & 0x00FFFFFF))
-                table[near] = background & 0x00FFFFFF;
+        const RECT& r = info.frameRect;
+        const bool remembered = memo && memo->valid && memo->pixels == pixels && memo->width == width &&
+                                memo->height == height && memo->frameRect.left == r.left && memo->frameRect.top == r.top &&
+                                memo->frameRect.right == r.right && memo->frameRect.bottom == r.bottom &&
+                                memo->colorCount == colorCount && memo->transparent == info.transparent &&
+                                memo->background == background;
+        if (remembered) {
+            count = memo->count;
+            std::copy(memo->table, memo->table + 256, table);
+        } else {
+            CColorBoxList boxes(std::clamp(colorCount, 2, 256));
+            if (static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) <= 0x7FFFFFFF) {
+                CountColors(cropped, croppedCount, t_scratch.colors, t_scratch.sort);
+                boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped, croppedCount}});
+            }
+            count = boxes.GetPalette(table);
+            t_scratch.colors = boxes.TakeColors();
+            if (info.transparent && count > 0) {
+                const int near = NearestPaletteEntry(table, count, background);
+                if ((table[near] & 0x00FFFFFF) != (background & 0x00FFFFFF))
+                    table[near] = background & 0x00FFFFFF;
+            }
+            if (memo) {
+                memo->valid = true;
+                memo->pixels = pixels;
+                memo->width = width;
+                memo->height = height;
+                memo->frameRect = r;
+                memo->colorCount = colorCount;
+                memo->transparent = info.transparent;
+                memo->background = background;
+                memo->count = count;
+                std::copy(table, table + 256, memo->table);
+            }
         }
         if (palette) palette->SetColors(table, count);
     }

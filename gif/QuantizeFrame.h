@@ -25,14 +25,33 @@ struct FrameQuantizeSettings {
     float ditherDegree = 100.0f;  // percent
 };
 
+// The palette that the median cut built for a frame's own palette, and what it was built from.
+// The cut reads the frame's pixels, its rectangle, the colour count and the transparent key,
+// never the dither strength: whoever keeps a frame's pixels unchanged can keep this beside
+// them, and a reduction at another strength then only maps and dithers again.
+struct FramePaletteMemo {
+    bool valid = false;
+    const DWORD* pixels = nullptr;
+    LONG width = 0;
+    LONG height = 0;
+    RECT frameRect{};
+    int colorCount = 0;
+    bool transparent = false;
+    DWORD background = 0;
+    int count = 0;
+    DWORD table[256] = {};
+};
+
 // pixels: width x height 32-bit pixels 0xAARRGGBB, row 0 at the top; background: 0xAARRGGBB,
 // alpha ignored. With per-frame palettes and no user palette the frame's own palette is built
-// here and stored into palette.
+// here and stored into palette; with memo given, it is taken from there when the memo was made
+// from the same input, and stored there otherwise. The memo belongs to the owner of pixels,
+// which must clear it whenever it changes them in place.
 std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
                                                const FrameQuantizeSettings& settings,
                                                const DWORD* pixels, LONG width, LONG height,
                                                int colorCount, DWORD background,
-                                               CPaletteData* palette);
+                                               CPaletteData* palette, FramePaletteMemo* memo = nullptr);
 
 // Frees the working memory that QuantizeFramePixels keeps on the calling thread between frames.
 void ReleaseQuantizeScratch();

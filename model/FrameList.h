@@ -4,9 +4,11 @@
 // objects: every object has its own frame range, which the scene moves along when frames are
 // inserted, deleted or moved.
 
+#include "gif/ColorBox.h"
 #include "gif/PaletteData.h"
 #include "model/Frame.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +108,22 @@ private:
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;
     std::unique_ptr<CEvent> m_stopEvent;
+    // What the last cut of the global palette read and gave: the frames' renderings (their
+    // caches' serials), the output size, the count asked for, the transparent key, and the
+    // palette it made. The same input cuts the same palette, so it is not cut again; and the
+    // renderings' counted colours serve a cut at another count (unless there are so many of
+    // them that keeping them costs more memory than counting again costs time).
+    struct GlobalCut {
+        std::vector<std::uint64_t> renderings;
+        int width = 0;
+        int height = 0;
+        std::vector<ColorCount> counted;
+        int maxColors = 0;
+        bool transparent = false;
+        DWORD key = 0;
+        std::vector<DWORD> palette;
+    };
+    GlobalCut m_lastCut;
 };
 
 // The thumbnail strip's window once it exists; while there is none the mouse counts as outside

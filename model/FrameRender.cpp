@@ -479,6 +479,33 @@ void CFrameList::RenderAndBuildGlobalPalette()
     m_scene.GetOutputSize(w, h);
     w = std::max(w, 1);
     h = std::max(h, 1);
+
+    // The cut reads nothing but the renderings, the count asked for and the key. The preview
+    // asks for the frames twice on every change of its dither or colour count, and a dither
+    // change leaves all three as they were: the palette cut last time for them still holds,
+    // unless someone has put other colours into it since.
+    GlobalCut input;
+    input.renderings.reserve(static_cast<std::size_t>(n));
+    for (const auto& frame : m_frames) input.renderings.push_back(frame->GetCache() ? frame->GetCache()->GetSerial() : 0);
+    input.width = w;
+    input.height = h;
+    input.maxColors = globalPalette.GetCount();
+    input.transparent = transparent;
+    input.key = m_scene.GetProjectSet().fillColor & 0x00FFFFFFu;
+    {
+        std::vector<DWORD> current(256);
+        int currentCount = 0;
+        globalPalette.GetColors(current.data(), currentCount);
+        current.resize(static_cast<std::size_t>(std::clamp(currentCount, 0, 256)));
+        if (!m_lastCut.palette.empty() && m_lastCut.renderings == input.renderings && m_lastCut.width == w &&
+            m_lastCut.height == h && m_lastCut.maxColors == input.maxColors && m_lastCut.transparent == transparent &&
+            m_lastCut.key == input.key && m_lastCut.palette == current) {
+            // Stored again all the same, as a cut stores it: the display order starts afresh.
+            globalPalette.SetColors(current.data(), static_cast<int>(current.size()));
+            return;
+        }
+    }
+
     // The frames are cut as one picture, frame after frame, each padded with zero pixels to the
     // output size; they are read where the caches hold them, never copied side by side.
     const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -490,10 +517,22 @@ void CFrameList::RenderAndBuildGlobalPalette()
         if (count) spans.push_back(PixelSpan{image->pixels, count});
         if (count < framePixels) spans.push_back(PixelSpan{nullptr, framePixels - count});
     }
+    if (m_lastCut.renderings == input.renderings && m_lastCut.width == w && m_lastCut.height == h &&
+        !m_lastCut.counted.empty())
+        input.counted = std::move(m_lastCut.counted);
+    else
+        CountColorsOfSpans(spans, input.counted);
     DWORD colors[256] = {};
-    const int count = CutGlobalPalette(spans, globalPalette.GetCount(), transparent,
-                                       m_scene.GetProjectSet().fillColor & 0x00FFFFFFu, colors);
+    const int count = CutGlobalPalette(spans, input.counted, input.maxColors, transparent, input.key, colors);
+    constexpr std::size_t kKeptColoursLimit = std::size_t{1} << 22;
+    if (input.counted.size() > kKeptColoursLimit) input.counted = {};
     globalPalette.SetColors(colors, count);
+    // What the palette holds now, as the next call compares it.
+    input.palette.resize(256);
+    int stored = 0;
+    globalPalette.GetColors(input.palette.data(), stored);
+    input.palette.resize(static_cast<std::size_t>(std::clamp(stored, 0, 256)));
+    m_lastCut = std::move(input);
 }
 
 void CFrameList::SetPalette(const CPaletteData& palette, int allFrames)

@@ -1,8 +1,14 @@
 #include "gif/FrameCache.h"
+#include "gif/tests/FrameRendering.h"
 #include "gif/tests/GifTestUtil.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
 #include "model/tests/SceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace giftest;
 
@@ -103,6 +109,77 @@ TEST_F(FrameCacheTest, UserAndGlobalPalettesAreUsedAsTheyAre)
     cache.CreatePalImage(16, 0, 0);
     EXPECT_LE(user.GetCount(), 16);
     EXPECT_EQ(cache.GetPalImage()->GetBpp(), 4);
+}
+
+// The palettes kept between reductions (each frame's own cut, and the cut over all frames) follow
+// every change of what they were cut from: after each change the exported palettes are those a
+// first export of the same project gives.
+TEST_F(FrameCacheTest, KeptPalettesFollowTheirRenderingsCountAndKey)
+{
+    CScene& scene = InitializedScene();
+    scene.SetCanvasSize(8, 6);
+    CFrameList* list = scene.GetFrameList();
+    list->SetFrameCount(2, 0, 0);
+    auto render = [&](int frame, DWORD tint) {
+        auto img = Picture(8, 6);
+        for (int i = 0; i < 48; ++i) img->pixels[i] ^= tint;
+        SetFrameRendering(*list->GetAt(frame), std::move(img));
+    };
+    // The palettes of all frames as the export hands them out.
+    auto exported = [&] {
+        std::vector<std::vector<DWORD>> out;
+        auto frames = list->PrepareFramesForExport(1, 0, 1);
+        for (CDibImage* image : *frames) {
+            std::vector<DWORD> p;
+            for (DWORD i = 0; i < image->GetNumColors(); ++i) p.push_back(image->GetPaletteColor(static_cast<int>(i)));
+            out.push_back(p);
+        }
+        return out;
+    };
+    // The same project exported by a list that has kept nothing.
+    auto afresh = [&] {
+        for (int f = 0; f < 2; ++f) {
+            CFrame* frame = list->GetAt(f);
+            auto copy = std::make_unique<CArgbImage>();
+            copy->Create(RECT{0, 0, 8, 6});
+            std::copy(frame->GetArgbImage()->pixels, frame->GetArgbImage()->pixels + 48, copy->pixels);
+            SetFrameRendering(*frame, std::move(copy));
+        }
+        return exported();
+    };
+
+    struct Case {
+        const char* change;
+        int paletteMode;
+        std::function<void()> apply;
+    } cases[] = {
+        {"frame 1 drawn again in other colours", 0, [&] { render(1, 0x00FF0000); }},
+        {"another count", 0, [&] { list->globalPalette.SetColors(nullptr, 5); }},
+        {"the user's colours in the palette", 0, [&] {
+             std::vector<DWORD> grey(list->globalPalette.GetCount(), 0x808080u);
+             list->globalPalette.SetColors(grey.data(), static_cast<int>(grey.size()));
+         }},
+        {"another transparent key", 0, [&] { scene.GetProjectSet().fillColor = 0xFF123456u; }},
+        {"another transparent key, own palettes", 1, [&] { scene.GetProjectSet().fillColor = 0xFF654321u; }},
+    };
+    for (const Case& c : cases) {
+        list->paletteMode = c.paletteMode;
+        list->paletteStyle = 0;
+        list->globalPalette.SetColors(nullptr, 7);
+        scene.GetProjectSet().fillColor = 0xFF000000u;
+        for (int f = 0; f < 2; ++f) {
+            CFrameInfo info = list->GetAt(f)->GetInfo();
+            info.transparent = 1;
+            info.colorCount = 7;
+            list->GetAt(f)->SetInfo(info);
+            render(f, static_cast<DWORD>(f) * 0x000F0F0Fu);
+        }
+        exported();
+        c.apply();
+        for (int f = 0; f < 2; ++f) list->GetAt(f)->optimizeStale = 1;
+        const auto kept = exported();
+        EXPECT_EQ(kept, afresh()) << c.change;
+    }
 }
 
 }  // namespace

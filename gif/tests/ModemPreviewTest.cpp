@@ -11,6 +11,7 @@
 #include "gif/MemoryStream.h"
 #include "gif/tests/FrameRendering.h"
 #include "gif/tests/GifTestUtil.h"
+#include "gif/tests/SyntheticFrames.h"
 #include "platform/ComboBox.h"
 #include "platform/DataFile.h"
 #include "platform/ModalScript.h"
@@ -189,6 +190,75 @@ TEST_F(ModemPreviewTest, SizeIsTheExportedGifAndFollowsDitherAndModem)
     EXPECT_EQ(dlg.GetModemIndex(), 0);
     EXPECT_NE(dlg.GetDownloadText(), before);
     EXPECT_EQ(dlg.GetDlgItemText(660), FormatDownloadTime(dlg.GetFileSize(), 0));
+}
+
+namespace {
+
+// What the preview encodes to tell its size, hashed: reductions and encodings made faster must
+// give the same file, byte for byte.
+std::uint64_t HashOfTheExportedGif(CModemPreviewDlg& dlg)
+{
+    std::unique_ptr<std::vector<CDibImage*>> frames = GetScene().GetFrameList()->PrepareFramesForExport(1, 1, 1);
+    if (!frames) return 0;
+    CMemoryStream out;
+    if (!EncodeProjectGif(&out, frames->data(), static_cast<int>(frames->size()))) return 0;
+    EXPECT_EQ(out.Data().size(), dlg.GetFileSize()) << "the preview's size is that of this file";
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (BYTE b : out.Data()) hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+}
+
+}  // namespace
+
+TEST_F(ModemPreviewTest, DitherAndColourCountChangesGiveTheSameFileAsBefore)
+{
+    // Photo-like frames with far more colours than any palette here: both the dither and the
+    // colour count change every byte of the file.
+    constexpr int kW = 48, kH = 36;
+    scene->SetCanvasSize(kW, kH);
+    CFrameList* list = scene->GetFrameList();
+    list->SetFrameCount(4, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        CFrame* frame = list->GetAt(i);
+        CFrameInfo info = frame->GetInfo();
+        info.delay = 5;
+        info.colorCount = 32;
+        frame->SetInfo(info);
+        auto image = std::make_unique<CArgbImage>();
+        image->Create(RECT{0, 0, kW, kH});
+        synth::PhotoPan(image->pixels, kW, kH, i * 3);
+        SetFrameRendering(*frame, std::move(image));
+    }
+    scene->GetProjectSet().ditherDegree = 100.0f;
+    CModemPreviewDlg& dlg = Open();
+    CPaletteDlg* pal = dlg.GetPaletteWindow();
+    ASSERT_NE(pal, nullptr);
+
+    struct Step {
+        int paletteMode;     // 1 a palette per frame, 0 the global one
+        const char* count;   // the palette window's global count, or null
+        const char* dither;
+        std::uint64_t hash;
+    } steps[] = {
+        {1, nullptr, "0", 15558720074168298773ull},
+        {1, nullptr, "100", 9397145583562439621ull},
+        {0, "16", "100", 9060077242149198843ull},
+        {0, "16", "0", 7384321850344388463ull},
+        {0, "64", "0", 2711886748250624036ull},
+        {0, "64", "100", 13059107477606794392ull},
+        {0, "16", "100", 9060077242149198843ull},
+    };
+    for (const Step& s : steps) {
+        if (list->paletteMode != s.paletteMode) {
+            pal->CheckDlgButton(816, s.paletteMode == 0);
+            pal->CheckDlgButton(825, s.paletteMode == 1);
+            pal->SendMessage(WM_COMMAND, MAKEWPARAM(s.paletteMode == 0 ? 816 : 825, BN_CLICKED), 0);
+            ASSERT_EQ(list->paletteMode, s.paletteMode);
+        }
+        if (s.count) pal->SetDlgItemText(532, s.count);
+        dlg.SetDlgItemText(656, s.dither);
+        EXPECT_EQ(HashOfTheExportedGif(dlg), s.hash) << s.paletteMode << " " << (s.count ? s.count : "-") << " " << s.dither;
+    }
 }
 
 TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)

@@ -145,6 +145,9 @@ protected:
 
 TEST_F(GifExportIdentityTest, ExportedFilesAreByteForByteThoseOfBefore)
 {
+    // With one global table, a transparent frame of disposal 1 is written in the shorter of its
+    // two forms (repeated pixels transparent or kept); the three such cases below took the
+    // shorter form when the encoder began to choose.
     const ExportCase cases[] = {
         // name                    content w   h  n mode style dither  cols trans crop   dialog inter  hash
         {"frame palettes",         0, 64, 48, 4, 1, 0,  100.0f, 256, -1, false, false, false, "bbd889f2756dedcd"},
@@ -154,12 +157,12 @@ TEST_F(GifExportIdentityTest, ExportedFilesAreByteForByteThoseOfBefore)
         {"cartoon cropped",        1, 72, 40, 4, 1, 0,  100.0f, 256,  1, true , true , false, "ec74617fe6c34a8b"},
         {"frame close colours",    2, 32, 24, 2, 1, 0,    0.0f, 256, -1, false, false, false, "2873e38d7f2134dd"},
         {"global",                 0, 64, 48, 4, 0, 0,  100.0f, 256, -1, false, false, false, "dd5870fd39d1b775"},
-        {"global plain key",       0, 48, 32, 3, 0, 0,    0.0f,  64,  1, false, true , true , "fcadd72b0e4b314a"},
+        {"global plain key",       0, 48, 32, 3, 0, 0,    0.0f,  64,  1, false, true , true , "256f2452a9b5db24"},
         {"global cartoon",         1, 72, 40, 4, 0, 0,  100.0f, 256, -1, true , false, false, "db2ec2e6fba532cf"},
-        {"global close colours",   2, 32, 24, 3, 0, 0,  100.0f, 256,  1, false, false, false, "f0186b4905ebae1a"},
+        {"global close colours",   2, 32, 24, 3, 0, 0,  100.0f, 256,  1, false, false, false, "3ea801ff3c8155b4"},
         {"user frame palettes",    0, 48, 32, 3, 1, 1,  100.0f, 256,  0, false, false, false, "dd38f02acc72c35c"},
         {"user global plain",      0, 48, 32, 3, 0, 1,    0.0f, 200, -1, false, true , false, "3a3a9ee2fca6f36f"},
-        {"user global cartoon",    1, 72, 40, 3, 0, 1,  100.0f,  16,  2, false, false, true , "8680d90181db53dd"},
+        {"user global cartoon",    1, 72, 40, 3, 0, 1,  100.0f,  16,  2, false, false, true , "69c263517571eaee"},
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
