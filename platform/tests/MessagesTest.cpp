@@ -349,6 +349,10 @@ LRESULT KeyHook(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
 {
+    // F5 goes down twice and never up: a run before this one left it held, and the hook (which
+    // skips auto-repeats) would see no new press.
+    g_hookKeys.clear();
+    ResetRecordedKeys();
     g_hook = SetWindowsHookEx(WH_KEYBOARD, KeyHook, nullptr, GetCurrentThreadId());
     QWidget* widget = AfxClientWidget(wnd.m_hWnd);
     QWidget plain; // a widget that is no window of ours still reaches the hook
