@@ -88,7 +88,6 @@ TEST(WaveDevice, ThePositionRunsOnWhileTheDevicesThreadIsHeldUp)
     bool held = false, released = false;
     Reports reports;
     CWaveOut out;
-    const Clock::time_point beforeOpen = Clock::now();
     ASSERT_TRUE(out.Open(Mono16(8000), [&](std::uintptr_t tag) {
         std::unique_lock guard(lock);
         held = true;
@@ -98,8 +97,12 @@ TEST(WaveDevice, ThePositionRunsOnWhileTheDevicesThreadIsHeldUp)
         std::lock_guard report(reports.lock);
         reports.tags.push_back(tag);
     }));
-    // Half a second of sound in ten buffers of 50 ms.
+    // Half a second of sound in ten buffers of 50 ms, queued while paused as the wave player
+    // does, so that a slow queueing on a loaded machine is no underrun.
+    out.Pause();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(out.Write(sound.data(), 800, static_cast<std::uintptr_t>(i)));
+    const Clock::time_point beforeStart = Clock::now();
+    out.Restart();
     const Clock::time_point afterWrite = Clock::now();
     {
         std::unique_lock guard(lock);
@@ -112,7 +115,7 @@ TEST(WaveDevice, ThePositionRunsOnWhileTheDevicesThreadIsHeldUp)
     const Clock::time_point afterRead = Clock::now();
     // Past the end of the sound (a late wake of this thread) it stands at the end.
     EXPECT_GE(position, std::min(500.0, ms(beforeRead - afterWrite) - 2.0));
-    EXPECT_LE(position, ms(afterRead - beforeOpen) + 2.0);
+    EXPECT_LE(position, ms(afterRead - beforeStart) + 2.0);
     {
         std::lock_guard guard(lock);
         released = true;
