@@ -144,6 +144,9 @@ CScene::~CScene()
         if (GetGLRenderer() == m_renderer.get()) SetGLRenderer(nullptr);
         m_renderer.reset();
     }
+    // Initialize made the canvas the process-wide one; the window may go before long after the
+    // scene, and a later caller must find no canvas rather than a freed one.
+    if (m_canvas && ::GetCanvasWnd() == m_canvas) ::SetCanvasWnd(nullptr);
     m_systemSet.pathLineColor = PathLineColor;
     m_systemSet.selectedPointColor = SelectedPointColor;
     const auto system = m_systemSet.ToBytes();

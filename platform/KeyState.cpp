@@ -109,6 +109,13 @@ void ResetRecordedKeys()
     t.asOfMessage = false;
 }
 
+void ReleaseRecordedButtons()
+{
+    KeyTable& t = Keys();
+    std::lock_guard guard(t.lock);
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) t.down[vk] = false;
+}
+
 void AfxNoteRetrievedMessage(const MSG& msg)
 {
     // Mouse messages carry the button state: GetKeyState answers as of the message read.

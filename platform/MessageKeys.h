@@ -15,3 +15,6 @@ using RecordedKeys = std::array<bool, 256>;
 RecordedKeys GetRecordedKeys();
 // GetKeyState answers as of these keys until called with none; then it answers the keys down now.
 void AnswerKeysAsOfMessage(const RecordedKeys* keys);
+// The mouse buttons up again. The queue records them from the mouse messages it hands out; a
+// queue that starts afresh has no button held by the input it had.
+void ReleaseRecordedButtons();

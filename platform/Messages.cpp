@@ -691,6 +691,7 @@ void ResetMessageQueue()
     std::lock_guard guard(q.lock);
     q.posted.clear();
     AnswerKeysAsOfMessage(nullptr);
+    ReleaseRecordedButtons();
     q.quitPending = false;
     q.quitCode = 0;
 }

@@ -114,5 +114,6 @@ public:
 private:
     bool m_saved;
 };
-// Forgets every queued message and a pending quit (tests start from a clean queue).
+// Forgets every queued message, the mouse buttons the messages it handed out left down, and a
+// pending quit (tests start from a clean queue, whatever input an earlier one posted).
 void ResetMessageQueue();

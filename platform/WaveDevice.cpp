@@ -131,7 +131,7 @@ struct CWaveOut::Impl {
         DWORD bytes;
         std::uintptr_t tag;
         DWORD done = 0;         // bytes handed to ALSA
-        std::int64_t endFrame;  // once all written: the frame the device has played it by
+        std::int64_t endFrame;  // the frame count the device has played once this one is played
     };
 
     snd_pcm_t* device = nullptr;
@@ -146,16 +146,51 @@ struct CWaveOut::Impl {
     bool paused = false;
     bool busy = false;  // the thread is inside ALSA or the done report
     std::thread::id threadId;
-    std::int64_t written = 0;   // frames handed to ALSA since the clock started
-    std::int64_t consumed = 0;  // frames the device had played at the last write
+    std::int64_t given = 0;    // frames the caller has handed over since the clock started
+    std::int64_t written = 0;  // of those, frames handed to ALSA
     Clock::time_point clockStart;
     Clock::time_point pausedAt;
+    // What ALSA last said it had played (written less its delay), and when. A sound card plays
+    // what it holds a while after it was written; a device without a clock takes it at once.
+    std::int64_t heardFrames = 0;
+    Clock::time_point heardAt;
 
-    // Frames played by now: what the device reports, never ahead of the clock.
+    Clock::time_point ClockNowLocked(Clock::time_point now) const { return paused ? pausedAt : now; }
+
+    // Frames played by now. Like a sound card's hardware pointer, the count runs on from what
+    // ALSA last said whether or not this thread has been scheduled since to pass more frames
+    // on: a starved thread makes the sound late, never the position. It never runs ahead of
+    // the steady clock, which paces a device without one, and stops only where the frames the
+    // caller handed over run out.
     std::int64_t PlayedLocked(Clock::time_point now) const
     {
-        const Clock::time_point clockNow = paused ? pausedAt : now;
-        return std::min(consumed, ClockFrames(clockStart, clockNow, format.nSamplesPerSec));
+        const Clock::time_point at = ClockNowLocked(now);
+        const std::int64_t heard = heardFrames + ClockFrames(heardAt, std::max(at, heardAt), format.nSamplesPerSec);
+        return std::min({given, heard, ClockFrames(clockStart, at, format.nSamplesPerSec)});
+    }
+
+    // When PlayedLocked reaches the frame count, the device running.
+    Clock::time_point PlayedByLocked(std::int64_t frames) const
+    {
+        const DWORD rate = format.nSamplesPerSec;
+        return std::max(clockStart + FramesToDuration(frames, rate),
+                        heardAt + FramesToDuration(std::max<std::int64_t>(frames - heardFrames, 0), rate));
+    }
+
+    void HeardLocked(std::int64_t frames, Clock::time_point at)
+    {
+        heardFrames = std::max<std::int64_t>(frames, 0);
+        heardAt = at;
+    }
+
+    // A device that ran dry stood still meanwhile: its clock takes up again at what it had
+    // played, rather than counting the gap as sound.
+    void TakeUpAfterUnderrunLocked(Clock::time_point now)
+    {
+        const Clock::time_point at = ClockNowLocked(now);
+        if (PlayedLocked(now) < given) return;
+        clockStart = at - std::chrono::microseconds(given * 1000000 / static_cast<std::int64_t>(format.nSamplesPerSec));
+        HeardLocked(given, at);
     }
 
     void Run()
@@ -164,7 +199,7 @@ struct CWaveOut::Impl {
         const std::int64_t lead = static_cast<std::int64_t>(format.nSamplesPerSec) * kLeadMs / 1000;
         while (!stop) {
             const Clock::time_point now = Clock::now();
-            // Report what has been played.
+            // Report what has been played, once ALSA has all of it.
             if (!playing.empty() && !paused && PlayedLocked(now) >= playing.front().endFrame) {
                 const std::uintptr_t tag = playing.front().tag;
                 playing.pop_front();
@@ -178,14 +213,13 @@ struct CWaveOut::Impl {
             }
             Clock::time_point until = Clock::time_point::max();
             if (!playing.empty() && !paused)
-                until = clockStart + FramesToDuration(playing.front().endFrame, format.nSamplesPerSec);
+                until = PlayedByLocked(playing.front().endFrame);
             if (!queue.empty() && !paused) {
                 Buffer& buffer = queue.front();
                 const std::int64_t allowed = ClockFrames(clockStart, now, format.nSamplesPerSec) + lead;
                 const snd_pcm_uframes_t frames =
                     std::min<snd_pcm_uframes_t>(kChunkFrames, (buffer.bytes - buffer.done) / format.nBlockAlign);
                 if (frames == 0) {
-                    buffer.endFrame = written;
                     playing.push_back(buffer);
                     queue.pop_front();
                     continue;
@@ -198,27 +232,25 @@ struct CWaveOut::Impl {
                     if (n < 0) n = snd_pcm_recover(device, static_cast<int>(n), 1) < 0 ? -1 : 0;
                     snd_pcm_sframes_t delay = 0;
                     if (n >= 0 && snd_pcm_delay(device, &delay) < 0) delay = 0;
+                    const Clock::time_point asked = Clock::now();
                     guard.lock();
                     busy = false;
                     wake.notify_all();
                     if (n < 0) {
                         // The device is gone: what is queued is dropped as played.
-                        for (Buffer& b : queue) b.endFrame = written;
+                        for (Buffer& b : queue) b.endFrame = std::min(b.endFrame, written);
                         playing.insert(playing.end(), queue.begin(), queue.end());
                         queue.clear();
-                        consumed = written;
                         continue;
                     }
                     if (queue.empty() || stop) continue;  // reset meanwhile
                     written += n;
-                    consumed = std::max<std::int64_t>(consumed, written - std::max<snd_pcm_sframes_t>(delay, 0));
+                    HeardLocked(written - std::max<snd_pcm_sframes_t>(delay, 0), asked);
                     queue.front().done += static_cast<DWORD>(n) * format.nBlockAlign;
                     continue;
                 }
                 until = std::min(until, clockStart + FramesToDuration(written + frames - lead, format.nSamplesPerSec));
             }
-            // A real device plays on while nothing is written; its count catches up with the clock.
-            if (!playing.empty() && queue.empty()) consumed = std::max(consumed, written);
             if (until == Clock::time_point::max()) wake.wait(guard);
             else wake.wait_until(guard, until);
         }
@@ -233,10 +265,11 @@ struct CWaveOut::Impl {
             snd_pcm_drop(device);
             snd_pcm_prepare(device);
         }
+        given = 0;
         written = 0;
-        consumed = 0;
         clockStart = Clock::now();
         pausedAt = clockStart;
+        HeardLocked(0, clockStart);
         wake.notify_all();
     }
 };
@@ -259,8 +292,9 @@ bool CWaveOut::Open(const WAVEFORMATEX& format, DoneProc done)
     d.doneProc = std::move(done);
     d.stop = false;
     d.paused = false;
-    d.written = d.consumed = 0;
+    d.given = d.written = 0;
     d.clockStart = d.pausedAt = Clock::now();
+    d.HeardLocked(0, d.clockStart);
     d.thread = std::thread([&d] { d.Run(); });
     d.threadId = d.thread.get_id();
     return true;
@@ -271,7 +305,10 @@ bool CWaveOut::Write(const BYTE* data, DWORD bytes, std::uintptr_t tag)
     Impl& d = *m_impl;
     std::lock_guard guard(d.lock);
     if (!d.device) return false;
-    d.queue.push_back({data, bytes - bytes % d.format.nBlockAlign, tag, 0, 0});
+    const DWORD whole = bytes - bytes % d.format.nBlockAlign;
+    d.TakeUpAfterUnderrunLocked(Clock::now());
+    d.given += whole / d.format.nBlockAlign;
+    d.queue.push_back({data, whole, tag, 0, d.given});
     d.wake.notify_all();
     return true;
 }
@@ -291,7 +328,9 @@ void CWaveOut::Restart()
     std::lock_guard guard(d.lock);
     if (!d.paused) return;
     d.paused = false;
-    d.clockStart += Clock::now() - d.pausedAt;
+    const Clock::duration stood = Clock::now() - d.pausedAt;
+    d.clockStart += stood;
+    d.heardAt += stood;
     d.wake.notify_all();
 }
 

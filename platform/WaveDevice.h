@@ -50,7 +50,10 @@ public:
     void Reset();
     void Close();
     bool IsOpen() const;
-    // Milliseconds of sound the device has played since it was opened or reset, rounded.
+    // Milliseconds of sound the device has played since it was opened or reset, rounded. It
+    // runs with the device's clock however late the device's thread is to pass sound on, and
+    // stands still only while paused or once every queued buffer is played; the next Write
+    // takes it up from there.
     ULONGLONG GetPositionMs() const;
 
 private:

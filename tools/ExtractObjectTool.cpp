@@ -135,6 +135,9 @@ CExtractObjectTool::CExtractObjectTool()
     g_antPhase = 0;
     const char* records[2] = {kInnerRecord, kOuterRecord};
     for (int which = 0; which < 2; ++which) {
+        // The outlines are what the records hold: none where there is no record, whatever a
+        // tool made before this one drew.
+        g_points[which].RemoveAll();
         std::vector<BYTE> bytes;
         if (LoadDataFile(records[which], bytes)) ParseOutlineRecord(bytes, g_points[which]);
         if (g_points[which].GetSize() > 0) FitInto(g_points[which], GetPath(which));

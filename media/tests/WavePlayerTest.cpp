@@ -170,8 +170,8 @@ TEST_F(WavePlayerTest, PositionRunsInRealTimeOnTheNullDevice)
     auto ms = [](Clock::duration d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
     // The bounds are taken around the calls rather than assumed, so a loaded machine that is
     // slow to open the device or to wake the test cannot fail it. The position never runs ahead
-    // of the time since Play (nor counts the start offset) and falls behind it only by what a
-    // starved feeding thread may owe.
+    // of the time since Play (nor counts the start offset) and keeps up with it however late
+    // the device's thread is to pass the sound on.
     const Clock::time_point beforePlay = Clock::now();
     ASSERT_EQ(player.Play(path, 0.25f), 1);
     const Clock::time_point afterPlay = Clock::now();
@@ -180,7 +180,7 @@ TEST_F(WavePlayerTest, PositionRunsInRealTimeOnTheNullDevice)
     const DWORD position = player.GetPosition();
     const Clock::time_point afterRead = Clock::now();
     EXPECT_LE(static_cast<double>(position), ms(afterRead - beforePlay) + 1.0);
-    EXPECT_GE(static_cast<double>(position), ms(beforeRead - afterPlay) - 250.0);
+    EXPECT_GE(static_cast<double>(position), ms(beforeRead - afterPlay) - 60.0);
     player.Stop();
 }
 

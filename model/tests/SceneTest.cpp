@@ -129,6 +129,27 @@ TEST_F(SceneTest, CanvasSizeMarksEveryFrameStaleAndInitializeRunsOnce)
     other.DestroyWindow();
 }
 
+// The scene makes its canvas the process-wide one and takes it away again when it goes, so that
+// nothing reaches a canvas window destroyed after the scene; a canvas made current by someone
+// else since stays.
+TEST_F(SceneTest, DestroyingTheSceneForgetsTheCanvasItMadeCurrent)
+{
+    InitializedScene();
+    EXPECT_EQ(GetCanvasWnd(), &m_canvas);
+    DestroyScene();
+    EXPECT_EQ(GetCanvasWnd(), nullptr);
+    EXPECT_EQ(GetGLRenderer(), nullptr);
+
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "other", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    InitializedScene();
+    SetCanvasWnd(&other);
+    DestroyScene();
+    EXPECT_EQ(GetCanvasWnd(), &other);
+    SetCanvasWnd(nullptr);
+    other.DestroyWindow();
+}
+
 TEST_F(SceneTest, FrameCallbackWaitsForTheTimelineRoot)
 {
     CScene& s = InitializedScene();

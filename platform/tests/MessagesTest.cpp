@@ -123,6 +123,26 @@ TEST_F(MessagesTest, PostedMouseMessagesReachTheWindowInOrder)
     EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 5,6", "move 7,8", "move -3,9", "up 4"}));
 }
 
+// A drag ended by a right press leaves both buttons held until their releases come; a queue
+// started afresh (as each test starts) holds no button from the input it had before.
+TEST_F(MessagesTest, AFreshQueueHoldsNoButtonThatEarlierInputLeftDown)
+{
+    Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+    Post(WM_MOUSEMOVE, 2, 2, MK_LBUTTON);
+    Post(WM_RBUTTONDOWN, 2, 2, MK_LBUTTON | MK_RBUTTON);
+    PumpWaitingMessages();
+    EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_LT(GetKeyState(VK_RBUTTON), 0);
+    Post(WM_RBUTTONUP, 2, 2, MK_LBUTTON);
+    ResetMessageQueue();
+    PumpWaitingMessages();
+    EXPECT_EQ(wnd.log.size(), 2u) << "the release went with the queue";
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+        EXPECT_GE(GetAsyncKeyState(button), 0) << button;
+        EXPECT_GE(GetKeyState(button), 0) << button;
+    }
+}
+
 TEST_F(MessagesTest, CaptureLoopInsideTheHandlerGetsEveryMoveAndEndsAsTold)
 {
     struct Case { UINT end; const char* logged; };
@@ -329,6 +349,10 @@ LRESULT KeyHook(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(MessagesTest, KeyboardHookSeesKeysOfEveryWidgetAndKeyStateFollows)
 {
+    // F5 goes down twice and never up: a run before this one left it held, and the hook (which
+    // skips auto-repeats) would see no new press.
+    g_hookKeys.clear();
+    ResetRecordedKeys();
     g_hook = SetWindowsHookEx(WH_KEYBOARD, KeyHook, nullptr, GetCurrentThreadId());
     QWidget* widget = AfxClientWidget(wnd.m_hWnd);
     QWidget plain; // a widget that is no window of ours still reaches the hook

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -70,6 +72,68 @@ TEST(WaveDevice, OutputReportsPlayedBuffersInOrderAtTheClocksPace)
     EXPECT_EQ(played[0], 1);
     EXPECT_EQ(played[1600], 2);
     EXPECT_EQ(played[4799], 3);
+    SetWaveDeviceNames("", "");
+}
+
+// The done report runs on the device's thread; while a slow report holds that thread up, the
+// position still runs with the clock, as a sound card's pointer does whatever its feeder does.
+// It stops where the queued sound runs out, and the next buffer takes it up from there.
+TEST(WaveDevice, ThePositionRunsOnWhileTheDevicesThreadIsHeldUp)
+{
+    SetWaveDeviceNames("null", "null");
+    auto ms = [](Clock::duration d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    std::vector<BYTE> sound(800, 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    Reports reports;
+    CWaveOut out;
+    ASSERT_TRUE(out.Open(Mono16(8000), [&](std::uintptr_t tag) {
+        std::unique_lock guard(lock);
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+        guard.unlock();
+        std::lock_guard report(reports.lock);
+        reports.tags.push_back(tag);
+    }));
+    // Half a second of sound in ten buffers of 50 ms, queued while paused as the wave player
+    // does, so that a slow queueing on a loaded machine is no underrun.
+    out.Pause();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(out.Write(sound.data(), 800, static_cast<std::uintptr_t>(i)));
+    const Clock::time_point beforeStart = Clock::now();
+    out.Restart();
+    const Clock::time_point afterWrite = Clock::now();
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return held; }));
+    }
+    // Well past what the thread had passed on before the first report held it up.
+    while (Clock::now() - afterWrite < std::chrono::milliseconds(420)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const Clock::time_point beforeRead = Clock::now();
+    const double position = static_cast<double>(out.GetPositionMs());
+    const Clock::time_point afterRead = Clock::now();
+    // Past the end of the sound (a late wake of this thread) it stands at the end.
+    EXPECT_GE(position, std::min(500.0, ms(beforeRead - afterWrite) - 2.0));
+    EXPECT_LE(position, ms(afterRead - beforeStart) + 2.0);
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    // The late thread catches up: every buffer reported, in order, and the position stops at
+    // the end of the sound.
+    while (reports.Count() < 10 && Clock::now() - afterWrite < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(reports.tags, std::vector<std::uintptr_t>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(out.GetPositionMs(), 500u);
+    while (Clock::now() - afterWrite < std::chrono::milliseconds(550)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(out.GetPositionMs(), 500u) << "nothing plays once the sound runs out";
+    const Clock::time_point beforeMore = Clock::now();
+    ASSERT_TRUE(out.Write(sound.data(), 800, 10));
+    const double resumed = static_cast<double>(out.GetPositionMs());
+    EXPECT_LE(resumed, 500.0 + ms(Clock::now() - beforeMore) + 1.0) << "the silence between is not counted as sound";
+    out.Close();
     SetWaveDeviceNames("", "");
 }
 

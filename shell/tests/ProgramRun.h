@@ -4,7 +4,9 @@
 // Exit ends it. Several runs share one process, so what a run leaves behind (scripted answers,
 // posted messages, the services a test installed) is cleared around each.
 
+#include "formfx/EyeLightDialog.h"
 #include "geometry/ViewTransform.h"
+#include "panels/PageDialogs.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
@@ -43,6 +45,11 @@ inline void ResetProgramState()
     // The canvas's zoom and scroll are the process's, and a program started afresh starts at
     // 100 % whatever the previous test zoomed to.
     GetViewTransform() = CViewTransform{};
+    // The pages' dialogs are installed by the program's start-up; pages made without a program
+    // have none, whatever program ran before.
+    SetEyeLightDialogFactory(nullptr);
+    SetEyeLightDialog(nullptr);
+    SetPredefinedEffectsDialogFactory(nullptr);
 }
 
 // Starts the program quietly (the splash does not wait). A screen below the display requirement

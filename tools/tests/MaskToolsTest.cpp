@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -315,6 +316,23 @@ TEST_F(MaskToolsTest, DeletingMaskPointsStopsAtThreeAndResetElipseTakesAnEmptyRe
     tool.ResetMaskShape(9);
     EXPECT_EQ(GetMaskPenMode(), 1);
     SetMaskPenMode(0);
+}
+
+// A tool reads its outlines from the records alone: where they are missing (a first start) it
+// has none, whatever outline an earlier tool of the process had.
+TEST_F(MaskToolsTest, AToolMadeWithoutOutlineRecordsHasNoOutlines)
+{
+    const float square[8] = {10, 10, 60, 10, 60, 50, 10, 50};
+    ASSERT_TRUE(SaveDataFile(CExtractObjectTool::kInnerRecord, square, sizeof square));
+    {
+        CExtractObjectTool tool;
+        EXPECT_GT(tool.GetPath(0).GetCount(), 0);
+    }
+    for (const char* record : {CExtractObjectTool::kInnerRecord, CExtractObjectTool::kOuterRecord})
+        std::filesystem::remove(GetDataFilePath(record));
+    CExtractObjectTool tool;
+    EXPECT_EQ(tool.GetPath(0).GetCount(), 0);
+    EXPECT_EQ(tool.GetPath(1).GetCount(), 0);
 }
 
 TEST_F(MaskToolsTest, OutlineRecordsHoldWholePointsAndComeBackAfterARestartAndThroughUndo)
