@@ -161,6 +161,12 @@ void CEffectKeyValue::Serialize(CArchive& ar, EffectParamsFactory factory)
     std::unique_ptr<CEffectParams> read = factory ? factory(id) : nullptr;
     if (!read) throw CArchiveException(CArchiveException::badClass, "effect id " + std::to_string(id));
     read->Serialize(ar);
+    // Some values carry their effect's id in their own record as well. One naming another effect
+    // would be stored under that id and read back as that effect's values, which they are not:
+    // the project would save but never open again.
+    if (read->GetType() != id)
+        throw CArchiveException(CArchiveException::badClass,
+                                "effect id " + std::to_string(id) + " holds values of effect " + std::to_string(read->GetType()));
     frame = f;
     params = std::move(read);
 }

@@ -14,14 +14,17 @@
 #include "formfx/tests/EffectTestUtil.h"
 #include "formfx/tests/FeatureLineTestUtil.h"
 #include "geometry/ScopedFileBuild.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "geometry/Mesh2D.h"
 #include "geometry/ValueControl.h"
 #include "model/Comandmanger.h"
 #include "model/KeySet.h"
+#include "model/KeyValue.h"
 #include "model/ObjectFactory.h"
 #include "model/KeyTrack.h"
 #include "panels/CustomControls.h"
 #include "panels/SliderCtrlEdit.h"
+#include "platform/Exceptions.h"
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 
@@ -378,6 +381,35 @@ TEST_F(FeatureFormTest, ThePageFitsTheEffectPagesWidth)
     EXPECT_GT(texts.back().bottom - texts.back().top, full.Height() * 34 / 236);
     dialog.reset();
     page.DestroyWindow();
+}
+
+// A Morpher key whose own record names another effect is refused: stored under that id it would
+// be read back as that effect's values and the project would never open again.
+TEST(EffectKeyRecord, AValueNamingAnotherEffectThanItsKeyIsRefused)
+{
+    const struct {
+        std::int32_t recordType;
+        bool accepted;
+    } cases[] = {{kMorpherTypeId, true}, {4, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recordType);
+        const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) {
+            ar << std::int32_t{3} << std::int32_t{kMorpherTypeId} << c.recordType << 50.0f;
+        });
+        CEffectKeyValue value;
+        bool threw = false;
+        try {
+            LoadBytes(bytes, [&](CArchive& ar) { value.Serialize(ar, &CreateFormEffectParams); });
+        } catch (const CArchiveException&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, !c.accepted);
+        if (c.accepted) {
+            ASSERT_NE(value.params, nullptr);
+            EXPECT_EQ(value.params->GetType(), kMorpherTypeId);
+            EXPECT_EQ(value.frame, 3);
+        }
+    }
 }
 
 // Objects carrying either effect, with lines and keys, read back unchanged through the object
