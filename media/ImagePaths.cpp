@@ -83,7 +83,10 @@ std::string ResolveImagePath(const std::string& path)
 std::string ResolveDataPath(const std::string& path, const std::string& folder)
 {
     long i = LastSeparator(path);
-    if (i > 0 && IsFile(path)) return path;
+    // A stored path is taken as it stands only when it is absolute: a relative one would be read
+    // against whatever folder the program was started in, so "../../x" in a project could
+    // reach any file. Otherwise its name is looked for in the data folders.
+    if (i > 0 && !path.empty() && path.front() == '/' && IsFile(path)) return path;
     std::string name = SafeName(path);
     if (name.empty()) return {};
     if (i <= 0 && name.find_last_of('.') == std::string::npos) return {};
