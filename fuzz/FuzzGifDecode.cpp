@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Keep the frames of one input small, so that the caps are reached rather than the machine.
-    SetAvailablePhysicalMemoryForTest(64ull * 1024 * 1024);
+    SetAvailablePhysicalMemoryForTest(8ull * 1024 * 1024);
     {
         CMemoryStream in(data, size);
         CGifImage gif;

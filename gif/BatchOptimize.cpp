@@ -7,6 +7,7 @@
 #include "gif/PalettedImage.h"
 #include "gif/QuantizeFrame.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemMemory.h"
 
 #include <algorithm>
 #include <fstream>
@@ -46,9 +47,13 @@ int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table
     return std::min(boxes.GetPalette(table), colorCount);
 }
 
-// The composed pictures of one file may take as much as an all-frames decode.
-constexpr std::uint64_t kPictureBudget = CGifImage::kAllFramesBudget;
-constexpr const char* kOverBudgetText = "the frames need more memory than the batch may take (512 MB)";
+// The composed pictures of one file may take as much as an all-frames decode, and at most half
+// of the memory that is free.
+std::uint64_t PictureBudget()
+{
+    return std::max<std::uint64_t>(std::min<std::uint64_t>(CGifImage::kAllFramesBudget, GetAvailablePhysicalMemory() / 2), 1);
+}
+constexpr const char* kOverBudgetText = "the frames need more memory than the batch may take (512 MB, or half of the free memory)";
 
 }  // namespace
 
@@ -66,7 +71,8 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     CGifImage gif;
     // Every frame as the file stores it; the pictures are composed here as a viewer shows them.
     gif.SetRawFrames(true);
-    gif.SetPictureBudget(kPictureBudget);
+    const std::uint64_t pictureBudget = PictureBudget();
+    gif.SetPictureBudget(pictureBudget);
     CMemoryStream stream(source.data(), source.size());
     std::vector<CDibImage> frames;
     if (!gif.Decode(&stream, &frames, true, nullptr)) {
@@ -97,7 +103,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         return fail("the frames span " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, more than the batch takes (8192 x 8192)");
     const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (area * frames.size() * sizeof(DWORD) > kPictureBudget) return fail(kOverBudgetText);
+    if (area * frames.size() * sizeof(DWORD) > pictureBudget) return fail(kOverBudgetText);
 
     // The pictures are composed as browsers show them: a first frame that restores what came
     // before it leaves the empty screen, not itself.
