@@ -123,8 +123,9 @@ void CTimeLineWnd::OnPaint()
 void CTimeLineWnd::Draw()
 {
     if (!GetSafeHwnd()) return;
+    // A project without objects has no rows, but its empty timeline is still drawn: returning
+    // early left the last project's bars on the screen (after a wizard, for one).
     CTCItem* root = GetScene().GetTimeLineRoot();
-    if (!root) return;
     CRect rc;
     GetClientRect(&rc);
     if (rc.Width() <= 0 || rc.Height() <= 0) return;
