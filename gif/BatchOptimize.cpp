@@ -7,7 +7,6 @@
 #include "gif/PalettedImage.h"
 #include "gif/QuantizeFrame.h"
 #include "platform/AtomicFile.h"
-#include "platform/SystemMemory.h"
 
 #include <algorithm>
 #include <fstream>
@@ -47,12 +46,6 @@ int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table
     return std::min(boxes.GetPalette(table), colorCount);
 }
 
-// The composed pictures of one file may take as much as an all-frames decode, and at most half
-// of the memory that is free.
-std::uint64_t PictureBudget()
-{
-    return std::max<std::uint64_t>(std::min<std::uint64_t>(CGifImage::kAllFramesBudget, GetAvailablePhysicalMemory() / 2), 1);
-}
 constexpr const char* kOverBudgetText = "the frames need more memory than the batch may take (512 MB, or half of the free memory)";
 
 }  // namespace
@@ -71,7 +64,8 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     CGifImage gif;
     // Every frame as the file stores it; the pictures are composed here as a viewer shows them.
     gif.SetRawFrames(true);
-    const std::uint64_t pictureBudget = PictureBudget();
+    // The composed pictures of one file may take as much as an all-frames decode.
+    const std::uint64_t pictureBudget = CGifImage::AllFramesBudgetNow();
     gif.SetPictureBudget(pictureBudget);
     CMemoryStream stream(source.data(), source.size());
     std::vector<CDibImage> frames;

@@ -958,6 +958,12 @@ GifDecodeNote Note(GifTrouble trouble, int frame = -1, std::int64_t offset = 0)
 
 }  // namespace
 
+std::uint64_t CGifImage::AllFramesBudgetNow()
+{
+    // A machine short of memory takes less: half of what is free, as the importers ask.
+    return std::max<std::uint64_t>(std::min<std::uint64_t>(kAllFramesBudget, GetAvailablePhysicalMemory() / 2), 1);
+}
+
 bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, bool allFrames,
                        bool* globalOnly)
 {
@@ -1001,8 +1007,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     MutableInfo().frameCount = count;
     if (GetCurrentFrame() < 0 || GetCurrentFrame() >= count)
         return Refuse(cost.cutAt >= 0 ? Note(GifTrouble::kCut, count, cost.cutAt) : Note(GifTrouble::kNoFrames));
-    // A machine short of memory takes less: half of what is free, as the importers ask.
-    const std::uint64_t budget = std::min<std::uint64_t>(kAllFramesBudget, GetAvailablePhysicalMemory() / 2);
+    const std::uint64_t budget = AllFramesBudgetNow();
     if (cost.working > budget) return Refuse(Note(GifTrouble::kOverBudget));
     if (allFrames) {
         if (cost.frames + cost.working > budget) return Refuse(Note(GifTrouble::kOverBudget));

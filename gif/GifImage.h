@@ -81,6 +81,9 @@ public:
     // picture that true-colour tiles are drawn into). Counted from the headers before anything
     // is decoded, so that a small file of highly compressed frames cannot take more.
     static constexpr std::uint64_t kAllFramesBudget = 512ull * 1024 * 1024;
+    // What an all-frames decode may take now: the budget above, and at most half of the memory
+    // that is free (never 0).
+    static std::uint64_t AllFramesBudgetNow();
 
     struct GraphicControl {
         BYTE flags = 0;
