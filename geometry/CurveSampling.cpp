@@ -37,9 +37,10 @@ struct Span {
 // One node of the subdivision: its point is the curve point at the middle of [t0, t1], reached
 // from the chord's middle by the second differences a and b alone. The in-order walk (left
 // subtree, node, right subtree) gives the samples in increasing t; recursing does the walk
-// without building the tree.
+// without building the tree. Each sample goes to emit(point, t).
+template <class Emit>
 void Subdivide(const Span& s, const Span& e, const Span& a, const Span& b, float t0, float t1, int depth,
-               int& budget, CPathSampleArray& out)
+               int& budget, Emit& emit)
 {
     const Span m{(a.x + b.x) / 8.0f, (a.y + b.y) / 8.0f};
     const Span p{(s.x + e.x) / 2.0f - m.x, (s.y + e.y) / 2.0f - m.y};
@@ -48,22 +49,31 @@ void Subdivide(const Span& s, const Span& e, const Span& a, const Span& b, float
     const bool leaf = !finite || depth >= kMaxDepth || budget <= 0 ||
                       (std::fabs(m.x) <= SegmentFlatness && std::fabs(m.y) <= SegmentFlatness);
     if (!leaf)
-        Subdivide(s, p, Span{a.x / 4.0f, a.y / 4.0f}, m, t0, t, depth + 1, budget, out);
-    CPathSample sample;
-    sample.point = CFPoint(p.x, p.y);
-    sample.segment = -1;
-    sample.t = t;
-    out.Add(sample);
+        Subdivide(s, p, Span{a.x / 4.0f, a.y / 4.0f}, m, t0, t, depth + 1, budget, emit);
+    emit(CFPoint(p.x, p.y), t);
     --budget;
     if (!leaf)
-        Subdivide(p, e, m, Span{b.x / 4.0f, b.y / 4.0f}, t, t1, depth + 1, budget, out);
+        Subdivide(p, e, m, Span{b.x / 4.0f, b.y / 4.0f}, t, t1, depth + 1, budget, emit);
+}
+
+template <class Emit>
+void SubdivideWithin(const CFPoint seg[4], int budget, Emit& emit)
+{
+    const Span a{3.0f * (seg[0].x - 2.0f * seg[1].x + seg[2].x), 3.0f * (seg[0].y - 2.0f * seg[1].y + seg[2].y)};
+    const Span b{3.0f * (seg[1].x - 2.0f * seg[2].x + seg[3].x), 3.0f * (seg[1].y - 2.0f * seg[2].y + seg[3].y)};
+    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, budget, emit);
 }
 
 void SubdivideWithin(const CFPoint seg[4], int budget, CPathSampleArray& out)
 {
-    const Span a{3.0f * (seg[0].x - 2.0f * seg[1].x + seg[2].x), 3.0f * (seg[0].y - 2.0f * seg[1].y + seg[2].y)};
-    const Span b{3.0f * (seg[1].x - 2.0f * seg[2].x + seg[3].x), 3.0f * (seg[1].y - 2.0f * seg[2].y + seg[3].y)};
-    Subdivide(Span{seg[0].x, seg[0].y}, Span{seg[3].x, seg[3].y}, a, b, 0.0f, 1.0f, 0, budget, out);
+    auto add = [&out](const CFPoint& point, float t) {
+        CPathSample sample;
+        sample.point = point;
+        sample.segment = -1;
+        sample.t = t;
+        out.Add(sample);
+    };
+    SubdivideWithin(seg, budget, add);
 }
 
 } // namespace
@@ -92,9 +102,25 @@ void SubdivideSegment(const CFPoint seg[4], CPathSampleArray& out)
 void AppendFlattenedSegment(const CFPoint seg[4], CFPointArray& out)
 {
     // The points the path already holds count against its budget.
-    CPathSampleArray samples;
-    SubdivideWithin(seg, SegmentBudget(out.GetSize()), samples);
-    for (const CPathSample& s : samples) out.Add(s.point);
+    auto add = [&out](const CFPoint& point, float) { out.Add(point); };
+    SubdivideWithin(seg, SegmentBudget(out.GetSize()), add);
+}
+
+float FlattenedLength(const CFPoint seg[4])
+{
+    // The same walk as AppendFlattenedSegment on an empty array, summed as it goes: a length is
+    // asked for at every step of a search along a curve, and building the points each time cost
+    // more than the sums.
+    float length = 0.0f;
+    CFPoint prev = seg[0];
+    auto sum = [&](const CFPoint& point, float) {
+        const float dx = point.x - prev.x, dy = point.y - prev.y;
+        length += std::sqrt(dx * dx + dy * dy);
+        prev = point;
+    };
+    SubdivideWithin(seg, SegmentBudget(0), sum);
+    const float dx = seg[3].x - prev.x, dy = seg[3].y - prev.y;
+    return length + std::sqrt(dx * dx + dy * dy);
 }
 
 void SampleSegment(const CFPoint seg[4], CPathSampleArray& out)

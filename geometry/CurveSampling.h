@@ -16,6 +16,8 @@ extern float SegmentFlatness;
 void SubdivideSegment(const CFPoint seg[4], CPathSampleArray& out);
 // Appends the points of the inner samples.
 void AppendFlattenedSegment(const CFPoint seg[4], CFPointArray& out);
+// The length of the polyline from the start through the inner samples to the end.
+float FlattenedLength(const CFPoint seg[4]);
 // Start sample, inner samples, end sample.
 void SampleSegment(const CFPoint seg[4], CPathSampleArray& out);
 // Resizes out to the sample count: cumulative lengths and the samples' parameters.

@@ -11,12 +11,11 @@
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-float Distance(const CFPoint& a, const CFPoint& b)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+// Past this many pixels across, floats no longer tell neighbouring pixels apart and no canvas
+// shows the segment: the search takes it as found in its middle. Only damaged files hold such
+// segments, and searching one costs the full flattening budget at every level for every point
+// that text or a form lays along it.
+constexpr float kMaxSearchExtent = 16777216.0f;
 
 void SplitHalves(const CFPoint* s, CFPoint left[4], CFPoint right[4])
 {
@@ -34,6 +33,7 @@ float FindParam(float a, float b, const CFPoint* S, float c, float t0, float t1,
     CFRect box;
     GetPointsBoundRect(box, S, 4);
     if ((box.Width() < 2.0f * c && box.Height() < 2.0f * c) || depth >= kMaxDepth) return mid;
+    if (!(box.Width() <= kMaxSearchExtent && box.Height() <= kMaxSearchExtent)) return mid;
     CFPoint s1[4], s2[4];
     SplitHalves(S, s1, s2);
     const float l1 = SegmentLength(s1);
@@ -56,18 +56,7 @@ CFPoint LerpPoint(const CFPoint& a, const CFPoint& b, float t)
     return CFPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
-float SegmentLength(const CFPoint* segment)
-{
-    CFPointArray inner;
-    AppendFlattenedSegment(segment, inner);
-    float length = 0.0f;
-    CFPoint prev = segment[0];
-    for (const CFPoint& p : inner) {
-        length += Distance(prev, p);
-        prev = p;
-    }
-    return length + Distance(prev, segment[3]);
-}
+float SegmentLength(const CFPoint* segment) { return FlattenedLength(segment); }
 
 float PathLength(const CFPoint* points, int n)
 {

@@ -79,6 +79,11 @@ TEST(PathLength, DegenerateInputStaysFinite)
     const CFPoint broken[4] = {{0, 0}, {nan, 0}, {1e30f, -1e30f}, {5, 5}};
     (void)FindParamAtLength(0.5f, 10.0f, broken, 1.0f, 0.0f, 1.0f);
 
+    // A segment wider than floats resolve pixels (only damaged files hold one) is taken as found
+    // in its middle: searching it level by level cost seconds for every point of a text on it.
+    const CFPoint huge[4] = {{0, 0}, {3e12f, 1e12f}, {-3e12f, 2e12f}, {1e12f, 0}};
+    EXPECT_EQ(FindParamAtLength(0.2f, SegmentLength(huge), huge, 1.0f, 0.0f, 1.0f), 0.5f);
+
     // No direction, no offset.
     const CFPoint still[4] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
     MapToSegmentOffset(out, still, CFPoint(0.5f, 0.0f), 10.0f);
