@@ -420,6 +420,40 @@ private:
     float m_s0 = 0, m_t0 = 0, m_su = 1, m_sv = 1;
 };
 
+// The part of a scene mask (in its own pixels) that can reach a target of w x h pixels through
+// toTarget. A selection far larger than the painter it is projected onto (a pasted block may
+// carry one of 32768 pixels a side) would otherwise be uploaded whole, four bytes a pixel, for a
+// few pixels of result. The part keeps a margin and starts on a multiple of the margin, so the
+// texels and mipmap blocks that reach the target are the ones the whole mask gives; a mask that
+// maps into the target whole is uploaded as before.
+RECT ProjectedMaskPart(const CMaskImage& src, const CAffineMatrix& toTarget, int w, int h)
+{
+    const RECT whole{0, 0, src.width, src.height};
+    CAffineMatrix toScene = toTarget;
+    if (!toScene.Invert()) return whole;
+    const CFPoint corners[4] = {CFPoint(0.0f, 0.0f), CFPoint(static_cast<float>(w), 0.0f),
+                                CFPoint(0.0f, static_cast<float>(h)), CFPoint(static_cast<float>(w), static_cast<float>(h))};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        const CFPoint p = toScene.MapPointValue(corners[i]);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return whole;
+        const double x = static_cast<double>(p.x) - src.x, y = static_cast<double>(p.y) - src.y;
+        if (i == 0 || x < minX) minX = x;
+        if (i == 0 || y < minY) minY = y;
+        if (i == 0 || x > maxX) maxX = x;
+        if (i == 0 || y > maxY) maxY = y;
+    }
+    constexpr double kMargin = 256.0;
+    auto down = [](double v) { return static_cast<LONG>(std::clamp(std::floor(v / kMargin) * kMargin, -1e9, 1e9)); };
+    auto up = [](double v) { return static_cast<LONG>(std::clamp(std::ceil(v / kMargin) * kMargin, -1e9, 1e9)); };
+    RECT part{down(minX - kMargin), down(minY - kMargin), up(maxX + kMargin), up(maxY + kMargin)};
+    part.left = std::max(part.left, whole.left);
+    part.top = std::max(part.top, whole.top);
+    part.right = std::min(part.right, whole.right);
+    part.bottom = std::min(part.bottom, whole.bottom);
+    return part;
+}
+
 } // namespace
 
 CFPoint ProjectShadowPoint(float x, float y, float w, float h, float kx, float ky, float kz)
@@ -450,14 +484,19 @@ void CGLRenderer::ProjectMaskShadow(const CMaskImage& src, CMaskImage& dst, cons
 void CGLRenderer::ProjectMaskThrough(const CMaskImage& src, const CAffineMatrix& toTarget, CMaskImage& dst)
 {
     if (!src.bits || !dst.bits || src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    const RECT part = ProjectedMaskPart(src, toTarget, dst.width, dst.height);
+    if (part.right <= part.left || part.bottom <= part.top) {
+        std::fill(dst.bits, dst.bits + static_cast<size_t>(dst.width) * static_cast<size_t>(dst.height), BYTE{0});
+        return;
+    }
     MaskPass pass(*this, dst.width, dst.height);
     pass.texture.SetMipmaps(1);
-    pass.UploadMask(src.bits, src.width, 0, 0, src.width, src.height);
+    pass.UploadMask(src.bits, src.width, part.left, part.top, part.right - part.left, part.bottom - part.top);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     pass.Begin();
-    const float l = static_cast<float>(src.x), t = static_cast<float>(src.y);
-    const float r = l + static_cast<float>(src.width), b = t + static_cast<float>(src.height);
+    const float l = static_cast<float>(src.x + part.left), t = static_cast<float>(src.y + part.top);
+    const float r = static_cast<float>(src.x + part.right), b = static_cast<float>(src.y + part.bottom);
     auto corner = [&](float s, float u, float x, float y) {
         const CFPoint p = toTarget.MapPointValue(CFPoint(x, y));
         pass.TexCoord(s, u);

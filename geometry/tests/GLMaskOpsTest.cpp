@@ -1,5 +1,6 @@
 #include "geometry/tests/GLFixture.h"
 
+#include "geometry/AffineMatrix.h"
 #include "geometry/MaskImage.h"
 #include "geometry/Vector3f.h"
 #include "geometry/ViewTransform.h"
@@ -132,4 +133,20 @@ TEST_F(GLMaskOpsTest, TinyPartsStillProject)
     // A flat shape: nothing undefined reaches the driver, and the call returns.
     renderer->ProjectMaskShadow(src, dst, {5, 5, 8, 8}, CVector3f(0.0f, 0.0f, 0.0f));
     SUCCEED();
+}
+
+TEST_F(GLMaskOpsTest, AProjectionTakesOnlyThePartOfAWideMaskThatReachesTheTarget)
+{
+    // A selection wider than any texture, projected onto a 16-pixel target near its middle: only
+    // the part around the target is uploaded, so the covered block still arrives.
+    CMaskImage src(-10000, 0, 10000, 24);
+    for (int y = 8; y < 12; ++y)
+        for (int x = 100; x < 104; ++x) src.bits[y * src.width + (x + 10000)] = 255;
+    CMaskImage dst(0, 0, 16, 16);
+    CAffineMatrix toTarget;
+    toTarget.SetTranslate(CFPoint(-96.0f, -4.0f));
+    renderer->ProjectMaskThrough(src, toTarget, dst);
+    EXPECT_GE(At(dst, 5, 5), 250);
+    EXPECT_EQ(At(dst, 0, 0), 0);
+    EXPECT_EQ(At(dst, 15, 15), 0);
 }
