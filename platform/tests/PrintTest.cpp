@@ -2,6 +2,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
+#include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/PrintPreview.h"
 #include "platform/TestFolder.h"
@@ -84,6 +85,9 @@ struct PrintTest : ::testing::Test {
     {
         if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
         PumpWaitingMessages();
+        // The main window's end posts the quit that ends a program's loop; here it would end the
+        // next test's first modal loop instead.
+        ResetMessageQueue();
         CModalScript::Reset();
     }
     // Pages in a PDF file, counted by their page objects.
