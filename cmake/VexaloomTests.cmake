@@ -58,6 +58,46 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vexaloom_write_test_paths)
 set(VEXALOOM_TESTS_PER_PART 12 CACHE STRING "About how many tests one CTest part of a test program runs")
 
+# What every test program is compiled with. The test programs share one precompiled header, so
+# their options must agree in what a precompiled header checks: optimisation, position-independent
+# code (Qt's options make it -fPIC) and the language options. Defines may differ.
+function(vexaloom_test_options target)
+  target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest Threads::Threads Qt6::Widgets Qt6::Gui)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  # The tests' own code is assertions and set-up: unoptimised it compiles in a third of the time,
+  # and the sanitizers check it all the same. The library under test keeps its optimisation.
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# The one precompiled header of the test programs: built once instead of once per program. Next
+# to the library's headers it holds GoogleTest, the Qt classes the tests look at the screen with
+# and the helpers most tests start with. Called once the library's headers are known, before the
+# first test program.
+function(vexaloom_add_test_pch)
+  if(NOT VEXALOOM_TESTS OR NOT VEXALOOM_PCH)
+    return()
+  endif()
+  add_library(vexaloom_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
+  vexaloom_test_options(vexaloom_test_pch)
+  target_compile_options(vexaloom_test_pch PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/TestPaths.h)
+  vexaloom_precompile(vexaloom_test_pch <gtest/gtest.h> <chrono> <filesystem> <fstream> <sstream> <thread>
+    <QApplication> <QImage> <QPixmap> <QWidget>
+    ${VEXALOOM_CORE_HEADERS}
+    "\"platform/ModalScript.h\"" "\"platform/TestFolder.h\""
+    "\"geometry/ViewTransform.h\"" "\"model/Comandmanger.h\""
+    "\"model/FrameList.h\"")
+endfunction()
+
+# A test program's files read the shared precompiled header.
+function(vexaloom_use_test_pch target)
+  if(VEXALOOM_PCH)
+    target_precompile_headers(${target} REUSE_FROM vexaloom_test_pch)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 function(vexaloom_add_tests folder)
   if(NOT VEXALOOM_TESTS)
     return()
@@ -69,12 +109,9 @@ function(vexaloom_add_tests folder)
     set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/cmake/TestRuntime.cpp ${CMAKE_SOURCE_DIR}/cmake/TestLeakCheck.cpp)
-  target_link_libraries(${target} PRIVATE ${VEXALOOM_CORE} GTest::gtest GTest::gtest_main Threads::Threads)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  # The tests' own code is assertions and set-up: unoptimised it compiles in a third of the time,
-  # and the sanitizers check it all the same. The library under test keeps its optimisation.
-  target_compile_options(${target} PRIVATE -O0)
-  vexaloom_precompile(${target} <gtest/gtest.h> <chrono> <filesystem> <fstream> <sstream> <thread>)
+  vexaloom_test_options(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  vexaloom_use_test_pch(${target})
   if(ARG_EACH)
     # A whole program under Xvfb with real input; on a loaded two-core machine a lit effect's
     # session needs more than five minutes. A hung one is still cut off.

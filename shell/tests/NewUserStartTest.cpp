@@ -1,0 +1,273 @@
+// A new user's sessions with the real program (see NewUserDesk.h): the first starts: the files, the
+// layout and a sample loaded at start-up.
+
+#include "shell/tests/NewUserDesk.h"
+
+#include "fx3d/ParticleEffect.h"
+#include "fx3d/ParticlePresetRegistry.h"
+#include "media/ImageObjectFromFile.h"
+#include "media/tests/MovieTestUtil.h"
+#include "model/DecorationSet.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "platform/Folders.h"
+#include "platform/MemFile.h"
+#include "platform/Profile.h"
+#include "platform/Wnd.h"
+#include "shell/tests/DeskPatternWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace new_user;
+
+// The first start: the splash and its progress lines, the main window with its parts, the Effect
+// menu, Save As, New, Open and the recent files with the title following, F9, the window and
+// its panes brought back at the next start, the default layout, and a second copy refused.
+TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(440); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string profile = desk.UserFolder() + "/VLM.ini";
+    const pid_t first = desk.Launch("first");
+    ASSERT_GT(first, 0);
+
+    // The splash comes first and tells how far start-up has come, in its bottom line: only that
+    // line is taken while it changes, as often as the screen can be read, and the whole screen
+    // each time a new line shows; the last of those is kept. How many of the lines a reader of
+    // the screen catches depends on how fast start-up runs against the reads (on a loaded or a
+    // fast machine only the last one may be seen): the lines in their order are the in-process
+    // start-up test's; here a progress line must show on the splash.
+    const std::string splash = desk.WaitForWindow("^Vexaloom$", 90000, first);
+    ASSERT_FALSE(splash.empty()) << "no splash: " << ReadText(folder.File("first.txt"));
+    const Rect box = desk.Geometry(splash);
+    ASSERT_GE(box.w, 100);
+    ASSERT_GE(box.h, 40);
+    const Rect strip{box.x + 3, box.y + box.h - 18, box.w - 6, 18};
+    std::vector<QImage> lines;
+    int shots = 0, blank = 0;
+    Eventually([&] {
+        const QImage line = desk.Shot("splash-line", strip);
+        if (line.isNull()) return false;
+        ++shots;
+        // Light text over the dark picture; none while the main window comes up over the splash
+        // (it is raised again) and once it has gone.
+        if (ColourShare(line, Rect{0, 0, line.width(), line.height()}, qRgb(255, 255, 255)) < 0.01)
+            return ++blank % 5 == 0 && desk.Windows("^Vexaloom$", first).empty();
+        if (lines.empty() || lines.back() != line) {
+            lines.push_back(line);
+            desk.Shot("splash");
+        }
+        return false;
+    }, 60000);
+    EXPECT_GE(lines.size(), 1u) << "the splash showed no progress line in " << shots << " shots";
+
+    const std::string main = desk.WaitForMainWindow(first);
+    ASSERT_FALSE(main.empty()) << ReadText(folder.File("first.txt"));
+    EXPECT_EQ(desk.Name(main), "Untitled - Vexaloom");
+    Rect window = desk.Geometry(main);
+    EXPECT_GE(window.w, 800);
+    EXPECT_GE(window.h, 600);
+    EXPECT_GE(window.x, 0);
+    EXPECT_LE(window.x + window.w, 1280);
+    const QImage started = desk.SettledShot("main", window);
+    ASSERT_FALSE(started.isNull());
+
+    // The Effect menu (Alt+C) and, below Key Frame Effect, its first submenu, the 2D form effects.
+    desk.Keys(main, {"alt+c"});
+    const QImage menu = desk.SettledShot("effect-menu0", window, 15000, &started);
+    desk.MoreKeys({"Down", "Right"});
+    const QImage submenu = desk.SettledShotShowing(
+        "effect-menu", window, [&](const QImage& shot) { return ChangedShare(menu, shot, window) > 0.0005; }, &menu);
+    EXPECT_GT(ChangedShare(started, menu, window), 0.005) << "Alt+C opened no menu";
+    EXPECT_GT(ChangedShare(menu, submenu, window), 0.0005) << "the 2D Form Effect submenu did not open";
+    desk.MoreKeys({"Escape", "Escape", "Escape"});
+
+    // Save As writes the project; the title follows the file.
+    const std::string docs = folder.File("docs");
+    fs::create_directories(docs);
+    const std::string saved = docs + "/first.anb";
+    ASSERT_TRUE(desk.SaveAs(main, saved));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 30000));
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
+
+    // New, then the recent file from the File menu, then New and Open.
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"}));
+    desk.SettledShot("file-menu", window);
+    desk.MoreKeys({"1"});
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << "the recent file did not open: " << desk.Name(main);
+    EXPECT_TRUE(desk.NewProject(main)) << "File > New showed no Project Setup";
+    EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
+    ASSERT_TRUE(desk.OpenProject(main, saved));
+    EXPECT_TRUE(desk.WaitForName(main, "first.anb - Vexaloom", 30000)) << desk.Name(main);
+
+    // F9 hides the lower pane (the frame bar) and shows it again.
+    const Rect lower{window.x + 260, window.y + window.h - 150, window.w - 280, 100};
+    const QImage withPane = desk.SettledShot("pane-shown", window);
+    desk.Keys(main, {"F9"});
+    const QImage hidden = desk.SettledShotShowing(
+        "pane-hidden", window, [&](const QImage& shot) { return ChangedShare(withPane, shot, lower) > 0.2; }, &withPane);
+    EXPECT_GT(ChangedShare(withPane, hidden, lower), 0.2) << "F9 did not hide the lower pane";
+    desk.Keys(main, {"F9"});
+    const QImage shownAgain = desk.SettledShotShowing(
+        "pane-shown-again", window, [&](const QImage& shot) { return ChangedShare(withPane, shot, lower) < 0.02; }, &hidden);
+    EXPECT_LT(ChangedShare(withPane, shownAgain, lower), 0.02) << "F9 did not bring the lower pane back";
+
+    // The bar between the editor and the lower pane dragged 80 pixels up, then the window moved
+    // and resized; all of it comes back at the next start.
+    const int barY = window.y + 541, barX = window.x + 700;
+    desk.Drag({{barX, barY}, {barX, barY - 30}, {barX, barY - 60}, {barX, barY - 80}});
+    const QImage dragged = desk.SettledShotShowing(
+        "dragged", window, [&](const QImage& shot) { return ChangedShare(shownAgain, shot, lower) > 0.05; }, &shownAgain);
+    EXPECT_GT(ChangedShare(shownAgain, dragged, lower), 0.05) << "the splitter bar did not move";
+    desk.Xdo({"windowmove", main, "60", "40"});
+    desk.Xdo({"windowsize", main, "1100", "850"});
+    EXPECT_TRUE(Eventually([&] {
+        const Rect r = desk.Geometry(main);
+        return r.x == 60 && r.y == 40 && r.w == 1100 && r.h == 850;
+    }, 30000));
+    window = desk.Geometry(main);
+    const QImage beforeQuit = desk.SettledShot("before-quit", window);
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
+    EXPECT_NEAR(FirstPaneSize(profile), 440, 3) << ReadText(profile);
+    EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
+
+    const pid_t again = desk.Launch("again");
+    const std::string main2 = desk.WaitForMainWindow(again);
+    ASSERT_FALSE(main2.empty()) << ReadText(folder.File("again.txt"));
+    const Rect restored = desk.Geometry(main2);
+    EXPECT_EQ(restored.x, 60);
+    EXPECT_EQ(restored.y, 40);
+    EXPECT_EQ(restored.w, 1100);
+    EXPECT_EQ(restored.h, 850);
+    const QImage afterStart = desk.SettledShot("restarted", restored);
+    // The same panes in the same places; only the texts of the status bar and the title may differ.
+    const Rect panes{restored.x, restored.y, restored.w, restored.h - 30};
+    EXPECT_LT(ChangedShare(beforeQuit, afterStart, panes), 0.03) << "the window's panes did not come back as they were";
+
+    // View > Load Default Windows Layout (the last entry of the View menu) puts the bar back.
+    ASSERT_TRUE(desk.OpenMenu(main2, {"alt+v"}));
+    desk.MoreKeys({"Up", "Return"});
+    const QImage defaults = desk.SettledShotShowing(
+        "default-layout", restored, [&](const QImage& shot) { return ChangedShare(afterStart, shot, panes) > 0.05; }, &afterStart);
+    EXPECT_GT(ChangedShare(afterStart, defaults, panes), 0.05) << "the default layout changed nothing";
+
+    // A second copy while this one runs says so and ends.
+    const pid_t second = desk.Launch("second");
+    const std::string message = desk.WaitForWindow("^Vexaloom$", 60000, second);
+    ASSERT_FALSE(message.empty()) << ReadText(folder.File("second.txt"));
+    desk.SettledShot("second-copy", desk.Geometry(message));
+    desk.Keys(message, {"Return"});
+    const int secondCode = WaitFor(second, 60000);
+    EXPECT_NE(secondCode, 0);
+    EXPECT_NE(secondCode, -2) << "the second copy did not end";
+    EXPECT_EQ(::kill(again, 0), 0) << "the first copy ended too";
+
+    ASSERT_TRUE(desk.ChooseExit(main2));
+    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
+    EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
+    desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
+               "second-copy"});
+}
+
+// Every start ends in Load Sample: a double click plays a shipped sample while the list stays;
+// Stop, the box ticked and Load; the next start shows Project Setup instead, where 320 x 240 is
+// picked from the "Size" list.
+TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(640); !skip.empty()) GTEST_SKIP() << skip;
+    desk.showStartDialog = true;
+    const pid_t first = desk.Launch("first");
+    ASSERT_GT(first, 0);
+    const std::string list = desk.WaitForWindow("^Load Sample$", 90000, first);
+    ASSERT_FALSE(list.empty()) << ReadText(folder.File("first.txt"));
+    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, first);
+    ASSERT_FALSE(main.empty());
+    // Dialog units of the template (196 x 150) to the screen.
+    const Rect box = desk.ScreenGeometry(list);
+    auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };
+    // Each shot waits for the dialog or window it is about to be painted to its bottom right
+    // corner: the bare screen around them is never painted, and a wait for it runs out.
+    const QImage shown = desk.SettledShot("load-sample", box);
+
+    // The first sample, double-clicked, opens and plays; the list stays open.
+    const auto [ex, ey] = at(30, 20);
+    desk.Xdo({"mousemove", std::to_string(ex), std::to_string(ey), "sleep", "0.1", "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(desk.WaitForName(main, "Bouncing Ball.anb - Vexaloom", 30000)) << desk.Name(main);
+    const Rect window = desk.Geometry(main);
+    // A playing canvas never settles: the shot is taken once it differs from the list's.
+    const QImage playing = desk.SettledShot("sample-playing", window, 1000, &shown);
+    EXPECT_FALSE(desk.Windows("^Load Sample$", first).empty()) << "the double click closed the list";
+    // Playback changes the canvas from one shot to the next.
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(playing, desk.Shot("sample-later"), window) > 0.001; }, 15000))
+        << "the sample does not play";
+
+    // Stop, the box ticked, Load: the list closes and the flag is kept.
+    const auto [sx, sy] = at(166, 41);
+    desk.Click(sx, sy);
+    const auto [cx, cy] = at(10, 125);
+    desk.Click(cx, cy);
+    const auto [lx, ly] = at(166, 87);
+    desk.Click(lx, ly);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", first).empty(); }, 30000));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(desk.UserFolder() + "/Data/ShowNextTime.dat"); }, 30000));
+    ASSERT_TRUE(desk.ChooseExit(main));
+    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
+
+    // The next start: Project Setup instead of the list; 320 x 240 from the "Size" list, Ok.
+    const pid_t again = desk.Launch("again");
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 90000, again);
+    ASSERT_FALSE(setup.empty()) << ReadText(folder.File("again.txt"));
+    EXPECT_TRUE(desk.Windows("^Load Sample$", again).empty());
+    const Rect sbox = desk.ScreenGeometry(setup);
+    auto in = [&](int x, int y) { return std::make_pair(sbox.x + x * sbox.w / 252, sbox.y + y * sbox.h / 176); };
+    const QImage asked = desk.SettledShot("project-setup", sbox);
+    const auto [px, py] = in(76, 22);
+    desk.Click(px, py);
+    const QImage opened = desk.SettledShot("size-list", sbox, 15000, &asked);
+    // The entries in list order: 320 x 240 is the eleventh.
+    desk.MoreKeys({"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    desk.SettledShot("size-picked", sbox, 15000, &opened);
+    const auto [ox, oy] = in(163, 161);
+    desk.Click(ox, oy);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", again).empty(); }, 30000));
+    const std::string main2 = desk.WaitForWindow(" - Vexaloom$", 30000, again);
+    desk.SettledShot("after-setup", desk.Geometry(main2));
+    ASSERT_TRUE(desk.ChooseExit(main2));
+    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
+    // The settings kept at exit hold the size picked (behind the record's length word).
+    const std::string record = ReadText(desk.UserFolder() + "/Data/Project_Set.dat");
+    ASSERT_GE(record.size(), 12u);
+    auto word = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(record[at]) | static_cast<unsigned char>(record[at + 1]) << 8);
+    };
+    EXPECT_EQ(word(4), 320);
+    EXPECT_EQ(word(8), 240);
+    desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
+}
