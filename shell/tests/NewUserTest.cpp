@@ -3852,10 +3852,13 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
     const QImage selected = desk.SettledShot("wipe-before", screen);
     ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
 
-    // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third.
+    // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third. A loaded
+    // program may rest between painting the effect's page and the wiped canvas, so the shot waits
+    // for the canvas to lose its colours.
     const auto choose = [&](int downs, const std::string& shot, const QImage& before) {
         EXPECT_TRUE(ChooseImageEffect(desk, main, downs)) << "no Keyframes Setup";
-        return desk.SettledShot(shot, screen, 15000, &before);
+        return desk.SettledShotShowing(
+            shot, screen, [&](const QImage& now) { return ColouredShare(now, canvas) < 0.005; }, &before);
     };
     const QImage colorWipe = choose(12, "color-wipe-chosen", selected);
     EXPECT_LT(ColouredShare(colorWipe, canvas), 0.005) << "Color Wipe did not start wiped";
@@ -4754,7 +4757,14 @@ TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
     // 1. File > Preview: a white page on the workspace shows the first frame's red square.
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"})) << desk.menuKeyMissed;
     desk.MoreKeys({"v"});
-    const QImage preview = desk.SettledShot("pp-preview", window, 15000, &editing);
+    // The page may be painted in steps on a loaded machine: the shot waits for the red square
+    // alone on it.
+    const QImage preview = desk.SettledShotShowing(
+        "pp-preview", window,
+        [&](const QImage& shot) {
+            return ColourBox(shot, window, kPreviewSquares[0]).w > 0 && ColourShare(shot, window, kPreviewSquares[1]) == 0.0;
+        },
+        &editing);
     const Rect red = ColourBox(preview, window, kPreviewSquares[0]);
     ASSERT_GT(red.w, 0) << "no red square on the previewed page";
     EXPECT_EQ(ColourShare(preview, window, kPreviewSquares[1]), 0.0) << "only the current frame prints";
