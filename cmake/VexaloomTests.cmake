@@ -124,7 +124,11 @@ function(vexaloom_add_tests folder)
         TIMEOUT 600 ${lock}
         # Each session keeps a core busy with its X server, its program and its input; scripts/test
         # offers half as many desks as there are cores, so that they leave room for the rest.
-        RESOURCE_GROUPS desks:1)
+        RESOURCE_GROUPS desks:1
+        # The sessions, one after another on their desks, are the run's longest chain: they start
+        # ahead of every other test (CTest runs the costliest first and keeps a cost set here over
+        # the times it measured), and the other tests fill the cores beside them.
+        COST 1000)
     return()
   endif()
   # The number of parts follows the tests written in the sources (a parameterised test counts

@@ -19,6 +19,7 @@
 #include "platform/tests/ChildProcess.h"
 #include "shell/tests/DeskScreen.h"
 #include "shell/tests/DeskSelection.h"
+#include "shell/tests/DeskWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -156,33 +157,20 @@ public:
         return pid > 0 && WaitFor(pid, 30000) == 0;
     }
 
-    // The visible windows whose name matches the pattern, optionally of one process. xdotool
-    // also matches the class ("Vexaloom"), so each name is read back and matched again. Menus,
+    // The visible windows whose name matches the pattern, optionally of one process. Menus,
     // completion lists and tooltips are left out: the toolkit names a window that has no title
     // of its own after the program, so an open menu or a file dialog's closing completion list
     // is a "Vexaloom" window too, and a message box looked for by that name must not be one.
     std::vector<std::string> Windows(const std::string& pattern, pid_t pid = 0)
     {
-        std::vector<std::string> args = {"search", "--onlyvisible"};
-        if (pid > 0) args.insert(args.end(), {"--pid", std::to_string(pid)});
-        args.insert(args.end(), {"--name", pattern});
-        std::istringstream lines(Xdo(args));
         std::vector<std::string> ids;
-        for (std::string id; lines >> id;)
+        for (const std::string& id : m_windows.Viewable(m_server.Name(), pid))
             if (NameMatches(Name(id), pattern) && !IsPopup(id)) ids.push_back(id);
         return ids;
     }
 
     // A window the window manager never sees (override-redirect): a menu, a popup list or a tooltip.
-    bool IsPopup(const std::string& window)
-    {
-        static const std::string xwininfo = FindProgram("xwininfo");
-        if (xwininfo.empty()) return false;
-        const std::string out = m_folder.File("xwininfo-popup.txt");
-        const pid_t pid = Spawn({xwininfo, "-id", window}, Env({}), out, m_folder.File("xwininfo-err.txt"));
-        if (pid <= 0 || WaitFor(pid, 30000) != 0) return false;
-        return ReadText(out).find("Override Redirect State: yes") != std::string::npos;
-    }
+    bool IsPopup(const std::string& window) { return m_windows.IsPopup(m_server.Name(), window); }
 
     std::string WaitForWindow(const std::string& pattern, int timeoutMs, pid_t pid = 0)
     {
@@ -195,12 +183,7 @@ public:
         return found;
     }
 
-    std::string Name(const std::string& window)
-    {
-        std::string name = Xdo({"getwindowname", window});
-        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-        return name;
-    }
+    std::string Name(const std::string& window) { return m_windows.Name(m_server.Name(), window); }
 
     bool WaitForName(const std::string& window, const std::string& name, int timeoutMs)
     {
@@ -298,12 +281,10 @@ public:
     // its dialogs, each open menu and any tooltip.
     std::set<std::string> VisibleWindowsOf(const std::string& window)
     {
-        std::string pid = Xdo({"getwindowpid", window});
-        while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
+        const long pid = m_windows.Pid(m_server.Name(), window);
         std::set<std::string> ids;
-        if (pid.empty()) return ids;
-        std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
-        for (std::string id; lines >> id;) ids.insert(id);
+        if (pid <= 0) return ids;
+        for (const std::string& id : m_windows.Viewable(m_server.Name(), pid)) ids.insert(id);
         return ids;
     }
 
@@ -444,15 +425,14 @@ public:
         if (dialog.empty()) return false;
         const Rect r = Geometry(dialog);
         const std::set<std::string> shown = VisibleWindowsOf(dialog);
-        std::string pid = Xdo({"getwindowpid", dialog});
-        while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
+        const long pid = m_windows.Pid(m_server.Name(), dialog);
         // The dialog goes before its completion list does, and the list holds the keyboard until
         // it has gone too: keys typed in between would be lost to it.
         auto closed = [&] {
             if (!Eventually([&] { return Windows(pattern).empty(); }, 20000)) return false;
             Eventually([&] {
-                std::istringstream lines(Xdo({"search", "--onlyvisible", "--pid", pid, "--name", ""}));
-                for (std::string id; lines >> id;)
+                if (pid <= 0) return true;
+                for (const std::string& id : m_windows.Viewable(m_server.Name(), pid))
                     if (!shown.count(id) && IsPopup(id)) return false;
                 return true;
             }, 10000);
@@ -595,6 +575,7 @@ private:
     const CTestFolder& m_folder;
     XvfbServer m_server;
     DeskScreen m_screen;
+    DeskWindows m_windows;
     // The last shot of each name, for Keep.
     std::map<std::string, QImage> m_shots;
     std::string m_xdotool, m_xprop;

@@ -70,12 +70,15 @@ TEST(NewUserRun, AWaterWaveChosenFromTheEffectMenuRipplesThePictureAndExports)
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(ConfirmKeyframesSetup(desk, "keyframes-setup")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
-    const QImage rippled = desk.SettledShotShowing(
-        "rippled", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, canvas) > 0.02; }, &selected);
-    EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
-    // The settings of Water wave came up on the Tool bar's effect page, below the tool buttons,
-    // as the shipped layout places them.
+    // The settings of Water wave come up on the Tool bar's effect page, below the tool buttons,
+    // as the shipped layout places them. A loaded program may paint the rippled canvas a while
+    // before the page, so the shot waits for both.
     const Rect page{window.x, window.y + 120, 215, 200};
+    const QImage rippled = desk.SettledShotShowing(
+        "rippled", screen,
+        [&](const QImage& shot) { return ChangedShare(selected, shot, canvas) > 0.02 && ChangedShare(selected, shot, page) > 0.1; },
+        &selected);
+    EXPECT_GT(ChangedShare(selected, rippled, canvas), 0.02) << "the picture did not ripple";
     EXPECT_GT(ChangedShare(selected, rippled, page), 0.1) << "the effect page did not show in the Tool bar";
 
     // "Strength" is the first slider: its thumb sits on its track, dragged to the right.
@@ -771,10 +774,13 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
     const QImage selected = desk.SettledShot("wipe-before", screen);
     ASSERT_GT(ColouredShare(selected, canvas), 0.1) << "the picture does not show in colour";
 
-    // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third.
+    // "Color Wipe" is the thirteenth entry of Effect > Image Effect, "Wipe" the third. A loaded
+    // program may rest between painting the effect's page and the wiped canvas, so the shot waits
+    // for the canvas to lose its colours.
     const auto choose = [&](int downs, const std::string& shot, const QImage& before) {
         EXPECT_TRUE(ChooseImageEffect(desk, main, downs)) << "no Keyframes Setup";
-        return desk.SettledShot(shot, screen, 15000, &before);
+        return desk.SettledShotShowing(
+            shot, screen, [&](const QImage& now) { return ColouredShare(now, canvas) < 0.005; }, &before);
     };
     const QImage colorWipe = choose(12, "color-wipe-chosen", selected);
     EXPECT_LT(ColouredShare(colorWipe, canvas), 0.005) << "Color Wipe did not start wiped";

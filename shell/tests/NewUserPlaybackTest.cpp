@@ -184,7 +184,14 @@ TEST(NewUserRun, PrintPreviewPlacesThePictureAndBrowserModePlaysTheAnimation)
     // 1. File > Preview: a white page on the workspace shows the first frame's red square.
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f"})) << desk.menuKeyMissed;
     desk.MoreKeys({"v"});
-    const QImage preview = desk.SettledShot("pp-preview", window, 15000, &editing);
+    // The page may be painted in steps on a loaded machine: the shot waits for the red square
+    // alone on it.
+    const QImage preview = desk.SettledShotShowing(
+        "pp-preview", window,
+        [&](const QImage& shot) {
+            return ColourBox(shot, window, kPreviewSquares[0]).w > 0 && ColourShare(shot, window, kPreviewSquares[1]) == 0.0;
+        },
+        &editing);
     const Rect red = ColourBox(preview, window, kPreviewSquares[0]);
     ASSERT_GT(red.w, 0) << "no red square on the previewed page";
     EXPECT_EQ(ColourShare(preview, window, kPreviewSquares[1]), 0.0) << "only the current frame prints";
