@@ -170,8 +170,12 @@ public:
 protected:
     void SetLastError(const std::string& text);
     Info& MutableInfo() { return m_info; }
+    // Create for a writer that stores every byte of the rows itself (their padding too): the
+    // header and palette are cleared, the rows are left as they come.
+    BYTE* CreateForWriter(LONG width, LONG height, int bits, DWORD type, int colorLimit = 0);
 
 private:
+    BYTE* CreateBlock(LONG width, LONG height, int bits, DWORD type, int colorLimit, bool clearRows);
     void FreeBuffers();
     BYTE* PaletteEntry(int index) const;
     void WriteHeaderToBlock();

@@ -790,7 +790,7 @@ constexpr std::size_t kLiterals = 256;
 constexpr std::size_t kCopyChunk = 16;
 // A thread keeps at most this much between decodes; a larger frame's buffer goes when the stream
 // is decoded.
-constexpr std::size_t kKeptScratchBytes = 4u << 20;
+constexpr std::size_t kKeptScratchBytes = (4u << 20) + (64u << 10);
 
 // Copies a string that lies wholly before dst (src + length <= dst) in 16-byte steps. The steps
 // may read past the string's end and write past dst + length: what they write there is
@@ -825,11 +825,16 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
     const LONG width = GetWidth();
     const LONG height = GetHeight();
     if (width <= 0 || height <= 0) return true;
-    // Decode refuses other sizes before it gets here: a larger one cannot address pixels of
-    // at most 8 bits.
-    if (minCodeSize < 2 || minCodeSize > 8) return false;
-
     const std::size_t w = static_cast<std::size_t>(width);
+    BYTE* const bits = GetBits();
+    const std::size_t stride = GetEffWidth();
+    // Decode refuses other sizes before it gets here (a larger one cannot address pixels of at
+    // most 8 bits); one that is missing leaves no pixels.
+    if (minCodeSize < 2 || minCodeSize > 8) {
+        std::memset(bits, 0, stride * static_cast<std::size_t>(height));
+        return false;
+    }
+
     const std::size_t total = w * static_cast<std::size_t>(height);
     if (!t_decodeScratch) t_decodeScratch = std::make_unique<LzwDecodeScratch>();
     LzwDecodeScratch& scratch = *t_decodeScratch;
@@ -852,20 +857,24 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         length[c] = 1;
     }
 
-    // The first count pixels in stream order go to their rows of the picture.
+    // The first count pixels in stream order go to their rows of the picture, and every other
+    // byte of the rows (the pixels the data never reached, the rows' padding) becomes 0: the
+    // frame was created without clearing, so each byte is written once.
     const bool interlaced = m_interlace != 0;
     auto store = [&](std::size_t count) {
         const std::vector<LONG> rows = RowOrder(height, interlaced);
-        BYTE* const bits = GetBits();
-        const std::size_t stride = GetEffWidth();
         const bool bytes = GetBpp() == 8;
-        for (std::size_t r = 0, from = 0; from < count; ++r, from += w) {
+        for (std::size_t r = 0, from = 0; r < rows.size(); ++r, from += w) {
             const LONG y = height - 1 - rows[r];
-            const std::size_t n = std::min(w, count - from);
-            if (bytes)
-                std::memcpy(bits + static_cast<std::size_t>(y) * stride, out + from, n);
-            else
-                SetRowIndices(y, 0, static_cast<LONG>(n), out + from);
+            BYTE* const row = bits + static_cast<std::size_t>(y) * stride;
+            const std::size_t n = from < count ? std::min(w, count - from) : 0;
+            if (bytes) {
+                std::memcpy(row, out + from, n);
+                std::memset(row + n, 0, stride - n);
+            } else {
+                std::memset(row, 0, stride);
+                if (n) SetRowIndices(y, 0, static_cast<LONG>(n), out + from);
+            }
         }
     };
 
@@ -1130,7 +1139,9 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         info.transIndex = control.transIndex;
         info.frameDelay = control.delay;
         SetDisposal(control.disposal);
-        if (!Create(desc.width, desc.height, BitsForTable(tableSize), 2, 0)) return Refuse(Note(GifTrouble::kOutOfMemory, k));
+        // DecodePixels writes every byte of the rows.
+        if (!CreateForWriter(desc.width, desc.height, BitsForTable(tableSize), 2, 0))
+            return Refuse(Note(GifTrouble::kOutOfMemory, k));
         if (haveTable) {
             SetPaletteRgbTriples(table.data(), static_cast<DWORD>(tableSize));
             if (control.transIndex >= 0)
@@ -1147,6 +1158,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         // flat picture that only looks like one, so the file is refused, as giflib and the
         // browsers refuse it.
         if (haveCodeSize && (codeSize < 2 || codeSize > 8)) {
+            if (GetBits()) std::memset(GetBits(), 0, static_cast<std::size_t>(GetEffWidth()) * static_cast<std::size_t>(GetHeight()));
             GifDecodeNote note = Note(GifTrouble::kBadCodeSize, k, reader.Pos() - 1);
             note.codeSize = codeSize;
             return Refuse(note);
