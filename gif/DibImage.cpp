@@ -133,16 +133,17 @@ void CDibImage::WriteHeaderToBlock()
 
 BYTE* CDibImage::Create(LONG width, LONG height, int bits, DWORD type, int colorLimit)
 {
-    return CreateBlock(width, height, bits, type, colorLimit, true);
+    return CreateBlock(width, height, bits, type, colorLimit, true, nullptr);
 }
 
-BYTE* CDibImage::CreateForWriter(LONG width, LONG height, int bits, DWORD type, int colorLimit)
+BYTE* CDibImage::CreateForWriter(LONG width, LONG height, int bits, DWORD type, bool& rowsZero)
 {
-    return CreateBlock(width, height, bits, type, colorLimit, false);
+    return CreateBlock(width, height, bits, type, 0, false, &rowsZero);
 }
 
-BYTE* CDibImage::CreateBlock(LONG width, LONG height, int bits, DWORD type, int colorLimit, bool clearRows)
+BYTE* CDibImage::CreateBlock(LONG width, LONG height, int bits, DWORD type, int colorLimit, bool clearRows, bool* rowsZero)
 {
+    if (rowsZero) *rowsZero = false;
     FreeBuffers();
     m_head = Header{};
     m_info.effWidth = 0;
@@ -159,7 +160,7 @@ BYTE* CDibImage::CreateBlock(LONG width, LONG height, int bits, DWORD type, int 
     // Zeroed, so that rows a damaged stream never reaches read as index 0, not as garbage; a
     // writer's rows are its own to fill.
     const std::size_t heads = static_cast<std::size_t>(kHeaderSize + colours * 4);
-    BYTE* block = TakeBlock(static_cast<std::size_t>(total), clearRows ? static_cast<std::size_t>(total) : heads);
+    BYTE* block = TakeBlock(static_cast<std::size_t>(total), clearRows ? static_cast<std::size_t>(total) : heads, rowsZero);
     if (!block) return nullptr;
 
     m_colorLimit = colorLimit;

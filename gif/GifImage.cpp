@@ -820,7 +820,7 @@ inline std::uint64_t Load64Le(const BYTE* p)
 
 }  // namespace
 
-bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize)
+bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize, bool rowsZero)
 {
     const LONG width = GetWidth();
     const LONG height = GetHeight();
@@ -831,7 +831,7 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
     // Decode refuses other sizes before it gets here (a larger one cannot address pixels of at
     // most 8 bits); one that is missing leaves no pixels.
     if (minCodeSize < 2 || minCodeSize > 8) {
-        std::memset(bits, 0, stride * static_cast<std::size_t>(height));
+        if (!rowsZero) std::memset(bits, 0, stride * static_cast<std::size_t>(height));
         return false;
     }
 
@@ -859,20 +859,22 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
 
     // The first count pixels in stream order go to their rows of the picture, and every other
     // byte of the rows (the pixels the data never reached, the rows' padding) becomes 0: the
-    // frame was created without clearing, so each byte is written once.
+    // frame was created without clearing, so each byte is written once. Rows that came zero
+    // are left alone past the data: a large frame whose data ends early costs only its data.
     const bool interlaced = m_interlace != 0;
     auto store = [&](std::size_t count) {
         const std::vector<LONG> rows = RowOrder(height, interlaced);
         const bool bytes = GetBpp() == 8;
         for (std::size_t r = 0, from = 0; r < rows.size(); ++r, from += w) {
+            const std::size_t n = from < count ? std::min(w, count - from) : 0;
+            if (n == 0 && rowsZero) continue;
             const LONG y = height - 1 - rows[r];
             BYTE* const row = bits + static_cast<std::size_t>(y) * stride;
-            const std::size_t n = from < count ? std::min(w, count - from) : 0;
             if (bytes) {
                 std::memcpy(row, out + from, n);
-                std::memset(row + n, 0, stride - n);
+                if (!rowsZero) std::memset(row + n, 0, stride - n);
             } else {
-                std::memset(row, 0, stride);
+                if (!rowsZero) std::memset(row, 0, stride);
                 if (n) SetRowIndices(y, 0, static_cast<LONG>(n), out + from);
             }
         }
@@ -1140,7 +1142,8 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         info.frameDelay = control.delay;
         SetDisposal(control.disposal);
         // DecodePixels writes every byte of the rows.
-        if (!CreateForWriter(desc.width, desc.height, BitsForTable(tableSize), 2, 0))
+        bool rowsZero = false;
+        if (!CreateForWriter(desc.width, desc.height, BitsForTable(tableSize), 2, rowsZero))
             return Refuse(Note(GifTrouble::kOutOfMemory, k));
         if (haveTable) {
             SetPaletteRgbTriples(table.data(), static_cast<DWORD>(tableSize));
@@ -1158,7 +1161,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         // flat picture that only looks like one, so the file is refused, as giflib and the
         // browsers refuse it.
         if (haveCodeSize && (codeSize < 2 || codeSize > 8)) {
-            if (GetBits()) std::memset(GetBits(), 0, static_cast<std::size_t>(GetEffWidth()) * static_cast<std::size_t>(GetHeight()));
+            if (GetBits() && !rowsZero) std::memset(GetBits(), 0, static_cast<std::size_t>(GetEffWidth()) * static_cast<std::size_t>(GetHeight()));
             GifDecodeNote note = Note(GifTrouble::kBadCodeSize, k, reader.Pos() - 1);
             note.codeSize = codeSize;
             return Refuse(note);
@@ -1166,7 +1169,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         if (haveCodeSize) reader.ReadSubBlocks(data, terminated);
         const std::size_t dataSize = data.size();
         data.resize(dataSize + 8);  // the decoder reads eight bytes at a time
-        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize);
+        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize, rowsZero);
         if (!terminated) {
             cut();
         } else if (!intact) {

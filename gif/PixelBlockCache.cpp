@@ -29,8 +29,9 @@ std::size_t SizeOf(const unsigned char* raw)
 
 }  // namespace
 
-unsigned char* TakeBlock(std::size_t size, std::size_t zeroed)
+unsigned char* TakeBlock(std::size_t size, std::size_t zeroed, bool* allZero)
 {
+    if (allZero) *allZero = false;
     if (size > static_cast<std::size_t>(-1) - kPrefix) return nullptr;
     if (unsigned char* raw = t_kept.raw) {
         // A kept block serves a request it does not overshoot by more than half.
@@ -38,6 +39,7 @@ unsigned char* TakeBlock(std::size_t size, std::size_t zeroed)
         if (have >= size && have - size <= size / 2) {
             t_kept.raw = nullptr;
             std::memset(raw + kPrefix, 0, std::min(zeroed, size));
+            if (allZero) *allZero = zeroed >= size;
             return raw + kPrefix;
         }
     }
@@ -46,6 +48,7 @@ unsigned char* TakeBlock(std::size_t size, std::size_t zeroed)
     auto* raw = static_cast<unsigned char*>(std::calloc(size + kPrefix, 1));
     if (!raw) return nullptr;
     std::memcpy(raw, &size, sizeof size);
+    if (allZero) *allZero = true;
     return raw + kPrefix;
 }
 

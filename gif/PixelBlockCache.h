@@ -9,7 +9,8 @@
 #include <cstddef>
 
 // size bytes, aligned for any scalar, of which the first zeroed (at most size) are zero; null
-// when there is no memory.
-unsigned char* TakeBlock(std::size_t size, std::size_t zeroed);
+// when there is no memory. allZero (when given) tells whether the whole block is zero, as a
+// fresh one is.
+unsigned char* TakeBlock(std::size_t size, std::size_t zeroed, bool* allZero = nullptr);
 // Returns a block from TakeBlock (null is allowed).
 void GiveBackBlock(unsigned char* block);
