@@ -12,6 +12,11 @@
 //   import:      CScene::ImportGifFile of the file as a new project (decode, composition, one
 //                painter a frame, the frames rendered), against DGifSlurp plus a plain
 //                composition of every frame onto the screen.
+//   LZW alone:   one 1024 x 768 frame of 256 colours, flat (bands and discs) and noisy (a
+//                gradient under strong noise): Decode against DGifSlurp of the same bytes, and a
+//                single-thread encode in pixels a second against giflib's EGifPutLine and a plain
+//                copy of the indices (BM_Lzw*, summed up by BM_LzwSummary; run them alone with
+//                --benchmark_filter=Lzw).
 //
 // Every outside run also times a 1 x 1 input, so that process start-up shows apart. The last
 // benchmark prints the ratios, the output sizes and the mean squared error of each reduced
@@ -30,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -489,7 +495,194 @@ void BM_Summary(benchmark::State& state)
     for (const auto& [k, v] : g_results.mse) std::printf("  %-40s %10.2f\n", k.c_str(), v);
 }
 
+// ---------------------------------------------------------------------------------------------
+// LZW alone, on one large frame: what the codec costs without colour reduction or composition.
+
+constexpr int kLzwW = 1024;
+constexpr int kLzwH = 768;
+
+struct LzwPicture {
+    std::unique_ptr<CDibImage> image;
+    std::vector<BYTE> indices;  // top-down, kLzwW a row
+    std::vector<BYTE> gif;      // our encoding of it
+};
+
+const LzwPicture& LzwPic(bool noisy)
+{
+    static LzwPicture pics[2];
+    LzwPicture& p = pics[noisy ? 1 : 0];
+    if (p.image) return p;
+    p.indices.resize(static_cast<std::size_t>(kLzwW) * kLzwH);
+    std::mt19937 rng(noisy ? 7 : 11);
+    std::uniform_int_distribution<int> noise(-40, 40);
+    for (int y = 0; y < kLzwH; ++y)
+        for (int x = 0; x < kLzwW; ++x) {
+            int v;
+            if (noisy) {
+                v = std::clamp((x + y) * 255 / (kLzwW + kLzwH) + noise(rng), 0, 255);
+            } else {
+                v = (y / 48) * 16 + (x / 256);
+                for (int d = 0; d < 6; ++d) {
+                    const int cx = 150 + d * 150, cy = 380 + static_cast<int>(200 * std::sin(d));
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 70 * 70) v = 200 + d;
+                }
+            }
+            p.indices[static_cast<std::size_t>(y) * kLzwW + x] = static_cast<BYTE>(v);
+        }
+    p.image = std::make_unique<CDibImage>(kLzwW, kLzwH, 8, 0);
+    p.image->SetColorLimit(256);
+    for (int i = 0; i < 256; ++i) p.image->SetPaletteColor(i, static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2));
+    for (int y = 0; y < kLzwH; ++y) p.image->SetRowIndices(kLzwH - 1 - y, 0, kLzwW, p.indices.data() + static_cast<std::size_t>(y) * kLzwW);
+    CDibImage* frames[] = {p.image.get()};
+    CGifImage gif;
+    gif.SetLoops(1);
+    CMemoryStream out;
+    gif.EncodeFrames(&out, frames, 1, false);
+    p.gif = out.Data();
+    // A fast decoder that reads wrong is no use: both read the picture back first.
+    CMemoryStream in(p.gif.data(), p.gif.size());
+    CGifImage back;
+    std::vector<BYTE> row(kLzwW);
+    bool same = back.DecodeFirst(&in);
+    for (int y = 0; y < kLzwH && same; ++y) {
+        back.GetRowIndices(kLzwH - 1 - y, 0, kLzwW, row.data());
+        same = std::memcmp(row.data(), p.indices.data() + static_cast<std::size_t>(y) * kLzwW, kLzwW) == 0;
+    }
+    std::vector<Frame> theirs = GiflibFrames(p.gif);
+    same = same && theirs.size() == 1 && theirs[0] == ToArgb(back);
+    if (!same) std::fprintf(stderr, "the %s picture does not read back as written\n", noisy ? "noisy" : "flat");
+    return p;
+}
+
+const char* LzwKind(const benchmark::State& state)
+{
+    return state.range(0) ? "noisy" : "flat";
+}
+
+// The fastest of the runs: what the code can do, not what the machine's other work left it.
+void RecordBest(const std::string& name, double seconds)
+{
+    auto it = g_results.seconds.find(name);
+    if (it == g_results.seconds.end() || seconds < it->second) g_results.seconds[name] = seconds;
+}
+
+template <class Body> void TimeLzw(benchmark::State& state, const std::string& name, Body body)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        RecordBest(name, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kLzwW) * kLzwH * static_cast<double>(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_LzwDecodeOurs(benchmark::State& state)
+{
+    const LzwPicture& p = LzwPic(state.range(0) != 0);
+    TimeLzw(state, std::string("ours decode ") + LzwKind(state), [&] {
+        CMemoryStream in(p.gif.data(), p.gif.size());
+        CGifImage gif;
+        if (!gif.DecodeFirst(&in)) std::fprintf(stderr, "decode failed\n");
+        benchmark::DoNotOptimize(gif.GetBits());
+    });
+}
+
+void BM_LzwDecodeGiflib(benchmark::State& state)
+{
+    const LzwPicture& p = LzwPic(state.range(0) != 0);
+    TimeLzw(state, std::string("giflib decode ") + LzwKind(state), [&] {
+        GiflibSource src{&p.gif};
+        int err = 0;
+        GifFileType* g = src.Open(&err);
+        if (g) DGifSlurp(g);
+        if (g) benchmark::DoNotOptimize(g->SavedImages);
+        if (g) DGifCloseFile(g, &err);
+    });
+}
+
+// One frame through EncodeFrames: a single frame is compressed on the calling thread.
+void BM_LzwEncodeOurs(benchmark::State& state)
+{
+    const LzwPicture& p = LzwPic(state.range(0) != 0);
+    CDibImage* frames[] = {p.image.get()};
+    TimeLzw(state, std::string("ours encode ") + LzwKind(state), [&] {
+        CGifImage gif;
+        gif.SetLoops(1);
+        CMemoryStream out;
+        out.Reserve(p.gif.size() * 2);
+        gif.EncodeFrames(&out, frames, 1, false);
+        benchmark::DoNotOptimize(out.Data().data());
+    });
+}
+
+void BM_LzwEncodeGiflib(benchmark::State& state)
+{
+    const LzwPicture& p = LzwPic(state.range(0) != 0);
+    TimeLzw(state, std::string("giflib encode ") + LzwKind(state), [&] {
+        std::vector<BYTE> sink;
+        sink.reserve(p.gif.size() * 2);
+        int err = 0;
+        GifFileType* g = EGifOpen(&sink, [](GifFileType* f, const GifByteType* b, int n) {
+            auto* v = static_cast<std::vector<BYTE>*>(f->UserData);
+            v->insert(v->end(), b, b + n);
+            return n;
+        }, &err);
+        ColorMapObject* map = GifMakeMapObject(256, nullptr);
+        EGifPutScreenDesc(g, kLzwW, kLzwH, 8, 0, map);
+        EGifPutImageDesc(g, 0, 0, kLzwW, kLzwH, false, nullptr);
+        std::vector<GifPixelType> line(kLzwW);
+        for (int y = 0; y < kLzwH; ++y) {
+            std::memcpy(line.data(), p.indices.data() + static_cast<std::size_t>(y) * kLzwW, kLzwW);
+            EGifPutLine(g, line.data(), kLzwW);
+        }
+        EGifCloseFile(g, &err);
+        GifFreeMapObject(map);
+        benchmark::DoNotOptimize(sink.data());
+    });
+}
+
+void BM_LzwCopyIndices(benchmark::State& state)
+{
+    const LzwPicture& p = LzwPic(state.range(0) != 0);
+    std::vector<BYTE> copy(p.indices.size());
+    TimeLzw(state, std::string("memcpy of the indices ") + LzwKind(state), [&] {
+        std::memcpy(copy.data(), p.indices.data(), p.indices.size());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_LzwSummary(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double px = static_cast<double>(kLzwW) * kLzwH;
+    std::printf("\nLZW on one %d x %d frame (best run; ratio = their time / our time):\n", kLzwW, kLzwH);
+    for (const char* kind : {"flat", "noisy"}) {
+        const std::string k = kind;
+        const double od = g_results.seconds["ours decode " + k], gd = g_results.seconds["giflib decode " + k];
+        const double oe = g_results.seconds["ours encode " + k], ge = g_results.seconds["giflib encode " + k];
+        const double mc = g_results.seconds["memcpy of the indices " + k];
+        std::printf("  %-5s decode: ours %7.1f Mpx/s  giflib DGifSlurp %7.1f Mpx/s  ratio %.2f\n", kind, px / od / 1e6,
+                    px / gd / 1e6, od > 0 ? gd / od : 0);
+        std::printf("  %-5s encode (one thread): ours %7.1f Mpx/s  giflib EGifPutLine %7.1f Mpx/s  ratio %.2f;"
+                    "  memcpy %8.0f Mpx/s (ours takes %.0fx its time)\n",
+                    kind, px / oe / 1e6, px / ge / 1e6, oe > 0 ? ge / oe : 0, px / mc / 1e6, mc > 0 ? oe / mc : 0);
+    }
+    std::printf("  encoded sizes: flat %zu bytes, noisy %zu bytes\n", LzwPic(false).gif.size(), LzwPic(true).gif.size());
+}
+
 }  // namespace
+
+BENCHMARK(BM_LzwDecodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LzwDecodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LzwEncodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LzwEncodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LzwCopyIndices)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LzwSummary)->Iterations(1);
 
 BENCHMARK(BM_OurEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifsicleEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

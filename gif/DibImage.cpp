@@ -1,9 +1,10 @@
 #include "gif/DibImage.h"
 
+#include "gif/PixelBlockCache.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -103,7 +104,7 @@ CDibImage& CDibImage::operator=(const CDibImage& source)
 void CDibImage::FreeBuffers()
 {
     if (!m_viewOwner) {
-        delete[] m_block;
+        GiveBackBlock(m_block);
         delete[] m_selection;
         delete[] m_alpha;
     }
@@ -132,6 +133,17 @@ void CDibImage::WriteHeaderToBlock()
 
 BYTE* CDibImage::Create(LONG width, LONG height, int bits, DWORD type, int colorLimit)
 {
+    return CreateBlock(width, height, bits, type, colorLimit, true, nullptr);
+}
+
+BYTE* CDibImage::CreateForWriter(LONG width, LONG height, int bits, DWORD type, bool& rowsZero)
+{
+    return CreateBlock(width, height, bits, type, 0, false, &rowsZero);
+}
+
+BYTE* CDibImage::CreateBlock(LONG width, LONG height, int bits, DWORD type, int colorLimit, bool clearRows, bool* rowsZero)
+{
+    if (rowsZero) *rowsZero = false;
     FreeBuffers();
     m_head = Header{};
     m_info.effWidth = 0;
@@ -145,8 +157,10 @@ BYTE* CDibImage::Create(LONG width, LONG height, int bits, DWORD type, int color
     const std::uint64_t total = kHeaderSize + colours * 4 + imageBytes;
     if (imageBytes > std::numeric_limits<DWORD>::max() - kHeaderSize - 1024) return nullptr;
 
-    // Zeroed, so that rows a damaged stream never reaches read as index 0, not as garbage.
-    BYTE* block = new (std::nothrow) BYTE[static_cast<std::size_t>(total)]();
+    // Zeroed, so that rows a damaged stream never reaches read as index 0, not as garbage; a
+    // writer's rows are its own to fill.
+    const std::size_t heads = static_cast<std::size_t>(kHeaderSize + colours * 4);
+    BYTE* block = TakeBlock(static_cast<std::size_t>(total), clearRows ? static_cast<std::size_t>(total) : heads, rowsZero);
     if (!block) return nullptr;
 
     m_colorLimit = colorLimit;

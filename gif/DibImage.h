@@ -170,8 +170,13 @@ public:
 protected:
     void SetLastError(const std::string& text);
     Info& MutableInfo() { return m_info; }
+    // Create for a writer that stores every byte of the rows itself (their padding too): the
+    // header and palette are cleared, the rows are left as they come. rowsZero tells whether
+    // they came zero all the same (fresh memory), so that the writer may skip its zeros.
+    BYTE* CreateForWriter(LONG width, LONG height, int bits, DWORD type, bool& rowsZero);
 
 private:
+    BYTE* CreateBlock(LONG width, LONG height, int bits, DWORD type, int colorLimit, bool clearRows, bool* rowsZero);
     void FreeBuffers();
     BYTE* PaletteEntry(int index) const;
     void WriteHeaderToBlock();

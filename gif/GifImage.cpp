@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -40,6 +41,15 @@ int BitsForLimit(int limit)
     return bits;
 }
 
+inline void Store64Le(BYTE* p, std::uint64_t v)
+{
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+    } else {
+        std::memcpy(p, &v, sizeof v);
+    }
+}
+
 // The GIF variant of LZW: codes grow from the initial width to 12 bits, and a full table is
 // cleared at once.
 class LzwEncoder {
@@ -52,7 +62,7 @@ public:
         m_initBits = initBits;
         // Room for what a row can add to a buffer about to be written out: at most a code and
         // a clear code of 12 bits each per pixel.
-        m_bytes.resize(kFlushBytes + 3 * width + 32);
+        m_bytes.resize(kFlushBytes + 3 * width + 32 + 8);  // and the 8-byte stores
         // The coder's state lives in locals and the pixel loop calls nothing, so that the state
         // stays in registers.
         const int clearCode = 1 << (m_initBits - 1);
@@ -66,17 +76,16 @@ public:
         BYTE* const bytes = m_bytes.data();
         std::uint32_t* const dictionary = m_dictionary.data();
 
-        // Codes are packed least significant bit first; whole 32-bit words go to the buffer.
-        // The width grows once the next free code no longer fits.
+        // Codes are packed least significant bit first. Every code stores the whole 64-bit
+        // accumulator and moves on by the bytes it completed: no branch on how full it is, and
+        // fewer than eight bits stay behind, so a code of 12 bits always fits.
         auto output = [&](int code) {
             accum |= static_cast<std::uint64_t>(code) << curBits;
             curBits += nBits;
-            if (curBits >= 32) {
-                for (int i = 0; i < 4; ++i) bytes[byteCount + static_cast<std::size_t>(i)] = static_cast<BYTE>(accum >> (8 * i));
-                byteCount += 4;
-                accum >>= 32;
-                curBits -= 32;
-            }
+            Store64Le(bytes + byteCount, accum);
+            byteCount += static_cast<std::size_t>(curBits >> 3);
+            accum >>= curBits & ~7;
+            curBits &= 7;
             if (freeEnt > maxCode) {
                 ++nBits;
                 maxCode = nBits == kMaxBits ? kMaxMaxCode : (1 << nBits) - 1;
@@ -140,11 +149,7 @@ public:
         }
         output(eofCode);
         for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
-        while (curBits > 0) {
-            bytes[byteCount++] = static_cast<BYTE>(accum & 0xFF);
-            accum >>= 8;
-            curBits -= 8;
-        }
+        if (curBits > 0) bytes[byteCount++] = static_cast<BYTE>(accum & 0xFF);
         FlushBlocks(byteCount, true);
     }
 
@@ -408,6 +413,11 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
                 frame.Ghost(image);
                 frame.m_interlace = m_interlace;
                 auto out = std::make_unique<CMemoryStream>();
+                // Codes of 12 bits for every pixel, and the block lengths, are as much as the
+                // data can take.
+                const std::size_t pixels = static_cast<std::size_t>(std::max<LONG>(image->GetWidth(), 0)) *
+                                           static_cast<std::size_t>(std::max<LONG>(image->GetHeight(), 0));
+                out->Reserve(pixels / 2 * 3 + pixels / 128 + 64);
                 frame.CompressPixels(out.get());
                 return out;
             };
@@ -760,90 +770,126 @@ int CGifImage::CountFrames(CImageStream* stream, bool* globalOnly)
     return n;
 }
 
-bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize)
+namespace {
+
+// The decoder's working memory, kept by each thread from frame to frame: a fresh buffer the size
+// of a frame costs a page fault every few thousand pixels, more than decoding them.
+struct LzwDecodeScratch {
+    // Where each code's string was last written, as an offset into pixels, and its length.
+    std::array<std::uint32_t, kMaxMaxCode> at{};
+    std::array<std::uint16_t, kMaxMaxCode> length{};
+    // The 256 one-byte strings of the literal codes, then the frame's pixels in stream order,
+    // then room for the longest string and for the 16-byte copies that write short ones.
+    std::unique_ptr<BYTE[]> pixels;
+    std::size_t capacity = 0;
+};
+
+thread_local std::unique_ptr<LzwDecodeScratch> t_decodeScratch;
+
+constexpr std::size_t kLiterals = 256;
+constexpr std::size_t kCopyChunk = 16;
+// A thread keeps at most this much between decodes; a larger frame's buffer goes when the stream
+// is decoded.
+constexpr std::size_t kKeptScratchBytes = (4u << 20) + (64u << 10);
+
+// Copies a string that lies wholly before dst (src + length <= dst) in 16-byte steps. The steps
+// may read past the string's end and write past dst + length: what they write there is
+// overwritten by the strings that follow, or lies past the picture.
+inline void CopyString(BYTE* dst, const BYTE* src, std::size_t length)
+{
+    std::size_t done = 0;
+    do {
+        BYTE chunk[kCopyChunk];
+        std::memcpy(chunk, src + done, kCopyChunk);
+        std::memcpy(dst + done, chunk, kCopyChunk);
+        done += kCopyChunk;
+    } while (done < length);
+}
+
+inline std::uint64_t Load64Le(const BYTE* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t r = 0;
+        for (int i = 0; i < 8; ++i) r = r << 8 | p[7 - i];
+        v = r;
+    }
+    return v;
+}
+
+}  // namespace
+
+bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize, bool rowsZero)
 {
     const LONG width = GetWidth();
     const LONG height = GetHeight();
     if (width <= 0 || height <= 0) return true;
-    // Decode refuses other sizes before it gets here: a larger one cannot address pixels of
-    // at most 8 bits.
-    if (minCodeSize < 2 || minCodeSize > 8) return false;
-
-    const int bpp = GetBpp();
-    const BYTE mask = static_cast<BYTE>((1 << std::min(bpp, 8)) - 1);
-    const std::vector<LONG> rows = RowOrder(height, m_interlace != 0);
     const std::size_t w = static_cast<std::size_t>(width);
-    // The row being filled, with room past its end for the longest string and for the 8-byte
-    // stores that write short ones: every string is written whole, and what runs over the row's
-    // end is carried into the next rows.
-    std::vector<BYTE> row(w + kMaxMaxCode + 8);
-    std::size_t rowsDone = 0;
-    std::size_t x = 0;
     BYTE* const bits = GetBits();
     const std::size_t stride = GetEffWidth();
+    // Decode refuses other sizes before it gets here (a larger one cannot address pixels of at
+    // most 8 bits); one that is missing leaves no pixels.
+    if (minCodeSize < 2 || minCodeSize > 8) {
+        if (!rowsZero) std::memset(bits, 0, stride * static_cast<std::size_t>(height));
+        return false;
+    }
 
-    auto storeRow = [&](const BYTE* from, std::size_t count) {
-        const LONG y = height - 1 - rows[rowsDone];
-        if (bpp == 8) {
-            std::memcpy(bits + static_cast<std::size_t>(y) * stride, from, count);
-        } else {
-            for (std::size_t i = 0; i < count; ++i) SetPixelIndex(static_cast<LONG>(i), y, from[i] & mask);
-        }
-        ++rowsDone;
-    };
-    // Stores the rows that the last string filled; false once every row is stored. Every return
-    // that comes of it is a picture filled to its last pixel; every other return is one short.
-    auto carry = [&]() -> bool {
-        std::size_t from = 0;
-        while (x - from >= w) {
-            storeRow(row.data() + from, w);
-            from += w;
-            if (rowsDone >= rows.size()) return false;
-        }
-        if (from) std::memmove(row.data(), row.data() + from, x - from);
-        x -= from;
-        return true;
-    };
+    const std::size_t total = w * static_cast<std::size_t>(height);
+    if (!t_decodeScratch) t_decodeScratch = std::make_unique<LzwDecodeScratch>();
+    LzwDecodeScratch& scratch = *t_decodeScratch;
+    const std::size_t need = kLiterals + total + kMaxMaxCode + 2 * kCopyChunk;
+    if (scratch.capacity < need) {
+        // Not zeroed: every byte that reaches the picture is written by the decoder first.
+        scratch.pixels.reset(new BYTE[need]);
+        scratch.capacity = need;
+        for (std::size_t i = 0; i < kLiterals; ++i) scratch.pixels[i] = static_cast<BYTE>(i);
+    }
+    BYTE* const base = scratch.pixels.get();
+    BYTE* const out = base + kLiterals;
+    std::uint32_t* const at = scratch.at.data();
+    std::uint16_t* const length = scratch.length.data();
 
     const int clear = 1 << minCodeSize;
     const int eoi = clear + 1;
+    for (int c = 0; c < clear; ++c) {
+        at[c] = static_cast<std::uint32_t>(c);
+        length[c] = 1;
+    }
+
+    // The first count pixels in stream order go to their rows of the picture, and every other
+    // byte of the rows (the pixels the data never reached, the rows' padding) becomes 0: the
+    // frame was created without clearing, so each byte is written once. Rows that came zero
+    // are left alone past the data: a large frame whose data ends early costs only its data.
+    const bool interlaced = m_interlace != 0;
+    auto store = [&](std::size_t count) {
+        const std::vector<LONG> rows = RowOrder(height, interlaced);
+        const bool bytes = GetBpp() == 8;
+        for (std::size_t r = 0, from = 0; r < rows.size(); ++r, from += w) {
+            const std::size_t n = from < count ? std::min(w, count - from) : 0;
+            if (n == 0 && rowsZero) continue;
+            const LONG y = height - 1 - rows[r];
+            BYTE* const row = bits + static_cast<std::size_t>(y) * stride;
+            if (bytes) {
+                std::memcpy(row, out + from, n);
+                if (!rowsZero) std::memset(row + n, 0, stride - n);
+            } else {
+                if (!rowsZero) std::memset(row, 0, stride);
+                if (n) SetRowIndices(y, 0, static_cast<LONG>(n), out + from);
+            }
+        }
+    };
+
     int codeWidth = minCodeSize + 1;
     int avail = clear + 2;
     int limit = 1 << codeWidth;
-    // Every code's string: its length, its last byte and the code of the rest, and its first
-    // eight bytes, so that a short string is written with one store and a long one walks the
-    // table only for the bytes past its eighth.
-    struct Head {
-        BYTE b[8];
-    };
-    struct Table {
-        WORD prefix[kMaxMaxCode];
-        WORD lengths[kMaxMaxCode];
-        BYTE suffix[kMaxMaxCode];
-        Head head[kMaxMaxCode];
-    };
-    auto table = std::make_unique<Table>();
-    WORD* const prefix = table->prefix;
-    WORD* const lengths = table->lengths;
-    BYTE* const suffix = table->suffix;
-    Head* const head = table->head;
-    for (int c = 0; c < kMaxMaxCode; ++c) {
-        prefix[c] = 0;
-        lengths[c] = 1;
-        suffix[c] = 0;
-        head[c] = Head{{static_cast<BYTE>(c < clear ? c : 0)}};
-    }
-    // Writes the string of a code that is a literal or in the table; length is its length.
-    auto put = [&](BYTE* out, int code, std::size_t length) {
-        while (length > 8) {
-            out[--length] = suffix[code];
-            code = prefix[code];
-        }
-        std::memcpy(out, head[code].b, 8);
-    };
-
-    int oldCode = -1;
-    BYTE firstChar = 0;
+    // The string written last: always the string of the previous code (none after a clear
+    // code). The next table entry is that string and the first byte of the one written next,
+    // and the two lie side by side in the output.
+    bool havePrevious = false;
+    std::uint32_t prevAt = 0;
+    std::size_t prevLength = 0;
+    std::size_t x = 0;  // pixels written, in stream order
     // Codes beyond the next free slot; decoded all the same, but the picture is damaged.
     int badCodes = 0;
     std::size_t bitPos = 0;
@@ -853,74 +899,66 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         if (bitPos + static_cast<std::size_t>(codeWidth) > totalBits) {
             // A zero-length block ends the data as the end code would; the stream running out
             // drops the partial row.
-            if (terminated && x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
+            store(terminated ? x : x - x % w);
             return false;
         }
         // Codes are packed least significant bit first; the eight bytes from the code's first
         // byte hold it (the data is followed by eight readable bytes).
-        const BYTE* at = data + (bitPos >> 3);
-        std::uint64_t window = 0;
-        for (int i = 7; i >= 0; --i) window = window << 8 | at[i];
-        int code = static_cast<int>((window >> (bitPos & 7)) & ((1u << codeWidth) - 1));
+        int code = static_cast<int>((Load64Le(data + (bitPos >> 3)) >> (bitPos & 7)) & ((1u << codeWidth) - 1));
         bitPos += static_cast<std::size_t>(codeWidth);
 
-        if (code == clear) {
+        if (static_cast<unsigned>(code - clear) < 2) {
+            if (code == eoi) {
+                store(x);
+                return false;
+            }
             codeWidth = minCodeSize + 1;
             avail = clear + 2;
             limit = 1 << codeWidth;
-            oldCode = -1;
+            havePrevious = false;
             continue;
         }
-        if (code == eoi) {
-            if (x > 0 && rowsDone < rows.size()) storeRow(row.data(), x);
-            return false;
-        }
-        if (oldCode < 0) {
+        const std::uint32_t here = static_cast<std::uint32_t>(kLiterals + x);
+        std::size_t n;
+        if (!havePrevious) {
+            // Only a literal can follow a clear code; anything else is damage, read as 0.
             if (code >= avail) {
                 code = 0;
                 ++badCodes;
             }
-            firstChar = static_cast<BYTE>(code);
-            oldCode = code;
-            row[x++] = firstChar;
-            if (x == w && !carry()) return badCodes == 0;
-            continue;
-        }
-
-        const int inCode = code;
-        BYTE* out = row.data() + x;
-        std::size_t length;
-        const bool grows = code >= avail;
-        if (grows) {
-            // The string of the previous code followed by its own first character; a code
-            // beyond the next free slot is damage, decoded the same way.
-            badCodes += code > avail;
-            length = static_cast<std::size_t>(lengths[oldCode]) + 1;
-            put(out, oldCode, length - 1);
-            out[length - 1] = firstChar;
+            out[x] = static_cast<BYTE>(code);
+            n = 1;
+            havePrevious = true;
         } else {
-            length = lengths[code];
-            put(out, code, length);
-            firstChar = head[code].b[0];
-        }
-        x += length;
-        if (avail < kMaxMaxCode) {
-            const std::size_t oldLength = lengths[oldCode];
-            prefix[avail] = static_cast<WORD>(oldCode);
-            suffix[avail] = firstChar;
-            lengths[avail] = static_cast<WORD>(oldLength + 1);
-            head[avail] = head[oldCode];
-            if (oldLength < 8) head[avail].b[oldLength] = firstChar;
-            oldCode = grows ? avail : inCode;
-            ++avail;
-            if (avail >= limit && codeWidth < kMaxBits) {
-                ++codeWidth;
-                limit <<= 1;
+            if (code < avail) {
+                n = length[code];
+                CopyString(out + x, base + at[code], n);
+            } else {
+                // The string of the previous code followed by its own first byte; a code beyond
+                // the next free slot is damage, decoded the same way.
+                badCodes += code > avail;
+                n = prevLength + 1;
+                CopyString(out + x, base + prevAt, prevLength);
+                out[x + prevLength] = base[prevAt];
             }
-        } else {
-            oldCode = grows ? oldCode : inCode;
+            if (avail < kMaxMaxCode) {
+                at[avail] = prevAt;
+                length[avail] = static_cast<std::uint16_t>(prevLength + 1);
+                ++avail;
+                if (avail >= limit && codeWidth < kMaxBits) {
+                    ++codeWidth;
+                    limit <<= 1;
+                }
+            }
         }
-        if (x >= w && !carry()) return badCodes == 0;
+        prevAt = here;
+        prevLength = n;
+        x += n;
+        // Whatever runs past the last pixel is dropped.
+        if (x >= total) {
+            store(total);
+            return badCodes == 0;
+        }
     }
 }
 
@@ -970,6 +1008,13 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     m_note = GifDecodeNote{};
     if (frames) frames->clear();
     if (!stream) return Refuse(Note(GifTrouble::kUnreadable));
+    // The frames share one decoding buffer; a large one is not kept past the stream.
+    struct TrimScratch {
+        ~TrimScratch()
+        {
+            if (t_decodeScratch && t_decodeScratch->capacity > kKeptScratchBytes) t_decodeScratch.reset();
+        }
+    } trimScratch;
     Reader reader(stream);
     BYTE screen[13];
     if (!reader.Bytes(screen, 13)) {
@@ -1096,7 +1141,10 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         info.transIndex = control.transIndex;
         info.frameDelay = control.delay;
         SetDisposal(control.disposal);
-        if (!Create(desc.width, desc.height, BitsForTable(tableSize), 2, 0)) return Refuse(Note(GifTrouble::kOutOfMemory, k));
+        // DecodePixels writes every byte of the rows.
+        bool rowsZero = false;
+        if (!CreateForWriter(desc.width, desc.height, BitsForTable(tableSize), 2, rowsZero))
+            return Refuse(Note(GifTrouble::kOutOfMemory, k));
         if (haveTable) {
             SetPaletteRgbTriples(table.data(), static_cast<DWORD>(tableSize));
             if (control.transIndex >= 0)
@@ -1113,6 +1161,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         // flat picture that only looks like one, so the file is refused, as giflib and the
         // browsers refuse it.
         if (haveCodeSize && (codeSize < 2 || codeSize > 8)) {
+            if (GetBits() && !rowsZero) std::memset(GetBits(), 0, static_cast<std::size_t>(GetEffWidth()) * static_cast<std::size_t>(GetHeight()));
             GifDecodeNote note = Note(GifTrouble::kBadCodeSize, k, reader.Pos() - 1);
             note.codeSize = codeSize;
             return Refuse(note);
@@ -1120,7 +1169,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         if (haveCodeSize) reader.ReadSubBlocks(data, terminated);
         const std::size_t dataSize = data.size();
         data.resize(dataSize + 8);  // the decoder reads eight bytes at a time
-        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize);
+        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize, rowsZero);
         if (!terminated) {
             cut();
         } else if (!intact) {

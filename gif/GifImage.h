@@ -112,7 +112,9 @@ private:
     int CountFramesFrom(Reader& reader, bool* globalOnly, DecodeCost* cost);
     // data holds size bytes of LZW codes and is followed by eight readable bytes. False when
     // the data is damaged: codes that cannot be, or fewer pixels than the image has.
-    bool DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize);
+    // The frame's rows are written whole: what the data gives, zero elsewhere (skipped where
+    // rowsZero says the rows are zero already).
+    bool DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize, bool rowsZero);
     // Records damage (when nothing is noted yet) and returns true.
     bool NoteDamage(GifTrouble trouble, int frame, std::int64_t offset);
     // Records why the decode fails and returns false.

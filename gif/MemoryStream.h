@@ -21,6 +21,9 @@ public:
     bool Flush() override { return true; }
     bool Error() override { return false; }
 
+    // Room for this many bytes in all, so that a writer that knows its size grows the buffer
+    // once rather than copying it at every doubling.
+    void Reserve(std::size_t bytes) { m_data.reserve(bytes); }
     const std::vector<BYTE>& Data() const { return m_data; }
     std::vector<BYTE> Detach();
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 std::string LowerExtension3(const std::string& path)
 {
@@ -36,6 +37,23 @@ bool DecodeGif(const BYTE* d, std::size_t n, DecodedImage& out, bool sizeOnly)
     }
     if (!out.Allocate(w, h)) return false;
     LONG trans = gif.GetTransIndex();
+    if (gif.GetBpp() <= 8 && gif.GetNumColors() > 0) {
+        // A paletted frame goes a row of indices at a time through its table of 32-bit
+        // colours, the transparent one already cleared: a 4096-pixel square is 16 million
+        // pixels, too many for two calls each.
+        DWORD colours[256] = {};
+        for (DWORD i = 0; i < std::min<DWORD>(gif.GetNumColors(), 256); ++i)
+            colours[i] = 0xFF000000u | (gif.GetPaletteColor(static_cast<int>(i)) & 0x00FFFFFFu);
+        if (trans >= 0 && trans < 256) colours[trans] = 0x00000000;
+        std::vector<BYTE> indices(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            gif.GetRowIndices(y, 0, w, indices.data());
+            // The image's rows run from the bottom of the picture up.
+            DWORD* dst = out.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;
+            for (int x = 0; x < w; ++x) dst[x] = colours[indices[static_cast<std::size_t>(x)]];
+        }
+        return true;
+    }
     for (int y = 0; y < h; ++y) {
         // The image's rows run from the bottom of the picture up.
         DWORD* dst = out.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;

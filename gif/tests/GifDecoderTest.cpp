@@ -232,6 +232,127 @@ TEST(GifDecoder, SmallStreamsAndTheirFailures)
     EXPECT_FALSE(ok);
 }
 
+namespace {
+
+// LZW codes packed as a GIF decoder reads them (least significant bit first, the width growing
+// once the next free code needs another bit, back to the start after a clear code), in data
+// sub-blocks with their terminator.
+std::vector<BYTE> PackCodes(int minCodeSize, const std::vector<int>& codes)
+{
+    const int clear = 1 << minCodeSize;
+    int width = minCodeSize + 1, avail = clear + 2;
+    bool first = true;
+    std::vector<BYTE> data;
+    std::uint32_t accum = 0;
+    int bits = 0;
+    for (int code : codes) {
+        accum |= static_cast<std::uint32_t>(code) << bits;
+        for (bits += width; bits >= 8; bits -= 8, accum >>= 8) data.push_back(static_cast<BYTE>(accum));
+        if (code == clear) {
+            width = minCodeSize + 1;
+            avail = clear + 2;
+            first = true;
+        } else if (first) {
+            first = false;
+        } else if (avail < 4096 && ++avail >= (1 << width) && width < 12) {
+            ++width;
+        }
+    }
+    if (bits > 0) data.push_back(static_cast<BYTE>(accum));
+    std::vector<BYTE> blocks;
+    for (std::size_t i = 0; i < data.size(); i += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - i);
+        blocks.push_back(static_cast<BYTE>(n));
+        blocks.insert(blocks.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+// One w x h image with a global table of 2 << tableBits entries and the given codes.
+std::vector<BYTE> OneImage(int w, int h, int tableBits, bool interlaced, int minCodeSize, const std::vector<int>& codes)
+{
+    std::vector<BYTE> body = {0x2C, 0, 0, 0, 0, static_cast<BYTE>(w), static_cast<BYTE>(w >> 8), static_cast<BYTE>(h),
+                              static_cast<BYTE>(h >> 8), static_cast<BYTE>(interlaced ? 0x40 : 0), static_cast<BYTE>(minCodeSize)};
+    const auto data = PackCodes(minCodeSize, codes);
+    body.insert(body.end(), data.begin(), data.end());
+    body.push_back(0x3B);
+    return Stream("GIF89a", w, h, body, static_cast<BYTE>(0x80 | tableBits));
+}
+
+}  // namespace
+
+// Strings are written whole from where they were written before: they run across rows and past
+// the last pixel, repeat the string before them (the code not yet in the table), and keep being
+// read from early in the picture once the table is full and no clear code comes.
+TEST(GifDecoder, LzwStringsReadAsGiflibReadsThem)
+{
+    // Each code is the one about to be added: runs of 1, 2, 3 ... pixels of index 0, then 1.
+    std::vector<int> runs = {4, 0};
+    for (int c = 6; c < 20; ++c) runs.push_back(c);
+    runs.push_back(1);
+    for (int c = 20; c < 40; ++c) runs.push_back(c);
+    runs.push_back(5);
+    // Literals of 256 colours until the table is full, then codes from its start and its end.
+    std::vector<int> full = {256};
+    std::mt19937 rng(99);
+    for (int i = 0; i < 3900; ++i) full.push_back(static_cast<int>(rng() % 256));
+    for (int i = 0; i < 300; ++i) full.push_back(i % 2 ? 258 + i : 4095 - i);
+    full.push_back(257);
+    // Clear codes in the middle of the data, and long strings in an interlaced image.
+    std::vector<int> restarts = {4};
+    for (int k = 0; k < 5; ++k) {
+        restarts.insert(restarts.end(), {k % 4, 6, 7, 8, 9, 10, 11});
+        restarts.push_back(4);
+    }
+    restarts.push_back(5);
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"runs across rows and past the end", OneImage(7, 9, 1, false, 2, runs)},
+        {"a full table read without a clear code", OneImage(64, 64, 7, false, 8, full)},
+        {"clear codes, interlaced", OneImage(13, 10, 1, true, 2, restarts)},
+    };
+    for (const auto& c : cases) ExpectSameAsGiflib(c.bytes, c.what);
+}
+
+// A frame is created without clearing and its pixels are written once: where its data ends
+// early, the rest of the picture and the rows' padding are 0, even when the memory last held
+// another picture.
+TEST(GifDecoder, ShortDataLeavesZeroEvenInReusedMemory)
+{
+    // 321 wide, so that every 8-bit row has three bytes of padding; over 64 KB, so that its
+    // memory is kept for the next picture of its size.
+    auto noisy = MakeFrame(321, 256, 256, [](LONG x, LONG y) { return (x * 7 + y * 13 + x * y) % 251 + 1; });
+    CDibImage* frames[] = {noisy.get()};
+    CGifImage enc;
+    const auto good = Encode(enc, {frames[0]}, false);
+    const long data = Find(good, {0x2C, 0, 0, 0, 0}) + 11;
+    std::vector<BYTE> cut(good.begin(), good.begin() + data + 256 * 3 + 1);
+    cut.back() = 0;  // an empty fourth sub-block ends the data
+    cut.push_back(0x3B);
+    for (int round = 0; round < 2; ++round) {
+        CGifImage whole;
+        CMemoryStream in(good.data(), good.size());
+        ASSERT_TRUE(whole.DecodeFirst(&in));
+        EXPECT_EQ(whole.GetPixelIndex(320, 0), noisy->GetPixelIndex(320, 0));
+    }
+    CGifImage part;
+    CMemoryStream in(cut.data(), cut.size());
+    ASSERT_TRUE(part.DecodeFirst(&in));
+    EXPECT_EQ(part.GetDecodeNote().trouble, GifTrouble::kBadData);
+    const auto top = TopDown(part);
+    const auto expected = TopDown(*noisy);
+    std::size_t decoded = 0;
+    while (decoded < top.size() && top[decoded] == expected[decoded]) ++decoded;
+    EXPECT_GT(decoded, 321u) << "the data read before the cut";
+    EXPECT_LT(decoded, top.size());
+    for (std::size_t i = decoded; i < top.size(); ++i) ASSERT_EQ(top[i], 0) << "pixel " << i;
+    for (LONG y = 0; y < part.GetHeight(); ++y)
+        for (LONG b = 321; b < static_cast<LONG>(part.GetEffWidth()); ++b) ASSERT_EQ(part.GetBits(y)[b], 0) << "row " << y;
+}
+
 TEST(GifDecoder, TableSizeGivesTheBits)
 {
     struct Case {
