@@ -30,15 +30,7 @@ std::size_t CMemoryStream::Write(const void* buffer, std::size_t size, std::size
 
 bool CMemoryStream::Seek(std::int64_t offset, int origin)
 {
-    std::int64_t base = 0;
-    if (origin == SEEK_CUR)
-        base = static_cast<std::int64_t>(m_pos);
-    else if (origin == SEEK_END)
-        base = static_cast<std::int64_t>(m_data.size());
-    const std::int64_t target = base + offset;
-    if (target < 0) return false;
-    m_pos = static_cast<std::size_t>(target);
-    return true;
+    return SeekPosition(offset, origin, m_pos, m_data.size(), m_pos);
 }
 
 std::vector<BYTE> CMemoryStream::Detach()

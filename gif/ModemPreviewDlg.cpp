@@ -1,7 +1,7 @@
 #include "gif/ModemPreviewDlg.h"
 
+#include "gif/ByteCountStream.h"
 #include "gif/DibImage.h"
-#include "gif/MemoryStream.h"
 #include "gif/PaletteDlg.h"
 #include "gif/ProjectGif.h"
 #include "model/Frame.h"
@@ -86,9 +86,9 @@ std::size_t ComputeExportSize()
     if (!list) return 0;
     std::unique_ptr<std::vector<CDibImage*>> frames = list->PrepareFramesForExport(1, 1, 1);
     if (!frames || frames->empty()) return 0;
-    CMemoryStream stream;
+    CByteCountStream stream;
     if (!EncodeProjectGif(&stream, frames->data(), static_cast<int>(frames->size()))) return 0;
-    return stream.Data().size();
+    return stream.Size();
 }
 
 void CModemPreviewDlg::Observer::OnUpdate()

@@ -6,13 +6,14 @@
 #include <vector>
 
 std::unique_ptr<CDibImage> CreatePalettedImage(const DWORD* pixels, LONG width, LONG height, int bits,
-                                               int colorCount, const DWORD* palette, float strength)
+                                               int colorCount, const DWORD* palette, float strength,
+                                               CNearestColor* search)
 {
     auto image = std::make_unique<CDibImage>();
     if (!image->Create(width, height, bits, 0, colorCount)) return image;
     if (palette && colorCount > 0)
         image->SetPalette(palette, static_cast<DWORD>(std::min<int>(colorCount, 256)));
-    FloydSteinbergDither(*image, pixels, width, height, strength);
+    FloydSteinbergDither(*image, pixels, width, height, strength, search);
     return image;
 }
 
@@ -23,7 +24,10 @@ namespace {
 thread_local CNearestColor t_nearest;
 // The two rows the error is spread over: the row being mapped and the one it passes to.
 thread_local std::vector<DWORD> t_rows;
-constexpr std::size_t kNearestSlots = std::size_t{1} << 16;
+// Only colours in cells with many candidate entries are remembered (see CNearestColor): a
+// table of this size holds them for a palette of tightly packed entries, and stays small enough
+// to keep with every frame that has its own palette.
+constexpr std::size_t kNearestSlots = std::size_t{1} << 13;
 
 }  // namespace
 
@@ -33,36 +37,47 @@ void ReleaseDitherScratch()
     t_rows = {};
 }
 
-void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength)
+void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength,
+                          CNearestColor* search)
 {
     if (!pixels || width <= 0 || height <= 0 || !image.IsValid()) return;
     if (image.GetWidth() < width || image.GetHeight() < height) return;
 
     // The error weights for every signed magnitude, so the inner loop only looks up, adds and
-    // clamps: a negative error takes off what the positive one of its size adds.
+    // clamps: a negative error takes off what the positive one of its size adds. The sum is
+    // clamped to 0 .. 255 whatever the sign: a positive weight can only pass 255 and a negative
+    // one only 0, so no branch on the sign is needed (it was mispredicted half the time). A
+    // weight beyond 255 clamps exactly as 255 does, so the tables stop there, and from a
+    // strength of 4080 on every weight of an error of 1 or more is past 255 already. A strength
+    // that is below zero or not a number spreads nothing.
+    const double s = strength > 0.0f ? std::min(static_cast<double>(strength), 4096.0) : 0.0;
+    auto weight = [s](int e, double share) { return static_cast<int>(std::min(255.0, e * share * s)); };
     std::array<int, 511> t7{}, t3{}, t5{}, t1{};
     for (int e = 0; e < 256; ++e) {
-        t7[255 + e] = static_cast<int>(e * 0.4375 * strength);
-        t3[255 + e] = static_cast<int>(e * 0.1875 * strength);
-        t5[255 + e] = static_cast<int>(e * 0.3125 * strength);
-        t1[255 + e] = static_cast<int>(e * 0.0625 * strength);
+        t7[255 + e] = weight(e, 0.4375);
+        t3[255 + e] = weight(e, 0.1875);
+        t5[255 + e] = weight(e, 0.3125);
+        t1[255 + e] = weight(e, 0.0625);
         t7[255 - e] = -t7[255 + e];
         t3[255 - e] = -t3[255 + e];
         t5[255 - e] = -t5[255 + e];
         t1[255 - e] = -t1[255 + e];
     }
-    CNearestColor& nearest = t_nearest;
+    // A search keeps what it knows of a palette across pictures of the same palette.
+    CNearestColor& nearest = search ? *search : t_nearest;
     nearest.Reset(kNearestSlots);
     const BYTE* palette = image.GetPalette();
     const int searched = image.GetSearchCount();
     const bool bytes = image.GetBpp() == 8;
+    DWORD colors[256];
+    for (int i = 0; i < 256; ++i) colors[i] = image.GetPaletteColor(i);
 
     auto spread = [](DWORD& target, const int err[3], const std::array<int, 511>& table) {
         DWORD out = target & 0xFF000000u;
         for (int c = 0; c < 3; ++c) {
             const int e = err[c];
             const int v = static_cast<int>((target >> (c * 8)) & 0xFF) + table[static_cast<std::size_t>(255 + e)];
-            out |= static_cast<DWORD>(e >= 0 ? std::min(255, v) : std::max(0, v)) << (c * 8);
+            out |= static_cast<DWORD>(std::clamp(v, 0, 255)) << (c * 8);
         }
         target = out;
     };
@@ -91,7 +106,7 @@ void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LON
                 out[x] = index;
             else
                 image.SetPixelIndex(x, k, index);
-            const DWORD chosen = image.GetPaletteColor(index);
+            const DWORD chosen = colors[index];
             const int err[3] = {static_cast<int>(px & 0xFF) - static_cast<int>(chosen & 0xFF),
                                 static_cast<int>((px >> 8) & 0xFF) - static_cast<int>((chosen >> 8) & 0xFF),
                                 static_cast<int>((px >> 16) & 0xFF) - static_cast<int>((chosen >> 16) & 0xFF)};

@@ -4,6 +4,7 @@
 #include "gif/PalettedImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -19,7 +20,28 @@ struct QuantizeScratch {
 };
 thread_local QuantizeScratch t_scratch;
 
+// How many frames keep a search with their palette memo at once. A search of a busy frame's
+// palette holds about half a megabyte whatever the frame's size; past this many, frames use the
+// search of the thread that reduces them.
+constexpr int kKeptSearches = 64;
+std::atomic<int> g_keptSearches{0};
+
+std::unique_ptr<CNearestColor, FramePaletteMemo::SearchDeleter> NewKeptSearch()
+{
+    if (g_keptSearches.fetch_add(1) >= kKeptSearches) {
+        g_keptSearches.fetch_sub(1);
+        return nullptr;
+    }
+    return std::unique_ptr<CNearestColor, FramePaletteMemo::SearchDeleter>(new CNearestColor);
+}
+
 }  // namespace
+
+void FramePaletteMemo::SearchDeleter::operator()(CNearestColor* search) const
+{
+    delete search;
+    g_keptSearches.fetch_sub(1);
+}
 
 void ReleaseQuantizeScratch()
 {
@@ -93,6 +115,9 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
     // The working table is zero-filled, so entries past the palette's count are black.
     DWORD table[256] = {};
     int count = 0;
+    // A frame's own palette is searched with the search kept beside it; a shared palette with
+    // the thread's, which keeps it from frame to frame.
+    CNearestColor* search = nullptr;
     if (settings.userPalette || !settings.perFramePalettes) {
         if (palette) palette->GetColors(table, count);
     } else {
@@ -132,14 +157,16 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
             }
         }
         if (palette) palette->SetColors(table, count);
+        if (memo && !memo->search) memo->search = NewKeptSearch();
+        if (memo) search = memo->search.get();
     }
     count = std::clamp(count, 2, 256);
 
     // The depth follows the final count, so a user palette never holds more entries than the
     // image can index.
     const int bits = BitsForColorCount(count);
-    auto image = CreatePalettedImage(cropped, cw, ch, bits, count, table,
-                                     settings.ditherDegree * 0.01f);
+    auto image = CreatePalettedImage(cropped, cw, ch, bits, count, table, settings.ditherDegree * 0.01f,
+                                     search);
     image->SetTransIndex(info.transparent ? NearestPaletteEntry(table, count, background) : -1);
     image->SetFrameDelay(info.delay);
     image->SetDisposal(info.disposal);

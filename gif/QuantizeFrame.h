@@ -6,6 +6,7 @@
 // and position.
 
 #include "gif/DibImage.h"
+#include "gif/NearestColor.h"
 #include "gif/PaletteData.h"
 
 #include <memory>
@@ -40,6 +41,14 @@ struct FramePaletteMemo {
     DWORD background = 0;
     int count = 0;
     DWORD table[256] = {};
+    // The nearest-colour search over that palette: its cells are built as the pixels ask for
+    // them, and a reduction at another strength asks for much the same. Made on the first
+    // reduction while few enough frames keep one; it checks the palette itself, so it stays
+    // right whatever happens to the rest of the memo.
+    struct SearchDeleter {
+        void operator()(CNearestColor* search) const;
+    };
+    std::unique_ptr<CNearestColor, SearchDeleter> search;
 };
 
 // pixels: width x height 32-bit pixels 0xAARRGGBB, row 0 at the top; background: 0xAARRGGBB,

@@ -1,8 +1,12 @@
 #include "gif/ColorBoxList.h"
+#include "gif/NearestColor.h"
 #include "gif/PalettedImage.h"
+#include "gif/tests/SyntheticFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -136,6 +140,59 @@ TEST(Dither, TheBottomRowIsProcessedFirstLeftToRight)
     EXPECT_EQ(img->GetPixelIndex(0, 1), 1);  // top-left
     EXPECT_EQ(img->GetPixelIndex(1, 1), 0);
     EXPECT_EQ(px, given) << "the pixels are only read";
+}
+
+std::vector<BYTE> Indices(const CDibImage& image)
+{
+    std::vector<BYTE> out;
+    for (LONG y = 0; y < image.GetHeight(); ++y)
+        for (LONG x = 0; x < image.GetWidth(); ++x) out.push_back(image.GetPixelIndex(x, y));
+    return out;
+}
+
+TEST(Dither, AKeptSearchFollowsItsPaletteAcrossPictures)
+{
+    // A search kept with a palette (a frame's own, reduced again at another strength) must
+    // give what a fresh one gives, and notice when the palette has changed under it, also
+    // with the count unchanged.
+    constexpr int kW = 40, kH = 30;
+    const std::vector<DWORD> photo = synth::Frame(true, kW, kH, 3);
+    CColorBoxList boxes(64);
+    boxes.Build(photo.data(), kW, kH);
+    DWORD a[256] = {};
+    const int n = boxes.GetPalette(a);
+    ASSERT_GT(n, 32);
+    DWORD b[256];
+    std::copy(a, a + 256, b);
+    b[5] ^= 0x203040;
+    b[n - 1] = a[0];  // a repeated entry: ties go to the lower one
+    struct Step {
+        const DWORD* palette;
+        float strength;
+    } steps[] = {{a, 1.0f}, {a, 0.0f}, {a, 0.5f}, {b, 0.5f}, {b, 1.0f}, {a, 1.0f}};
+    CNearestColor kept;
+    for (const Step& s : steps) {
+        CNearestColor fresh;
+        auto got = CreatePalettedImage(photo.data(), kW, kH, 8, n, s.palette, s.strength, &kept);
+        auto want = CreatePalettedImage(photo.data(), kW, kH, 8, n, s.palette, s.strength, &fresh);
+        EXPECT_EQ(Indices(*got), Indices(*want)) << (s.palette == a ? "a " : "b ") << s.strength;
+    }
+}
+
+TEST(Dither, StrengthsOutOfRangeSpreadAllOrNothing)
+{
+    // A project file can hold any dither degree. A weight past 255 clamps as 255 does, so every
+    // huge strength dithers alike; one below zero or not a number spreads nothing.
+    constexpr int kW = 24, kH = 16;
+    const std::vector<DWORD> photo = synth::Frame(true, kW, kH, 1);
+    DWORD pal[8];
+    for (int i = 0; i < 8; ++i) pal[i] = static_cast<DWORD>(i * 36) * 0x010101u;
+    auto indices = [&](float strength) { return Indices(*CreatePalettedImage(photo.data(), kW, kH, 4, 8, pal, strength)); };
+    const std::vector<BYTE> saturated = indices(1.0e7f), none = indices(0.0f);
+    EXPECT_NE(saturated, none);
+    EXPECT_EQ(indices(1.0e30f), saturated);
+    EXPECT_EQ(indices(std::numeric_limits<float>::infinity()), saturated);
+    for (const float s : {-1.0f, -1.0e30f, std::nanf("")}) EXPECT_EQ(indices(s), none) << s;
 }
 
 }  // namespace

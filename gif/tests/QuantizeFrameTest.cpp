@@ -1,8 +1,10 @@
 #include "gif/QuantizeFrame.h"
 #include "gif/tests/GifTestUtil.h"
+#include "gif/tests/SyntheticFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -151,6 +153,35 @@ TEST(QuantizeFrame, OneColourFrameGetsTwoEntries)
     // A picture of no pixels gives an empty image and reads nothing.
     auto empty = QuantizeFramePixels({}, own, nullptr, 0, 0, 16, 0, &pal);
     EXPECT_EQ(empty->GetWidth(), 0);
+}
+
+TEST(QuantizeFrame, MemosGiveTheSameImagesAtEveryStrengthAlsoPastTheKeptSearches)
+{
+    // Frames with palettes of their own, reduced at one strength and again at another with
+    // their memos, as the preview does; more frames than keep a search of their own. Each
+    // image must be what a reduction without a memo gives.
+    constexpr int kW = 24, kH = 18, kFrames = 80;
+    std::vector<std::vector<DWORD>> pictures;
+    for (int i = 0; i < kFrames; ++i) pictures.push_back(synth::Frame(true, kW, kH, i));
+    std::vector<FramePaletteMemo> memos(kFrames);
+    FrameQuantizeSettings settings;
+    settings.perFramePalettes = true;
+    auto indices = [&](const CDibImage& image) {
+        std::vector<BYTE> out;
+        for (LONG y = 0; y < kH; ++y)
+            for (LONG x = 0; x < kW; ++x) out.push_back(image.GetPixelIndex(x, y));
+        return out;
+    };
+    for (const float degree : {100.0f, 0.0f, 40.0f}) {
+        settings.ditherDegree = degree;
+        for (int i = 0; i < kFrames; ++i) {
+            const DWORD* px = pictures[static_cast<std::size_t>(i)].data();
+            CPaletteData kept, fresh;
+            auto got = QuantizeFramePixels({}, settings, px, kW, kH, 32, 0, &kept, &memos[static_cast<std::size_t>(i)]);
+            auto want = QuantizeFramePixels({}, settings, px, kW, kH, 32, 0, &fresh);
+            ASSERT_EQ(indices(*got), indices(*want)) << "frame " << i << " at " << degree;
+        }
+    }
 }
 
 }  // namespace
