@@ -5817,9 +5817,11 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
     desk.SettledShot("slider-loaded", window, 15000, &empty);
     // The black between the bars is found as an empty canvas's black is; a click on it with the
     // select tool makes the painter the one the filters work on.
-    const Rect canvas = FindCanvas(desk.SettledShot("slider-loaded", window), window);
-    ASSERT_GE(canvas.w, 300) << "no picture found on the screen";
-    ASSERT_GE(canvas.h, 200) << "no picture found on the screen";
+    const Rect found = FindCanvas(desk.SettledShot("slider-loaded", window), window);
+    ASSERT_GE(found.w, 300) << "no picture found on the screen";
+    ASSERT_GE(found.h, 200) << "no picture found on the screen";
+    // Inside the canvas window's frame, which changes its colour as the dialog comes and goes.
+    const Rect canvas{found.x + 8, found.y + 8, found.w - 16, found.h - 16};
     started.Tool(desk, 0, 0);
     desk.Click(canvas.x + 60, canvas.y + canvas.h / 2);
     const QImage opened = desk.SettledShot("slider-opened", window);
