@@ -1,5 +1,5 @@
 // One frame of each per-pixel image effect, Prepare and Process as the object's render step
-// calls them, on a photo-like opaque picture of 1024 x 768 and of 256 x 256 at a mid setting,
+// calls them, on a photo-like opaque picture of 1024 x 768, 800 x 600 and 256 x 256 at a mid setting,
 // against a memcpy of the same bytes measured in the same run (the baseline any pass over the
 // pixels pays). Counters: ms per frame and x_memcpy, the ratio to that copy. The transition
 // effects' size-dependent builds (random wipe mask, crack pattern, Ripple's Prepare) are timed on
@@ -113,7 +113,7 @@ void RunEffect(benchmark::State& state, CImageEffect& effect)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Args({1024, 768})->Args({256, 256})->Unit(benchmark::kMillisecond);
+    b->Args({1024, 768})->Args({800, 600})->Args({256, 256})->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

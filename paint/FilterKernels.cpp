@@ -403,13 +403,25 @@ void ReverseAlphaPixels(DWORD* pixels, int width, int height)
     });
 }
 
-void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors)
+void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors, QuantizeColorCache* cache)
 {
-    if (Count(width, height) == 0) return;
+    const std::size_t total = Count(width, height);
+    if (total == 0) return;
     const int n = std::clamp(colors, 1, 256);
     const int bits = n > 16 ? 8 : (n >= 3 ? 4 : 1);
     CColorBoxList boxes(n);
-    boxes.Build(pixels, width, height);
+    if (cache) {
+        // Counting is the one serial step and most of the work; the cut reorders the colours it
+        // is given, so it gets a copy.
+        if (cache->pixels.size() != total || !std::equal(cache->pixels.begin(), cache->pixels.end(), pixels)) {
+            std::vector<DWORD> scratch;
+            CountColors(pixels, total, cache->colors, scratch);
+            cache->pixels.assign(pixels, pixels + total);
+        }
+        boxes.Build(cache->colors, std::vector<PixelSpan>{PixelSpan{pixels, total}});
+    } else {
+        boxes.Build(pixels, width, height);
+    }
     DWORD palette[256] = {};
     int k = boxes.GetPalette(palette);
     if (k < 2) {

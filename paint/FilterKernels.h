@@ -4,9 +4,11 @@
 // 32-bit pixels 0xAARRGGBB, rows top first, and (unless its comment says otherwise) changes the
 // colour bytes only, keeping every pixel's alpha.
 
+#include "gif/ColorBox.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 struct GaussianBlurParams {
     double radius = 0.0;
@@ -51,8 +53,17 @@ void EdgePixels(DWORD* pixels, int width, int height);
 void SharpenPixels(DWORD* pixels, int width, int height);
 // Alpha becomes 255 - alpha; colours stay.
 void ReverseAlphaPixels(DWORD* pixels, int width, int height);
-// Median cut to at most `colors` colours, mapped without dithering.
-void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors);
+// The distinct colours of a picture with their pixel counts, which the median cut starts from.
+// They depend on the picture alone: a caller that quantises one picture again with another count
+// (a preview following the user's value) keeps them here, and only a different picture is counted
+// again.
+struct QuantizeColorCache {
+    std::vector<DWORD> pixels;  // the picture they were counted from
+    std::vector<ColorCount> colors;
+};
+// Median cut to at most `colors` colours, mapped without dithering; `cache`, when given, keeps
+// the picture's colour counts from call to call.
+void ColorQuantizePixels(DWORD* pixels, int width, int height, int colors, QuantizeColorCache* cache = nullptr);
 // Reads source, writes target (same size): a pencil sketch from the colour gradients. The last
 // column and row repeat their neighbours; a block one pixel wide or high is copied.
 void PencilPaintPixels(const DWORD* source, DWORD* target, int width, int height);

@@ -223,25 +223,110 @@ inline float ChamferCell(float* field, int w, int h, int x, int y)
     return interior ? std::trunc(best) : best;
 }
 
+// One pass over the rows of a w x h field: rows top down or bottom up, each row left to right or
+// right to left. Cells of the outer two rings and of too small a field go through ChamferCell.
+//
+// Inside a row only the neighbour just visited holds a value of this pass that the row itself
+// made; every other neighbour is final for this row before it starts (rows already visited, rows
+// still to come, and the next cell of the row, which is read before it changes). So the minimum
+// over those fifteen is taken for the whole row first, in a loop the compiler vectorises, and the
+// walk along the row only adds the one step from the cell before. A minimum does not depend on
+// the order it is taken in, so every cell gets the value the cell by cell walk gives it.
+void ChamferPass(float* field, int w, int h, bool down, bool forward, std::vector<float>& rest, float& largest)
+{
+    auto visit = [&](int x, int y) { largest = std::max(largest, ChamferCell(field, w, h, x, y)); };
+    auto plainRow = [&](int y) {
+        if (forward)
+            for (int x = 0; x < w; ++x) visit(x, y);
+        else
+            for (int x = w - 1; x >= 0; --x) visit(x, y);
+    };
+    const bool small = w < 5 || h < 5;
+    const std::size_t W = static_cast<std::size_t>(w);
+    for (int k = 0; k < h; ++k) {
+        const int y = down ? k : h - 1 - k;
+        if (small || y < 2 || y > h - 3) {
+            plainRow(y);
+            continue;
+        }
+        float* row = field + static_cast<std::size_t>(y) * W;
+        const float *a2 = row - 2 * W, *a1 = row - W, *b1 = row + W, *b2 = row + 2 * W;
+        // The same-row neighbour still to come: the next one along the walk.
+        const float* ahead = forward ? row + 1 : row - 1;
+        float* r = rest.data();
+        const float U = kChamferUnit, D = kChamferDiagonal, K = kChamferKnight;
+        for (int x = 2; x < w - 2; ++x) {
+            float m = 3.4e38f;
+            m = std::min(m, a1[x] + U);
+            m = std::min(m, b1[x] + U);
+            m = std::min(m, ahead[x] + U);
+            m = std::min(m, a1[x - 1] + D);
+            m = std::min(m, a1[x + 1] + D);
+            m = std::min(m, b1[x - 1] + D);
+            m = std::min(m, b1[x + 1] + D);
+            m = std::min(m, a2[x - 1] + K);
+            m = std::min(m, a2[x + 1] + K);
+            m = std::min(m, a1[x - 2] + K);
+            m = std::min(m, a1[x + 2] + K);
+            m = std::min(m, b1[x - 2] + K);
+            m = std::min(m, b1[x + 2] + K);
+            m = std::min(m, b2[x - 1] + K);
+            m = std::min(m, b2[x + 1] + K);
+            r[x] = m;
+        }
+        auto inner = [&](int x, float before) {
+            float& cell = row[x];
+            if (!(cell > 0.0f)) return;
+            cell = std::min(r[x], before + U);
+            largest = std::max(largest, std::trunc(cell));
+        };
+        if (forward) {
+            visit(0, y);
+            visit(1, y);
+            for (int x = 2; x < w - 2; ++x) inner(x, row[x - 1]);
+            visit(w - 2, y);
+            visit(w - 1, y);
+        } else {
+            visit(w - 1, y);
+            visit(w - 2, y);
+            for (int x = w - 3; x >= 2; --x) inner(x, row[x + 1]);
+            visit(1, y);
+            visit(0, y);
+        }
+    }
+}
+
 }  // namespace
 
 float ChamferDistanceTransform(float* field, int width, int height, int rowOrder)
 {
     const int w = width, h = height;
     float largest = 0.0f;
-    auto visit = [&](int x, int y) { largest = std::max(largest, ChamferCell(field, w, h, x, y)); };
     if (w <= 0 || h <= 0) return 0.0f;
     if (rowOrder) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) visit(x, y);
-        for (int y = h - 1; y >= 0; --y)
-            for (int x = w - 1; x >= 0; --x) visit(x, y);
-    } else {
-        for (int x = w - 1; x >= 0; --x)
-            for (int y = 0; y < h; ++y) visit(x, y);
-        for (int x = 0; x < w; ++x)
-            for (int y = h - 1; y >= 0; --y) visit(x, y);
+        std::vector<float> rest(static_cast<std::size_t>(w));
+        ChamferPass(field, w, h, true, true, rest, largest);
+        ChamferPass(field, w, h, false, false, rest, largest);
+        return largest;
     }
+    // Column by column, from the rightmost down each column, then from the leftmost up each.
+    // Walking down a column reads a new cache line at every cell; the same passes over rows of
+    // the transposed field read memory in order. The steps are the same set either way round.
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    std::vector<float> t(n);
+    auto transpose = [](const float* from, float* to, int fw, int fh) {
+        constexpr int kTile = 32;
+        for (int y0 = 0; y0 < fh; y0 += kTile)
+            for (int x0 = 0; x0 < fw; x0 += kTile)
+                for (int y = y0; y < std::min(fh, y0 + kTile); ++y)
+                    for (int x = x0; x < std::min(fw, x0 + kTile); ++x)
+                        to[static_cast<std::size_t>(x) * fh + y] = from[static_cast<std::size_t>(y) * fw + x];
+    };
+    transpose(field, t.data(), w, h);
+    std::vector<float> rest(static_cast<std::size_t>(h));
+    ChamferPass(t.data(), h, w, false, true, rest, largest);
+    ChamferPass(t.data(), h, w, true, false, rest, largest);
+    transpose(t.data(), field, h, w);
     return largest;
 }
 
@@ -324,22 +409,43 @@ float ClampHeight(float t)
     return t;
 }
 
-// The bevel heights of a mask (w x h) over the padded W x H field.
-std::vector<float> BevelHeights(const SurfaceLighting& style, const CMaskImage& mask, bool invertKind3)
+bool HoldsMask(const BevelBlurCache& cache, const CMaskImage& mask)
+{
+    const std::size_t n = static_cast<std::size_t>(mask.width) * mask.height;
+    return cache.width == mask.width && cache.height == mask.height && cache.mask.size() == n &&
+           std::equal(cache.mask.begin(), cache.mask.end(), mask.bits);
+}
+
+// The bevel heights of a mask (w x h) over the padded W x H field; the mask's blurred copies come
+// from `cache` when it holds them, and are left there when it is given.
+std::vector<float> BevelHeights(const SurfaceLighting& style, const CMaskImage& mask, bool invertKind3,
+                                BevelBlurCache* cache = nullptr)
 {
     const int w = mask.width, h = mask.height, W = w + 2 * kBevelMargin, H = h + 2 * kBevelMargin;
     const std::size_t n = static_cast<std::size_t>(W) * H;
     // Four distance fields of the mask blurred once, twice, three and four times. Each blur
     // builds on the one before, but the fields are independent of each other: their distance
     // transforms, each a scan that cannot be split, run side by side.
-    std::vector<BYTE> buffer(n);
-    PadByteMask(mask.bits, buffer.data(), kBevelMargin, kBevelMargin, SIZE{w, h}, SIZE{W, H});
-    std::vector<BYTE> blurred[4];
-    for (std::vector<BYTE>& level : blurred) {
-        GaussianBlurMask(buffer.data(), SIZE{W, H}, 2);
-        level = buffer;
+    std::vector<BYTE> made[4];
+    std::vector<BYTE>* blurred = made;
+    if (cache && HoldsMask(*cache, mask)) {
+        blurred = cache->levels;
+    } else {
+        std::vector<BYTE> buffer(n);
+        PadByteMask(mask.bits, buffer.data(), kBevelMargin, kBevelMargin, SIZE{w, h}, SIZE{W, H});
+        for (std::vector<BYTE>& level : made) {
+            GaussianBlurMask(buffer.data(), SIZE{W, H}, 2);
+            level = buffer;
+        }
+        // Blurs cut short by a newer value are never kept.
+        if (cache && !IsWorkCancelled()) {
+            cache->width = w;
+            cache->height = h;
+            cache->mask.assign(mask.bits, mask.bits + static_cast<std::size_t>(w) * h);
+            for (int i = 0; i < 4; ++i) cache->levels[i] = std::move(made[i]);
+            blurred = cache->levels;
+        }
     }
-    buffer = {};
     // A width of 100 or more would make the divisor 0 or negative: it counts as 99.
     const int divisor = std::max(static_cast<int>(100.0f - std::min(style.width, 99.0f)), 1);
     std::vector<float> fields[4];
@@ -348,7 +454,7 @@ std::vector<float> BevelHeights(const SurfaceLighting& style, const CMaskImage& 
         for (int i = i0; i < i1; ++i) {
             fields[i].resize(n);
             MaskToDistanceSeeds(blurred[i].data(), fields[i].data(), W, H, divisor);
-            blurred[i] = {};
+            if (blurred == made) made[i] = {};
             maxima[i] = ChamferDistanceTransform(fields[i].data(), W, H, (i == 1 || i == 3) ? 1 : 0);
         }
     });
@@ -420,21 +526,20 @@ void ShadeHeights(const SurfaceLighting& style, const std::vector<float>& height
         s.blue = l.blue;
     }
     auto hAt = [&](int x, int y) { return heights[static_cast<std::size_t>(y) * W + x]; };
-    // Heights and normals of the unpadded part.
-    std::vector<float> hh(static_cast<std::size_t>(w) * h);
-    std::vector<CVector3f> nn(static_cast<std::size_t>(w) * h, CVector3f(0, 0, 0));
-    ParallelRows(h, RowGrain(h, w), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int px = x + kBevelMargin, py = y + kBevelMargin;
-            hh[static_cast<std::size_t>(y) * w + x] = hAt(px, py);
-            if (px >= 1 && py >= 1 && px <= W - 2 && py <= H - 2) {
-                const CVector3f a(k, 0.0f, hAt(px + 1, py) - hAt(px - 1, py));
-                const CVector3f b(0.0f, k, hAt(px, py + 1) - hAt(px, py - 1));
-                Cross3(a, b, nn[static_cast<std::size_t>(y) * w + x]);
-            }
-        }
-    });
+    // The normal of the surface at an unpadded pixel: the cross product of its two slopes. The
+    // margin is wider than one pixel, so every pixel of the image has both neighbours in the
+    // padded field. Each interior pixel averages the normals of its 2 x 2 block; they are made
+    // where they are needed rather than kept for the whole image, which costs more in memory
+    // traffic than the few products do.
+    auto normalAt = [&](int x, int y) {
+        const int px = x + kBevelMargin, py = y + kBevelMargin;
+        CVector3f n(0, 0, 0);
+        const CVector3f a(k, 0.0f, hAt(px + 1, py) - hAt(px - 1, py));
+        const CVector3f b(0.0f, k, hAt(px, py + 1) - hAt(px, py - 1));
+        Cross3(a, b, n);
+        return n;
+    };
+    static_assert(kBevelMargin >= 2, "every pixel and its right and lower neighbours need both neighbours in the field");
     shaded.assign(static_cast<std::size_t>(w) * h, 0u);
     interior.assign(static_cast<std::size_t>(w) * h, 0);
     ParallelRows(h, RowGrain(h, w), [&](int y0, int y1) {
@@ -443,9 +548,10 @@ void ShadeHeights(const SurfaceLighting& style, const std::vector<float>& height
             if (!(x > 1 && x < w - 1 && y > 1 && y < h - 1)) continue;
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             interior[i] = 1;
-            const std::size_t r = i + 1, d = i + w, dr = i + w + 1;
-            const float z = (hh[i] + hh[r] + hh[dr] + hh[d]) * 0.25f;
-            CVector3f n = nn[i] + nn[r] + nn[dr] + nn[d];
+            const float z = (hAt(x + kBevelMargin, y + kBevelMargin) + hAt(x + 1 + kBevelMargin, y + kBevelMargin) +
+                             hAt(x + 1 + kBevelMargin, y + 1 + kBevelMargin) + hAt(x + kBevelMargin, y + 1 + kBevelMargin)) *
+                            0.25f;
+            CVector3f n = normalAt(x, y) + normalAt(x + 1, y) + normalAt(x + 1, y + 1) + normalAt(x, y + 1);
             if (Dot3(n, n) > 0.0f) {
                 n.Normalize();
                 const CVector3f p(k * static_cast<float>(x), k * static_cast<float>(y), z);
@@ -500,13 +606,13 @@ void RenderEmbossStyle(const SurfaceLighting& style, CArgbImage& colour, const C
 }
 
 void RenderLuminanceBevel(const SurfaceLighting& style, const CArgbImage& colour, const CMaskImage& height,
-                          CArgbImage& output)
+                          CArgbImage& output, BevelBlurCache* blurs)
 {
     const int w = height.width, h = height.height;
     if (w <= 0 || h <= 0) return;
     std::vector<DWORD> shaded;
     std::vector<BYTE> interior;
-    ShadeHeights(style, BevelHeights(style, height, false), w, h, colour, shaded, interior);
+    ShadeHeights(style, BevelHeights(style, height, false, blurs), w, h, colour, shaded, interior);
     ParallelRows(h, RowGrain(h, w, kCheapBandPixels), [&](int y0, int y1) {
         for (std::size_t i = static_cast<std::size_t>(y0) * w, end = static_cast<std::size_t>(y1) * w; i < end; ++i)
             output.pixels[i] = interior[i] ? (shaded[i] | (colour.pixels[i] & 0xFF000000)) : colour.pixels[i];

@@ -11,6 +11,8 @@
 #include "geometry/Vector3f.h"
 #include "platform/WinTypes.h"
 
+#include <vector>
+
 class CArgbImage;
 class CGradient;
 class CGradientStyle;
@@ -109,11 +111,22 @@ struct SurfaceLighting {
     SurfaceLight lights[3];
 };
 
+// The four blurred copies of a mask that the bevel heights start from. They depend on the mask
+// alone, so a caller that renders one mask again with another style (a preview following the
+// user's settings) keeps them here, and only a different mask blurs again.
+struct BevelBlurCache {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> mask;  // the mask the levels were made from
+    std::vector<BYTE> levels[4];
+};
+
 void RenderBevelStyle(const SurfaceLighting& style, CArgbImage& colour, const CMaskImage& coverage, CArgbImage& dest);
 void RenderEmbossStyle(const SurfaceLighting& style, CArgbImage& colour, const CMaskImage& coverage,
                        const CMaskImage& height, CArgbImage& dest);
+// `blurs`, when given, keeps the height mask's blurred copies from call to call.
 void RenderLuminanceBevel(const SurfaceLighting& style, const CArgbImage& colour, const CMaskImage& height,
-                          CArgbImage& output);
+                          CArgbImage& output, BevelBlurCache* blurs = nullptr);
 
 // The contour gradients: the ramp of `gradient` laid by depth inside the coverage mask, eased by
 // `curve` (the contour shape 0..3 of the gradient kinds 3..6).
@@ -131,7 +144,7 @@ void RenderBevelStyle(const CLightingStyle& style, CArgbImage& colour, const CMa
 void RenderEmbossStyle(const CLightingStyle& style, CArgbImage& colour, const CMaskImage& coverage,
                        const CMaskImage& height, CArgbImage& dest);
 void RenderLuminanceBevel(const CLightingStyle& style, const CArgbImage& colour, const CMaskImage& height,
-                          CArgbImage& output);
+                          CArgbImage& output, BevelBlurCache* blurs = nullptr);
 void RenderContourGradientStyle(const CGradientStyle& style, CArgbImage& colour, const CMaskImage& coverage,
                                 CArgbImage& dest);
 void RenderContourGradient(const CGradientStyle& style, CArgbImage& target, const CMaskImage& coverage);

@@ -39,9 +39,9 @@ void RenderEmbossStyle(const CLightingStyle& style, CArgbImage& colour, const CM
 }
 
 void RenderLuminanceBevel(const CLightingStyle& style, const CArgbImage& colour, const CMaskImage& height,
-                          CArgbImage& output)
+                          CArgbImage& output, BevelBlurCache* blurs)
 {
-    RenderLuminanceBevel(LightingFromStyle(style), colour, height, output);
+    RenderLuminanceBevel(LightingFromStyle(style), colour, height, output, blurs);
 }
 
 void RenderContourGradientStyle(const CGradientStyle& style, CArgbImage& colour, const CMaskImage& coverage,

@@ -85,7 +85,7 @@ void CColorEmbossFilter::Apply()
     colour.Fill(0);
     RenderFill(current.background, colour, true);
     work.Fill(0);
-    RenderLuminanceBevel(current, colour, luminance, work);
+    RenderLuminanceBevel(current, colour, luminance, work, &m_blurs);
 }
 
 BEGIN_MESSAGE_MAP(CColorEmbossDlg, CPainterFilterDlg)

@@ -8,6 +8,7 @@
 #include "model/LightingStyle.h"
 #include "paint/FillStyle.h"
 #include "paint/PainterFilter.h"
+#include "paint/SurfaceEffects.h"
 #include "platform/MessageMap.h"
 
 // The relief's lighting and its background; each command starts from these values.
@@ -28,6 +29,10 @@ public:
     std::string GetName() const override { return "Color Emboss"; }
     CPainterFilterDlg* CreateDialog() override;
     void Apply() override;
+
+private:
+    // The source's luminance blurred: a preview pass after a change of the style finds it here.
+    BevelBlurCache m_blurs;
 };
 
 class CColorEmbossDlg : public CPainterFilterDlg {

@@ -38,7 +38,7 @@ void CGammaFilter::Apply()
 void CColorQuantizeFilter::Apply()
 {
     work = source;
-    ColorQuantizePixels(work.pixels, work.Width(), work.Height(), current);
+    ColorQuantizePixels(work.pixels, work.Width(), work.Height(), current, &m_counted);
 }
 
 namespace {

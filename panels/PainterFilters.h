@@ -101,6 +101,10 @@ public:
     int GetMenuKind() const override { return 1; }
     void Apply() override;
 
+private:
+    // The source's colour counts: a preview pass after a new count finds them here.
+    QuantizeColorCache m_counted;
+
 protected:
     int Default() const override { return 8; }
     int Minimum() const override { return 2; }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -160,4 +161,38 @@ TEST(FilterOutputs, EveryFilterGivesTheBytesItAlwaysGave)
         const std::uint64_t got = c.run();
         EXPECT_EQ(got, c.hash) << c.name << ": 0x" << std::hex << got;
     }
+}
+
+// One filter object works through several pictures (every selected painter in turn) and its
+// preview through several values of one picture; what it keeps from one Apply to the next must
+// never leak into a picture it was not made from. Each result equals a fresh filter's.
+TEST(FilterOutputs, AFilterKeepsNothingFromAnotherPicture)
+{
+    CArgbImage first;
+    FillPicture(first);
+    CArgbImage second = first;
+    // The same size, a few pixels apart: a cache keyed on the size alone would be fooled.
+    for (int k = 0; k < 40; ++k) second.pixels[static_cast<std::size_t>(k) * 997 % second.PixelCount()] ^= 0x00A05030u;
+    auto fresh = [](auto& filter, const CArgbImage& picture, const auto& value) {
+        using F = std::remove_reference_t<decltype(filter)>;
+        F alone;
+        alone.source = picture;
+        alone.current = value;
+        alone.Apply();
+        return Hash(alone.work);
+    };
+    auto check = [&](auto& filter, const auto& a, const auto& b, const char* name) {
+        for (const CArgbImage* picture : {&first, &second, &first}) {
+            filter.source = *picture;
+            for (const auto& value : {a, b}) {
+                filter.current = value;
+                filter.Apply();
+                EXPECT_EQ(Hash(filter.work), fresh(filter, *picture, value)) << name;
+            }
+        }
+    };
+    CColorQuantizeFilter quantize;
+    check(quantize, 8, 40, "Color Quantize");
+    CColorEmbossFilter emboss;
+    check(emboss, Emboss(0, 90.0f), Emboss(2, 30.0f), "Color Emboss");
 }

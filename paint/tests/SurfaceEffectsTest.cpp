@@ -1,6 +1,7 @@
 #include "paint/SurfaceEffects.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/ParallelRows.h"
 #include "geometry/MaskImage.h"
 #include "model/GradientStyle.h"
 #include "model/LightingStyle.h"
@@ -8,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -89,6 +95,116 @@ TEST(SurfaceEffectsTest, ChamferSingleCell)
     }
     std::vector<float> empty(25, 0.0f);
     EXPECT_EQ(ChamferDistanceTransform(empty.data(), 5, 5, 1), 0.0f);
+}
+
+namespace {
+
+// The transform as its rule reads, one cell at a time in the order of its passes: each cell above
+// 0 takes the cheapest neighbour plus the step, at once; the outer ring becomes one step, the
+// second ring sees the 8 nearest cells only. The maximum takes interior values truncated.
+float ChamferCellByCell(std::vector<float>& f, int w, int h, int rowOrder)
+{
+    const float unit = kChamferUnit, diagonal = kChamferDiagonal, knight = kChamferKnight;
+    float largest = 0.0f;
+    auto visit = [&](int x, int y) {
+        float& cell = f[static_cast<std::size_t>(y) * w + x];
+        if (!(cell > 0.0f)) return;
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+            cell = unit;
+            largest = std::max(largest, cell);
+            return;
+        }
+        const bool inner = x >= 2 && y >= 2 && x <= w - 3 && y <= h - 3;
+        float best = 3.4e38f;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int d = dx * dx + dy * dy;
+                if (d == 0 || d == 4 || d == 8 || (d == 5 && !inner)) continue;
+                best = std::min(best, f[static_cast<std::size_t>(y + dy) * w + x + dx] + (d == 1 ? unit : d == 2 ? diagonal : knight));
+            }
+        cell = best;
+        largest = std::max(largest, inner ? std::trunc(best) : best);
+    };
+    if (rowOrder) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) visit(x, y);
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = w - 1; x >= 0; --x) visit(x, y);
+    } else {
+        for (int x = w - 1; x >= 0; --x)
+            for (int y = 0; y < h; ++y) visit(x, y);
+        for (int x = 0; x < w; ++x)
+            for (int y = h - 1; y >= 0; --y) visit(x, y);
+    }
+    return largest;
+}
+
+}  // namespace
+
+// Seeds as the bevels make them, with background holes, on fields from too small for an interior
+// to wider than tall and taller than wide; a negative or not-a-number cell is background too.
+TEST(SurfaceEffectsTest, ChamferGivesEveryCellWhatTheCellByCellWalkGives)
+{
+    const SIZE sizes[] = {{1, 1}, {3, 7}, {4, 4}, {5, 5}, {6, 9}, {37, 11}, {12, 41}, {90, 70}};
+    std::uint32_t noise = 2463534242u;
+    auto next = [&] {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return noise;
+    };
+    for (const SIZE size : sizes)
+        for (int order : {0, 1}) {
+            std::vector<float> field(static_cast<std::size_t>(size.cx) * size.cy);
+            for (float& v : field) {
+                const std::uint32_t r = next();
+                v = r % 7 == 0 ? 0.0f : 41.0f * static_cast<float>(r >> 24) / 13.0f;
+                if (r % 53 == 0) v = -2.0f;
+                if (r % 61 == 0) v = std::nanf("");
+            }
+            std::vector<float> expected = field;
+            const float want = ChamferCellByCell(expected, size.cx, size.cy, order);
+            const float got = ChamferDistanceTransform(field.data(), size.cx, size.cy, order);
+            EXPECT_EQ(got, want) << size.cx << " x " << size.cy << " order " << order;
+            EXPECT_EQ(0, std::memcmp(field.data(), expected.data(), field.size() * sizeof(float)))
+                << size.cx << " x " << size.cy << " order " << order;
+        }
+}
+
+// The luminance bevel with its blurs kept: a second mask of the same size is blurred afresh, and
+// blurs cut short by a cancelled pass are not kept. Every result is that of a call without them.
+TEST(SurfaceEffectsTest, LuminanceBevelKeepsBlursForTheirOwnMaskOnly)
+{
+    SurfaceLighting style;
+    style.lights[0].enabled = 1;
+    style.lights[0].position = CVector3f(0.5f, 0.0f, 1000.0f);
+    style.width = 60.0f;
+    const CArgbImage colour = Image(40, 30, 0xFFAF8F00);
+    auto mask = [](int seed) {
+        CMaskImage m;
+        m.Create(40, 30, 0);
+        for (int i = 0; i < 40 * 30; ++i) m.bits[i] = static_cast<BYTE>((i * seed) % 251);
+        return m;
+    };
+    auto plain = [&](const CMaskImage& m) {
+        CArgbImage out = Image(40, 30, 0);
+        RenderLuminanceBevel(style, colour, m, out);
+        return out;
+    };
+    const CMaskImage a = mask(7), b = mask(13);
+    BevelBlurCache kept;
+    {
+        const std::atomic<bool> cancelled{true};
+        CWorkCancelScope scope(&cancelled);
+        CArgbImage out = Image(40, 30, 0);
+        RenderLuminanceBevel(style, colour, a, out, &kept);
+    }
+    for (const CMaskImage* m : {&a, &a, &b, &a}) {
+        CArgbImage out = Image(40, 30, 0);
+        RenderLuminanceBevel(style, colour, *m, out, &kept);
+        EXPECT_TRUE(out.EqualsBuffer(plain(*m)));
+        style.width += 7.0f;
+    }
 }
 
 TEST(SurfaceEffectsTest, ShadePointIdentity)

@@ -13,6 +13,7 @@
 #include "model/DecorationSet.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/TextObject.h"
@@ -697,4 +698,105 @@ TEST(NewUserRun, APaletteButtonShowsItsTooltipAndAHighlightedMenuItemItsPrompt)
         "prompt-closed", pane, [&](const QImage& shot) { return ChangedShare(idle, shot, pane) == 0.0; }, &second, 20000);
     EXPECT_EQ(ChangedShare(idle, closed, pane), 0.0) << "the idle text did not come back when the menu closed";
     desk.Keep({"prompt-idle", "palette-tooltip", "prompt-new", "prompt-open", "prompt-closed"});
+}
+
+// An 800 x 600 painter of white bars on black, opened from a file and clicked with the select
+// tool; Paint Filter > Blur. The Degree slider's thumb pressed and dragged right in steps with the
+// button held: the canvas blurs further while the thumb moves, and after the release it shows
+// what the last value gives, the same pixels that OK then keeps on the painter.
+TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(917); !skip.empty()) GTEST_SKIP() << skip;
+    struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"slider-opened", "slider-degree1", "slider-held", "slider-released", "slider-applied"}); }
+    } keepShots{desk};
+    const std::string project = folder.File("bars.anb");
+    ASSERT_TRUE(WriteNewProject(project, [](CScene& scene) {
+        scene.GetProjectSet().canvasWidth = 800;
+        scene.GetProjectSet().canvasHeight = 600;
+        CreateEmptyPainter(0, 0xFF000000u);
+        auto* painter = dynamic_cast<CPainter*>(scene.GetCurrentObject());
+        if (!painter || !painter->GetImage()) return false;
+        CArgbImage& image = *painter->GetImage();
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                if (x % 96 < 24) image.pixels[static_cast<std::size_t>(y) * image.Width() + x] = 0xFFFFFFFFu;
+        return true;
+    }));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window;
+    const QImage empty = desk.SettledShot("slider-empty", window);
+    ASSERT_TRUE(desk.OpenProject(started.main, project)) << "the project did not open";
+    desk.SettledShot("slider-loaded", window, 15000, &empty);
+    // The black between the bars is found as an empty canvas's black is; a click on it with the
+    // select tool makes the painter the one the filters work on.
+    const Rect found = FindCanvas(desk.SettledShot("slider-loaded", window), window);
+    ASSERT_GE(found.w, 300) << "no picture found on the screen";
+    ASSERT_GE(found.h, 200) << "no picture found on the screen";
+    // Inside the canvas window's frame, which changes its colour as the dialog comes and goes.
+    const Rect canvas{found.x + 8, found.y + 8, found.w - 16, found.h - 16};
+    started.Tool(desk, 0, 0);
+    desk.Click(canvas.x + 60, canvas.y + canvas.h / 2);
+    const QImage opened = desk.SettledShot("slider-opened", window);
+
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+l"})) << "no Paint Filter menu";
+    desk.MoreKeys({"Down", "Return"});
+    const std::string blur = desk.WaitForWindow("^Blur$", 30000);
+    ASSERT_FALSE(blur.empty()) << "no Blur dialog";
+    const Rect box = desk.Geometry(blur);
+    // The canvas as far as the dialog leaves it in view.
+    auto changed = [&](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return 1.0;
+        long count = 0, all = 0;
+        for (int y = canvas.y; y < canvas.y + canvas.h; ++y)
+            for (int x = canvas.x; x < canvas.x + canvas.w; ++x) {
+                if (x >= box.x - 4 && x < box.x + box.w + 4 && y >= box.y - 4 && y < box.y + box.h + 4) continue;
+                ++all;
+                if (ClearlyDiffers(a.pixel(x, y), b.pixel(x, y))) ++count;
+            }
+        return all ? static_cast<double>(count) / static_cast<double>(all) : 0.0;
+    };
+    const Rect screen{0, 0, 1280, 1024};
+    // Degree 1 softens only the bars' edges.
+    const QImage degree1 = desk.SettledShot("slider-degree1", screen);
+
+    // The slider lies at 84, 10 to 164, 24 of the 171 x 52 dialog units; its thumb is the black
+    // triangle under the scale line, at its left end for the minimum.
+    const Rect slider{box.x + box.w * 84 / 171, box.y + box.h * 10 / 52, box.w * 80 / 171, box.h * 16 / 52};
+    int left = -1, right = -1, bottom = -1;
+    for (int y = slider.y; y < slider.y + slider.h; ++y)
+        for (int x = slider.x; x < slider.x + slider.w; ++x)
+            if ((degree1.pixel(x, y) & 0xFFFFFF) == 0) bottom = y;
+    for (int x = slider.x; bottom >= 0 && x < slider.x + slider.w; ++x)
+        if ((degree1.pixel(x, bottom - 1) & 0xFFFFFF) == 0) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0) << "no slider thumb in the Blur dialog";
+    const int thumbX = (left + right) / 2, thumbY = bottom - 3;
+    const int track = slider.w - 14;
+    auto moveTo = [&](int x) { desk.Xdo({"mousemove", std::to_string(x), std::to_string(thumbY), "sleep", "0.08"}); };
+    moveTo(thumbX);
+    desk.Xdo({"mousedown", "1", "sleep", "0.15"});
+    // Halfway along with the button still down: the canvas has followed.
+    for (int step = 1; step <= 5; ++step) moveTo(thumbX + track * step / 10);
+    const QImage held = desk.SettledShotShowing(
+        "slider-held", screen, [&](const QImage& shot) { return changed(degree1, shot) > 0.05; }, &degree1);
+    EXPECT_GT(changed(degree1, held), 0.05) << "the canvas did not follow the thumb while it was held";
+    for (int step = 6; step <= 9; ++step) moveTo(thumbX + track * step / 10);
+    desk.Xdo({"mouseup", "1", "sleep", "0.1"});
+    const QImage released = desk.SettledShotShowing(
+        "slider-released", screen, [&](const QImage& shot) { return changed(held, shot) > 0.02; }, &held);
+    EXPECT_GT(changed(held, released), 0.02) << "the canvas stopped following before the thumb did";
+    EXPECT_GT(changed(opened, released), changed(opened, held)) << "the blur did not widen as the thumb moved right";
+
+    // OK applies the value the thumb was left at: the painter keeps what the canvas showed.
+    desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Blur$").empty(); }, 30000)) << "the Blur dialog stayed";
+    const QImage applied = desk.SettledShot("slider-applied", screen);
+    EXPECT_LT(changed(released, applied), 0.001) << "the canvas after the drag was not the last value's blur";
 }
