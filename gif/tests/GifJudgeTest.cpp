@@ -158,9 +158,9 @@ TEST(GifJudges, GiflibImageMagickAndGifsicleReadWhatWeWrite)
         const std::string info = Shell("gifsicle --info " + path + " 2>&1", &status);
         ASSERT_EQ(status, 0) << info;
         EXPECT_NE(info.find(std::to_string(frames.size()) + (frames.size() == 1 ? " image" : " images")), std::string::npos) << info;
-        const bool forever = info.find("loop forever") != std::string::npos;
+        const bool loopsForever = info.find("loop forever") != std::string::npos;
         const bool count = info.find("loop count " + std::to_string(c.loops - 1)) != std::string::npos;
-        EXPECT_EQ(forever, c.loops == 0) << info;
+        EXPECT_EQ(loopsForever, c.loops == 0) << info;
         EXPECT_EQ(info.find("loop") == std::string::npos, c.loops == 1) << info;
         if (c.loops > 1) {
             EXPECT_TRUE(count) << info;
