@@ -6,8 +6,10 @@
 
 #include "platform/tests/ChildProcess.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -103,33 +105,41 @@ public:
     }
 
     // Runs the user's part on a thread of its own once a pick holds the pointer (its named
-    // crosshair is the pointer's picture), while the pick blocks the calling thread.
+    // crosshair is the pointer's picture), while the pick blocks the calling thread. A loaded
+    // machine may take many seconds to reach the grab, and a click made before it is lost while
+    // the pick waits for one for ever, so the wait is long; when the pick ends without the user
+    // (no grab), the user's part is dropped rather than sent to whatever comes next.
     class User {
     public:
         explicit User(std::function<void(Display*)> act)
         {
             Display* d = XOpenDisplay(nullptr);
-            if (!d) return;
-            m_thread = std::thread([act, d] {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (std::chrono::steady_clock::now() < end) {
+            if (!d) {
+                std::fprintf(stderr, "XTestDesk::User: no connection to %s\n", std::getenv("DISPLAY"));
+                return;
+            }
+            m_thread = std::thread([this, act, d] {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                bool picking = false;
+                while (!picking && !m_done && std::chrono::steady_clock::now() < end) {
                     XFixesCursorImage* now = XFixesGetCursorImage(d);
-                    const bool picking = now && now->name && std::string(now->name) == "vexaloom-pick";
+                    picking = now && now->name && std::string(now->name) == "vexaloom-pick";
                     if (now) XFree(now);
-                    if (picking) break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    if (!picking) std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
-                act(d);
+                if (!m_done) act(d);
                 XSync(d, False);
                 XCloseDisplay(d);
             });
         }
         ~User()
         {
+            m_done = true;
             if (m_thread.joinable()) m_thread.join();
         }
 
     private:
+        std::atomic<bool> m_done{false};
         std::thread m_thread;
     };
 
