@@ -67,7 +67,11 @@ void CMorpher::SetRect(const RECT& rect)
     m_rect = rect;
     m_previousRect = rect;
     const RECT target = AtOrigin(rect);
-    if (old.right - old.left > 0 && old.bottom - old.top > 0) {
+    // Only a new rectangle moves the lines; the same one through the unit square and back would
+    // move every point by a rounding step at each load.
+    const bool same = old.left == target.left && old.top == target.top && old.right == target.right &&
+                      old.bottom == target.bottom;
+    if (old.right - old.left > 0 && old.bottom - old.top > 0 && !same) {
         for (CFeatureLineEditor* set : {&m_source, &m_destination}) {
             set->MapToUnit(old);
             set->MapFromUnit(target);

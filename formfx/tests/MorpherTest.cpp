@@ -170,6 +170,17 @@ TEST_F(MorpherTest, AResizeKeepsTheLinesInPlace)
     EXPECT_FLOAT_EQ(m.SourceLines().GetLineArray()[0]->points[0].y, 10.0f);
     EXPECT_FLOAT_EQ(m.DestinationLines().GetLineArray()[0]->points[1].x, 200.0f);
     EXPECT_EQ(m.SourceLines().GetObjectRect().right, 200);
+
+    // The same size again (every load and copy of the object sets it) leaves the points exactly
+    // as they are: through the unit square and back they would drift a bit each time.
+    // (3 / 21 * 21 and 4 / 41 * 41 are not 3 and 4 in floats.)
+    m.SetRect(RECT{7, 9, 28, 50});
+    AddLine(m.SourceLines(), {{3, 4}, {22, 33}});
+    for (int i = 0; i < 3; ++i) m.SetRect(RECT{7, 9, 28, 50});
+    const CFPoint& p = m.SourceLines().GetLineArray()[1]->points[0];
+    EXPECT_EQ(p.x, 3.0f);
+    EXPECT_EQ(p.y, 4.0f);
+    EXPECT_EQ(m.SourceLines().GetLineArray()[1]->points[1].x, 22.0f);
 }
 
 TEST_F(MorpherTest, BoundsBeforeTheFirstDraw)
