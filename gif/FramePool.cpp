@@ -107,3 +107,90 @@ int RunFramesInOrder(int count, const std::function<void(int)>& compute, const s
     if (failure) std::rethrow_exception(failure);
     return i;
 }
+
+// ---- CFramePipeline ----
+
+struct CFramePipeline::State {
+    std::function<void(int)> compute;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> queue;  // submitted, not started, in submission order
+    std::size_t head = 0;
+    // Per frame: 0 not submitted, 1 submitted, 2 running, 3 done, 4 failed.
+    std::vector<char> phase;
+    std::vector<std::exception_ptr> failures;
+    bool quit = false;
+    std::vector<std::thread> pool;
+
+    void Work()
+    {
+        for (;;) {
+            int i;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return quit || head < queue.size(); });
+                if (quit) return;
+                i = queue[head++];
+                phase[static_cast<std::size_t>(i)] = 2;
+            }
+            std::exception_ptr failure;
+            try {
+                compute(i);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                phase[static_cast<std::size_t>(i)] = failure ? 4 : 3;
+                if (failure) failures[static_cast<std::size_t>(i)] = failure;
+            }
+            changed.notify_all();
+        }
+    }
+};
+
+CFramePipeline::CFramePipeline(int count, std::function<void(int)> compute, int threads)
+    : m(std::make_unique<State>()), m_count(std::max(count, 0))
+{
+    m->compute = std::move(compute);
+    m->phase.assign(static_cast<std::size_t>(m_count), 0);
+    m->failures.resize(static_cast<std::size_t>(m_count));
+    m->queue.reserve(static_cast<std::size_t>(m_count));
+    if (threads <= 0) threads = FramePoolThreads();
+    threads = std::clamp(threads, 1, std::max(m_count, 1));
+    m->pool.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) m->pool.emplace_back([state = m.get()] { state->Work(); });
+}
+
+CFramePipeline::~CFramePipeline()
+{
+    {
+        std::lock_guard<std::mutex> guard(m->lock);
+        m->quit = true;
+    }
+    m->changed.notify_all();
+    for (std::thread& t : m->pool) t.join();
+}
+
+void CFramePipeline::Submit(int i)
+{
+    if (i < 0 || i >= m_count) return;
+    {
+        std::lock_guard<std::mutex> guard(m->lock);
+        if (m->phase[static_cast<std::size_t>(i)] != 0) return;
+        m->phase[static_cast<std::size_t>(i)] = 1;
+        m->queue.push_back(i);
+    }
+    m->changed.notify_all();
+}
+
+bool CFramePipeline::Wait(int i)
+{
+    if (i < 0 || i >= m_count) return false;
+    std::unique_lock<std::mutex> guard(m->lock);
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (m->phase[k] == 0) return false;
+    m->changed.wait(guard, [&] { return m->phase[k] >= 3; });
+    if (m->phase[k] == 4) std::rethrow_exception(m->failures[k]);
+    return true;
+}

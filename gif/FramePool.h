@@ -5,6 +5,7 @@
 // only one that talks to windows and the frame list; the pool threads only compute.
 
 #include <functional>
+#include <memory>
 
 // The number of pool threads a reduction uses: one per processor the program may run on.
 int FramePoolThreads();
@@ -18,3 +19,28 @@ int FramePoolThreads();
 // An exception thrown by compute stops the pool and is thrown again here.
 int RunFramesInOrder(int count, const std::function<void(int)>& compute, const std::function<void(int)>& take,
                      const std::function<bool()>& stop, int threads = 0);
+
+// Frames handed over one at a time by a thread that must make them itself (the one that owns
+// the scene renders them), computed on the pool while that thread goes on with the next, and
+// waited for later in frame order, by that thread or another. compute(i) runs at most once, on a
+// pool thread, after Submit(i). Destroying the pipeline drops the frames not yet started and
+// waits for the ones running.
+class CFramePipeline {
+public:
+    CFramePipeline(int count, std::function<void(int)> compute, int threads = 0);
+    ~CFramePipeline();
+    CFramePipeline(const CFramePipeline&) = delete;
+    CFramePipeline& operator=(const CFramePipeline&) = delete;
+
+    int GetCount() const { return m_count; }
+    // Frame i may be computed from now on. Frames are started in the order they are submitted.
+    void Submit(int i);
+    // Waits until compute(i) has finished. False when frame i was never submitted (nothing to
+    // wait for); an exception thrown by compute(i) is thrown again here.
+    bool Wait(int i);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+    int m_count = 0;
+};

@@ -112,7 +112,9 @@ void CGifOptimizeDlg::OnTimer(UINT_PTR id)
 void CGifOptimizeDlg::OnOK()
 {
     JoinWorker();
-    EndDialog(IDOK);
+    // The worker may finish (every frame already reduced) a moment after Cancel was pressed but
+    // before its message came in: the cancel still holds, and nothing is written.
+    EndDialog(m_list && m_list->IsCancelled() ? IDCANCEL : IDOK);
 }
 
 void CGifOptimizeDlg::OnCancel()

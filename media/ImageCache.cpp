@@ -20,7 +20,32 @@ int CImageCache::FindLocked(const std::string& path)
         }
         if (m_entries[i].stamp == now) return i;
     }
+    for (std::size_t j = 0; j < m_prefetched.size(); ++j) {
+        if (m_prefetched[j].name != path) continue;
+        if (!known) {
+            if (!GetFileWriteTime(path, now)) return -1;
+            known = true;
+        }
+        if (m_prefetched[j].stamp == now) return kEntries + static_cast<int>(j);
+    }
     return -1;
+}
+
+CImageCacheEntry& CImageCache::EntryLocked(int index)
+{
+    return index < kEntries ? m_entries[index] : m_prefetched[static_cast<std::size_t>(index - kEntries)];
+}
+
+void CImageCache::StoreLocked(CImageCacheEntry entry)
+{
+    int slot = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        if (m_entries[i].name.empty()) {
+            slot = i;
+            break;
+        }
+    }
+    m_entries[slot] = std::move(entry);
 }
 
 int CImageCache::Find(const std::string& path)
@@ -34,10 +59,11 @@ int CImageCache::GetRect(const std::string& path, int& left, int& top, int& widt
     std::lock_guard<std::mutex> guard(m_lock);
     int i = FindLocked(path);
     if (i < 0) return 0;
-    left = m_entries[i].left;
-    top = m_entries[i].top;
-    width = m_entries[i].width;
-    height = m_entries[i].height;
+    const CImageCacheEntry& e = EntryLocked(i);
+    left = e.left;
+    top = e.top;
+    width = e.width;
+    height = e.height;
     return 1;
 }
 
@@ -48,11 +74,46 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     std::lock_guard<std::mutex> guard(m_lock);
     int i = FindLocked(path);
     if (i < 0 || !buffer) return 0;
-    const CImageCacheEntry& e = m_entries[i];
+    const CImageCacheEntry& e = EntryLocked(i);
     if (e.width != width || e.height != height || !e.pixels) return 0;
     std::copy(e.pixels.get(), e.pixels.get() + static_cast<std::size_t>(width) * height, buffer);
     ++m_hits;
+    if (i >= kEntries) {
+        // Served once: from now on it is a recent picture as a decode would have left it.
+        const auto at = m_prefetched.begin() + (i - kEntries);
+        if (IsFileWatchEnabled()) StoreLocked(std::move(*at));
+        m_prefetched.erase(at);
+    }
     return 1;
+}
+
+void CImageCache::AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top,
+                                int width, int height, const FileStamp& stamp)
+{
+    if (path.empty() || !pixels || width <= 0 || height <= 0) return;
+    CImageCacheEntry e;
+    e.stamp = stamp;
+    e.left = left;
+    e.top = top;
+    e.width = width;
+    e.height = height;
+    e.name = path;
+    e.pixels = std::move(pixels);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_prefetched.push_back(std::move(e));
+}
+
+void CImageCache::DropPrefetched()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_prefetched.clear();
+    m_prefetched.shrink_to_fit();
+}
+
+int CImageCache::GetPrefetchedCount()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_prefetched.size());
 }
 
 void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* known)
@@ -64,7 +125,13 @@ void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, i
     FileStamp stamp;
     bool haveStamp = known ? (stamp = *known, true) : GetFileWriteTime(path, stamp);
 
+    CImageCacheEntry e;
+    e.name = path;
+    e.width = width;
+    e.height = height;
+    e.pixels = std::move(copy);
     std::lock_guard<std::mutex> guard(m_lock);
+    // Without a stamp the slot keeps the one it had, as it always did.
     int slot = 0;
     for (int i = 0; i < kEntries; ++i) {
         if (m_entries[i].name.empty()) {
@@ -72,14 +139,8 @@ void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, i
             break;
         }
     }
-    CImageCacheEntry& e = m_entries[slot];
-    e.name = path;
-    e.left = 0;
-    e.top = 0;
-    e.width = width;
-    e.height = height;
-    e.pixels = std::move(copy);
-    if (haveStamp) e.stamp = stamp;
+    e.stamp = haveStamp ? stamp : m_entries[slot].stamp;
+    StoreLocked(std::move(e));
 }
 
 int CImageCache::GetHitCount()
@@ -98,5 +159,6 @@ void CImageCache::ResetForTests()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     for (CImageCacheEntry& e : m_entries) e = CImageCacheEntry{};
+    m_prefetched.clear();
     m_hits = 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct CImageCacheEntry {
     FileStamp stamp;
@@ -35,6 +36,14 @@ public:
     // The file's state is read now unless the caller read it before decoding (stamp), which keeps
     // a file rewritten during the decode from being cached under its new time.
     void Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* stamp = nullptr);
+    // A picture decoded ahead of the read that will ask for it (several files dropped at once
+    // are decoded on every core first). It is found like an entry until its pixels are copied
+    // once; then it is kept as a recent picture when the watcher is on, else let go.
+    void AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top, int width,
+                       int height, const FileStamp& stamp);
+    // Lets go of the pictures decoded ahead that nobody asked for.
+    void DropPrefetched();
+    int GetPrefetchedCount();
 
     // Tests: the number of reads served from the cache, the name held by an entry, and a reset.
     int GetHitCount();
@@ -42,10 +51,15 @@ public:
     void ResetForTests();
 
 private:
+    // Index of the valid entry for the path: 0 .. kEntries - 1 for the recent pictures, kEntries
+    // and above for the ones decoded ahead; -1 for none.
     int FindLocked(const std::string& path);
+    CImageCacheEntry& EntryLocked(int index);
+    void StoreLocked(CImageCacheEntry entry);
 
     std::mutex m_lock;
     CImageCacheEntry m_entries[kEntries];
+    std::vector<CImageCacheEntry> m_prefetched;
     int m_hits = 0;
 };
 

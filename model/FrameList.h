@@ -104,6 +104,13 @@ public:
 
 private:
     void WarnWhenMemoryRunsShort() const;
+    // Frames reduced on the pool while the frames after them are still being rendered here.
+    struct ReductionAhead;
+    struct ReductionAheadDeleter {
+        void operator()(ReductionAhead* ahead) const;
+    };
+    void BeginReductionAhead(int index);
+    void ReleaseTexturesEndingAt(int frame);
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;
@@ -124,6 +131,7 @@ private:
         std::vector<DWORD> palette;
     };
     GlobalCut m_lastCut;
+    std::unique_ptr<ReductionAhead, ReductionAheadDeleter> m_ahead;
 };
 
 // The thumbnail strip's window once it exists; while there is none the mouse counts as outside

@@ -239,6 +239,51 @@ RECT CFrame::GetImageBounds() const
 
 // ---- CFrameList ----
 
+namespace {
+
+// One frame's reduction on the pool: what the frame gave to start it, and what comes back.
+struct FrameReduction {
+    bool needed = false;
+    int colors = 0;
+    CPaletteData palette;
+    std::unique_ptr<CDibImage> image;
+};
+
+}  // namespace
+
+struct CFrameList::ReductionAhead {
+    FrameQuantizeSettings settings;
+    DWORD fill = 0;
+    std::vector<FrameReduction> work;
+    std::vector<char> begun;
+    // Declared last, so that it is stopped before the work it writes into goes.
+    std::unique_ptr<CFramePipeline> pipeline;
+};
+
+void CFrameList::ReductionAheadDeleter::operator()(ReductionAhead* ahead) const { delete ahead; }
+
+void CFrameList::ReleaseTexturesEndingAt(int frame)
+{
+    // A long animation of pictures keeps one texture per picture: the ones whose last frame is
+    // behind go as the frames are rendered, rather than all staying in the driver's memory.
+    for (int k = 0; k < m_scene.GetObjectCount(); ++k) {
+        CGraphObj* object = m_scene.GetObjectAt(k);
+        if (object->GetEndFrame() != frame || object->GetTexture().GetName() < 0) continue;
+        // The next draw of the object uploads its image again.
+        object->GetTexture().Release();
+        object->SetDirty(1);
+    }
+}
+
+void CFrameList::BeginReductionAhead(int index)
+{
+    if (!m_ahead || index < 0 || index >= static_cast<int>(m_ahead->work.size())) return;
+    FrameReduction& w = m_ahead->work[static_cast<std::size_t>(index)];
+    w.needed = GetAt(index)->BeginReduction(w.colors, w.palette);
+    m_ahead->begun[static_cast<std::size_t>(index)] = 1;
+    if (w.needed) m_ahead->pipeline->Submit(index);
+}
+
 bool CFrameList::AnyOptimizeStale() const
 {
     for (const auto& frame : m_frames)
@@ -351,6 +396,9 @@ void CFrameList::PrepareOptimize()
     for (int i = 0; i < n; ++i) {
         SetStatusProgressPos(i);
         any |= GetAt(i)->PrepareReduction(i) != 0;
+        // The pool reduces this frame while the next one is rendered here.
+        BeginReductionAhead(i);
+        ReleaseTexturesEndingAt(i + 1);
     }
     m_scene.UpdateObjectsAtFrame();
     m_scene.SetOffscreen(0);
@@ -365,7 +413,8 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
     for (int i = 0; i < n && rendered; ++i) rendered = !GetAt(i)->renderStale && GetAt(i)->GetCache();
     if (!rendered) {
         // A frame still to be drawn is drawn here, on the thread that owns the scene for now,
-        // so such a list is reduced one frame after another.
+        // so such a list is reduced one frame after another, with nothing else reading it.
+        m_ahead.reset();
         int i = 0;
         for (; i < n; ++i) {
             if (stop()) break;
@@ -375,28 +424,46 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
         return i;
     }
 
+    if (m_ahead && m_ahead->fill == fill && static_cast<int>(m_ahead->work.size()) == n) {
+        // The pool has been reducing the frames since each was rendered: they are taken here in
+        // order as they come. A stop leaves the rest as they are and waits only for the frames
+        // already under way, so that nothing reads a frame after this returns.
+        std::unique_ptr<ReductionAhead, ReductionAheadDeleter> ahead = std::move(m_ahead);
+        int i = 0;
+        for (; i < n; ++i) {
+            if (stop()) break;
+            FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
+            if (!ahead->begun[static_cast<std::size_t>(i)]) {
+                w.needed = GetAt(i)->BeginReduction(w.colors, w.palette);
+                if (w.needed) w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, fill, w.palette);
+            } else if (w.needed) {
+                ahead->pipeline->Wait(i);
+            }
+            GetAt(i)->FinishReduction(std::move(w.image), w.palette);
+            w.palette = CPaletteData();
+            reduced(i);
+        }
+        ahead.reset();
+        ReleaseQuantizeScratch();
+        return i;
+    }
+
     // Frames are independent of each other: the pool reduces them on every core and this
     // thread puts each result in, in frame order, so progress and cancel keep their order.
-    struct Work {
-        bool needed = false;
-        int colors = 0;
-        CPaletteData palette;
-        std::unique_ptr<CDibImage> image;
-    };
-    std::vector<Work> work(static_cast<std::size_t>(n));
+    std::vector<FrameReduction> work(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        Work& w = work[static_cast<std::size_t>(i)];
+        FrameReduction& w = work[static_cast<std::size_t>(i)];
         w.needed = GetAt(i)->BeginReduction(w.colors, w.palette);
     }
     const FrameQuantizeSettings settings = CurrentQuantizeSettings();
     const int done = RunFramesInOrder(
         n,
         [&](int i) {
-            Work& w = work[static_cast<std::size_t>(i)];
+            FrameReduction& w = work[static_cast<std::size_t>(i)];
             if (w.needed) w.image = GetAt(i)->ReduceCopy(settings, w.colors, fill, w.palette);
         },
         [&](int i) {
-            Work& w = work[static_cast<std::size_t>(i)];
+            FrameReduction& w = work[static_cast<std::size_t>(i)];
             GetAt(i)->FinishReduction(std::move(w.image), w.palette);
             w.palette = CPaletteData();
             reduced(i);
@@ -581,9 +648,28 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     }
     auto images = std::make_unique<std::vector<CDibImage*>>(static_cast<std::size_t>(n), nullptr);
     if (paletteMode == 0 && paletteStyle == 0) RenderAndBuildGlobalPalette();
+    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    // Each frame goes to the pool as soon as it is rendered, so the reduction runs beside the
+    // rendering instead of after it; the reduction below takes the frames from there.
+    m_ahead.reset(new ReductionAhead);
+    m_ahead->settings = CurrentQuantizeSettings();
+    m_ahead->fill = fill;
+    m_ahead->work.resize(static_cast<std::size_t>(n));
+    m_ahead->begun.assign(static_cast<std::size_t>(n), 0);
+    ReductionAhead* ahead = m_ahead.get();
+    m_ahead->pipeline = std::make_unique<CFramePipeline>(n, [this, ahead](int i) {
+        FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
+        w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette);
+    });
+    // Whatever the reduction did not take is stopped and dropped, however this ends: those
+    // frames stay stale, and no pool thread reads a frame after this.
+    struct StopAhead {
+        CFrameList* list;
+        ~StopAhead() { list->m_ahead.reset(); }
+    } stopAhead{this};
     PrepareOptimize();
     const int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
-    const DWORD fill = m_scene.GetProjectSet().fillColor;
+    m_ahead.reset();
     for (int i = 0; i < n; ++i) {
         CDibImage* image = GetAt(i)->GetImage(fill, i, 0);
         if (image) image->SetFrameDelay(static_cast<DWORD>(GetAt(i)->GetInfo().delay));

@@ -7,6 +7,8 @@
 #include "geometry/ObjectTransform.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ViewTransform.h"
+#include "gif/FramePool.h"
+#include "media/ImageCache.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -495,10 +497,29 @@ void CSceneWnd::OnTimer(UINT_PTR)
 void CSceneWnd::OnDropFiles(HDROP drop)
 {
     const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
+    auto nameAt = [drop](UINT i) {
         char name[261] = {};
         DragQueryFile(drop, i, name, sizeof(name));
-        const std::string path = name;
+        return std::string(name);
+    };
+    auto isPicture = [](const std::string& path) {
+        const int type = GetImageTypeFromExt(path);
+        // GIF files come in through the GIF import, which reads them its own way.
+        return !path.empty() && type != -1 && type != 0 && type != 1;
+    };
+    // The pictures of a many-file drop are decoded on every core a batch ahead of the frames
+    // that take them, one batch at a time so that only a batch waits in memory.
+    const UINT batch = static_cast<UINT>(std::max(2, FramePoolThreads() * 2));
+    UINT prefetchedTo = 0;
+    for (UINT i = 0; i < count; ++i) {
+        if (i == prefetchedTo && count > 1) {
+            std::vector<std::string> ahead;
+            for (; prefetchedTo < count && ahead.size() < batch; ++prefetchedTo)
+                if (const std::string p = nameAt(prefetchedTo); isPicture(p)) ahead.push_back(p);
+            GetImageCache().DropPrefetched();
+            PrefetchImageFiles(ahead);
+        }
+        const std::string path = nameAt(i);
         const int type = GetImageTypeFromExt(path);
         if (!path.empty() && type != -1 && type != 0) {
             CScene* scene = FindScene();
@@ -507,9 +528,11 @@ void CSceneWnd::OnDropFiles(HDROP drop)
             continue;
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
+        GetImageCache().DropPrefetched();
         if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
         break;
     }
+    GetImageCache().DropPrefetched();
     DragFinish(drop);
 }
 

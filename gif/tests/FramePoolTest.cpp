@@ -85,6 +85,37 @@ TEST(FramePool, AFailingFrameStopsThePoolAndIsThrownToTheCaller)
     for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], static_cast<int>(i));
 }
 
+// Frames handed over one by one are computed elsewhere while the caller makes the next, each
+// once; a frame never handed over is not waited for.
+TEST(FramePool, APipelineComputesEachSubmittedFrameOnceOffTheCallingThread)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::atomic<int>> runs(30);
+    std::atomic<int> onCaller{0};
+    {
+        CFramePipeline pipeline(30, [&](int i) {
+            if (std::this_thread::get_id() == caller) ++onCaller;
+            ++runs[static_cast<std::size_t>(i)];
+        }, 3);
+        for (int i = 0; i < 30; i += 2) {
+            pipeline.Submit(i);
+            pipeline.Submit(i);  // twice: still computed once
+        }
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(pipeline.Wait(i), i % 2 == 0) << i;
+        pipeline.Submit(30);  // past the end: ignored
+    }
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), i % 2 == 0 ? 1 : 0) << i;
+    EXPECT_EQ(onCaller.load(), 0);
+
+    // A failure comes back to whoever waits for that frame.
+    CFramePipeline failing(4, [](int i) {
+        if (i == 2) throw std::runtime_error("no memory");
+    }, 2);
+    for (int i = 0; i < 4; ++i) failing.Submit(i);
+    EXPECT_TRUE(failing.Wait(1));
+    EXPECT_THROW(failing.Wait(2), std::runtime_error);
+}
+
 // Counting many pixels goes through a table that every core fills; it must give what sorting
 // the same pixels gives, zero padding included.
 TEST(FramePool, ColoursCountedOnAllCoresEqualThoseOfOneSortedPicture)

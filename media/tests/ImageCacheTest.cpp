@@ -134,3 +134,39 @@ TEST_F(ImageCacheTest, TwoThreadsReadThroughTheCacheAtOnce)
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(GetImageCache().GetHitCount(), 0);
 }
+
+// Pictures decoded ahead on the pool are served once each, with the pixels a read gives, and
+// then become recent pictures as a decode would have left them; a file rewritten after it was
+// decoded ahead is read anew, and those nobody asked for are let go.
+TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain)
+{
+    for (const bool watching : {false, true}) {
+        SCOPED_TRACE(watching);
+        GetImageCache().ResetForTests();
+        if (watching) EnableFileWatch();
+        std::vector<std::string> paths;
+        for (int i = 0; i < 4; ++i)
+            paths.push_back(Picture("ahead" + std::to_string(i) + ".png", 0xFF000000u + 0x111111u * i, 5 + i, 3));
+        PrefetchImageFiles(paths);
+        EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 4);
+
+        auto first = ReadPicture(paths[0]);
+        ASSERT_TRUE(first.read);
+        EXPECT_EQ(first.pixels, std::vector<DWORD>(5 * 3, 0xFF000000u));
+        EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+        EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 3);
+        // Kept as a recent picture only while the watcher is on, as a plain decode is.
+        EXPECT_EQ(GetImageCache().Find(paths[0]) >= 0, watching);
+
+        const auto stamp = fs::last_write_time(paths[1]);
+        Picture("ahead1.png", 0xFFABCDEF, 6, 3);
+        fs::last_write_time(paths[1], stamp + std::chrono::seconds(2));
+        EXPECT_EQ(ReadPicture(paths[1]).pixels, std::vector<DWORD>(6 * 3, 0xFFABCDEFu));
+        EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+
+        GetImageCache().DropPrefetched();
+        EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
+        EXPECT_EQ(GetImageCache().Find(paths[2]), -1);
+        ResetFileWatchForTests();
+    }
+}

@@ -498,6 +498,27 @@ TEST_F(OptimizeTest, TheCaptionCountsThePercentagesAndTheDialogEndsWithOk)
     EXPECT_EQ(list->progressWindow, nullptr);
 }
 
+// A long animation of pictures would keep a texture per picture in the driver: the export lets
+// go of each once the last frame that shows it is rendered, and the next draw uploads it again.
+TEST_F(OptimizeTest, AnExportLetsGoOfTexturesBehindItAndTheyComeBackWhenDrawn)
+{
+    CScene& s = Scene(24, 16, 4);
+    const DWORD colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    std::vector<CSolidRect*> rects;
+    for (int i = 0; i < 4; ++i) rects.push_back(AddRect(s, 2, 2, 20, 14, colours[i], i, i + 1));
+    // The one shown on every frame stays.
+    CSolidRect* always = AddRect(s, 20, 12, 24, 16, 0xFF808080);
+    auto images = s.GetFrameList()->PrepareFramesForExport(1, 0, 1);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(rects[static_cast<std::size_t>(i)]->GetTexture().GetName(), 0) << i;
+    EXPECT_GE(always->GetTexture().GetName(), 0);
+    for (int frame : {1, 3}) {
+        const std::vector<DWORD> again = RenderImage(s, 24, 16, frame);
+        EXPECT_EQ(Rgb(again[8 * 24 + 10]), Rgb(colours[frame])) << frame;
+    }
+}
+
 TEST_F(OptimizeTest, NoMarkedFrameShowsNoDialog)
 {
     CFrameList* list = Frames(3);

@@ -34,6 +34,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CmdUI.h"
 #include "platform/DataFile.h"
+#include "platform/Messages.h"
 #include "platform/FileDialog.h"
 #include "platform/Dialog.h"
 #include "platform/Folders.h"
@@ -81,11 +82,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace giftest;
@@ -1059,6 +1062,23 @@ TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.Path())) files += e.path().extension() == ".gif";
     EXPECT_EQ(files, 1);
+
+    // The cancel comes after the worker has finished and asked the dialog to close (its progress
+    // and its OK are queued ahead of the cancel): the cancel still holds.
+    CModalScript::Reset();
+    CGifOptimizeDlg::SetTestHook([list](CGifOptimizeDlg* dialog, int event, int) {
+        if (event != CGifOptimizeDlg::kInit) return;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (GetQueuedMessageCount() < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        list->CancelRender();
+        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    list->GetAt(0)->optimizeStale = 1;
+    AnswerFile(path);
+    Command(ID_EXPORT_GIF);
+    CGifOptimizeDlg::SetTestHook(nullptr);
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{'o', 'l', 'd'}));
 
     // Cancel while the pool is reducing many frames at once: the frames reduced ahead of the
     // cancel are dropped, nothing is written, the old file stays.
