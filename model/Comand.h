@@ -26,6 +26,9 @@ public:
     // Writes the whole record when storing (the type code twice, then the command's data); when
     // loading, the factory has already taken the first copy of the type code.
     virtual void Serialize(CArchive& ar) = 0;
+    // About how many bytes the stored record takes, when much is known before writing it (the
+    // pictures of the objects it carries); 0 when nothing is known.
+    virtual std::size_t RecordSizeHint() const { return 0; }
 
     ComandType GetType() const { return static_cast<ComandType>(m_type); }
     // 1: the record acts alone. 0: chained to the record below it (before/after pairs); the

@@ -60,6 +60,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
 {
     if (!command) return 0;
     CMemFile file;
+    file.Reserve(command->RecordSizeHint());
     {
         CArchive ar(&file, CArchive::store, 4096);
         command->Serialize(ar);

@@ -1,5 +1,7 @@
 #include "model/ObjectComand.h"
 
+#include "geometry/ArgbImage.h"
+
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ObjectEntry.h"
@@ -8,6 +10,21 @@
 #include "platform/Exceptions.h"
 
 CObjectComand::~CObjectComand() = default;
+
+std::size_t CObjectComand::RecordSizeHint() const
+{
+    // Pictures go into undo records unpacked; the rest of an object's record is small beside them.
+    constexpr std::size_t kPerObject = 1024;
+    std::size_t bytes = 0;
+    auto add = [&](const CGraphObj* object) {
+        if (!object) return;
+        const CArgbImage* image = object->GetImage();
+        bytes += kPerObject + (image && image->pixels ? image->PixelCount() * 4 : 0);
+    };
+    add(m_borrowed);
+    for (const CGraphObj* object : m_borrowedObjects) add(object);
+    return bytes;
+}
 
 void CObjectComand::Serialize(CArchive& ar)
 {

@@ -17,6 +17,8 @@ public:
     void Redo() override {}
     void Undo() override {}
     void Serialize(CArchive& ar) override;
+    // The pixels of the objects being recorded.
+    std::size_t RecordSizeHint() const override;
 
 protected:
     CObjectComand(ComandType type, int single) : CComand(type, single) {}

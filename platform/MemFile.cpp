@@ -24,8 +24,15 @@ UINT CMemFile::Read(void* buffer, UINT count)
 void CMemFile::Write(const void* buffer, UINT count)
 {
     if (count == 0) return;
-    if (m_pos + count > m_data.size()) m_data.resize(m_pos + count);
-    std::memcpy(m_data.data() + m_pos, buffer, count);
+    const BYTE* bytes = static_cast<const BYTE*>(buffer);
+    if (m_pos == m_data.size()) {
+        // Appending, the common case (undo records of whole pictures): copied straight into the
+        // grown vector, without first filling the new room with zeros.
+        m_data.insert(m_data.end(), bytes, bytes + count);
+    } else {
+        if (m_pos + count > m_data.size()) m_data.resize(m_pos + count);
+        std::memcpy(m_data.data() + m_pos, bytes, count);
+    }
     m_pos += count;
 }
 

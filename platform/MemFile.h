@@ -24,6 +24,9 @@ public:
     void SetLength(std::uint64_t length) override;
     void Flush() override {}
 
+    // Room for at least this many bytes, so a large record is written without the buffer being
+    // grown (and copied, and its new pages touched) step by step.
+    void Reserve(std::size_t bytes) { m_data.reserve(bytes); }
     const std::vector<BYTE>& Data() const { return m_data; }
     std::vector<BYTE> Detach();
     void Attach(std::vector<BYTE> data);

@@ -131,3 +131,25 @@ TEST(Archive, Utf16MarkedStringsBecomeUtf8)
     CArchive ar(&in, CArchive::load);
     EXPECT_EQ(ar.ReadString(), "\xC3\xA9\xE2\x82\xAC");
 }
+
+// A memory file written at its end, inside, across its end and past it after a seek: the gap
+// reads as zeros, and room reserved ahead changes none of it.
+TEST(Archive, MemoryFileWritesAtEveryPosition)
+{
+    for (const std::size_t reserve : {std::size_t{0}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(reserve);
+        CMemFile file;
+        file.Reserve(reserve);
+        const BYTE abc[] = {'a', 'b', 'c'};
+        file.Write(abc, 3);
+        file.Write(abc, 3);
+        file.Seek(1, CFile::begin);
+        file.Write("XY", 2);
+        file.Seek(5, CFile::begin);
+        file.Write("PQR", 3);
+        file.Seek(10, CFile::begin);
+        file.Write("Z", 1);
+        EXPECT_EQ(file.GetPosition(), 11u);
+        EXPECT_EQ(file.Data(), (std::vector<BYTE>{'a', 'X', 'Y', 'a', 'b', 'P', 'Q', 'R', 0, 0, 'Z'}));
+    }
+}

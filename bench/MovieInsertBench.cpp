@@ -1,0 +1,94 @@
+// Insert Movie of a 100-frame 320 x 240 movie into a one-frame project, up to the frames' new
+// thumbnails (decode, one painter per frame, the frames rendered), against decoding the same
+// 100 frames alone in the same run.
+
+#include "BenchRenderer.h"
+#include "geometry/CanvasWindow.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "platform/DeCode.h"
+#include "platform/Messages.h"
+#include "platform/Wnd.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 100;
+
+const std::string& Movie()
+{
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "vexaloom_bench_insert.avi").string();
+        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v " +
+                                std::to_string(kFrames) + " -c:v mpeg4 -q:v 3 \"" + p + "\"";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        return p;
+    }();
+    return path;
+}
+
+// The program's scene on a canvas window, as the running program has it.
+struct InsertProject {
+    CWnd canvas;
+    InsertProject()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        BenchRenderer(320, 240);
+        canvas.CreateEx(0, "AfxWnd", "Bench", WS_OVERLAPPED, 0, 0, 900, 600, nullptr, 0);
+        SetCanvasWnd(&canvas);
+        GetScene().Initialize(&canvas);
+        GetScene().SetCanvasSize(320, 240);
+        PumpWaitingMessages();
+    }
+    ~InsertProject()
+    {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+};
+
+InsertProject& TheProject()
+{
+    static InsertProject project;
+    return project;
+}
+
+void BM_InsertMovie100(benchmark::State& state)
+{
+    TheProject();
+    CScene& scene = GetScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.ResetProject(0);
+        PumpWaitingMessages();
+        state.ResumeTiming();
+        if (!scene.ImportMovieFile(Movie(), true)) state.SkipWithError("the movie was not inserted");
+        PumpWaitingMessages();
+    }
+    state.counters["frames"] = scene.GetFrameList()->GetCount();
+}
+BENCHMARK(BM_InsertMovie100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the same frames decoded, nothing else.
+void BM_DecodeMovie100Baseline(benchmark::State& state)
+{
+    TheProject();
+    for (auto _ : state) {
+        std::unique_ptr<CDeCode> decoder(CreateAVIDeCode());
+        if (!decoder || !decoder->Open(Movie().c_str())) {
+            state.SkipWithError("no decoder");
+            return;
+        }
+        for (int k = 0; k < kFrames; ++k) benchmark::DoNotOptimize(decoder->GoToFrame(k, nullptr));
+    }
+}
+BENCHMARK(BM_DecodeMovie100Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
