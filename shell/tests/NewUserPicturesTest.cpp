@@ -453,7 +453,24 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
         for (int x = editor.x; x < std::min(editor.x + editor.w, inserted.width()); ++x) count += (inserted.pixel(x, y) | 0xFF000000u) == magenta;
     EXPECT_GT(count, 60 * 50 * 9 / 10);
     EXPECT_LT(count, 60 * 50 + 100);
-    desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part"});
+
+    // 4. Insert Movie: a movie of 30 frames laid over the frames from the current (first) one on,
+    // appending 25; the frame strip's thumbnails show the inserted frames' colours.
+    const std::string more = movietest::MakeTestMovie(folder.Path(), "more.avi", 30, 200, 150, 25);
+    const Rect strip{window.x, window.y + window.h * 2 / 3, window.w, window.h / 3};
+    // Its letter is also Load Image File's: the first press picks it, Return chooses it.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"i", "Return"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", more));
+    auto stripShows = [&](const QImage& shot) {
+        int shown = 0;
+        for (int k = 1; k < 12; ++k) shown += ColourShare(shot, strip, movietest::FrameColour(k)) > 0.001;
+        return shown;
+    };
+    const QImage movieInserted = desk.SettledShotShowing(
+        "insert-movie", window, [&](const QImage& shot) { return stripShows(shot) >= 6; }, &inserted);
+    EXPECT_GE(stripShows(movieInserted), 6) << "the strip's thumbnails do not show the inserted frames";
+    desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part", "insert-movie"});
 }
 
 namespace {
