@@ -2,6 +2,7 @@
 // thumbnails (decode, one painter per frame, the frames rendered), against decoding the same
 // 100 frames alone in the same run.
 
+#include "BenchMovie.h"
 #include "BenchRenderer.h"
 #include "geometry/CanvasWindow.h"
 #include "model/FrameList.h"
@@ -24,13 +25,7 @@ constexpr int kFrames = 100;
 
 const std::string& Movie()
 {
-    static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "vexaloom_bench_insert.avi").string();
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v " +
-                                std::to_string(kFrames) + " -c:v mpeg4 -q:v 3 \"" + p + "\"";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "ffmpeg could not make the movie\n");
-        return p;
-    }();
+    static const std::string path = MakeBenchMovie("vexaloom_bench_insert.avi", 320, 240, kFrames);
     return path;
 }
 

@@ -5,6 +5,7 @@
 // - GrabFrame of 100 frames of that movie, against ffmpeg extracting the same frames to raw RGB.
 // The closing lines print the ratios of the medians.
 
+#include "BenchMovie.h"
 #include "BenchRenderer.h"
 #include "media/MovieSource.h"
 #include "model/MovieObject.h"
@@ -27,13 +28,7 @@ constexpr int kFrames = 300;
 
 const std::string& Movie()
 {
-    static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "vexaloom_bench_movie.avi").string();
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v " +
-                                std::to_string(kFrames) + " -c:v mpeg4 -q:v 3 \"" + p + "\"";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "ffmpeg could not make the movie\n");
-        return p;
-    }();
+    static const std::string path = MakeBenchMovie("vexaloom_bench_movie.avi", 640, 480, kFrames);
     return path;
 }
 
