@@ -60,13 +60,17 @@ int CComandmanger::Push(CComand* command, int keepRedo)
 {
     if (!command) return 0;
     CMemFile file;
-    file.Reserve(command->RecordSizeHint());
+    const std::size_t hint = command->RecordSizeHint();
+    file.Reserve(hint);
     {
         CArchive ar(&file, CArchive::store, 4096);
         command->Serialize(ar);
         ar.Close();
     }
     std::vector<BYTE> bytes = file.Detach();
+    // The hint counts every picture an object holds, also those it does not store (a text's
+    // rendering): the ring keeps records for long, so room reserved far beyond the record goes.
+    if (hint && bytes.capacity() > bytes.size() + bytes.size() / 4) bytes.shrink_to_fit();
     const int chained = ChainFlag(bytes);
     m_undoRing.Push(std::move(bytes), chained);
     if (!keepRedo && !m_redoRing.IsEmpty()) m_redoRing.Clear();
