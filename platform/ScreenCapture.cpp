@@ -330,8 +330,11 @@ public:
         m_cursor = XCreateFontCursor(d, XC_crosshair);
         // Named, so that a script driving the pick can tell when it holds the pointer.
         XFixesSetCursorName(d, m_cursor, "vexaloom-pick");
-        m_pointer = XGrabPointer(d, root, False, eventMask, GrabModeAsync, GrabModeAsync, None, m_cursor, CurrentTime) == GrabSuccess;
+        // The keyboard first: the crosshair tells the user (or a script) that the pick is ready,
+        // and an Esc pressed as soon as it shows must reach the pick, not the focused window,
+        // or the pick would go on waiting for a click nobody means to make.
         m_keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        m_pointer = XGrabPointer(d, root, False, eventMask, GrabModeAsync, GrabModeAsync, None, m_cursor, CurrentTime) == GrabSuccess;
     }
     ~PickGrab()
     {
