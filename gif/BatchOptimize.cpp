@@ -186,9 +186,15 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         image->SetColorLimit(total);
         if (transparent) {
             const BYTE index = static_cast<BYTE>(count);
-            for (LONG y = 0; y < ch; ++y)
+            std::vector<BYTE> row(static_cast<std::size_t>(cw));
+            for (LONG y = 0; y < ch; ++y) {
+                const DWORD* src = crop.data() + static_cast<std::size_t>(y) * cw;
+                if (std::none_of(src, src + cw, [](DWORD p) { return (p >> 24) == 0; })) continue;
+                image->GetRowIndices(ch - 1 - y, 0, cw, row.data());
                 for (LONG x = 0; x < cw; ++x)
-                    if ((crop[static_cast<std::size_t>(y) * cw + x] >> 24) == 0) image->SetPixelIndex(x, ch - 1 - y, index);
+                    if ((src[x] >> 24) == 0) row[static_cast<std::size_t>(x)] = index;
+                image->SetRowIndices(ch - 1 - y, 0, cw, row.data());
+            }
             image->SetTransIndex(count);
         } else {
             image->SetTransIndex(-1);

@@ -322,17 +322,24 @@ std::unique_ptr<CDibImage> UnchangedPixelsTransparent(const CDibImage* prev, con
     auto copy = std::make_unique<CDibImage>(cur);
     const BYTE trans = static_cast<BYTE>(cur.GetTransIndex());
     bool any = false;
+    // Row by row: the overlap's indices of both pictures are read out, compared, and the
+    // changed row is written back whole.
+    const std::size_t n = static_cast<std::size_t>(r - l);
+    std::vector<BYTE> now(n), before(n);
     for (LONG s = t; s < b; ++s) {
         const LONG prevRow = prev->GetHeight() - 1 - (s - prev->GetYOffset());
         const LONG curRow = cur.GetHeight() - 1 - (s - cur.GetYOffset());
-        for (LONG sx = l; sx < r; ++sx) {
-            const LONG cx = sx - cur.GetXOffset();
-            const BYTE index = cur.GetPixelIndex(cx, curRow);
-            if (index != trans && prev->GetPixelIndex(sx - prev->GetXOffset(), prevRow) == index) {
-                copy->SetPixelIndex(cx, curRow, trans);
-                any = true;
+        cur.GetRowIndices(curRow, l - cur.GetXOffset(), r - l, now.data());
+        prev->GetRowIndices(prevRow, l - prev->GetXOffset(), r - l, before.data());
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (now[i] != trans && before[i] == now[i]) {
+                now[i] = trans;
+                changed = true;
             }
-        }
+        if (!changed) continue;
+        copy->SetRowIndices(curRow, l - cur.GetXOffset(), r - l, now.data());
+        any = true;
     }
     return any ? std::move(copy) : nullptr;
 }
@@ -350,7 +357,7 @@ void CGifImage::CompressPixels(CImageStream* stream)
     auto rowAt = [&](std::size_t r) -> const BYTE* {
         const LONG y = h - 1 - rows[r];
         if (bytes) return GetBits() + static_cast<std::size_t>(y) * GetEffWidth();
-        for (LONG x = 0; x < w; ++x) unpacked[static_cast<std::size_t>(x)] = GetPixelIndex(x, y);
+        GetRowIndices(y, 0, w, unpacked.data());
         return unpacked.data();
     };
     if (!t_encoder) t_encoder = std::make_unique<LzwEncoder>();

@@ -24,6 +24,8 @@ namespace {
 thread_local CNearestColor t_nearest;
 // The two rows the error is spread over: the row being mapped and the one it passes to.
 thread_local std::vector<DWORD> t_rows;
+// A row's indices for a picture of fewer than 8 bits a pixel, packed into it once the row is done.
+thread_local std::vector<BYTE> t_indices;
 // Only colours in cells with many candidate entries are remembered (see CNearestColor): a
 // table of this size holds them for a palette of tightly packed entries, and stays small enough
 // to keep with every frame that has its own palette.
@@ -35,6 +37,7 @@ void ReleaseDitherScratch()
 {
     t_nearest.Release();
     t_rows = {};
+    t_indices = {};
 }
 
 void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength,
@@ -86,6 +89,7 @@ void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LON
     // working rows give exactly what spreading it over a copy of the whole picture gives.
     const std::size_t w = static_cast<std::size_t>(width);
     t_rows.resize(2 * w);
+    if (!bytes) t_indices.resize(w);
     DWORD* row = t_rows.data();
     DWORD* above = row + w;
     std::copy(pixels + static_cast<std::size_t>(height - 1) * w, pixels + static_cast<std::size_t>(height) * w, row);
@@ -95,17 +99,14 @@ void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LON
             const DWORD* next = pixels + static_cast<std::size_t>(height - 2 - k) * w;
             std::copy(next, next + w, above);
         }
-        BYTE* out = bytes ? image.GetBits() + static_cast<std::size_t>(k) * image.GetEffWidth() : nullptr;
+        BYTE* out = bytes ? image.GetBits() + static_cast<std::size_t>(k) * image.GetEffWidth() : t_indices.data();
         const bool forward = (k & 1) == 0;
         const LONG dir = forward ? 1 : -1;
         for (LONG i = 0; i < width; ++i) {
             const LONG x = forward ? i : width - 1 - i;
             const DWORD px = row[x];
             const BYTE index = nearest.Find(px, palette, searched);
-            if (out)
-                out[x] = index;
-            else
-                image.SetPixelIndex(x, k, index);
+            out[x] = index;
             const DWORD chosen = colors[index];
             const int err[3] = {static_cast<int>(px & 0xFF) - static_cast<int>(chosen & 0xFF),
                                 static_cast<int>((px >> 8) & 0xFF) - static_cast<int>((chosen >> 8) & 0xFF),
@@ -120,6 +121,7 @@ void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LON
                 if (ahead >= 0 && ahead < width) spread(above[ahead], err, t1);
             }
         }
+        if (!bytes) image.SetRowIndices(k, 0, width, out);
         std::swap(row, above);
     }
 }

@@ -150,6 +150,23 @@ std::vector<BYTE> Indices(const CDibImage& image)
     return out;
 }
 
+TEST(Dither, PicturesOfFewerBitsHoldTheIndicesAByteWidePictureGets)
+{
+    // Rows of 1 and 4 bits a pixel are packed once mapped; odd widths leave a part byte at the end.
+    DWORD pal[16];
+    for (int i = 0; i < 16; ++i) pal[i] = static_cast<DWORD>(i * 17) * 0x010203u & 0xFFFFFFu;
+    for (const int bits : {1, 4})
+        for (const LONG width : {1, 7, 33}) {
+            const LONG height = 5;
+            std::vector<DWORD> px;
+            for (LONG i = 0; i < width * height; ++i) px.push_back(0xFF000000 | static_cast<DWORD>((i * 37) & 0xFF) * 0x010101u);
+            const int n = 1 << bits;
+            auto packed = CreatePalettedImage(px.data(), width, height, bits, n, pal, 0.8f);
+            auto wide = CreatePalettedImage(px.data(), width, height, 8, n, pal, 0.8f);
+            EXPECT_EQ(Indices(*packed), Indices(*wide)) << bits << " bits, width " << width;
+        }
+}
+
 TEST(Dither, AKeptSearchFollowsItsPaletteAcrossPictures)
 {
     // A search kept with a palette (a frame's own, reduced again at another strength) must
