@@ -13,6 +13,7 @@
 #include "platform/Wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -144,8 +145,9 @@ void CFeatureLineEditor::GetLinesOffset(CFeatureLineArray& out, const POINT& off
 
 void CFeatureLineEditor::MapToUnit(const RECT& r)
 {
-    const float w = static_cast<float>(r.right - r.left);
-    const float h = static_cast<float>(r.bottom - r.top);
+    // In 64 bits: a rectangle read from a damaged file may span more than an int holds.
+    const float w = static_cast<float>(static_cast<std::int64_t>(r.right) - r.left);
+    const float h = static_cast<float>(static_cast<std::int64_t>(r.bottom) - r.top);
     if (w == 0.0f || h == 0.0f) return;
     for (auto& line : m_lines)
         for (CFPoint& p : line->points) {
@@ -156,8 +158,9 @@ void CFeatureLineEditor::MapToUnit(const RECT& r)
 
 void CFeatureLineEditor::MapFromUnit(const RECT& r)
 {
-    const float w = static_cast<float>(r.right - r.left);
-    const float h = static_cast<float>(r.bottom - r.top);
+    // In 64 bits: a rectangle read from a damaged file may span more than an int holds.
+    const float w = static_cast<float>(static_cast<std::int64_t>(r.right) - r.left);
+    const float h = static_cast<float>(static_cast<std::int64_t>(r.bottom) - r.top);
     for (auto& line : m_lines)
         for (CFPoint& p : line->points) {
             p.x = p.x * w + static_cast<float>(r.left);

@@ -16,6 +16,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -23,7 +25,17 @@ const CFormEffectRegistrar<CMorpher> g_registrar(1, &CMorpherKey::CreateDefault)
 
 constexpr int kLatticeCount = 16;
 
-RECT AtOrigin(const RECT& r) { return RECT{0, 0, r.right - r.left, r.bottom - r.top}; }
+// A side of a rectangle read from a file, in a width that cannot overflow: a damaged record may
+// hold any two coordinates.
+std::int64_t Extent(LONG from, LONG to) { return static_cast<std::int64_t>(to) - from; }
+
+LONG ClampedExtent(LONG from, LONG to)
+{
+    return static_cast<LONG>(std::clamp<std::int64_t>(Extent(from, to), std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
+
+RECT AtOrigin(const RECT& r) { return RECT{0, 0, ClampedExtent(r.left, r.right), ClampedExtent(r.top, r.bottom)}; }
 
 } // namespace
 
@@ -63,7 +75,7 @@ void CMorpher::DeleteBitmaps()
 void CMorpher::SetRect(const RECT& rect)
 {
     RECT old = m_source.GetObjectRect();
-    if (old.right - old.left <= 0) old = AtOrigin(m_previousRect);
+    if (Extent(old.left, old.right) <= 0) old = AtOrigin(m_previousRect);
     m_rect = rect;
     m_previousRect = rect;
     const RECT target = AtOrigin(rect);
@@ -71,7 +83,7 @@ void CMorpher::SetRect(const RECT& rect)
     // move every point by a rounding step at each load.
     const bool same = old.left == target.left && old.top == target.top && old.right == target.right &&
                       old.bottom == target.bottom;
-    if (old.right - old.left > 0 && old.bottom - old.top > 0 && !same) {
+    if (Extent(old.left, old.right) > 0 && Extent(old.top, old.bottom) > 0 && !same) {
         for (CFeatureLineEditor* set : {&m_source, &m_destination}) {
             set->MapToUnit(old);
             set->MapFromUnit(target);
