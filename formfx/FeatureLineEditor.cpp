@@ -18,6 +18,10 @@
 
 namespace {
 
+// A side of a rectangle, taken in 64 bits: one read from a damaged file may span more than an
+// int holds.
+float Side(LONG from, LONG to) { return static_cast<float>(static_cast<std::int64_t>(to) - from); }
+
 constexpr int kPointHalf = 3;         // a point's square runs from -3 inclusive to +3 exclusive
 constexpr float kSegmentDistance = 1.0f;
 constexpr float kSegmentEndClearance = 5.0f;
@@ -145,9 +149,8 @@ void CFeatureLineEditor::GetLinesOffset(CFeatureLineArray& out, const POINT& off
 
 void CFeatureLineEditor::MapToUnit(const RECT& r)
 {
-    // In 64 bits: a rectangle read from a damaged file may span more than an int holds.
-    const float w = static_cast<float>(static_cast<std::int64_t>(r.right) - r.left);
-    const float h = static_cast<float>(static_cast<std::int64_t>(r.bottom) - r.top);
+    const float w = Side(r.left, r.right);
+    const float h = Side(r.top, r.bottom);
     if (w == 0.0f || h == 0.0f) return;
     for (auto& line : m_lines)
         for (CFPoint& p : line->points) {
@@ -158,9 +161,8 @@ void CFeatureLineEditor::MapToUnit(const RECT& r)
 
 void CFeatureLineEditor::MapFromUnit(const RECT& r)
 {
-    // In 64 bits: a rectangle read from a damaged file may span more than an int holds.
-    const float w = static_cast<float>(static_cast<std::int64_t>(r.right) - r.left);
-    const float h = static_cast<float>(static_cast<std::int64_t>(r.bottom) - r.top);
+    const float w = Side(r.left, r.right);
+    const float h = Side(r.top, r.bottom);
     for (auto& line : m_lines)
         for (CFPoint& p : line->points) {
             p.x = p.x * w + static_cast<float>(r.left);

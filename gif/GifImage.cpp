@@ -319,11 +319,11 @@ std::unique_ptr<CDibImage> UnchangedPixelsTransparent(const CDibImage* prev, con
     const LONG r = std::min(prev->GetXOffset() + prev->GetWidth(), cur.GetXOffset() + cur.GetWidth());
     const LONG b = std::min(prev->GetYOffset() + prev->GetHeight(), cur.GetYOffset() + cur.GetHeight());
     if (l >= r || t >= b) return nullptr;
-    auto copy = std::make_unique<CDibImage>(cur);
     const BYTE trans = static_cast<BYTE>(cur.GetTransIndex());
-    bool any = false;
     // Row by row: the overlap's indices of both pictures are read out, compared, and the
-    // changed row is written back whole.
+    // changed row is written back whole. The copy is made at the first changed row: most frames
+    // of a moving picture change nothing here and need none.
+    std::unique_ptr<CDibImage> copy;
     const std::size_t n = static_cast<std::size_t>(r - l);
     std::vector<BYTE> now(n), before(n);
     for (LONG s = t; s < b; ++s) {
@@ -338,10 +338,10 @@ std::unique_ptr<CDibImage> UnchangedPixelsTransparent(const CDibImage* prev, con
                 changed = true;
             }
         if (!changed) continue;
+        if (!copy) copy = std::make_unique<CDibImage>(cur);
         copy->SetRowIndices(curRow, l - cur.GetXOffset(), r - l, now.data());
-        any = true;
     }
-    return any ? std::move(copy) : nullptr;
+    return copy;
 }
 
 }  // namespace
