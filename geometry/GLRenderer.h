@@ -63,6 +63,9 @@ public:
     void ProjectMaskThrough(const CMaskImage& src, const CAffineMatrix& toTarget, CMaskImage& dst);
 
     int GetTarget() const { return target; }
+    // Whether a texture made under one target is valid under the other: the window context is
+    // made sharing the popup's object space whenever both exist.
+    bool TargetsShareTextures() const { return windowContext.IsCreated() && popupContext.IsCreated(); }
     // Reads the top-left width x height pixels of the current frame as 0xAARRGGBB rows, top row first.
     static void ReadFrame(std::vector<DWORD>& pixels, int width, int height);
     // Reads the image's width x height pixels from the frame's top-left into it.

@@ -161,6 +161,9 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
     if (fit) {
         const bool exact = ExactSize(smooth);
         const SIZE padded = GetTextureSize({w, h}, exact);
+        // A texture with a side above 512 is drawn unsmoothed (below), so it never needs the
+        // reduced levels: building them costs fifteen times the upload itself.
+        if (padded.cx > 512 || padded.cy > 512) smooth = 0;
         if (w > MaxTextureSize || h > MaxTextureSize || padded.cx > MaxTextureSize || padded.cy > MaxTextureSize) {
             // Too large for the driver, or padded past its limit: scale the image into the
             // largest texture it takes and let the texture coordinates cover all of it.

@@ -73,6 +73,13 @@ public:
     int GetEndFrame() const { return m_endFrame; }
     // A new range marks the frames the object leaves and the ones it reaches for a new picture.
     void SetFrameRange(int start, int end);
+    // Only the range, for an object no frame draws (the project's own timeline row): marking
+    // frames would draw every frame again each time the project grows by one.
+    void SetUndrawnFrameRange(int start, int end)
+    {
+        m_startFrame = start;
+        m_endFrame = end;
+    }
     // Moves the range and every key by a number of frames.
     void ShiftFrames(int delta);
 

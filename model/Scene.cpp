@@ -236,7 +236,7 @@ void CScene::SetFrameRange(int first, int count)
 {
     m_firstFrame = first;
     m_frameCount = count;
-    if (m_timelineRoot && m_projectObject) m_projectObject->SetFrameRange(first, count);
+    if (m_timelineRoot && m_projectObject) m_projectObject->SetUndrawnFrameRange(first, count);
 }
 
 int CScene::SetCurrentFrame(int frame, int update)
@@ -313,7 +313,7 @@ void CScene::InvalidateAllObjectFrames()
 
 void CScene::CreateTimeLineRoot()
 {
-    if (m_projectObject) m_projectObject->SetFrameRange(m_firstFrame, m_frameCount);
+    if (m_projectObject) m_projectObject->SetUndrawnFrameRange(m_firstFrame, m_frameCount);
     char caption[32];
     std::snprintf(caption, sizeof caption, "Project [%d]", m_currentFrame + 1);
     m_timelineRoot = new CTCItem(caption, 0, nullptr, CTCItem::kRootRow);

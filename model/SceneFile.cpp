@@ -217,7 +217,7 @@ void CScene::Serialize(CArchive& ar)
     // first capture (rendering the frames records the present placement as a key there) could
     // write the stale placement over a key.
     UpdateObjectsAtFrame();
-    if (m_projectObject) m_projectObject->SetFrameRange(m_firstFrame, m_frameCount);
+    if (m_projectObject) m_projectObject->SetUndrawnFrameRange(m_firstFrame, m_frameCount);
 }
 
 std::string ProjectPathForSave(const std::string& path)

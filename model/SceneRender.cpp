@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
@@ -136,7 +137,10 @@ void CScene::Render(CArgbImage* image, int flip, int frame)
 
     // Texture pass.
     const int target = image ? 1 : 0;
-    const bool targetChanged = g_lastRenderTarget == -1 || g_lastRenderTarget != target;
+    // Textures are made again after a switch of target only where the two targets' contexts
+    // do not share them: uploading every picture again costs more than drawing the frame.
+    const bool targetChanged = g_lastRenderTarget == -1 ||
+                               (g_lastRenderTarget != target && !renderer->TargetsShareTextures());
     for (auto& object : m_objects) {
         if (targetChanged) object->SetDirty(1);
         if (IsObjectDrawn(object.get())) {
@@ -168,20 +172,25 @@ void CScene::Render(CArgbImage* image, int flip, int frame)
         const RECT r = image->rect;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (w > 0 && h > 0 && image->pixels) {
-            // One temporary read by OpenGL once, then copied or packed into the caller's buffer.
-            CArgbImage temporary;
-            temporary.Create(r);
-            temporary.Fill(0);
+            // Read by OpenGL once, then copied or packed into the caller's buffer. The buffer is
+            // kept from frame to frame: a fresh one for every frame of an export cost more in
+            // page faults than the read itself. A failed read gives a transparent frame.
+            static std::vector<DWORD> readBack;
+            readBack.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
             glReadBuffer(GL_BACK);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-            glReadPixels(r.left, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, temporary.pixels);
-            (void)glGetError();
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            glReadPixels(r.left, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, readBack.data());
+            if (glGetError() != GL_NO_ERROR) std::fill(readBack.begin(), readBack.end(), 0u);
             const RECT whole{0, 0, w, h};
             if (flip)
-                CopyPixelRowsFlipped(image->pixels, whole, temporary.pixels, w);
+                CopyPixelRowsFlipped(image->pixels, whole, readBack.data(), w);
             else
-                PixelsTo24Bit(reinterpret_cast<BYTE*>(image->pixels), whole, temporary.pixels, w);
+                PixelsTo24Bit(reinterpret_cast<BYTE*>(image->pixels), whole, readBack.data(), w);
+            // A very large read is let go again rather than kept for the life of the program.
+            if (readBack.capacity() > (std::size_t{1} << 23)) std::vector<DWORD>().swap(readBack);
         }
         m_currentFrame = rememberedFrame;
         view.SetIdentity(0);

@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -1265,6 +1266,27 @@ QWidget* MakeSpin(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 
 // ---- progress bars -----------------------------------------------------------------------------
 
+// A progress bar paints its new position at once, so that a loop that keeps the message loop
+// waiting still shows it moving. Painting the window for every step of a loop of short steps
+// costs more than the steps, so between such paints, closer than a screen refresh apart, the
+// bar only asks to be painted with the rest of the window.
+void SetProgressValue(QProgressBar* bar, int value)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kRefresh = std::chrono::milliseconds(16);
+    const auto now = Clock::now();
+    const QVariant last = bar->property("vxPainted");
+    const bool recent = last.isValid() && now - Clock::time_point(Clock::duration(last.toLongLong())) < kRefresh;
+    if (!recent) {
+        bar->setValue(value);
+        bar->setProperty("vxPainted", static_cast<qlonglong>(Clock::now().time_since_epoch().count()));
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);  // which asks for the paint
+}
+
 LRESULT ProgressProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
     auto* p = ControlWidget<QProgressBar>(wnd);
@@ -1273,14 +1295,14 @@ LRESULT ProgressProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool
     const int old = p->value() < p->minimum() ? p->minimum() : p->value();
     switch (message) {
     case PBM_SETRANGE: p->setRange(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
-    case PBM_SETPOS: p->setValue(std::clamp(static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
-    case PBM_DELTAPOS: p->setValue(std::clamp(old + static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
+    case PBM_SETPOS: SetProgressValue(p, std::clamp(static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
+    case PBM_DELTAPOS: SetProgressValue(p, std::clamp(old + static_cast<int>(wParam), p->minimum(), p->maximum())); return old;
     case PBM_SETSTEP: { const int prev = p->property("vxStep").isValid() ? p->property("vxStep").toInt() : 10; p->setProperty("vxStep", static_cast<int>(wParam)); return prev; }
     case PBM_STEPIT: {
         const int step = p->property("vxStep").isValid() ? p->property("vxStep").toInt() : 10;
         int next = old + step;
         if (next > p->maximum()) next = p->minimum() + (next - p->maximum()); // wraps, as on Windows
-        p->setValue(next);
+        SetProgressValue(p, next);
         return old;
     }
     case PBM_GETPOS: return old;

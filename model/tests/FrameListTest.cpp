@@ -88,6 +88,25 @@ TEST_F(SceneTest, InsertingFramesKeepsTheCurrentFrame)
     }
 }
 
+TEST_F(SceneTest, AFrameAddedAtTheEndLeavesTheOtherFramesDrawn)
+{
+    // The project's own timeline row spans every frame but draws nothing: its longer range must
+    // not make every frame draw again (a drop of many pictures drew them all once per picture).
+    CScene& s = InitializedScene();
+    CFrameList* list = s.GetFrameList();
+    list->SetFrameCount(3, 0, 0);
+    Add(s, 1, 2);
+    ASSERT_NE(s.GetProjectObject(), nullptr);
+    for (int i = 0; i < 3; ++i) list->GetAt(i)->renderStale = list->GetAt(i)->thumbnailStale = 0;
+    list->InsertFrame(3, std::make_unique<CFrame>(), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->GetAt(i)->renderStale, 0) << i;
+        EXPECT_EQ(list->GetAt(i)->thumbnailStale, 0) << i;
+    }
+    EXPECT_EQ(list->GetAt(3)->thumbnailStale, 1);
+    EXPECT_EQ(s.GetProjectObject()->GetEndFrame(), 4);
+}
+
 TEST_F(SceneTest, SetFrameCountNeverShrinks)
 {
     CScene& s = InitializedScene();

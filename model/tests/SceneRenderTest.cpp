@@ -161,20 +161,29 @@ TEST_F(SceneRenderTest, WithoutFlipThePixelsArrivePackedBottomRowFirst)
     EXPECT_EQ(b[11 * 9 + 2], 0xFF);
 }
 
-TEST_F(SceneRenderTest, TexturesUploadAgainOnlyWhenTheTargetSwitches)
+TEST_F(SceneRenderTest, TexturesUploadAgainOnlyWhenTheTargetSwitchesToAContextOfItsOwn)
 {
-    CScene& s = Scene(64, 48, 10);
-    CSolidRect* away = AddRect(s, 0, 0, 10, 10, 0xFFFF0000, 5, 6);  // never drawn at frame 0
-    s.Render(nullptr, 1, 0);
-    EXPECT_EQ(GetLastRenderTarget(), 0);
-    away->SetDirty(0);
-    s.Render(nullptr, 1, 0);
-    EXPECT_EQ(away->IsDirty(), 0);
-    RenderImage(s, 64, 48, 0);
-    EXPECT_EQ(away->IsDirty(), 1);
-    away->SetDirty(0);
-    s.Render(nullptr, 1, 0);
-    EXPECT_EQ(away->IsDirty(), 1);
+    // With both contexts the targets share their textures and a switch uploads nothing again;
+    // with the popup context gone the image render has no share of the canvas's textures.
+    for (const bool shared : {true, false}) {
+        CScene& s = Scene(64, 48, 10);
+        if (!shared) s.GetRenderer()->popupContext.Delete();
+        ASSERT_EQ(s.GetRenderer()->TargetsShareTextures(), shared);
+        CSolidRect* away = AddRect(s, 0, 0, 10, 10, 0xFFFF0000, 5, 6);  // never drawn at frame 0
+        s.Render(nullptr, 1, 0);
+        EXPECT_EQ(GetLastRenderTarget(), 0);
+        away->SetDirty(0);
+        s.Render(nullptr, 1, 0);
+        EXPECT_EQ(away->IsDirty(), 0);
+        RenderImage(s, 64, 48, 0);
+        EXPECT_EQ(GetLastRenderTarget(), 1);
+        EXPECT_EQ(away->IsDirty(), shared ? 0 : 1) << shared;
+        away->SetDirty(0);
+        s.Render(nullptr, 1, 0);
+        EXPECT_EQ(away->IsDirty(), shared ? 0 : 1) << shared;
+        DestroyScene();
+        ResetLastRenderTarget();
+    }
 }
 
 TEST_F(SceneRenderTest, AnObjectIsDrawnInsideItsRangeAndPlayFrameStaysInTheList)
