@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Keep the frames of one input small, so that the caps are reached rather than the machine.
-    SetAvailablePhysicalMemoryForTest(8ull * 1024 * 1024);
+    SetAvailablePhysicalMemoryForTest(1ull * 1024 * 1024);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int mode = 0; mode < 4; ++mode) {
         CBatchOptions options;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scratch scene's canvas is a stand-in that must not be drawn on: nothing redraws.
     SetCanvasWnd(nullptr);
     // Keep the pictures of one input small, so that the caps are reached rather than the machine.
-    SetAvailablePhysicalMemoryForTest(8ull * 1024 * 1024);
+    SetAvailablePhysicalMemoryForTest(1ull * 1024 * 1024);
     static const std::string path = FuzzSceneFolder().empty()
                                         ? (std::filesystem::temp_directory_path() / ("fuzz-import-" + std::to_string(::getpid()) + ".gif")).string()
                                         : FuzzSceneFolder() + "/import.gif";

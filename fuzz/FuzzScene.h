@@ -23,6 +23,14 @@ inline void RemoveFuzzSceneFolder()
     std::filesystem::remove_all(FuzzSceneFolder(), ec);
 }
 
+// The thumbnails a scene draws are tiny: a rasteriser thread per core spent more time waking and
+// waiting for each other than drawing, so an input is drawn on the fuzzing thread alone. Set
+// before any static initialiser, since one of them already opens the GL display.
+__attribute__((constructor(101))) inline void DrawOnTheFuzzingThread()
+{
+    ::setenv("LP_NUM_THREADS", "0", 0);
+}
+
 inline CScene& FuzzScene()
 {
     static CScene& scene = []() -> CScene& {

@@ -37,6 +37,57 @@ Rect ChangedRect(const std::vector<DWORD>& a, const std::vector<DWORD>& b, LONG 
     return r;
 }
 
+bool IsTransparent(DWORD c) { return (c >> 24) == 0; }
+
+bool AnyTransparent(const std::vector<DWORD>& picture)
+{
+    return std::any_of(picture.begin(), picture.end(), IsTransparent);
+}
+
+// Appends the opaque pixels of count pixels to opaque; returns whether any was transparent.
+bool CollectOpaque(const DWORD* pixels, std::size_t count, std::vector<DWORD>& opaque)
+{
+    bool transparent = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsTransparent(pixels[i]))
+            transparent = true;
+        else
+            opaque.push_back(pixels[i]);
+    }
+    return transparent;
+}
+
+// Copies the rectangle r of a picture w pixels wide into crop, its opaque pixels also into
+// opaque; returns whether any of them was transparent.
+bool CropPicture(const std::vector<DWORD>& picture, LONG w, const Rect& r, std::vector<DWORD>& crop,
+                 std::vector<DWORD>& opaque)
+{
+    const LONG cw = r.r - r.l, ch = r.b - r.t;
+    crop.resize(static_cast<std::size_t>(cw) * ch);
+    bool transparent = false;
+    for (LONG y = 0; y < ch; ++y) {
+        const DWORD* row = picture.data() + static_cast<std::size_t>(r.t + y) * w + r.l;
+        std::copy(row, row + cw, crop.begin() + static_cast<std::ptrdiff_t>(y) * cw);
+        transparent = CollectOpaque(row, static_cast<std::size_t>(cw), opaque) || transparent;
+    }
+    return transparent;
+}
+
+// Gives every transparent pixel of crop (cw x ch, top row first) the index in image, whose rows
+// are kept bottom-up.
+void MarkTransparentPixels(CDibImage& image, const std::vector<DWORD>& crop, LONG cw, LONG ch, BYTE index)
+{
+    std::vector<BYTE> row(static_cast<std::size_t>(cw));
+    for (LONG y = 0; y < ch; ++y) {
+        const DWORD* src = crop.data() + static_cast<std::size_t>(y) * cw;
+        if (std::none_of(src, src + cw, IsTransparent)) continue;
+        image.GetRowIndices(ch - 1 - y, 0, cw, row.data());
+        for (LONG x = 0; x < cw; ++x)
+            if (IsTransparent(src[x])) row[static_cast<std::size_t>(x)] = index;
+        image.SetRowIndices(ch - 1 - y, 0, cw, row.data());
+    }
+}
+
 // Median cut over the opaque pixels; returns the number of entries in table.
 int OpaquePalette(const std::vector<DWORD>& opaque, int colorCount, DWORD* table)
 {
@@ -109,8 +160,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     for (std::size_t k = 0; k < n; ++k) {
         ComposeGifFrame(compose, frames[k]);
         pictures[k] = compose.picture;
-        anyTransparent = anyTransparent || std::any_of(pictures[k].begin(), pictures[k].end(),
-                                                       [](DWORD c) { return (c >> 24) == 0; });
+        anyTransparent = anyTransparent || AnyTransparent(pictures[k]);
     }
 
     const int colorCount = std::clamp(options.colorCount, 2, 255);
@@ -118,9 +168,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     int sharedCount = 0;
     if (options.globalPalette) {
         std::vector<DWORD> opaque;
-        for (const auto& p : pictures)
-            for (DWORD c : p)
-                if (c >> 24) opaque.push_back(c);
+        for (const auto& p : pictures) CollectOpaque(p.data(), p.size(), opaque);
         sharedCount = OpaquePalette(opaque, colorCount, shared);
     }
 
@@ -155,18 +203,8 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
             if (disposal != 2 && disposal != 3) r = ChangedRect(pictures[k], shown, w, h);
         }
         const LONG cw = r.r - r.l, ch = r.b - r.t;
-        crop.resize(static_cast<std::size_t>(cw) * ch);
         opaque.clear();
-        bool transparent = false;
-        for (LONG y = 0; y < ch; ++y)
-            for (LONG x = 0; x < cw; ++x) {
-                const DWORD c = pictures[k][static_cast<std::size_t>(r.t + y) * w + r.l + x];
-                crop[static_cast<std::size_t>(y) * cw + x] = c;
-                if (c >> 24)
-                    opaque.push_back(c);
-                else
-                    transparent = true;
-            }
+        const bool transparent = CropPicture(pictures[k], w, r, crop, opaque);
 
         DWORD table[257] = {};
         int count = 0;
@@ -185,16 +223,7 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
         for (int i = std::max(count, 1); i < total; ++i) image->SetPaletteColor(i, table[i]);
         image->SetColorLimit(total);
         if (transparent) {
-            const BYTE index = static_cast<BYTE>(count);
-            std::vector<BYTE> row(static_cast<std::size_t>(cw));
-            for (LONG y = 0; y < ch; ++y) {
-                const DWORD* src = crop.data() + static_cast<std::size_t>(y) * cw;
-                if (std::none_of(src, src + cw, [](DWORD p) { return (p >> 24) == 0; })) continue;
-                image->GetRowIndices(ch - 1 - y, 0, cw, row.data());
-                for (LONG x = 0; x < cw; ++x)
-                    if ((src[x] >> 24) == 0) row[static_cast<std::size_t>(x)] = index;
-                image->SetRowIndices(ch - 1 - y, 0, cw, row.data());
-            }
+            MarkTransparentPixels(*image, crop, cw, ch, static_cast<BYTE>(count));
             image->SetTransIndex(count);
         } else {
             image->SetTransIndex(-1);
