@@ -58,13 +58,16 @@ InsertProject& TheProject()
 void BM_InsertMovie100(benchmark::State& state)
 {
     TheProject();
+    // The movie is made (by ffmpeg) before the clock starts: a first insert in a fresh process
+    // is timed, not the making of its file.
+    const std::string& movie = Movie();
     CScene& scene = GetScene();
     for (auto _ : state) {
         state.PauseTiming();
         scene.ResetProject(0);
         PumpWaitingMessages();
         state.ResumeTiming();
-        if (!scene.ImportMovieFile(Movie(), true)) state.SkipWithError("the movie was not inserted");
+        if (!scene.ImportMovieFile(movie, true)) state.SkipWithError("the movie was not inserted");
         PumpWaitingMessages();
     }
     state.counters["frames"] = scene.GetFrameList()->GetCount();
