@@ -267,7 +267,9 @@ Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string&
 
     // The engine alone: the frames are drawn now, so exporting them again only reduces (on the
     // frame pool) and encodes. The first export is measured against this one.
-    for (int i = 0; i < frames.GetCount(); ++i) frames.GetAt(i)->optimizeStale = 1;
+    // Opening the project made a new frame list: the one the drop filled is gone.
+    CFrameList& drawnFrames = *GetScene().GetFrameList();
+    for (int i = 0; i < drawnFrames.GetCount(); ++i) drawnFrames.GetAt(i)->optimizeStale = 1;
     const std::string again = out + ".drawn.gif";
     answer.files = {again};
     CModalScript::Push(ModalKind::FileDialog, answer);
