@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 bool CMeshGrid::IsEqual(const CMeshGrid& other) const
 {
@@ -94,9 +95,11 @@ int32_t GridCountFor(float length, float gridSize)
 
 bool CarryLattice(std::vector<CFPoint>& points, const RECT& from, const RECT& to)
 {
-    const float ow = static_cast<float>(from.right - from.left), oh = static_cast<float>(from.bottom - from.top);
+    // Sides read from a damaged record can lie more than an int apart: measured in 64 bits.
+    auto extent = [](LONG a, LONG b) { return static_cast<float>(std::int64_t{b} - a); };
+    const float ow = extent(from.left, from.right), oh = extent(from.top, from.bottom);
     if (ow == 0.0f || oh == 0.0f) return false;
-    const float nw = static_cast<float>(to.right - to.left), nh = static_cast<float>(to.bottom - to.top);
+    const float nw = extent(to.left, to.right), nh = extent(to.top, to.bottom);
     const CFPoint oldOrigin(static_cast<float>(from.left), static_cast<float>(from.top));
     const CFPoint newOrigin(static_cast<float>(to.left), static_cast<float>(to.top));
     for (CFPoint& p : points) {

@@ -3,7 +3,9 @@
 #include "paint/Gradient.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -27,7 +29,15 @@ bool IntersectRects(const RECT& a, const RECT& b, RECT& out)
     return true;
 }
 
-RECT MaskRect(const CMaskImage& mask) { return RECT{mask.x, mask.y, mask.x + mask.width, mask.y + mask.height}; }
+RECT MaskRect(const CMaskImage& mask)
+{
+    // A mask read from a damaged record may lie so far out that its far sides pass the int range:
+    // they stop at its end, which keeps every pixel the rectangle holds inside the mask.
+    auto end = [](int from, int size) {
+        return static_cast<LONG>(std::min<std::int64_t>(std::int64_t{from} + size, std::numeric_limits<LONG>::max()));
+    };
+    return RECT{mask.x, mask.y, end(mask.x, mask.width), end(mask.y, mask.height)};
+}
 
 std::unique_ptr<CArgbImage> CopyImageRect(const RECT& r, const CArgbImage& image)
 {
