@@ -1,5 +1,6 @@
-// Re-optimises arbitrary bytes as a GIF file with each palette mode, cropped and whole: decoding,
+// Re-optimises arbitrary bytes as a GIF file with a palette mode, cropped or whole: decoding,
 // composing, reducing and encoding again must refuse or succeed, never crash.
+#include "FuzzVariants.h"
 #include "gif/BatchOptimize.h"
 #include "platform/SystemMemory.h"
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Keep the frames of one input small, so that the caps are reached rather than the machine.
     SetAvailablePhysicalMemoryForTest(1ull * 1024 * 1024);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (int mode = 0; mode < 4; ++mode) {
+    ForFuzzVariants(size, 4, [&](int mode) {
         CBatchOptions options;
         options.globalPalette = mode & 1;
         options.optimizeFrameSize = mode >> 1;
@@ -21,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string out;
         if (OptimizeGifBytes(bytes, options, out) != BatchOptimizeResult::kLoadFailed && out.size() > bytes.size())
             __builtin_trap();  // an output is never larger than its source
-    }
+    });
     return 0;
 }

@@ -1,7 +1,8 @@
-// Imports arbitrary bytes as a GIF animation into a scratch scene, as a new project and inserted:
+// Imports arbitrary bytes as a GIF animation into a scratch scene, as a new project or inserted:
 // staging, composition and the size and memory caps. A rejected file must leave the project as
 // it was; an accepted one gives one painter a frame.
 #include "FuzzScene.h"
+#include "FuzzVariants.h"
 
 #include "geometry/CanvasWindow.h"
 #include "model/FrameList.h"
@@ -28,14 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     CFrameList& list = *scene.GetFrameList();
-    for (bool newProject : {true, false}) {
+    ForFuzzVariants(size, 2, [&](int variant) {
+        const bool newProject = variant == 0;
         const int frames = list.GetCount(), objects = scene.GetObjectCount();
         const bool imported = scene.ImportGifFile(path, newProject);
         if (list.GetCount() < 1) __builtin_trap();
         if (!imported && (list.GetCount() != frames || scene.GetObjectCount() != objects)) __builtin_trap();
         if (imported && newProject && scene.GetObjectCount() != list.GetCount()) __builtin_trap();
         if (imported && !newProject && scene.GetObjectCount() - objects != list.GetCount() - frames) __builtin_trap();
-    }
+    });
     scene.ResetProject(0);
     std::remove(path.c_str());
     return 0;

@@ -2,10 +2,12 @@
 // build (with the address and undefined-behaviour sanitizers) checks every input that once failed.
 // Usage: <program> <target> <corpus-folder-or-file>...
 
+#include "fuzz/FuzzVariants.h"
 #include "fuzz/ReplayTable.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
         return 2;
     }
+    // Every input is replayed every way its harness knows.
+    ::setenv(kFuzzAllVariantsVariable, "1", 1);
     std::size_t count = 0;
     for (int i = 2; i < argc; ++i) {
         std::vector<fs::path> files;
