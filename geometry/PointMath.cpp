@@ -3,6 +3,7 @@
 #include "geometry/FPoint.h"
 
 #include <cmath>
+#include <limits>
 
 float FloatSqrt(float f)
 {
@@ -36,7 +37,14 @@ namespace {
 LONG ScaleEdge(LONG v, float f)
 {
     const float p = static_cast<float>(v) * f;
-    return static_cast<LONG>(p > 0.0f ? p + 0.5f : p - 0.5f);
+    const float rounded = p > 0.0f ? p + 0.5f : p - 0.5f;
+    // A scale read from a damaged record can carry an edge past the int range, or make it NaN:
+    // the edge stops at the range's end (NaN at 0).
+    constexpr float kTwoTo31 = 2147483648.0f;
+    if (std::isnan(rounded)) return 0;
+    if (rounded >= kTwoTo31) return std::numeric_limits<LONG>::max();
+    if (rounded <= -kTwoTo31) return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(rounded);
 }
 } // namespace
 

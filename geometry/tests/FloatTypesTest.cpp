@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(FloatTypes, NormalizeLeavesTinyVectorsAlone)
 {
     struct Case {
@@ -50,6 +52,13 @@ TEST(FloatTypes, IntegerConversionsRound)
     EXPECT_EQ(r.top, 1);
     EXPECT_EQ(r.right, 3);
     EXPECT_EQ(r.bottom, 1);
+    // Scales from damaged records: edges past the int range stop at its ends, NaN gives 0.
+    const RECT far = ScaleRect({-1000, 1000, 3, 0}, 1e30f);
+    EXPECT_EQ(far.left, std::numeric_limits<LONG>::min());
+    EXPECT_EQ(far.top, std::numeric_limits<LONG>::max());
+    EXPECT_EQ(far.right, std::numeric_limits<LONG>::max());
+    EXPECT_EQ(far.bottom, 0);
+    EXPECT_EQ(ScaleRect({7, 7, 7, 7}, std::numeric_limits<float>::quiet_NaN()).left, 0);
     const POINT p = CFPoint(-1.7f, 2.7f).ToPoint();
     EXPECT_EQ(p.x, -1);
     EXPECT_EQ(p.y, 2);
