@@ -2,6 +2,7 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/OverlayDraw.h"
+#include "geometry/PointMath.h"
 #include "geometry/ViewTransform.h"
 #include "platform/Archive.h"
 #include "platform/Brush.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-// A side of a rectangle, taken in 64 bits: one read from a damaged file may span more than an
-// int holds.
-float Side(LONG from, LONG to) { return static_cast<float>(static_cast<std::int64_t>(to) - from); }
+float Side(LONG from, LONG to) { return static_cast<float>(RectSide(from, to)); }
 
 constexpr int kPointHalf = 3;         // a point's square runs from -3 inclusive to +3 exclusive
 constexpr float kSegmentDistance = 1.0f;

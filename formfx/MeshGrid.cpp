@@ -1,11 +1,11 @@
 #include "formfx/MeshGrid.h"
 
+#include "geometry/PointMath.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 bool CMeshGrid::IsEqual(const CMeshGrid& other) const
 {
@@ -95,8 +95,7 @@ int32_t GridCountFor(float length, float gridSize)
 
 bool CarryLattice(std::vector<CFPoint>& points, const RECT& from, const RECT& to)
 {
-    // Sides read from a damaged record can lie more than an int apart: measured in 64 bits.
-    auto extent = [](LONG a, LONG b) { return static_cast<float>(std::int64_t{b} - a); };
+    auto extent = [](LONG a, LONG b) { return static_cast<float>(RectSide(a, b)); };
     const float ow = extent(from.left, from.right), oh = extent(from.top, from.bottom);
     if (ow == 0.0f || oh == 0.0f) return false;
     const float nw = extent(to.left, to.right), nh = extent(to.top, to.bottom);

@@ -2,6 +2,7 @@
 
 #include "formfx/FormEffectRegistrar.h"
 #include "geometry/Mesh2D.h"
+#include "geometry/PointMath.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/StatusReport.h"
 #include "geometry/Triangulator.h"
@@ -25,13 +26,9 @@ const CFormEffectRegistrar<CMorpher> g_registrar(1, &CMorpherKey::CreateDefault)
 
 constexpr int kLatticeCount = 16;
 
-// A side of a rectangle read from a file, in a width that cannot overflow: a damaged record may
-// hold any two coordinates.
-std::int64_t Extent(LONG from, LONG to) { return static_cast<std::int64_t>(to) - from; }
-
 LONG ClampedExtent(LONG from, LONG to)
 {
-    return static_cast<LONG>(std::clamp<std::int64_t>(Extent(from, to), std::numeric_limits<LONG>::min(),
+    return static_cast<LONG>(std::clamp<std::int64_t>(RectSide(from, to), std::numeric_limits<LONG>::min(),
                                                       std::numeric_limits<LONG>::max()));
 }
 
@@ -75,7 +72,7 @@ void CMorpher::DeleteBitmaps()
 void CMorpher::SetRect(const RECT& rect)
 {
     RECT old = m_source.GetObjectRect();
-    if (Extent(old.left, old.right) <= 0) old = AtOrigin(m_previousRect);
+    if (RectSide(old.left, old.right) <= 0) old = AtOrigin(m_previousRect);
     m_rect = rect;
     m_previousRect = rect;
     const RECT target = AtOrigin(rect);
@@ -83,7 +80,7 @@ void CMorpher::SetRect(const RECT& rect)
     // move every point by a rounding step at each load.
     const bool same = old.left == target.left && old.top == target.top && old.right == target.right &&
                       old.bottom == target.bottom;
-    if (Extent(old.left, old.right) > 0 && Extent(old.top, old.bottom) > 0 && !same) {
+    if (RectSide(old.left, old.right) > 0 && RectSide(old.top, old.bottom) > 0 && !same) {
         for (CFeatureLineEditor* set : {&m_source, &m_destination}) {
             set->MapToUnit(old);
             set->MapFromUnit(target);

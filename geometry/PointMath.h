@@ -5,6 +5,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
+
 class CFPoint;
 
 float FloatSqrt(float f);
@@ -12,6 +14,10 @@ float PointDistance(const POINT& a, const POINT& b);
 float PointFPointDistance(const POINT& a, const CFPoint& b);
 float FPointDistance(const CFPoint& a, const CFPoint& b);
 float FPointDistanceXY(float x0, float y0, float x1, float y1);
+
+// The distance from one edge of a rectangle to the other (to - from), in 64 bits: a rectangle
+// read from a damaged record may have its edges more than an int apart.
+inline std::int64_t RectSide(LONG from, LONG to) { return std::int64_t{to} - from; }
 
 // Each edge multiplied by the factor and rounded half away from zero.
 RECT ScaleRect(const RECT& r, float f);

@@ -1279,7 +1279,7 @@ void SetProgressValue(QProgressBar* bar, int value)
     const bool recent = last.isValid() && now - Clock::time_point(Clock::duration(last.toLongLong())) < kRefresh;
     if (!recent) {
         bar->setValue(value);
-        bar->setProperty("vxPainted", static_cast<qlonglong>(Clock::now().time_since_epoch().count()));
+        bar->setProperty("vxPainted", static_cast<qlonglong>(now.time_since_epoch().count()));
         return;
     }
     bar->setUpdatesEnabled(false);
