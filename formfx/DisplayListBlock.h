@@ -1,6 +1,9 @@
 #pragma once
 
-// A block of 1000 consecutive display-list names that an effect compiles its drawing into.
+// A block of consecutive display-list names that an effect compiles its drawing into. Every
+// effect draws through the block's first name alone, and Mesa makes an empty list for each name
+// it hands out (two allocations and a table entry, and as much work again to delete), so the
+// block is one name: a thousand made each object's first draw allocate two thousand times.
 // Effects are constructed by the registrars before any OpenGL context exists, so the block is
 // reserved at the first draw, with the renderer's context current, and given back when the
 // effect goes. The renderer's two contexts share one object space, so a list compiled under one
@@ -8,7 +11,7 @@
 
 class CDisplayListBlock {
 public:
-    static constexpr int kSize = 1000;
+    static constexpr int kSize = 1;
 
     CDisplayListBlock() = default;
     ~CDisplayListBlock();

@@ -5,6 +5,7 @@
 #include "FuzzVariants.h"
 
 #include "geometry/CanvasWindow.h"
+#include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "platform/SystemMemory.h"
 
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (imported && !newProject && scene.GetObjectCount() - objects != list.GetCount() - frames) __builtin_trap();
     });
     scene.ResetProject(0);
+    // An import leaves its undo record, which holds the frame's object and its texture until a
+    // later input's record pushes it out. Memory that outlives its input makes libFuzzer run the
+    // input again and then scan the whole heap for a leak: that had cost most of the time.
+    GetComandManager().Clear();
     std::remove(path.c_str());
     return 0;
 }

@@ -150,10 +150,14 @@ void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBac
     glLoadIdentity();
 
     const int* flags = GetRenderFlags();
+    // The part of the surface this frame draws on and reads back, from the lower left corner.
+    int usedWidth = width, usedHeight = height;
     if (x > 0) {
         glOrtho(x, x + width, y + height, y, -10.0, 10000.0);
         EnsureSurfaceFor(x + width, y + height);
         glViewport(x, y, width, height);
+        usedWidth = x + width;
+        usedHeight = y + height;
     } else {
         glOrtho(0.0, width, height, 0.0, -10.0, 10000.0);
         int w = width, h = height;
@@ -165,6 +169,8 @@ void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBac
         }
         EnsureSurfaceFor(w, h);
         glViewport(0, 0, w, h);
+        usedWidth = std::max(w, width);
+        usedHeight = std::max(h, height);
     }
 
     if (!flags[0]) return;
@@ -173,7 +179,13 @@ void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBac
             SetClearColor(background);
         else
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        // The hidden surface is at least the display's size and only grows, while a frame or a
+        // thumbnail drawn into it is often far smaller: clear only what this frame draws and
+        // reads back, not the megabytes around it.
+        glScissor(0, 0, usedWidth, usedHeight);
+        glEnable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
     glClearColor(0.65882355f, 0.65882355f, 0.65882355f, 1.0f);

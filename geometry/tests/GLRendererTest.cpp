@@ -6,6 +6,7 @@
 #include "platform/DC.h"
 #include "platform/Wnd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -121,6 +122,33 @@ TEST_F(GLRendererTest, OffscreenClearsToBackgroundOnlyWhenAsked)
     SetRenderClearFlag(0);
     renderer->BeginFrame(16, 16, -1, -1, 1);
     EXPECT_EQ(Pixel(3, 3, 16, 16), 0u);
+}
+
+TEST_F(GLRendererTest, OffscreenClearCoversTheFrameAndItsScaledViewportOnly)
+{
+    SetOffscreenRenderFlag(1);
+    struct Case {
+        float scale;
+        int w, h;  // the viewport of a 200x100 frame at that scale
+    };
+    const Case cases[] = {{0.5f, 101, 51}, {1.0f, 200, 100}, {2.0f, 402, 202}};
+    for (const Case& c : cases) {
+        // A larger frame drawn before leaves its pixels all over the surface.
+        GetViewTransform().SetOutputScale(1.0f);
+        renderer->background = 0xFF00FF00;
+        renderer->BeginFrame(500, 300, -1, -1, 1);
+        GetViewTransform().SetOutputScale(c.scale);
+        renderer->background = 0x80FF0000;
+        renderer->BeginFrame(200, 100, -1, -1, 1);
+        // Both the frame's own size (what is read back) and the viewport (what is drawn) are clear.
+        const int w = std::max(c.w, 200), h = std::max(c.h, 100);
+        const std::vector<DWORD> used = Frame(w, h);
+        EXPECT_EQ(std::count(used.begin(), used.end(), 0x80FF0000u), static_cast<std::ptrdiff_t>(used.size())) << c.scale;
+        // The rest of the surface is not cleared for nothing, and drawing is not clipped after.
+        EXPECT_EQ(Pixel(499, 0, 500, 300), 0xFF00FF00u) << c.scale;
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.scale;
+    }
+    GetViewTransform().SetOutputScale(1.0f);
 }
 
 TEST_F(GLRendererTest, CheckerboardCellsFillTheRectangle)
