@@ -7,7 +7,17 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
+#include <cstdint>
 #include <string>
+
+namespace {
+// How far frame f lies from key frame a towards key frame b. The differences are taken in 64
+// bits: a damaged record can hold key frames at both ends of the int range.
+float FrameFraction(int f, int a, int b)
+{
+    return static_cast<float>(std::int64_t{f} - a) / static_cast<float>(std::int64_t{b} - a);
+}
+}  // namespace
 
 std::unique_ptr<CEffectParams> CreateFormEffectParams(int id)
 {
@@ -46,7 +56,7 @@ std::unique_ptr<CVectorKeyValue> CVectorKeyValue::Interpolate(const CVectorKeyVa
         result->point = a.point;
         return result;
     }
-    const float u = static_cast<float>(f - a.frame) / static_cast<float>(b.frame - a.frame);
+    const float u = FrameFraction(f, a.frame, b.frame);
     if (a.point == aOut.point && bIn.point == b.point) {
         result->point = CFPoint((1.0f - u) * a.point.x + u * b.point.x, (1.0f - u) * a.point.y + u * b.point.y);
         return result;
@@ -92,8 +102,7 @@ std::unique_ptr<CScalarKeyValue> CScalarKeyValue::Interpolate(const CScalarKeyVa
         return result;
     }
     if (a.value == aOut.value && bIn.value == b.value) {
-        result->value = a.value + static_cast<float>(f - a.frame) / static_cast<float>(b.frame - a.frame) *
-                                      (b.value - a.value);
+        result->value = a.value + FrameFraction(f, a.frame, b.frame) * (b.value - a.value);
         return result;
     }
     const CFPoint seg[4] = {CFPoint(static_cast<float>(a.frame), a.value),
@@ -177,7 +186,7 @@ std::unique_ptr<CEffectKeyValue> CEffectKeyValue::Interpolate(const CEffectKeyVa
     auto result = std::make_unique<CEffectKeyValue>();
     const float t = a.frame == b.frame
                         ? 0.0f
-                        : static_cast<float>(f - a.frame) / static_cast<float>(b.frame - a.frame);
+                        : FrameFraction(f, a.frame, b.frame);
     if (a.params && b.params && a.params->GetType() == b.params->GetType()) {
         result->params = a.params->Create();
         result->params->Tween(*a.params, *b.params, t);
