@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -180,12 +181,17 @@ void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBac
         else
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         // The hidden surface is at least the display's size and only grows, while a frame or a
-        // thumbnail drawn into it is often far smaller: clear only what this frame draws and
-        // reads back, not the megabytes around it.
-        glScissor(0, 0, usedWidth, usedHeight);
-        glEnable(GL_SCISSOR_TEST);
+        // thumbnail drawn into it is often far smaller: such a frame clears only what it draws
+        // and reads back, not the megabytes around it. Mesa clears a whole surface faster than
+        // a part of it by the pixel, so a frame that covers much of the surface clears it all.
+        const CGLContext* current = popupContext.IsCurrent() ? &popupContext : windowContext.IsCurrent() ? &windowContext : nullptr;
+        const bool small = current && std::int64_t{usedWidth} * usedHeight * 4 < std::int64_t{current->Width()} * current->Height();
+        if (small) {
+            glScissor(0, 0, usedWidth, usedHeight);
+            glEnable(GL_SCISSOR_TEST);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        if (small) glDisable(GL_SCISSOR_TEST);
         return;
     }
     glClearColor(0.65882355f, 0.65882355f, 0.65882355f, 1.0f);

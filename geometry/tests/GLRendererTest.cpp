@@ -124,28 +124,33 @@ TEST_F(GLRendererTest, OffscreenClearsToBackgroundOnlyWhenAsked)
     EXPECT_EQ(Pixel(3, 3, 16, 16), 0u);
 }
 
-TEST_F(GLRendererTest, OffscreenClearCoversTheFrameAndItsScaledViewportOnly)
+TEST_F(GLRendererTest, OffscreenClearCoversTheFrameAndItsScaledViewport)
 {
     SetOffscreenRenderFlag(1);
     struct Case {
         float scale;
-        int w, h;  // the viewport of a 200x100 frame at that scale
+        int width, height;  // the frame
+        int w, h;           // its viewport at that scale
+        bool wholeSurface;  // a frame covering much of the surface clears all of it
     };
-    const Case cases[] = {{0.5f, 101, 51}, {1.0f, 200, 100}, {2.0f, 402, 202}};
+    const Case cases[] = {{0.5f, 200, 100, 101, 51, false},
+                          {1.0f, 200, 100, 200, 100, false},
+                          {2.0f, 200, 100, 402, 202, false},
+                          {1.0f, 900, 500, 900, 500, true}};
     for (const Case& c : cases) {
         // A larger frame drawn before leaves its pixels all over the surface.
         GetViewTransform().SetOutputScale(1.0f);
         renderer->background = 0xFF00FF00;
-        renderer->BeginFrame(500, 300, -1, -1, 1);
+        renderer->BeginFrame(1000, 600, -1, -1, 1);
         GetViewTransform().SetOutputScale(c.scale);
         renderer->background = 0x80FF0000;
-        renderer->BeginFrame(200, 100, -1, -1, 1);
+        renderer->BeginFrame(c.width, c.height, -1, -1, 1);
         // Both the frame's own size (what is read back) and the viewport (what is drawn) are clear.
-        const int w = std::max(c.w, 200), h = std::max(c.h, 100);
+        const int w = std::max(c.w, c.width), h = std::max(c.h, c.height);
         const std::vector<DWORD> used = Frame(w, h);
         EXPECT_EQ(std::count(used.begin(), used.end(), 0x80FF0000u), static_cast<std::ptrdiff_t>(used.size())) << c.scale;
-        // The rest of the surface is not cleared for nothing, and drawing is not clipped after.
-        EXPECT_EQ(Pixel(499, 0, 500, 300), 0xFF00FF00u) << c.scale;
+        // A small frame leaves the rest of the surface alone, and nothing drawn later is clipped.
+        EXPECT_EQ(Pixel(999, 0, 1000, 600), c.wholeSurface ? 0x80FF0000u : 0xFF00FF00u) << c.scale;
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.scale;
     }
     GetViewTransform().SetOutputScale(1.0f);
