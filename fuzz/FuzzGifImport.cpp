@@ -5,11 +5,13 @@
 #include "FuzzVariants.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/GLRenderer.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "platform/SystemMemory.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -30,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     CFrameList& list = *scene.GetFrameList();
+    // Drawing the imported frames in Mesa's software rasteriser costs more than reading them, and
+    // it is the drawing every painter gets, so the fuzzer imports with no renderer and the frames'
+    // pictures stay undrawn; the corpus replay of the test command draws every input's frames.
+    static CGLRenderer* const renderer = GetGLRenderer();
+    static const bool drawn = std::getenv(kFuzzAllVariantsVariable) != nullptr;
+    SetGLRenderer(drawn ? renderer : nullptr);
     ForFuzzVariants(size, 2, [&](int variant) {
         const bool newProject = variant == 0;
         const int frames = list.GetCount(), objects = scene.GetObjectCount();
@@ -39,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (imported && newProject && scene.GetObjectCount() != list.GetCount()) __builtin_trap();
         if (imported && !newProject && scene.GetObjectCount() - objects != list.GetCount() - frames) __builtin_trap();
     });
+    SetGLRenderer(renderer);
     scene.ResetProject(0);
     // An import leaves its undo record, which holds the frame's object and its texture until a
     // later input's record pushes it out. Memory that outlives its input makes libFuzzer run the
