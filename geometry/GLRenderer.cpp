@@ -16,9 +16,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 thread_local void (*WorkerGLCallback)(void*) = nullptr;
@@ -121,11 +121,14 @@ BOOL CGLRenderer::SelectTarget(int t)
     return result;
 }
 
+CGLContext* CGLRenderer::CurrentContext()
+{
+    return popupContext.IsCurrent() ? &popupContext : windowContext.IsCurrent() ? &windowContext : nullptr;
+}
+
 void CGLRenderer::EnsureSurfaceFor(int width, int height)
 {
-    CGLContext* current = popupContext.IsCurrent() ? &popupContext
-                          : windowContext.IsCurrent() ? &windowContext
-                                                      : nullptr;
+    CGLContext* current = CurrentContext();
     if (!current || (current->Width() >= width && current->Height() >= height)) return;
     const int limit = std::max(GLMaxSurfaceSide(), 1);
     const int w = std::min(std::max(current->Width(), width), limit);
@@ -184,7 +187,7 @@ void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBac
         // thumbnail drawn into it is often far smaller: such a frame clears only what it draws
         // and reads back, not the megabytes around it. Mesa clears a whole surface faster than
         // a part of it by the pixel, so a frame that covers much of the surface clears it all.
-        const CGLContext* current = popupContext.IsCurrent() ? &popupContext : windowContext.IsCurrent() ? &windowContext : nullptr;
+        const CGLContext* current = CurrentContext();
         const bool small = current && std::int64_t{usedWidth} * usedHeight * 4 < std::int64_t{current->Width()} * current->Height();
         if (small) {
             glScissor(0, 0, usedWidth, usedHeight);

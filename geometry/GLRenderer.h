@@ -88,6 +88,8 @@ private:
     // read-back itself.
     std::vector<DWORD> m_presented;
 
+    // The one of the two contexts that is current, if either is.
+    CGLContext* CurrentContext();
     void SmearMaskBytes(const BYTE* src, BYTE* dst, int width, int height, float distance, float angle);
     void ProjectMaskShadowBytes(const BYTE* src, BYTE* dst, int width, int height, const RECT& part, float kx,
                                 float ky, float kz);
