@@ -47,9 +47,21 @@ void AfxMapWidget(const QWidget* w, CWnd* wnd)
 {
     if (!w) return;
     WndRegistry& r = AfxWndRegistry();
-    std::lock_guard guard(r.lock);
-    if (wnd) r.widgets[w] = wnd;
-    else r.widgets.erase(w);
+    bool added = false;
+    {
+        std::lock_guard guard(r.lock);
+        if (wnd) added = r.widgets.insert_or_assign(w, wnd).second;
+        else r.widgets.erase(w);
+    }
+    // Qt may delete a window's widget before the window goes: a popup's widget goes with the
+    // widget of its owner. The entry must go with the widget, or a later widget at the same
+    // address would be taken for this window, which may be long gone by then.
+    if (added)
+        QObject::connect(w, &QObject::destroyed, [w] {
+            WndRegistry& registry = AfxWndRegistry();
+            std::lock_guard guard(registry.lock);
+            registry.widgets.erase(w);
+        });
 }
 
 CWnd* AfxWndOfWidget(QWidget* widget)

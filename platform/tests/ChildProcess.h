@@ -22,6 +22,23 @@ extern char** environ;
 
 namespace child_process {
 
+// Every deadline a test sets on a child program, an X server or a window it waits for is
+// multiplied by $VEXALOOM_TEST_DEADLINE_SCALE (a number, 1 unless set; scripts/test documents
+// it). The deadlines are set for a loaded two-core machine; a slower or busier one raises them
+// all at once instead of a test at a time. A deadline only caps the waiting: a test waits for
+// what it checks and goes on as soon as that comes.
+inline double DeadlineScale()
+{
+    static const double scale = [] {
+        const char* text = std::getenv("VEXALOOM_TEST_DEADLINE_SCALE");
+        const double value = text ? std::atof(text) : 1.0;
+        return value > 0 ? value : 1.0;
+    }();
+    return scale;
+}
+
+inline int ScaledDeadline(int timeoutMs) { return static_cast<int>(timeoutMs * DeadlineScale()); }
+
 // The full path of a program on the PATH; empty when there is none.
 inline std::string FindProgram(const std::string& name)
 {
@@ -69,9 +86,11 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
 // The exit code, -1 when killed by a signal, -2 when it did not end in time (then it is killed).
 inline int WaitFor(pid_t pid, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledDeadline(timeoutMs));
+    for (;;) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() >= end) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(pid, SIGKILL);
@@ -89,7 +108,8 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
     ~XvfbServer() { Stop(); }
 
-    // False when Xvfb is missing or its socket did not appear within five seconds.
+    // False when Xvfb is missing or its socket did not appear within 30 seconds (scaled): a server
+    // starting beside a compile on the same cores can take several.
     bool Start(int firstDisplay, const std::string& screen)
     {
         const std::string xvfb = FindProgram("Xvfb");
@@ -107,7 +127,8 @@ public:
             // connecting in that moment is refused (a session between two xdotool calls).
             m_pid = Spawn({xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {});
             if (m_pid <= 0) return false;
-            for (int i = 0; i < 250; ++i) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledDeadline(30000));
+            while (std::chrono::steady_clock::now() < end) {
                 if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
                     m_pid = -1;  // lost the number to another server
                     break;

@@ -678,11 +678,14 @@ TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)
     };
     EnsureQtApplication();
     Page first, second;
+    // The clicks are timers of this test's own: should a dialog end before its timer fires,
+    // the timer goes with the test instead of clicking a dialog of the next one.
+    QObject timers;
     bool firstShownAtStart = false, firstShownBehindSecond = true, secondShown = false;
     first.onNext = [&] {
         firstShownAtStart = first.IsWindowVisible();
         first.EndDialog(IDOK);
-        QTimer::singleShot(0, [&] { second.PostMessage(WM_COMMAND, 1234, 0); });
+        QTimer::singleShot(0, &timers, [&] { second.PostMessage(WM_COMMAND, 1234, 0); });
         EXPECT_EQ(second.DoModal(), IDCANCEL);
     };
     second.onNext = [&] {
@@ -690,7 +693,7 @@ TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)
         secondShown = second.IsWindowVisible();
         second.EndDialog(IDCANCEL);
     };
-    QTimer::singleShot(0, [&] { first.PostMessage(WM_COMMAND, 1234, 0); });
+    QTimer::singleShot(0, &timers, [&] { first.PostMessage(WM_COMMAND, 1234, 0); });
     EXPECT_EQ(first.DoModal(), IDOK);
     EXPECT_TRUE(firstShownAtStart);
     EXPECT_TRUE(secondShown);

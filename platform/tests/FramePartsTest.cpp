@@ -67,6 +67,10 @@ struct FramePartsTest : ::testing::Test {
         if (frame) frame->DestroyWindow();
         PumpWaitingMessages();
         ResetRecordedKeys();
+        // The frame is the application's main window: its going posts WM_QUIT, which a message
+        // loop re-posts rather than lose. Left in the queue it would end the next test's first
+        // modal run at once.
+        ResetMessageQueue();
     }
     PartsFrame* MakeFrame()
     {

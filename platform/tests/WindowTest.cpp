@@ -2,6 +2,7 @@
 #include "platform/TestFolder.h"
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
+#include "platform/WndRegistry.h"
 
 #include <QCursor>
 #include <QImage>
@@ -159,6 +160,26 @@ TEST_F(WindowTest, PlacementMappingRegionsAndFocus)
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZEWE), LoadCursor(nullptr, IDC_SIZENS));
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZENESW), nullptr);
     EXPECT_NE(LoadCursor(nullptr, IDC_SIZEALL), nullptr);
+}
+
+// A popup's widget goes with its owner's widget while the popup's window object lives on (a
+// colour popup kept for the whole run, a dialog's owned window). The popup must no longer answer
+// for the widget's address: a later widget allocated there would be taken for the popup, or for
+// whatever object lies at the popup's address once it is gone.
+TEST_F(WindowTest, AWidgetDeletedWithItsOwnerIsForgottenByTheWindowRegistry)
+{
+    CWnd owner, popup;
+    ASSERT_TRUE(owner.CreateEx(0, "AfxWnd", "owner", WS_POPUP, 0, 0, 80, 60, nullptr, 0));
+    ASSERT_TRUE(popup.CreateEx(0, "AfxWnd", "popup", WS_POPUP, 10, 10, 30, 20, owner.m_hWnd, 0));
+    const QWidget* widget = popup.Impl()->outer;
+    ASSERT_NE(widget, nullptr);
+    ASSERT_EQ(widget->parentWidget(), owner.Impl()->outer.data()) << "the popup's widget is not owned by its owner's";
+    owner.DestroyWindow();
+    ASSERT_TRUE(popup.Impl()->outer.isNull()) << "the popup's widget did not go with its owner's";
+    WndRegistry& registry = AfxWndRegistry();
+    std::lock_guard guard(registry.lock);
+    EXPECT_EQ(registry.widgets.count(widget), 0u) << "the registry still maps the deleted widget";
+    for (const auto& [mapped, wnd] : registry.widgets) EXPECT_NE(wnd, &popup) << "the popup still answers for a widget";
 }
 
 // A top-level window's window rectangle is its frame: what SetWindowPos, MoveWindow and

@@ -47,6 +47,8 @@ namespace fs = std::filesystem;
 
 std::string ReadText(const std::string& path);
 
+// Whether `condition` came true within the deadline (scaled by $VEXALOOM_TEST_DEADLINE_SCALE),
+// asked again every tenth of a second.
 bool Eventually(const std::function<bool()>& condition, int timeoutMs);
 
 // The patterns used here: "^name$", "^start" and "end$".

@@ -905,7 +905,10 @@ TEST(NewUserRun, TheFaceSwatchsTextureButtonPutsMarbleOnTheShape)
     const Rect inside{canvas.x + 100, canvas.y + 85, 80, 50};
     const QImage beforePanel = desk.SettledShot("marble-selected", window);
     started.Tool(desk, 1, 0);
-    const QImage plain = desk.SettledShot("marble-panel", window, 15000, &beforePanel);
+    // The panel comes in steps (the tool button, then the pages): a loaded program can rest
+    // between them, so the shot waits for the Face swatch itself.
+    const QImage plain = desk.SettledShotShowing(
+        "marble-panel", window, [&](const QImage& shot) { return FaceSwatch(shot, window, face).w >= 10; }, &beforePanel);
     ASSERT_GT(ColourShare(plain, inside, face), 0.9) << "the ellipse does not show";
 
     // The texture button sits in the Face swatch's bottom right corner.

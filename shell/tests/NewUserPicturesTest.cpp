@@ -288,8 +288,10 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
                        at(230, 170).second - at(40, 20).second};
     // The preview area of the layout, where the picture is fitted with its shape kept.
     const Rect preview{at(7, 7).first, at(7, 7).second, at(266, 184).first - at(7, 7).first, at(266, 184).second - at(7, 7).second};
-    // The movie's first frame (green) shows in the video window, 4 : 3 as the movie is.
-    const QImage shown = desk.SettledShot("grab-dialog", box);
+    // The movie's first frame (green) shows in the video window, 4 : 3 as the movie is. The
+    // dialog paints before its decoder has the first picture: the shot waits for the picture.
+    const QImage shown = desk.SettledShotShowing(
+        "grab-dialog", box, [&](const QImage& shot) { return ColourShare(shot, picture, qRgb(0, 255, 0)) > 0.5; });
     EXPECT_GT(ColourShare(shown, picture, qRgb(0, 255, 0)), 0.5);
     const Rect placed = ColourBox(shown, preview, qRgb(0, 255, 0));
     ASSERT_GT(placed.h, 100);
