@@ -203,11 +203,35 @@ int FirstPaneSize(const std::string& profile)
     return size;
 }
 
-testing::AssertionResult ExitedWithZero(pid_t pid, const CTestFolder& folder, const std::string& log)
+std::string UserDesk::WhyStuck(pid_t pid, const std::string& what)
 {
-    const int code = WaitFor(pid, 60000);
-    if (code == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "exit code " << code << ": " << ReadText(folder.File(log + ".txt"));
+    std::string why = "windows on the screen:";
+    for (const std::string& id : m_windows.Viewable(m_server.Name(), pid)) why += " \"" + Name(id) + "\"";
+    Shot(what + "-stuck");
+    Keep({what + "-stuck"});
+    const std::string gdb = FindProgram("gdb");
+    if (!gdb.empty() && ::kill(pid, 0) == 0) {
+        const std::string out = m_folder.File(what + "-stacks.txt");
+        const pid_t run = Spawn({gdb, "-p", std::to_string(pid), "-batch", "-ex", "thread apply all bt 30"}, {}, out, out);
+        if (run > 0) WaitFor(run, 120000);
+        why += "\nstacks:\n" + ReadText(out);
+    }
+    return why;
+}
+
+testing::AssertionResult ExitedWithZero(UserDesk& desk, pid_t pid, const CTestFolder& folder, const std::string& log)
+{
+    int status = 0;
+    const bool ended = Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60000);
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
+    if (ended)
+        return testing::AssertionFailure() << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status)) : std::string("killed by a signal"))
+                                           << ": " << ReadText(folder.File(log + ".txt"));
+    const std::string why = desk.WhyStuck(pid, log);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return testing::AssertionFailure() << "still running a minute after it was told to exit: " << ReadText(folder.File(log + ".txt"))
+                                       << "\n" << why;
 }
 
 bool ReadSavedProject(const std::string& path, const std::function<void(CScene&)>& read)
@@ -312,7 +336,9 @@ StartedProgram StartProgram(UserDesk& desk, const CTestFolder& folder, std::vect
     started.pid = desk.Launch("program", std::move(env));
     if (started.pid <= 0) return started.error = "the program did not start", started;
     started.main = desk.WaitForMainWindow(started.pid);
-    if (started.main.empty()) return started.error = "no main window: " + ReadText(folder.File("program.txt")), started;
+    if (started.main.empty())
+        return started.error = "no main window: " + ReadText(folder.File("program.txt")) + "\n" + desk.WhyStuck(started.pid, "program"),
+               started;
     started.window = desk.Geometry(started.main);
     return started;
 }

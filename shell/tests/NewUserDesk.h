@@ -547,6 +547,11 @@ public:
     // selected last; "CLIPBOARD": the text copied last); empty when there is none.
     std::string Selection(const std::string& which) { return ReadDeskSelection(m_server.Name(), which); }
 
+    // What a program that did not come or did not go was doing, for the failure message: the
+    // names of its windows on the screen and every thread's stack (when gdb is there). The
+    // screen is kept as "<what>-stuck".
+    std::string WhyStuck(pid_t pid, const std::string& what);
+
     void Keep(const std::vector<std::string>& names) const
     {
         const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
@@ -590,8 +595,9 @@ std::string ProfileValue(const std::string& path, const std::string& section, co
 // The size of the first pane that a splitter's profile entry "-1 a -1 b" holds.
 int FirstPaneSize(const std::string& profile);
 
-// The program's exit code after it was told to exit: 0, or a failure with its output (`log`.txt).
-testing::AssertionResult ExitedWithZero(pid_t pid, const CTestFolder& folder, const std::string& log = "program");
+// The program's exit code after it was told to exit: 0, or a failure with its output (`log`.txt)
+// and, when it did not end in time, what it was doing.
+testing::AssertionResult ExitedWithZero(UserDesk& desk, pid_t pid, const CTestFolder& folder, const std::string& log = "program");
 
 // A saved project opened with the program's own reader and handed to `read`; false when it
 // cannot be read.

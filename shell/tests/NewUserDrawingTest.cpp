@@ -73,7 +73,7 @@ void StartWithShapesDance(UserDesk& desk, const CTestFolder& folder, ShapesDance
     d.pid = desk.Launch("program");
     ASSERT_GT(d.pid, 0);
     const std::string list = desk.WaitForWindow("^Load Sample$", 90000, d.pid);
-    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt"));
+    ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt")) << desk.WhyStuck(d.pid, "program");
     d.main = desk.WaitForWindow(" - Vexaloom$", 30000, d.pid);
     ASSERT_FALSE(d.main.empty());
     const Rect box = desk.ScreenGeometry(list);
@@ -150,7 +150,7 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
     EXPECT_EQ(fieldText(164, 343), "100") << "Transparency, in percent";
     desk.Keep({"samples-listed", "shapes-dance-loaded", "shapes-dance-playing", "shapes-dance-star-page"});
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, pid, folder));
 }
 
 // Shapes drawn with the tools, saved, a new project, the file opened again, and an object copied
@@ -265,7 +265,7 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         ADD_FAILURE() << "Exit asked about the project that was just saved";
         desk.SettledShot("quit", window);
         if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
-        EXPECT_TRUE(ExitedWithZero(program, folder));
+        EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     } else {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
     }
@@ -490,7 +490,7 @@ TEST(NewUserRun, TheAnimationWizardAfterASampleBuildsAnUntitledProject)
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000));
     EXPECT_TRUE(desk.WaitForName(main, "Untitled - Vexaloom", 30000)) << desk.Name(main);
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, pid, folder));
 }
 
 // The Simulate Control Maker tried by hand: the tool chosen from the "SC" button's menu, the
@@ -807,7 +807,7 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     desk.Keys(editor, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Brush Edit$", started.pid).empty(); }, 10000));
     ASSERT_TRUE(desk.ChooseExit(started.main));
-    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
     desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape"});
 }
 
@@ -876,7 +876,7 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
 
     // Exit asks about the changed project; the user does not keep it.
     ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
-    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
     desk.Keep({"retouch-strokes", "retouch-blur-menu", "retouch-blurred", "retouch-clone", "retouch-erased",
                "retouch-undone"});
 }

@@ -96,7 +96,7 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
         r = desk.OuterGeometry(main);
         outer.push_back(r);
         ASSERT_TRUE(desk.ChooseExit(main));
-        ASSERT_TRUE(ExitedWithZero(program, folder, name));
+        ASSERT_TRUE(ExitedWithZero(desk, program, folder, name));
         kept.push_back(KeptWindowRect(desk.UserFolder()));
         EXPECT_EQ(Describe(kept.back()), Describe(r)) << "start " << start << ": the kept rectangle is not the window's";
     }
@@ -113,7 +113,7 @@ TEST(NewUserRun, UnderAWindowManagerTheWindowKeepsItsRectangleStartAfterStart)
     const Rect r = desk.OuterGeometry(main);
     EXPECT_EQ(Describe(r), Describe(Rect{0, 0, 1280, 1024}));
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(program, folder, "large"));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder, "large"));
     desk.Keep({"wm-start0", "wm-start2", "wm-large"});
 }
 
@@ -183,7 +183,7 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
         << "no package at the typed path";
     desk.SettledShot("after-exports", window);
     menu({"alt+f", "x"});
-    EXPECT_TRUE(ExitedWithZero(program, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }
 
@@ -299,7 +299,7 @@ TEST(NewUserRun, QuickTimeAndAnImageSeriesFromTheExportMenu)
     desk.Activate(main);
     ASSERT_TRUE(desk.ChooseExit(main));
     // The exports changed nothing of the project: it ends without asking to save it.
-    EXPECT_TRUE(ExitedWithZero(program, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"save-mov-dialog", "render-dialog"});
 }
 
@@ -357,6 +357,6 @@ TEST(NewUserRun, AFlashExportWritesTheMovieAndItsPageAndOpensThePage)
     desk.SettledShot("after-swf", window);
     desk.Activate(main);
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(program, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"save-swf-dialog", "after-swf"});
 }

@@ -652,7 +652,7 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     ASSERT_TRUE(desk.SaveAs(started.main, saved));
     EXPECT_TRUE(desk.WaitForName(started.main, "frames.anb - Vexaloom", 30000)) << desk.Name(started.main);
     ASSERT_TRUE(desk.ChooseExit(started.main));
-    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
 
     const SavedFrames frames = ReadSavedFrames(saved);
     EXPECT_EQ(frames.delays, (std::vector<int>{60, 75, 25}));

@@ -152,7 +152,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     window = desk.Geometry(main);
     const QImage beforeQuit = desk.SettledShot("before-quit", window);
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
+    EXPECT_TRUE(ExitedWithZero(desk, first, folder, "first"));
     EXPECT_NEAR(FirstPaneSize(profile), 440, 3) << ReadText(profile);
     EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
 
@@ -188,7 +188,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_EQ(::kill(again, 0), 0) << "the first copy ended too";
 
     ASSERT_TRUE(desk.ChooseExit(main2));
-    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
+    EXPECT_TRUE(ExitedWithZero(desk, again, folder, "again"));
     EXPECT_NEAR(FirstPaneSize(profile), 520, 3) << "the default layout's editor height was not kept: " << ReadText(profile);
     desk.Keep({"splash", "main", "effect-menu", "file-menu", "pane-hidden", "before-quit", "restarted", "default-layout",
                "second-copy"});
@@ -238,7 +238,7 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", first).empty(); }, 30000));
     EXPECT_TRUE(Eventually([&] { return fs::exists(desk.UserFolder() + "/Data/ShowNextTime.dat"); }, 30000));
     ASSERT_TRUE(desk.ChooseExit(main));
-    EXPECT_TRUE(ExitedWithZero(first, folder, "first"));
+    EXPECT_TRUE(ExitedWithZero(desk, first, folder, "first"));
 
     // The next start: Project Setup instead of the list; 320 x 240 from the "Size" list, Ok.
     const pid_t again = desk.Launch("again");
@@ -260,7 +260,7 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     const std::string main2 = desk.WaitForWindow(" - Vexaloom$", 30000, again);
     desk.SettledShot("after-setup", desk.Geometry(main2));
     ASSERT_TRUE(desk.ChooseExit(main2));
-    EXPECT_TRUE(ExitedWithZero(again, folder, "again"));
+    EXPECT_TRUE(ExitedWithZero(desk, again, folder, "again"));
     // The settings kept at exit hold the size picked (behind the record's length word).
     const std::string record = ReadText(desk.UserFolder() + "/Data/Project_Set.dat");
     ASSERT_GE(record.size(), 12u);

@@ -233,7 +233,7 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
 
     // Exit without keeping the project.
     ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
-    EXPECT_TRUE(ExitedWithZero(started.pid, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
     desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-rotated", "sel-filled",
                "sel-picked", "sel-sprayed", "sel-undone", "sel-unturned", "sel-iconpage"});
 }
@@ -497,7 +497,7 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
     ASSERT_TRUE(desk.ChooseExit(main));
     // The sound path changed the project: not saved.
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
-    EXPECT_TRUE(ExitedWithZero(program, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"audio-before", "audio-recording", "audio-after"});
 }
 
@@ -579,7 +579,7 @@ TEST(NewUserRun, RecordSoundWithoutASoundCardSaysWhyAndTheFrameBarStaysUsable)
     ASSERT_TRUE(desk.ChooseExit(main));
     // The named sound file changed the project: not saved.
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
-    EXPECT_TRUE(ExitedWithZero(program, folder));
+    EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"nocard-audio-page", "nocard-named", "nocard-box", "nocard-screen", "nocard-after", "nocard-playing"});
 }
 
