@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -33,6 +34,30 @@ void ActivateKeyboardWindow(QObject* object)
             return;
         }
     }
+}
+
+// When a modal window goes, the keyboard goes back to the window that owned it, as on Windows.
+// Qt hears of that only from the window manager's focus event; when the manager gave the
+// keyboard back before the program had hidden the dialog (a busy machine, or a manager quicker
+// than the program), that event went to a window still blocked by the dialog and is not sent
+// again, and Qt counts no window as active: the first key after the dialog (Alt+F, Ctrl+Z) would
+// find no shortcut. Once the dialog's hiding has been handled, and if no window has become
+// active meanwhile, the modal window still open (an outer dialog) or else the owner is made the
+// active window.
+void ActivateOwnerAfterModal(QWidget* dialog)
+{
+    if (!dialog->isWindow() || dialog->windowModality() == Qt::NonModal || !dialog->parentWidget()) return;
+    QPointer<QWidget> owner = dialog->parentWidget()->window();
+    QTimer::singleShot(0, qApp, [owner] {
+        if (QApplication::activeWindow() || QApplication::activePopupWidget()) return;
+        QWidget* next = QApplication::activeModalWidget();
+        if (!next) next = owner;
+        if (!next || !next->isVisible()) return;
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(next);
+        QT_WARNING_POP
+    });
 }
 
 class InputFilter : public QObject {
@@ -112,6 +137,9 @@ public:
                 AfxCheckSize(wnd);
             break;
         }
+        case QEvent::Hide:
+            if (object->isWidgetType()) ActivateOwnerAfterModal(static_cast<QWidget*>(object));
+            break;
         case QEvent::ApplicationDeactivate:
             ResetRecordedKeys();
             break;

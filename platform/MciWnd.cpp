@@ -46,11 +46,15 @@ public:
         m_notifyPos = (style & MCIWNDF_NOTIFYPOS) != 0;
     }
 
+    // A command's own change of mode is told at once. The timer only notices the changes the
+    // playing thread makes (playing ended): a short movie can end between two of its ticks, and
+    // unless its playing had been told, its end would never be.
     LONG Play()
     {
         if (!m_decode) return 1;
         m_paused = false;
         if (!m_decode->Play(nullptr, this, &CMciWnd::OnPicture)) return 1;
+        TellMode(MCI_MODE_PLAY);
         RestartTimer();
         return 0;
     }
@@ -60,6 +64,7 @@ public:
         if (!m_decode) return 1;
         m_decode->Stop();
         m_paused = false;
+        TellMode(Mode());
         RestartTimer();
         return 0;
     }
@@ -71,6 +76,7 @@ public:
             m_decode->Stop();
             m_paused = true;
         }
+        TellMode(Mode());
         RestartTimer();
         return 0;
     }
@@ -230,17 +236,25 @@ private:
         SetTimer(kNotifyTimer, playing ? m_active : m_inactive);
     }
 
+    // The parent hears of a mode that differs from the last one it heard of.
+    void TellMode(LONG mode)
+    {
+        HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+        if (m_notifyMode && mode != m_lastMode && parent) ::PostMessage(parent, MCIWNDM_NOTIFYMODE, 0, mode);
+        m_lastMode = mode;
+    }
+
     // What the parent hears of: a new mode, a new position.
     void Notify()
     {
         const LONG mode = Mode();
         const LONG position = Position();
         HWND parent = ::GetParent(m_hWnd);
-        if (m_notifyMode && mode != m_lastMode && parent) ::PostMessage(parent, MCIWNDM_NOTIFYMODE, 0, mode);
-        if (m_notifyPos && position != m_lastPosition && parent) ::PostMessage(parent, MCIWNDM_NOTIFYPOS, 0, position);
         // Playing ended by itself: the slower timer again.
-        if (m_lastMode == MCI_MODE_PLAY && mode != MCI_MODE_PLAY) RestartTimer();
-        m_lastMode = mode;
+        const bool ended = m_lastMode == MCI_MODE_PLAY && mode != MCI_MODE_PLAY;
+        TellMode(mode);
+        if (m_notifyPos && position != m_lastPosition && parent) ::PostMessage(parent, MCIWNDM_NOTIFYPOS, 0, position);
+        if (ended) RestartTimer();
         m_lastPosition = position;
     }
 

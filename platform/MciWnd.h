@@ -2,9 +2,10 @@
 
 // The system's video window: a child window that plays a movie file by itself (here any movie
 // FFmpeg reads, picture only), driven by the calls below on its handle. Created with mode and
-// position notification it tells its parent what it does, checking on a timer: message 1224
-// when its mode changed (lParam the mode, 525 stopped) and 1225 when its position moved (lParam
-// the position), both posted with wParam 0.
+// position notification it tells its parent what it does: message 1224 when its mode changed
+// (lParam the mode, 525 stopped) and 1225 when its position moved (lParam the position), both
+// posted with wParam 0. A mode that a call sets is told at once; what happens by itself (playing
+// reached the end, the position moved) is found on a timer.
 //
 // The picture fills the destination rectangle, which follows the window's client area. Its
 // window procedure can be replaced (SubclassMciWindow); the replacement hands what it does not

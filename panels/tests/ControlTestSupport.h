@@ -5,9 +5,11 @@
 
 #include "panels/CustomControls.h"
 #include "platform/Dialog.h"
+#include "platform/MessageKeys.h"
 #include "platform/MessageMap.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/Profile.h"
 #include "platform/ResourceScript.h"
 #include "platform/TestFolder.h"
 
@@ -127,16 +129,25 @@ inline void PressKey(CWnd* wnd, UINT vk)
 // Every control test starts with the classes registered, no scripted answers and an empty queue.
 class ControlTest : public ::testing::Test {
 protected:
+    // Every test starts with no scripted answers, no queued messages, no key remembered as down
+    // and a profile of its own: a key one test pressed without releasing it would otherwise
+    // still be "held" in the next, and a setting one test chose (the timeline's scale, "Load
+    // Part" ticked) would change what the next one sees.
     void SetUp() override
     {
         RegisterCustomControls(nullptr);
         CModalScript::Reset();
         ResetMessageQueue();
+        ResetRecordedKeys();
+        m_profilePath = GetAppProfile().GetPath();
+        GetAppProfile().SetPath(m_folder.File("VLM.ini"));
     }
     void TearDown() override
     {
         CModalScript::Reset();
         ResetMessageQueue();
+        ResetRecordedKeys();
+        GetAppProfile().SetPath(m_profilePath);
     }
     static void LoadScript(const char* script)
     {
@@ -144,4 +155,7 @@ protected:
         ASSERT_TRUE(CResourceScript::Load(script, &error)) << error;
     }
     CTestFolder m_folder;
+
+private:
+    std::string m_profilePath;
 };

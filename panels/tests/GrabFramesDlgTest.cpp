@@ -309,10 +309,12 @@ TEST_F(GrabFramesDlgTest, ToolBarPicturesRunThePlayerCommands)
             EXPECT_EQ(bar.GetButtonToolTip(i), kButtons[i].tip);
             EXPECT_EQ(CGrabFramesDlg::ToolTipText(kButtons[i].command), kButtons[i].tip);
             bar.ClickButton(i);
-            PumpWaitingMessages();
-            auto* player = dynamic_cast<CMciVideoPlayer*>(d->GetSource());
-            ASSERT_NE(player, nullptr);
-            EXPECT_TRUE(kButtons[i].after(d, player));
+            // The player seeks and decodes on a thread of its own: a loaded machine takes a
+            // while to get there.
+            EXPECT_TRUE(PumpUntil([&] {
+                auto* player = dynamic_cast<CMciVideoPlayer*>(d->GetSource());
+                return player && kButtons[i].after(d, player);
+            }, 20000));
         }
         // An extraction turns the bar off while it reads, and on again afterwards.
         d->SendMessage(WM_COMMAND, IDOK, 0);

@@ -700,6 +700,38 @@ TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)
     EXPECT_FALSE(firstShownBehindSecond);
 }
 
+// When a modal dialog goes, the keyboard is back with its owner. A window manager quicker than
+// a busy program hands the keyboard back while the dialog still blocks the owner, and Qt then
+// counts no window as active; the owner must be the active window again once the dialog has
+// gone, or the first key after the dialog (Alt+F, Ctrl+Z) finds no shortcut.
+TEST_F(DialogTest, TheOwnerIsTheActiveWindowAgainOnceAModalDialogHasGone)
+{
+    class Modal : public CDialog {
+    public:
+        explicit Modal(CWnd* owner) : CDialog(9001, owner) {}
+        bool EndsItself() const override { return true; }
+    };
+    EnsureQtApplication();
+    SampleDialog owner;
+    ASSERT_TRUE(owner.Create(9001));
+    owner.ShowWindow(SW_SHOW);
+    QWidget* ownerWidget = owner.Impl()->outer.data()->window();
+    Modal dlg(&owner);
+    QObject timers;
+    QTimer::singleShot(0, &timers, [&] {
+        // The manager's focus event reached the blocked owner and was dropped: nothing is active.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(nullptr);
+        QT_WARNING_POP
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    PumpUntil([&] { return QApplication::activeWindow() == ownerWidget; }, 2000);
+    EXPECT_EQ(QApplication::activeWindow(), ownerWidget) << "no window is active after the dialog went";
+    owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)
 {
     SampleDialog dlg;

@@ -785,7 +785,8 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
     const QImage colorWipe = choose(12, "color-wipe-chosen", selected);
     EXPECT_LT(ColouredShare(colorWipe, canvas), 0.005) << "Color Wipe did not start wiped";
     desk.Keys(main, {"ctrl+z"});
-    const QImage undone = desk.SettledShot("color-wipe-undone", screen, 15000, &colorWipe);
+    const QImage undone = desk.SettledShotShowing(
+        "color-wipe-undone", screen, [&](const QImage& now) { return ColouredShare(now, canvas) > 0.1; }, &colorWipe);
     EXPECT_GT(ColouredShare(undone, canvas), 0.1) << "Undo did not bring the picture back";
     const QImage wipe = choose(2, "wipe-chosen", undone);
     EXPECT_LT(ColouredShare(wipe, canvas), 0.005) << "Wipe did not start wiped";

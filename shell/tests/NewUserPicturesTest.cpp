@@ -166,8 +166,13 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     const QImage gradient = desk.SettledShotShowing(
         "fit-project-gradient", screen, [&](const QImage& shot) { return ChangedShare(opened2, shot, page) > 0.1; }, &opened2, 30000);
     EXPECT_GT(ChangedShare(opened2, gradient, page), 0.1) << "the colour window took no click beside Project Setup";
+    // The Color tab again: the shot waits for its page (the red bar of its sliders), which a
+    // loaded program may draw a while after the tab.
     desk.Click(inPicker.At(14, 10));
-    const QImage colourAgain = desk.SettledShot("fit-project-colour", screen, 15000, &gradient);
+    const Rect colourSliders{palette.x, palette.y + palette.h / 2, palette.w, palette.h / 4};
+    const QImage colourAgain = desk.SettledShotShowing(
+        "fit-project-colour", screen, [&](const QImage& shot) { return ColourShare(shot, colourSliders, qRgb(255, 0, 0)) > 0.02; },
+        &gradient);
     // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
@@ -218,9 +223,12 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
 
     ASSERT_TRUE(desk.InsertPicture(main, path));
-    const QImage shown = desk.SettledShot("picture-frame", window);
-    // Where the picture's colours are in the editor (the strip's thumbnail lies below it).
-    const Rect editor{window.x, window.y, window.w, std::min(window.h * 2 / 3, shown.height() - window.y)};
+    // Where the picture's colours are in the editor (the strip's thumbnail lies below it). The
+    // shot waits for the picture's last quarter to be drawn on the canvas, at least its half.
+    const Rect editor{window.x, window.y, window.w, std::min(window.h * 2 / 3, 1024 - window.y)};
+    const QImage shown = desk.SettledShotShowing("picture-frame", window, [&](const QImage& shot) {
+        return ColourBox(shot, editor, quarters[3], 0).w >= side / 4;
+    });
     int left = shown.width(), top = shown.height(), right = -1, bottom = -1;
     for (int y = editor.y; y < editor.y + editor.h; ++y)
         for (int x = editor.x; x < std::min(editor.x + editor.w, shown.width()); ++x)
@@ -425,7 +433,8 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     }, 30000)) << "the picture's thumbnail is not listed";
     const Rect thumbnail = ColourBox(listed, listArea, magenta, 0);
     desk.Click(thumbnail.x + thumbnail.w / 2, thumbnail.y + thumbnail.h / 2);
-    const QImage previewed = desk.SettledShot("image-dialog", dialogBox, 15000, &listed);
+    const QImage previewed = desk.SettledShotShowing(
+        "image-dialog", dialogBox, [&](const QImage& shot) { return ColourBox(shot, pageArea, magenta, 0).w > 10; }, &listed);
     EXPECT_GT(ColourBox(previewed, pageArea, magenta, 0).w, 10) << "no preview of the picture";
     desk.Keep({"image-dialog"});
     desk.Keys(dialog, {"Return"});
@@ -436,8 +445,12 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     }
     ASSERT_FALSE(part.empty());
     const Rect partBox = desk.Geometry(part);
-    const QImage partOpen = desk.SettledShot("part-dialog-open", partBox);
     // The picture at its own size; the selection's frame covers its left column and top row.
+    // The dialog paints its frame before the picture: the shot waits for the whole picture.
+    const QImage partOpen = desk.SettledShotShowing("part-dialog-open", partBox, [&](const QImage& shot) {
+        const Rect r = ColourBox(shot, partBox, magenta, 0);
+        return r.w >= 99 && r.h >= 79;
+    });
     const Rect shown = ColourBox(partOpen, partBox, magenta, 0);
     ASSERT_NEAR(shown.w, 100, 1);
     ASSERT_NEAR(shown.h, 80, 1);
