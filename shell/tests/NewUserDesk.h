@@ -87,6 +87,12 @@ public:
     explicit UserDesk(const CTestFolder& folder) : m_folder(folder) {}
     ~UserDesk()
     {
+        // A session that failed keeps the last shot of every name, for the one who reads why.
+        if (::testing::Test::HasFailure()) {
+            std::vector<std::string> names;
+            for (const auto& [name, shot] : m_shots) names.push_back(name);
+            Keep(names, "failed-");
+        }
         for (pid_t pid : m_programs)
             if (pid > 0 && ::kill(pid, 0) == 0) {
                 ::kill(pid, SIGKILL);
@@ -552,13 +558,13 @@ public:
     // screen is kept as "<what>-stuck".
     std::string WhyStuck(pid_t pid, const std::string& what);
 
-    void Keep(const std::vector<std::string>& names) const
+    void Keep(const std::vector<std::string>& names, const std::string& prefix = {}) const
     {
         const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
         if (!keep) return;
         for (const std::string& name : names)
             if (const auto shot = m_shots.find(name); shot != m_shots.end())
-                shot->second.save(QString::fromStdString(std::string(keep) + "-" + name + ".png"));
+                shot->second.save(QString::fromStdString(std::string(keep) + "-" + prefix + name + ".png"));
     }
 
 private:

@@ -225,8 +225,10 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
     // The black found reaches the window's dark right edge along the canvas's rows, and the new
     // painter's selection outline covers its top and bottom rows: the canvas is as large as the
-    // scene, about the middle of the rows found.
-    const QImage empty = desk.SettledShot("empty", window, 15000, &start);
+    // scene, about the middle of the rows found. The dialog goes before the new scene is drawn:
+    // the shot waits for a canvas of the new height.
+    const QImage empty = desk.SettledShotShowing(
+        "empty", window, [&](const QImage& shot) { return std::abs(FindCanvas(shot, window).h - 120) <= 2; }, &start);
     Rect canvas = FindCanvas(empty, window);
     ASSERT_NEAR(canvas.h, 120, 2);
     ASSERT_GE(canvas.w, 360);
@@ -654,7 +656,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     desk.Shot("gray-setup", setupBox);
     desk.MoreKeys({"Tab", "Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
-    const QImage empty = desk.SettledShot("gray-empty", window, 15000, &before);
+    const QImage empty = desk.SettledShotShowing(
+        "gray-empty", window, [&](const QImage& shot) { return std::abs(FindCanvas(shot, window).h - 240) <= 2; }, &before);
     // The black found may run on to the window's dark right edge along the canvas's rows: the
     // canvas is as tall as the scene, and as wide from the left of the black.
     Rect canvas = FindCanvas(empty, window);
@@ -708,8 +711,11 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     EXPECT_LT(ColouredShare(chosen, inside), 0.005) << "the ellipse did not turn grey";
 
     // Frame 7: the eighth thumbnail of the frame bar, the second of its second row.
+    // The strip marks the thumbnail before the canvas is drawn again: the shot waits for the
+    // ellipse's colours.
     desk.Click(window.x + 336, window.y + 660);
-    const QImage frame7 = desk.SettledShot("gray-frame7", screen, 15000, &chosen);
+    const QImage frame7 = desk.SettledShotShowing(
+        "gray-frame7", screen, [&](const QImage& shot) { return ColouredShare(shot, inside) > 0.2; }, &chosen);
     EXPECT_GT(ColouredShare(frame7, inside), 0.2) << "frame 7 is not in the effect's stay";
 
     // "Degree" is the page's slider: its thumb, at 0 on the left end of its track, dragged to
