@@ -126,7 +126,11 @@ public:
     pid_t Launch(const std::string& name, std::vector<std::string> env = {})
     {
         // The program's own leak report is left to the unit tests: its exit code is judged here.
-        env.insert(env.end(), {"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+        // The address sanitizer hands freed memory back to the system as each thread ends; on a
+        // loaded machine that once held a graphics driver's thread, and with it the program's
+        // exit, for over two minutes. A session has no use for the memory back.
+        env.insert(env.end(), {"XDG_CONFIG_HOME=" + Config(), "QT_QPA_PLATFORM=xcb",
+                               "ASAN_OPTIONS=detect_leaks=0:allocator_release_to_os_interval_ms=-1"});
         // Start-up ends in the sample list; the sessions about other things go straight on.
         if (!showStartDialog) env.push_back("VEXALOOM_TEST_NO_START_DIALOG=1");
         const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env(env), m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));

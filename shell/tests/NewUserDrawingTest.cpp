@@ -261,7 +261,10 @@ TEST(NewUserRun, DrawnShapesComeBackFromTheFileAndACopyIsPasted)
         ended = ::waitpid(program, &status, WNOHANG) == program;
         return ended || !desk.Windows("^Vexaloom$", program).empty();
     }, 60000);
-    if (!ended) {
+    if (!ended && desk.Windows("^Vexaloom$", program).empty()) {
+        // No question, and not gone yet: how long its ending takes is judged on its own.
+        EXPECT_TRUE(ExitedWithZero(desk, program, folder));
+    } else if (!ended) {
         ADD_FAILURE() << "Exit asked about the project that was just saved";
         desk.SettledShot("quit", window);
         if (const auto asked = desk.Windows("^Vexaloom$", program); !asked.empty()) desk.Keys(asked.front(), {"n"});
@@ -672,7 +675,10 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     // selected.
     const QImage beforePanel = desk.SettledShot("face-selected", window);
     tool(1, 0);
-    const QImage selected = desk.SettledShot("face-panel", window, 15000, &beforePanel);
+    const QImage selected = desk.SettledShotShowing("face-panel", window, [&](const QImage& shot) {
+        const Rect found = FaceSwatch(shot, window, face);
+        return found.w >= 11 && found.h >= 11;
+    }, &beforePanel);
     ASSERT_GT(ColourShare(selected, inside, face), 0.9) << "the rectangle does not show";
 
     const Rect swatch = FaceSwatch(selected, window, face);

@@ -688,7 +688,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // Texture", whose "Gradient" tab (the second, right of "Color" at the window's top) makes the
     // face a gradient.
     started.Tool(desk, 1, 0);
-    const QImage panel = desk.SettledShot("gray-panel", window, 15000, &drawn);
+    const QImage panel = desk.SettledShotShowing(
+        "gray-panel", window, [&](const QImage& shot) { return FaceSwatch(shot, window, face).w >= 10; }, &drawn);
     const Rect swatch = FaceSwatch(panel, window, face);
     ASSERT_GE(swatch.w, 10) << "no Face swatch in the decoration panel";
     desk.Click(swatch.x + swatch.w / 2, swatch.y + swatch.h / 2);

@@ -176,10 +176,15 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
-    const QImage cancelled = desk.SettledShot("fit-project-cancelled", screen, 15000, &colourAgain);
     ASSERT_FALSE(desk.Windows("^Color And Texture$").empty()) << "the colour window went with Project Setup";
-    const Rect after = desk.PlacedGeometry(colours);
-    const Rect sliders{after.x, after.y + after.h / 2, after.w, after.h / 4};
+    // The shot waits for the colour window's page to be whole again: a loaded program may rest
+    // a while half way through painting what Project Setup uncovered.
+    Rect after, sliders;
+    const QImage cancelled = desk.SettledShotShowing("fit-project-cancelled", screen, [&](const QImage& shot) {
+        after = desk.PlacedGeometry(colours);
+        sliders = Rect{after.x, after.y + after.h / 2, after.w, after.h / 4};
+        return ColourShare(shot, sliders, qRgb(255, 0, 0)) > 0.02 && ChangedShare(colourAgain, shot, after) < 0.05;
+    }, &colourAgain);
     EXPECT_GT(ColourShare(cancelled, sliders, qRgb(255, 0, 0)), 0.02) << "no colour page (its red bar) under the Color tab";
     EXPECT_LT(ChangedShare(colourAgain, cancelled, Rect{after.x, after.y, after.w, after.h}), 0.05)
         << "the colour window changed its page after Cancel";
@@ -460,12 +465,20 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     desk.SettledShot("part-dialog", partBox, 15000, &partOpen);
     desk.Keys(part, {"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Load Part of Image$").empty(); }, 20000));
-    const QImage inserted = desk.SettledShot("import-part", window, 15000, &movieShown);
     // A 60 x 50 part: its pixels, less what the selected object's handles cover (its rotation
-    // handle's stalk is drawn in the same colour, so a bounding box would not tell).
-    int count = 0;
-    for (int y = editor.y; y < std::min(editor.y + editor.h, inserted.height()); ++y)
-        for (int x = editor.x; x < std::min(editor.x + editor.w, inserted.width()); ++x) count += (inserted.pixel(x, y) | 0xFF000000u) == magenta;
+    // handle's stalk is drawn in the same colour, so a bounding box would not tell). The shot
+    // waits for it: a loaded program may rest a while before it paints over the place where the
+    // dialog showed the whole picture.
+    const auto magentaPixels = [&](const QImage& shot) {
+        int count = 0;
+        for (int y = editor.y; y < std::min(editor.y + editor.h, shot.height()); ++y)
+            for (int x = editor.x; x < std::min(editor.x + editor.w, shot.width()); ++x) count += (shot.pixel(x, y) | 0xFF000000u) == magenta;
+        return count;
+    };
+    const auto isPart = [](int count) { return count > 60 * 50 * 9 / 10 && count < 60 * 50 + 100; };
+    const QImage inserted = desk.SettledShotShowing(
+        "import-part", window, [&](const QImage& shot) { return isPart(magentaPixels(shot)); }, &movieShown);
+    const int count = magentaPixels(inserted);
     EXPECT_GT(count, 60 * 50 * 9 / 10);
     EXPECT_LT(count, 60 * 50 + 100);
 
