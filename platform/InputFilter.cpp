@@ -4,6 +4,7 @@
 #include "platform/WndImpl.h"
 #include "platform/WndWidget.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 bool AfxRunInputHooks(const MSG& msg);
 
@@ -156,6 +159,31 @@ private:
     quint64 m_lastTime = 0;
 };
 
+// A key press as the X server sends it, before Qt matches it against the shortcuts: a window
+// shortcut (the menu bar's Alt+F) matches only in the active window, and ActivateKeyboardWindow
+// in the key's own delivery comes too late for it. When Qt counts no window as active, the
+// window of ours the key was typed into becomes the active one first. Qt loses the active window
+// when the window manager's focus event reached a window a dialog still blocked; a focus event
+// that arrives later (the dialog's own, as it goes) may clear it again after the dialog's owner
+// was made active, so every key press checks.
+class KeyboardWindowFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+        const xcb_window_t target = static_cast<const xcb_key_press_event_t*>(message)->event;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->handle() && window->winId() == target) {
+                ActivateKeyboardWindow(window);
+                break;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void AfxInstallInputFilter()
@@ -163,4 +191,7 @@ void AfxInstallInputFilter()
     auto* filter = new InputFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    // Lives as long as the application: Qt keeps no ownership of native filters.
+    static KeyboardWindowFilter keyboardWindow;
+    qApp->installNativeEventFilter(&keyboardWindow);
 }

@@ -19,6 +19,7 @@
 #include "platform/WndImpl.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -38,6 +39,8 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -729,6 +732,33 @@ TEST_F(DialogTest, TheOwnerIsTheActiveWindowAgainOnceAModalDialogHasGone)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     PumpUntil([&] { return QApplication::activeWindow() == ownerWidget; }, 2000);
     EXPECT_EQ(QApplication::activeWindow(), ownerWidget) << "no window is active after the dialog went";
+    owner.DestroyWindow();
+}
+
+// The same loss seen from the keyboard: when a focus event that arrives after the dialog's owner
+// was made active again clears the active window, the next key press the X server sends for one
+// of our windows makes that window active before Qt matches the key against the shortcuts.
+TEST_F(DialogTest, AKeyPressForOneOfOurWindowsMakesItActiveWhenNoneIs)
+{
+    EnsureQtApplication();
+    SampleDialog owner;
+    ASSERT_TRUE(owner.Create(9001));
+    owner.ShowWindow(SW_SHOW);
+    QWidget* ownerWidget = owner.Impl()->outer.data()->window();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(nullptr);
+    QT_WARNING_POP
+    xcb_key_press_event_t press{};
+    press.response_type = XCB_KEY_PRESS;
+    press.event = static_cast<xcb_window_t>(ownerWidget->windowHandle()->winId());
+    qintptr result = 0;
+    xcb_key_press_event_t other = press;
+    other.event = press.event + 1000;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &other, &result);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "a key for a window not ours made one active";
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &press, &result);
+    EXPECT_EQ(QApplication::activeWindow(), ownerWidget) << "the window the key was typed into is not active";
     owner.DestroyWindow();
 }
 
