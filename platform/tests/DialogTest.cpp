@@ -215,6 +215,13 @@ protected:
     }
 };
 
+// The sample dialog run modally over an owner, with its own loop as the user meets it.
+class Modal : public CDialog {
+public:
+    explicit Modal(CWnd* owner) : CDialog(9001, owner) {}
+    bool EndsItself() const override { return true; }
+};
+
 struct DialogTest : ::testing::Test {
     static void SetUpTestSuite()
     {
@@ -587,11 +594,6 @@ TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
 // owner and shown as it was. Nested dialogs hand it back along the way it went.
 TEST_F(DialogTest, AWindowLentToAModalDialogIsUsableThereAndComesBack)
 {
-    class Modal : public CDialog {
-    public:
-        explicit Modal(CWnd* owner) : CDialog(9001, owner) {}
-        bool EndsItself() const override { return true; }
-    };
     EnsureQtApplication();
     SampleDialog owner;
     ASSERT_TRUE(owner.Create(9001));
@@ -709,11 +711,6 @@ TEST_F(DialogTest, AnEndedModalDialogIsHiddenWhileItsHandlerRunsTheNextOne)
 // gone, or the first key after the dialog (Alt+F, Ctrl+Z) finds no shortcut.
 TEST_F(DialogTest, TheOwnerIsTheActiveWindowAgainOnceAModalDialogHasGone)
 {
-    class Modal : public CDialog {
-    public:
-        explicit Modal(CWnd* owner) : CDialog(9001, owner) {}
-        bool EndsItself() const override { return true; }
-    };
     EnsureQtApplication();
     SampleDialog owner;
     ASSERT_TRUE(owner.Create(9001));
