@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_MESSAGE(NEM_SETFORMAT, OnSetFormat)
     ON_MESSAGE(NEM_GETFORMAT, OnGetFormat)
     ON_MESSAGE(ECM_NOTIFYFLAGS, OnNotifyFlags)
+    ON_MESSAGE(EM_CANUNDO, OnCanUndo)
 END_MESSAGE_MAP()
 
 int CNumEdit::OnCreate(LPCREATESTRUCT)
@@ -91,6 +92,9 @@ double CNumEdit::Clamp(double value) const
 
 void CNumEdit::Notify(UINT code)
 {
+    // A change the user made is the field's own until it ends.
+    if (code == CCN_CHANGE) m_uncommitted = true;
+    if (code == CCN_ENDCHANGE) m_uncommitted = false;
     if (CWnd* target = GetNotifyTarget(this)) target->SendMessage(code, 0, 0);
 }
 
@@ -115,6 +119,7 @@ void CNumEdit::SetValue(double value)
         return;
     }
     m_value = clamped;
+    m_uncommitted = false;
     if (!m_hWnd) return;
     const std::string text = FormatValue(m_value);
     ShowText(text, true);
@@ -136,6 +141,7 @@ void CNumEdit::OnTextChanged()
 
 void CNumEdit::Commit()
 {
+    m_uncommitted = false;
     m_value = Clamp(ParseNumEditText(GetWindowText()));
     ShowText(FormatValue(m_value), true);
 }
@@ -322,6 +328,13 @@ void CNumEdit::OnKillFocus(CWnd*)
         SetModify(TRUE);
     }
     Default();
+}
+
+LRESULT CNumEdit::OnCanUndo(WPARAM, LPARAM)
+{
+    // What the field could take back is the change it has not committed yet; once committed,
+    // Undo belongs to the project.
+    return m_uncommitted ? 1 : 0;
 }
 
 LRESULT CNumEdit::OnSetRange(WPARAM, LPARAM lParam)

@@ -81,6 +81,8 @@ protected:
     afx_msg LRESULT OnSetFormat(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnGetFormat(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnNotifyFlags(WPARAM wParam, LPARAM lParam);
+    // EM_CANUNDO: whether the field holds a change of the user's that is not committed yet.
+    afx_msg LRESULT OnCanUndo(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -92,6 +94,9 @@ private:
     // Counts a press into a double or triple click when it follows the last one closely.
     void CountClick(CPoint point);
 
+    // Set by a change of the user's (typed, stepped, dragged) until it ends or is committed:
+    // while it is set, Ctrl+Z and Ctrl+Y are the field's, not the window's Undo and Redo.
+    bool m_uncommitted = false;
     // Set when the focus arrives, cleared by the first press or key after it. The window layer
     // may hand the focus over before the press that took it reaches us.
     bool m_focusArrived = false;

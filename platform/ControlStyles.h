@@ -85,6 +85,7 @@ constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
+constexpr UINT EM_CANUNDO = 0x00C6;
 
 // Statics.
 constexpr DWORD SS_LEFT = 0x0;

@@ -650,6 +650,7 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         if (line) line->setModified(wParam != 0);
         if (multi) multi->document()->setModified(wParam != 0);
         return 0;
+    case EM_CANUNDO: return line ? line->isUndoAvailable() : multi ? multi->document()->isUndoAvailable() : 0;
     default:
         *handled = wnd->Impl()->routedInput && wnd->Impl()->client &&
                    ReplayEditInput(wnd->Impl()->client, message, wParam, lParam);

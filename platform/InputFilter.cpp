@@ -1,5 +1,6 @@
 #include "platform/InputFilter.h"
 
+#include "platform/MessageKeys.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
 #include "platform/WndWidget.h"
@@ -63,6 +64,20 @@ void ActivateOwnerAfterModal(QWidget* dialog)
     });
 }
 
+// The mouse message a mouse event of the toolkit stands for; 0 for a button Windows has none
+// for. A double click is the second press.
+UINT MouseMessageOf(QEvent::Type type, Qt::MouseButton button)
+{
+    if (type == QEvent::MouseMove) return WM_MOUSEMOVE;
+    const bool up = type == QEvent::MouseButtonRelease;
+    switch (button) {
+    case Qt::LeftButton: return up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
+    case Qt::RightButton: return up ? WM_RBUTTONUP : WM_RBUTTONDOWN;
+    case Qt::MiddleButton: return up ? WM_MBUTTONUP : WM_MBUTTONDOWN;
+    default: return 0;
+    }
+}
+
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* e) override
@@ -73,6 +88,7 @@ public:
             auto* k = static_cast<QKeyEvent*>(e);
             const bool down = e->type() == QEvent::KeyPress;
             if (down) ActivateKeyboardWindow(object);
+            NoteHeldModifiers(HeldModifiersOf(k->modifiers(), k->key(), down));
             const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
             if (!vk) break;
             // Only the receiving widget's first delivery counts (Qt offers the event to parents too).
@@ -80,8 +96,7 @@ public:
                 if (!static_cast<QWidget*>(object)->isWindow()) break;
             }
             if (!k->isAutoRepeat() || down) {
-                const bool wasDown = GetAsyncKeyState(vk) < 0;
-                RecordKeyTransition(vk, down);
+                const bool wasDown = RecordKeyTransition(vk, down);
                 MSG msg;
                 msg.message = (k->modifiers() & Qt::AltModifier) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                                   : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -94,8 +109,12 @@ public:
             }
             break;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel: {
+            NoteHeldModifiers(HeldModifiersOf(static_cast<QInputEvent*>(e)->modifiers(), 0, false));
             if (!object->isWidgetType()) break;
             auto* widget = static_cast<QWidget*>(object);
             MSG msg;
@@ -106,8 +125,10 @@ public:
                 msg.message = WM_MOUSEWHEEL;
                 msg.wParam = MAKEWPARAM(0, w->angleDelta().y());
             } else {
-                global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-                msg.message = WM_MOUSEMOVE;
+                auto* m = static_cast<QMouseEvent*>(e);
+                global = m->globalPosition().toPoint();
+                msg.message = MouseMessageOf(e->type(), m->button());
+                if (!msg.message) break;
             }
             // Qt offers a copy of the event to the parents of a widget that ignores it: the
             // hooks run once, for the first widget. A copy has the type, place and time of the
@@ -143,7 +164,14 @@ public:
         case QEvent::Hide:
             if (object->isWidgetType()) ActivateOwnerAfterModal(static_cast<QWidget*>(object));
             break;
+        case QEvent::ApplicationActivate:
         case QEvent::ApplicationDeactivate:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            // The keyboard went elsewhere and came back, or a modal dialog took it or gave it
+            // back: a key that went up meanwhile was delivered to another window, or to none.
             ResetRecordedKeys();
             break;
         default:

@@ -11,7 +11,17 @@
 
 using RecordedKeys = std::array<bool, 256>;
 
-// The keys down now, as recorded from the input.
+// Shift, Ctrl and Alt held, as bits.
+constexpr unsigned kHeldShift = 1;
+constexpr unsigned kHeldControl = 2;
+constexpr unsigned kHeldAlt = 4;
+
+// The modifiers the input event at hand leaves held: keyboard messages posted while it is
+// delivered take them along. On the headless platform they are also the keyboard's state.
+void NoteHeldModifiers(unsigned held);
+
+// The keys down as of the input event at hand: the modifiers it carries, the other keys as
+// recorded from the input.
 RecordedKeys GetRecordedKeys();
 // GetKeyState answers as of these keys until called with none; then it answers the keys down now.
 void AnswerKeysAsOfMessage(const RecordedKeys* keys);

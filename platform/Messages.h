@@ -72,8 +72,10 @@ BOOL GetClipCursor(RECT* rect);
 UINT AfxGetTimerPeriod(HWND hwnd, UINT_PTR idEvent);
 BOOL AfxFireTimer(HWND hwnd, UINT_PTR idEvent);
 
-// Keyboard (WH_KEYBOARD) and mouse (WH_MOUSE) hooks of the UI thread, called as messages are
-// taken from the queue; a nonzero answer swallows the message.
+// Keyboard (WH_KEYBOARD) and mouse (WH_MOUSE) hooks of the UI thread, called as the input
+// arrives, for every window of the program, the toolkit's own widgets included: keys going down
+// and up, and the mouse's moves, wheel turns, button presses and releases. A nonzero answer
+// swallows the input.
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

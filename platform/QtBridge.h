@@ -25,6 +25,9 @@ LRESULT AfxCallWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void AfxNoteRetrievedMessage(const MSG& msg);
 // The widget that holds the window's client area (its children and its drawing); null when dead.
 QWidget* AfxClientWidget(HWND hwnd);
+// The modifiers held (platform/MessageKeys.h bits) once a key or mouse event of the toolkit has
+// happened: `key` and `pressed` are the key event's own, 0 for a mouse event.
+unsigned HeldModifiersOf(Qt::KeyboardModifiers modifiers, int key, bool pressed);
 
 inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline QString ToQ(const char* s) { return s ? QString::fromUtf8(s) : QString(); }

@@ -427,9 +427,13 @@ SHORT GetAsyncKeyState(int virtualKey);
 void SetKeyStateOverride(int virtualKey, bool down);
 void ClearKeyStateOverrides();
 
-// Kept by the platform's input translation: records a key or button going down or up.
-void RecordKeyTransition(int virtualKey, bool down);
-// Forgets every recorded key (the application lost the keyboard, so no key is known to be down).
+// Kept by the platform's input translation: records a key or button going down or up; whether
+// it was down before. Shift, Ctrl and Alt are not held by their transitions: whether they are
+// held comes from the input event at hand or the keyboard itself; their transitions tell only
+// which side is down.
+bool RecordKeyTransition(int virtualKey, bool down);
+// Forgets every recorded key (the application or a window lost or gained the keyboard, or a
+// modal dialog came or went: a key released meanwhile was never seen going up).
 void ResetRecordedKeys();
 
 // Notifications that standard controls send to their parent in WM_COMMAND (high word of wParam).

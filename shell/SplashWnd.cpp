@@ -4,11 +4,45 @@
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 #include "platform/WinApp.h"
 
 namespace {
 
 CSplashWnd* g_splash = nullptr;
+
+// While the splash shows, every key and button press of the program passes here as it arrives:
+// start-up runs no message loop for the application to translate them in, and a press on the
+// toolkit's own widgets (the menu bar) never becomes a message at all.
+HHOOK g_keyHook = nullptr;
+HHOOK g_mouseHook = nullptr;
+
+LRESULT SplashKeyHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    // Bit 31: the key is going up.
+    if (code == HC_ACTION && !(lParam & (1L << 31))) {
+        MSG msg{nullptr, WM_KEYDOWN, wParam, lParam};
+        if (CSplashWnd::PreTranslateAppMessage(&msg)) return 1;
+    }
+    return CallNextHookEx(g_keyHook, code, wParam, lParam);
+}
+
+LRESULT SplashMouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION) {
+        const auto* data = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        MSG msg{data ? data->hwnd : nullptr, static_cast<UINT>(wParam), 0, 0};
+        if (CSplashWnd::PreTranslateAppMessage(&msg)) return 1;
+    }
+    return CallNextHookEx(g_mouseHook, code, wParam, lParam);
+}
+
+void UnhookSplash()
+{
+    if (g_keyHook) UnhookWindowsHookEx(g_keyHook);
+    if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
+    g_keyHook = g_mouseHook = nullptr;
+}
 
 // Button presses in the non-client area (title bar and borders).
 constexpr UINT kNcLButtonDown = 0x00A1;
@@ -91,6 +125,7 @@ void CSplashWnd::OnTimer(UINT_PTR id)
 
 void CSplashWnd::OnDestroy()
 {
+    UnhookSplash();
     KillTimer(1);
     CDialog::OnDestroy();
 }
@@ -138,8 +173,11 @@ void ShowSplash(CWnd* parent)
         else delete failed;
         return;
     }
+    g_keyHook = SetWindowsHookEx(WH_KEYBOARD, &SplashKeyHook, nullptr, GetCurrentThreadId());
+    g_mouseHook = SetWindowsHookEx(WH_MOUSE, &SplashMouseHook, nullptr, GetCurrentThreadId());
     // Start-up runs without the message loop: let the window come up on the screen now. Its
     // closing timer waits for the loop, so every progress line shows however long start-up takes.
+    // Input that arrives meanwhile is seen as start-up lets the toolkit work, between its steps.
     ShowPendingPaints();
 }
 

@@ -1,7 +1,9 @@
 #include "ControlTestSupport.h"
 
 #include "panels/EditCtrl.h"
+#include "platform/FrameWnd.h"
 #include "platform/Messages.h"
+#include "platform/WinApp.h"
 #include "platform/QtBridge.h"
 #include "platform/WinUser.h"
 
@@ -326,6 +328,71 @@ TEST_F(EditCtrlTest, LeavingAfterAnEditCommitsEachTimeButNotAfterEnter)
     m_dialog.events.clear();
     other->SetFocus();
     EXPECT_TRUE(m_dialog.Codes(1003).empty());
+}
+
+namespace {
+
+std::vector<std::string> g_frameCommands;
+
+class UndoFrame : public CFrameWnd {
+protected:
+    afx_msg void OnUndo() { g_frameCommands.push_back("undo"); }
+    afx_msg void OnRedo() { g_frameCommands.push_back("redo"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(UndoFrame, CFrameWnd)
+    ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnRedo)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// A number field on a page of the main window keeps Ctrl+Z and Ctrl+Y only while it holds a
+// change of the user's that is not committed yet. Before any typing, after Return and after the
+// focus left it and came back (an export's dialogs came and went), they are the window's Edit >
+// Undo and Redo.
+TEST_F(EditCtrlTest, CtrlZAndCtrlYAreTheWindowsUndoAndRedoOnceTheFieldHoldsNoUncommittedChange)
+{
+    auto* frame = new UndoFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+    const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO}, {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO}};
+    frame->m_hAccelTable = CreateAcceleratorTable(keys, 2);
+    CEditCtrl field;
+    ASSERT_TRUE(field.Create(0x0400, RECT{10, 10, 110, 34}, frame, 7));
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_VISIBLE, RECT{10, 50, 110, 74}, frame, 8));
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    const auto ctrl = [&](UINT key) {
+        g_frameCommands.clear();
+        SetKeyStateOverride(VK_CONTROL, true);
+        PressKey(&field.m_edit, key);
+        ClearKeyStateOverrides();
+        return g_frameCommands;
+    };
+    using Commands = std::vector<std::string>;
+    const Commands window{"undo"}, none;
+    field.m_edit.SetFocus();
+    EXPECT_EQ(ctrl('Z'), window) << "nothing typed yet";
+    TypeChars(&field.m_edit, "30");
+    EXPECT_EQ(ctrl('Z'), none) << "typing not committed";
+    EXPECT_EQ(ctrl('Y'), none) << "typing not committed";
+    PressKey(&field.m_edit, VK_RETURN);
+    EXPECT_EQ(field.GetValue(), 30);
+    EXPECT_EQ(ctrl('Z'), window) << "after Return";
+    EXPECT_EQ(ctrl('Y'), Commands{"redo"}) << "after Return";
+    TypeChars(&field.m_edit, "5");
+    other.SetFocus();
+    field.m_edit.SetFocus();
+    Pump();
+    EXPECT_EQ(field.GetValue(), 305);
+    EXPECT_EQ(ctrl('Z'), window) << "after the focus left and came back";
+    DestroyAcceleratorTable(frame->m_hAccelTable);
+    frame->m_hAccelTable = nullptr;
+    field.DestroyWindow();
+    other.DestroyWindow();
+    frame->DestroyWindow();
+    Pump();
 }
 
 // What a user expects of the field's selection: entering it with the mouse selects the number,

@@ -887,6 +887,122 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
                "retouch-undone"});
 }
 
+// Keys let go while a dialog comes up are up once it has gone. A star of Special Graphics dragged
+// out with Shift held, the button and then Shift let go at once as the objects wizard comes up,
+// Cancel: the rectangle tool then makes a 160 x 40 rectangle of a 160 x 40 drag, no square. Ctrl+O
+// and Escape in the Open dialog: a brush stroke with no key held then ends as thick as it starts,
+// with no end ramp as when Ctrl is held.
+TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(402); !skip.empty()) GTEST_SKIP() << skip;
+    struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"keys-star-picked", "keys-wizard", "keys-rectangle", "keys-painter", "keys-open", "keys-stroke"}); }
+    } keepShots{desk};
+    // This user has the objects wizard on, and shapes in orange.
+    std::ofstream(desk.UserFolder() + "/VLM.ini") << ReadText(std::string(VEXALOOM_SOURCE_DIR) + "/resources/VLMDefault.ini");
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    // A tool's page may widen the "Tool" bar, which moves the canvas: it is found again on the
+    // shot taken once the page shows.
+    const Rect page{window.x, window.y + 110, 215, 150};
+    Rect canvas;
+    auto chosen = [&](const std::string& name, const QImage& before) {
+        const QImage shot = desk.SettledShotShowing(
+            name, window, [&](const QImage& s) { return ChangedShare(before, s, page) > 0.05; }, &before);
+        canvas = FindCanvas(shot, window);
+        return shot;
+    };
+    auto at = [&](int x, int y) { return std::make_pair(canvas.x + x, canvas.y + y); };
+    auto word = [](int v) { return std::to_string(v); };
+
+    // The rectangle button held: its list, Special Graphics (the fourth entry), and the star, the
+    // second shape of the page's second row.
+    const QImage start = desk.SettledShot("keys-start", window);
+    ASSERT_TRUE(HoldToolGroup(desk, window, 3, 0, "keys-shape-menu", 100)) << "holding the rectangle button offered no shapes";
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Return"});
+    const QImage picker = chosen("keys-picker", start);
+    desk.Click(window.x + 56, window.y + 186);
+    desk.SettledShot("keys-star-picked", window, 15000, &picker);
+    ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";
+
+    // Shift held through a 40 x 40 drag; the button goes up and Shift right after it, as the
+    // objects wizard comes up. Cancel.
+    const auto [sx, sy] = at(30, 30);
+    desk.Xdo({"mousemove", word(sx), word(sy), "sleep", "0.1", "mousedown", "1", "sleep", "0.15", "keydown", "shift", "sleep",
+              "0.1", "mousemove", word(sx + 10), word(sy + 10), "sleep", "0.08", "mousemove", word(sx + 25), word(sy + 25),
+              "sleep", "0.08", "mousemove", word(sx + 40), word(sy + 40), "sleep", "0.15", "mouseup", "1", "keyup", "shift"});
+    auto cancelWizard = [&](const std::string& shot) {
+        const std::string wizard = desk.WaitForWindow("^Objects Wizared$", 30000);
+        if (wizard.empty()) return false;
+        const DialogUnits d{desk.Geometry(wizard), 230, 150};
+        if (!shot.empty()) desk.SettledShot(shot, d.box);
+        desk.Click(d.At(195, 137));
+        return Eventually([&] { return desk.Windows("^Objects Wizared$").empty(); }, 30000);
+    };
+    ASSERT_TRUE(cancelWizard("keys-wizard")) << "the star brought no objects wizard, or Cancel did not close it";
+
+    // The rectangle tool (the list's first entry), a 160 x 40 drag, Cancel in the wizard again.
+    const QImage star = desk.SettledShot("keys-star", window);
+    ASSERT_TRUE(HoldToolGroup(desk, window, 3, 0, "keys-rectangle-menu", 100));
+    desk.MoreKeys({"Down", "Return"});
+    chosen("keys-rectangle-tool", star);
+    const Rect band{canvas.x + 70, canvas.y + 90, 186, 70};
+    desk.Drag({at(80, 100), at(120, 110), at(200, 130), at(240, 140)});
+    ASSERT_TRUE(cancelWizard("")) << "the rectangle brought no objects wizard, or Cancel did not close it";
+    const QImage drawn = desk.SettledShotShowing(
+        "keys-rectangle", window, [&](const QImage& shot) { return ColourBox(shot, band, face).w > 0; }, &star);
+    const Rect box = ColourBox(drawn, band, face);
+    EXPECT_NEAR(box.w, 160, 6) << "Shift still held after the wizard: " << Describe(box);
+    EXPECT_NEAR(box.h, 40, 6) << "Shift still held after the wizard: " << Describe(box);
+
+    // The start-up painter, picked with the select tool on its black below the shapes: the
+    // rectangle's handles go. Then the Brush.
+    started.Tool(desk, 0, 0);
+    const QImage selectTool = desk.SettledShot("keys-select-tool", window, 15000, &drawn);
+    desk.Click(at(30, 220));
+    const QImage painter = desk.SettledShotShowing(
+        "keys-painter", window, [&](const QImage& shot) { return ChangedShare(selectTool, shot, band) > 0.005; }, &selectTool);
+    ASSERT_GT(ChangedShare(selectTool, painter, band), 0.005) << "a click on the painter did not select it";
+    started.Tool(desk, 7, 0);
+    const QImage brush = chosen("keys-brush-tool", painter);
+
+    // Ctrl+O, and Escape in the Open dialog.
+    desk.Keys(main, {"ctrl+o"});
+    const std::string open = desk.WaitForWindow("^Open$", 30000);
+    ASSERT_FALSE(open.empty()) << "Ctrl+O showed no Open dialog";
+    desk.SettledShot("keys-open", desk.Geometry(open));
+    desk.Keys(open, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Open$").empty(); }, 30000)) << "Escape did not close the Open dialog";
+
+    // A stroke across the painter with no key held, the pointer then taken off the canvas: its
+    // brush outline would stand in the way.
+    const QImage before = desk.SettledShot("keys-before-stroke", window, 15000);
+    std::vector<std::pair<int, int>> stroke;
+    for (int x = 30; x <= 226; x += 28) stroke.push_back(at(x, 210));
+    desk.Drag(stroke);
+    desk.Xdo({"mousemove", word(window.x + window.w - 60), word(window.y + 60)});
+    const Rect strip{canvas.x + 20, canvas.y + 175, 216, 70};
+    const QImage stroked = desk.SettledShotShowing(
+        "keys-stroke", window, [&](const QImage& shot) { return ChangedShare(before, shot, strip) > 0.05; }, &before);
+    // The stroke's width across it near its start and near its end.
+    auto width = [&](int x) {
+        int changed = 0;
+        for (int y = strip.y; y < strip.y + strip.h; ++y) changed += ClearlyDiffers(before.pixel(canvas.x + x, y), stroked.pixel(canvas.x + x, y));
+        return changed;
+    };
+    const int first = width(45), last = width(211);
+    EXPECT_GE(first, 10) << "no stroke across the painter";
+    EXPECT_GE(last, first * 3 / 4) << "the stroke tapers away from " << first << " to " << last << " pixels: Ctrl still held";
+    (void)brush;
+}
+
 // A texture for a shape's fill, picked as a user does: the Face swatch's corner button opens
 // "Texture Effect Setup", the arrow keys walk the effect list through "Cellular" to "Marble"
 // (each shows its page), and after OK the shape shows marble veins over its flat orange.

@@ -187,10 +187,12 @@ TEST(NewUserRun, TypedNamesInTheSaveDialogsAndThePackageFieldAreTheFilesWritten)
     desk.Keep({"save-gif-dialog", "package-dialog", "after-exports"});
 }
 
-// Under openbox: a rectangle drawn, the animation exported as a GIF through the File menu, then
-// Ctrl+Z and Ctrl+Y pressed straight away, with no click and no menu in between: the keys reach
-// the main window, which the window manager activated again as the export's dialogs went, and
-// the rectangle goes and comes back.
+// Under openbox: a rectangle drawn and selected, its Transform page's Position X typed with
+// Return moves it, and Ctrl+Z, pressed with the field still holding the keyboard, takes the move
+// back. Moved again, the animation exported as a GIF through the File menu, then Ctrl+Z and
+// Ctrl+Y pressed straight away, with no click and no menu in between: the keys reach the main
+// window's Undo and Redo (the window manager activated it again as the export's dialogs went,
+// and the keyboard is back in the field), and the move goes and comes back.
 TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
 {
     CTestFolder folder;
@@ -199,7 +201,10 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
     struct KeepShots {
         UserDesk& desk;
-        ~KeepShots() { desk.Keep({"undo-drawn", "undo-exported", "undo-undone", "undo-redone"}); }
+        ~KeepShots()
+        {
+            desk.Keep({"undo-drawn", "undo-moved", "undo-field-undone", "undo-exported", "undo-undone", "undo-redone"});
+        }
     } keepShots{desk};
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
     ASSERT_TRUE(KeepFaceColour(desk, folder, face));
@@ -213,14 +218,35 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
     started.canvas = FindCanvas(desk.SettledShot("undo-start", window), window);
     ASSERT_GE(started.canvas.w, 200) << "no canvas found on the screen";
 
-    // The rectangle, then the select tool and a click beside the canvas: no handles over it.
+    // The rectangle, then the select tool and a click on it: its Transform page shows.
     started.Tool(desk, 3, 0);
     desk.Drag({started.At(30, 30), started.At(80, 60), started.At(130, 100)});
     started.Tool(desk, 0, 0);
-    desk.Click(started.canvas.x - 40, started.canvas.y + started.canvas.h / 2);
+    desk.Click(started.At(80, 65));
     const Rect inside{started.canvas.x + 55, started.canvas.y + 45, 50, 40};
+    // Where Position X = 180 puts it, 100 pixels to the right.
+    const Rect moved{inside.x + 100, inside.y, inside.w, inside.h};
     const QImage drawn = desk.SettledShot("undo-drawn", window);
     ASSERT_GT(ColourShare(drawn, inside, face), 0.9) << "the rectangle does not show";
+
+    // Position X, the first field of the page: a triple click selects its number, 180 and Return.
+    const std::string fieldX = std::to_string(window.x + 59), fieldY = std::to_string(window.y + 171);
+    auto moveRight = [&](const std::string& shot, const QImage& before) {
+        desk.Xdo({"mousemove", fieldX, fieldY, "sleep", "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "type", "180"});
+        desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
+        return desk.SettledShotShowing(
+            shot, window, [&](const QImage& s) { return ColourShare(s, moved, face) > 0.9; }, &before, 30000);
+    };
+    const QImage movedShot = moveRight("undo-moved", drawn);
+    ASSERT_GT(ColourShare(movedShot, moved, face), 0.9) << "Position X did not move the rectangle";
+    EXPECT_LT(ColourShare(movedShot, inside, face), 0.05);
+    // Ctrl+Z to the field, whose number was committed with Return: Edit > Undo takes it back.
+    desk.MoreKeys({"ctrl+z"});
+    const QImage back = desk.SettledShotShowing(
+        "undo-field-undone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) > 0.9; }, &movedShot, 30000);
+    ASSERT_GT(ColourShare(back, inside, face), 0.9) << "Ctrl+Z after Return in the field did not undo the move";
+    const QImage movedAgain = moveRight("undo-moved-again", back);
+    ASSERT_GT(ColourShare(movedAgain, moved, face), 0.9) << "Position X did not move the rectangle again";
 
     // File > Export Animation > GIF Animation with the main window active, as the user has it.
     desk.Activate(main, true);
@@ -234,17 +260,18 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
     ASSERT_TRUE(Eventually([&] { return desk.Xdo({"getactivewindow"}).find(main) != std::string::npos; }, 30000))
         << "the main window is not active again after the export";
     const QImage exported = desk.SettledShot("undo-exported", window);
-    EXPECT_GT(ColourShare(exported, inside, face), 0.9) << "the rectangle went with the export";
+    EXPECT_GT(ColourShare(exported, moved, face), 0.9) << "the rectangle went with the export";
 
-    // Ctrl+Z to whatever has the keyboard now: the rectangle goes. Ctrl+Y brings it back.
+    // Ctrl+Z to whatever has the keyboard now: the move goes. Ctrl+Y brings it back.
     desk.MoreKeys({"ctrl+z"});
     const QImage undone = desk.SettledShotShowing(
-        "undo-undone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) < 0.05; }, &exported, 30000);
-    EXPECT_LT(ColourShare(undone, inside, face), 0.05) << "Ctrl+Z after the export did not undo the rectangle";
+        "undo-undone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) > 0.9; }, &exported, 30000);
+    EXPECT_GT(ColourShare(undone, inside, face), 0.9) << "Ctrl+Z after the export did not undo the move";
+    EXPECT_LT(ColourShare(undone, moved, face), 0.05) << "Ctrl+Z after the export did not undo the move";
     desk.MoreKeys({"ctrl+y"});
     const QImage redone = desk.SettledShotShowing(
-        "undo-redone", window, [&](const QImage& shot) { return ColourShare(shot, inside, face) > 0.9; }, &undone, 30000);
-    EXPECT_GT(ColourShare(redone, inside, face), 0.9) << "Ctrl+Y did not bring the rectangle back";
+        "undo-redone", window, [&](const QImage& shot) { return ColourShare(shot, moved, face) > 0.9; }, &undone, 30000);
+    EXPECT_GT(ColourShare(redone, moved, face), 0.9) << "Ctrl+Y did not move the rectangle again";
 }
 
 // File > Export Animation > Quicktime with a typed name, then "Microsoft AVI Or Image Frames"

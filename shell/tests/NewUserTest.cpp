@@ -649,16 +649,25 @@ TEST(NewUserRun, FeatureFormLinesAreDrawnAndMovedOnTheCanvasWithTheFfdTool)
 
 // ---- Tooltips of the tool palette and the menu items' prompts in the status bar ----------
 
-// The pointer resting on a palette button brings up its tooltip; a menu item highlighted with
-// the keyboard shows its prompt in the status bar's message pane, a second item its own, and
-// closing the menu brings the idle text back.
+// In a first start (no settings yet, the Load Sample list closed with Escape), the pointer
+// resting on a palette button brings up its tooltip; a menu item highlighted with the keyboard
+// shows its prompt in the status bar's message pane, a second item its own, and closing the menu
+// brings the idle text back.
 TEST(NewUserRun, APaletteButtonShowsItsTooltipAndAHighlightedMenuItemItsPrompt)
 {
     CTestFolder folder;
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(881); !skip.empty()) GTEST_SKIP() << skip;
+    fs::remove_all(desk.UserFolder());
+    desk.showStartDialog = true;
     const StartedProgram started = StartProgram(desk, folder);
     ASSERT_TRUE(started.error.empty()) << started.error;
+    {
+        const std::string list = desk.WaitForWindow("^Load Sample$", 90000, started.pid);
+        ASSERT_FALSE(list.empty());
+        desk.Keys(list, {"Escape"});
+        ASSERT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", started.pid).empty(); }, 30000));
+    }
     const Rect window = started.window;
     const QImage idle = desk.SettledShot("prompt-idle", window);
 

@@ -20,9 +20,15 @@
 #include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +403,54 @@ TEST_F(SplashTest, AKeyPressClosesItAndReachesNoWindowAndLaterTextIsIgnored)
     EXPECT_EQ(target.keys, 1); // the first press went to the splash, the second to the window
     SetSplashText("Initialization Ok"); // nothing to show it on; no failure
     target.DestroyWindow();
+}
+
+// A widget that counts the presses that reach it.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++presses; }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Start-up runs no message loop, and the toolkit's own widgets (the menu bar) turn no press into
+// a message: the first key or button press anywhere closes the splash as it arrives, and goes
+// no further. The next one reaches its widget.
+TEST_F(SplashTest, APressAnywhereClosesItAsItArrivesAndGoesNoFurther)
+{
+    PressCounter widget;
+    widget.resize(100, 100);
+    widget.show();
+    const auto key = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &press);
+    };
+    // Each press in a place of its own: one event offered again to a parent is not a new press.
+    int x = 0;
+    const auto click = [&](Qt::MouseButton button) {
+        return [&widget, &x, button] {
+            const QPointF at(++x, 10);
+            QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
+            QCoreApplication::sendEvent(&widget, &press);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } cases[] = {{"key", key}, {"left button", click(Qt::LeftButton)}, {"right button", click(Qt::RightButton)},
+                 {"middle button", click(Qt::MiddleButton)}};
+    for (const auto& c : cases) {
+        widget.presses = 0;
+        ShowSplash(nullptr);
+        ASSERT_NE(CSplashWnd::GetSplash(), nullptr) << c.what;
+        c.press();
+        EXPECT_EQ(CSplashWnd::GetSplash(), nullptr) << c.what << " left the splash up";
+        EXPECT_EQ(widget.presses, 0) << c.what << " went on to the widget";
+        c.press();
+        EXPECT_EQ(widget.presses, 1) << c.what << " after the splash";
+    }
+    PumpWaitingMessages();
 }
 
 TEST_F(SplashTest, ItClosesByItselfAfterFiveSecondsAndShowsThePicture)
