@@ -938,11 +938,16 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
     desk.Xdo({"mousemove", word(sx), word(sy), "sleep", "0.1", "mousedown", "1", "sleep", "0.15", "keydown", "shift", "sleep",
               "0.1", "mousemove", word(sx + 10), word(sy + 10), "sleep", "0.08", "mousemove", word(sx + 25), word(sy + 25),
               "sleep", "0.08", "mousemove", word(sx + 40), word(sy + 40), "sleep", "0.15", "mouseup", "1", "keyup", "shift"});
+    // The wizard as it showed, and where: after Cancel a loaded program may leave its picture on
+    // the screen a while before the main window paints that place again.
+    Rect wizardBox;
+    QImage wizardShot;
     auto cancelWizard = [&](const std::string& shot) {
         const std::string wizard = desk.WaitForWindow("^Objects Wizared$", 30000);
         if (wizard.empty()) return false;
         const DialogUnits d{desk.Geometry(wizard), 230, 150};
-        if (!shot.empty()) desk.SettledShot(shot, d.box);
+        wizardBox = d.box;
+        wizardShot = desk.SettledShot(shot, d.box);
         desk.Click(d.At(195, 137));
         return Eventually([&] { return desk.Windows("^Objects Wizared$").empty(); }, 30000);
     };
@@ -955,9 +960,10 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
     chosen("keys-rectangle-tool", star);
     const Rect band{canvas.x + 70, canvas.y + 90, 186, 70};
     desk.Drag({at(80, 100), at(120, 110), at(200, 130), at(240, 140)});
-    ASSERT_TRUE(cancelWizard("")) << "the rectangle brought no objects wizard, or Cancel did not close it";
-    const QImage drawn = desk.SettledShotShowing(
-        "keys-rectangle", window, [&](const QImage& shot) { return ColourBox(shot, band, face).w > 0; }, &star);
+    ASSERT_TRUE(cancelWizard("keys-wizard-again")) << "the rectangle brought no objects wizard, or Cancel did not close it";
+    const QImage drawn = desk.SettledShotShowing("keys-rectangle", window, [&](const QImage& shot) {
+        return ChangedShare(wizardShot, shot, wizardBox) > 0.2 && ColourBox(shot, band, face).w > 0;
+    }, &star);
     const Rect box = ColourBox(drawn, band, face);
     EXPECT_NEAR(box.w, 160, 6) << "Shift still held after the wizard: " << Describe(box);
     EXPECT_NEAR(box.h, 40, 6) << "Shift still held after the wizard: " << Describe(box);
@@ -977,13 +983,16 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
     desk.Keys(main, {"ctrl+o"});
     const std::string open = desk.WaitForWindow("^Open$", 30000);
     ASSERT_FALSE(open.empty()) << "Ctrl+O showed no Open dialog";
-    desk.SettledShot("keys-open", desk.Geometry(open));
+    const Rect openBox = desk.Geometry(open);
+    const QImage openShot = desk.SettledShot("keys-open", openBox);
     desk.Keys(open, {"Escape"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Open$").empty(); }, 30000)) << "Escape did not close the Open dialog";
 
     // A stroke across the painter with no key held, the pointer then taken off the canvas: its
     // brush outline would stand in the way.
-    const QImage before = desk.SettledShot("keys-before-stroke", window, 15000);
+    // The picture before the stroke, once the main window has painted where the dialog was.
+    const QImage before = desk.SettledShotShowing(
+        "keys-before-stroke", window, [&](const QImage& shot) { return ChangedShare(openShot, shot, openBox) > 0.2; });
     std::vector<std::pair<int, int>> stroke;
     for (int x = 30; x <= 226; x += 28) stroke.push_back(at(x, 210));
     desk.Drag(stroke);
