@@ -104,9 +104,12 @@ SHORT StateOf(int vk, bool asOfMessage)
 {
     if (!ValidKey(vk)) return 0;
     KeyTable& t = Keys();
-    // Asked outside the lock: the toolkit's query may wait for the display server.
+    // GetKeyState answers as of the input at hand: the modifiers the last key or mouse event
+    // carried (a key released while a dialog had the keyboard is up again at the next click or
+    // key). GetAsyncKeyState answers as of now, from the keyboard itself where the toolkit can
+    // ask it; asked outside the lock, as the query may wait for the display server.
     unsigned live = 0;
-    const bool asked = ModifierOf(vk) && CanAskKeyboard(&live);
+    const bool asked = !asOfMessage && ModifierOf(vk) && CanAskKeyboard(&live);
     std::lock_guard guard(t.lock);
     SHORT state = IsDownLocked(t, vk, asOfMessage, asked ? live : t.eventHeld) ? static_cast<SHORT>(0x8000) : 0;
     if (t.toggled[vk]) state |= 1;

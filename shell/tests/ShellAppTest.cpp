@@ -274,9 +274,9 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
                 {VK_F8, ID_CAPTURE_REGION},     {VK_F9, ID_TIMELINE_FRAMEEDITOR}, {VK_F10, ID_CONVERT_TO_PAINTER},
                 {VK_F11, ID_RECORD_SCREEN},     {VK_F12, ID_NEW_EMPTY_PAINTER}};
     // Real key input, as Qt delivers it to the window that has the focus.
-    auto send = [&](QEvent::Type type, int key, bool repeat) {
+    auto send = [&](QEvent::Type type, int key, bool repeat, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame->Impl()->outer.data();
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
         QApplication::sendEvent(target, &event);
     };
     for (const auto& k : keys) {
@@ -304,9 +304,10 @@ TEST_F(ShellAppTest, FunctionKeysActOnTheirFirstKeyDownOnly)
     app->offered.clear();
     send(QEvent::KeyPress, Qt::Key_F1, false);
     send(QEvent::KeyRelease, Qt::Key_F1, false);
-    send(QEvent::KeyPress, Qt::Key_Shift, false);
-    send(QEvent::KeyPress, Qt::Key_F10, false);
-    send(QEvent::KeyRelease, Qt::Key_F10, false);
+    // Shift+F10 as a keyboard sends it: the F10 events carry Shift.
+    send(QEvent::KeyPress, Qt::Key_Shift, false, Qt::ShiftModifier);
+    send(QEvent::KeyPress, Qt::Key_F10, false, Qt::ShiftModifier);
+    send(QEvent::KeyRelease, Qt::Key_F10, false, Qt::ShiftModifier);
     send(QEvent::KeyRelease, Qt::Key_Shift, false);
     PumpWaitingMessages();
     EXPECT_TRUE(app->commands.empty());
