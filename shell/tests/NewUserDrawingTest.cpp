@@ -74,7 +74,8 @@ void StartWithShapesDance(UserDesk& desk, const CTestFolder& folder, ShapesDance
     ASSERT_GT(d.pid, 0);
     const std::string list = desk.WaitForWindow("^Load Sample$", 90000, d.pid);
     ASSERT_FALSE(list.empty()) << ReadText(folder.File("program.txt")) << desk.WhyStuck(d.pid, "program");
-    d.main = desk.WaitForWindow(" - Vexaloom$", 30000, d.pid);
+    // The splash would take the first click on the list.
+    d.main = desk.WaitForMainWindow(d.pid);
     ASSERT_FALSE(d.main.empty());
     const Rect box = desk.ScreenGeometry(list);
     auto at = [&](int x, int y) { return std::make_pair(box.x + x * box.w / 196, box.y + y * box.h / 150); };

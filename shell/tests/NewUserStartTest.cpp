@@ -207,7 +207,9 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     ASSERT_GT(first, 0);
     const std::string list = desk.WaitForWindow("^Load Sample$", 90000, first);
     ASSERT_FALSE(list.empty()) << ReadText(folder.File("first.txt"));
-    const std::string main = desk.WaitForWindow(" - Vexaloom$", 30000, first);
+    // The splash takes the first press anywhere while it shows, as it would a user's: the double
+    // click below waits until it has closed by itself.
+    const std::string main = desk.WaitForMainWindow(first);
     ASSERT_FALSE(main.empty());
     // Dialog units of the template (196 x 150) to the screen.
     const Rect box = desk.ScreenGeometry(list);
@@ -245,6 +247,8 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     const std::string setup = desk.WaitForWindow("^Project Setup$", 90000, again);
     ASSERT_FALSE(setup.empty()) << ReadText(folder.File("again.txt"));
     EXPECT_TRUE(desk.Windows("^Load Sample$", again).empty());
+    // The splash would take the first click on the dialog.
+    ASSERT_FALSE(desk.WaitForMainWindow(again).empty());
     const Rect sbox = desk.ScreenGeometry(setup);
     auto in = [&](int x, int y) { return std::make_pair(sbox.x + x * sbox.w / 252, sbox.y + y * sbox.h / 176); };
     const QImage asked = desk.SettledShot("project-setup", sbox);
