@@ -8,6 +8,7 @@
 #include "platform/GdiImpl.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
+#include "platform/Messages.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/QtBridge.h"
 #include "platform/ScrollBar.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QProgressBar>
 #include <QPushButton>
@@ -129,6 +131,8 @@ WPARAM RoutedMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     return w;
 }
 
+void Replay(QWidget* widget, QEvent* e);
+
 class RoutedInput : public QObject {
 public:
     RoutedInput(HWND hwnd, QObject* owner) : QObject(owner), m_hwnd(hwnd) {}
@@ -175,7 +179,18 @@ public:
             auto* k = static_cast<QKeyEvent*>(e);
             // Enter and Escape stay with the dialog's handling of them.
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) return false;
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                // Qt moves the focus on the Tab itself, and a control commits what it holds as
+                // it loses the focus. The move waits in the queue behind the keys typed before
+                // it: on a busy machine those may still be queued, and the control would commit
+                // its text without them and take them only after it was left.
+                PostCallToUiThread([target = QPointer<QWidget>(widget), key = k->key(), modifiers = k->modifiers()] {
+                    if (!target) return;
+                    QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\t"));
+                    Replay(target, &press);
+                });
+                return true;
+            }
             const int vk = VirtualKeyFromQt(k->key(), k->nativeVirtualKey());
             const bool alt = k->modifiers() & Qt::AltModifier;
             if (vk) {

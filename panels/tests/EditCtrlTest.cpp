@@ -30,7 +30,17 @@ class NumbersDialog : public CRecorderDialog {
 public:
     NumbersDialog() : CRecorderDialog(9301) {}
     int whole = 0;
+    // The field's value each time it told the end of a change.
+    std::vector<double> ended;
     void DoDataExchange(CDataExchange* dx) override { DDX_EditCtrlInt(dx, 1003, whole); }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == CCN_ENDCHANGE)
+            if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(LOWORD(wParam)))) ended.push_back(field->GetValue());
+        return CRecorderDialog::OnCommand(wParam, lParam);
+    }
 };
 
 class EditCtrlTest : public ControlTest {
@@ -119,6 +129,49 @@ TEST_F(EditCtrlTest, ReturnPressedOnTheKeyboardCommitsLikeLeaving)
     m_dialog.GetDlgItem(1004)->SetFocus();
     Pump();
     EXPECT_TRUE(m_dialog.Codes(1001).empty());
+}
+
+// Keys handed over by the window system faster than the queue is read (a busy machine): a Tab or
+// Shift+Tab behind typed keys leaves the field only once they are in it, so the field commits
+// the number as typed, once, and none of the typing lands in a field already left.
+TEST_F(EditCtrlTest, TabLeavesTheFieldOnlyAfterTheKeysTypedBeforeIt)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int next;
+    };
+    for (const Case& c : {Case{Qt::Key_Tab, Qt::NoModifier, 1004}, Case{Qt::Key_Backtab, Qt::ShiftModifier, 1002}}) {
+        SCOPED_TRACE(c.key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        CEditCtrl* f = Field(1003);
+        f->SetRange(0, 100);
+        f->SetValue(0);
+        f->m_edit.SetFocus();
+        Pump();
+        m_dialog.events.clear();
+        m_dialog.ended.clear();
+        QWidget* widget = AfxClientWidget(f->m_edit.m_hWnd);
+        ASSERT_NE(widget, nullptr);
+        const auto send = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+            QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+            QCoreApplication::sendEvent(widget, &down);
+            QCoreApplication::sendEvent(widget, &up);
+        };
+        // All of it arrives before the queue is read once.
+        send(Qt::Key_End, Qt::NoModifier, {});
+        send(Qt::Key_Backspace, Qt::NoModifier, "\b");
+        send(Qt::Key_5, Qt::NoModifier, "5");
+        send(Qt::Key_0, Qt::NoModifier, "0");
+        send(c.key, c.modifiers, "\t");
+        Pump();
+        // The number fields take the focus in their edit, the plain edit in itself.
+        CEditCtrl* next = Field(c.next);
+        EXPECT_EQ(::GetFocus(), next ? next->m_edit.m_hWnd : m_dialog.GetDlgItem(c.next)->m_hWnd);
+        EXPECT_EQ(Text(1003), "50");
+        EXPECT_EQ(m_dialog.ended, std::vector<double>{50}) << "the value the field committed on leaving";
+        EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_CHANGE, CCN_CHANGE, CCN_CHANGE, CCN_ENDCHANGE}));
+    }
 }
 
 // A listener that shows the value elsewhere and sets it back into the field on each change (as
