@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPointer>
 #include <QTextCursor>
 #include <QProgressBar>
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -133,6 +135,13 @@ WPARAM RoutedMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 
 void Replay(QWidget* widget, QEvent* e);
 
+// Tabs of routed controls waiting in the queue, and how many of them have moved the focus. Keys
+// that come after a waiting Tab wait behind it as well and then go where it put the focus.
+unsigned g_tabsQueued = 0;
+unsigned g_tabsDone = 0;
+// Set while a key that waited behind a Tab is handed to the focus: it is not held back again.
+thread_local int t_afterTab = 0;
+
 class RoutedInput : public QObject {
 public:
     RoutedInput(HWND hwnd, QObject* owner) : QObject(owner), m_hwnd(hwnd) {}
@@ -175,6 +184,26 @@ public:
         case QEvent::ContextMenu:
             // The program answers the right button itself; the widget has no menu of its own.
             return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (g_tabsQueued != g_tabsDone && !t_afterTab) {
+                std::shared_ptr<QEvent> key(e->clone());
+                QPointer<QWidget> fallback(widget);
+                PostCallToUiThread([key, fallback] {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (!focus) focus = fallback;
+                    if (!focus) return;
+                    ++t_afterTab;
+                    QCoreApplication::sendEvent(focus, key.get());
+                    --t_afterTab;
+                });
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             // Enter and Escape stay with the dialog's handling of them.
@@ -184,7 +213,9 @@ public:
                 // it loses the focus. The move waits in the queue behind the keys typed before
                 // it: on a busy machine those may still be queued, and the control would commit
                 // its text without them and take them only after it was left.
+                ++g_tabsQueued;
                 PostCallToUiThread([target = QPointer<QWidget>(widget), key = k->key(), modifiers = k->modifiers()] {
+                    ++g_tabsDone;
                     if (!target) return;
                     QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\t"));
                     Replay(target, &press);

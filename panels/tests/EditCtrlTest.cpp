@@ -133,7 +133,8 @@ TEST_F(EditCtrlTest, ReturnPressedOnTheKeyboardCommitsLikeLeaving)
 
 // Keys handed over by the window system faster than the queue is read (a busy machine): a Tab or
 // Shift+Tab behind typed keys leaves the field only once they are in it, so the field commits
-// the number as typed, once, and none of the typing lands in a field already left.
+// the number as typed, once, and none of the typing lands in a field already left; a key typed
+// after the Tab goes to the control the Tab moved to.
 TEST_F(EditCtrlTest, TabLeavesTheFieldOnlyAfterTheKeysTypedBeforeIt)
 {
     struct Case {
@@ -158,17 +159,20 @@ TEST_F(EditCtrlTest, TabLeavesTheFieldOnlyAfterTheKeysTypedBeforeIt)
             QCoreApplication::sendEvent(widget, &down);
             QCoreApplication::sendEvent(widget, &up);
         };
+        // The number fields take the focus in their edit, the plain edit in itself.
+        CEditCtrl* next = Field(c.next);
         // All of it arrives before the queue is read once.
         send(Qt::Key_End, Qt::NoModifier, {});
         send(Qt::Key_Backspace, Qt::NoModifier, "\b");
         send(Qt::Key_5, Qt::NoModifier, "5");
         send(Qt::Key_0, Qt::NoModifier, "0");
         send(c.key, c.modifiers, "\t");
+        send(Qt::Key_7, Qt::NoModifier, "7");
         Pump();
-        // The number fields take the focus in their edit, the plain edit in itself.
-        CEditCtrl* next = Field(c.next);
         EXPECT_EQ(::GetFocus(), next ? next->m_edit.m_hWnd : m_dialog.GetDlgItem(c.next)->m_hWnd);
         EXPECT_EQ(Text(1003), "50");
+        EXPECT_EQ(next ? next->m_edit.GetWindowText() : m_dialog.GetDlgItem(c.next)->GetWindowText(), "7")
+            << "the key typed after the Tab";
         EXPECT_EQ(m_dialog.ended, std::vector<double>{50}) << "the value the field committed on leaving";
         EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_CHANGE, CCN_CHANGE, CCN_CHANGE, CCN_ENDCHANGE}));
     }
