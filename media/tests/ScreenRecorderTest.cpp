@@ -260,7 +260,9 @@ TEST_F(ScreenRecorderTest, ThousandStartStopCyclesLeaveNothingBehind)
         r.Stop();
         ASSERT_TRUE(r.IsStopped());
     }
-    EXPECT_EQ(ThreadCount(), threads);
+    // Threads the tests before this one left may end meanwhile (the toolkit's pool lets an idle
+    // thread go after half a minute): a recorder's thread left behind shows as more, never fewer.
+    EXPECT_LE(ThreadCount(), threads);
     EXPECT_EQ(screen.hooks, 0);
     // Bitmaps and semaphores left behind would show in the sanitizer build's leak report.
 }
