@@ -9,6 +9,24 @@
 #include "model/Scene.h"
 #include "platform/Exceptions.h"
 
+namespace {
+
+// A snapshot is taken and given back at the scene's current frame, each of which may differ: what
+// the object shows there must be what its keys give there. Otherwise the values it showed when
+// recorded come back at another frame, and the next edit or the idle frame renderer keys them
+// there, so that an undo would add a key instead of restoring the recorded ones.
+void KeyAtCurrentFrame(CGraphObj& object)
+{
+    if (CScene* scene = FindScene()) object.SetFrame(scene->GetCurFrame(), 1);
+}
+
+void ShowAtCurrentFrame(CGraphObj& object)
+{
+    if (CScene* scene = FindScene()) object.SetFrame(scene->GetCurFrame(), 0);
+}
+
+}  // namespace
+
 CObjectComand::~CObjectComand() = default;
 
 std::size_t CObjectComand::RecordSizeHint() const
@@ -37,11 +55,13 @@ void CObjectComand::SerializeObject(CArchive& ar)
     if (ar.IsStoring()) {
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
+        if (m_borrowed) KeyAtCurrentFrame(*m_borrowed);
         WriteObjectEntry(ar, *object);
         m_borrowed = nullptr;
         return;
     }
     m_owned = ReadObjectEntry(ar);
+    ShowAtCurrentFrame(*m_owned);
 }
 
 void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices)
@@ -52,6 +72,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
             ar << static_cast<std::int32_t>(indices[i]);
             // A command read back is written again with the objects it owns.
             CGraphObj* object = m_borrowedObjects.empty() ? m_objects[i].get() : m_borrowedObjects[i];
+            if (!m_borrowedObjects.empty()) KeyAtCurrentFrame(*object);
             WriteObjectEntry(ar, *object);
         }
         m_borrowedObjects.clear();
@@ -66,6 +87,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
         ar >> index;
         indices[i] = index;
         m_objects.push_back(ReadObjectEntry(ar));
+        ShowAtCurrentFrame(*m_objects.back());
     }
 }
 

@@ -462,6 +462,52 @@ TEST_F(ComandTest, UndoOfAKeyPasteRestoresTheChangedKeySetsAndTheKeySelection)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), after[static_cast<std::size_t>(i)]) << i;
 }
 
+// An edit keyed at frame 11, undone and redone while frame 12 is current: the restored object
+// shows its values at frame 12, so the idle frame renderer, which keys whatever an object shows
+// that its keys do not give, finds nothing to key. The key set is exactly the one recorded.
+TEST_F(ComandTest, UndoAndRedoAtAnotherFrameRestoreTheRecordedKeysExactly)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(CGraphObj&)> change;
+    };
+    const Edit edits[] = {
+        {"transparency", [](CGraphObj& o) { o.SetAlpha(0.2f); }},
+        {"position", [](CGraphObj& o) { o.TransformField().position = CFPoint(70.0f, 35.0f); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CScene& s = SceneWithSteps(5);
+        while (s.GetObjectCount() > 0) s.DeleteObjectAt(0);
+        Frames().SetFrameCount(13, 0, 0);
+        CEllipse* e = AddEllipse(s, 30, 0, 13);
+        // A ramp keyed at frames 9 and 12 (the first key is frame 0's).
+        s.SetCurrentFrame(9, 1);
+        e->SetFrame(9, 1);
+        s.SetCurrentFrame(12, 1);
+        e->SetAlpha(0.0f);
+        e->TransformField().position = CFPoint(10.0f, 5.0f);
+        e->SetFrame(12, 1);
+        s.SetCurrentFrame(11, 1);
+        const std::vector<BYTE> before = KeyBytes(*e);
+        {
+            CModifyObjectComand b(e, 0, 0);
+            edit.change(*e);
+            e->SetFrame(11, 1);
+            CModifyObjectComand a(e, 1, 0);
+        }
+        const std::vector<BYTE> after = KeyBytes(*e);
+        ASSERT_NE(after, before);
+        s.SetCurrentFrame(12, 1);
+        ASSERT_EQ(Manager().Undo(), 1);
+        s.UpdateObjectsAtFrameWithHandles();
+        EXPECT_EQ(KeyBytes(*s.GetObjectAt(0)), before) << "undo keyed frame 12";
+        ASSERT_EQ(Manager().Redo(), 1);
+        s.UpdateObjectsAtFrameWithHandles();
+        EXPECT_EQ(KeyBytes(*s.GetObjectAt(0)), after) << "redo keyed frame 12";
+    }
+}
+
 TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
 {
     CScene& s = SceneWithSteps(32);

@@ -616,7 +616,8 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 // answered in 5, stay 5, out 5 grows the project to 16 frames, the entry starting fully grey.
 // Frame 7 chosen with the frame bar's buttons shows the colours (the stay), and the page's
 // "Degree" dragged greys them a little. The image effect tool held on the ellipse steps Gray on;
-// Ctrl+Z takes the held steps back to the dragged value. The exported GIF, as giflib reads it, has
+// Ctrl+Z takes the held steps back to the dragged value. At frame 8 Ctrl+Z and Ctrl+Y take the drag
+// back and bring it again, frame 8 showing what its keys give. The exported GIF, as giflib reads it, has
 // the 16 frames, grey inside the ellipse at frame 0 and coloured at frame 7. Light from the same
 // menu shows its page.
 TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExported)
@@ -630,7 +631,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
         ~KeepShots()
         {
             desk.Keep({"gray-setup", "gray-empty", "gray-drawn", "gray-picker", "gray-gradient", "gray-in-menu", "gray-chosen", "gray-frame7",
-                       "gray-dragged", "gray-held", "gray-undone", "light-page"});
+                       "gray-dragged", "gray-held", "gray-undone", "gray-frame8", "gray-frame8-undone", "gray-frame8-redone", "light-page"});
         }
     } keepShots{desk};
     // An orange face kept from an earlier session, so that the Face swatch can be told from
@@ -744,6 +745,27 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
         "gray-undone", screen, [&](const QImage& shot) { return ChangedShare(dragged, shot, inside) < 0.01; }, &held);
     EXPECT_LT(ChangedShare(dragged, undone, inside), 0.01) << "Undo did not take the held steps back";
     EXPECT_LT(ChangedShare(dragged, undone, page), 0.01) << "the page does not show the dragged Degree again";
+
+    // Frame 8 (right of frame 7) lies between the dragged key and the stay's end: a little less
+    // grey. Ctrl+Z there takes the drag back (frame 8 coloured as frame 7 was before it), and
+    // Ctrl+Y brings back the keys as they were: frame 8 and its page look as before the undo, not
+    // as the dragged frame 7 whose values the drag's record holds.
+    desk.Click(window.x + 402, window.y + 660);
+    const int draggedSpread = ChannelSpread(undone, inside);
+    const QImage frame8 = desk.SettledShotShowing(
+        "gray-frame8", screen, [&](const QImage& shot) { return ChannelSpread(shot, inside) > draggedSpread + 5; }, &undone);
+    EXPECT_GT(ChannelSpread(frame8, inside), draggedSpread + 5) << "frame 8 is not less grey than the dragged frame 7";
+    desk.Keys(main, {"ctrl+z"});
+    const auto showsFrame7 = [&](const QImage& shot) { return ChangedShare(frame7, shot, inside) < 0.01 && ChangedShare(frame7, shot, page) < 0.01; };
+    const QImage undoneAt8 = desk.SettledShotShowing("gray-frame8-undone", screen, showsFrame7, &frame8);
+    EXPECT_TRUE(showsFrame7(undoneAt8)) << "Ctrl+Z at frame 8 did not take the Degree drag back";
+    desk.Keys(main, {"ctrl+y"});
+    const auto showsFrame8 = [&](const QImage& shot) {
+        return ChangedShare(frame8, shot, page) < 0.01 && std::abs(ChannelSpread(shot, inside) - ChannelSpread(frame8, inside)) <= 3;
+    };
+    const QImage redoneAt8 = desk.SettledShotShowing("gray-frame8-redone", screen, showsFrame8, &undoneAt8);
+    EXPECT_TRUE(showsFrame8(redoneAt8)) << "after Ctrl+Y at frame 8 the frame shows " << ChannelSpread(redoneAt8, inside)
+                                       << " (before the undo " << ChannelSpread(frame8, inside) << ")";
 
     // File > Export Animation > GIF Animation: the 16 frames at the size typed into Project Setup.
     ASSERT_TRUE(ExportGif(desk, main, home, "gray")) << "no GIF written";
