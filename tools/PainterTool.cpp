@@ -4,6 +4,7 @@
 #include "geometry/CanvasWindow.h"
 #include "geometry/ValueControl.h"
 #include "geometry/ViewTransform.h"
+#include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
@@ -104,6 +105,7 @@ void CPainterDlg::OnPaintAreaChanged()
         if (r.left != old.left || r.top != old.top || r.right != old.right || r.bottom != old.bottom) {
             { CModifyObjectComand before(painter, 0, 0); }
             painter->SetPaintArea(r);
+            if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateObjectFrames(painter);
             GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
             { CModifyObjectComand after(painter, 1, 0); }
             RedrawCanvasCallback();
@@ -130,8 +132,11 @@ BOOL CPainterDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!m_filling) OnNameChanged();
         return TRUE;
     }
-    if (lParam && (id == kLeftId || id == kTopId || id == kRightId || id == kBottomId) && code == CCN_CHANGE) {
-        if (!m_filling) OnPaintAreaChanged();
+    if (lParam && (id == kLeftId || id == kTopId || id == kRightId || id == kBottomId) &&
+        (code == CCN_BEGINCHANGE || code == CCN_CHANGE || code == CCN_ENDCHANGE)) {
+        // Only a committed value reaches the painter: one on the way ("-", "-4" of "-450") would
+        // crop it, every keystroke a step of its own.
+        if (code == CCN_ENDCHANGE && !m_filling) OnPaintAreaChanged();
         return TRUE;
     }
     return CScenePage::OnCommand(wParam, lParam);

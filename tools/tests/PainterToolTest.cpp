@@ -1,7 +1,10 @@
 // The painter object tool: a dragged rectangle becomes an empty painter on the current frame,
 // a click selects, and the page resizes and names the current painter.
 
+#include "../../panels/tests/ControlTestSupport.h"
 #include "model/Comandmanger.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
 #include "panels/EditCtrl.h"
 #include "tools/BrushTool.h"
 #include "tools/PainterTool.h"
@@ -164,4 +167,70 @@ TEST_F(PainterObjectToolTest, StrokesIntoTheAreaThePageAddedShowOnTheCanvas)
         EXPECT_GT(PaintCanvas().At(x + 2, 20) & 0xffu, 0x80u) << "the canvas does not show the stroke";
     }
     EXPECT_TRUE(area.IsEmpty());
+}
+
+// The paint area changes when a field is committed (Return, or leaving the field), as one undo
+// step, and keeps every old pixel inside the new rectangle: what is typed on the way ("-", "-2")
+// never crops the painter.
+TEST_F(PainterObjectToolTest, APaintAreaFieldAppliesWhenCommittedAndKeepsThePixels)
+{
+    RegisterCustomControls(nullptr);
+    MountPanel();
+    // A stroke along row 10 of a 40 x 20 painter: its image runs from -20 to 20 about its centre.
+    AddPainter(40, 20, [](int, int y) { return y == 10 ? 0xff0000ffu : 0u; });
+    CPainterTool tool;
+    tool.Activate();
+    auto* page = dynamic_cast<CPainterDlg*>(tool.GetOptionsPanel());
+    ASSERT_NE(page, nullptr);
+    GetComandManager().Clear();
+    CFrameList& frames = *GetScene().GetFrameList();
+    auto painter = [] { return dynamic_cast<CPainter*>(GetScene().GetCurrentObject()); };
+    auto strokePixels = [&] {
+        int n = 0;
+        for (const DWORD p : Pixels(*painter())) n += p == 0xff0000ffu;
+        return n;
+    };
+    auto field = [&](UINT id) { return &dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)))->m_edit; };
+    const struct {
+        UINT id;
+        const char* typed;
+        bool byReturn;
+        RECT area;
+    } steps[] = {
+        {CPainterDlg::kLeftId, "-25", true, RECT{-25, -10, 20, 10}},
+        {CPainterDlg::kRightId, "30", false, RECT{-25, -10, 30, 10}},
+    };
+    int records = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        const RECT old = painter()->GetImageRect();
+        frames.GetAt(0)->thumbnailStale = 0;
+        CNumEdit* edit = field(step.id);
+        edit->SetFocus();
+        edit->SetSel(0, -1);
+        TypeChars(edit, step.typed);
+        EXPECT_EQ(painter()->GetImageRect().left, old.left) << "a keystroke changed the paint area";
+        EXPECT_EQ(painter()->GetImageRect().right, old.right) << "a keystroke changed the paint area";
+        EXPECT_EQ(Records(), records);
+        if (step.byReturn)
+            PressKey(edit, VK_RETURN);
+        else
+            field(CPainterDlg::kBottomId)->SetFocus();
+        Pump();
+        const RECT r = painter()->GetImageRect();
+        EXPECT_EQ(r.left, step.area.left);
+        EXPECT_EQ(r.top, step.area.top);
+        EXPECT_EQ(r.right, step.area.right);
+        EXPECT_EQ(r.bottom, step.area.bottom);
+        EXPECT_EQ(strokePixels(), 40) << "widening lost pixels of the stroke";
+        EXPECT_EQ(Records(), records += 2);
+        EXPECT_TRUE(frames.GetAt(0)->thumbnailStale) << "the thumbnail keeps the old picture";
+    }
+    // One undo step each.
+    ASSERT_TRUE(GetComandManager().Undo());
+    ASSERT_TRUE(GetComandManager().Undo());
+    EXPECT_EQ(painter()->GetImageRect().left, -20);
+    EXPECT_EQ(painter()->GetImageRect().right, 20);
+    EXPECT_EQ(strokePixels(), 40);
+    tool.Deactivate();
 }
