@@ -510,7 +510,8 @@ int ChannelSpread(const QImage& picture, Rect r)
 // A Brush stroke on the start-up painter, then Paint Filter > Blur: the dialog opens at Degree 1
 // over its live preview, and 10 typed into its Degree field previews Degree 10 before OK. Then
 // Curve Adjust with its curve dragged up, and Color Emboss, each over its live preview; and a
-// negative value typed into Saturation/Hue Adjust's Saturation field.
+// negative value typed into Saturation/Hue Adjust's Saturation field. Last, the painter's paint
+// area widened through the Painter object tool's fields, each applied once when committed.
 TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 {
     CTestFolder folder;
@@ -606,8 +607,86 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     EXPECT_GT(coloured, 40) << "the stroke shows no colour to take away";
     EXPECT_LT(ChannelSpread(greyed, stroke) * 4, coloured) << "a typed -100 did not grey the stroke";
     desk.Keys(saturation, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Saturation/Hue Adjust$").empty(); }, 10000)) << "Saturation/Hue Adjust stayed open";
+    const QImage filtered = desk.SettledShot("paint-area-before", screen);
+
+    // The Painter object tool (the seventh button of the palette's first row) shows the painter's
+    // paint area, -128 to 128 each way on the 256 x 256 canvas, and its handles at the canvas's
+    // edges. -178 typed into Left: nothing is applied while typing ("-" would be 0 and cut away
+    // the stroke's left part); Return widens the painter 50 pixels to the left, its left handles
+    // move out and the stroke stays whole. 178 typed into Right and Tab likewise widen it to the
+    // right ("1" alone would cut the stroke at x = 129). Edit > Undo takes back one field at a time.
+    started.Tool(desk, 6, 0);
+    const QImage areaPage = desk.SettledShot("paint-area-page", screen, 15000, &filtered);
+    // The Tool bar may widen for the page a moment after it shows, moving the canvas right: each
+    // shot's canvas is found in it, as the black about a point below the stroke and the
+    // painter's centre mark, and what is compared lies at the same place from its top left.
+    const auto canvasIn = [&](const QImage& shot) {
+        const int y = canvas.y + 150;
+        int l = canvas.x + 140, r = l, t = y;
+        while (l > 0 && qGray(shot.pixel(l - 1, y)) < 30) --l;
+        while (r + 1 < shot.width() && qGray(shot.pixel(r + 1, y)) < 30) ++r;
+        while (t > 0 && qGray(shot.pixel(l + 5, t - 1)) < 30) --t;
+        return Rect{l, t, r + 1 - l, canvas.h};
+    };
+    const auto changed = [&](const QImage& a, const QImage& b, int x, int y, int w, int h) {
+        const Rect ca = canvasIn(a), cb = canvasIn(b);
+        return ChangedShare(a.copy(ca.x + x, ca.y + y, w, h), b.copy(cb.x + x, cb.y + y, w, h), Rect{0, 0, w, h});
+    };
+    // The stroke, and the bands beside the canvas where the painter's left and right edges go
+    // when it is widened: an edge there is a line of some 250 pixels, a share above 0.005 of its
+    // band; with the edge back at the canvas at most the rotation handle, a few pixels, differs.
+    const int canvasWidth = canvasIn(areaPage).w;
+    EXPECT_NEAR(canvasWidth, canvas.h, 2) << "the canvas found at " << canvas.x << "," << canvas.y << " is not square";
+    const auto strokeWhole = [&](const QImage& shot) { return changed(areaPage, shot, 40, 50, 200, 80) < 0.01; };
+    const auto leftOut = [&](const QImage& shot) { return changed(areaPage, shot, -60, -10, 55, canvas.h + 20); };
+    const auto rightOut = [&](const QImage& shot) { return changed(areaPage, shot, canvasWidth + 5, -10, 55, canvas.h + 20); };
+    const Rect leftField{window.x + 86, window.y + 153, 50, 18}, rightField{window.x + 86, window.y + 186, 50, 18};
+    const auto typeInto = [&](const Rect& field, const std::vector<std::string>& keys) {
+        std::vector<std::string> args{"mousemove", std::to_string(field.x + field.w / 2), std::to_string(field.y + field.h / 2),
+                                      "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a"};
+        for (const std::string& k : keys) {
+            args.push_back("key");
+            args.push_back(k);
+        }
+        desk.Xdo(args);
+    };
+    typeInto(leftField, {"minus", "1", "7", "8"});
+    const QImage leftTyped = desk.SettledShotShowing(
+        "paint-area-left-typed", screen, [&](const QImage& shot) { return ChangedShare(areaPage, shot, leftField) > 0.05; }, &areaPage);
+    EXPECT_TRUE(strokeWhole(leftTyped)) << "typing into Left changed the painter before Return";
+    desk.Xdo({"key", "Return"});
+    const QImage leftWidened = desk.SettledShotShowing(
+        "paint-area-left-widened", screen, [&](const QImage& shot) { return leftOut(shot) > 0.005; }, &leftTyped);
+    EXPECT_GT(leftOut(leftWidened), 0.005) << "Return did not move the painter's left edge out";
+    EXPECT_TRUE(strokeWhole(leftWidened)) << "widening to the left lost the stroke";
+    typeInto(rightField, {"1", "7", "8"});
+    const QImage rightTyped = desk.SettledShotShowing(
+        "paint-area-right-typed", screen, [&](const QImage& shot) { return ChangedShare(leftWidened, shot, rightField) > 0.05; }, &leftWidened);
+    EXPECT_TRUE(strokeWhole(rightTyped)) << "typing into Right changed the painter before Tab";
+    desk.Xdo({"key", "Tab"});
+    const QImage widened = desk.SettledShotShowing(
+        "paint-area-right-widened", screen, [&](const QImage& shot) { return rightOut(shot) > 0.005; }, &rightTyped);
+    EXPECT_GT(rightOut(widened), 0.005) << "Tab did not move the painter's right edge out";
+    EXPECT_TRUE(strokeWhole(widened)) << "widening to the right lost the stroke";
+    // Edit > Undo (the keyboard is still in a field, whose own Ctrl+Z it would be) gives back the
+    // right edge alone, the next the left.
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+e"}));
+    desk.MoreKeys({"u"});
+    const QImage rightUndone = desk.SettledShotShowing(
+        "paint-area-undone-once", screen, [&](const QImage& shot) { return rightOut(shot) < 0.002; }, &widened);
+    EXPECT_LT(rightOut(rightUndone), 0.002) << "Undo did not take the right edge back";
+    EXPECT_GT(leftOut(rightUndone), 0.005) << "one Undo took back more than the last field";
+    ASSERT_TRUE(desk.OpenMenu(started.main, {"alt+e"}));
+    desk.MoreKeys({"u"});
+    const QImage undone = desk.SettledShotShowing(
+        "paint-area-undone-twice", screen, [&](const QImage& shot) { return leftOut(shot) < 0.002; }, &rightUndone);
+    EXPECT_LT(leftOut(undone), 0.002) << "a second Undo did not take the left edge back";
+    EXPECT_TRUE(strokeWhole(undone)) << "the stroke did not survive the undo";
     desk.Keep({"blur-painted", "blur-preview", "blur-applied", "curve-preview", "emboss-preview", "emboss-edit-menu",
-               "saturation-opened", "saturation-typed", "saturation-minus-100"});
+               "saturation-opened", "saturation-typed", "saturation-minus-100", "paint-area-before", "paint-area-page",
+               "paint-area-left-typed", "paint-area-left-widened", "paint-area-right-typed", "paint-area-right-widened",
+               "paint-area-undone-once", "paint-area-undone-twice"});
 }
 
 // A new project whose size is typed into Project Setup; an ellipse drawn with the ellipse tool,
