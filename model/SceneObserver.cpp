@@ -99,7 +99,10 @@ int CSceneObserver::UpdateOthers(ChangeKind kind)
 void CSceneObserver::Notify(ChangeKind kind)
 {
     for (ChangeKind h : hints) {
-        if (h == kind || h == ChangeKind::All) {
+        // Objects replaced or changed as a whole (an undo, a redo, the object list) have changed
+        // attributes too: a page that shows them must not keep the old ones.
+        const bool asAttributes = h == ChangeKind::ObjectAttributes && kind == ChangeKind::Objects;
+        if (h == kind || h == ChangeKind::All || asAttributes) {
             OnUpdate();
             return;
         }

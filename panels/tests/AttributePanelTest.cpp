@@ -11,6 +11,7 @@
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
+#include "model/KeySetsComand.h"
 #include "model/Scene.h"
 #include "model/TextObject.h"
 #include "model/FavoriteThumbnail.h"
@@ -261,6 +262,30 @@ TEST_F(AttributePanelTest, TransformPageShowsPercentAndTheEndOfASixteenFrameObje
         page->UpdateData(TRUE);
         EXPECT_EQ(page->m_transparency, c.byte);
         EXPECT_EQ(page->m_endFrame, 16);
+    }
+}
+
+// The timeline's bar drag records the key set and the range; its undo and redo tell the views the
+// objects changed as a whole, which the pages hear as a change of the object's attributes.
+TEST_F(AttributePanelTest, TheTransformPageShowsTheRangeThatUndoAndRedoGiveBack)
+{
+    GetScene().GetFrameList()->SetFrameCount(8, 0, 0);
+    CTransformPage* page = Panel().GetTransformPage();
+    CEllipse* ellipse = AddEllipse(0, 4);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    {
+        CKeySetsComand before({0}, 0);
+        ellipse->SetFrameRange(0, 5);
+        CKeySetsComand after({0}, 1);
+    }
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    EXPECT_EQ(Field(page, CTransformPage::kEnd), 5.0);
+    for (const auto& [undo, end] : {std::pair{true, 4}, {false, 5}}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        ASSERT_TRUE(undo ? GetComandManager().Undo() : GetComandManager().Redo());
+        ASSERT_EQ(GetScene().GetObjectAt(0)->GetEndFrame(), end);
+        EXPECT_EQ(Field(page, CTransformPage::kEnd), end);
+        EXPECT_EQ(page->m_endFrame, end);
     }
 }
 
