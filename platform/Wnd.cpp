@@ -815,12 +815,12 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const bool child = (GetStyle() & WS_CHILD) != 0;
-    QWidget* ownerWidget = owner ? OuterOf(owner) : nullptr;
+    // A window of its own is owned by a window, never by a pane inside one: a dialog whose owner
+    // is a page in a bar centres on the page's window, the same place whether the page shows or
+    // not, and never over the page itself.
+    QWidget* ownerWidget = owner && OuterOf(owner) ? OuterOf(owner)->window() : nullptr;
     if (ownerWidget && !child && ownerWidget->isVisible()) {
-        // A dialog owned by a pane inside the main window centres on that pane where the user
-        // sees it: its rectangle in screen coordinates, not in its parent's.
-        area = ownerWidget->isWindow() ? ownerWidget->frameGeometry()
-                                       : QRect(ownerWidget->mapToGlobal(QPoint(0, 0)), ownerWidget->size());
+        area = ownerWidget->frameGeometry();
     } else if (child) {
         area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
     } else {

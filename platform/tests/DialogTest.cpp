@@ -759,6 +759,31 @@ TEST_F(DialogTest, AKeyPressForOneOfOurWindowsMakesItActiveWhenNoneIs)
     owner.DestroyWindow();
 }
 
+// A dialog whose owner is a pane of a window (a page in the tool bar) centres on that window,
+// whether the pane shows or not: the same place every time, never over the pane alone.
+TEST_F(DialogTest, ADialogOwnedByAPaneCentresOnThePanesWindowEveryTime)
+{
+    EnsureQtApplication();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "AfxWnd", "Host", WS_POPUP, 100, 80, 700, 500, nullptr, 0));
+    host.ShowWindow(SW_SHOW);
+    CWnd pane;
+    ASSERT_TRUE(pane.CreateEx(0, "AfxWnd", "", WS_CHILD, 0, 0, 120, 160, host.m_hWnd, 0));
+    const QRect window = host.Impl()->outer.data()->window()->frameGeometry();
+    for (const bool paneShown : {false, true}) {
+        SCOPED_TRACE(paneShown ? "pane shown" : "pane hidden");
+        pane.ShowWindow(paneShown ? SW_SHOW : SW_HIDE);
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(9001, &pane));
+        CRect r;
+        dlg.GetWindowRect(&r);
+        EXPECT_NEAR(r.CenterPoint().x, window.center().x(), 1);
+        EXPECT_NEAR(r.CenterPoint().y, window.center().y(), 1);
+        dlg.DestroyWindow();
+    }
+    host.DestroyWindow();
+}
+
 TEST_F(DialogTest, UnansweredModalDialogFailsWithItsCaption)
 {
     SampleDialog dlg;
