@@ -4,6 +4,7 @@
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
 #include "panels/MciVideoPlayer.h"
+#include "panels/NumEdit.h"
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 #include "platform/DataFile.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -104,7 +107,8 @@ CGrabFramesDlg::CGrabFramesDlg(CWnd* parent) : CDialog(IDD, parent)
     CProfile& profile = GetAppProfile();
     m_timeFormat = profile.GetProfileInt(kSection, "FrameFormat", 0) ? 1 : 0;
     m_count = std::clamp(profile.GetProfileInt(kSection, "Frames", 8), 1, 256);
-    m_interval = std::clamp(profile.GetProfileInt(kSection, "Step", 1), 0, 3600);
+    // Read as a number with its fraction; a whole number is what the key held before.
+    m_interval = std::clamp(ParseNumEditText(profile.GetProfileString(kSection, "Step", "1")), 0.0, 3600.0);
     m_scale = std::clamp(static_cast<float>(profile.GetProfileInt(kSection, "Scale", 1000)) / 1000.0f, 0.01f, 4.0f);
 }
 
@@ -114,7 +118,16 @@ CGrabFramesDlg::~CGrabFramesDlg()
     CProfile& profile = GetAppProfile();
     profile.WriteProfileInt(kSection, "FrameFormat", m_timeFormat);
     profile.WriteProfileInt(kSection, "Frames", m_count);
-    profile.WriteProfileInt(kSection, "Step", static_cast<int>(m_interval));
+    // Half a second stored whole would come back as 0 and grab one frame over and over: the
+    // fraction is kept, in thousandths at most; a whole interval stays a whole number.
+    const double interval = std::round(std::clamp(m_interval, 0.0, 3600.0) * 1000.0) / 1000.0;
+    if (interval == std::floor(interval)) {
+        profile.WriteProfileInt(kSection, "Step", static_cast<int>(interval));
+    } else {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, interval, std::chars_format::fixed, 3);
+        profile.WriteProfileString(kSection, "Step", std::string(text, written.ptr));
+    }
     profile.WriteProfileInt(kSection, "Scale", static_cast<int>(m_scale * 1000.0f + 0.5f));
 }
 

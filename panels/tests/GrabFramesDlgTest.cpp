@@ -368,7 +368,9 @@ TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
     CModalScript::Reset();
 }
 
-// The choices come back at the next opening: the interval kept whole, the scale in thousandths.
+// The choices come back at the next opening, the scale in thousandths. The interval keeps its
+// fraction (half a second would otherwise come back as 0 and Extract repeat one frame); a whole
+// interval is written as the whole number it always was.
 TEST_F(GrabFramesDlgTest, ChoicesRoundTripThroughTheProfile)
 {
     CProfile& profile = GetAppProfile();
@@ -384,11 +386,19 @@ TEST_F(GrabFramesDlgTest, ChoicesRoundTripThroughTheProfile)
         EXPECT_FLOAT_EQ(dialog.m_scale, 1.5f);
         dialog.m_timeFormat = 0;
         dialog.m_count = 5;
-        dialog.m_interval = 2.7;
+        dialog.m_interval = 0.5;
         dialog.m_scale = 0.25f;
     }
     EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "FrameFormat", -1), 0);
     EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Frames", -1), 5);
-    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Step", -1), 2);
     EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Scale", -1), 250);
+    for (const double interval : {0.5, 2.0}) {
+        {
+            CGrabFramesDlg dialog;
+            dialog.m_interval = interval;
+        }
+        CGrabFramesDlg reopened;
+        EXPECT_DOUBLE_EQ(reopened.m_interval, interval);
+    }
+    EXPECT_EQ(profile.GetProfileInt("Vedeo Capture", "Step", -1), 2);
 }
