@@ -22,6 +22,9 @@ CWnd* CMovieTool::CreateOptionsPanel()
     if (CMovieObject* movie = GetCurrentMovieObject()) {
         page->SetTotalFrames(movie->GetFrameCount());
         page->SetStartFrame(movie->GetStartFrame());
+    } else {
+        // What the user typed before there was a movie waits for the next one.
+        page->SetStartFrame(m_startFrame);
     }
     return MountOptionsPage(std::move(page));
 }
@@ -42,7 +45,7 @@ void CMovieTool::OnLButtonDown(UINT flags, CPoint* point)
         if (page) page->OnOpenVideoFile();
         return;
     }
-    CreateShapeByDrag(flags, *point, 0, "Movie", m_fileName, 0);
+    CreateShapeByDrag(flags, *point, 0, "Movie", m_fileName, 0, m_startFrame);
     if (CMovieObject* movie = GetCurrentMovieObject())
         if ((page = GetPage())) page->SetTotalFrames(movie->GetFrameCount());
 }

@@ -75,7 +75,7 @@ CGraphObj* AddCreatedObject(std::unique_ptr<CGraphObj> object)
 }
 
 CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std::string& typeName,
-                             const std::string& file, int k)
+                             const std::string& file, int k, int videoStart)
 {
     CWnd* canvas = GetCanvasWnd();
     HWND hwnd = canvas ? canvas->GetSafeHwnd() : nullptr;
@@ -124,7 +124,10 @@ CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std
         if (!outlined) return nullptr;
         outlined->SetOutline(path);
         // Both open their file in the after-load below.
-        if (auto* movie = dynamic_cast<CMovieObject*>(object.get())) movie->SetFileName(file);
+        if (auto* movie = dynamic_cast<CMovieObject*>(object.get())) {
+            movie->SetFileName(file);
+            movie->SetStartFrame(videoStart);
+        }
         if (auto* image = dynamic_cast<CImageObj*>(object.get())) image->SetFileName(file);
     }
     SetStatusProgressRange(2, "Create objects!");

@@ -23,9 +23,10 @@ POINT SquareDragPoint(const POINT& press, const POINT& current);
 // quarter of the shorter side.
 float ShapeDragSize(int type, const POINT& press, const POINT& current, int k);
 
-// Runs the drag; returns the object made, or null after a click or a failed load.
+// Runs the drag; returns the object made, or null after a click or a failed load. A movie made
+// starts at `videoStart` of its video.
 CGraphObj* CreateShapeByDrag(UINT flags, const POINT& press, int type, const std::string& typeName,
-                             const std::string& file, int k);
+                             const std::string& file, int k, int videoStart = 0);
 
 // A press that made nothing: the object under the point becomes selected (Ctrl adds it to the
 // selection), empty canvas clears the selection; then the canvas redraws.

@@ -276,6 +276,31 @@ TEST_F(MovieToolTest, TheStartFrameReachesTheMovieAsOneUndoStep)
     EXPECT_EQ(GetCurrentMovieObject()->GetStartFrame(), 7);
 }
 
+// A Start Frame typed before any video is chosen is kept: through the file dialog, through the
+// page being made again (the tool chosen anew), and into the movie dragged out next.
+TEST_F(MovieToolTest, AStartFrameTypedBeforeTheVideoIsChosenIsKept)
+{
+    TypeStartFrame(5);
+    CModalScript::Push(ModalKind::FileDialog, Choose(Movie("clip.avi", 12)));
+    DragMovie({20, 20}, {120, 100});
+    EXPECT_EQ(m_page->GetStartFrame(), 5);
+    m_tool->Deactivate();
+    m_tool->Activate();
+    m_page = m_tool->GetPage();
+    ASSERT_NE(m_page, nullptr);
+    EXPECT_EQ(m_page->GetStartFrame(), 5) << "the page made again lost the typed start frame";
+    DragMovie({20, 20}, {120, 100});
+    CMovieObject* movie = GetCurrentMovieObject();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->GetStartFrame(), 5);
+    EXPECT_EQ(m_page->GetStartFrame(), 5);
+    // Undone and redone, the movie starts there still.
+    ASSERT_TRUE(GetComandManager().Undo());
+    ASSERT_TRUE(GetComandManager().Redo());
+    ASSERT_NE(GetCurrentMovieObject(), nullptr);
+    EXPECT_EQ(GetCurrentMovieObject()->GetStartFrame(), 5);
+}
+
 // "Restore to Original Image Size" gives the object its video's size, as one undo step.
 TEST_F(MovieToolTest, RestoreGivesTheVideosSize)
 {
