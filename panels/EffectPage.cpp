@@ -168,7 +168,11 @@ void CEffectPage::OnEffectChange()
     const std::int32_t type = TypeAt(m_selectedIndex);
     CScene& scene = GetScene();
     CGraphObj* object = scene.GetCurrentObject();
-    if (!object) return;
+    if (!object) {
+        // A choice with nothing selected applies nothing, so the page goes on naming none.
+        ShowSettingsPage(-1);
+        return;
+    }
     NewEffect effect;
     if (!CreateEffect(type, effect)) return;
 
@@ -266,7 +270,10 @@ void CEffectPage::OnSize(UINT type, int cx, int cy)
 void CEffectPage::OnObjectChanged(CGraphObj* object)
 {
     if (!object) {
+        // Nothing selected has an effect: the page names none ("No Form FX", "No Image FX")
+        // rather than the last object's, and shows no settings to edit.
         m_settings.reset();
+        ShowSettingsPage(-1);
         return;
     }
     const std::int32_t type = EffectTypeOf(object);

@@ -120,6 +120,10 @@ void CTransformPage::DoDataExchange(CDataExchange* dx)
 
 void CTransformPage::OnObjectChanged(CGraphObj* object)
 {
+    // The predefined effects are keyed onto the selected object: without one there is nothing
+    // for them to act on.
+    if (CWnd* predefined = m_hWnd ? GetDlgItem(static_cast<int>(kPredefined)) : nullptr)
+        predefined->EnableWindow(object && HasPredefinedEffectsDialog());
     if (!object) return;
     if (const CObjectTransform* transform = object->GetTransform()) m_transform = *transform;
     m_transparency = static_cast<BYTE>(static_cast<int>(object->GetAlpha() * 255.0f));

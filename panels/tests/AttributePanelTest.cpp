@@ -1105,6 +1105,51 @@ TEST_F(AttributePanelTest, TheEffectPagesFollowTheObjectThroughUndoAndRedo)
     }
 }
 
+// With the selection gone (a pasted object's paste undone), the effect pages name no effect and
+// show no settings, and a choice there applies nothing and leaves them so; the transform page's
+// Predefined Effects button, which acts on the selected object, is greyed.
+TEST_F(AttributePanelTest, WithNothingSelectedThePagesNameNoEffect)
+{
+    for (CEffectPage* page : {Panel().GetFormEffectPage(), Panel().GetImageEffectPage()}) {
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->m_formFlag ? "form effects" : "image effects");
+        CEllipse* ellipse = AddEllipse();
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+        page->SelectEffect(3);
+        ASSERT_NE(page->TypeAt(page->GetSelectedIndex()), -1);
+        ASSERT_NE(page->GetSettingsPage(), nullptr);
+        GetScene().SelectNone();
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        EXPECT_EQ(page->TypeAt(page->GetSelectedIndex()), -1) << "the page names an effect with nothing selected";
+        EXPECT_EQ(page->TypeAt(page->GetCombo().GetCurSel()), -1);
+        EXPECT_EQ(page->GetSettingsPage(), nullptr);
+        GetComandManager().Clear();
+        page->SelectEffect(5);
+        EXPECT_EQ(page->TypeAt(page->GetCombo().GetCurSel()), -1) << "a choice with nothing selected shows an effect";
+        EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
+        // Selected again, the page names the object's effect.
+        ellipse->SetSelected(1);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        const std::int32_t applied = page->m_formFlag ? ellipse->GetFormEffect()->GetType() : ellipse->GetImageEffect()->GetType();
+        EXPECT_EQ(page->TypeAt(page->GetCombo().GetCurSel()), applied);
+        GetScene().DeleteObjectAt(0);
+    }
+    PredefinedRun run;
+    SetPredefinedEffectsDialogFactory([&run](CWnd*) { return std::make_unique<CStandInPredefined>(run); });
+    CTransformPage* transform = Panel().GetTransformPage();
+    CWnd* predefined = transform->GetDlgItem(static_cast<int>(CTransformPage::kPredefined));
+    ASSERT_NE(predefined, nullptr);
+    AddEllipse();
+    for (const bool selected : {true, false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "nothing selected");
+        GetScene().GetObjectAt(0)->SetSelected(selected ? 1 : 0);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        EXPECT_EQ(predefined->IsWindowEnabled() != FALSE, selected);
+    }
+    SetPredefinedEffectsDialogFactory(nullptr);
+}
+
 TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)
 {
     AddEllipse();
