@@ -8,8 +8,13 @@
 #include "panels/EditCtrl.h"
 #include "tools/BrushTool.h"
 #include "tools/PainterTool.h"
+#include "tools/PainterToolHost.h"
 #include "tools/ToolWindows.h"
 #include "tools/tests/PainterToolTestSupport.h"
+
+#include <cstdlib>
+#include <deque>
+#include <random>
 
 namespace {
 
@@ -233,4 +238,105 @@ TEST_F(PainterObjectToolTest, APaintAreaFieldAppliesWhenCommittedAndKeepsThePixe
     EXPECT_EQ(painter()->GetImageRect().right, 20);
     EXPECT_EQ(strokePixels(), 40);
     tool.Deactivate();
+}
+
+namespace {
+
+// The scene's own painter host, with a tablet whose pressures the test queues.
+class TabletHost : public CPainterToolHost {
+public:
+    explicit TabletHost(CPainterToolHost* scene) : m_scene(scene) {}
+    std::unique_ptr<CPainterStroke> BeginPainterStroke(POINT p, bool line) override { return m_scene->BeginPainterStroke(p, line); }
+    CWnd* GetCanvas() override { return m_scene->GetCanvas(); }
+    void RedrawCanvas() override { m_scene->RedrawCanvas(); }
+    void ShowStatus(const std::string& text) override { m_scene->ShowStatus(text); }
+    bool WaitTabletPacket(int, float& pressure) override
+    {
+        if (packets.empty()) return false;
+        pressure = packets.front();
+        packets.pop_front();
+        return true;
+    }
+    void UpdateBrushCursor(POINT p) override { m_scene->UpdateBrushCursor(p); }
+
+    std::deque<float> packets;
+
+private:
+    CPainterToolHost* m_scene;
+};
+
+}  // namespace
+
+// Strokes of every brush style, width and pressure ramp, many of them starting at one point, by
+// mouse and by pen, a few at a time, each then undone: every undo gives back exactly the picture
+// from before its stroke, pixel for pixel, and the paint area. (A dab with a rectangular hole was
+// once seen left behind.) VEXALOOM_STROKE_ROUNDS runs more rounds.
+TEST_F(PainterToolTest, RandomStrokesUndoneGiveBackEveryPixel)
+{
+    CPainter* painter = AddPainter(120, 90, [](int x, int y) { return 0xff000000u | static_cast<DWORD>((x * 2) << 16 | (y * 2) << 8 | ((x + y) & 0xff)); });
+    TabletHost host(GetPainterToolHost());
+    SetPainterToolHost(&host);
+    CBrushTool tool;
+    const char* rounds = std::getenv("VEXALOOM_STROKE_ROUNDS");
+    const int n = rounds ? std::max(1, std::atoi(rounds)) : 40;
+    std::mt19937 random(20260611);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int strokes = 0, painted = 0;
+    for (int round = 0; round < n; ++round) {
+        // Up to four strokes, then all undone: the ring holds five steps.
+        const int count = pick(1, 4);
+        std::vector<std::vector<DWORD>> before;
+        std::vector<RECT> areas;
+        for (int k = 0; k < count; ++k) {
+            painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+            ASSERT_NE(painter, nullptr);
+            before.push_back(Pixels(*painter));
+            areas.push_back(painter->GetImageRect());
+            CPaintBrush brush = *tool.GetBrush();
+            brush.style = static_cast<CPaintBrush::Style>(pick(0, 6));
+            brush.width = static_cast<float>(pick(2, 40));
+            tool.SetOptions(brush, 0, 0);
+            const POINT start = pick(0, 1) ? POINT{60, 45} : POINT{pick(-10, 130), pick(-10, 100)};
+            std::vector<POINT> path;
+            for (int m = pick(0, 8); m > 0; --m) path.push_back(POINT{start.x + pick(-50, 50), start.y + pick(-40, 40)});
+            SCOPED_TRACE(::testing::Message() << "round " << round << " stroke " << k << " style " << brush.style << " width "
+                                              << brush.width << " from " << start.x << "," << start.y);
+            if (pick(0, 1)) {
+                // A pen: a pressure ramp up or down, one packet a move; the stroke ends with them.
+                const float from = pick(0, 100) / 100.0f, to = pick(0, 100) / 100.0f;
+                for (std::size_t i = 0; i < path.size(); ++i) {
+                    Post(WM_MOUSEMOVE, path[i].x, path[i].y, MK_LBUTTON);
+                    host.packets.push_back(from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(path.size()));
+                }
+                // A move without a packet: the pen has left the tablet.
+                Post(WM_MOUSEMOVE, start.x, start.y, MK_LBUTTON);
+                CPoint p(start.x, start.y);
+                tool.OnPenDown(0, &p, from);
+                host.packets.clear();
+                ResetMessageQueue();
+            } else {
+                PostDrag(path);
+                Press(tool, start.x, start.y);
+            }
+            ++strokes;
+            if (auto* now = dynamic_cast<CPainter*>(GetScene().GetCurrentObject())) painted += Changed(Pixels(*now), before.back()) > 0;
+        }
+        for (int k = count - 1; k >= 0; --k) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " undo of stroke " << k);
+            ASSERT_TRUE(GetComandManager().Undo());
+            painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
+            ASSERT_NE(painter, nullptr);
+            const RECT r = painter->GetImageRect();
+            ASSERT_TRUE(r.left == areas[k].left && r.top == areas[k].top && r.right == areas[k].right && r.bottom == areas[k].bottom);
+            const std::vector<DWORD> now = Pixels(*painter);
+            ASSERT_EQ(now.size(), before[k].size());
+            ASSERT_EQ(Changed(now, before[k]), 0) << "pixels differ after the undo";
+        }
+        GetComandManager().Clear();
+    }
+    SetPainterToolHost(nullptr);
+    // Most strokes start on the painter and paint: the undos had something to give back.
+    EXPECT_GT(painted * 2, strokes);
+    RecordProperty("strokes", strokes);
+    std::printf("%d strokes undone, %d of them painted\n", strokes, painted);
 }
