@@ -11,18 +11,20 @@
 
 namespace {
 
-// A snapshot is taken and given back at the scene's current frame, each of which may differ: what
-// the object shows there must be what its keys give there. Otherwise the values it showed when
-// recorded come back at another frame, and the next edit or the idle frame renderer keys them
-// there, so that an undo would add a key instead of restoring the recorded ones.
-void KeyAtCurrentFrame(CGraphObj& object)
+// A snapshot holds the values the object showed at the frame it was taken at, some of which
+// may be an edit not keyed yet. Given back at that frame they stand as they were; given back at
+// another frame they are not what the object shows there, and the next edit or the idle frame
+// renderer would key them there, so that an undo or redo would add a key instead of restoring
+// the recorded ones: the object is shown at the current frame instead.
+std::int32_t CurrentFrame()
 {
-    if (CScene* scene = FindScene()) object.SetFrame(scene->GetCurFrame(), 1);
+    CScene* scene = FindScene();
+    return scene ? static_cast<std::int32_t>(scene->GetCurFrame()) : 0;
 }
 
-void ShowAtCurrentFrame(CGraphObj& object)
+void ShowAtFrameOfUndo(CGraphObj& object, std::int32_t recordedAt)
 {
-    if (CScene* scene = FindScene()) object.SetFrame(scene->GetCurFrame(), 0);
+    if (CScene* scene = FindScene(); scene && scene->GetCurFrame() != recordedAt) object.SetFrame(scene->GetCurFrame(), 0);
 }
 
 }  // namespace
@@ -55,24 +57,24 @@ void CObjectComand::SerializeObject(CArchive& ar)
     if (ar.IsStoring()) {
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
-        if (m_borrowed) KeyAtCurrentFrame(*m_borrowed);
         WriteObjectEntry(ar, *object);
+        ar << (m_borrowed ? CurrentFrame() : m_recordedAt);
         m_borrowed = nullptr;
         return;
     }
     m_owned = ReadObjectEntry(ar);
-    ShowAtCurrentFrame(*m_owned);
+    ar >> m_recordedAt;
+    ShowAtFrameOfUndo(*m_owned, m_recordedAt);
 }
 
 void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices)
 {
     if (ar.IsStoring()) {
-        ar << static_cast<std::int32_t>(indices.size());
+        ar << static_cast<std::int32_t>(indices.size()) << (m_borrowedObjects.empty() ? m_recordedAt : CurrentFrame());
         for (std::size_t i = 0; i < indices.size(); ++i) {
             ar << static_cast<std::int32_t>(indices[i]);
             // A command read back is written again with the objects it owns.
             CGraphObj* object = m_borrowedObjects.empty() ? m_objects[i].get() : m_borrowedObjects[i];
-            if (!m_borrowedObjects.empty()) KeyAtCurrentFrame(*object);
             WriteObjectEntry(ar, *object);
         }
         m_borrowedObjects.clear();
@@ -80,6 +82,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
     }
     // Each object takes at least its index and the length byte of its type name.
     const std::size_t n = ar.ReadInt32Count(5);
+    ar >> m_recordedAt;
     indices.assign(n, 0);
     m_objects.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -87,7 +90,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
         ar >> index;
         indices[i] = index;
         m_objects.push_back(ReadObjectEntry(ar));
-        ShowAtCurrentFrame(*m_objects.back());
+        ShowAtFrameOfUndo(*m_objects.back(), m_recordedAt);
     }
 }
 

@@ -45,4 +45,7 @@ protected:
 private:
     CGraphObj* m_borrowed = nullptr;
     std::unique_ptr<CGraphObj> m_owned;
+    // The current frame when the objects were recorded: given back at another one, they are
+    // shown at that one.
+    std::int32_t m_recordedAt = 0;
 };

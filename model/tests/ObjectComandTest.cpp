@@ -564,7 +564,8 @@ TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
         EXPECT_EQ(rebuilt->GetType(), c.type);
         EXPECT_EQ(RecordOf(*rebuilt), bytes);
     }
-    // Types 0 and 5 have no recorder: an object entry after the header, and its index.
+    // Types 0 and 5 have no recorder: an object entry after the header, the frame it was
+    // recorded at, and its index.
     for (std::int32_t type : {0, 5}) {
         SCOPED_TRACE(type);
         CMemFile file;
@@ -572,6 +573,7 @@ TEST_F(ComandTest, ObjectCommandTypesSurviveRecordFactoryRecord)
             CArchive ar(&file, CArchive::store);
             ar << type << type;
             WriteObjectEntry(ar, *s.GetObjectAt(1));
+            ar << std::int32_t{0};
             if (type == 5) ar << std::int32_t{1};
             ar.Close();
         }
