@@ -10,6 +10,7 @@
 #include "model/Curver.h"
 #include "model/CurrentDecoration.h"
 #include "model/DecorationSet.h"
+#include "model/Ellipse.h"
 #include "model/FaceDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -188,12 +189,18 @@ TEST_F(ShellAppTest, StartUpBuildsTheMainWindowWithItsPartsAndWarnsOnceAboutTheD
     EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), "Effe&ct");
     EXPECT_NE(bar->GetSubMenu(4)->GetSubMenu(2)->GetMenuItemID(0), 32854u);
     EXPECT_EQ(GetScene().GetModifiedFlag(), 0);
-    // The transform page, built with the panel, can open the predefined key frames.
+    // The transform page, built with the panel, can open the predefined key frames for the
+    // selected object.
     ASSERT_NE(GetAttributePanel(), nullptr);
     CTransformPage* transform = GetAttributePanel()->GetTransformPage();
     ASSERT_NE(transform, nullptr);
     CWnd* predefined = transform->GetDlgItem(static_cast<int>(CTransformPage::kPredefined));
     ASSERT_NE(predefined, nullptr);
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->SetSelected(1);
+    ellipse->SetFrameRange(0, 1);
+    GetScene().AddObject(std::move(ellipse));
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
     EXPECT_TRUE(predefined->IsWindowEnabled()) << "\"Predefined Effects\" is greyed";
 }
 
