@@ -62,10 +62,15 @@ struct TimerEntry {
 
 bool IsKeyboardMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
 
+bool IsMouseButtonMessage(UINT m) { return m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK; }
+
+// Input whose handler may ask which keys were held when it was made.
+bool TakesKeys(UINT m) { return IsKeyboardMessage(m) || IsMouseButtonMessage(m); }
+
 struct PostedMessage {
     MSG msg;
-    // A keyboard message takes along the keys that were down when it was posted: read late, it
-    // still answers GetKeyState as its own input saw it.
+    // A keyboard or mouse button message takes along the keys that were down when it was
+    // posted: read late, it still answers GetKeyState as its own input saw it.
     RecordedKeys keys{};
     // A mouse message routed to the capture window: the capture it was routed by, and where
     // the pointer was on the screen.
@@ -91,6 +96,8 @@ struct QueueState {
     std::vector<TimerEntry> timers;
     UINT_PTR nextTimerId = 0x7000;
     HWND capture = nullptr;
+    // GetKeyState answers from the keys a mouse button message took along, while it is handled.
+    bool buttonKeys = false;
     MouseRedelivery redeliverMouse = nullptr;
     std::map<std::string, UINT> registered;
     MSG current{};
@@ -162,6 +169,11 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 return (hwnd == nullptr || p.msg.hwnd == hwnd) && InRange(p.msg.message, lo, hi);
             });
             if (it == q.posted.end()) {
+                // The whole queue read empty: the keys are the keyboard's again.
+                if (q.buttonKeys && hwnd == nullptr && lo == 0 && hi == 0) {
+                    q.buttonKeys = false;
+                    AnswerKeysAsOfMessage(nullptr);
+                }
                 // A quit comes after every message posted before it, as on Windows.
                 if (takeQuit && q.quitPending && q.posted.empty()) {
                     *out = MSG{};
@@ -187,8 +199,20 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 const bool more = std::any_of(q.posted.begin(), q.posted.end(),
                                               [](const PostedMessage& p) { return IsKeyboardMessage(p.msg.message); });
                 AnswerKeysAsOfMessage(more ? &keys : nullptr);
+                q.buttonKeys = false;
+            } else if (remove && IsMouseButtonMessage(msg.message)) {
+                // A click read after the keys held for it went up (Tab or M held around a click
+                // while the program was busy) still sees them: its handler asks as it is made.
+                const RecordedKeys keys = it->keys;
+                q.posted.erase(it);
+                AnswerKeysAsOfMessage(&keys);
+                q.buttonKeys = true;
             } else if (remove) {
                 q.posted.erase(it);
+                if (q.buttonKeys) {
+                    q.buttonKeys = false;
+                    AnswerKeysAsOfMessage(nullptr);
+                }
             }
         }
         if (redeliver.message) {
@@ -253,7 +277,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     GetCursorPos(&pt);
     msg.pt = pt;
     PostedMessage posted{msg};
-    if (IsKeyboardMessage(message)) posted.keys = GetRecordedKeys();
+    if (TakesKeys(message)) posted.keys = GetRecordedKeys();
     {
         std::lock_guard guard(q.lock);
         q.posted.push_back(posted);
@@ -478,6 +502,7 @@ BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     msg.time = static_cast<DWORD>(GetTickCount());
     msg.pt = screen;
     PostedMessage posted{msg};
+    if (TakesKeys(message)) posted.keys = GetRecordedKeys();
     posted.capturedBy = hwnd;
     posted.screen = screen;
     {
@@ -690,6 +715,7 @@ void ResetMessageQueue()
     QueueState& q = Q();
     std::lock_guard guard(q.lock);
     q.posted.clear();
+    q.buttonKeys = false;
     AnswerKeysAsOfMessage(nullptr);
     ReleaseRecordedButtons();
     q.quitPending = false;

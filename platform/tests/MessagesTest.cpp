@@ -446,6 +446,37 @@ TEST_F(MessagesTest, AKeyReadLateSeesTheKeysItsOwnInputSaw)
     DestroyAcceleratorTable(table);
 }
 
+// Tab held around a click, on a busy program: the toolkit hands over the key's press, the click
+// and the key's release before the program reads the click, and the key went to no window of
+// ours (the toolkit keeps Tab for moving the focus). The click's handler still sees Tab down; once
+// the queue is read empty the state is the keyboard's again.
+TEST_F(MessagesTest, AClickReadLateSeesTheKeysHeldWhenItWasMade)
+{
+    QWidget* widget = AfxClientWidget(wnd.m_hWnd);
+    QWidget plain;
+    QKeyEvent tabDown(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 0, 0xff09, 0);
+    QKeyEvent tabUp(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, 0, 0xff09, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&plain, &tabDown);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+    QCoreApplication::sendEvent(&plain, &tabUp);
+    EXPECT_GE(GetKeyState(VK_TAB), 0);
+
+    std::vector<std::string> seen;
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)
+            seen.push_back(std::string(msg.message == WM_LBUTTONDOWN ? "down" : "up") + (GetKeyState(VK_TAB) < 0 ? " tab" : ""));
+        DispatchMessage(&msg);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"down tab", "up tab"}));
+    EXPECT_GE(GetKeyState(VK_TAB), 0) << "the queue read empty still answers the click's keys";
+}
+
 std::vector<std::string> g_mouseHook;
 HHOOK g_mouseHookHandle = nullptr;
 HWND g_swallowOn = nullptr;
