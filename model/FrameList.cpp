@@ -14,6 +14,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// Frames from the index on moved to another position. A frame's picture is made by the objects
+// whose range holds its position, not by the frame: an object that spans the edit keeps its
+// range, so every frame that changed its position now shows something else, and its rendering,
+// thumbnail and reduction are all out of date.
+void FramesShiftedFrom(CFrameList& frames, int index)
+{
+    frames.InvalidateRange(index, frames.GetCount());
+}
+
+}  // namespace
+
 CFrameList::CFrameList(CScene& scene) : m_scene(scene)
 {
     globalPalette.Reset();
@@ -91,10 +104,12 @@ void CFrameList::InsertBlankFrame(int index)
     WarnWhenMemoryRunsShort();
     auto frame = std::make_unique<CFrame>();
     CFrame* raw = frame.get();
-    if (index < 0 || index >= GetCount())
+    if (index < 0 || index >= GetCount()) {
         m_frames.push_back(std::move(frame));
-    else
+    } else {
         m_frames.insert(m_frames.begin() + index, std::move(frame));
+        FramesShiftedFrom(*this, index);
+    }
     const int current = GetCurrentIndex();
     if (current >= 0 && current < GetCount()) raw->SetInfo(GetAt(current)->GetInfo());
 }
@@ -102,10 +117,12 @@ void CFrameList::InsertBlankFrame(int index)
 void CFrameList::InsertFrame(int index, std::unique_ptr<CFrame> frame, int render)
 {
     WarnWhenMemoryRunsShort();
-    if (index < 0 || index >= GetCount())
+    if (index < 0 || index >= GetCount()) {
         m_frames.push_back(std::move(frame));
-    else
+    } else {
         m_frames.insert(m_frames.begin() + index, std::move(frame));
+        FramesShiftedFrom(*this, index);
+    }
     m_scene.ShiftObjectsFrom(index);
     const int current = GetCurrentIndex();
     if (current >= index) SetCurrent(current + 1);
@@ -130,7 +147,7 @@ void CFrameList::DeleteFrame(int index)
     if (GetCount() < 2) return;
     if (index >= GetCount()) index = GetCount() - 1;
     if (index < 0) return;
-    m_frames.erase(m_frames.begin() + index);
+    RemoveFrameAt(index);
     m_scene.RemoveFrameObjects(index);
     if (GetCurrentIndex() == GetCount()) SetCurrent(GetCount() - 1);
     m_scene.SetFrameRange(0, GetCount());
@@ -141,6 +158,7 @@ void CFrameList::RemoveFrameAt(int index)
 {
     if (index < 0 || index >= GetCount()) return;
     m_frames.erase(m_frames.begin() + index);
+    FramesShiftedFrom(*this, index);
 }
 
 bool CFrameList::IsObjectInSelectedFrames(const CGraphObj* object) const
@@ -188,7 +206,8 @@ void CFrameList::DeleteSelectedFrames()
 void CFrameList::MoveFrame(int from, int to)
 {
     if (from < 0 || to < 0 || from >= GetCount() || to >= GetCount()) return;
-    for (int i = std::min(from, to); i <= std::max(from, to); ++i) GetAt(i)->thumbnailStale = 1;
+    // Only the positions between the two ends change what they show.
+    InvalidateRange(std::min(from, to), std::max(from, to) + 1);
     std::unique_ptr<CFrame> frame = std::move(m_frames[static_cast<std::size_t>(from)]);
     m_frames.erase(m_frames.begin() + from);
     m_frames.insert(m_frames.begin() + to, std::move(frame));

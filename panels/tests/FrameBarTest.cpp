@@ -12,6 +12,10 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
+#include "model/DecorationSet.h"
+#include "model/FaceDecoration.h"
+#include "model/ModifyObjectComand.h"
+#include "imagefx/GrayEffect.h"
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -371,6 +376,109 @@ TEST_F(FrameBarTest, RemoveMoveAndReverse)
     EXPECT_EQ(Delays(), (std::vector<int>{10, 14, 12, 13, 11, 15}));
     GetComandManager().Undo();
     EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 12, 13, 14, 15}));
+}
+
+// After every frame-list edit, and its undo and redo, each thumbnail shows what rendering its
+// frame afresh shows. An object spanning frames keeps its range when frames go in or out beside
+// it, so frames that only changed position show something else afterwards.
+TEST_F(FrameBarTest, EveryThumbnailShowsItsFrameAfterEachEditItsUndoAndRedo)
+{
+    const auto settle = [] {
+        while (Frames().RenderCurrentFrame() != 0) {
+        }
+    };
+    const auto thumbnails = [] {
+        std::vector<std::vector<DWORD>> out;
+        for (int i = 0; i < Frames().GetCount(); ++i) {
+            BITMAP bm{};
+            HBITMAP thumbnail = Frames().GetAt(i)->GetThumbnail();
+            if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits) {
+                out.emplace_back();
+                continue;
+            }
+            const auto* bits = static_cast<const DWORD*>(bm.bmBits);
+            out.emplace_back(bits, bits + static_cast<std::size_t>(bm.bmWidth) * static_cast<std::size_t>(bm.bmHeight));
+        }
+        return out;
+    };
+    // What each frame shows when all of them are rendered again from the objects.
+    const auto rendered = [&] {
+        const auto shown = thumbnails();
+        Frames().RenderAll();
+        const auto fresh = thumbnails();
+        return std::make_pair(shown, fresh);
+    };
+    const auto addShape = [](int start, int end, RECT r, DWORD colour) {
+        CBezierPath path;
+        path.CreateShape(0, &r, 0.0f);
+        path.SetClosed(1);
+        auto o = std::make_unique<CCurver>(path);
+        auto face = std::make_unique<CFaceDecoration>();
+        face->fill.type = CFillStyle::kColor;
+        face->fill.color = colour;
+        o->GetDecorations().Add(std::move(face));
+        o->SetFrameRange(start, end);
+        CGraphObj* raw = o.get();
+        GetScene().AddObject(std::move(o));
+        return raw;
+    };
+    struct Edit {
+        const char* what;
+        int current;
+        std::function<void(CGraphObj* spanning)> run;
+    };
+    const Edit edits[] = {
+        {"new frame", 1, [&](CGraphObj*) { Command(ID_FRAME_NEW); }},
+        {"add multiple", 1, [&](CGraphObj*) { m_bar->AddMultipleBlankFrames(2); }},
+        {"insert before", 1, [&](CGraphObj*) { Strip()->InsertFrames(1, 1, 1); }},
+        {"duplicate", 1, [&](CGraphObj*) { Command(ID_FRAME_DUPLICATE); }},
+        {"delete", 1, [&](CGraphObj*) { Command(ID_FRAME_DELETE); }},
+        {"move up", 2, [&](CGraphObj*) { Command(ID_FRAME_MOVE_UP); }},
+        {"move down", 1, [&](CGraphObj*) { Command(ID_FRAME_MOVE_DOWN); }},
+        {"reverse", 0, [&](CGraphObj*) {
+             Frames().SelectRange(0, 3);
+             Strip()->ReverseSelectedFrames();
+         }},
+        {"drag", 1, [&](CGraphObj*) { DragFrame(1, 3); }},
+        {"effect", 0, [&](CGraphObj* o) {
+             { CModifyObjectComand before(o, 0, 0); }
+             o->SetImageEffect(std::make_unique<CGrayEffect>());
+             { CModifyObjectComand after(o, 1, 0); }
+         }},
+        {"duration", 0, [&](CGraphObj* o) {
+             { CModifyObjectComand before(o, 0, 0); }
+             o->SetFrameRange(0, 4);
+             { CModifyObjectComand after(o, 1, 0); }
+         }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        MakeFrames(4, 0);
+        while (GetScene().GetObjectCount() > 0) GetScene().DeleteObjectAt(0);
+        // A red shape on frames 1 to 3 and a smaller green one on frame 4 alone.
+        CGraphObj* spanning = addShape(0, 3, RECT{2, 2, 30, 22}, 0xFFE02020);
+        addShape(3, 4, RECT{20, 12, 30, 22}, 0xFF20B040);
+        Frames().RenderAll();
+        {
+            const auto t = thumbnails();
+            ASSERT_NE(t[0], t[3]) << "the two shapes must show in the thumbnails";
+        }
+        GetScene().SetCurrentFrame(e.current, 0);
+        Frames().SetAllSelected(0);
+        GetComandManager().Clear();
+        e.run(spanning);
+        ASSERT_GE(GetComandManager().GetUndoCount(), 1);
+        for (const char* step : {"edit", "undo", "redo"}) {
+            SCOPED_TRACE(step);
+            if (std::string(step) == "undo") GetComandManager().Undo();
+            if (std::string(step) == "redo") GetComandManager().Redo();
+            Pump();
+            settle();
+            const auto [shown, fresh] = rendered();
+            ASSERT_EQ(shown.size(), fresh.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i] == fresh[i]) << "frame " << i + 1;
+        }
+    }
 }
 
 TEST_F(FrameBarTest, DropsMoveTheSelectionOntoTheTarget)
