@@ -231,6 +231,9 @@ void CModemPreviewDlg::ShowFrame(int index)
     m_image.SetFrame(m_current);
     m_image.Draw();
     UpdateTitle();
+    // With a palette per frame the palette window follows: what it shows is what its edits and
+    // its style change write back, to the current frame.
+    ShowPaletteInForce();
 }
 
 void CModemPreviewDlg::ShowTimelineFrame(int index)

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -259,6 +260,50 @@ TEST_F(ModemPreviewTest, DitherAndColourCountChangesGiveTheSameFileAsBefore)
         dlg.SetDlgItemText(656, s.dither);
         EXPECT_EQ(HashOfTheExportedGif(dlg), s.hash) << s.paletteMode << " " << (s.count ? s.count : "-") << " " << s.dither;
     }
+}
+
+// With a palette per frame, the palette window shows the palette of the frame the preview shows,
+// however the frame was reached, and a style change writes the current frame's own palette back.
+TEST_F(ModemPreviewTest, ThePaletteWindowFollowsTheFrameAndItsStyleKeepsThatFramesPalette)
+{
+    // Frames of different blues: each reduction gives the frame a palette of its own.
+    MakeFrames(5, 24, 18);
+    CFrameList* list = scene->GetFrameList();
+    list->paletteMode = 1;
+    const auto colours = [](const CPaletteData& palette) {
+        std::vector<DWORD> out(256);
+        int n = 0;
+        palette.GetColors(out.data(), n);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    };
+    // Opened on the second frame: the palette window shows that frame's palette.
+    scene->SetCurrentFrame(1, 0);
+    CModemPreviewDlg& dlg = Open();
+    CPaletteDlg* pal = dlg.GetPaletteWindow();
+    ASSERT_NE(pal, nullptr);
+    std::vector<std::vector<DWORD>> palettes;
+    for (int i = 0; i < 5; ++i) palettes.push_back(colours(list->GetAt(i)->GetPalette()));
+    ASSERT_NE(palettes[0], palettes[1]);
+    ASSERT_NE(palettes[3], palettes[4]);
+    const struct {
+        const char* how;
+        std::function<void()> go;
+        int frame;
+    } moves[] = {{"a thumbnail click", [&] { dlg.ShowTimelineFrame(4); }, 4},
+                 {"Previous", [&] { dlg.PreviousFrame(); }, 3},
+                 {"First", [&] { dlg.FirstFrame(); }, 0}};
+    for (const auto& m : moves) {
+        m.go();
+        EXPECT_EQ(colours(pal->GetEditedPalette()), palettes[static_cast<std::size_t>(m.frame)]) << m.how;
+    }
+    // "User-defined" on the first frame keeps the first frame's own palette.
+    auto* style = static_cast<CComboBox*>(pal->GetDlgItem(830));
+    ASSERT_NE(style, nullptr);
+    style->SetCurSel(1);
+    pal->SendMessage(WM_COMMAND, MAKEWPARAM(830, CBN_SELCHANGE), reinterpret_cast<LPARAM>(style->m_hWnd));
+    ASSERT_EQ(list->paletteStyle, 1);
+    EXPECT_EQ(colours(list->GetAt(0)->GetPalette()), palettes[0]);
 }
 
 TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)
