@@ -158,7 +158,10 @@ void CColorTextureDlg::ShowPage(int type)
     CDialog* pages[3] = {m_colorPage.get(), m_gradientPage.get(), m_imagePage.get()};
     for (int i = 0; i < 3; ++i) {
         if (!pages[i]->GetSafeHwnd()) continue;
-        const bool visible = pages[i]->IsWindowVisible() != FALSE;
+        // The page's own flag, not IsWindowVisible: while the window itself is hidden (a swatch
+        // binds before it shows the window) every page reads as invisible, and a page left
+        // showing from before would stay over the one of the new fill's tab.
+        const bool visible = (pages[i]->GetStyle() & WS_VISIBLE) != 0;
         if (i == type && !visible) pages[i]->ShowWindow(SW_SHOW);
         else if (i != type && visible) pages[i]->ShowWindow(SW_HIDE);
     }

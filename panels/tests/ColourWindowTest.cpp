@@ -626,3 +626,45 @@ TEST_F(ColourWindowTest, TextureEffectSetupTellsTheOwnerOnceOfItsOutcome)
         if (c.notes) EXPECT_EQ(m_parent.fills.back().type, swatch.GetFill().type);
     }
 }
+
+// The window closed on one tab, then opened from a swatch of another kind: the tab and the page
+// shown are both the swatch's kind, and the other pages are hidden.
+TEST_F(ColourWindowTest, ASwatchOpeningTheClosedWindowShowsItsOwnTabAndPage)
+{
+    CColorTextureDlg& window = Window();
+    CFillStyle ramp = ColourFill(0xFF102030);
+    ramp.type = CFillStyle::kGradient;
+    ramp.SetGradient(CGradient());
+    CFillStyle picture = ColourFill(0xFF102030);
+    picture.type = CFillStyle::kImage;
+    picture.SetImageFile("");
+    const CFillStyle colour = ColourFill(0xFF405060);
+    const struct {
+        const char* what;
+        CFillStyle closedOn, opened;
+    } cases[] = {{"gradient, then colour", ramp, colour},
+                 {"picture, then colour", picture, colour},
+                 {"colour, then gradient", colour, ramp},
+                 {"gradient, then picture", ramp, picture}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CColorIconCtrl first, second;
+        ASSERT_TRUE(first.Create(WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, 801));
+        ASSERT_TRUE(second.Create(WS_VISIBLE, CRect(10, 40, 40, 60), &m_parent, 802));
+        first.SetFill(c.closedOn);
+        second.SetFill(c.opened);
+        first.OpenEditor(0);
+        Pump();
+        window.SendMessage(WM_CLOSE);
+        Pump();
+        ASSERT_FALSE(window.IsWindowVisible());
+        second.OpenEditor(0);
+        Pump();
+        const int kind = c.opened.type;
+        auto* tab = static_cast<CTabCtrl*>(window.GetDlgItem(CColorTextureDlg::kTabId));
+        EXPECT_EQ(tab->GetCurSel(), kind);
+        CDialog* pages[3] = {window.ColorPage(), window.GradientPage(), window.ImagePage()};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i]->IsWindowVisible() != FALSE, i == kind) << "page " << i;
+        window.Bind(nullptr);
+    }
+}

@@ -69,8 +69,9 @@ int ButtonBottom(const QImage& shot, int x, int from, int to)
 // Setup" with its frame ending 15 pixels under Ok from the start, and as tall as when NoEffect is
 // chosen again after Cellular. Paint Filter > Fill opens the "Color And Texture" window beside
 // "Color Fill", not over its buttons. Project Setup's "Transparent Fill Color" swatch opens the
-// window beside the dialog, above it and taking clicks (its Gradient tab shows its page); after
-// Cancel the window shows the Color tab with the colour page. Preview mode's palette editor is
+// window beside the dialog, above it and taking clicks (its Gradient tab shows its page); closed
+// there and opened again from the swatch it shows the Color tab with the colour page, and so it
+// does after Cancel. Preview mode's palette editor is
 // shot for the eye.
 TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog)
 {
@@ -79,7 +80,8 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     if (const std::string skip = desk.Open(483); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
     const std::vector<std::string> shots = {"fit-texture-setup", "fit-texture-noeffect", "fit-color-fill",
-                                            "fit-project-setup", "fit-project-gradient", "fit-project-cancelled",
+                                            "fit-project-setup", "fit-project-gradient", "fit-project-reopened",
+                                            "fit-project-cancelled",
                                             "fit-palette"};
     struct KeepShots {
         UserDesk& desk;
@@ -166,13 +168,23 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     const QImage gradient = desk.SettledShotShowing(
         "fit-project-gradient", screen, [&](const QImage& shot) { return ChangedShare(opened2, shot, page) > 0.1; }, &opened2, 30000);
     EXPECT_GT(ChangedShare(opened2, gradient, page), 0.1) << "the colour window took no click beside Project Setup";
-    // The Color tab again: the shot waits for its page (the red bar of its sliders), which a
-    // loaded program may draw a while after the tab.
+    // Closed on its Gradient tab, the window opened again from the same swatch, whose fill is
+    // a colour only: it comes on the Color tab with the colour page (the red bar of its
+    // sliders), not with the Gradient page left under the Color tab.
+    desk.Keys(colours, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000)) << "Escape left the colour window";
+    desk.Click(units.At(114, 130));
+    const std::string colours2 = desk.WaitForWindow("^Color And Texture$", 30000);
+    ASSERT_FALSE(colours2.empty()) << "the swatch did not open the colour window again";
+    const Rect palette2 = desk.PlacedGeometry(colours2);
+    const Rect colourSliders{palette2.x, palette2.y + palette2.h / 2, palette2.w, palette2.h / 4};
+    const auto colourPage = [&](const QImage& shot) { return ColourShare(shot, colourSliders, qRgb(255, 0, 0)) > 0.02; };
+    const QImage reopened = desk.SettledShotShowing("fit-project-reopened", screen, colourPage, &gradient);
+    EXPECT_TRUE(colourPage(reopened)) << "the colour window came back with the Gradient page under its Color tab";
+    // The Color tab clicked: the shot waits for its page, which a loaded program may draw a
+    // while after the tab.
     desk.Click(inPicker.At(14, 10));
-    const Rect colourSliders{palette.x, palette.y + palette.h / 2, palette.w, palette.h / 4};
-    const QImage colourAgain = desk.SettledShotShowing(
-        "fit-project-colour", screen, [&](const QImage& shot) { return ColourShare(shot, colourSliders, qRgb(255, 0, 0)) > 0.02; },
-        &gradient);
+    const QImage colourAgain = desk.SettledShotShowing("fit-project-colour", screen, colourPage, &gradient);
     // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
