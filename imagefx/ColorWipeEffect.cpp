@@ -59,11 +59,13 @@ protected:
             if (dx->m_bSaveAndValidate) swatch->SendMessage(kSwatchFillMessage, 2, reinterpret_cast<LPARAM>(&wipe->color));
             else swatch->SendMessage(kSwatchFillMessage, 1, reinterpret_cast<LPARAM>(&wipe->color));
         }
-        if (!dx->m_bSaveAndValidate && IsFile(wipe->mask))
+        // A mask whose file is gone shows as no picture, as the effect then uses none: the
+        // swatch never keeps the picture of an effect shown before.
+        if (!dx->m_bSaveAndValidate)
             if (CWnd* swatch = GetDlgItem(kMaskId)) {
                 CFillStyle picture;
                 picture.type = CFillStyle::kImage;
-                picture.SetImageFile(wipe->mask);
+                picture.SetImageFile(IsFile(wipe->mask) ? wipe->mask : std::string());
                 swatch->SendMessage(kSwatchFillMessage, 1, reinterpret_cast<LPARAM>(&picture));
             }
     }

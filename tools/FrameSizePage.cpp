@@ -112,10 +112,17 @@ void CFrameSizePage::LoadFromFrame()
 {
     if (CFrame* frame = CurrentFrame()) {
         const CFrameInfo& info = frame->GetInfo();
-        m_left = info.rect.left;
-        m_top = info.rect.top;
-        m_right = info.rect.right;
-        m_bottom = info.rect.bottom;
+        RECT rect = info.rect;
+        // No rectangle means the whole frame: the page shows what that is, not a frame of 0 x 0.
+        if (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) {
+            int w = 0, h = 0;
+            GetScene().GetOutputSize(w, h);
+            rect = RECT{0, 0, w, h};
+        }
+        m_left = rect.left;
+        m_top = rect.top;
+        m_right = rect.right;
+        m_bottom = rect.bottom;
         m_disposal = info.disposal;
         m_transparent = info.transparent;
         m_delay = info.delay;
@@ -222,6 +229,7 @@ void CFrameSizePage::OnResetAll()
         if (CFrameList* frames = Frames()) frames->ResetFrameRects();
         RedrawCanvasCallback();
     });
+    LoadFromFrame();
 }
 
 void CFrameSizePage::OnDisposalOrTransparency()

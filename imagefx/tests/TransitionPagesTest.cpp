@@ -207,6 +207,36 @@ TEST_F(TransitionPagesTest, ColorWipeEditsReadTheMaskAgainAndTheCheckBoxesAreOne
     EXPECT_EQ(wipe->mask, "");
 }
 
+// The page shown again for a mask whose file is gone (a project opened elsewhere): the swatch
+// shows no picture, as the effect uses none, not the picture it showed before.
+TEST_F(TransitionPagesTest, AColorWipeMaskWhoseFileIsGoneShowsNoPicture)
+{
+    CScene& s = InitializedScene();
+    std::filesystem::create_directories(m_folder.File("Wipe"));
+    const std::vector<DWORD> grey(64, 0xFF808080u);
+    ASSERT_TRUE(CImageFile().Save(m_folder.File("Wipe/Other.png"), 0, 0, 8, 8, grey.data()));
+    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+    o->SetImageEffect(std::make_unique<CColorWipeEffect>());
+    auto* wipe = static_cast<CColorWipeEffect*>(o->GetImageEffect());
+    wipe->mask = m_folder.File("Wipe/Other.png");
+    std::unique_ptr<CImageEffectDlg> dialog = wipe->CreateSettingsDialog(&page);
+    ASSERT_NE(dialog, nullptr);
+    CWnd* swatch = dialog->GetDlgItem(395);
+    ASSERT_NE(swatch, nullptr);
+    const auto shown = [&] {
+        CFillStyle fill;
+        swatch->SendMessage(CIM_FILL, 2, reinterpret_cast<LPARAM>(&fill));
+        std::string file;
+        fill.GetImageFile(file);
+        return file;
+    };
+    dialog->UpdateData(FALSE);
+    ASSERT_EQ(shown(), m_folder.File("Wipe/Other.png"));
+    wipe->mask = m_folder.File("Wipe/Gone.png");
+    dialog->UpdateData(FALSE);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(TransitionPagesTest, SettingsBesideTheKeySurviveSavePasteAndUndo)
 {
     CScene& s = InitializedScene();

@@ -16,6 +16,7 @@
 #include "tools/ExtractObjectTool.h"
 #include "tools/ToolGroup.h"
 #include "tools/FrameSizePage.h"
+#include "panels/EditCtrl.h"
 #include "tools/FrameSizeTool.h"
 #include "tools/GraphHandles.h"
 #include "tools/MaskTool.h"
@@ -251,6 +252,32 @@ TEST_F(MaskToolsTest, TheFramePageWritesTheRectangleAndMarksOnlyWhatNeedsIt)
     EXPECT_EQ(frame->GetInfo().rect.right, before.right);
     EXPECT_EQ(UndoDepth(), 4);
     EXPECT_EQ(frame->GetInfo().rect.right, 0);
+    page.DestroyWindow();
+}
+
+// Reset all frames shows its result at once, and a frame without a rectangle reads as the whole
+// output, not as 0 x 0.
+TEST_F(MaskToolsTest, ResetAllFramesShowsTheWholeOutputOnThePageAtOnce)
+{
+    CFrameSizePage page;
+    ASSERT_TRUE(page.Create(CFrameSizePage::kTemplateId, &m_canvas));
+    page.SetRect(RECT{10, 5, 60, 25});
+    page.OnRectChanged();
+    CFrameList& frames = *GetScene().GetFrameList();
+    ASSERT_EQ(frames.GetAt(frames.GetCurrentIndex())->GetInfo().rect.right, 60);
+    page.OnResetAll();
+    int w = 0, h = 0;
+    GetScene().GetOutputSize(w, h);
+    ASSERT_GT(w, 0);
+    const struct {
+        UINT id;
+        int value;
+    } fields[] = {{CFrameSizePage::kLeftId, 0}, {CFrameSizePage::kTopId, 0}, {CFrameSizePage::kWidthId, w}, {CFrameSizePage::kHeightId, h}};
+    for (const auto& f : fields) {
+        auto* field = dynamic_cast<CEditCtrl*>(page.GetDlgItem(static_cast<int>(f.id)));
+        ASSERT_NE(field, nullptr) << f.id;
+        EXPECT_EQ(static_cast<int>(field->GetValue()), f.value) << f.id;
+    }
     page.DestroyWindow();
 }
 
