@@ -512,8 +512,9 @@ void CGraphHandles::DrawToolOverlay(CTool* tool, CWnd* canvas)
         cornerMarks();
         return;
     case 376:
-        // The effect's own editing marks first (Free form forgets its tool circle here).
-        if (CFormEffect* effect = m_owner->GetFormEffect()) effect->DrawEditOverlay();
+        // The effect's own editing marks first, the selected object's only: those are the
+        // handles the tool answers (Free form forgets its tool circle here).
+        if (CFormEffect* effect = m_owner->GetFormEffect(); effect && selected) effect->DrawEditOverlay();
         cornerMarks();
         return;
     case 408:

@@ -9,6 +9,8 @@
 #include "platform/ResourceScript.h"
 #include "geometry/StatusText.h"
 #include "tools/GraphHandles.h"
+#include "formfx/GridForm.h"
+#include "tools/FfdTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolGroups.h"
 #include "model/TweenMarks.h"
@@ -193,6 +195,23 @@ TEST_F(GraphHandlesTest, TweenStartShowsItsTriangleWhiteAndRedUnderneathWhenSele
         if (selected[i].IsWhite()) lastWhite = i;
     }
     EXPECT_LT(firstRed, lastWhite);
+}
+
+// With the effect-editing tool only the selected object shows its effect's grid and pivot; an
+// unselected one shows its corner marks as it would without an effect.
+TEST_F(GraphHandlesTest, TheEffectToolShowsTheGridOfTheSelectedObjectOnly)
+{
+    GLRecorder gl;
+    ASSERT_TRUE(gl.Ready());
+    CFfdTool ffd;
+    CTool* effectTool = &ffd;
+    CEllipse* plain = AddEllipse(100, 100, 80, 60);
+    CEllipse* formed = AddEllipse(100, 100, 80, 60);
+    formed->SetFormEffect(std::make_unique<CGridForm>());
+    const auto draw = [&](CEllipse* e) { return gl.Record([&] { e->GetHandles()->DrawToolOverlay(effectTool, &m_canvas); }).size(); };
+    EXPECT_EQ(draw(formed), draw(plain)) << "an unselected object drew its effect's marks";
+    formed->SetSelected(1);
+    EXPECT_GT(draw(formed), draw(plain)) << "the selected object's grid is missing";
 }
 
 TEST_F(GraphHandlesTest, CornerMarksTickLongEdgesAndDrawShortOnesWhole)
