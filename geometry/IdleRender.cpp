@@ -9,20 +9,28 @@ std::atomic<int> g_idleRendering{1};
 void SetIdleRendering(int enabled) { g_idleRendering = enabled; }
 int IsIdleRendering() { return g_idleRendering; }
 
-bool CIdleThumbnailRenderer::OnIdle(std::uint32_t nowMs, const std::function<int()>& renderOne,
+bool CIdleThumbnailRenderer::OnIdle(std::uint32_t nowMs, const std::function<int()>& renderSome,
                                     const std::function<void()>& repaintStrip)
 {
-    if (!IsIdleRendering()) return false;
+    m_heldBack = false;
+    if (!IsIdleRendering()) {
+        m_running = false;
+        return false;
+    }
     if (!m_started) {
         m_started = true;
         m_stamp = nowMs;
     }
     bool rendered = false;
     // Unsigned difference, so a tick count that wraps still compares right.
-    if (nowMs - m_stamp > 100 && renderOne && renderOne()) {
-        rendered = true;
-        if (repaintStrip) repaintStrip();
+    const bool paused = nowMs - m_stamp > 100;
+    if ((m_running || paused) && renderSome) {
+        rendered = renderSome() > 0;
+        if (rendered && repaintStrip) repaintStrip();
+    } else if (!paused) {
+        m_heldBack = true;
     }
+    m_running = rendered;
     m_stamp = nowMs;
     return rendered;
 }

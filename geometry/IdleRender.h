@@ -1,8 +1,11 @@
 #pragma once
 
-// Stale frame thumbnails are rendered while the program is idle, one per idle call, but only
-// when the previous idle call lies more than 100 ms back: while the user works (the mouse moves,
-// keys repeat) idle calls follow each other closely and nothing is rendered.
+// Stale frame thumbnails are rendered while the program is idle, but only once the user has
+// paused: the first idle call that comes more than 100 ms after the previous one starts a run,
+// and the run goes on at every following idle call (the caller renders what fits in a short
+// slice each time, so input waiting in the queue is served between slices) until nothing is
+// left or the user acts again. While the user works (the mouse moves, keys repeat) idle calls
+// follow each other closely and nothing is rendered.
 //
 // The idle-rendering switch is process-wide: playback in the frame bar, the canvas's
 // left-button handling (and with it every tool's drag loop) and the feature-line editing clear
@@ -16,13 +19,21 @@ int IsIdleRendering();
 
 class CIdleThumbnailRenderer {
 public:
-    // `renderOne` renders one stale thumbnail and returns nonzero when it did; `repaintStrip`
-    // repaints the thumbnail strip at once.
-    // Returns whether a thumbnail was rendered.
-    bool OnIdle(std::uint32_t nowMs, const std::function<int()>& renderOne, const std::function<void()>& repaintStrip);
-    void Reset() { m_started = false; }
+    // `renderSome` renders stale thumbnails for one slice and returns how many it rendered;
+    // `repaintStrip` repaints the thumbnail strip at once. Returns whether any was rendered, in
+    // which case the run goes on at the next idle call.
+    bool OnIdle(std::uint32_t nowMs, const std::function<int()>& renderSome, const std::function<void()>& repaintStrip);
+    // Input from the user ends a run: the next one waits for a pause again.
+    void OnUserInput() { m_running = false; }
+    // Whether the last idle call held rendering back for want of a pause (the caller makes sure
+    // an idle call comes once the pause is long enough, whatever else happens meanwhile).
+    bool WasHeldBack() const { return m_heldBack; }
+    bool IsRunning() const { return m_running; }
+    void Reset() { m_started = m_running = m_heldBack = false; }
 
 private:
     bool m_started = false;
+    bool m_running = false;
+    bool m_heldBack = false;
     std::uint32_t m_stamp = 0;
 };

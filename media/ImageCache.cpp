@@ -119,6 +119,10 @@ int CImageCache::GetPrefetchedCount()
 void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* known)
 {
     if (path.empty() || !pixels || width <= 0 || height <= 0) return;
+    // A picture read from disk is watched from its first read on, so that a change to the file
+    // reaches whatever shows it, not only what a later cache hit showed. Outside the cache's
+    // lock: the watcher keeps its own.
+    WatchFile(path, GetFileWatchMainWindow());
     std::size_t count = static_cast<std::size_t>(width) * height;
     std::unique_ptr<DWORD[]> copy(new DWORD[count]);
     std::copy(pixels, pixels + count, copy.get());

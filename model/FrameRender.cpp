@@ -6,6 +6,7 @@
 #include "model/Frame.h"
 #include "geometry/IdleRender.h"
 #include "model/FrameList.h"
+#include "model/FrameThumbnails.h"
 
 #include "geometry/ArgbImage.h"
 #include "geometry/OverlayDraw.h"
@@ -319,25 +320,38 @@ void CFrameList::RenderStaleFrames()
 
 int CFrameList::RenderCurrentFrame()
 {
+    return RenderStaleThumbnails(*this, [] { return false; });
+}
+
+int RenderStaleThumbnails(CFrameList& frames, const std::function<bool()>& moreTime)
+{
     if (!IsIdleRendering()) return 0;
-    m_scene.UpdateObjectsAtFrameWithHandles();
-    forceThumbnails = 1;
-    int index = -1;
-    const int current = m_scene.GetCurFrame();
-    if (current >= 0 && current < GetCount() && GetAt(current)->thumbnailStale) index = current;
-    for (int i = 0; index < 0 && i < GetCount(); ++i)
-        if (GetAt(i)->thumbnailStale) index = i;
-    if (index < 0) {
-        forceThumbnails = 0;
-        return 0;
-    }
-    m_scene.SetOffscreen(1);
-    GetAt(index)->Render(index, 1);
-    m_scene.SetOffscreen(0);
-    m_scene.UpdateObjectsAtFrame();
+    CScene& scene = GetScene();
+    auto nextStale = [&frames, &scene] {
+        const int current = scene.GetCurFrame();
+        if (current >= 0 && current < frames.GetCount() && frames.GetAt(current)->thumbnailStale) return current;
+        for (int i = 0; i < frames.GetCount(); ++i)
+            if (frames.GetAt(i)->thumbnailStale) return i;
+        return -1;
+    };
+    int index = nextStale();
+    if (index < 0) return 0;
+    scene.UpdateObjectsAtFrameWithHandles();
+    frames.forceThumbnails = 1;
+    scene.SetOffscreen(1);
+    int rendered = 0;
+    // The objects are put back at the current frame and the canvas drawn once for the whole
+    // slice, not after every thumbnail: that was most of a thumbnail's cost, and it made
+    // random effects shimmer on the canvas while the strip caught up.
+    do {
+        rendered += frames.GetAt(index)->Render(index, 1);
+        index = nextStale();
+    } while (index >= 0 && moreTime());
+    scene.SetOffscreen(0);
+    frames.forceThumbnails = 0;
+    scene.UpdateObjectsAtFrame();
     RedrawCanvasCallback();
-    forceThumbnails = 0;
-    return 1;
+    return rendered;
 }
 
 void CFrameList::RenderAll()

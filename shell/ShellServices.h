@@ -18,9 +18,9 @@ class CPlayerLink;
 class CWnd;
 
 struct CShellServices {
-    // Renders one stale thumbnail (the current frame when stale, else the first stale frame);
-    // nonzero when it rendered one.
-    std::function<int()> renderOneStaleThumbnail;
+    // Renders stale thumbnails for one idle slice (the current frame's first, then in order);
+    // returns how many it rendered.
+    std::function<int()> renderStaleThumbnails;
     // Renders and optimises every frame for Preview and Browser mode; false when cancelled.
     std::function<bool()> prepareFramesForPreview;
     // Renders the frame of this index into its cached 32-bit image (printing).

@@ -15,7 +15,11 @@
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
+#include "model/FrameThumbnails.h"
 #include "model/GraphObj.h"
+#include "model/DecorationSet.h"
+#include "model/ImageObj.h"
+#include "geometry/ArgbImage.h"
 #include "model/Scene.h"
 #include "paint/PainterFilter.h"
 #include "tools/ObjectsWizardDlg.h"
@@ -64,6 +68,7 @@
 #include "shell/PreviewServices.h"
 #include "shell/SplashWnd.h"
 #include "shell/SpliteView.h"
+#include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 
@@ -82,9 +87,13 @@ namespace {
 void InstallSceneServices()
 {
     CShellServices& services = GetShellServices();
-    if (!services.renderOneStaleThumbnail) services.renderOneStaleThumbnail = [] {
+    if (!services.renderStaleThumbnails) services.renderStaleThumbnails = [] {
         CScene* scene = FindScene();
-        return scene && scene->GetFrameList() ? scene->GetFrameList()->RenderCurrentFrame() : 0;
+        if (!scene || !scene->GetFrameList()) return 0;
+        // A slice short enough that input waiting behind it is not noticeably held up.
+        constexpr ULONGLONG kSliceMs = 30;
+        const ULONGLONG start = GetTickCount64();
+        return RenderStaleThumbnails(*scene->GetFrameList(), [start] { return GetTickCount64() - start < kSliceMs; });
     };
     if (!services.renderStaleFrames) services.renderStaleFrames = [] {
         if (CScene* scene = FindScene(); scene && scene->GetFrameList()) scene->GetFrameList()->RenderStaleFrames();
@@ -103,6 +112,28 @@ void InstallSceneServices()
         return scene && scene->GetFrameList() && scene->GetFrameList()->PrepareFramesForExport(0, 0, 1) != nullptr;
     };
     if (!services.clearUndoHistory) services.clearUndoHistory = [] { GetComandManager().Clear(); };
+    // The mouse hook's position read-out over the canvas.
+    if (!services.canEditObject) services.canEditObject = [](CGraphObj* object) {
+        CScene* scene = FindScene();
+        return scene && scene->CanEditObject(object);
+    };
+    if (!services.renderedImageRect) services.renderedImageRect = [](CGraphObj* object, RECT& rect) {
+        const CArgbImage* image = object ? object->GetImage() : nullptr;
+        if (!image) return false;
+        rect = image->rect;
+        return true;
+    };
+    // A watched picture changed on disk: the objects that show it are found and built again.
+    if (!services.imageFileName) services.imageFileName = [](CGraphObj* object) {
+        const auto* image = dynamic_cast<const CImageObj*>(object);
+        return image ? image->GetFileName() : std::string();
+    };
+    if (!services.decorationsUseImageFile) services.decorationsUseImageFile = [](CGraphObj* object, const std::string& path) {
+        return object && object->GetDecorations().UsesImageFile(path) != 0;
+    };
+    if (!services.invalidateObject) services.invalidateObject = [](CGraphObj* object) {
+        if (object) object->Invalidate(1);
+    };
     if (!services.createStartingObject) services.createStartingObject = [] { CreateEmptyPainter(0, 0); };
     SetExportFramesProvider([](ExportFrames& out) {
         CScene* scene = FindScene();
@@ -564,20 +595,39 @@ void CVexaloomApp::DeletePanels()
 bool CVexaloomApp::IdleRender(std::uint32_t nowMs)
 {
     CScene* scene = FindScene();
-    const auto& render = GetShellServices().renderOneStaleThumbnail;
-    return m_idleRenderer.OnIdle(nowMs, scene && render ? render : std::function<int()>{}, [this] {
+    const auto& render = GetShellServices().renderStaleThumbnails;
+    const bool rendered = m_idleRenderer.OnIdle(nowMs, scene && render ? render : std::function<int()>{}, [this] {
         if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     });
+    // Idle calls come only after messages: once the user stops, a quiet program would never see
+    // the pause that rendering waits for. A one-shot wake-up after the pause brings that call.
+    if (m_idleRenderer.WasHeldBack())
+        m_idleWakeTimer = ::SetTimer(nullptr, m_idleWakeTimer, kIdleWakeMs, nullptr);
+    return rendered;
 }
 
 BOOL CVexaloomApp::OnIdle(LONG count)
 {
-    IdleRender(GetTickCount());
-    return CWinApp::OnIdle(count);
+    if (count == 0 && m_idleWakeTimer) {
+        ::KillTimer(nullptr, m_idleWakeTimer);
+        m_idleWakeTimer = 0;
+    }
+    const bool more = IdleRender(GetTickCount());
+    // While a run of thumbnails goes on the framework keeps calling, as long as no message waits.
+    return CWinApp::OnIdle(count) || more;
 }
 
 BOOL CVexaloomApp::PreTranslateMessage(MSG* msg)
 {
+    // The user's own input ends a run of idle thumbnails: they wait for the next pause.
+    if ((msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR) || (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST))
+        m_idleRenderer.OnUserInput();
+    // A finished job's text ("Export GIF finished") goes at the user's next action: a click
+    // anywhere or a key other than a lone modifier. What the action itself says stays in turn.
+    const bool click = msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_MBUTTONDOWN;
+    const bool key = (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam != VK_SHIFT &&
+                     msg->wParam != VK_CONTROL && msg->wParam != VK_MENU;
+    if (click || key) ShowIdleStatusText();
     if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
     return CWinApp::PreTranslateMessage(msg);
 }

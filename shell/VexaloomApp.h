@@ -309,6 +309,9 @@ private:
     HHOOK m_keyboardHook = nullptr;
     HHOOK m_mouseHook = nullptr;
     CIdleThumbnailRenderer m_idleRenderer;
+    // The thread timer that brings an idle call once the user has paused; 0 while none runs.
+    UINT_PTR m_idleWakeTimer = 0;
+    static constexpr UINT kIdleWakeMs = 120;
     int m_toolBarFirstWidth = 0;
 };
 

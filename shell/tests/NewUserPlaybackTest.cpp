@@ -146,13 +146,145 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     const QImage palette = desk.SettledShotShowing(
         "preview-palette", screen, [&](const QImage& shot) { return ChangedShare(played, shot, paletteArea) > 0.3; }, &played);
     EXPECT_GT(ChangedShare(played, palette, paletteArea), 0.3) << "no palette window at the preview's top right";
+    EXPECT_GT(ColourShare(palette, paletteArea, kPreviewSquares[0]), 0.0) << "the first frame's palette holds its red";
+
+    // The third thumbnail (the blue square's, in the strip under the preview, left of the
+    // timeline whose rows show the squares' colours too) clicked: the palette window follows to
+    // that frame's own palette, blue and no red.
+    const Rect strip{window.x, view.y + view.h, window.w * 40 / 100, window.y + window.h - view.y - view.h};
+    const Rect blueThumbnail = ColourBox(palette, strip, kPreviewSquares[2], 8);
+    ASSERT_GT(blueThumbnail.w, 0) << "no blue thumbnail in the strip " << Describe(strip);
+    desk.Click(blueThumbnail.x + blueThumbnail.w / 2, blueThumbnail.y + blueThumbnail.h / 2);
+    const auto followed = [&](const QImage& shot) {
+        return ColourShare(shot, paletteArea, kPreviewSquares[2]) > 0.0 && ColourShare(shot, paletteArea, kPreviewSquares[0]) == 0.0;
+    };
+    const QImage third = desk.SettledShotShowing("preview-palette-third", screen, followed, &palette);
+    EXPECT_TRUE(followed(third)) << "the palette window still shows the first frame's palette";
 
     desk.Keys(main, {"F2"});
     const QImage back = desk.SettledShotShowing(
-        "preview-back", window, [&](const QImage& shot) { return ChangedShare(palette, shot, view) > 0.05; }, &palette);
-    EXPECT_GT(ChangedShare(palette, back, view), 0.05) << "F2 did not leave the preview";
+        "preview-back", window, [&](const QImage& shot) { return ChangedShare(third, shot, view) > 0.05; }, &third);
+    EXPECT_GT(ChangedShare(third, back, view), 0.05) << "F2 did not leave the preview";
     desk.Keys(main, {"alt+F4"});
-    desk.Keep({"preview-mode", "preview-played", "preview-palette", "preview-back"});
+    desk.Keep({"preview-mode", "preview-played", "preview-palette", "preview-palette-third", "preview-back"});
+}
+
+// ---- The strip follows frame edits ----------------------------------------------------------
+
+namespace {
+
+const QRgb kStripRed = qRgb(0xE0, 0x20, 0x20), kStripGreen = qRgb(0x20, 0xB0, 0x40);
+
+// Eight frames of 240 x 180: a red picture over the whole canvas on frames 1 to 3 and a green
+// one on frames 4 to 8, so every thumbnail is one colour.
+bool WriteRedGreenProject(const CTestFolder& folder, const std::string& path)
+{
+    return WriteNewProject(path, [&](CScene& scene) {
+        scene.GetProjectSet().canvasWidth = 240;
+        scene.GetProjectSet().canvasHeight = 180;
+        CFrameList* frames = scene.GetFrameList();
+        for (int i = 1; i < 8; ++i) frames->InsertBlankFrame(i);
+        bool placed = true;
+        const struct {
+            QRgb colour;
+            int first, end;
+        } pictures[] = {{kStripRed, 0, 3}, {kStripGreen, 3, 8}};
+        for (const auto& p : pictures) {
+            QImage picture(240, 180, QImage::Format_RGB32);
+            picture.fill(p.colour);
+            const std::string file = folder.File("fill" + std::to_string(p.first) + ".png");
+            placed = placed && picture.save(QString::fromStdString(file)) && CreateImageObjectFromFile(file, p.first, p.end, RECT{});
+        }
+        return placed;
+    });
+}
+
+// The first row of thumbnails, read off the strip of the eight frames: the red box holds the
+// first three thumbnails, one thumbnail wide each plus the gaps between them.
+struct StripCells {
+    Rect red;
+    int pitch = 0, w = 0, h = 0;
+    bool Found() const { return pitch > w / 2 && w > 8 && h > 8; }
+    // The inner part of thumbnail i of the first row.
+    Rect Inner(int i) const { return Rect{red.x + pitch * i + w / 4, red.y + h / 4, w / 2, h / 2}; }
+    std::pair<int, int> Centre(int i) const { return {red.x + pitch * i + w / 2, red.y + h / 2}; }
+};
+
+StripCells FindStripCells(const QImage& shot, const Rect& strip)
+{
+    StripCells c;
+    c.red = ColourBox(shot, strip, kStripRed, 8);
+    if (c.red.w <= 0) return c;
+    // The first thumbnail's width: the red run from the box's left edge along its middle row.
+    const int y = c.red.y + c.red.h / 2;
+    while (c.w < c.red.w && Near(shot.pixel(c.red.x + c.w, y), kStripRed, 8)) ++c.w;
+    c.h = c.red.h;
+    c.pitch = (c.red.w - c.w) / 2;
+    return c;
+}
+
+// "R", "G" or "-" for each thumbnail of the first row: red, green, or neither.
+std::string StripColours(const QImage& shot, const StripCells& cells, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const Rect r = cells.Inner(i);
+        const double red = ColourShare(shot, r, kStripRed), green = ColourShare(shot, r, kStripGreen);
+        out += red > 0.9 ? 'R' : green > 0.9 ? 'G' : red + green < 0.05 ? '-' : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+// Eight frames, red on the first three and green on the rest. The second thumbnail clicked and
+// Ctrl+D: the copy goes in after it, the red picture keeps its three frames and the green one
+// moves on, so the fourth thumbnail shows nothing, at once and for good; the strip shows each
+// frame again within a second of Ctrl+Z, while the user rests.
+TEST(NewUserRun, TheStripShowsEachFrameAfterDuplicateAndItsUndo)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(616); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string project = folder.File("redgreen.anb");
+    ASSERT_TRUE(WriteRedGreenProject(folder, project));
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    ASSERT_TRUE(desk.OpenProject(main, project)) << "the Open dialog did not take the project";
+    ASSERT_TRUE(desk.WaitForName(main, "redgreen.anb - Vexaloom", 30000)) << desk.Name(main);
+    // The strip's first row of thumbnails: under the frame bar's buttons, right of the tool
+    // panel and left of the timeline (whose rows show the pictures' colours too).
+    const Rect strip{window.x + 220, window.y + window.h - 125, window.w * 63 / 100 - 220, 75};
+    StripCells cells;
+    const QImage opened = desk.SettledShotShowing("strip-opened", window, [&](const QImage& shot) {
+        cells = FindStripCells(shot, strip);
+        return cells.Found() && StripColours(shot, cells, 6) == "RRRGGG";
+    });
+    ASSERT_TRUE(cells.Found()) << "no red thumbnails in the strip " << Describe(strip);
+    ASSERT_EQ(StripColours(opened, cells, 6), "RRRGGG");
+
+    desk.Click(cells.Centre(1));
+    desk.Keys(main, {"ctrl+d"});
+    const QImage duplicated = desk.SettledShotShowing(
+        "strip-duplicated", window, [&](const QImage& shot) { return StripColours(shot, cells, 6) == "RRR-GG"; }, &opened);
+    EXPECT_EQ(StripColours(duplicated, cells, 6), "RRR-GG") << "the fourth frame shows nothing after Ctrl+D";
+
+    desk.Keys(main, {"ctrl+z"});
+    const auto start = std::chrono::steady_clock::now();
+    QImage undone;
+    const bool caughtUp = Eventually([&] {
+        undone = desk.Shot("strip-undone");
+        return StripColours(undone, cells, 6) == "RRRGGG";
+    }, 20000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(caughtUp) << "after Ctrl+Z the strip shows " << StripColours(undone, cells, 6);
+    EXPECT_LT(seconds, 1.0 * DeadlineScale()) << "the strip took " << seconds << " s to follow Ctrl+Z";
+    std::printf("the strip followed Ctrl+Z in %.2f s\n", seconds);
+    const QImage rested = desk.SettledShot("strip-rested", window);
+    EXPECT_EQ(StripColours(rested, cells, 6), "RRRGGG");
+    desk.Keep({"strip-opened", "strip-duplicated", "strip-undone", "strip-rested"});
 }
 
 // ---- Print preview and Browser mode -------------------------------------------------------------

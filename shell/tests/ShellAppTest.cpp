@@ -14,6 +14,12 @@
 #include "model/FaceDecoration.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/FrameOperations.h"
+#include "media/ImageObjectFromFile.h"
+
+#include <QImage>
+
+#include <chrono>
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
@@ -454,6 +460,66 @@ TEST_F(ShellAppTest, PositionTextOnlyOverTheCanvasForAnEditableObjectWithAnImage
     EXPECT_EQ(moveTo(50, 45), "-");
 }
 
+// The program's own services, no stand-ins: over a painter with a painting tool chosen the
+// status bar tells where the pointer is in the picture.
+TEST_F(ShellAppTest, ThePositionShowsOverAPainterWithAPaintingToolChosen)
+{
+    Start();
+    GetScene().SetCanvasSize(200, 150);
+    CreateEmptyPainter(GetScene().GetCurFrame(), 0);
+    CToolManager& tools = GetScene().GetToolManager();
+    tools.SelectTool(tools.IndexOfTool(310));
+    CWnd* canvas = app->GetCanvas();
+    canvas->RedrawWindow();
+    PumpWaitingMessages();
+    CGraphObj* painter = GetScene().GetCurrentObject();
+    ASSERT_NE(painter, nullptr);
+    ASSERT_NE(painter->GetImage(), nullptr) << "the painter is drawn on the canvas";
+    SetStatusText("-");
+    CRect client;
+    canvas->GetClientRect(&client);
+    POINT p = client.CenterPoint();
+    canvas->ClientToScreen(&p);
+    MOUSEHOOKSTRUCT data;
+    data.pt = p;
+    data.hwnd = canvas->m_hWnd;
+    app->OnHookMouse(WM_MOUSEMOVE, &data);
+    EXPECT_EQ(GetStatusText().rfind("Position:(", 0), 0u) << GetStatusText();
+}
+
+// A finished job's text stays until the user acts: a click anywhere or a key takes it away, a
+// lone modifier key or a pointer move does not.
+TEST_F(ShellAppTest, AFinishedJobsTextGoesAtTheNextClickOrKey)
+{
+    Start();
+    CWnd* strip = GetThumbnailStripWindow();
+    ASSERT_NE(strip, nullptr);
+    const struct {
+        const char* what;
+        CWnd* window;
+        UINT message;
+        WPARAM wParam;
+        bool goes;
+    } cases[] = {{"a thumbnail click", strip, WM_LBUTTONDOWN, MK_LBUTTON, true},
+                 {"a canvas click", app->GetCanvas(), WM_LBUTTONDOWN, MK_LBUTTON, true},
+                 {"a right click", app->GetToolBarWnd(), WM_RBUTTONDOWN, MK_RBUTTON, true},
+                 {"a key", app->GetCanvas(), WM_KEYDOWN, 'A', true},
+                 {"Shift alone", app->GetCanvas(), WM_KEYDOWN, VK_SHIFT, false},
+                 {"a move", strip, WM_MOUSEMOVE, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetStatusText("Export GIF finished");
+        MSG msg{};
+        msg.hwnd = c.window->m_hWnd;
+        msg.message = c.message;
+        msg.wParam = c.wParam;
+        msg.lParam = MAKELPARAM(5, 5);
+        app->PreTranslateMessage(&msg);
+        const std::string shown = frame->GetStatusBar().GetPaneText(0);
+        EXPECT_EQ(shown == "Export GIF finished", !c.goes) << shown;
+    }
+}
+
 namespace {
 
 // The first bitmap button under the window, depth first, that is not checked.
@@ -630,12 +696,39 @@ TEST_F(ShellAppTest, IdleCallsCloserThan100MsRenderNoThumbnail)
 {
     Start();
     int rendered = 0;
-    GetShellServices().renderOneStaleThumbnail = [&] { return ++rendered, 1; };
+    GetShellServices().renderStaleThumbnails = [&] { return ++rendered, 1; };
     EXPECT_FALSE(app->IdleRender(500000));
     EXPECT_FALSE(app->IdleRender(500060));
     EXPECT_FALSE(app->IdleRender(500150));
     EXPECT_TRUE(app->IdleRender(500251));
     EXPECT_EQ(rendered, 1);
+}
+
+// Once the user pauses, the strip catches up in idle calls that follow each other closely, not
+// one thumbnail per pause; the user's next input ends the run until the next pause.
+TEST_F(ShellAppTest, AfterAPauseTheStripCatchesUpInBackToBackIdleCallsUntilInputComes)
+{
+    Start();
+    int stale = 13;
+    GetShellServices().renderStaleThumbnails = [&] {
+        const int n = std::min(stale, 4);
+        stale -= n;
+        return n;
+    };
+    EXPECT_FALSE(app->IdleRender(600000));
+    for (std::uint32_t t : {600150u, 600151u, 600152u, 600153u}) EXPECT_TRUE(app->IdleRender(t)) << t;
+    EXPECT_EQ(stale, 0);
+    EXPECT_FALSE(app->IdleRender(600154)) << "nothing left: the run ends";
+
+    stale = 13;
+    EXPECT_TRUE(app->IdleRender(600300));
+    MSG move{};
+    move.hwnd = app->GetCanvas()->m_hWnd;
+    move.message = WM_MOUSEMOVE;
+    app->PreTranslateMessage(&move);
+    EXPECT_FALSE(app->IdleRender(600301)) << "the pointer moved: rendering waits for a pause";
+    EXPECT_EQ(stale, 9);
+    EXPECT_TRUE(app->IdleRender(600420));
 }
 
 // ---- main frame -----------------------------------------------------------------------------
@@ -843,6 +936,41 @@ TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
     EXPECT_TRUE(GetSkarvelDoc()->IsModified());
     (void)otherCase;
     (void)plain;
+}
+
+// A picture changed on disk after an Image object was made from it: the watcher notices the new
+// write time and the object is built again from the new picture, with no stand-in services.
+TEST_F(ShellAppTest, AnImageObjectFollowsItsFileWhenTheFileIsReplaced)
+{
+    Start();
+    GetScene().SetCanvasSize(40, 30);
+    const std::string path = folder.File("picture.png");
+    const auto write = [&](QRgb colour, int secondsLater) {
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(colour);
+        // Written beside it and moved over it, as an editor saves.
+        const std::string temporary = folder.File("picture.tmp.png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(temporary), "PNG"));
+        std::filesystem::last_write_time(temporary, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(secondsLater));
+        std::filesystem::rename(temporary, path);
+    };
+    const auto centre = [] {
+        CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+        frame->renderStale = 1;
+        GetShellServices().renderFrame(0);
+        const CArgbImage* image = frame->GetArgbImage();
+        return image ? image->pixels[15 * 40 + 20] & 0xFFFFFFu : 0xDEADu;
+    };
+    write(qRgb(255, 0, 0), 0);
+    ASSERT_NE(CreateImageObjectFromFile(path, 0, 1, RECT{}), nullptr);
+    ASSERT_EQ(centre(), 0xFF0000u);
+    for (const auto& [colour, expected] : {std::pair{qRgb(0, 0, 255), 0x0000FFu}, std::pair{qRgb(0, 255, 0), 0x00FF00u}}) {
+        CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+        frame->renderStale = 0;
+        write(colour, expected == 0x0000FFu ? 2 : 4);
+        EXPECT_TRUE(PumpUntil([&] { return frame->renderStale != 0; }, 10000)) << "the change reaches the frames";
+        EXPECT_EQ(centre(), expected);
+    }
 }
 
 // ---- document -------------------------------------------------------------------------------
