@@ -3,6 +3,7 @@
 // tool so that their handles are drawn, against a bare clear and the same present of the same
 // size in the same run. Every drag step of every tool costs one redraw.
 
+#include "BenchSquare.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/ViewTransform.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-std::unique_ptr<CCurver> Square(float x, float y, float half)
-{
-    CBezierPath p;
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-    p.SetNodes(nodes);
-    p.SetClosed(1);
-    auto c = std::make_unique<CCurver>(p, 4);
-    c->TransformField().position = CFPoint(x, y);
-    c->SetFrameRange(0, 1000);
-    return c;
-}
-
 struct Canvas {
     CFrameWnd* frame = nullptr;
     CSceneWnd* canvas = nullptr;
@@ -57,7 +43,7 @@ struct Canvas {
         canvas->AttachScene();
         // The client area, without the border (and with no bars: the project fits).
         canvas->MoveWindow(0, 0, kW + 2, kH + 2);
-        for (int i = 0; i < 20; ++i) scene.AddObject(Square(60.0f + 45.0f * i, 50.0f + 33.0f * i, 50.0f));
+        for (int i = 0; i < 20; ++i) scene.AddObject(BenchSquare(60.0f + 45.0f * i, 50.0f + 33.0f * i, 50.0f, 4));
         // The tools draw the overlays: the selected objects' inverting handle lines.
         InstallToolServices();
         CToolManager& tools = scene.GetToolManager();

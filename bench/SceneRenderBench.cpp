@@ -6,6 +6,7 @@
 // against rendering the same frames alone.
 
 #include "BenchRenderer.h"
+#include "BenchSquare.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
@@ -28,28 +29,13 @@ constexpr int kW = 640, kH = 480;
 
 CGLRenderer& Renderer() { return BenchRenderer(1024, 768); }
 
-std::unique_ptr<CCurver> Square(float x, float y, float half)
-{
-    CBezierPath p;
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-    p.SetNodes(nodes);
-    p.SetClosed(1);
-    auto c = std::make_unique<CCurver>(p);
-    c->TransformField().position = CFPoint(x, y);
-    c->SetFrameRange(0, 1000);
-    return c;
-}
-
 CScene& SceneWith20Objects()
 {
     Renderer();
     CScene& s = GetScene();
     if (s.GetObjectCount() == 0) {
         s.SetCanvasSize(kW, kH);
-        for (int i = 0; i < 20; ++i) s.AddObject(Square(30.0f + 29.0f * i, 40.0f + 20.0f * i, 40.0f));
+        for (int i = 0; i < 20; ++i) s.AddObject(BenchSquare(30.0f + 29.0f * i, 40.0f + 20.0f * i, 40.0f));
     }
     return s;
 }
@@ -90,11 +76,11 @@ CScene& SceneWithGroups()
     CScene& s = GetScene();
     s.DeleteAllObjects();
     s.SetCanvasSize(kW, kH);
-    for (int i = 0; i < 24; ++i) s.AddObject(Square(30.0f + 24.0f * i, 40.0f + 16.0f * i, 36.0f));
+    for (int i = 0; i < 24; ++i) s.AddObject(BenchSquare(30.0f + 24.0f * i, 40.0f + 16.0f * i, 36.0f));
     for (int g = 0; g < 4; ++g) {
         std::vector<std::unique_ptr<CGraphObj>> children;
         for (int k = 0; k < 3; ++k)
-            children.push_back(Square(100.0f + 140.0f * g + 30.0f * k, 300.0f + 25.0f * k, 30.0f));
+            children.push_back(BenchSquare(100.0f + 140.0f * g + 30.0f * k, 300.0f + 25.0f * k, 30.0f));
         auto group = std::make_unique<CCompound>();
         group->SetChildren(std::move(children));
         group->SetFrameRange(0, 1000);
@@ -119,7 +105,7 @@ CCompound& OneGroup()
     static std::unique_ptr<CCompound> group = [] {
         Renderer();
         std::vector<std::unique_ptr<CGraphObj>> children;
-        for (int k = 0; k < 3; ++k) children.push_back(Square(100.0f + 60.0f * k, 100.0f + 40.0f * k, 60.0f));
+        for (int k = 0; k < 3; ++k) children.push_back(BenchSquare(100.0f + 60.0f * k, 100.0f + 40.0f * k, 60.0f));
         auto g = std::make_unique<CCompound>();
         g->SetChildren(std::move(children));
         return g;
@@ -175,11 +161,11 @@ CFrameList& SceneWith50Frames()
     // The list of a project without a canvas window, as the export of a loaded project sees it.
     static CFrameList frames(s);
     frames.SetFrameCount(50, 0, 0);
-    auto backdrop = Square(160.0f, 120.0f, 100.0f);
+    auto backdrop = BenchSquare(160.0f, 120.0f, 100.0f);
     backdrop->SetFrameRange(0, 50);
     s.AddObject(std::move(backdrop));
     for (int i = 0; i < 50; ++i) {
-        auto walker = Square(20.0f + 5.6f * i, 60.0f + 2.4f * i, 18.0f);
+        auto walker = BenchSquare(20.0f + 5.6f * i, 60.0f + 2.4f * i, 18.0f);
         walker->SetFrameRange(i, i + 1);
         s.AddObject(std::move(walker));
     }

@@ -7,7 +7,7 @@
 // while the user waits. The last benchmark prints the ratio of the two medians.
 
 #include "BenchRenderer.h"
-#include "geometry/BezierPath.h"
+#include "BenchSquare.h"
 #include "imagefx/GrayEffect.h"
 #include "model/Curver.h"
 #include "model/Frame.h"
@@ -40,15 +40,7 @@ double Median(std::vector<double> v)
 
 std::unique_ptr<CCurver> Square(float x, float y, float half, int first, int end)
 {
-    CBezierPath p;
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-    p.SetNodes(nodes);
-    p.SetClosed(1);
-    auto c = std::make_unique<CCurver>(p);
-    c->TransformField().position = CFPoint(x, y);
+    auto c = BenchSquare(x, y, half);
     c->SetFrameRange(first, end);
     return c;
 }
@@ -112,6 +104,8 @@ void BM_Report(benchmark::State& state)
     const double strip = Median(g_ms["strip"]), exported = Median(g_ms["export"]);
     std::printf("\n13 frames of %d x %d: whole strip %.1f ms, export preparation %.1f ms, strip / export = %.2f\n", kW, kH,
                 strip, exported, exported > 0 ? strip / exported : 0.0);
+    // The objects go before the renderer that holds their display lists.
+    GetScene().DeleteAllObjects();
 }
 BENCHMARK(BM_Report)->Iterations(1);
 
