@@ -124,27 +124,39 @@ TEST_F(ShellPartsTest, ProgressSitsOverTheRightHalfAndHidesAtZero)
 
 // ---- idle thumbnails ------------------------------------------------------------------------
 
-TEST(IdleRenderTest, OnlyAnIdleCallAfterAPauseRendersAndTheStampIsAlwaysRenewed)
+// A run starts only at an idle call after a pause and goes on at the calls that follow until
+// nothing is left or the user acts; the stamp is renewed at every call.
+TEST(IdleRenderTest, OnlyAnIdleCallAfterAPauseStartsARunAndTheStampIsAlwaysRenewed)
 {
     CIdleThumbnailRenderer renderer;
-    int rendered = 0, repainted = 0;
-    auto renderOne = [&] { return ++rendered, 1; };
+    int stale = 2, repainted = 0;
+    auto renderOne = [&] { return stale > 0 ? (--stale, 1) : 0; };
     auto repaint = [&] { ++repainted; };
     const struct {
         std::uint32_t now;
         bool renders;
     } calls[] = {{1000, false}, {1050, false}, {1140, false}, {1230, false}, {1331, true},
-                 {1400, false}, {1501, true},  {1601, false}};
+                 {1332, true},  {1333, false}, {1400, false}};
     for (const auto& c : calls) EXPECT_EQ(renderer.OnIdle(c.now, renderOne, repaint), c.renders) << c.now;
-    EXPECT_EQ(rendered, 2);
+    EXPECT_EQ(stale, 0);
     EXPECT_EQ(repainted, 2);
+
+    // Input ends a run: the next call waits for a pause again, and says it held back.
+    stale = 2;
+    EXPECT_TRUE(renderer.OnIdle(1501, renderOne, repaint));
+    renderer.OnUserInput();
+    EXPECT_FALSE(renderer.OnIdle(1502, renderOne, repaint));
+    EXPECT_TRUE(renderer.WasHeldBack());
+    EXPECT_TRUE(renderer.OnIdle(1603, renderOne, repaint));
+    EXPECT_FALSE(renderer.WasHeldBack());
 
     // Nothing stale: no repaint; switched off: nothing at all, and no stamp taken.
     EXPECT_FALSE(renderer.OnIdle(1800, [] { return 0; }, repaint));
-    EXPECT_EQ(repainted, 2);
+    EXPECT_EQ(repainted, 4);
     SetIdleRendering(0);
     EXPECT_FALSE(renderer.OnIdle(5000, renderOne, repaint));
     SetIdleRendering(1);
+    stale = 1;
     EXPECT_TRUE(renderer.OnIdle(5000, renderOne, repaint));
 }
 
