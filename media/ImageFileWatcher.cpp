@@ -8,7 +8,6 @@
 #include "platform/Wnd.h"
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -29,7 +28,9 @@ struct WatchEntry {
 struct Watcher {
     std::mutex lock;
     std::map<DWORD, WatchEntry> table;
-    std::vector<std::string> watchedPaths;  // never emptied: a path is registered once per run
+    // Every registration of the run by its id, never emptied: a path is registered once per run,
+    // and a posted message names its file by the id.
+    std::map<DWORD, std::string> registered;
     std::vector<std::string> folders;
     std::vector<HCHANGE> handles;  // parallel to folders; null where the folder could not be watched
     CNotifyEvent wake;
@@ -50,14 +51,11 @@ Watcher& GetWatcher()
     return watcher;
 }
 
-void Post(Watcher& w, const WatchEntry& entry)
+void Post(Watcher& w, DWORD id, const WatchEntry& entry)
 {
     if (!w.message) return;
-    auto copy = std::make_unique<char[]>(entry.path.size() + 1);
-    std::memcpy(copy.get(), entry.path.c_str(), entry.path.size() + 1);
-    LPARAM lParam = reinterpret_cast<LPARAM>(copy.get());
     auto post = w.poster.postMessage ? w.poster.postMessage : PostMessage;
-    if (post(entry.window, w.message, 0, lParam)) copy.release();  // the message owns it now
+    post(entry.window, w.message, 0, static_cast<LPARAM>(id));
 }
 
 HWND MainWindowOfTheApplication()
@@ -93,7 +91,7 @@ void FileWatchThread()
                         if (!GetFileWriteTime(entry.path, now) || now == entry.stamp) continue;
                         entry.stamp = now;
                     }
-                    Post(w, entry);
+                    Post(w, id, entry);
                 }
             }
             FindNextChangeNotification(handle);
@@ -173,7 +171,7 @@ DWORD WatchFile(const std::string& path, HWND window)
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
     if (!w.enabled || path.empty()) return 0;
-    for (const std::string& p : w.watchedPaths)
+    for (const auto& [known, p] : w.registered)
         if (p == path) return 0;
     std::string folder = GetPathFolder(path);
     FileStamp stamp;
@@ -182,7 +180,7 @@ DWORD WatchFile(const std::string& path, HWND window)
 
     DWORD id = w.nextId++;
     w.table[id] = WatchEntry{path, stamp, window};
-    w.watchedPaths.push_back(path);
+    w.registered[id] = path;
 
     bool known = false;
     for (const std::string& f : w.folders) known = known || f == folder;
@@ -231,9 +229,13 @@ void StopFileWatch()
     ended.reset();
 }
 
-std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam)
+std::string GetFileWatchPath(LPARAM lParam)
 {
-    return std::unique_ptr<char[]>(reinterpret_cast<char*>(lParam));
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (lParam <= 0 || static_cast<std::uint64_t>(lParam) > UINT32_MAX) return {};
+    auto at = w.registered.find(static_cast<DWORD>(lParam));
+    return at == w.registered.end() ? std::string() : at->second;
 }
 
 bool GetFileWriteTime(const std::string& path, FileStamp& stamp)
@@ -274,7 +276,7 @@ void ResetFileWatchForTests()
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
     CloseAllLocked(w);
-    w.watchedPaths.clear();
+    w.registered.clear();
     w.enabled = false;
     w.message = 0;
     w.wake.ResetEvent();

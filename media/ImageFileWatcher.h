@@ -2,15 +2,14 @@
 
 // Notices when a linked picture changes on disk. WatchFile registers a file (or, with a path
 // ending in a separator, a whole folder); one background thread waits on folder change
-// notifications and posts the registered message "FileWatchNotify" to the file's window. Each
-// posted message carries its own copy of the path in lParam (a NUL-terminated char array): the
-// receiver takes it with TakeFileWatchPath, and a message that is never delivered must be freed
-// the same way.
+// notifications and posts the registered message "FileWatchNotify" to the file's window. A
+// message carries the file's watch id in lParam, never memory of its own: the receiver looks the
+// path up with GetFileWatchPath, and a message that is never delivered (its window went first, the
+// queue was dropped) leaves nothing behind.
 
 #include "platform/WinUser.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // What identifies one state of a file on disk: its last-write time in nanoseconds and its size.
@@ -39,8 +38,10 @@ DWORD WatchFile(const std::string& path, HWND window);
 // Ends the thread and waits for it; returns at once when no thread runs.
 void StopFileWatch();
 
-// Takes ownership of the path carried by a "FileWatchNotify" message.
-std::unique_ptr<char[]> TakeFileWatchPath(LPARAM lParam);
+// The path of the file a "FileWatchNotify" message names (its lParam), or empty when that id was
+// never handed out. A registration is kept for the rest of the run, so a message still queued
+// when the watcher stopped names its file all the same.
+std::string GetFileWatchPath(LPARAM lParam);
 
 bool GetFileWriteTime(const std::string& path, FileStamp& stamp);
 // The folder part of a path with its trailing separator ('/' or '\').

@@ -619,8 +619,8 @@ void CMainFrame::ReloadChangedFile(const std::string& path)
 
 LRESULT CMainFrame::OnFileWatchNotify(WPARAM, LPARAM lParam)
 {
-    const std::unique_ptr<char[]> path = TakeFileWatchPath(lParam);
-    if (path) ReloadChangedFile(path.get());
+    const std::string path = GetFileWatchPath(lParam);
+    if (!path.empty()) ReloadChangedFile(path);
     return 0;
 }
 

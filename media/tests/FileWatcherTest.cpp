@@ -1,5 +1,5 @@
-// The image file watcher: registration rules, what a change in a watched folder posts, and the
-// ownership of the path a message carries.
+// The image file watcher: registration rules, what a change in a watched folder posts, and how a
+// message names its file.
 
 #include "media/ImageFileWatcher.h"
 #include "media/tests/MediaTestUtil.h"
@@ -41,15 +41,19 @@ BOOL PostForTest(HWND window, UINT message, WPARAM, LPARAM lParam)
 // Waits up to `wait` for the queue to hold n messages and takes their paths.
 std::vector<std::string> TakePaths(std::size_t n, std::chrono::milliseconds wait, HWND* window = nullptr)
 {
-    std::unique_lock<std::mutex> guard(g_lock);
-    g_arrived.wait_for(guard, wait, [&] { return g_queue.size() >= n; });
+    std::vector<Posted> taken;
+    {
+        std::unique_lock<std::mutex> guard(g_lock);
+        g_arrived.wait_for(guard, wait, [&] { return g_queue.size() >= n; });
+        taken.swap(g_queue);
+    }
+    // Looked up outside the queue's lock: the watcher posts while it holds its own.
     std::vector<std::string> paths;
-    for (const Posted& p : g_queue) {
+    for (const Posted& p : taken) {
         EXPECT_EQ(p.message, kRegistered);
         if (window) *window = p.window;
-        paths.emplace_back(TakeFileWatchPath(p.lParam).get());
+        paths.push_back(GetFileWatchPath(p.lParam));
     }
-    g_queue.clear();
     return paths;
 }
 
@@ -129,7 +133,7 @@ TEST_F(FileWatcher, StopWithoutThreadReturnsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
-TEST_F(FileWatcher, MessageQueuedAfterStopOwnsItsPath)
+TEST_F(FileWatcher, MessageQueuedBeforeStopStillNamesItsFile)
 {
     EnableFileWatch();
     std::string a = folder.File("a.png");
@@ -142,7 +146,7 @@ TEST_F(FileWatcher, MessageQueuedAfterStopOwnsItsPath)
     }
     StopFileWatch();
     EXPECT_FALSE(IsFileWatchThreadRunning());
-    // The watch table is gone; the queued message still holds its own copy.
+    // The watch table is gone; the queued message still names its file.
     EXPECT_EQ(TakePaths(1, std::chrono::milliseconds(0)), std::vector<std::string>{a});
 }
 
@@ -164,7 +168,37 @@ TEST_F(FileWatcher, PostsThroughTheWindowQueueByDefault)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        if (msg.message == notify) posted = TakeFileWatchPath(msg.lParam).get();
+        if (msg.message == notify) posted = GetFileWatchPath(msg.lParam);
     }
     EXPECT_EQ(posted, a);
+}
+
+// A message nobody handles (its window went first, or the queue was dropped) holds no memory of its
+// own, and an id from before a reset never names a file registered after it.
+TEST_F(FileWatcher, UndeliveredMessagesLeaveNothingBehind)
+{
+    SetFileWatchPoster({});
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    const UINT notify = RegisterWindowMessage("FileWatchNotify");
+    EnableFileWatch();
+    const std::string a = folder.File("a.png");
+    WriteFile(a, {1});
+    const DWORD id = WatchFile(a, nullptr);
+    ASSERT_NE(id, 0u);
+    WriteFile(a, {1, 2, 3});
+    bool dropped = false;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); !dropped && std::chrono::steady_clock::now() < end;) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else dropped = msg.message == notify;  // taken off the queue and never handled
+    }
+    EXPECT_TRUE(dropped);
+
+    ResetFileWatchForTests();
+    EnableFileWatch();
+    const std::string b = folder.File("b.png");
+    WriteFile(b, {1});
+    EXPECT_NE(WatchFile(b, nullptr), id);
+    EXPECT_EQ(GetFileWatchPath(static_cast<LPARAM>(id)), "");
+    EXPECT_EQ(GetFileWatchPath(0), "");
 }

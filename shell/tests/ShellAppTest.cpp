@@ -15,6 +15,7 @@
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/FrameOperations.h"
+#include "media/ImageFileWatcher.h"
 #include "media/ImageObjectFromFile.h"
 
 #include <QImage>
@@ -912,9 +913,14 @@ TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
         scene.AddObject(std::move(o));
         return raw;
     };
-    CGraphObj* exact = add("Image", "/pictures/Logo.png");
-    CGraphObj* otherCase = add("Image", "/pictures/logo.png");
-    CGraphObj* decorated = add("Curve", "/pictures/Logo.png");
+    // The message names a file the watcher registered, so the file is real.
+    const std::string path = folder.File("Logo.png");
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    CGraphObj* exact = add("Image", path);
+    CGraphObj* otherCase = add("Image", folder.File("logo.png"));
+    CGraphObj* decorated = add("Curve", path);
     CGraphObj* plain = add("Curve", "");
     std::vector<CGraphObj*> reloaded;
     GetShellServices().imageFileName = [](CGraphObj* o) { return static_cast<StubObject*>(o)->path; };
@@ -925,10 +931,9 @@ TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
     for (int i = 0; i < 2; ++i) scene.GetFrameList()->GetAt(i)->renderStale = 0;
     scene.SetModifiedFlag(FALSE);
 
-    const std::string path = "/pictures/Logo.png";
-    char* copy = new char[path.size() + 1];
-    std::memcpy(copy, path.c_str(), path.size() + 1);
-    frame->PostMessage(GetFileWatchNotifyMessage(), 0, reinterpret_cast<LPARAM>(copy));
+    const DWORD id = WatchFile(path, frame->GetSafeHwnd());
+    ASSERT_NE(id, 0u);
+    frame->PostMessage(GetFileWatchNotifyMessage(), 0, static_cast<LPARAM>(id));
     PumpWaitingMessages();
     EXPECT_EQ(reloaded, (std::vector<CGraphObj*>{exact, decorated}));
     EXPECT_EQ(scene.GetFrameList()->GetAt(0)->renderStale, 1);
