@@ -494,23 +494,45 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
     EXPECT_GT(count, 60 * 50 * 9 / 10);
     EXPECT_LT(count, 60 * 50 + 100);
 
-    // 4. Insert Movie: a movie of 30 frames laid over the frames from the current (first) one on,
-    // appending 25; the frame strip's thumbnails show the inserted frames' colours.
-    const std::string more = movietest::MakeTestMovie(folder.Path(), "more.avi", 30, 200, 150, 25);
+    // 4. Insert Movie: a movie of 30 frames of 320 x 240 laid over the frames from the current
+    // (first) one on, appending 25; the frame strip's thumbnails show the inserted frames'
+    // colours within a second of the file's choice, as the user waits; after Ctrl+Z the strip
+    // is back as it was within a second too.
+    const std::string more = movietest::MakeTestMovie(folder.Path(), "more.avi", 30, 320, 240, 25);
     const Rect strip{window.x, window.y + window.h * 2 / 3, window.w, window.h / 3};
     // Its letter is also Load Image File's: the first press picks it, Return chooses it.
     ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
     desk.MoreKeys({"i", "Return"});
-    ASSERT_TRUE(desk.ChooseFile("Movie File", more));
     auto stripShows = [&](const QImage& shot) {
         int shown = 0;
         for (int k = 1; k < 12; ++k) shown += ColourShare(shot, strip, movietest::FrameColour(k)) > 0.001;
         return shown;
     };
-    const QImage movieInserted = desk.SettledShotShowing(
-        "insert-movie", window, [&](const QImage& shot) { return stripShows(shot) >= 6; }, &inserted);
-    EXPECT_GE(stripShows(movieInserted), 6) << "the strip's thumbnails do not show the inserted frames";
-    desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part", "insert-movie"});
+    // How long the strip took to come to `wanted` from `start`; a negative figure when it never did.
+    const auto secondsUntil = [&](std::chrono::steady_clock::time_point start, const char* name, const std::function<bool(const QImage&)>& wanted) {
+        QImage shot;
+        if (!Eventually([&] { return wanted(shot = desk.Shot(name)); }, 20000)) return -1.0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The thumbnails left of the timeline. The movie covers the magenta part on the first frame,
+    // whose thumbnail must follow as well as the new frames' ones.
+    const Rect thumbnails{window.x, window.y + window.h * 2 / 3, window.w * 6 / 10, window.h / 3};
+    ASSERT_TRUE(desk.ChooseFile("Movie File", more));
+    const double insertSeconds = secondsUntil(std::chrono::steady_clock::now(), "insert-movie", [&](const QImage& shot) {
+        return stripShows(shot) >= 6 && ColourShare(shot, thumbnails, magenta) == 0.0;
+    });
+    ASSERT_GE(insertSeconds, 0.0) << "the strip's thumbnails do not show the inserted frames";
+    EXPECT_LT(insertSeconds, 1.0 * DeadlineScale()) << "the strip took " << insertSeconds << " s to show the inserted movie";
+    std::printf("the strip showed the inserted movie in %.2f s\n", insertSeconds);
+    // Undone: the thumbnails as they were before the insert (the earlier movie's five frames).
+    desk.Keys(main, {"ctrl+z"});
+    const double undoSeconds = secondsUntil(std::chrono::steady_clock::now(), "insert-undone", [&](const QImage& shot) {
+        return ChangedShare(inserted, shot, thumbnails) < 0.01;
+    });
+    ASSERT_GE(undoSeconds, 0.0) << "after Ctrl+Z the strip does not show the frames before the insert again";
+    EXPECT_LT(undoSeconds, 1.0 * DeadlineScale()) << "the strip took " << undoSeconds << " s to follow Ctrl+Z";
+    std::printf("the strip followed Ctrl+Z of the insert in %.2f s\n", undoSeconds);
+    desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part", "insert-movie", "insert-undone"});
 }
 
 namespace {
