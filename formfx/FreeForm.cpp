@@ -256,8 +256,10 @@ void CFreeForm::TrackToolSize(CWnd* canvas, int x, int y)
         const float dy = static_cast<float>(my - ay);
         const int oldRadius = static_cast<int>(zoom * m_brush.size);
         SetToolRadius(std::sqrt(dx * dx + dy * dy) / zoom);
-        MoveToolCircle(canvas, ax, ay, static_cast<int>(zoom * m_brush.size), oldRadius);
+        // The canvas is drawn again first: drawn before, the circle went with that redraw, and
+        // the user saw no circle at all while sizing it.
         Changed();
+        MoveToolCircle(canvas, ax, ay, static_cast<int>(zoom * m_brush.size), oldRadius);
     });
 }
 

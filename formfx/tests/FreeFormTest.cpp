@@ -11,6 +11,7 @@
 #include "panels/SliderCtrlEdit.h"
 #include "paint/SampleSegmentSpaced.h"
 #include "geometry/ValueControl.h"
+#include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
@@ -310,6 +311,35 @@ TEST_F(FreeFormLoopTest, AShiftDragSizesTheToolAndThePanelShowsIt)
     EXPECT_GT(form.GetToolSize(), 500.0f);
     EXPECT_EQ(CDeformToolPanel::SharedToolSize(), form.GetToolSize());
     shown.Close();
+}
+
+// While Shift-dragging the size the circle shows at its new size over the canvas, which every
+// change draws again (as the program's canvas does, over whatever circle was drawn on it).
+TEST_F(FreeFormLoopTest, AShiftDragShowsTheToolCircleAtItsNewSize)
+{
+    SetDeformTool(static_cast<int>(DeformTool::Drag));
+    CWnd& window = canvas.window;
+    form.SetChangeCallback([&window] {
+        CClientDC dc(&window);
+        dc.FillSolidRect(0, 0, 200, 150, RGB(0, 0, 0));
+        ForgetToolCircle();
+    });
+    // Pressed at (100, 100) with the default size 50: the centre is at (65, 65); dragged to a
+    // radius of 50.
+    const POINT press{100, 100};
+    EXPECT_EQ(canvas.Stroke(form, MK_LBUTTON | MK_SHIFT, press, {press, {65 + 30, 65 + 40}}), 0);
+    EXPECT_FLOAT_EQ(form.GetToolSize(), 50.0f);
+    CClientDC dc(&window);
+    const auto litNear = [&dc](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (dc.GetPixel(x + dx, y + dy) != RGB(0, 0, 0)) return true;
+        return false;
+    };
+    EXPECT_TRUE(litNear(65 + 50, 65)) << "no circle right of the centre";
+    EXPECT_TRUE(litNear(65, 65 + 50)) << "no circle below the centre";
+    EXPECT_FALSE(litNear(65, 65)) << "the centre is inside the circle";
+    HideToolCircle();
 }
 
 class DeformToolPanelTest : public FreeFormTest {
