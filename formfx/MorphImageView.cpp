@@ -100,7 +100,9 @@ void CMorphImageView::UpdateScrollBar(int bar)
         scroll->EnableWindow(FALSE);
         position = 0;
     }
-    position = std::clamp(position, 0, std::max(extent, 0));
+    // No further than the bar's thumb can go, so that the bar and the pictures agree after a
+    // zoom.
+    position = std::clamp(position, 0, LastScrollPosition(extent, page));
     scroll->SetScrollPos(position, TRUE);
 }
 

@@ -7,8 +7,13 @@
 #include "platform/MessageMap.h"
 #include "platform/ScrollBar.h"
 
+#include <algorithm>
+
 class CFeatureLineEditor;
 class CDC;
+
+// The last position of a bar over 0..maximum showing `page` of it at a time.
+inline int LastScrollPosition(int maximum, int page) { return page > 0 ? std::max(maximum - page + 1, 0) : std::max(maximum, 0); }
 
 // An object-refresh undo entry of the scene's current object (nothing without one).
 void PushObjectRefreshUndo();

@@ -345,7 +345,9 @@ void CMorpherDlg::ScrollShared(int bar, int code, int trackPos)
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     scroll.GetScrollInfo(&info, SIF_ALL);
-    int pos = scroll.GetScrollPos();
+    // From where the views are: the bar may have moved itself on the click before it told us.
+    const POINT shown = m_sourceView.GetScrollPosition();
+    int pos = bar == CMorphImageView::kHorizontal ? shown.x : shown.y;
     const int page = static_cast<int>(info.nPage);
     switch (code) {
     case SB_LINELEFT: pos -= 1; break;
@@ -358,7 +360,7 @@ void CMorpherDlg::ScrollShared(int bar, int code, int trackPos)
     case SB_RIGHT: pos = info.nMax; break;
     default: break;
     }
-    pos = std::clamp(pos, 0, std::max(info.nMax - page, 0));
+    pos = std::clamp(pos, 0, LastScrollPosition(info.nMax, page));
     scroll.SetScrollPos(pos, TRUE);
     m_sourceView.OnScroll(bar);
     m_destinationView.OnScroll(bar);

@@ -313,6 +313,21 @@ TEST_F(MorpherTest, ThePanel)
     EXPECT_EQ(source.GetScrollPosition().x, 50);
     EXPECT_EQ(panel->DestinationView().GetScrollPosition().x, 50);
     EXPECT_EQ(m->SourceLines().GetScrollOffset().x, 50);
+    // A page click moves the pictures one page on from where they are, though the bar moved
+    // itself on the click before it told the panel, and no further than the thumb's last
+    // position (400 - 110 + 1); a zoom keeps the bar and the pictures together.
+    CScrollBar& bar = panel->HorizontalBar();
+    bar.SetScrollPos(50 + 110);
+    panel->ScrollShared(CMorphImageView::kHorizontal, SB_PAGERIGHT, 0);
+    EXPECT_EQ(source.GetScrollPosition().x, 160);
+    EXPECT_EQ(bar.GetScrollPos(), 160);
+    panel->ScrollShared(CMorphImageView::kHorizontal, SB_PAGERIGHT, 0);
+    panel->ScrollShared(CMorphImageView::kHorizontal, SB_PAGERIGHT, 0);
+    EXPECT_EQ(source.GetScrollPosition().x, 291);
+    EXPECT_EQ(bar.GetScrollPos(), 291);
+    source.SetZoom(2.0f);
+    EXPECT_EQ(source.GetScrollPosition().x, 200 - 110 + 1) << "past the thumb's last position at 200 %";
+    EXPECT_EQ(bar.GetScrollPos(), source.GetScrollPosition().x);
     source.SetZoom(1.0f);
     EXPECT_FALSE(panel->HorizontalBar().IsWindowEnabled());
     EXPECT_EQ(source.GetScrollPosition().x, 0);
