@@ -53,7 +53,9 @@ void SetProgramCursor(UINT id)
 RECT TrackWindowRect(POINT start, CWnd* window)
 {
     SetProgramCursor(kMarkAreaCursor);
-    const RECT r = NormalizedRect(TrackRect(start, window, RGB(0, 0, 0)));
+    // White: an XOR frame inverts what it crosses, so it shows on any picture (black would XOR
+    // to nothing at all).
+    const RECT r = NormalizedRect(TrackRect(start, window, RGB(255, 255, 255)));
     RECT client{};
     if (window && window->GetSafeHwnd()) window->GetClientRect(&client);
     const RECT clipped{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),

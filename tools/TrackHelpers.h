@@ -26,5 +26,6 @@ constexpr UINT kMarkAreaCursor = 112;
 // Shows one of the program's own cursors, else the system's cursor of that id.
 void SetProgramCursor(UINT id);
 // An area marked on a window with the mouse: cursor 112 while it is dragged, the frame of
-// TrackRect in black, and the result normalised and clipped to the window's client area.
+// TrackRect in white (inverting what it crosses), and the result normalised and clipped to the
+// window's client area.
 RECT TrackWindowRect(POINT start, CWnd* window);

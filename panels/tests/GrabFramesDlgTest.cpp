@@ -184,6 +184,8 @@ TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButto
         std::vector<UINT> commands;  // 0: until a few frames have played
     } steps[] = {
         {"opened", {}},
+        {"playing", {G::ID_PLAY, 0}},
+        {"Stop", {G::ID_STOP}},
         {"Play, Stop", {G::ID_PLAY, 0, G::ID_STOP}},
         {"First frame", {G::ID_FIRST}},
         {"Play, Pause, Stop", {G::ID_PLAY, 0, G::ID_PAUSE, G::ID_STOP}},
@@ -250,6 +252,12 @@ TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButto
                 EXPECT_EQ(d->m_top, 0);
                 EXPECT_NEAR(d->m_width, 64, 1);
                 EXPECT_NEAR(d->m_height, 48, 1);
+                // The drags left the picture where it was.
+                const RECT dragged = shown();
+                EXPECT_NEAR(dragged.left, first.left, 1);
+                EXPECT_NEAR(dragged.right, first.right, 1);
+                EXPECT_NEAR(dragged.top, first.top, 1);
+                EXPECT_NEAR(dragged.bottom, first.bottom, 1);
             }
         });
         CModalScript::Reset();

@@ -328,9 +328,25 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     const Rect tip{button(1).first, button(1).second + 8, 60, 30};
     EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, desk.Shot("grab-tooltip"), tip) > 0.2; }, 10000))
         << "no tooltip over Play";
+    // Where the picture shows across the middle of the preview: the run of lit pixels on the
+    // black preview.
+    const auto litAcross = [&](const QImage& shot) {
+        const int y = placed.y + placed.h / 2;
+        int left = -1, right = -1;
+        for (int x = preview.x; x < preview.x + preview.w; ++x)
+            if (qGray(shot.pixel(x, y)) > 40) {
+                if (left < 0) left = x;
+                right = x + 1;
+            }
+        return std::pair<int, int>{left, right};
+    };
     desk.Click(button(1).first, button(1).second);  // Play
-    EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, desk.Shot("grab-playing"), picture) > 0.5; }, 30000))
+    QImage playing;
+    EXPECT_TRUE(Eventually([&] { return ChangedShare(shown, playing = desk.Shot("grab-playing"), picture) > 0.5; }, 30000))
         << "Play did not play the movie in the dialog";
+    // While it plays the picture keeps its place and shape.
+    EXPECT_NEAR(litAcross(playing).first, placed.x, 2) << "the playing picture is stretched";
+    EXPECT_NEAR(litAcross(playing).second, placed.x + placed.w, 2) << "the playing picture is stretched";
     desk.Click(button(3).first, button(3).second);  // Stop
     desk.Click(button(4).first, button(4).second);  // First frame
     // The first picture again, exactly where it was before playing: not stretched over the
@@ -343,13 +359,24 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     EXPECT_NEAR(replaced.x + replaced.w, placed.x + placed.w, 1) << "after Play and First frame the picture's right edge moved";
     EXPECT_NEAR(replaced.y, placed.y, 1);
     EXPECT_NEAR(replaced.h, placed.h, 1);
-    desk.Drag({at(90, 50), at(135, 95), at(180, 140)});
+    // While the area is dragged a frame shows it (drawn inverted: magenta over the green picture).
+    const auto magentaShare = [&](const QImage& shot) { return ColourShare(shot, picture, qRgb(255, 0, 255)); };
+    desk.Xdo({"mousemove", std::to_string(at(90, 50).first), std::to_string(at(90, 50).second), "sleep", "0.08", "mousedown",
+              "1", "sleep", "0.15", "mousemove", std::to_string(at(135, 95).first), std::to_string(at(135, 95).second), "sleep",
+              "0.08", "mousemove", std::to_string(at(180, 140).first), std::to_string(at(180, 140).second)});
+    const QImage band = desk.SettledShotShowing(
+        "grab-dragging", box, [&](const QImage& shot) { return magentaShare(shot) > 0.001; }, &again);
+    EXPECT_GT(magentaShare(band), 0.001) << "no frame shows the area while it is dragged";
+    desk.Xdo({"sleep", "0.1", "mouseup", "1", "sleep", "0.1"});
     click(327, 120);  // Frame
     click(346, 158);  // Count
     desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "4"});
     const QImage marked = desk.SettledShotShowing(
         "grab-marked", box, [&](const QImage& shot) { return ColourShare(shot, picture, qRgb(255, 0, 0)) > 0.005; }, &shown);
     EXPECT_GT(ColourShare(marked, picture, qRgb(255, 0, 0)), 0.005) << "the dragged area is not marked in red";
+    // The drag left the picture where it was, so the red mark lies over what Extract takes.
+    EXPECT_NEAR(litAcross(marked).first, placed.x, 2) << "after the drag the picture is stretched";
+    EXPECT_NEAR(litAcross(marked).second, placed.x + placed.w, 2) << "after the drag the picture is stretched";
     desk.Keys(dialog, {"Return"});
     desk.SettledShot("grab-extracted", box, 15000, &marked);
     desk.Keys(dialog, {"Escape"});
@@ -379,7 +406,8 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
         EXPECT_NEAR(painters[i][1], across, 3) << "the dragged area is not mapped to the picture the user saw";
         EXPECT_NEAR(painters[i][2], down, 3);
     }
-    desk.Keep({"movie-opened", "grab-dialog", "grab-tooltip", "grab-first-again", "grab-marked", "grab-frames"});
+    desk.Keep({"movie-opened", "grab-dialog", "grab-tooltip", "grab-playing", "grab-first-again", "grab-dragging", "grab-marked",
+               "grab-frames"});
 }
 
 // File > Import: a GIF animation made smaller by gifsicle becomes the project, a movie replaces
