@@ -374,6 +374,12 @@ TEST(NewUserRun, GrabVideoFramesTurnsAMovieIntoPainterFrames)
     const QImage marked = desk.SettledShotShowing(
         "grab-marked", box, [&](const QImage& shot) { return ColourShare(shot, picture, qRgb(255, 0, 0)) > 0.005; }, &shown);
     EXPECT_GT(ColourShare(marked, picture, qRgb(255, 0, 0)), 0.005) << "the dragged area is not marked in red";
+    // The red mark lies where the frame of the drag was.
+    const Rect dragged = ColourBox(band, picture, qRgb(255, 0, 255)), red = ColourBox(marked, picture, qRgb(255, 0, 0));
+    EXPECT_NEAR(red.x, dragged.x, 4);
+    EXPECT_NEAR(red.y, dragged.y, 4);
+    EXPECT_NEAR(red.x + red.w, dragged.x + dragged.w, 4);
+    EXPECT_NEAR(red.y + red.h, dragged.y + dragged.h, 4);
     // The drag left the picture where it was, so the red mark lies over what Extract takes.
     EXPECT_NEAR(litAcross(marked).first, placed.x, 2) << "after the drag the picture is stretched";
     EXPECT_NEAR(litAcross(marked).second, placed.x + placed.w, 2) << "after the drag the picture is stretched";
