@@ -10,6 +10,7 @@
 // Baseline, in the same run: a plain copy of the 800 x 600 picture. Counters: median_ms (the
 // median change), x_copy (median_ms / the copy's median).
 
+#include "BenchTiming.h"
 #include "geometry/ValueControl.h"
 #include "model/Comandmanger.h"
 #include "model/Scene.h"
@@ -43,16 +44,6 @@ namespace {
 constexpr int kW = 800;
 constexpr int kH = 600;
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Smooth gradients with detail and noise, as a photograph has.
 void Photo(DWORD* p, int w, int h)
@@ -78,13 +69,13 @@ double CopyMs()
         Photo(a.data(), kW, kH);
         std::vector<double> times;
         for (int i = 0; i < 51; ++i) {
-            const auto t0 = Clock::now();
+            const auto t0 = BenchClock::now();
             std::memcpy(b.data(), a.data(), a.size() * sizeof(DWORD));
             benchmark::DoNotOptimize(b.data());
             benchmark::ClobberMemory();
-            times.push_back(Ms(t0, Clock::now()));
+            times.push_back(BenchMs(t0, BenchClock::now()));
         }
-        return Median(times);
+        return BenchMedian(times);
     }();
     return ms;
 }
@@ -131,7 +122,7 @@ Program& TheProgram()
 
 void Report(benchmark::State& state, const std::vector<double>& times)
 {
-    const double median = Median(times);
+    const double median = BenchMedian(times);
     state.counters["median_ms"] = median;
     state.counters["copy_ms"] = CopyMs();
     state.counters["x_copy"] = median / CopyMs();
@@ -140,10 +131,10 @@ void Report(benchmark::State& state, const std::vector<double>& times)
 // Pumps the UI thread until the canvas showed one more preview than `shown`; false after 10 s.
 bool WaitForPreview(int shown)
 {
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = BenchClock::now() + std::chrono::seconds(10);
     while (FilterPreviewsShown() == shown) {
         PumpWaitingMessages();
-        if (Clock::now() > end) return false;
+        if (BenchClock::now() > end) return false;
         if (FilterPreviewsShown() == shown) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     // The redraws the preview asked for.
@@ -175,7 +166,7 @@ void DialogPreview(benchmark::State& state, int index, const std::function<void(
         bool other = false;
         for (auto _ : state) {
             const int shown = FilterPreviewsShown();
-            const auto t0 = Clock::now();
+            const auto t0 = BenchClock::now();
             change(dialog, other);
             other = !other;
             if (!WaitForPreview(shown)) {
@@ -183,7 +174,7 @@ void DialogPreview(benchmark::State& state, int index, const std::function<void(
                 state.SkipWithError("no preview");
                 break;
             }
-            const double ms = Ms(t0, Clock::now());
+            const double ms = BenchMs(t0, BenchClock::now());
             times.push_back(ms);
             state.SetIterationTime(ms / 1000.0);
         }
@@ -278,9 +269,9 @@ void MenuFilter(benchmark::State& state, int index)
     }
     std::vector<double> times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         program.Command(CPainterFilterList::kFirstId + index);
-        const double ms = Ms(t0, Clock::now());
+        const double ms = BenchMs(t0, BenchClock::now());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
         program.Command(ID_EDIT_UNDO);
@@ -314,9 +305,9 @@ void StepApply(benchmark::State& state, const P& a, const P& b)
     for (auto _ : state) {
         filter.current = other ? b : a;
         other = !other;
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         filter.Apply();
-        const double ms = Ms(t0, Clock::now());
+        const double ms = BenchMs(t0, BenchClock::now());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -362,9 +353,9 @@ void BM_ApplyFilterResultOnly(benchmark::State& state)
     CArgbImage result = backup;
     std::vector<double> times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         program.painter->ApplyFilterResult(&backup, result);
-        const double ms = Ms(t0, Clock::now());
+        const double ms = BenchMs(t0, BenchClock::now());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -383,9 +374,9 @@ void BM_CanvasRedrawOnly(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         program.painter->Invalidate(1);
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         program.run->canvas->Redraw();
-        const double ms = Ms(t0, Clock::now());
+        const double ms = BenchMs(t0, BenchClock::now());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }

@@ -10,6 +10,7 @@
 // at full size, its changed rectangle and its colour reduction), which the user sees as the
 // cost of "the same frames". Counters: median_ms, export_ms, x_export (median_ms / export_ms).
 
+#include "BenchTiming.h"
 #include "BenchMovie.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -33,16 +34,6 @@ namespace {
 
 constexpr int kW = 320, kH = 240, kFrames = 30;
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 const std::string& Movie()
 {
@@ -89,14 +80,14 @@ bool StripCaughtUp()
 // point; false after 30 s.
 bool RunProgramUntil(CWinApp& app, const std::function<bool()>& done)
 {
-    const auto end = Clock::now() + std::chrono::seconds(30);
+    const auto end = BenchClock::now() + std::chrono::seconds(30);
     MSG msg;
     for (;;) {
         LONG idle = 0;
         while (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && app.OnIdle(idle++)) {
         }
         if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && done()) return true;
-        if (Clock::now() > end || !::GetMessage(&msg, nullptr, 0, 0)) return false;
+        if (BenchClock::now() > end || !::GetMessage(&msg, nullptr, 0, 0)) return false;
         if (!app.PreTranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
@@ -108,9 +99,9 @@ std::vector<double> g_insert, g_undo, g_export;
 
 void Report(benchmark::State& state, const std::vector<double>& times)
 {
-    state.counters["median_ms"] = Median(times);
-    state.counters["export_ms"] = Median(g_export);
-    state.counters["x_export"] = Median(g_export) > 0 ? Median(times) / Median(g_export) : 0.0;
+    state.counters["median_ms"] = BenchMedian(times);
+    state.counters["export_ms"] = BenchMedian(g_export);
+    state.counters["x_export"] = BenchMedian(g_export) > 0 ? BenchMedian(times) / BenchMedian(g_export) : 0.0;
 }
 
 // One insert (and, with `undo`, its undo) from a fresh one-frame project; the timed part's
@@ -123,17 +114,17 @@ bool InsertOnce(CVexaloomApp& app, bool undo, std::vector<double>& into)
     answer.result = IDOK;
     answer.files = {Movie()};
     CModalScript::Push(ModalKind::FileDialog, answer);
-    auto t0 = Clock::now();
+    auto t0 = BenchClock::now();
     app.m_pMainWnd->PostMessage(WM_COMMAND, ID_INSERT_MOVIE, 0);
     if (!RunProgramUntil(app, [] { return GetScene().GetFrameList()->GetCount() == kFrames && StripCaughtUp(); })) return false;
     if (!undo) {
-        into.push_back(Ms(t0, Clock::now()));
+        into.push_back(BenchMs(t0, BenchClock::now()));
         return true;
     }
-    t0 = Clock::now();
+    t0 = BenchClock::now();
     app.m_pMainWnd->PostMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
     if (!RunProgramUntil(app, [] { return GetScene().GetFrameList()->GetCount() == 1 && StripCaughtUp(); })) return false;
-    into.push_back(Ms(t0, Clock::now()));
+    into.push_back(BenchMs(t0, BenchClock::now()));
     return true;
 }
 
@@ -152,38 +143,32 @@ void BM_ExportOfTheSameFramesBaseline(benchmark::State& state)
     CFrameList& frames = *GetScene().GetFrameList();
     for (auto _ : state) {
         frames.InvalidateRange(0, frames.GetCount());
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         benchmark::DoNotOptimize(frames.PrepareFramesForExport(0, 0, 1));
-        g_export.push_back(Ms(t0, Clock::now()));
+        g_export.push_back(BenchMs(t0, BenchClock::now()));
     }
     // The export left the thumbnails stale too: the next benchmark starts from a caught-up strip.
     RunProgramUntil(*program.run->app, StripCaughtUp);
-    state.counters["export_ms"] = Median(g_export);
+    state.counters["export_ms"] = BenchMedian(g_export);
 }
 BENCHMARK(BM_ExportOfTheSameFramesBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_InsertMovie30UntilTheStripShowsIt(benchmark::State& state)
+// Inserts (and with `undo` undoes) in every iteration; the times go into `times`.
+void TimeInserts(benchmark::State& state, bool undo, std::vector<double>& times)
 {
     Program& program = TheProgram();
     for (auto _ : state)
-        if (!program.run->started || !InsertOnce(*program.run->app, false, g_insert)) {
-            state.SkipWithError("the movie was not inserted, or the strip never caught up");
+        if (!program.run->started || !InsertOnce(*program.run->app, undo, times)) {
+            state.SkipWithError("the movie was not inserted or undone, or the strip never caught up");
             return;
         }
-    Report(state, g_insert);
+    Report(state, times);
 }
+
+void BM_InsertMovie30UntilTheStripShowsIt(benchmark::State& state) { TimeInserts(state, false, g_insert); }
 BENCHMARK(BM_InsertMovie30UntilTheStripShowsIt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_UndoInsertUntilTheStripShowsIt(benchmark::State& state)
-{
-    Program& program = TheProgram();
-    for (auto _ : state)
-        if (!program.run->started || !InsertOnce(*program.run->app, true, g_undo)) {
-            state.SkipWithError("the insert was not undone, or the strip never caught up");
-            return;
-        }
-    Report(state, g_undo);
-}
+void BM_UndoInsertUntilTheStripShowsIt(benchmark::State& state) { TimeInserts(state, true, g_undo); }
 BENCHMARK(BM_UndoInsertUntilTheStripShowsIt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
