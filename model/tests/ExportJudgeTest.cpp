@@ -1,5 +1,6 @@
 // giflib judges an animation prepared for export by the frame list and written by the encoder.
 
+#include "model/tests/SquarePath.h"
 #include "SceneFixture.h"
 
 #include "geometry/ArgbImage.h"
@@ -39,17 +40,7 @@ public:
     }
 
 private:
-    static CBezierPath Circle(float r)
-    {
-        CBezierPath p;
-        CBezierNodeArray nodes;
-        nodes.SetSize(4);
-        const CFPoint pts[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
-        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-        p.SetNodes(nodes);
-        p.SetClosed(1);
-        return p;
-    }
+    static CBezierPath Circle(float r) { return SquarePath(r); }
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the texture through the form effect onto the canvas, and the off-screen preparation for
 // playback.
 
+#include "model/tests/SquarePath.h"
 #include "geometry/tests/GLFixture.h"
 
 #include "formfx/FormEffect.h"
@@ -18,14 +19,7 @@ namespace {
 
 std::unique_ptr<CCurver> Square(float half)
 {
-    CBezierPath p;
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-    p.SetNodes(nodes);
-    p.SetClosed(1);
-    return std::make_unique<CCurver>(p);
+    return std::make_unique<CCurver>(SquarePath(half));
 }
 
 int Red(DWORD c) { return static_cast<int>((c >> 16) & 0xFF); }

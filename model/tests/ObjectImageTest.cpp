@@ -1,6 +1,7 @@
 // The object image from its decorations: the bounds the stack reaches, the order in which the
 // decorations end up stacked, and the stroked picture of fill mode 1.
 
+#include "model/tests/SquarePath.h"
 #include "geometry/tests/GLFixture.h"
 
 #include "formfx/Light.h"
@@ -25,14 +26,7 @@ namespace {
 
 std::unique_ptr<CCurver> Square(float half)
 {
-    CBezierPath p;
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-    p.SetNodes(nodes);
-    p.SetClosed(1);
-    return std::make_unique<CCurver>(p);
+    return std::make_unique<CCurver>(SquarePath(half));
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 // the tools on three frames, delays and a loop count set, the GIF exported through the menu (once
 // more on a real X server for a screenshot).
 
+#include "model/tests/SquarePath.h"
 #include "geometry/AffineMatrix.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
@@ -110,17 +111,7 @@ public:
     }
 
 private:
-    static CBezierPath Square(float half)
-    {
-        CBezierPath p;
-        CBezierNodeArray nodes;
-        nodes.SetSize(4);
-        const CFPoint pts[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-        p.SetNodes(nodes);
-        p.SetClosed(1);
-        return p;
-    }
+    static CBezierPath Square(float half) { return SquarePath(half); }
     DWORD m_colour;
 };
 
