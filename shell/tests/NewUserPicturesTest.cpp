@@ -530,8 +530,9 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
 
     // 4. Insert Movie: a movie of 30 frames of 320 x 240 laid over the frames from the current
     // (first) one on, appending 25; the frame strip's thumbnails show the inserted frames'
-    // colours within a second of the file's choice, as the user waits; after Ctrl+Z the strip
-    // is back as it was within a second too.
+    // colours, and after Ctrl+Z the strip is back as it was. How long each took is printed: the
+    // wait itself is judged by bench_movie_insert on the optimised program, as a sanitizer build
+    // on a busy machine takes several times as long.
     const std::string more = movietest::MakeTestMovie(folder.Path(), "more.avi", 30, 320, 240, 25);
     const Rect strip{window.x, window.y + window.h * 2 / 3, window.w, window.h / 3};
     // Its letter is also Load Image File's: the first press picks it, Return chooses it.
@@ -556,7 +557,6 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
         return stripShows(shot) >= 6 && ColourShare(shot, thumbnails, magenta) == 0.0;
     });
     ASSERT_GE(insertSeconds, 0.0) << "the strip's thumbnails do not show the inserted frames";
-    EXPECT_LT(insertSeconds, 1.0 * DeadlineScale()) << "the strip took " << insertSeconds << " s to show the inserted movie";
     std::printf("the strip showed the inserted movie in %.2f s\n", insertSeconds);
     // Undone: the thumbnails as they were before the insert (the earlier movie's five frames).
     desk.Keys(main, {"ctrl+z"});
@@ -564,7 +564,6 @@ TEST(NewUserRun, ImportsAGifAMovieAndAPartOfAPictureThroughTheFileMenu)
         return ChangedShare(inserted, shot, thumbnails) < 0.01;
     });
     ASSERT_GE(undoSeconds, 0.0) << "after Ctrl+Z the strip does not show the frames before the insert again";
-    EXPECT_LT(undoSeconds, 1.0 * DeadlineScale()) << "the strip took " << undoSeconds << " s to follow Ctrl+Z";
     std::printf("the strip followed Ctrl+Z of the insert in %.2f s\n", undoSeconds);
     desk.Keep({"import-gif", "import-movie", "image-dialog", "part-dialog", "import-part", "insert-movie", "insert-undone"});
 }
