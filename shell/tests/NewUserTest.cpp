@@ -776,30 +776,45 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
     // The slider lies at 84, 10 to 164, 24 of the 171 x 52 dialog units; its thumb is the black
     // triangle under the scale line, at its left end for the minimum.
     const Rect slider{box.x + box.w * 84 / 171, box.y + box.h * 10 / 52, box.w * 80 / 171, box.h * 16 / 52};
-    int left = -1, right = -1, bottom = -1;
-    for (int y = slider.y; y < slider.y + slider.h; ++y)
-        for (int x = slider.x; x < slider.x + slider.w; ++x)
-            if ((degree1.pixel(x, y) & 0xFFFFFF) == 0) bottom = y;
-    for (int x = slider.x; bottom >= 0 && x < slider.x + slider.w; ++x)
-        if ((degree1.pixel(x, bottom - 1) & 0xFFFFFF) == 0) {
-            if (left < 0) left = x;
-            right = x;
-        }
-    ASSERT_GE(left, 0) << "no slider thumb in the Blur dialog";
-    const int thumbX = (left + right) / 2, thumbY = bottom - 3;
+    // The thumb's left and right ends in a shot, and the row they were found on; -1 for none.
+    struct Thumb {
+        int left = -1, right = -1, bottom = -1;
+    };
+    const auto thumbIn = [&](const QImage& shot) {
+        Thumb t;
+        for (int y = slider.y; y < slider.y + slider.h; ++y)
+            for (int x = slider.x; x < slider.x + slider.w; ++x)
+                if ((shot.pixel(x, y) & 0xFFFFFF) == 0) t.bottom = y;
+        for (int x = slider.x; t.bottom >= 0 && x < slider.x + slider.w; ++x)
+            if ((shot.pixel(x, t.bottom - 1) & 0xFFFFFF) == 0) {
+                if (t.left < 0) t.left = x;
+                t.right = x;
+            }
+        return t;
+    };
+    const Thumb start = thumbIn(degree1);
+    ASSERT_GE(start.left, 0) << "no slider thumb in the Blur dialog";
+    const int thumbX = (start.left + start.right) / 2, thumbY = start.bottom - 3;
     const int track = slider.w - 14;
+    // How far the thumb has come from where it was pressed, in a shot.
+    const auto thumbMoved = [&](const QImage& shot) { return thumbIn(shot).left - start.left; };
     auto moveTo = [&](int x) { desk.Xdo({"mousemove", std::to_string(x), std::to_string(thumbY), "sleep", "0.08"}); };
     moveTo(thumbX);
     desk.Xdo({"mousedown", "1", "sleep", "0.15"});
     // Halfway along with the button still down: the canvas has followed.
     for (int step = 1; step <= 5; ++step) moveTo(thumbX + track * step / 10);
+    // Each shot waits for the thumb to have come as far as the pointer, then for the canvas.
     const QImage held = desk.SettledShotShowing(
-        "slider-held", screen, [&](const QImage& shot) { return changed(degree1, shot) > 0.05; }, &degree1);
+        "slider-held", screen,
+        [&](const QImage& shot) { return thumbMoved(shot) >= track * 4 / 10 && changed(degree1, shot) > 0.05; }, &degree1);
+    ASSERT_GE(thumbMoved(held), track * 4 / 10) << "the thumb did not follow the pointer with the button held";
     EXPECT_GT(changed(degree1, held), 0.05) << "the canvas did not follow the thumb while it was held";
     for (int step = 6; step <= 9; ++step) moveTo(thumbX + track * step / 10);
     desk.Xdo({"mouseup", "1", "sleep", "0.1"});
     const QImage released = desk.SettledShotShowing(
-        "slider-released", screen, [&](const QImage& shot) { return changed(held, shot) > 0.02; }, &held);
+        "slider-released", screen,
+        [&](const QImage& shot) { return thumbMoved(shot) >= track * 8 / 10 && changed(held, shot) > 0.02; }, &held);
+    ASSERT_GE(thumbMoved(released), track * 8 / 10) << "the thumb stopped following the pointer before the release";
     EXPECT_GT(changed(held, released), 0.02) << "the canvas stopped following before the thumb did";
     EXPECT_GT(changed(opened, released), changed(opened, held)) << "the blur did not widen as the thumb moved right";
 
