@@ -82,23 +82,27 @@ double CopyMs()
 
 struct Program {
     std::unique_ptr<CanvasProgramRun> run;
-    CPainter* painter = nullptr;
     Program()
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         run = std::make_unique<CanvasProgramRun>(kW, kH);
         if (!run->started) return;
         CanvasProgramRun::AddEmptyPainter(0xFFFFFFFFu);
-        painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
-        if (!painter || !painter->GetImage()) {
-            painter = nullptr;
-            return;
-        }
+        CPainter* painter = Painter();
+        if (!painter) return;
         CArgbImage& image = *painter->GetImage();
         Photo(image.pixels, image.Width(), image.Height());
         painter->Invalidate(1);
         GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
         PumpWaitingMessages();
+    }
+    // The project's one painter, looked up afresh each time: an undone filter puts the painter
+    // of its record in place of the object it changed, so a pointer kept from before is gone.
+    CPainter* Painter() const
+    {
+        if (!run || !run->started || GetScene().GetObjectCount() != 1) return nullptr;
+        auto* painter = dynamic_cast<CPainter*>(GetScene().GetObjectAt(0));
+        return painter && painter->GetImage() ? painter : nullptr;
     }
     // The window layer's per-thread state goes before the statics at exit: the figures are out,
     // the process ends here.
@@ -147,7 +151,8 @@ bool WaitForPreview(int shown)
 void DialogPreview(benchmark::State& state, int index, const std::function<void(CWnd*, bool)>& change)
 {
     Program& program = TheProgram();
-    if (!program.painter) {
+    CPainter* painter = program.Painter();
+    if (!painter) {
         state.SkipWithError("the program did not start");
         return;
     }
@@ -263,7 +268,8 @@ BENCHMARK(BM_Fill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void MenuFilter(benchmark::State& state, int index)
 {
     Program& program = TheProgram();
-    if (!program.painter) {
+    CPainter* painter = program.Painter();
+    if (!painter) {
         state.SkipWithError("the program did not start");
         return;
     }
@@ -294,12 +300,13 @@ template <class F, class P>
 void StepApply(benchmark::State& state, const P& a, const P& b)
 {
     Program& program = TheProgram();
-    if (!program.painter) {
+    CPainter* painter = program.Painter();
+    if (!painter) {
         state.SkipWithError("the program did not start");
         return;
     }
     F filter;
-    filter.source = *program.painter->GetImage();
+    filter.source = *painter->GetImage();
     std::vector<double> times;
     bool other = false;
     for (auto _ : state) {
@@ -345,16 +352,17 @@ BENCHMARK(BM_ApplyOnly_Sharpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_ApplyFilterResultOnly(benchmark::State& state)
 {
     Program& program = TheProgram();
-    if (!program.painter) {
+    CPainter* painter = program.Painter();
+    if (!painter) {
         state.SkipWithError("the program did not start");
         return;
     }
-    const CArgbImage backup = *program.painter->GetImage();
+    const CArgbImage backup = *painter->GetImage();
     CArgbImage result = backup;
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = BenchClock::now();
-        program.painter->ApplyFilterResult(&backup, result);
+        painter->ApplyFilterResult(&backup, result);
         const double ms = BenchMs(t0, BenchClock::now());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
@@ -367,13 +375,14 @@ BENCHMARK(BM_ApplyFilterResultOnly)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_CanvasRedrawOnly(benchmark::State& state)
 {
     Program& program = TheProgram();
-    if (!program.painter) {
+    CPainter* painter = program.Painter();
+    if (!painter) {
         state.SkipWithError("the program did not start");
         return;
     }
     std::vector<double> times;
     for (auto _ : state) {
-        program.painter->Invalidate(1);
+        painter->Invalidate(1);
         const auto t0 = BenchClock::now();
         program.run->canvas->Redraw();
         const double ms = BenchMs(t0, BenchClock::now());
