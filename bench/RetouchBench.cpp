@@ -40,9 +40,10 @@ void BM_Kernel(benchmark::State& state)
     const int side = static_cast<int>(state.range(1));
     CPaintBrush brush;
     brush.width = static_cast<float>(side);
-    const CMaskImage& tool = *brush.BuildToolMask();
+    // The erase masks first: building them lets go of the tool mask.
     brush.BuildEraseMasks();
     const CMaskImage& erase = *brush.GetEraseMask();
+    const CMaskImage& tool = *brush.BuildToolMask();
     Canvas canvas;
     const std::vector<DWORD> snapshot = canvas.pixels;
     CDaubBuffers buffers;
