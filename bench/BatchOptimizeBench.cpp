@@ -9,6 +9,8 @@
 
 #include "ScratchDir.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,7 +91,7 @@ void BM_OptimizeGifFile(benchmark::State& state)
     TimeSet(state, "ours", g_oursSeconds, g_oursBytes,
             [](const std::string& in, const std::string& target) { OptimizeGifFile(in, target, CBatchOptions{}); });
 }
-BENCHMARK(BM_OptimizeGifFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OptimizeGifFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_GifsicleO3(benchmark::State& state)
 {
@@ -97,7 +99,7 @@ void BM_GifsicleO3(benchmark::State& state)
         Run("gifsicle -O3 '" + in + "' -o '" + target + "'");
     });
 }
-BENCHMARK(BM_GifsicleO3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GifsicleO3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_GifsicleStartup(benchmark::State& state)
 {
@@ -111,7 +113,7 @@ void BM_GifsicleStartup(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_GifsicleStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GifsicleStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_Summary(benchmark::State& state)
 {
@@ -128,6 +130,6 @@ void BM_Summary(benchmark::State& state)
                 state.counters["time_ratio"].value, state.counters["time_ratio_no_startup"].value, g_oursBytes,
                 g_gifsicleBytes, state.counters["size_ratio"].value);
 }
-BENCHMARK(BM_Summary)->Iterations(1);
+BENCHMARK(BM_Summary)->Iterations(BenchIterations(1));
 
 }  // namespace

@@ -21,6 +21,8 @@
 
 #include "ScratchDir.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -137,6 +139,6 @@ void BM_GifsicleO3OfOurs(benchmark::State& state)
                 g_seconds["ours"] * 1e3, g_seconds["whole"] * 1e3,
                 g_seconds["whole"] > 0 ? g_seconds["ours"] / g_seconds["whole"] : 0.0);
 }
-BENCHMARK(BM_GifsicleO3OfOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GifsicleO3OfOurs)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
 
 }  // namespace

@@ -32,6 +32,8 @@
 
 #include "ScratchDir.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -52,9 +54,9 @@
 
 namespace {
 
-constexpr int kW = 640;
-constexpr int kH = 480;
-constexpr int kFrames = 100;
+const int kW = BenchSize(640, 64);
+const int kH = BenchSize(480, 48);
+const int kFrames = BenchSize(100, 3);
 
 using Frame = std::vector<DWORD>;
 
@@ -498,8 +500,8 @@ void BM_Summary(benchmark::State& state)
 // ---------------------------------------------------------------------------------------------
 // LZW alone, on one large frame: what the codec costs without colour reduction or composition.
 
-constexpr int kLzwW = 1024;
-constexpr int kLzwH = 768;
+const int kLzwW = BenchSize(1024, 128);
+const int kLzwH = BenchSize(768, 96);
 
 struct LzwPicture {
     std::unique_ptr<CDibImage> image;
@@ -677,22 +679,22 @@ void BM_LzwSummary(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LzwDecodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LzwDecodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LzwEncodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LzwEncodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LzwCopyIndices)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LzwSummary)->Iterations(1);
+BENCHMARK(BM_LzwDecodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LzwDecodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LzwEncodeOurs)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LzwEncodeGiflib)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LzwCopyIndices)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LzwSummary)->Iterations(BenchIterations(1));
 
-BENCHMARK(BM_OurEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GifsicleEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImageMagickEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OurMedianCutDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImageMagickDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OurReduce16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Gifsicle16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OurDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GiflibDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OurImportGif)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GiflibSlurpCompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Summary)->Iterations(1);
+BENCHMARK(BM_OurEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_GifsicleEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_ImageMagickEncode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_OurMedianCutDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_ImageMagickDither256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_OurReduce16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_Gifsicle16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_OurDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_GiflibDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_OurImportGif)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_GiflibSlurpCompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_Summary)->Iterations(BenchIterations(1));

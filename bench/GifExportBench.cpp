@@ -35,6 +35,8 @@
 
 #include "ScratchDir.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -57,10 +59,10 @@ struct Workload {
     bool photo;
     int width, height, frames;
 };
-constexpr Workload kWorkloads[] = {
-    {"photo 256", true, 256, 256, 60},
-    {"photo 1024", true, 1024, 768, 60},
-    {"cartoon", false, 640, 480, 100},
+const Workload kWorkloads[] = {
+    {"photo 256", true, BenchSize(256, 32), BenchSize(256, 32), BenchSize(60, 2)},
+    {"photo 1024", true, BenchSize(1024, 64), BenchSize(768, 48), BenchSize(60, 2)},
+    {"cartoon", false, BenchSize(640, 64), BenchSize(480, 48), BenchSize(100, 3)},
 };
 
 using Frame = std::vector<DWORD>;
@@ -415,12 +417,12 @@ void Workloads(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(BM_OurExport)->Apply(Workloads)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurExport)->Apply(Workloads)->UseManualTime()->Iterations(BenchIterations(1))->Repetitions(BenchIterations(3))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ffmpeg)->Args({0, 1})->Args({1, 1})->Args({2, 1})->Args({0, 0})->Args({1, 0})->Args({2, 0})
-    ->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzwEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzwEncodeOneThread)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GiflibEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzwDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GiflibDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary)->Iterations(1);
+    ->UseManualTime()->Iterations(BenchIterations(1))->Repetitions(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzwEncode)->UseManualTime()->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzwEncodeOneThread)->UseManualTime()->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiflibEncode)->UseManualTime()->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzwDecode)->UseManualTime()->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiflibDecode)->UseManualTime()->Iterations(BenchIterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summary)->Iterations(BenchIterations(1));

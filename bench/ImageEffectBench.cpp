@@ -22,6 +22,8 @@
 #include "imagefx/VectorLoops.h"
 #include "imagefx/WipeEffect.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -204,6 +206,6 @@ void BM_RipplePrepare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BuildRandomWipeMask10_50)->Apply(Sizes)->Iterations(5);
-BENCHMARK(BM_BuildCrackPattern25)->Apply(Sizes)->Iterations(5);
-BENCHMARK(BM_RipplePrepare)->Apply(Sizes)->Iterations(5);
+BENCHMARK(BM_BuildRandomWipeMask10_50)->Apply(Sizes)->Iterations(BenchIterations(5));
+BENCHMARK(BM_BuildCrackPattern25)->Apply(Sizes)->Iterations(BenchIterations(5));
+BENCHMARK(BM_RipplePrepare)->Apply(Sizes)->Iterations(BenchIterations(5));

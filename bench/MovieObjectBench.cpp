@@ -11,6 +11,8 @@
 #include "model/MovieObject.h"
 #include "model/Scene.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ void BM_MovieObjectPlayback(benchmark::State& state)
         Medians()["object"].push_back(s);
     }
 }
-BENCHMARK(BM_MovieObjectPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MovieObjectPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_FfmpegDecodeToNull(benchmark::State& state)
 {
@@ -83,7 +85,7 @@ void BM_FfmpegDecodeToNull(benchmark::State& state)
         Medians()["ffmpeg null"].push_back(s);
     }
 }
-BENCHMARK(BM_FfmpegDecodeToNull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FfmpegDecodeToNull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_GrabFrame100(benchmark::State& state)
 {
@@ -99,7 +101,7 @@ void BM_GrabFrame100(benchmark::State& state)
         Medians()["grab"].push_back(s);
     }
 }
-BENCHMARK(BM_GrabFrame100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GrabFrame100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_FfmpegExtract100(benchmark::State& state)
 {
@@ -110,7 +112,7 @@ void BM_FfmpegExtract100(benchmark::State& state)
         Medians()["ffmpeg extract"].push_back(s);
     }
 }
-BENCHMARK(BM_FfmpegExtract100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FfmpegExtract100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 double Median(std::vector<double> v)
 {

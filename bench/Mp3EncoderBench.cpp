@@ -7,6 +7,8 @@
 
 #include <lame/lame.h>
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,8 +99,8 @@ void BM_LameDirect(benchmark::State& state)
 }
 
 // Interleaved so that both see the same load of the machine.
-BENCHMARK(BM_Mp3Encoder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
-BENCHMARK(BM_LameDirect)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_Mp3Encoder)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1))->Repetitions(BenchIterations(7));
+BENCHMARK(BM_LameDirect)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1))->Repetitions(BenchIterations(7));
 
 double Median(std::vector<double> v)
 {

@@ -16,6 +16,8 @@
 #include "platform/GdiObject.h"
 #include "platform/ScreenCapture.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,13 +125,13 @@ void GrabAndTest(benchmark::State& state, bool shm, bool reuse, const char* key)
 }
 
 void BM_GrabSharedMemoryAndChangeTest(benchmark::State& state) { GrabAndTest(state, true, true, "shm"); }
-BENCHMARK(BM_GrabSharedMemoryAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GrabSharedMemoryAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(200));
 
 void BM_GrabXGetImageAndChangeTest(benchmark::State& state) { GrabAndTest(state, false, true, "getimage"); }
-BENCHMARK(BM_GrabXGetImageAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GrabXGetImageAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(200));
 
 void BM_GrabSharedMemoryNewPictureAndChangeTest(benchmark::State& state) { GrabAndTest(state, true, false, "shm new"); }
-BENCHMARK(BM_GrabSharedMemoryNewPictureAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GrabSharedMemoryNewPictureAndChangeTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(200));
 
 std::string X11Grab(int frames)
 {
@@ -152,7 +154,7 @@ void BM_FfmpegX11Grab100(benchmark::State& state)
         Times()["ffmpeg steady"].push_back((s600 - s100) / 500);
     }
 }
-BENCHMARK(BM_FfmpegX11Grab100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FfmpegX11Grab100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_ChangeTestAlone(benchmark::State& state)
 {
@@ -172,7 +174,7 @@ void BM_ChangeTestAlone(benchmark::State& state)
     }
     DeleteObject(picture);
 }
-BENCHMARK(BM_ChangeTestAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ChangeTestAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(200));
 
 }  // namespace
 
