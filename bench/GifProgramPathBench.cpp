@@ -207,11 +207,8 @@ Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string&
     }
     PumpUntil([] { return false; }, 30);
     CModalScript::Reset();
-    EmptyTheStartingProject();
+    EmptyTheStartingProject(kW, kH);
     CScene& scene = GetScene();
-    scene.SetCanvasSize(kW, kH);
-    scene.GetProjectSet().outputWidth = kW;
-    scene.GetProjectSet().outputHeight = kH;
     auto* bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
     CFrameList& frames = *scene.GetFrameList();
 

@@ -25,14 +25,16 @@ void CFrameCache::Release()
 {
     m_pal.reset();
     m_argb.reset();
+    m_borrowed = nullptr;
     Changed();
 }
 
 void CFrameCache::CreatePalImage(int colorCount, DWORD background, int blank)
 {
     m_pal.reset();
-    const LONG w = m_argb ? m_argb->Width() : 0;
-    const LONG h = m_argb ? m_argb->Height() : 0;
+    const CArgbImage* source = Source();
+    const LONG w = source ? source->Width() : 0;
+    const LONG h = source ? source->Height() : 0;
     if (blank) {
         // A placeholder that the frame list replaces on the next request; it never reaches a
         // file, since a cancelled reduction aborts the export.
@@ -52,9 +54,10 @@ std::unique_ptr<CDibImage> CFrameCache::Reduce(const FrameQuantizeSettings& sett
     frame.delay = static_cast<DWORD>(m_info.delay);
     frame.disposal = m_info.disposal;
     frame.frameRect = m_info.rect;
-    const LONG w = m_argb ? m_argb->Width() : 0;
-    const LONG h = m_argb ? m_argb->Height() : 0;
-    return QuantizeFramePixels(frame, settings, m_argb ? m_argb->pixels : nullptr, w, h, colorCount, background, palette,
+    const CArgbImage* source = Source();
+    const LONG w = source ? source->Width() : 0;
+    const LONG h = source ? source->Height() : 0;
+    return QuantizeFramePixels(frame, settings, source ? source->pixels : nullptr, w, h, colorCount, background, palette,
                                &m_paletteMemo);
 }
 

@@ -41,6 +41,16 @@ public:
     // and the info as they are now. Work made from them can be kept under it.
     std::uint64_t GetSerial() const { return m_serial; }
     CArgbImage* GetArgbImage() const { return m_argb.get(); }
+    // A picture the frame shows unchanged, read in place of a 32-bit image of the cache's own
+    // while the cache has none: the reduction reads it where it is instead of a copy. The owner
+    // keeps it alive and unchanged until it is set back to null.
+    void SetBorrowedImage(const CArgbImage* picture) { m_borrowed = picture; }
+    const CArgbImage* GetBorrowedImage() const { return m_borrowed; }
+    // Frees the 32-bit image; the paletted image, the info and the serial stay.
+    void DropArgbImage() { m_argb.reset(); }
+    // The 32-bit image drawn again after a drop: the same pixels, so the serial and what was
+    // made from them stay.
+    void RestoreArgbImage(std::unique_ptr<CArgbImage> image) { m_argb = std::move(image); }
     CDibImage* GetPalImage() const { return m_pal.get(); }
     void ClearPalImage() { m_pal.reset(); }
     // The frame's own palette with per-frame palettes, else the frame list's global one.
@@ -60,7 +70,11 @@ public:
 private:
     void Changed();
 
+    // The pixels a reduction reads: the cache's own image, else the borrowed one.
+    const CArgbImage* Source() const { return m_argb ? m_argb.get() : m_borrowed; }
+
     std::unique_ptr<CArgbImage> m_argb;
+    const CArgbImage* m_borrowed = nullptr;  // not owned
     std::unique_ptr<CDibImage> m_pal;
     CFrameInfo m_info;
     CPaletteData* m_palette = nullptr;  // not owned

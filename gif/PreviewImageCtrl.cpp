@@ -128,9 +128,13 @@ void CPreviewImageCtrl::Compose()
     const RECT bounds = frame->GetImageBounds();
     if (bounds.right - bounds.left != m_frameWidth || bounds.bottom - bounds.top != m_height) RebuildBitmap();
     if (m_pixels.empty()) return;
-    if (m_showUnreduced)
+    if (m_showUnreduced) {
+        // An export lets go of the renderings it reduced: the one shown here is drawn again.
+        if (!frame->GetArgbImage())
+            if (CScene* scene = FindScene(); scene && scene->GetFrameList()) scene->GetFrameList()->RenderFrame(m_frame);
         if (CArgbImage* argb = frame->GetArgbImage(); argb && argb->Width() == m_frameWidth && argb->Height() == m_height)
             CopyUnreducedToDib(*argb, m_pixels.data());
+    }
     CDibImage* reduced = frame->GetCache() ? frame->GetCache()->GetPalImage() : nullptr;
     CScene* scene = FindScene();
     const DWORD background = scene ? scene->GetProjectSet().fillColor | 0xFF000000u : 0xFF000000u;

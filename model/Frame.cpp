@@ -22,6 +22,7 @@ void CFrame::SetCache(std::unique_ptr<CFrameCache> cache)
 {
     if (m_cache) m_cache->Release();
     m_cache = std::move(cache);
+    m_renderingDropped = false;
 }
 
 CArgbImage* CFrame::GetArgbImage() const

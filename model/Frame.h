@@ -52,6 +52,13 @@ public:
     // cache when render stale (or only the thumbnail); each returns 1 when it rendered.
     int Render(int index, int thumbnailOnly);
     int RenderThumbnail(int index);
+    // The frame's rendering is the picture, unchanged (see CImageObj::GetPlainPicture): a new
+    // cache that borrows the picture for its reduction instead of a drawn copy, as if dropped.
+    // Only for the length of one export, which ends the borrowing with DropRendering.
+    void RenderAsPicture(int index, const CArgbImage& picture);
+    // Frees the 32-bit rendering of a frame that is reduced and that nothing shows, and ends a
+    // borrowing; the reduced image stays. The next Render draws the same pixels again.
+    void DropRendering();
     // Renders, and when optimise stale drops the reduced image; returns the optimise-stale mark.
     int PrepareReduction(int index);
     // Renders, makes the reduced image when missing or optimise stale, then optimise stale =
@@ -84,12 +91,19 @@ public:
 private:
     CPaletteData* PaletteInUse();
     void MakeReducedImage(DWORD background, int blank);
+    // A new cache for the frame's rendering, with its info and palette.
+    std::unique_ptr<CFrameCache> NewCache(int index);
+    // The frame drawn by the scene into a new 32-bit image at output size.
+    std::unique_ptr<CArgbImage> Draw(int index);
 
     std::unique_ptr<CFrameCache> m_cache;
     HBITMAP m_thumbnail = nullptr;
     CFrameInfo m_info;
     CPaletteData m_palette;
     std::int32_t m_selected = 0;
+    // The cache is current but holds no 32-bit image (dropped, or borrowed): its bounds.
+    bool m_renderingDropped = false;
+    RECT m_droppedBounds{};
 };
 
 // The thumbnail size for the current canvas, rounded (a rendered thumbnail truncates instead).

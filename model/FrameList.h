@@ -64,6 +64,9 @@ public:
 
     // Rendering and export preparation.
     void RenderStaleFrames();
+    // Frame i's 32-bit rendering brought up to date off-screen, the objects set back to the
+    // current frame afterwards.
+    void RenderFrame(int index);
     int RenderCurrentFrame();
     void RenderAll();
     void CreateFrameRects();
@@ -110,7 +113,12 @@ private:
         void operator()(ReductionAhead* ahead) const;
     };
     void BeginReductionAhead(int index);
-    void ReleaseTexturesEndingAt(int frame);
+    // Lets go of the textures of the objects whose last frame is the one before `frame`, unless
+    // the canvas shows them (keepShown).
+    void ReleaseTexturesEndingAt(int frame, bool keepShown = false);
+    // The picture that is frame i's whole rendering, when its one drawn object shows it
+    // unchanged over the whole output (CImageObj::GetPlainPicture); null otherwise.
+    const CArgbImage* PlainPictureAt(int index);
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;

@@ -19,6 +19,7 @@
 #include "gif/GlobalPalette.h"
 #include "gif/QuantizeFrame.h"
 #include "model/GraphObj.h"
+#include "model/ImageObj.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
 #include "platform/Sync.h"
@@ -74,10 +75,8 @@ CPaletteData* CFrame::PaletteInUse()
     return &list->globalPalette;
 }
 
-int CFrame::Render(int index, int thumbnailOnly)
+std::unique_ptr<CArgbImage> CFrame::Draw(int index)
 {
-    if (thumbnailOnly) return RenderThumbnail(index);
-    if (!renderStale) return 0;
     CScene& scene = GetScene();
     const float s = scene.GetOutputScale();
     int w = 0, h = 0;
@@ -85,21 +84,63 @@ int CFrame::Render(int index, int thumbnailOnly)
     auto image = std::make_unique<CArgbImage>();
     image->Create(RECT{0, 0, std::max(w, 1), std::max(h, 1)});
     image->Fill(0);
-    {
-        OutputScaleScope scale(s);
-        scene.Render(image.get(), 1, index);
-    }
+    OutputScaleScope scale(s);
+    scene.Render(image.get(), 1, index);
+    return image;
+}
+
+std::unique_ptr<CFrameCache> CFrame::NewCache(int index)
+{
     auto cache = std::make_unique<CFrameCache>();
     CFrameInfo info = m_info;
     // Frame 0 is always written whole.
     if (index == 0) info.rect = RECT{};
     cache->SetInfo(info);
-    cache->SetArgbImage(std::move(image));
     cache->SetPaletteData(PaletteInUse());
+    return cache;
+}
+
+int CFrame::Render(int index, int thumbnailOnly)
+{
+    if (thumbnailOnly) return RenderThumbnail(index);
+    if (!renderStale) {
+        if (!m_renderingDropped || !m_cache) return 0;
+        // Dropped after its reduction (or never drawn, its picture borrowed): the same pixels
+        // drawn again, so what was made from them stays.
+        m_cache->SetBorrowedImage(nullptr);
+        m_cache->RestoreArgbImage(Draw(index));
+        m_renderingDropped = false;
+        return 1;
+    }
+    auto image = Draw(index);
+    auto cache = NewCache(index);
+    cache->SetArgbImage(std::move(image));
     SetCache(std::move(cache));
     renderStale = 0;
     optimizeStale = 1;
     return 1;
+}
+
+void CFrame::RenderAsPicture(int index, const CArgbImage& picture)
+{
+    auto cache = NewCache(index);
+    cache->SetBorrowedImage(&picture);
+    SetCache(std::move(cache));
+    m_renderingDropped = true;
+    m_droppedBounds = RECT{0, 0, picture.Width(), picture.Height()};
+    renderStale = 0;
+    optimizeStale = 1;
+}
+
+void CFrame::DropRendering()
+{
+    if (!m_cache) return;
+    m_cache->SetBorrowedImage(nullptr);
+    if (const CArgbImage* image = m_cache->GetArgbImage()) {
+        m_droppedBounds = image->rect;
+        m_cache->DropArgbImage();
+        m_renderingDropped = true;
+    }
 }
 
 int CFrame::RenderThumbnail(int index)
@@ -189,7 +230,9 @@ void CFrame::MakeReducedImage(DWORD background, int blank)
 
 CDibImage* CFrame::Optimize(DWORD background, int index, int blank)
 {
-    Render(index, 0);
+    // A reduced image that stands, or a blank, needs no drawing of a frame whose rendering was
+    // dropped (the cancelled export's worker makes the blanks, away from the scene's thread).
+    if (renderStale || (!blank && (optimizeStale || !m_cache || !m_cache->GetPalImage()))) Render(index, 0);
     if (!m_cache) return nullptr;
     if (!m_cache->GetPalImage() || optimizeStale) MakeReducedImage(background, blank);
     optimizeStale = blank ? 1 : 0;
@@ -226,7 +269,7 @@ void CFrame::FinishReduction(std::unique_ptr<CDibImage> image, const CPaletteDat
 
 CDibImage* CFrame::GetImage(DWORD background, int index, int blank)
 {
-    Render(index, 0);
+    if (renderStale || !m_cache || !m_cache->GetPalImage()) Render(index, 0);
     if (!m_cache) return nullptr;
     if (!m_cache->GetPalImage()) MakeReducedImage(background, blank);
     return m_cache->GetPalImage();
@@ -234,6 +277,7 @@ CDibImage* CFrame::GetImage(DWORD background, int index, int blank)
 
 RECT CFrame::GetImageBounds() const
 {
+    if (m_renderingDropped && m_cache) return m_droppedBounds;
     const CArgbImage* image = GetArgbImage();
     return image ? image->rect : RECT{};
 }
@@ -257,23 +301,48 @@ struct CFrameList::ReductionAhead {
     DWORD fill = 0;
     std::vector<FrameReduction> work;
     std::vector<char> begun;
+    // Nothing shows the frames' renderings after this export (the exports behind the
+    // optimisation dialog; the previews show them): pictures shown as they are go undrawn, and
+    // what is reduced is let go.
+    bool dropRendered = false;
     // Declared last, so that it is stopped before the work it writes into goes.
     std::unique_ptr<CFramePipeline> pipeline;
 };
 
 void CFrameList::ReductionAheadDeleter::operator()(ReductionAhead* ahead) const { delete ahead; }
 
-void CFrameList::ReleaseTexturesEndingAt(int frame)
+void CFrameList::ReleaseTexturesEndingAt(int frame, bool keepShown)
 {
     // A long animation of pictures keeps one texture per picture: the ones whose last frame is
     // behind go as the frames are rendered, rather than all staying in the driver's memory.
+    const int shown = m_scene.GetCurFrame();
     for (int k = 0; k < m_scene.GetObjectCount(); ++k) {
         CGraphObj* object = m_scene.GetObjectAt(k);
         if (object->GetEndFrame() != frame || object->GetTexture().GetName() < 0) continue;
+        if (keepShown && object->GetStartFrame() <= shown && shown < object->GetEndFrame()) continue;
         // The next draw of the object uploads its image again.
         object->GetTexture().Release();
         object->SetDirty(1);
     }
+}
+
+const CArgbImage* CFrameList::PlainPictureAt(int index)
+{
+    if (m_scene.GetOutputScale() != 1.0f) return nullptr;
+    int w = 0, h = 0;
+    m_scene.GetOutputSize(w, h);
+    CGraphObj* drawn = nullptr;
+    for (int k = 0; k < m_scene.GetObjectCount(); ++k) {
+        CGraphObj* object = m_scene.GetObjectAt(k);
+        if (!object->IsVisible() || index < object->GetStartFrame() || index >= object->GetEndFrame()) continue;
+        if (drawn) return nullptr;
+        drawn = object;
+    }
+    auto* picture = dynamic_cast<CImageObj*>(drawn);
+    if (!picture) return nullptr;
+    // As a render of the frame sets it: its key tracks at the frame.
+    picture->SetFrame(index, 0);
+    return picture->GetPlainPicture(w, h);
 }
 
 void CFrameList::BeginReductionAhead(int index)
@@ -307,6 +376,9 @@ void CFrameList::RenderStaleFrames()
         for (int i = 0; i < n; ++i) {
             SetStatusProgressPos(i);
             rendered |= GetAt(i)->Render(i, 1) != 0;
+            // The thumbnails of many pictures would otherwise leave a texture of every picture
+            // in memory; the canvas uploads the ones it shows again as it draws them.
+            ReleaseTexturesEndingAt(i + 1, true);
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);
@@ -315,6 +387,15 @@ void CFrameList::RenderStaleFrames()
             RedrawCanvasCallback();
         }
     }
+    m_scene.UpdateObjectsAtFrame();
+}
+
+void CFrameList::RenderFrame(int index)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_scene.SetOffscreen(1);
+    GetAt(index)->Render(index, 0);
+    m_scene.SetOffscreen(0);
     m_scene.UpdateObjectsAtFrame();
 }
 
@@ -409,7 +490,13 @@ void CFrameList::PrepareOptimize()
     bool any = false;
     for (int i = 0; i < n; ++i) {
         SetStatusProgressPos(i);
-        any |= GetAt(i)->PrepareReduction(i) != 0;
+        CFrame* frame = GetAt(i);
+        // During an export, a frame that is a picture shown as it is needs no drawing: the pool
+        // reduces the picture where it lies.
+        if (const CArgbImage* picture = m_ahead && m_ahead->dropRendered && frame->renderStale ? PlainPictureAt(i) : nullptr)
+            frame->RenderAsPicture(i, *picture);
+        else
+            any |= frame->PrepareReduction(i) != 0;
         // The pool reduces this frame while the next one is rendered here.
         BeginReductionAhead(i);
         ReleaseTexturesEndingAt(i + 1);
@@ -454,6 +541,8 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
                 ahead->pipeline->Wait(i);
             }
             GetAt(i)->FinishReduction(std::move(w.image), w.palette);
+            // What the export reduced, it no longer needs drawn: the next use draws it again.
+            if (ahead->dropRendered) GetAt(i)->DropRendering();
             w.palette = CPaletteData();
             reduced(i);
         }
@@ -670,6 +759,7 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     m_ahead->fill = fill;
     m_ahead->work.resize(static_cast<std::size_t>(n));
     m_ahead->begun.assign(static_cast<std::size_t>(n), 0);
+    m_ahead->dropRendered = !onUiThread;
     ReductionAhead* ahead = m_ahead.get();
     m_ahead->pipeline = std::make_unique<CFramePipeline>(n, [this, ahead](int i) {
         FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
@@ -679,8 +769,15 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     // frames stay stale, and no pool thread reads a frame after this.
     struct StopAhead {
         CFrameList* list;
-        ~StopAhead() { list->m_ahead.reset(); }
-    } stopAhead{this};
+        bool drop;
+        ~StopAhead()
+        {
+            list->m_ahead.reset();
+            // No frame borrows a picture past the export.
+            if (drop)
+                for (auto& frame : list->m_frames) frame->DropRendering();
+        }
+    } stopAhead{this, m_ahead->dropRendered};
     PrepareOptimize();
     const int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
     m_ahead.reset();

@@ -1,10 +1,12 @@
 #include "model/ImageObj.h"
 
+#include "formfx/FormEffect.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/FRect.h"
 #include "geometry/ShapeOutline.h"
 #include "geometry/StatusReport.h"
+#include "imagefx/ImageEffect.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
 #include "model/DecorationSet.h"
@@ -97,6 +99,29 @@ int CImageObj::LoadImagePixels()
     if (m_part.right == m_part.left || m_part.bottom == m_part.top) m_part = RECT{0, 0, w, h};
     file.Close();
     return 1;
+}
+
+const CArgbImage* CImageObj::GetPlainPicture(int width, int height) const
+{
+    if (!m_image || !m_image->pixels || m_rebuild || m_image->Width() != width || m_image->Height() != height) return nullptr;
+    const RECT r = CentredRect(width, height);
+    const RECT& ir = m_image->rect;
+    if (ir.left != r.left || ir.top != r.top || ir.right != r.right || ir.bottom != r.bottom || m_part.left != 0 || m_part.top != 0 || m_part.right != width ||
+        m_part.bottom != height)
+        return nullptr;
+    if (!m_formEffect || m_formEffect->GetType() != -1 || (m_imageEffect && m_imageEffect->GetType() != -1))
+        return nullptr;
+    if (m_alpha != 1.0f || m_motionPathMode != 0 || taperPoint.x != 0.0f || taperPoint.y != 0.0f ||
+        shearPoint.x != 0.0f || shearPoint.y != 0.0f)
+        return nullptr;
+    const CObjectTransform& t = m_transform;
+    if (t.angle != 0.0f || t.scale.x != 1.0f || t.scale.y != 1.0f ||
+        t.position.x != static_cast<float>(-r.left) || t.position.y != static_cast<float>(-r.top))
+        return nullptr;
+    const DWORD* p = m_image->pixels;
+    DWORD alpha = 0xFF000000u;
+    for (std::size_t i = 0, n = m_image->PixelCount(); i < n; ++i) alpha &= p[i];
+    return alpha == 0xFF000000u ? m_image.get() : nullptr;
 }
 
 void CImageObj::RestoreOriginalSize()

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class CArgbImage;
+
 class CImageObj : public CCurver {
 public:
     CImageObj();
@@ -31,6 +33,13 @@ public:
     // the whole picture, and the pixels are loaded. Nothing changes when the picture cannot be
     // read.
     void RestoreOriginalSize();
+
+    // The picture itself when the object, as set for the frame at hand, draws it unchanged over
+    // exactly {0, 0, width, height} of a render at scale 1 and hides everything below it: the
+    // whole picture loaded as it is, every pixel opaque, fully opaque object, no form or image
+    // effect, no rotation, scale, taper or shear, and placed on whole pixels at the top left.
+    // Such a frame needs no drawing: its rendering is the picture. Null otherwise.
+    const CArgbImage* GetPlainPicture(int width, int height) const;
 
     // Never tapered or sheared. A picture that cannot be read shows as the outline filled opaque
     // black and is reported once in the status bar, never in a box in the middle of a render.

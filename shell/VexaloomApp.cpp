@@ -100,12 +100,7 @@ void InstallSceneServices()
     };
     if (!services.renderFrame) services.renderFrame = [](int index) {
         CScene* scene = FindScene();
-        CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
-        if (!frames || index < 0 || index >= frames->GetCount()) return;
-        scene->SetOffscreen(1);
-        frames->GetAt(index)->Render(index, 0);
-        scene->SetOffscreen(0);
-        scene->UpdateObjectsAtFrame();
+        if (CFrameList* frames = scene ? scene->GetFrameList() : nullptr) frames->RenderFrame(index);
     };
     if (!services.prepareFramesForPreview) services.prepareFramesForPreview = [] {
         CScene* scene = FindScene();

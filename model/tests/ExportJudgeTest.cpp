@@ -85,6 +85,8 @@ TEST_F(ExportJudgeTest, GiflibReadsThePreparedAnimation)
             ASSERT_EQ(DGifSavedExtensionToGCB(file.gif, i, &gcb), GIF_OK);
             EXPECT_EQ(gcb.DelayTime, delays[i]) << i;
             const std::vector<DWORD> table = file.Table(i);
+            // The export let go of its renderings: the frame is drawn again to judge it.
+            list->RenderFrame(i);
             const CArgbImage* argb = list->GetAt(i)->GetArgbImage();
             ASSERT_NE(argb, nullptr);
             const SavedImage& img = file.gif->SavedImages[i];

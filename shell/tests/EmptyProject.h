@@ -13,3 +13,13 @@ inline void EmptyTheStartingProject()
     GetComandManager().Clear();
     PumpWaitingMessages();
 }
+
+// The same, with a canvas and an output of width x height.
+inline void EmptyTheStartingProject(int width, int height)
+{
+    EmptyTheStartingProject();
+    CScene& scene = GetScene();
+    scene.SetCanvasSize(width, height);
+    scene.GetProjectSet().outputWidth = width;
+    scene.GetProjectSet().outputHeight = height;
+}

@@ -1,0 +1,245 @@
+// Pictures dropped on the canvas of the running program and exported as a GIF, the way a user
+// makes an animation of photos: the file comes out byte for byte as it always has, the export
+// keeps no drawn copy of the pictures or a texture of every picture, and undo and redo of the
+// drop and of a later edit bring back every pixel.
+
+#include "geometry/ArgbImage.h"
+#include "gif/FrameCache.h"
+#include "media/ImageFile.h"
+#include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
+#include "model/Scene.h"
+#include "panels/FrameBar.h"
+#include "panels/FrameStrip.h"
+#include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
+#include "platform/Wnd.h"
+#include "shell/AppCommands.h"
+#include "shell/MainFrm.h"
+#include "shell/SceneWnd.h"
+#include "shell/VexaloomApp.h"
+#include "shell/tests/EmptyProject.h"
+#include "shell/tests/ProgramRun.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+constexpr int kPictures = 4;
+
+// Smooth colours with grain, a little different in every picture: a reduction with dithering
+// has work to do.
+std::vector<DWORD> Picture(int k, BYTE alpha)
+{
+    std::vector<DWORD> px(static_cast<std::size_t>(kW) * kH);
+    std::uint32_t noise = 77u + static_cast<std::uint32_t>(k);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>((noise >> 24) & 15) - 8;
+            const int r = std::clamp(static_cast<int>(120 + 90 * std::sin(0.1 * x + k)) + n, 0, 255);
+            const int g = std::clamp(static_cast<int>(120 + 90 * std::cos(0.13 * y - k)) + n, 0, 255);
+            const int b = std::clamp(4 * x + n, 0, 255);
+            px[static_cast<std::size_t>(y) * kW + x] = static_cast<DWORD>(alpha) << 24 | static_cast<DWORD>(r) << 16 |
+                                                     static_cast<DWORD>(g) << 8 | static_cast<DWORD>(b);
+        }
+    return px;
+}
+
+std::uint32_t FileCrc(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// The object that shows frame i (the drop makes one per frame).
+CGraphObj* ObjectOfFrame(int i)
+{
+    CScene& scene = GetScene();
+    for (int k = 0; k < scene.GetObjectCount(); ++k)
+        if (CGraphObj* o = scene.GetObjectAt(k); o->GetStartFrame() == i && o->GetEndFrame() == i + 1) return o;
+    return nullptr;
+}
+
+struct PictureExportProgramTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    std::vector<std::vector<DWORD>> pictures;
+
+    void SetUp() override
+    {
+        ResetProgramState();
+        ASSERT_TRUE(StartProgram(app));
+        CModalScript::Reset();
+        EmptyTheStartingProject(kW, kH);
+    }
+    void TearDown() override { StopProgram(app); }
+
+    // The pictures dropped in one drop; the project's own empty first frame goes.
+    void Drop(BYTE lastAlpha = 0xFF)
+    {
+        std::vector<std::string> paths;
+        for (int k = 0; k < kPictures; ++k) {
+            pictures.push_back(Picture(k, k == kPictures - 1 ? lastAlpha : 0xFF));
+            paths.push_back(folder.File("picture" + std::to_string(k) + ".png"));
+            ASSERT_TRUE(CImageFile().Save(paths.back(), 0, 0, kW, kH, pictures.back().data()));
+        }
+        app->GetCanvas()->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(AfxCreateDrop(paths, POINT{})), 0);
+        PumpWaitingMessages();
+        CFrameList& frames = *GetScene().GetFrameList();
+        ASSERT_EQ(frames.GetCount(), kPictures + 1);
+        frames.SetCurrent(0);
+        dynamic_cast<CFrameBar*>(app->GetFrameBar())->GetFrameStrip()->RemoveSelectedFrames();
+        ASSERT_EQ(frames.GetCount(), kPictures);
+    }
+
+    std::string Export(const std::string& name)
+    {
+        const std::string out = folder.File(name);
+        SendCommandWithFile(app->GetMainFrame(), ID_EXPORT_GIF, out);
+        return out;
+    }
+
+    // Frame i drawn as the program draws it, against its picture.
+    static bool FrameShows(int i, const std::vector<DWORD>& picture)
+    {
+        CFrameList& frames = *GetScene().GetFrameList();
+        frames.RenderFrame(i);
+        const CArgbImage* image = frames.GetAt(i)->GetArgbImage();
+        return image && image->PixelCount() == picture.size() &&
+               std::equal(picture.begin(), picture.end(), image->pixels);
+    }
+};
+
+// The files the export wrote before it learnt to reduce pictures where they lie, by their CRC:
+// pictures as they are; the last one moved by a pixel (drawn: the background shows in a
+// column), or half see-through (drawn over the background); all of them at half size.
+TEST_F(PictureExportProgramTest, TheGifIsTheSameFileAsBefore)
+{
+    struct Case {
+        const char* name;
+        int moveLast;
+        BYTE lastAlpha;
+        bool halfSize;
+        std::uint32_t crc;
+    };
+    const Case cases[] = {
+        {"as they are", 0, 0xFF, false, 0x50f15125u},
+        {"moved by a pixel", 1, 0xFF, false, 0x56d8857cu},
+        {"see-through", 0, 0x80, false, 0x4ca0d1e8u},
+        {"at half size", 0, 0xFF, true, 0x1c400983u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        pictures.clear();
+        SetUp();
+        Drop(c.lastAlpha);
+        if (c.moveLast) {
+            // Recorded as the object's key at its frame, as a drag on the canvas records it.
+            CGraphObj* last = ObjectOfFrame(kPictures - 1);
+            last->TransformField().position.x += static_cast<float>(c.moveLast);
+            last->SetFrame(kPictures - 1, 1);
+            last->Invalidate(0);
+        }
+        if (c.halfSize) GetScene().GetProjectSet().outputWidth = kW / 2;
+        const std::string gif = Export(std::string(c.name) + ".gif");
+        EXPECT_EQ(FileCrc(gif), c.crc);
+        // giflib reads it: every frame, whole.
+        int error = 0;
+        GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(DGifSlurp(file), GIF_OK);
+        EXPECT_EQ(file->ImageCount, kPictures);
+        EXPECT_EQ(file->SWidth, c.halfSize ? kW / 2 : kW);
+        DGifCloseFile(file, &error);
+    }
+}
+
+// The drop leaves a texture only for the picture the canvas shows, and the export keeps the
+// reduced frames, not a drawn copy of every picture.
+TEST_F(PictureExportProgramTest, NeitherTheDropNorTheExportKeepsACopyOfEveryPicture)
+{
+    Drop();
+    CScene& scene = GetScene();
+    const int shown = scene.GetCurFrame();
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        CGraphObj* object = ObjectOfFrame(i);
+        ASSERT_NE(object, nullptr);
+        if (i != shown) EXPECT_LT(object->GetTexture().GetName(), 0);
+    }
+    Export("pictures.gif");
+    CFrameList& frames = *scene.GetFrameList();
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames.GetAt(i)->GetArgbImage(), nullptr);
+        ASSERT_NE(frames.GetAt(i)->GetCache(), nullptr);
+        EXPECT_NE(frames.GetAt(i)->GetCache()->GetPalImage(), nullptr);
+        EXPECT_EQ(frames.GetAt(i)->GetCache()->GetBorrowedImage(), nullptr);
+        const RECT bounds = frames.GetAt(i)->GetImageBounds();
+        EXPECT_EQ(bounds.right - bounds.left, kW);
+        EXPECT_EQ(bounds.bottom - bounds.top, kH);
+    }
+    // The next export of the same frames writes the same file.
+    const std::uint32_t first = FileCrc(folder.File("pictures.gif"));
+    for (int i = 0; i < kPictures; ++i) frames.GetAt(i)->optimizeStale = 1;
+    EXPECT_EQ(FileCrc(Export("again.gif")), first);
+}
+
+// After an export, an edit of one picture and the drop itself are undone and redone: every frame
+// shows its picture again, pixel for pixel.
+TEST_F(PictureExportProgramTest, UndoAndRedoAfterAnExportRestoreEveryPixel)
+{
+    Drop();
+    Export("pictures.gif");
+    CComandmanger& undo = GetComandManager();
+    CScene& scene = GetScene();
+    // An edit after the export: the second picture moved, with its undo pair.
+    {
+        CGraphObj* object = ObjectOfFrame(1);
+        ASSERT_NE(object, nullptr);
+        const int index = scene.IndexOfObject(object);
+        CModifyObjectComand before(object, 0, 0);
+        object->TransformField().position.x += 5.0f;
+        object->SetFrame(1, 1);
+        object->Invalidate(0);
+        CModifyObjectComand after(scene.GetObjectAt(index), 1, 0);
+    }
+    Export("moved.gif");
+    EXPECT_FALSE(FrameShows(1, pictures[1]));
+    ASSERT_TRUE(undo.Undo());
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(FrameShows(i, pictures[static_cast<std::size_t>(i)])) << i;
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_FALSE(FrameShows(1, pictures[1]));
+    ASSERT_TRUE(undo.Undo());
+
+    // Every step of the drop undone, then redone.
+    int steps = 0;
+    while (undo.CanUndo()) {
+        ASSERT_TRUE(undo.Undo());
+        ++steps;
+    }
+    EXPECT_LT(scene.GetFrameList()->GetCount(), kPictures);
+    while (steps-- > 0) ASSERT_TRUE(undo.Redo());
+    ASSERT_EQ(scene.GetFrameList()->GetCount(), kPictures);
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(FrameShows(i, pictures[static_cast<std::size_t>(i)])) << i;
+    // And exported again, the same file as the first export.
+    EXPECT_EQ(FileCrc(Export("redone.gif")), FileCrc(folder.File("pictures.gif")));
+}
+
+}  // namespace
