@@ -151,6 +151,7 @@ CScene::~CScene()
     m_systemSet.selectedPointColor = SelectedPointColor;
     const auto system = m_systemSet.ToBytes();
     SaveDataFile("System_Set", system.data(), static_cast<int>(system.size()));
+    DropImportedFill();
     const auto project = m_projectSet.ToBytes();
     SaveDataFile("Project_Set", project.data(), static_cast<int>(project.size()));
 }
@@ -165,6 +166,12 @@ void CScene::InitSystemSet(CSystemSet& set)
     set.selectedPointColor = point;
     set.displayGrid = grid;
     set.independentRenderDevice = device;
+}
+
+void CScene::DropImportedFill()
+{
+    if (m_importedFill && m_projectSet.fillColor == m_importedFill->imported) m_projectSet.fillColor = m_importedFill->before;
+    m_importedFill.reset();
 }
 
 void CScene::InitProjectSet(CProjectSet& set)

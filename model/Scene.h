@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
 
     CSystemSet& GetSystemSet() { return m_systemSet; }
     CProjectSet& GetProjectSet() { return m_projectSet; }
+    // A GIF imported as a new project is shown on its transparent colour, which belongs to that
+    // project alone: when the next project starts (and before the settings are kept for the
+    // next session) the background goes back to the colour it had before the import, unless it
+    // was changed since.
+    void DropImportedFill();
     CFrameList* GetFrameList() const { return m_frameList.get(); }
     CWnd* GetCanvas() const { return m_canvas; }
     CGLRenderer* GetRenderer() const { return m_renderer.get(); }
@@ -213,9 +219,12 @@ public:
     // caller inserts it as an image). Movie: ".swf", ".mov" and ".avi", at most 200 frames laid
     // from the current frame on. Image: the whole picture, or the part rectangle (left, top,
     // right, bottom; all zero for the whole), on the current frame. A refused GIF gives in why
-    // (when asked) one line that says what is wrong with the file.
+    // (when asked) one line that says what is wrong with the file; a GIF read past damage (a cut,
+    // bad picture data) is imported as far as it could be read and gives there what was damaged.
+    // A movie of another ending is refused with why saying so; the movie importer tells of
+    // every other failure itself.
     bool ImportGifFile(const std::string& path, bool newProject, std::string* why = nullptr);
-    bool ImportMovieFile(const std::string& path, bool insert);
+    bool ImportMovieFile(const std::string& path, bool insert, std::string* why = nullptr);
     bool ImportImageFile(const std::string& path, bool insert, const RECT& part = RECT{});
     // The project settings in the project file's own field order, with the build gates on read.
     static void SerializeProjectSet(CArchive& ar, CProjectSet& set);
@@ -269,6 +278,12 @@ private:
     void* m_callbackArgument = nullptr;
     CSystemSet m_systemSet;
     CProjectSet m_projectSet;
+    // The background colour before an import set the file's own, and the file's colour.
+    struct ImportedFill {
+        std::uint32_t before = 0;
+        std::uint32_t imported = 0;
+    };
+    std::optional<ImportedFill> m_importedFill;
     CTimeLineSelection m_keySelection;
     int m_modified = 0;
     int m_firstFrame = 0;
@@ -297,6 +312,10 @@ void ErasePainterSelection(CPainter* painter, int clearArea);
 // Whether the file can be imported as a picture; when not, the user is told "%s is not exist!"
 // for a missing file or "Unknown image type: %s" for an ending no reader knows.
 bool CheckImageFileToImport(const std::string& path);
+
+// What the user is told of a file that was read past its damage: the path, what was damaged
+// (one line from the importer), and that what could be read is shown.
+std::string DamagedFileText(const std::string& path, const std::string& damage);
 
 // The path a project is saved under: a name ending in ".anb" (any case) is kept, an extension of
 // the last path component is replaced by ".anb", any other name gets ".anb" appended.

@@ -236,10 +236,14 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
     if (ext != ".anb") {
         // Any other file starts a new project from its pictures. The GIF importer fails
         // silently, the movie importer tells of every failure of these endings itself. A GIF's
-        // refusal says why on a second line.
+        // refusal says why on a second line; a GIF read past damage is shown as far as it
+        // could be read, and the user is told what was damaged.
         if (ext == ".gif") {
             std::string why;
-            if (ImportGifFile(path, true, &why)) return true;
+            if (ImportGifFile(path, true, &why)) {
+                if (!why.empty()) AfxMessageBox(DamagedFileText(path, why));
+                return true;
+            }
             AfxMessageBox(why.empty() ? std::string("Open File error!") : "Open File error!\n" + why);
             return false;
         }

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,7 +102,8 @@ struct GifStaging {
     bool globalOnly = true;
     int loopCode = 2;
     std::string comment;
-    // Why the file was refused, one line for the user.
+    // Why the file was refused, or what was damaged in one read past its damage: one line for
+    // the user.
     std::string why;
 };
 
@@ -143,6 +145,7 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
     }
     st.width = static_cast<int>(w);
     st.height = static_cast<int>(h);
+    st.why = DescribeGifNote(gif.GetDecodeNote());
     st.loopCode = LoopCodeOf(gif);
     st.comment = gif.GetCommentText().substr(0, 255);
 
@@ -197,6 +200,7 @@ void ApplyGifFrame(CFrame& frame, const CDibImage& f, int w, int h)
 
 void StartNewProject(CScene& scene)
 {
+    scene.DropImportedFill();
     scene.ResetProject(0);
     GetComandManager().Clear();
 }
@@ -225,6 +229,11 @@ bool CheckImageFileToImport(const std::string& path)
     return false;
 }
 
+std::string DamagedFileText(const std::string& path, const std::string& damage)
+{
+    return "Part of " + path + " could not be read (" + damage + ").\nWhat could be read is shown.";
+}
+
 bool CScene::ImportGifFile(const std::string& path, bool newProject, std::string* why)
 {
     GifStaging st;
@@ -241,13 +250,18 @@ bool CScene::ImportGifFile(const std::string& path, bool newProject, std::string
         list.paletteMode = st.globalOnly ? 0 : 1;
         SetCanvasSize(st.width, st.height);
         list.SetFrameCount(n, 0, 0);
+        std::optional<std::uint32_t> fill;
         for (int i = 0; i < n; ++i) {
             const CDibImage& f = st.frames[static_cast<std::size_t>(i)];
             ApplyGifFrame(*list.GetAt(i), f, st.width, st.height);
             if (st.globalOnly && i == 0) list.globalPalette = list.GetAt(0)->GetPalette();
             // A transparent index other than 0 names the colour the frames are shown on.
-            if (f.GetTransIndex() > 0) m_projectSet.fillColor = f.GetPaletteColor(f.GetTransIndex()) | 0xFF000000u;
+            if (f.GetTransIndex() > 0) fill = f.GetPaletteColor(f.GetTransIndex()) | 0xFF000000u;
             AddPainter(*this, std::move(st.pictures[static_cast<std::size_t>(i)]), st.width, st.height, i);
+        }
+        if (fill) {
+            m_importedFill = ImportedFill{m_projectSet.fillColor, *fill};
+            m_projectSet.fillColor = *fill;
         }
         FinishNewProject(*this);
         return true;
@@ -271,7 +285,7 @@ bool CScene::ImportGifFile(const std::string& path, bool newProject, std::string
     return true;
 }
 
-bool CScene::ImportMovieFile(const std::string& path, bool insert)
+bool CScene::ImportMovieFile(const std::string& path, bool insert, std::string* why)
 {
     const std::string ending = LowerEnding(path);
     std::unique_ptr<CDeCode> decoder;
@@ -282,6 +296,9 @@ bool CScene::ImportMovieFile(const std::string& path, bool insert)
         if (initialised) decoder.reset(CreateQTDecode());
     } else if (ending == ".avi") {
         decoder.reset(CreateAVIDeCode());
+    } else {
+        if (why) *why = "only Flash (.swf), Windows video (.avi) and QuickTime (.mov) movies can be loaded";
+        return false;
     }
     if (!decoder || !m_frameList) return false;
     if (!decoder->Open(path.c_str())) {

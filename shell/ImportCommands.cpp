@@ -77,6 +77,7 @@ void CVexaloomApp::OnImportGifAnimation()
             std::string why;
             if (GetScene().ImportGifFile(path, true, &why)) {
                 AdoptImportedProject(path);
+                if (!why.empty()) AfxMessageBox(DamagedFileText(path, why), MB_OK);
             } else {
                 ShowPathMessage("Load File %s Error!", path, why);
             }
@@ -97,7 +98,12 @@ void CVexaloomApp::ImportMovie(bool insert)
     if (dialog.DoModal() == IDOK) {
         const std::string path = dialog.GetPathName();
         if (IsFileWithFolder(path) && (insert || MayReplaceProject())) {
-            if (GetScene().ImportMovieFile(path, insert) && !insert) AdoptImportedProject(path);
+            std::string why;
+            if (GetScene().ImportMovieFile(path, insert, &why)) {
+                if (!insert) AdoptImportedProject(path);
+            } else if (!why.empty()) {
+                ShowPathMessage("Load File %s Error!", path, why);
+            }
             StoreRememberedFolder("MovieFilePath", path);
         }
     }

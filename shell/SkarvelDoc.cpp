@@ -31,6 +31,23 @@ void EnterEditMode()
     if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
 }
 
+// Whether the path names a project file; a picture, GIF or movie opened or imported as a new
+// project keeps its source's path until the project is saved.
+bool IsProjectPath(const std::string& path)
+{
+    return !path.empty() && ProjectPathForSave(path) == path;
+}
+
+// The name a save prompt gives a project: its file, else its source's name without the ending
+// (the source is not what would be saved), else the title.
+std::string PromptName(const CDocument& doc)
+{
+    const std::string& path = doc.GetPathName();
+    if (IsProjectPath(path)) return path;
+    if (!path.empty()) return std::filesystem::path(path).stem().string();
+    return doc.GetTitle();
+}
+
 } // namespace
 
 CSkarvelDoc* GetSkarvelDoc()
@@ -71,6 +88,8 @@ bool IsShippedSample(const std::string& path)
 BOOL CSkarvelDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument()) return FALSE;
+    // The background an imported GIF brought is that project's, not the new one's.
+    GetScene().DropImportedFill();
     CWnd* main = AfxGetMainWnd();
     if (main && main->GetSafeHwnd() && main->IsWindowVisible()) {
         // A New chosen by the user: the new project's sizes first. Cancel keeps the settings,
@@ -120,8 +139,7 @@ BOOL CSkarvelDoc::SaveModified()
 {
     if (CScene* scene = FindScene(); scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
     if (!IsModified()) return TRUE;
-    const std::string name = GetPathName().empty() ? GetTitle() : GetPathName();
-    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (AfxMessageBox("Save changes to " + PromptName(*this) + "?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoSave(FALSE);
     default: return TRUE;
@@ -134,7 +152,11 @@ BOOL CSkarvelDoc::DoSave(BOOL saveAs)
     // A shipped sample is asked a new name for, offered without the program's folder.
     const bool sample = IsShippedSample(path);
     if (sample) path = std::filesystem::path(path).filename().string();
-    if (saveAs || sample || path.empty()) {
+    // A project made from an imported picture, GIF or movie was never saved: it is asked a name
+    // for, offered as a project beside its source, and the source is never written.
+    const bool imported = !path.empty() && !IsProjectPath(path);
+    if (imported) path = ProjectPathForSave(path);
+    if (saveAs || sample || imported || path.empty()) {
         std::string filter = "Make file (*.ANB)|*.anb|All Files (*.*)|*.*||";
         CFileDialog dialog(FALSE, "anb", path.empty() ? nullptr : path.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                            filter.c_str(), AfxGetMainWnd());

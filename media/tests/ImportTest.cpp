@@ -314,6 +314,18 @@ TEST_F(ImportTest, OffsetFramesAndTransparentBackground)
     EXPECT_EQ(Frames().GetAt(1)->GetInfo().transparent, 1);
     EXPECT_EQ(s.GetProjectSet().fillColor, RampColour(5));
     EXPECT_EQ(PainterSize(s.GetObjectAt(1)).cx, 12);
+
+    // The colour is that project's own: the next project starts on the background from before
+    // the import, unless the user chose another meanwhile.
+    ASSERT_TRUE(s.ImportGifFile(zero, true));
+    EXPECT_EQ(s.GetProjectSet().fillColor, fill);
+    ASSERT_TRUE(s.ImportGifFile(path, true));
+    s.DropImportedFill();
+    EXPECT_EQ(s.GetProjectSet().fillColor, fill);
+    ASSERT_TRUE(s.ImportGifFile(path, true));
+    s.GetProjectSet().fillColor = 0xFF123456u;
+    s.DropImportedFill();
+    EXPECT_EQ(s.GetProjectSet().fillColor, 0xFF123456u);
 }
 
 // A file with a logical screen is shown on it, as browsers and ImageMagick show it: frames are
@@ -468,8 +480,68 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         if (!c.openMessage.empty()) EXPECT_EQ(boxes.texts[0], c.openMessage);
     }
     SetAvailablePhysicalMemoryForTest(std::nullopt);
+    // A movie of a kind no importer reads is refused with the reason for the caller to show.
+    const std::string mp4 = m_files.File("clip.mp4");
+    WriteFile(mp4, Bytes().u32(24).str("ftypisom").fill(16, 0).v);
+    for (const bool insert : {false, true}) {
+        BoxLog boxes;
+        std::string why;
+        EXPECT_FALSE(s.ImportMovieFile(mp4, insert, &why));
+        EXPECT_EQ(why, "only Flash (.swf), Windows video (.avi) and QuickTime (.mov) movies can be loaded");
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(StateOf(s), before);
+    }
     EXPECT_TRUE(s.OpenFile(good));
     EXPECT_EQ(s.GetObjectCount(), 3);
+}
+
+// A GIF whose second frame is damaged (every code invalid, or the file cut inside its data) is
+// imported as far as it could be read: the first frame as it was written, and both frames. The
+// importer says what was damaged, and File > Open tells the user so, naming the file.
+TEST_F(ImportTest, DamagedPictureDataIsImportedAsFarAsReadAndSaid)
+{
+    const std::string good = m_files.File("good.gif");
+    WriteGif(good, 8, 6, Ramp(), {Solid(0, 0, 8, 6, 3), Solid(0, 0, 8, 6, 4)});
+    const std::vector<BYTE> bytes = ReadFile(good);
+    // After the screen, the global table and frame 1's control block and descriptor: frame 1's
+    // code size, then its data blocks; frame 2 follows the same way.
+    std::size_t at = 13 + 768 + 8 + 10;
+    ASSERT_EQ(bytes[at - 10], 0x2C);
+    for (++at; bytes[at] != 0; at += bytes[at] + 1u) {}
+    at += 1 + 8 + 10;
+    ASSERT_EQ(bytes[at - 10], 0x2C);
+    const std::size_t data = at + 1;  // frame 2's first data block: its length, then the codes
+    ASSERT_GT(bytes[data], 2);
+
+    std::vector<BYTE> invalid = bytes;
+    std::fill(invalid.begin() + static_cast<long>(data) + 1, invalid.begin() + static_cast<long>(data) + 1 + bytes[data], 0xFF);
+    const std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<long>(data) + 2);
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        std::string damage;
+    } cases[] = {
+        {"every code invalid", invalid, "damaged picture data in frame 2"},
+        {"cut in the data", cut, "file cut at byte " + std::to_string(cut.size()) + " in frame 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_files.File("damaged.gif");
+        WriteFile(path, c.bytes);
+        CScene& s = GetScene();
+        BoxLog boxes;
+        std::string why;
+        ASSERT_TRUE(s.ImportGifFile(path, true, &why));
+        EXPECT_EQ(why, c.damage);
+        EXPECT_TRUE(boxes.texts.empty());
+        ASSERT_EQ(Frames().GetCount(), 2);
+        EXPECT_EQ(PainterPixels(s.GetObjectAt(0)), std::vector<DWORD>(8 * 6, RampColour(3)));
+
+        ASSERT_TRUE(s.OpenFile(path));
+        EXPECT_EQ(Frames().GetCount(), 2);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(path + " could not be read (" + c.damage + ")"), std::string::npos) << boxes.texts[0];
+    }
 }
 
 // Movies: one painter a frame at the movie's rate, the pictures FFmpeg decodes; inserting lays

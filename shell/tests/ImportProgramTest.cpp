@@ -170,3 +170,75 @@ TEST_F(ImportProgramTest, AnEmptyStartHasItsBlankPainter)
     ASSERT_EQ(GetScene().GetObjectCount(), 1);
     EXPECT_NE(dynamic_cast<CPainter*>(GetScene().GetObjectAt(0)), nullptr);
 }
+
+// A project made from an imported file is the user's to place: the save prompt names the project,
+// not the source, and Yes asks where to save (Cancel there writes nothing, the source least of
+// all). The imported GIF's transparent colour is that project's background and not the next
+// one's. Damage read past and a movie of a kind no importer reads are told, not passed over.
+TEST_F(ImportProgramTest, AnImportedProjectIsSavedWhereTheUserSaysAndLeavesTheNextProjectAlone)
+{
+    GifFrame lime = Solid(0, 0, 40, 30, 6);
+    lime.trans = 6;
+    for (int x = 5; x < 30; ++x) lime.indices[static_cast<std::size_t>(12 * 40 + x)] = 3;
+    std::vector<DWORD> colours = Ramp();
+    colours[6] = 0x00FF00;
+    const std::string gif = folder.File("anim.gif");
+    WriteGif(gif, 40, 30, colours, {lime});
+    const std::vector<BYTE> bytes = ReadFile(gif);
+    const std::string cut = folder.File("cut.gif");
+    WriteFile(cut, std::vector<BYTE>(bytes.begin(), bytes.end() - 6));
+    const std::string mp4 = folder.File("clip.mp4");
+    WriteFile(mp4, std::vector<BYTE>(64, 0));
+    CopyShippedFiles(folder);
+    ASSERT_TRUE(StartProgram(app));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CScene& s = GetScene();
+    const std::uint32_t background = s.GetProjectSet().fillColor;
+    ASSERT_NE(background, 0xFF00FF00u);
+
+    CModalScript::Reset();
+    SendCommandWithFile(frame, ID_IMPORT_GIF, gif);
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    EXPECT_EQ(s.GetProjectSet().fillColor, 0xFF00FF00u);
+    EXPECT_TRUE(BoxTexts().empty());
+
+    // Changed, then File > New: the prompt names the project; Yes asks where, and Cancel there
+    // saves nothing and keeps the project.
+    s.SetModifiedFlag(1);
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDYES);
+    CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    PumpWaitingMessages();
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "Save changes to anim?");
+    EXPECT_EQ(CModalScript::Records(ModalKind::FileDialog).size(), 1u) << "the project was saved without asking where";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("anim.anb")));
+    EXPECT_EQ(ReadFile(gif), bytes);
+    EXPECT_EQ(s.GetObjectCount(), 1);
+
+    // No: the new project is on the background from before the import.
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
+    CModalScript::Push(ModalKind::Dialog, IDOK);  // the new project's setup
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(s.GetProjectSet().fillColor, background);
+
+    // A GIF cut inside its picture data is shown as far as it was read, and the user is told.
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    SendCommandWithFile(frame, ID_IMPORT_GIF, cut);
+    EXPECT_EQ(s.GetObjectCount(), 1);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Part of " + cut + " could not be read (file cut at byte ", 0), 0u) << BoxTexts()[0];
+
+    // A movie of a kind no importer reads: told why, and the project stays.
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    SendCommandWithFile(frame, ID_LOAD_MOVIE, mp4);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Load File " + mp4 + " Error!\n", 0), 0u) << BoxTexts()[0];
+    EXPECT_EQ(s.GetObjectCount(), 1);
+}
