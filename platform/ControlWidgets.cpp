@@ -20,6 +20,7 @@
 #include "platform/WndWidget.h"
 
 #include <QCheckBox>
+#include <qdrawutil.h>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -1059,11 +1060,51 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         CWnd* wnd = CWnd::FromHandle(m_hwnd);
-        if (!wnd || width() <= 0 || height() <= 0 || !CustomDraw(wnd)) QSlider::paintEvent(e);
+        if (wnd && width() > 0 && height() > 0 && CustomDraw(wnd)) return;
+        if (!(StyleOf(wnd) & TBS_ENABLESELRANGE)) {
+            QSlider::paintEvent(e);
+            return;
+        }
+        // With a selection range the channel is drawn wider and the range is filled in it, under
+        // the thumb, as the Windows trackbar shows it.
+        QPainter p(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+        DrawSelection(p, option);
+        option.subControls = QStyle::SC_SliderHandle;
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
     }
 
 private:
     static RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+    // The channel, 8 pixels across, sunken and white, with the range from TBM_SETSEL filled in
+    // the highlight colour between the thumb's centres at its two ends.
+    void DrawSelection(QPainter& p, const QStyleOptionSlider& option)
+    {
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const QRect groove = PartRect(QStyle::SC_SliderGroove), handle = PartRect(QStyle::SC_SliderHandle);
+        const int thumb = horizontal ? handle.width() : handle.height();
+        const int length = horizontal ? groove.width() : groove.height();
+        const int across = 8;
+        const int centre = horizontal ? handle.center().y() : handle.center().x();
+        const QRect channel = horizontal ? QRect(groove.left(), centre - across / 2, groove.width(), across)
+                                         : QRect(centre - across / 2, groove.top(), across, groove.height());
+        qDrawWinPanel(&p, channel, option.palette, true, &option.palette.brush(QPalette::Base));
+        const int low = std::clamp(property("vxSelStart").toInt(), minimum(), maximum());
+        const int high = std::clamp(property("vxSelEnd").toInt(), minimum(), maximum());
+        if (high <= low) return;
+        const auto at = [&](int value) {
+            return (horizontal ? groove.left() : groove.top()) + thumb / 2 +
+                   QStyle::sliderPositionFromValue(minimum(), maximum(), value, std::max(length - thumb, 0), option.upsideDown);
+        };
+        const int a = std::min(at(low), at(high)), b = std::max(at(low), at(high));
+        const QRect inner = channel.adjusted(2, 2, -2, -2);
+        const QRect range = horizontal ? QRect(a, inner.top(), b - a + 1, inner.height()) : QRect(inner.left(), a, inner.width(), b - a + 1);
+        p.fillRect(range, option.palette.brush(QPalette::Highlight));
+    }
 
     bool CustomDraw(CWnd* wnd)
     {

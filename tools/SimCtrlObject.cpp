@@ -223,10 +223,12 @@ void CSimCtrlObject::Render()
         m_dirty = 0;
         return;
     }
-    std::unique_ptr<CMaskImage> mask;
-    // The outline only cuts the 2-pixel band around the control: a control is drawn crisp, as the
-    // control it shows, so the object mask's feather (20 by default) does not blur its edges.
-    if (m_outline) mask = CreateShapeMask(*m_outline, m_image->rect, 0, m_mask.maskFile, m_mask.transparency);
+    // The whole control is shown, to its edges: the outline, 2 units inside, is where the handles
+    // and the form effects take the object, and it cuts nothing away (a check box's square and a
+    // radio box's circle reach the control's left edge). A mask picture still applies, without
+    // the object mask's feather (20 by default): a control is drawn crisp, as the control it shows.
+    CShapeSet whole;
+    std::unique_ptr<CMaskImage> mask = CreateShapeMask(whole, m_image->rect, 0, m_mask.maskFile, m_mask.transparency);
     m_renderImage.Assign(*m_image);
     if (effect) {
         // The effect works within the picture's size: what it draws beyond the edge is cut.

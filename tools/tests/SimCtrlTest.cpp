@@ -767,22 +767,63 @@ TEST_F(SimCtrlTest, WhileTheMakerIsCurrentControlsShowUnrotatedAtTheirSize)
     EXPECT_EQ(offscreen, other);
 }
 
-// A control draws crisp, as the control it shows: inside its outline every pixel is opaque right
-// up to the edge, and only the 2-pixel band outside the outline is cut away. The object mask's
-// default feather of 20 once left a grey fog 15 to 20 pixels deep inside the edges.
-TEST_F(SimCtrlTest, TheOutlineCutsTheControlCrispWithoutAFeather)
+// A control is shown whole and crisp, as the control it shows: every pixel of its picture, the
+// edges included, where a check box's square and a radio box's circle start. The object mask's
+// default feather of 20 once left a grey fog 15 to 20 pixels deep inside the edges, and a 2-pixel
+// band at the edges cut those squares and circles.
+TEST_F(SimCtrlTest, TheWholeControlIsShownCrispWithoutAFeather)
 {
-    for (int type : {kSimListBox, kSimGroupBox, kSimDialog}) {
-        SCOPED_TRACE(type);
-        auto object = Captured(type, RECT{0, 0, 160, 120});
+    struct Case {
+        int type;
+        RECT rect;
+    } cases[] = {{kSimListBox, RECT{0, 0, 160, 120}}, {kSimGroupBox, RECT{0, 0, 160, 120}}, {kSimDialog, RECT{0, 0, 160, 120}},
+                 {kSimCheckBox, RECT{0, 0, 100, 16}}, {kSimRadioBox, RECT{0, 0, 100, 16}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto object = Captured(c.type, c.rect, [](CSimCtrl& control) { control.caption = "Choice"; });
         ASSERT_NE(object->GetImage(), nullptr);
         object->Render();
         const CArgbImage& shown = object->GetRenderImage();
         ASSERT_NE(shown.pixels, nullptr);
-        const LONG w = shown.Width(), h = shown.Height();
-        const auto alpha = [&](LONG x, LONG y) { return shown.pixels[static_cast<std::size_t>(y) * w + x] >> 24; };
-        for (const auto& [x, y] : std::vector<std::pair<LONG, LONG>>{{3, h / 2}, {w - 4, h / 2}, {w / 2, 3}, {w / 2, h - 4}, {10, 10}})
-            EXPECT_EQ(alpha(x, y), 255u) << "inside the outline at " << x << "," << y;
-        EXPECT_EQ(alpha(0, h / 2), 0u) << "the band outside the outline";
+        EXPECT_EQ(std::vector<DWORD>(shown.pixels, shown.pixels + shown.PixelCount()), Pixels(*object));
     }
+}
+
+// "Enble selection" fills the range from Selection start to end in the channel, between the
+// thumb's places at those values; without it the selection changes nothing.
+TEST_F(SimCtrlTest, ASliderShowsItsSelectionRange)
+{
+    const LONG w = 220, h = 40;
+    const auto picture = [&](int enable, int start, int end, int position) {
+        return Pixels(*Captured(kSimSlider, RECT{0, 0, w, h}, [&](CSimCtrl& control) {
+            auto& s = dynamic_cast<CSimSlider&>(control);
+            s.enableSelection = enable;
+            s.selectionStart = start;
+            s.selectionEnd = end;
+            s.position = position;
+        }));
+    };
+    // The columns where two pictures differ, within [from, to).
+    const auto differ = [&](const std::vector<DWORD>& a, const std::vector<DWORD>& b, LONG from, LONG to) {
+        std::pair<LONG, LONG> span{w, -1};
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = from; x < to; ++x)
+                if (a[static_cast<std::size_t>(y * w + x)] != b[static_cast<std::size_t>(y * w + x)])
+                    span = {std::min(span.first, x), std::max(span.second, x)};
+        return span;
+    };
+    // The thumb's centre at 0 and at 100: where the picture differs from the one with the thumb
+    // in the middle, in that end's third.
+    const std::vector<DWORD> middle = picture(0, 0, 0, 50);
+    const auto [l0, r0] = differ(picture(0, 0, 0, 0), middle, 0, w / 3);
+    const auto [l100, r100] = differ(picture(0, 0, 0, 100), middle, w - w / 3, w);
+    const double at0 = (l0 + r0) / 2.0, at100 = (l100 + r100) / 2.0;
+    ASSERT_LT(at0, at100);
+
+    // Against the same slider with an empty range, the range is all that differs.
+    const auto [from, to] = differ(picture(1, 20, 70, 0), picture(1, 50, 50, 0), 0, w);
+    ASSERT_GE(to, 0) << "no range is drawn";
+    EXPECT_NEAR(from, at0 + (at100 - at0) * 0.2, 2);
+    EXPECT_NEAR(to, at0 + (at100 - at0) * 0.7, 2);
+    EXPECT_EQ(picture(0, 20, 70, 0), picture(0, 0, 0, 0)) << "a range is drawn without \"Enble selection\"";
 }
