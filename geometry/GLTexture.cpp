@@ -244,7 +244,7 @@ int CGLTexture::LoadMaskFile(const std::string& path, bool padded)
     std::vector<DWORD> pixels;
     const MaskFileRead read = MaskReader() ? MaskReader()(path, pixels, width, height) : MaskFileRead::NotOpened;
     if (read == MaskFileRead::NotOpened) {
-        ReportFileErrorOnce(path, path + "cound not read!");
+        ReportFileErrorOnce(path, CouldNotReadText(path));
         return 0;
     }
     if (read == MaskFileRead::NotDecoded) {

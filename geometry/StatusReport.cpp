@@ -21,6 +21,11 @@ std::set<std::string>& Reported()
 
 } // namespace
 
+std::string CouldNotReadText(const std::string& path)
+{
+    return path + " could not read!";
+}
+
 void ReportFileErrorOnce(const std::string& path, const std::string& text)
 {
     {

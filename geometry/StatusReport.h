@@ -11,5 +11,8 @@
 // any thread: the status sink the main frame installs posts the text to the UI thread.
 void ReportFileErrorOnce(const std::string& path, const std::string& text);
 
+// The line about a picture file that could not be read: the path, a space, "could not read!".
+std::string CouldNotReadText(const std::string& path);
+
 // Forgets which files were reported (a new project starts with a clean slate).
 void ResetFileErrorReports();

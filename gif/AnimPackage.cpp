@@ -285,7 +285,7 @@ int BuildClosingPictureBlob(const std::string& packagePath, const std::string& p
     CImageFile file;
     int left = 0, top = 0, width = 0, height = 0;
     if (!file.Open(picturePath) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0) {
-        MessageBoxA(nullptr, (picturePath + "could not read!").c_str(), "Vexaloom", MB_OK);
+        MessageBoxA(nullptr, (picturePath + " could not read!").c_str(), "Vexaloom", MB_OK);
         return 0;
     }
     std::vector<DWORD> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

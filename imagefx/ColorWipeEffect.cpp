@@ -168,7 +168,7 @@ BOOL CColorWipeEffect::Prepare(const DWORD*, const SIZE& size, int)
     CImageFile file;
     int left = 0, top = 0, a = 0, b = 0;
     if (!file.Open(mask) || !file.GetRect(left, top, a, b) || a < 1 || b < 1) {
-        ReportFileErrorOnce(mask, mask + "could not read!");
+        ReportFileErrorOnce(mask, CouldNotReadText(mask));
         return FALSE;
     }
     std::vector<DWORD> picture(static_cast<std::size_t>(a) * b);

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Wnd.h"
 #include "platform/WinUser.h"
+#include "geometry/StatusReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ void CImagePartSelector::Load(const std::string& path, SIZE maxSize)
     CImageFile file;
     int left = 0, top = 0, w = 0, h = 0;
     if (!file.Open(path) || !file.GetRect(left, top, w, h) || w < 1 || h < 1) {
-        AfxMessageBox(path + "could not read!");
+        AfxMessageBox(CouldNotReadText(path));
         return;
     }
     m_part = RECT{0, 0, w, h};

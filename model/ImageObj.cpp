@@ -68,7 +68,7 @@ bool CImageObj::GetImageSize(int& width, int& height)
         return true;
     }
     // Asked for by the user (the image page's button, an import): a box is in place here.
-    AfxMessageBox(UnreadableText(m_path, "could not read!"));
+    AfxMessageBox(UnreadableText(m_path, " could not read!"));
     return false;
 }
 
@@ -79,7 +79,7 @@ int CImageObj::LoadImagePixels()
     CImageFile file;
     int left = 0, top = 0, w = 0, h = 0;
     if (!file.Open(m_path) || !file.GetRect(left, top, w, h) || w <= 0 || h <= 0) {
-        ReportUnreadable(m_path, "could not read!");
+        ReportUnreadable(m_path, " could not read!");
         return 0;
     }
     auto image = std::make_unique<CArgbImage>();

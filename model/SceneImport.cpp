@@ -19,6 +19,7 @@
 #include "platform/DeCode.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMemory.h"
+#include "geometry/StatusReport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -370,7 +371,7 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
     CImageFile file;
     int left = 0, top = 0, w = 0, h = 0;
     if (!file.Open(path) || !file.GetRect(left, top, w, h) || w < 1 || h < 1) {
-        AfxMessageBox(path + "could not read!");
+        AfxMessageBox(CouldNotReadText(path));
         return false;
     }
     RECT r{0, 0, w, h};
@@ -379,7 +380,7 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
                  std::min<LONG>(part.bottom, h)};
         // Nothing of the picture lies in the part: no empty painter is made.
         if (r.right <= r.left || r.bottom <= r.top) {
-            AfxMessageBox(path + "could not read!");
+            AfxMessageBox(CouldNotReadText(path));
             return false;
         }
     }

@@ -77,7 +77,7 @@ HBITMAP LoadBitmapFile(const std::string& path, DWORD background, int topDown, i
     CImageFile picture;
     int left = 0, top = 0, w = 0, h = 0;
     if (!picture.Open(file) || !picture.GetRect(left, top, w, h) || w < 1 || h < 1) {
-        ReportFileErrorOnce(file, file + "cound not read!");
+        ReportFileErrorOnce(file, CouldNotReadText(file));
         return nullptr;
     }
     CArgbImage image;

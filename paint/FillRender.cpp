@@ -72,7 +72,7 @@ bool ReadPicture(const std::string& path, std::vector<DWORD>& pixels, int& width
     CImageFile file;
     int left = 0, top = 0;
     if (!file.Open(path) || !file.GetRect(left, top, width, height) || width < 1 || height < 1) {
-        ReportFileErrorOnce(path, path + "cound not read!");
+        ReportFileErrorOnce(path, CouldNotReadText(path));
         return false;
     }
     pixels.assign(static_cast<std::size_t>(width) * height, 0u);

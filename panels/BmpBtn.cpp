@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/UxTheme.h"
+#include "geometry/StatusReport.h"
 
 #include <algorithm>
 #include <vector>
@@ -143,7 +144,7 @@ void CBmpBtn::SetButtonInfo(const ButtonInfo& info)
         CImageFile file;
         int left = 0, top = 0, width = 0, height = 0;
         if (!file.Open(path) || !file.GetRect(left, top, width, height) || width < 1 || height < 1) {
-            AfxMessageBox(path + "cound not read!");
+            AfxMessageBox(CouldNotReadText(path));
         } else {
             m_picture.Create(RECT{0, 0, width, height});
             if (!file.ReadPixels(m_picture.pixels, width, height)) {

@@ -230,8 +230,8 @@ TEST_F(GLTextureTest, UnreadableMaskFilesAreReportedOnceWithoutABox)
     EXPECT_EQ(texture.LoadMaskFile(truncated, true), 0);
     SetMessageBoxHandler(nullptr);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], missing + "cound not read!");
-    EXPECT_EQ(reports[1], truncated + "cound not read!");
+    EXPECT_EQ(reports[0], missing + " could not read!");
+    EXPECT_EQ(reports[1], truncated + " could not read!");
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(texture.GetName(), -1);
 }

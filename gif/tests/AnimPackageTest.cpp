@@ -317,7 +317,7 @@ TEST(AnimPackage, NoOrUnreadablePictureClearsTheClosing)
         EXPECT_EQ(0u, Le32(settings->data, AnimAttribOffset::kClosing)) << picture;
     }
     ASSERT_EQ(1u, boxes.texts.size()) << "only the damaged picture is reported";
-    EXPECT_EQ(broken + "could not read!", boxes.texts[0]);
+    EXPECT_EQ(broken + " could not read!", boxes.texts[0]);
 }
 
 TEST(AnimPackage, FailureAtAnyStepLeavesTheTargetAsItWas)

@@ -506,8 +506,11 @@ TEST(TransitionEffectsTest, ColorWipeMaskPathsAndUnreadablePictures)
         std::fclose(f);
     }
     int reports = 0;
+    std::string said;
     StatusTextSink previous = SetStatusTextSink([&](const std::string& text) {
-        if (text.find(damaged) != std::string::npos) ++reports;
+        if (text.find(damaged) == std::string::npos) return;
+        ++reports;
+        said = text;
     });
     CColorWipeEffect wipe;
     wipe.mask = damaged;
@@ -515,4 +518,5 @@ TEST(TransitionEffectsTest, ColorWipeMaskPathsAndUnreadablePictures)
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Apply(wipe, picture, 8, 8), picture);
     SetStatusTextSink(previous);
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(said, damaged + " could not read!");
 }

@@ -647,7 +647,7 @@ TEST_F(ImportTest, ImageFileWholeOrPart)
         BoxLog boxes;
         EXPECT_FALSE(s.ImportImageFile(png, true, RECT{200, 200, 300, 300}));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], png + "could not read!");
+        EXPECT_EQ(boxes.texts[0], png + " could not read!");
         EXPECT_EQ(StateOf(s), before);
         boxes.texts.clear();
         EXPECT_FALSE(CheckImageFileToImport(m_files.File("none.png")));

@@ -77,7 +77,7 @@ TEST(ImagePartSelector, PreviewScale)
     SetMessageBoxHandler(previous);
     EXPECT_EQ(selector.m_preview, nullptr);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], broken + "could not read!");
+    EXPECT_EQ(boxes[0], broken + " could not read!");
 }
 
 // Drags in preview pixels: handles move their edges, the body moves the whole, the picture's

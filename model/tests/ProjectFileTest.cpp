@@ -351,7 +351,7 @@ TEST_F(SceneTest, CutPictureMakesNoImageObject)
         CGraphObj* object = CreateImageObjectFromFile(path, 0, 1, RECT{0, 0, 0, 0});
         EXPECT_EQ(object == nullptr, cut);
         EXPECT_EQ(s.GetObjectCount(), before + (cut ? 0 : 1));
-        EXPECT_EQ(boxes.texts, cut ? std::vector<std::string>{path + "could not read!"} : std::vector<std::string>{});
+        EXPECT_EQ(boxes.texts, cut ? std::vector<std::string>{path + " could not read!"} : std::vector<std::string>{});
     }
 }
 

@@ -217,7 +217,7 @@ TEST(FillRenderTest, UnreadablePictureIsReportedOnceInTheStatusBar)
     CArgbImage t = Target(4, 4, 0x22222222);
     RenderFill(fill, t, true);
     RenderFill(fill, t, true);
-    EXPECT_EQ(GetStatusText(), path + "cound not read!");
+    EXPECT_EQ(GetStatusText(), path + " could not read!");
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(t.pixels[0], 0x22222222u);  // target unchanged, the effect skipped

@@ -153,7 +153,7 @@ TEST_F(BmpBtnTest, AnUnreadablePictureIsReportedAndTheButtonStillWorks)
     b.SetButtonInfo({missing, 0, ""});
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, missing + "cound not read!");
+    EXPECT_EQ(boxes[0].text, missing + " could not read!");
     b.SetCheck(0);
     Click(&b, 3, 3);
     EXPECT_EQ(m_parent.Notes(706), (std::vector<UINT>{BBN_CLICK}));
