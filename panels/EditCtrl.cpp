@@ -7,7 +7,6 @@
 #include "platform/ControlStyles.h"
 #include "platform/DC.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -82,12 +81,12 @@ CEditCtrl::Layout CEditCtrl::ComputeLayout(const RECT& client, DWORD style)
         out.dial = CRect(R - h - 2, T - 3, R - h - 2 + h + 4, T - 3 + h + 6);
         // The field keeps 7 pixels above and below beside the taller dial, but never less than
         // one line of digits: fields of 12 or 13 dialog units would otherwise keep no room at all
-        // and show no value.
-        const int line = std::min(h, kDialFieldLine);
+        // and show no value. Those take the whole height, as a field without a dial does, and
+        // their digits are as large.
         int top = T + 7, bottom = B - 7;
-        if (bottom - top < line) {
-            top = T + (h - line) / 2;
-            bottom = top + line;
+        if (bottom - top < kDialFieldLine) {
+            top = T;
+            bottom = B;
         }
         out.edit = CRect(L, top, R - h - 2, bottom);
     } else if (style & ECS_BUTTONS) {
@@ -160,18 +159,16 @@ void CEditCtrl::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     if (style & ECS_DIAL) {
-        CRect inset(rc);
+        // Beside the dial the border goes round the field where the layout put it.
+        rc = ComputeLayout(rc, style).edit;
         if (style & ECS_SUNKEN) {
-            inset.left += 2;
-            inset.top += 2;
-            inset.right -= 3;
-            inset.bottom -= 3;
+            rc.left -= 2;
+            rc.top -= 2;
+            rc.right += 3;
+            rc.bottom += 3;
         } else if (style & ECS_FRAME) {
-            inset.DeflateRect(1, 1);
+            rc.InflateRect(1, 1);
         }
-        rc.right -= inset.Height();
-        rc.top += 7;
-        rc.bottom -= 7;
     }
     rc.right -= 1;
     rc.bottom -= 1;

@@ -5,9 +5,11 @@
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "platform/QtBridge.h"
+#include "platform/WndImpl.h"
 #include "platform/WinUser.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -22,6 +24,7 @@ BEGIN
     CONTROL "", 1001, "EditCtrl", 0x1500 | WS_TABSTOP, 7, 7, 60, 14
     CONTROL "", 1002, "EditCtrl", 0x0500 | WS_TABSTOP, 7, 27, 60, 14
     CONTROL "", 1003, "EditCtrl", 0x0400 | WS_TABSTOP, 7, 47, 60, 14
+    CONTROL "", 1005, "EditCtrl", 0x2500 | WS_TABSTOP, 7, 67, 60, 14
     EDITTEXT 1004, 90, 7, 40, 14
 END
 )";
@@ -558,16 +561,35 @@ TEST_F(EditCtrlTest, LayoutFollowsTheStyle)
     EXPECT_EQ(CRect(drop.button1), CRect(85, 1, 98, 22));
     const auto dial = CEditCtrl::ComputeLayout(client, ECS_DIAL | ECS_BUTTONS);
     EXPECT_FALSE(dial.hasButton1);
-    EXPECT_EQ(CRect(dial.edit), CRect(0, 5, 74, 18));
+    EXPECT_EQ(CRect(dial.edit), CRect(0, 0, 74, 24));
     EXPECT_EQ(CRect(dial.dial), CRect(74, -3, 102, 27));
-    // A tall field keeps 7 pixels above and below; a low one (12 dialog units, sunken) still
-    // keeps a line of digits inside it.
+    // A tall field keeps 7 pixels above and below; a low one (12 dialog units, sunken) takes the
+    // whole height, as a field without a dial.
     struct Case { int height; DWORD style; CRect edit; };
-    for (const Case& c : {Case{40, ECS_DIAL, CRect(0, 7, 58, 33)}, Case{20, ECS_DIAL | ECS_SUNKEN, CRect(2, 3, 80, 16)},
+    for (const Case& c : {Case{40, ECS_DIAL, CRect(0, 7, 58, 33)}, Case{20, ECS_DIAL | ECS_SUNKEN, CRect(2, 2, 80, 17)},
                           Case{10, ECS_DIAL, CRect(0, 0, 88, 10)}}) {
         const auto low = CEditCtrl::ComputeLayout(CRect(0, 0, 100, c.height), c.style);
         EXPECT_EQ(CRect(low.edit), c.edit) << c.height;
     }
+}
+
+// A low field beside a dial (13 dialog units, as on the shadow page and in Grab Frames) is as
+// high as a field with spin buttons, its digits as large, and its sunken border goes round it.
+TEST_F(EditCtrlTest, ALowFieldBesideADialKeepsItsBorderAndItsHeight)
+{
+    CEditCtrl* dial = Field(1005);
+    ASSERT_NE(dial, nullptr);
+    CRect edit, spinEdit;
+    dial->m_edit.GetWindowRect(&edit);
+    dial->ScreenToClient(&edit);
+    Field(1001)->m_edit.GetWindowRect(&spinEdit);
+    EXPECT_EQ(edit.Height(), spinEdit.Height());
+    const QImage picture = dial->Impl()->outer->grab().toImage();
+    const int x = edit.left + 4;
+    ASSERT_GE(edit.top, 2);
+    EXPECT_EQ(picture.pixel(x, edit.top - 2) & 0xFFFFFFu, 0x989898u) << "no border above the field";
+    EXPECT_EQ(picture.pixel(x, edit.top - 1) & 0xFFFFFFu, 0x000000u) << "no border above the field";
+    EXPECT_EQ(picture.pixel(x, edit.bottom + 1) & 0xFFFFFFu, 0xC0C0C0u) << "no border below the field";
 }
 
 TEST_F(EditCtrlTest, TheDropDownButtonOpensTheSliderPopup)
