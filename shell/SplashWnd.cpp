@@ -76,6 +76,7 @@ BOOL CSplashWnd::OnInitDialog()
     // The two texts are kept in hidden controls and drawn over the picture.
     for (int id : {IDC_SPLASH_VERSION, IDC_SPLASH_PROGRESS})
         if (CWnd* text = GetDlgItem(id)) text->ShowWindow(SW_HIDE);
+    SetDlgItemText(IDC_SPLASH_VERSION, std::string("Ver ") + kProgramVersionText);
     m_bitmap = LoadImageAsBitmap(GetSplashPicturePath());
     if (m_bitmap) {
         BITMAP info{};

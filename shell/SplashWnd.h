@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The version the user is shown, on the splash picture and in the About box.
+constexpr char kProgramVersionText[] = "10.03";
+
 constexpr UINT IDD_SPLASH = 1324;
 constexpr int IDC_SPLASH_VERSION = 173;
 constexpr int IDC_SPLASH_PROGRESS = 463;

@@ -1098,9 +1098,25 @@ void CVexaloomApp::OnLoadDefaultLayout()
     frame->SetTimer(kLayoutRefreshTimer, 500);
 }
 
+namespace {
+
+// The About box names the version the splash picture shows.
+class CAboutDlg : public CDialog {
+public:
+    explicit CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetDlgItemText(IDC_ABOUT_VERSION, std::string("Vexaloom Version ") + kProgramVersionText);
+        return TRUE;
+    }
+};
+
+}  // namespace
+
 void CVexaloomApp::OnAppAbout()
 {
-    CDialog about(IDD_ABOUTBOX, m_pMainWnd);
+    CAboutDlg about(m_pMainWnd);
     about.DoModal();
 }
 

@@ -46,6 +46,7 @@ constexpr UINT ID_LOAD_DEFAULT_LAYOUT = 1700;
 constexpr UINT ID_HELP_ABOUT = 57664;
 constexpr UINT ID_STOP = 484;
 constexpr UINT IDD_ABOUTBOX = 139;
+constexpr int IDC_ABOUT_VERSION = 1000;
 constexpr UINT IDR_MAINFRAME = 141;
 constexpr UINT IDS_DISPLAY_MODE = 166;
 constexpr UINT ID_TOOL_BAR = 2448;

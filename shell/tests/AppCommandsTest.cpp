@@ -57,6 +57,7 @@
 #include "shell/MainFrm.h"
 #include "shell/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
+#include "shell/SplashWnd.h"
 #include "model/TextObject.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
@@ -312,6 +313,25 @@ TEST_F(AppCommandsTest, HelpFileOpensTheShippedPageThroughTheDesktopOrNamesTheMi
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;
+}
+
+// The About box and the splash picture name the same version.
+TEST_F(AppCommandsTest, AboutNamesTheVersionTheSplashShows)
+{
+    Start();
+    std::string about;
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.act = [&](CWnd* dialog) { about = dialog->GetDlgItemText(IDC_ABOUT_VERSION); };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    frame->OnCmdMsg(ID_HELP_ABOUT, static_cast<int>(CN_COMMAND), nullptr, nullptr);
+    ShowSplash(nullptr);
+    CSplashWnd* splash = CSplashWnd::GetSplash();
+    ASSERT_NE(splash, nullptr);
+    const std::string shown = splash->GetDlgItemText(IDC_SPLASH_VERSION);
+    splash->DestroyWindow();
+    EXPECT_EQ(shown, "Ver 10.03");
+    EXPECT_EQ(about, "Vexaloom Version 10.03");
 }
 
 // A desktop whose opener finds no browser (xdg-open ends with "no tool found") gets a box that
