@@ -82,12 +82,9 @@ BOOL CColorDlg::OnInitDialog()
     CFavoriteFillDlg::OnInitDialog();
     for (UINT id : {kAlphaEditId, kRedEditId, kGreenEditId, kBlueEditId})
         if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(id))) edit->SetRange(0, 255);
-    if (CWnd* parent = GetParent(); IsModal() && parent && parent->GetSafeHwnd()) {
-        // The modal form opens under its parent's bottom-left corner.
-        CRect parentRect;
-        parent->GetWindowRect(&parentRect);
-        SetWindowPos(nullptr, parentRect.left, parentRect.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }
+    // The modal form opens centred on its owner: under a main window that fills the screen, the
+    // owner's bottom-left corner is the screen's.
+    if (CWnd* parent = GetParent(); IsModal() && parent && parent->GetSafeHwnd()) CenterWindow(parent);
     UpdateData(FALSE);
     Broadcast(0);
     fileName = "Color.dat";

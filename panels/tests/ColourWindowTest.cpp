@@ -449,6 +449,23 @@ TEST_F(ColourWindowTest, EnterKeepsTheModalDialogOpenAndOkClosesIt)
     EXPECT_EQ(modal.DoModal(), IDCANCEL) << "Enter does not end the dialog";
 }
 
+// Under a main window that fills the screen, the modal dialog once opened at the owner's (the
+// screen's) bottom-left corner; it opens centred on its owner.
+TEST_F(ColourWindowTest, TheModalDialogOpensCentredOnItsOwner)
+{
+    m_parent.MoveWindow(100, 80, 700, 560);
+    CRect owner, shown;
+    m_parent.GetWindowRect(&owner);
+    ModalAnswer look;
+    look.result = CColorDlg::kOkId;
+    look.act = [&](CWnd* dialog) { dialog->GetWindowRect(&shown); };
+    CModalScript::Push(ModalKind::Dialog, look);
+    CColorDlg modal(0xFF000000, &m_parent, CColorDlg::kModalTemplate);
+    modal.DoModal();
+    EXPECT_NEAR(shown.CenterPoint().x, owner.CenterPoint().x, 2) << "opened at " << shown.left << "," << shown.top;
+    EXPECT_NEAR(shown.CenterPoint().y, owner.CenterPoint().y, 2) << "opened at " << shown.left << "," << shown.top;
+}
+
 TEST_F(ColourWindowTest, DraggingRedChangesOnlyRedAndAFieldPickKeepsTheAlpha)
 {
     CColorDlg page(&m_parent);
