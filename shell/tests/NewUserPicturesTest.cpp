@@ -597,6 +597,118 @@ bool WriteScreenGif(const std::string& path, int w, int h, const std::vector<Scr
 
 }  // namespace
 
+// What an import could not do is said, and an imported project changes neither its source nor
+// the next project: Load Movie with an .mp4 says why it loads nothing; a GIF cut inside its
+// second frame shows its first frame on its transparent colour (lime) and says what was damaged;
+// the changed project's save prompt asks where to save (Escape there writes nothing beside the
+// GIF), and the next New project is not lime.
+TEST(NewUserRun, ImportsSayWhatFailedAndLeaveTheSourceAndTheNextProjectAlone)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(471); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb lime = qRgb(0, 0xFF, 0), red = qRgb(0xFF, 0, 0);
+    // Two frames of 200 x 150 on lime, the transparent colour, with a red band; the file ends
+    // inside the second frame's picture data.
+    const std::string whole = folder.File("whole.gif"), cut = folder.File("cut.gif");
+    {
+        int error = 0;
+        GifFileType* gif = EGifOpenFileName(whole.c_str(), false, &error);
+        ASSERT_NE(gif, nullptr);
+        const GifColorType colours[4] = {{0, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+        ColorMapObject* map = GifMakeMapObject(4, colours);
+        ASSERT_EQ(EGifPutScreenDesc(gif, 200, 150, 2, 0, map), GIF_OK);
+        GraphicsControlBlock control{};
+        control.TransparentColor = 1;
+        control.DelayTime = 20;
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        std::vector<GifByteType> row(200);
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), GIF_OK);
+            ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, 200, 150, false, nullptr), GIF_OK);
+            for (int y = 0; y < 150; ++y) {
+                std::fill(row.begin(), row.end(), static_cast<GifByteType>(y >= 60 && y < 90 ? 3 : 1));
+                if (frame == 1) std::fill(row.begin(), row.end(), static_cast<GifByteType>(y % 4));
+                ASSERT_EQ(EGifPutLine(gif, row.data(), 200), GIF_OK);
+            }
+        }
+        EGifCloseFile(gif, &error);
+        GifFreeMapObject(map);
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+    }
+    const std::string mp4 = folder.File("clip.mp4");
+    std::ofstream(mp4, std::ios::binary) << std::string(64, '\0');
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+    const Rect editor{window.x, window.y, window.w, window.h * 2 / 3};
+    const QImage empty = desk.SettledShot("told-empty", window);
+    const auto answerBox = [&](const std::string& shot) {
+        const std::string box = desk.WaitForWindow("^Vexaloom$", 30000, started.pid);
+        if (box.empty()) return false;
+        const Rect r = desk.Geometry(box);
+        desk.SettledShot(shot, Rect{r.x - 20, r.y - 40, r.w + 40, r.h + 60});
+        desk.Keys(box, {"Return"});
+        return Eventually([&] { return desk.Windows("^Vexaloom$", started.pid).empty(); }, 20000);
+    };
+
+    // 1. Load Movie with an .mp4: a box says why, and the project stays.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"l"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", mp4));
+    ASSERT_TRUE(answerBox("told-mp4")) << "Load Movie said nothing about the .mp4";
+
+    // 2. The cut GIF: a box says what was damaged, then its first frame shows on lime.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << desk.menuKeyMissed;
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Open GIF Animation", cut));
+    ASSERT_TRUE(answerBox("told-damage")) << "the damaged GIF was imported without a word";
+    const QImage shown = desk.SettledShotShowing(
+        "told-imported", window,
+        [&](const QImage& shot) { return ColourBox(shot, editor, red, 0).w == 200 && ColourBox(shot, editor, lime, 0).w >= 200; }, &empty);
+    const Rect band = ColourBox(shown, editor, red, 0);
+    ASSERT_EQ(band.w, 200) << "the first frame is not shown";
+    ASSERT_GE(ColourBox(shown, editor, lime, 0).w, 200) << "not on the file's transparent colour";
+    EXPECT_NE(desk.Name(main).find("cut"), std::string::npos) << desk.Name(main);
+
+    // 3. A stroke of the Brush across the band changes the project; File > New asks to save it,
+    // and Yes asks where: Escape there writes nothing and keeps the project.
+    started.Tool(desk, 7, 0);
+    desk.Drag({{band.x + 20, band.y + 15}, {band.x + 100, band.y + 15}, {band.x + 180, band.y + 15}});
+    desk.SettledShot("told-changed", window, 15000, &shown);
+    desk.Keys(main, {"ctrl+n"});
+    const std::string prompt = desk.WaitForWindow("^Vexaloom$", 30000, started.pid);
+    ASSERT_FALSE(prompt.empty()) << "File > New did not ask about the changed project";
+    const Rect promptBox = desk.Geometry(prompt);
+    desk.SettledShot("told-save-prompt", Rect{promptBox.x - 20, promptBox.y - 40, promptBox.w + 40, promptBox.h + 60});
+    desk.Keys(prompt, {"y"});
+    const std::string saveAs = desk.WaitForWindow("^Save As$", 30000);
+    ASSERT_FALSE(saveAs.empty()) << "Yes saved the imported project without asking where";
+    desk.SettledShot("told-save-as", desk.Geometry(saveAs));
+    desk.Keys(saveAs, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Save As$").empty(); }, 20000));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("cut.anb")));
+
+    // 4. File > New again, not saved: the new project is not on the GIF's lime.
+    desk.Keys(main, {"ctrl+n"});
+    const std::string again = desk.WaitForWindow("^Vexaloom$", 30000, started.pid);
+    ASSERT_FALSE(again.empty());
+    desk.Keys(again, {"n"});
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 30000);
+    ASSERT_FALSE(setup.empty());
+    desk.Keys(setup, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000));
+    const QImage renewed = desk.SettledShotShowing(
+        "told-new", window, [&](const QImage& shot) { return ColourShare(shot, editor, lime) < 0.001; }, &shown);
+    EXPECT_LT(ColourShare(renewed, editor, lime), 0.001) << "the new project took the imported GIF's background";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("cut.anb")));
+    desk.Keep({"told-mp4", "told-damage", "told-imported", "told-save-prompt", "told-save-as", "told-new"});
+}
+
 // GIFs come in on their logical screen, as browsers show them: an animation ImageMagick
 // optimised (its first frame 15 columns narrower than the screen) keeps its 120 x 80 canvas, and
 // a file with a frame placed far off its 64 x 48 screen keeps that screen.
