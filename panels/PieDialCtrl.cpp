@@ -21,7 +21,9 @@ END_MESSAGE_MAP()
 
 BOOL CPieDialCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CWnd::CreateEx(0, "STATIC", "", style | WS_CHILD, rect, parent, id);
+    // A window of its own class: a static control is drawn by the toolkit's label, and the dial
+    // it should show would never be painted.
+    return CWnd::CreateEx(0, "AfxWnd", "", style | WS_CHILD, rect, parent, id);
 }
 
 int CPieDialCtrl::OnCreate(LPCREATESTRUCT)

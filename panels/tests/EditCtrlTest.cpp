@@ -574,7 +574,8 @@ TEST_F(EditCtrlTest, LayoutFollowsTheStyle)
 }
 
 // A low field beside a dial (13 dialog units, as on the shadow page and in Grab Frames) is as
-// high as a field with spin buttons, its digits as large, and its sunken border goes round it.
+// high as a field with spin buttons, its digits as large, its sunken border goes round it, and
+// the dial is drawn.
 TEST_F(EditCtrlTest, ALowFieldBesideADialKeepsItsBorderAndItsHeight)
 {
     CEditCtrl* dial = Field(1005);
@@ -590,6 +591,13 @@ TEST_F(EditCtrlTest, ALowFieldBesideADialKeepsItsBorderAndItsHeight)
     EXPECT_EQ(picture.pixel(x, edit.top - 2) & 0xFFFFFFu, 0x989898u) << "no border above the field";
     EXPECT_EQ(picture.pixel(x, edit.top - 1) & 0xFFFFFFu, 0x000000u) << "no border above the field";
     EXPECT_EQ(picture.pixel(x, edit.bottom + 1) & 0xFFFFFFu, 0xC0C0C0u) << "no border below the field";
+    // The dial beside it shows the value's angle.
+    const auto dialPart = [&](double value) {
+        dial->SetValue(value);
+        const QImage shown = dial->Impl()->outer->grab().toImage();
+        return shown.copy(edit.right + 3, 0, shown.width() - edit.right - 3, shown.height());
+    };
+    EXPECT_NE(dialPart(45), dialPart(200)) << "the dial shows no angle";
 }
 
 TEST_F(EditCtrlTest, TheDropDownButtonOpensTheSliderPopup)
