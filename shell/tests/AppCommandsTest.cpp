@@ -1363,6 +1363,49 @@ TEST_F(AppCommandsTest, CurrentFrameImageByExtension)
     EXPECT_EQ(ReadAll(folder.File("x.xyz.BMP")).at(0), 'B');
 }
 
+// The palette picture of a frame whose stacked pictures are larger than the canvas keeps yellow
+// and red apart: each reads back as it was drawn.
+TEST_F(AppCommandsTest, CurrentFrameImageInEightBitsKeepsYellowAndRedApart)
+{
+    Start();
+    Scene().SetCanvasSize(40, 30);
+    Scene().GetProjectSet().outputWidth = 40;
+    Scene().GetProjectSet().outputHeight = 30;
+    // Two pictures of 60 x 50 over the 40 x 30 canvas: yellow below, red over its right half.
+    const int w = 60, h = 50;
+    for (const bool top : {false, true}) {
+        auto painter = std::make_unique<CPainter>();
+        auto* pixels = new DWORD[static_cast<std::size_t>(w) * h];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[y * w + x] = top ? (x >= w / 2 ? 0xFFFF0000u : 0u) : 0xFFFFFF00u;
+        painter->SetPixels(pixels, w, h);
+        painter->SetFrameRange(0, 1);
+        painter->Invalidate(1);
+        CPainter* raw = painter.get();
+        Scene().AddObject(std::move(painter));
+        raw->SetFrame(0, 1);
+    }
+    AnswerFile(folder.File("pal.BMP"), [](CWnd* page) {
+        page->CheckDlgButton(936, 0);
+        page->UpdateData(TRUE);
+    });
+    Command(ID_EXPORT_CURRENT_FRAME);
+    const std::vector<BYTE> bmp = ReadAll(folder.File("pal.BMP"));
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_LE(bmp[28], 8) << "not a palette picture";
+    // ImageMagick reads the picture back.
+    if (!HaveTool(Magick("convert"))) GTEST_SKIP() << "ImageMagick is not installed";
+    const auto colour = [&](int x, int y) {
+        return Shell(Magick("convert") + " " + folder.File("pal.BMP") + " -format '%[hex:p{" + std::to_string(x) + "," +
+                     std::to_string(y) + "}]' info:");
+    };
+    EXPECT_EQ(Shell(Magick("identify") + " -format %wx%h " + folder.File("pal.BMP")), "40x30");
+    for (int y : {2, 15, 27}) {
+        EXPECT_EQ(colour(3, y).substr(0, 6), "FFFF00") << "row " << y;
+        EXPECT_EQ(colour(36, y).substr(0, 6), "FF0000") << "row " << y;
+    }
+}
+
 // ---- save dialogs: the names they hand back and the folders they open in ---------------------
 
 namespace {
