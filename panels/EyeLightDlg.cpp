@@ -44,6 +44,9 @@ CEyeLightDlg::CEyeLightDlg(CWnd* parent) : CDialog(kFullTemplateId, parent) {}
 
 CEyeLightDlg::CEyeLightDlg(const CLight lights[3]) : CDialog(kLightsOnlyTemplateId, nullptr), m_lightsOnly(1)
 {
+    // This form has no eye: its marker is parked far off the light square, as the effects that
+    // have no eye hand it over.
+    m_eye = CVector3f(-10000.0f, 0.0f, 0.0f);
     for (int i = 0; i < 3; ++i) {
         m_lights[i] = lights[i];
         m_lightZ[i] = static_cast<std::int32_t>(lights[i].position.z);

@@ -45,6 +45,7 @@
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "panels/EyeLightDlg.h"
+#include "panels/LightCtrl.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorNotify.h"
 #include "panels/ShadowEyeCtrl.h"
@@ -739,6 +740,13 @@ TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsSti
         EXPECT_FALSE(Panel().IsWindowEnabled());
         EXPECT_FALSE(m_canvas.IsWindowEnabled());
         EXPECT_EQ(window->GetDlgItem(CEyeLightDlg::kEyeZ), nullptr);
+        // No eye marker on the light square of a form without an eye.
+        auto* square = dynamic_cast<CLightCtrl*>(window->GetDlgItem(CEyeLightDlg::kLightCtrl));
+        ASSERT_NE(square, nullptr);
+        CRect client;
+        square->GetClientRect(&client);
+        client.InflateRect(16, 8);  // the marker's diamond reaches 16 across and 8 down
+        EXPECT_FALSE(client.PtInRect(square->GetItemPos(LightItem::Eye))) << "an eye marker is drawn";
         EXPECT_EQ(dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(CEyeLightDlg::kLight1Z))->GetPos(), 999);
         CFillStyle fill = dynamic_cast<CColorIconCtrl*>(window->GetDlgItem(CEyeLightDlg::kLight1Colour))->GetFill();
         EXPECT_EQ((fill.color >> 16) & 0xFF, 127u);
