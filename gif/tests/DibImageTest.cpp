@@ -1,9 +1,11 @@
 #include "gif/DibImage.h"
+#include "gif/PixelBlockCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -387,3 +389,28 @@ TEST(DibImage, BitfieldRowsBecome24BitPixels)
 }
 
 }  // namespace
+
+namespace {
+
+// A block a thread-local object gives back as the thread ends, after the thread's kept block
+// has been freed (objects go in the reverse order of their making).
+struct LateHolder {
+    unsigned char* block = nullptr;
+    ~LateHolder() { GiveBackBlock(block); }
+};
+thread_local LateHolder t_late;
+
+}  // namespace
+
+// A picture destroyed after its thread's keeper has gone (a static picture on the main thread at
+// exit) gives its block back to the allocator: the keeper's last block is not freed again (the
+// address sanitizer reports a double free) and the late block is not lost (the leak check).
+TEST(PixelBlockCache, ABlockGivenBackAfterTheThreadsKeeperWentIsFreedOnce)
+{
+    std::thread([] {
+        t_late.block = nullptr;                   // made first, so destroyed last
+        GiveBackBlock(TakeBlock(100 * 1024, 0));  // kept by the thread
+        t_late.block = TakeBlock(400 * 1024, 0);  // too large for the kept one: a fresh block
+        ASSERT_NE(t_late.block, nullptr);
+    }).join();
+}
