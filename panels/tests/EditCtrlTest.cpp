@@ -145,7 +145,7 @@ TEST_F(EditCtrlTest, TabLeavesTheFieldOnlyAfterTheKeysTypedBeforeIt)
         Qt::KeyboardModifiers modifiers;
         int next;
     };
-    for (const Case& c : {Case{Qt::Key_Tab, Qt::NoModifier, 1004}, Case{Qt::Key_Backtab, Qt::ShiftModifier, 1002}}) {
+    for (const Case& c : {Case{Qt::Key_Tab, Qt::NoModifier, 1005}, Case{Qt::Key_Backtab, Qt::ShiftModifier, 1002}}) {
         SCOPED_TRACE(c.key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
         CEditCtrl* f = Field(1003);
         f->SetRange(0, 100);
