@@ -113,8 +113,8 @@ private:
         void operator()(ReductionAhead* ahead) const;
     };
     void BeginReductionAhead(int index);
-    // Lets go of the textures of the objects whose last frame is the one before `frame`, unless
-    // the canvas shows them (keepShown).
+    // Lets go of the textures of the objects whose last frame is the one before `frame`; with
+    // keepShown (between thumbnails), only pictures' textures, and not those the canvas shows.
     void ReleaseTexturesEndingAt(int frame, bool keepShown = false);
     // The picture that is frame i's whole rendering, when its one drawn object shows it
     // unchanged over the whole output (CImageObj::GetPlainPicture); null otherwise.

@@ -320,6 +320,9 @@ void CFrameList::ReleaseTexturesEndingAt(int frame, bool keepShown)
         CGraphObj* object = m_scene.GetObjectAt(k);
         if (object->GetEndFrame() != frame || object->GetTexture().GetName() < 0) continue;
         if (keepShown && object->GetStartFrame() <= shown && shown < object->GetEndFrame()) continue;
+        // Between thumbnails only a picture's texture goes: it is the picture uploaded, which its
+        // next draw uploads again, while a shape's textures are made once with it.
+        if (keepShown && !dynamic_cast<CImageObj*>(object)) continue;
         // The next draw of the object uploads its image again.
         object->GetTexture().Release();
         object->SetDirty(1);
