@@ -237,7 +237,9 @@ void Run(const std::string& folder)
     Log("nudge_type", LastRecordType());
 
     // 3. A double click edits its attributes: the ellipse tool becomes the tool.
-    Xdo({"mousemove", At(centre.x + 1), At(centre.y), "click", "--repeat", "2", "--delay", "80", "1"});
+    // Both clicks in one burst: the toolkit counts a double click by the X server's time stamps,
+    // and a paused xdotool would turn a pause between them into two single clicks.
+    Xdo({"mousemove", At(centre.x + 1), At(centre.y), "click", "--repeat", "2", "--delay", "0", "1"});
     Pump([&] { return ActingToolId() != 298; }, 3000);
     Log("attributes_tool", ActingToolId());
 

@@ -151,6 +151,11 @@ public:
         return Eventually([&] { return Windows("^Project Setup$").empty(); }, 30000);
     }
 
+    // A double click's words for Xdo. Both clicks go out in one burst: the toolkit counts a double
+    // click by the X server's time stamps, and on a loaded machine xdotool can sleep far longer
+    // than a pause asked between the clicks, so that they arrive as two single clicks.
+    static std::vector<std::string> DoubleClick() { return {"click", "--repeat", "2", "--delay", "0", "1"}; }
+
     // Runs xdotool; its standard output.
     std::string Xdo(const std::vector<std::string>& args)
     {

@@ -137,8 +137,9 @@ TEST(NewUserRun, TheShapesDanceSampleTurnsAndGrowsItsStar)
         "shapes-dance-star-page", window, [&](const QImage& shot) { return ChangedShare(stopped, shot, page) > 0.005; }, &stopped);
     std::string last;
     const auto fieldText = [&](int x, int y) {
-        desk.Xdo({"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "sleep", "0.1", "click", "--repeat", "2",
-                  "--delay", "80", "1"});
+        std::vector<std::string> words = {"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "sleep", "0.1"};
+        for (std::string& word : UserDesk::DoubleClick()) words.push_back(std::move(word));
+        desk.Xdo(words);
         Eventually([&] {
             const std::string now = desk.Selection("PRIMARY");
             if (now.empty() || now == last) return false;

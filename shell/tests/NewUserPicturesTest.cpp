@@ -824,7 +824,9 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
 
     // Frame 2, its delay typed after a double click; then a Brush stroke on it.
     barButton(newFrame);
-    typeDelay({"click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.3"}, "25");
+    std::vector<std::string> doubleClick = UserDesk::DoubleClick();
+    doubleClick.insert(doubleClick.end(), {"sleep", "0.3"});
+    typeDelay(doubleClick, "25");
     const QImage frame2 = desk.SettledShot("frame2-empty", window);
     tool(7, 0);
     const Rect stroke{started.canvas.x + 140, started.canvas.y + 140, 90, 60};
