@@ -123,8 +123,13 @@ DWORD CPainterFilter::PreviewThread()
             ++m_passes;
         }
         // A change that arrived during Apply leaves the event set and the loop runs again at
-        // once with the newest value.
-        if (PendingIsCurrent()) m_workEvent->ResetEvent();
+        // once with the newest value. The check and the reset share the lock that a new value is
+        // stored under: otherwise a value stored between them has its wake-up cleared, and the
+        // preview waits for the idle recompute.
+        {
+            CSingleLock lock(&m_lock, true);
+            if (PendingIsCurrent()) m_workEvent->ResetEvent();
+        }
         if (CWnd* canvas = GetCanvasWnd()) canvas->PostMessage(WM_FILTER_PREVIEW, reinterpret_cast<WPARAM>(m_dialog), 0);
     }
     SetPreviewStopped(1);
