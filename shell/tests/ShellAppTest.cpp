@@ -1353,6 +1353,36 @@ TEST_F(PrintPlacementTest, ThePreviewSetsTheZoomAndTheDragMovesThePictureThatThe
     EXPECT_EQ(moved.top, at.top);
 }
 
+// The bar's controls stand inside the window with room to spare at its edges, the Zoom slider's
+// thumb, which reaches down to the slider's own bottom, included.
+TEST_F(PrintPlacementTest, ThePreviewBarsControlsStandClearOfTheWindowsEdges)
+{
+    StartWithAFrame();
+    Command(ID_FILE_PRINT_PREVIEW_APP);
+    CMyPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    CSliderCtrlEdit* slider = ZoomSlider();
+    ASSERT_NE(slider, nullptr);
+    CRect client;
+    preview->GetClientRect(&client);
+    preview->ClientToScreen(&client);
+    // Four dialog units of the bar's font: the gap the buttons keep at its ends.
+    CRect margin(0, 0, 4, 4);
+    preview->m_pToolBar->MapDialogRect(&margin);
+    CRect thumb(slider->GetThumbRect());
+    slider->ClientToScreen(&thumb);
+    EXPECT_GE(client.bottom - thumb.bottom, margin.bottom) << "the thumb sits on the window's bottom edge";
+    for (CWnd* control : preview->m_pToolBar->GetChildren()) {
+        SCOPED_TRACE(control->GetDlgCtrlID());
+        CRect r;
+        control->GetWindowRect(&r);
+        EXPECT_GE(r.left - client.left, margin.right);
+        EXPECT_GE(client.right - r.right, margin.right);
+        EXPECT_GE(client.bottom - r.bottom, margin.bottom);
+    }
+    EXPECT_EQ(preview->m_pToolBar->GetChildren().size(), 3u);
+}
+
 TEST_F(PrintPlacementTest, CloseBringsBackTheEditorItsMenusAndItsBars)
 {
     StartWithAFrame();
