@@ -12,6 +12,7 @@
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
 #include "panels/DecorationPanel.h"
+#include "panels/EffectPage.h"
 #include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
 #include "platform/ResourceScript.h"
@@ -27,6 +28,10 @@
 #include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 
 #include <memory>
 #include <string>
@@ -186,6 +191,46 @@ TEST_F(PagesFitTest, EveryDecorationAndBorderPageFitsThePanel)
         }
     }
     ExpectNoFaults(30);
+}
+
+// Each effect page's list with its longest name chosen: the closed box shows the name whole (the
+// style draws it a pixel in from each side of its text field), and so does the dropped list.
+TEST_F(PagesFitTest, TheEffectListsShowTheirLongestNameWhole)
+{
+    StartWithAnEllipse();
+    const struct {
+        int page;
+        CEffectPage* effects;
+    } pages[] = {{CAttributePanel::kFormEffectPage, Panel()->GetFormEffectPage()},
+                 {CAttributePanel::kImageEffectPage, Panel()->GetImageEffectPage()}};
+    for (const auto& p : pages) {
+        ASSERT_NE(p.effects, nullptr);
+        Panel()->SetPage(p.page);
+        Settle();
+        auto* combo = qobject_cast<QComboBox*>(p.effects->GetCombo().Impl()->outer.data());
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isVisible());
+        const QFontMetrics fm(combo->font());
+        int longest = -1;
+        for (int i = 0; i < combo->count(); ++i)
+            if (longest < 0 || fm.horizontalAdvance(combo->itemText(i)) > fm.horizontalAdvance(combo->itemText(longest))) longest = i;
+        ASSERT_GE(longest, 0);
+        const QString name = combo->itemText(longest);
+        SCOPED_TRACE(name.toStdString());
+        combo->setCurrentIndex(longest);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.currentText = name;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        EXPECT_GE(field.width() - 2, fm.horizontalAdvance(name)) << "the closed list cuts the name";
+        combo->showPopup();
+        Settle();
+        EXPECT_GE(combo->view()->viewport()->width(), fm.horizontalAdvance(name)) << "the dropped list cuts the name";
+        combo->hidePopup();
+    }
+    // The longest of all: a 3D form effect.
+    EXPECT_EQ(Panel()->GetFormEffectPage()->GetCombo().GetWindowText(), "Scroll With Rotate 3D");
 }
 
 TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
