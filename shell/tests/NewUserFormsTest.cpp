@@ -257,7 +257,7 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
 // confirmed, then "Rotate Y" dragged on the effect page: the card turns; dragged on the canvas
 // with the FFD tool it turns further, and Undo takes that back. Tile Transition given a second
 // picture as its transition image; Cylinder at Degree 0 and 43; played, exported and read back
-// by giflib.
+// by giflib. Last, Scroll With Rotate 3D shows its whole name in the page's Effect list.
 TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 {
     CTestFolder folder;
@@ -393,9 +393,21 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     if (frames.size() > 2) {
         EXPECT_GT(ChangedShare(frames[1], frames[frames.size() / 2], Rect{0, 0, frames[1].width(), frames[1].height()}), 0.02);
     }
+
+    // Scroll With Rotate 3D, the longest effect name, counted from the submenu's end: the
+    // Effect list at the top of the page shows it in place of "Cylinder".
+    const Rect effectRow{window.x, window.y + 118, 215, 36};
+    const QImage beforeScroll = desk.SettledShot("before-scroll-rotate", screen);
+    chooseFromEnd(7, "scroll-rotate-in-menu");
+    if (HasFatalFailure()) return;
+    const QImage scrolled = desk.SettledShotShowing(
+        "scroll-rotate-applied", screen, [&](const QImage& shot) { return ChangedShare(beforeScroll, shot, effectRow) > 0.02; },
+        &beforeScroll);
+    EXPECT_GT(ChangedShare(beforeScroll, scrolled, effectRow), 0.02) << "the Effect list did not change to Scroll With Rotate 3D";
     desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-dragged",
                "rotate3d-drag-undone", "tile-transition-in-menu", "tile-transition-50", "tile-transition-image",
-               "cylinder-in-menu", "cylinder-0", "cylinder-43", "rotate3d-playing"});
+               "cylinder-in-menu", "cylinder-0", "cylinder-43", "rotate3d-playing", "scroll-rotate-in-menu",
+               "scroll-rotate-applied"});
 }
 
 // ---- Fire and Rotate Blur from the Effect menu's special effects ------------------------------
