@@ -15,7 +15,12 @@
 #include "panels/AudioDlg.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
+#include "panels/EditorHost.h"
 #include "panels/FrameStrip.h"
+#include "panels/PaneSplitterWnd.h"
+#include "panels/SameColorCountDlg.h"
+#include "panels/SameDelayDlg.h"
+#include "panels/SpliteView.h"
 #include "panels/TimeLinePanel.h"
 #include "platform/CmdUI.h"
 #include "platform/FileDialog.h"
@@ -26,12 +31,6 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/WinApp.h"
-#include "shell/MainFrm.h"
-#include "shell/PaneSplitterWnd.h"
-#include "shell/SameColorCountDlg.h"
-#include "shell/SameDelayDlg.h"
-#include "shell/SpliteView.h"
-#include "shell/VexaloomApp.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
 
@@ -109,18 +108,19 @@ CAudioDlg* AudioPage()
     return page && page->GetSafeHwnd() ? page : nullptr;
 }
 
-CMainFrame* MainFrame()
+// The application while it has a main window, which plays the preview in Edit mode.
+CEditorHost* MainWindowHost()
 {
-    CVexaloomApp* app = GetVexaloomApp();
-    return app ? app->GetMainFrame() : nullptr;
+    CEditorHost* host = GetEditorHost();
+    return host && host->HasMainFrame() ? host : nullptr;
 }
 
 // The preview window while Preview mode shows it.
 CModemPreviewDlg* PreviewWindow()
 {
-    CVexaloomApp* app = GetVexaloomApp();
-    if (!app || app->GetEditorMode() != kPreviewMode) return nullptr;
-    return dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
+    CEditorHost* host = GetEditorHost();
+    if (!host || host->GetEditorMode() != kPreviewMode) return nullptr;
+    return dynamic_cast<CModemPreviewDlg*>(host->GetPreviewWindow());
 }
 
 bool PointInWindow(CWnd* window, POINT screen)
@@ -149,8 +149,8 @@ std::string FrameBarToolTip(UINT id)
 
 CFrameBar* GetFrameBar()
 {
-    CVexaloomApp* app = GetVexaloomApp();
-    return app ? dynamic_cast<CFrameBar*>(app->GetFrameBar()) : nullptr;
+    CEditorHost* host = GetEditorHost();
+    return host ? dynamic_cast<CFrameBar*>(host->GetFrameBar()) : nullptr;
 }
 
 BEGIN_MESSAGE_MAP(CFrameBar, CDialog)
@@ -548,14 +548,14 @@ void CFrameBar::PlayPreviewToEnd(bool recording)
     if (CModemPreviewDlg* preview = PreviewWindow()) {
         // Preview mode plays in its own window, on this thread, until it ends.
         preview->Play();
-    } else if (CMainFrame* frame = MainFrame()) {
+    } else if (CEditorHost* host = MainWindowHost()) {
         // Play plays the audio page's sound file with the frames; Record sound hands the page
         // over to record into it.
         CAudioDlg* page = AudioPage();
-        frame->PlayPreview(page ? page->GetAudioFileName() : std::string(), recording ? page : nullptr);
+        host->PlayPreview(page ? page->GetAudioFileName() : std::string(), recording ? page : nullptr);
         // The preview plays on this thread; the bar stays in its playing state until it ends.
-        while (frame->IsPlaying() && IsPlaying())
-            if (PumpUntil([frame] { return !frame->IsPlaying(); }, 100)) break;
+        while (host->IsPlaying() && IsPlaying())
+            if (PumpUntil([host] { return !host->IsPlaying(); }, 100)) break;
     }
     OnStop();
 }
@@ -579,7 +579,7 @@ void CFrameBar::OnRecordSound()
 void CFrameBar::OnStop()
 {
     if (CModemPreviewDlg* preview = PreviewWindow()) preview->StopPreview();
-    else if (CMainFrame* frame = MainFrame()) frame->StopPreview();
+    else if (CEditorHost* host = MainWindowHost()) host->StopPreview();
     if (FindScene()) GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     EnablePlayButtons(TRUE);
     // A running recording is completed and stays the project's sound.
@@ -735,15 +735,15 @@ void CFrameBar::OnRedo()
 
 void CFrameBar::OnEditMode()
 {
-    if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
+    if (CEditorHost* host = GetEditorHost()) host->SetEditorMode(kEditMode);
 }
 
 void CFrameBar::OnPreviewMode()
 {
-    if (CVexaloomApp* app = GetVexaloomApp()) app->OnPreviewMode();
+    if (CEditorHost* host = GetEditorHost()) host->SetEditorMode(kPreviewMode);
 }
 
 void CFrameBar::OnBrowserMode()
 {
-    if (CVexaloomApp* app = GetVexaloomApp()) app->OnBrowserMode();
+    if (CEditorHost* host = GetEditorHost()) host->SetEditorMode(kBrowserMode);
 }

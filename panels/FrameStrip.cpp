@@ -13,16 +13,15 @@
 #include "model/ReverseFramesComand.h"
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
+#include "panels/CanvasHooks.h"
+#include "panels/EditorHost.h"
 #include "panels/FrameBar.h"
+#include "panels/PaneSplitterWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/MessageMap.h"
 #include "platform/WinApp.h"
-#include "shell/CanvasHooks.h"
-#include "shell/MainFrm.h"
-#include "shell/PaneSplitterWnd.h"
-#include "shell/VexaloomApp.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,8 +47,8 @@ bool IntersectsArea(const RECT& a, const RECT& b)
 
 bool IsEditMode()
 {
-    CVexaloomApp* app = GetVexaloomApp();
-    return !app || app->GetEditorMode() == kEditMode;
+    CEditorHost* host = GetEditorHost();
+    return !host || host->GetEditorMode() == kEditMode;
 }
 
 }  // namespace
@@ -801,8 +800,7 @@ void CFrameStrip::OnClose()
     if (!splitter) return;
     if (splitter->IsHidden(1)) {
         // Only the strip is shown: the whole lower pane goes.
-        CVexaloomApp* app = GetVexaloomApp();
-        if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->ToggleSecondPane();
+        if (CEditorHost* host = GetEditorHost()) host->ToggleSecondPane();
         return;
     }
     splitter->ToggleHidden(0);

@@ -3,6 +3,7 @@
 #include "geometry/CanvasWindow.h"
 #include "geometry/PointMath.h"
 #include "geometry/RenderFlags.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -18,7 +19,6 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/WinApp.h"
-#include "shell/MarqueeStatusBar.h"
 
 #include <algorithm>
 #include <filesystem>

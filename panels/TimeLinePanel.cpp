@@ -5,6 +5,8 @@
 #include "model/Scene.h"
 #include "panels/AddKeyVisitor.h"
 #include "panels/BmpBtn.h"
+#include "panels/EditorHost.h"
+#include "panels/PaneSplitterWnd.h"
 #include "panels/TimeLineBrushes.h"
 #include "platform/DC.h"
 #include "platform/Messages.h"
@@ -12,8 +14,6 @@
 #include "platform/ScrollBar.h"
 #include "platform/WinApp.h"
 #include "platform/XorFrame.h"
-#include "shell/MainFrm.h"
-#include "shell/PaneSplitterWnd.h"
 #include "tools/GraphHandles.h"
 
 #include <algorithm>
@@ -334,7 +334,7 @@ void CTimeLinePanel::OnClose492()
         if (CWnd* bar = splitter->GetParent()) bar->RedrawWindow();
         return;
     }
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->ToggleSecondPane();
+    if (CEditorHost* host = GetEditorHost()) host->ToggleSecondPane();
 }
 
 void CTimeLinePanel::AddKeyAtCurrentFrame()

@@ -17,6 +17,7 @@
 #include "shell/AppCommands.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
+#include "tools/RememberedFolders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -32,6 +32,7 @@
 #include "panels/GrabFramesDlg.h"
 #include "shell/ButtonWizardDlg.h"
 #include "shell/MainFrm.h"
+#include "geometry/StatusZoom.h"
 #include "shell/MarqueeStatusBar.h"
 #include "geometry/RenderFlags.h"
 #include "shell/SameDisposalDlg.h"
@@ -39,6 +40,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
+#include "tools/RememberedFolders.h"
 #include "geometry/ViewTransform.h"
 
 #include <cmath>
@@ -70,31 +72,6 @@ CFrameBar* FrameBarOf(CWnd* frameBar) { return dynamic_cast<CFrameBar*>(frameBar
 
 
 }  // namespace
-
-// ---- remembered folders ---------------------------------------------------------------------
-
-std::string FolderOfPath(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LoadRememberedFolder(const char* record)
-{
-    std::vector<BYTE> bytes;
-    if (!LoadDataFile(record, bytes) || bytes.empty()) return GetHomeFolder();
-    // At most the record's bytes, up to the first zero.
-    const auto end = std::find(bytes.begin(), bytes.end(), BYTE{0});
-    std::string folder(bytes.begin(), end);
-    return folder.empty() ? GetHomeFolder() : folder;
-}
-
-void StoreRememberedFolder(const char* record, const std::string& path)
-{
-    const std::string folder = FolderOfPath(path);
-    if (folder.empty()) return;
-    SaveDataFile(record, folder.c_str(), static_cast<int>(folder.size() + 1));
-}
 
 // ---- the frame of every handler --------------------------------------------------------------
 

@@ -82,12 +82,6 @@ constexpr UINT ID_CANVAS_FULL_WINDOW = 32832;
 constexpr UINT ID_HELP_FILE = 57670;
 constexpr UINT ID_RECORD_KEY_FRAMES = 1201;
 
-// Remembered folders: the folder of a path, with its final separator.
-std::string FolderOfPath(const std::string& path);
-// The folder a file dialog opens in: the record's folder, else the user's home folder.
-std::string LoadRememberedFolder(const char* record);
-void StoreRememberedFolder(const char* record, const std::string& path);
-
 // A selection-area file (".are"): the polygon count, then per polygon its point count and the
 // points as float pairs, little-endian. ReadSelectionAreaFile checks every count against the
 // bytes left and fails (false) on a short, negative or oversized count or trailing bytes.

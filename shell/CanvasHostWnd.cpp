@@ -4,7 +4,8 @@
 #include "platform/DC.h"
 #include "shell/RulerSplitter.h"
 #include "shell/SceneWnd.h"
-#include "shell/CanvasHooks.h"
+#include "panels/CanvasHooks.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/ViewTransform.h"
 
 #include <algorithm>
@@ -78,7 +79,11 @@ void CSceneRulerView::OnPaint()
     ValidateRect(nullptr);
 }
 
-void UpdateCanvasScrollBars(CWnd* canvas, int recompute)
+namespace {
+
+// Besides the bars and the pan offset, the fitter brings the selection handles, the canvas, the
+// navigator and the rulers up to date.
+void FitCanvasScrollBars(CWnd* canvas, int recompute)
 {
     CScene* scene = FindScene();
     if (!canvas || !canvas->GetSafeHwnd() || !scene) return;
@@ -145,3 +150,10 @@ void UpdateCanvasScrollBars(CWnd* canvas, int recompute)
         splitter->UpdateRulers(1, 0, 0);
     }
 }
+
+const bool g_scrollBarsFitted = [] {
+    SetCanvasScrollBarsFitter(&FitCanvasScrollBars);
+    return true;
+}();
+
+}  // namespace

@@ -2,8 +2,9 @@
 
 // The windows that hold the canvas: the editor view's child with control id 1234, which keeps
 // the ruler splitter as large as itself, and the splitter's lower-right pane, which does the same
-// for the canvas. UpdateCanvasScrollBars brings the canvas's scroll bars and the view's pan
-// offset in line after every change of zoom, project size or window size.
+// for the canvas. The fitter behind UpdateCanvasScrollBars (geometry/CanvasWindow.h), which brings
+// the canvas's scroll bars and the view's pan offset in line after every change of zoom, project
+// size or window size, lives here too.
 
 #include "platform/View.h"
 #include "platform/Wnd.h"
@@ -41,6 +42,3 @@ private:
     void FitHosted();
     CWnd* m_hosted = nullptr;
 };
-
-// recompute 1 takes the scroll positions from the pan offset; 0 keeps what the bars hold.
-void UpdateCanvasScrollBars(CWnd* canvas, int recompute);

@@ -34,6 +34,7 @@
 #include "platform/Shell.h"
 #include "shell/SceneWnd.h"
 #include "shell/VexaloomApp.h"
+#include "tools/RememberedFolders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -15,6 +15,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
+#include "tools/RememberedFolders.h"
 
 #include <cstdio>
 #include <filesystem>

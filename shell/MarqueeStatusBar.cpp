@@ -2,11 +2,10 @@
 
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "platform/WinApp.h"
 
-#include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,6 +33,22 @@ void ShowStatusText(const std::string& text)
     else if (!bar->PostMessage(PostedTextMessage(), 0, reinterpret_cast<LPARAM>(new std::string(text))))
         return; // the bar is gone; the text is dropped with it
 }
+
+// Pane 1 of the bar that holds the progress control; nothing before the bar is laid out.
+void ShowZoomOnBar()
+{
+    CStatusProgress& progress = GetStatusProgress();
+    if (!progress.GetSafeHwnd()) return;
+    auto* bar = dynamic_cast<CStatusBar*>(progress.GetParent());
+    if (!bar) return;
+    bar->SetPaneText(1, FormatCanvasZoom(GetViewTransform().GetZoom()), TRUE);
+    bar->UpdateWindow();
+}
+
+const bool g_zoomShown = [] {
+    SetCanvasZoomShower(&ShowZoomOnBar);
+    return true;
+}();
 
 } // namespace
 
@@ -117,19 +132,3 @@ CStatusProgress& GetStatusProgress()
     return *progress;
 }
 
-std::string FormatCanvasZoom(float zoom)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "Canvas Zoom ( %d%% )", static_cast<int>(std::trunc(zoom * 100.0f + 0.5f)));
-    return text;
-}
-
-void ShowCanvasZoom()
-{
-    CStatusProgress& progress = GetStatusProgress();
-    if (!progress.GetSafeHwnd()) return;
-    auto* bar = dynamic_cast<CStatusBar*>(progress.GetParent());
-    if (!bar) return;
-    bar->SetPaneText(1, FormatCanvasZoom(GetViewTransform().GetZoom()), TRUE);
-    bar->UpdateWindow();
-}

@@ -2,8 +2,8 @@
 
 // The main frame's status bar: the message pane, the canvas zoom in pane 1, the lock
 // indicators, and a progress control over its right half that long operations use. The rest of
-// the program reaches it through SetStatusText (geometry/StatusText.h), ShowCanvasZoom and
-// GetStatusProgress, never through a pointer of its own.
+// the program reaches it through SetStatusText (geometry/StatusText.h), ShowCanvasZoom
+// (geometry/StatusZoom.h) and GetStatusProgress, never through a pointer of its own.
 
 #include "platform/ProgressCtrl.h"
 #include "platform/StatusBar.h"
@@ -39,8 +39,3 @@ public:
 };
 
 CStatusProgress& GetStatusProgress();
-
-// "Canvas Zoom ( %d%% )" with the zoom rounded to whole percent.
-std::string FormatCanvasZoom(float zoom);
-// Shows the view transform's zoom in pane 1 at once; nothing before the bar is laid out.
-void ShowCanvasZoom();

@@ -21,20 +21,21 @@
 #include "paint/Painter.h"
 #include "paint/PainterFilterList.h"
 #include "paint/SelectionArea.h"
+#include "panels/CanvasHooks.h"
 #include "panels/TweenDlg.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/Tablet.h"
 #include "platform/WinApp.h"
-#include "shell/CanvasHooks.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/CanvasToolPort.h"
-#include "shell/MenuItemList.h"
 #include "shell/RulerSplitter.h"
 #include "shell/VexaloomApp.h"
 #include "tools/CurveTool.h"
+#include "tools/MenuItemList.h"
 #include "tools/SelectTool.h"
+#include "tools/ToolWindows.h"
 
 #include <algorithm>
 #include <string>
@@ -106,23 +107,20 @@ bool IsRestrictedKind(const std::string& kind)
 
 CPoint ToPoint(const CFPoint& p) { return CPoint(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
-} // namespace
+// The tools broadcast their changes from the canvas's own observer: every other window hears them.
+const bool g_canvasObserverFound = [] {
+    SetCanvasObserverLookup([](CWnd* canvas) -> CSceneObserver* {
+        auto* scene = dynamic_cast<CSceneWnd*>(canvas);
+        return scene ? &scene->GetObserver() : nullptr;
+    });
+    return true;
+}();
 
-CCanvasHooks& GetCanvasHooks()
-{
-    static CCanvasHooks hooks;
-    return hooks;
-}
+} // namespace
 
 void CCanvasObserver::OnUpdate()
 {
     if (m_canvas) m_canvas->Redraw();
-}
-
-void RedrawCanvas()
-{
-    if (CWnd* canvas = GetCanvasWnd(); canvas && canvas->GetSafeHwnd())
-        canvas->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 CSceneWnd::CSceneWnd() = default;

@@ -103,6 +103,3 @@ private:
     bool m_attached = false;
     int m_menuOpen = 0;
 };
-
-// Repaints the canvas at once (invalidate, erase, update now).
-void RedrawCanvas();

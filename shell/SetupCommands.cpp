@@ -1,6 +1,7 @@
 // The setup and sample commands of the application: Project Setup, System Setup and Load
 // Sample, and what the application does after each.
 
+#include "geometry/CanvasWindow.h"
 #include "gif/ModemPreviewDlg.h"
 #include "model/ProjectSetComand.h"
 #include "model/Scene.h"

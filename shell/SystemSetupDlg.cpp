@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "shell/AppCommands.h"
 #include "shell/CanvasHostWnd.h"
+#include "tools/RememberedFolders.h"
 
 #include <algorithm>
 

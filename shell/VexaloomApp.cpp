@@ -43,6 +43,7 @@
 #include "panels/ToolDockBar.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolServices.h"
+#include "tools/ZoomSteps.h"
 #include "platform/Clock.h"
 #include "platform/CmdUI.h"
 #include "platform/Dialog.h"
@@ -54,11 +55,13 @@
 #include "platform/ResourceScript.h"
 #include "platform/ToolBar.h"
 #include "shell/CanvasHostWnd.h"
-#include "shell/CanvasHooks.h"
+#include "panels/CanvasHooks.h"
 #include "shell/RulerSplitter.h"
 #include "shell/MainFrm.h"
+#include "geometry/StatusZoom.h"
 #include "shell/MarqueeStatusBar.h"
-#include "shell/PaneSplitterWnd.h"
+#include "panels/PaneSplitterWnd.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/RenderFlags.h"
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
@@ -67,7 +70,7 @@
 #include "gif/ModemPreviewDlg.h"
 #include "shell/PreviewServices.h"
 #include "shell/SplashWnd.h"
-#include "shell/SpliteView.h"
+#include "panels/SpliteView.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
@@ -174,6 +177,8 @@ void InstallWindowServices()
     if (!services.setupSelectionHandles) services.setupSelectionHandles = [] {
         if (CScene* scene = FindScene()) scene->SetupSelectionHandles();
     };
+    // The mouse wheel over the canvas takes the zoom tool's steps.
+    if (!services.zoomCanvasStep) services.zoomCanvasStep = [](bool zoomIn) { ZoomCanvasStep(zoomIn ? TRUE : FALSE); };
     if (!services.selectTool) services.selectTool = [](int toolId) {
         CScene* scene = FindScene();
         if (!scene) return;

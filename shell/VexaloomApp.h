@@ -5,6 +5,7 @@
 // and the pointers through which the command handlers reach the panels.
 
 #include "geometry/IdleRender.h"
+#include "panels/EditorHost.h"
 #include "platform/ControlBar.h"
 #include "platform/InstanceLock.h"
 #include "platform/WinApp.h"
@@ -21,9 +22,6 @@ class CToolDockBar;
 struct MOUSEHOOKSTRUCT;
 
 // Command ids of the application shell.
-constexpr UINT ID_EDIT_MODE = 33011;
-constexpr UINT ID_PREVIEW_MODE = 1207;
-constexpr UINT ID_BROWSER_MODE = 1209;
 constexpr UINT ID_PLAY_STOP = 1626;
 constexpr UINT ID_CAPTURE_DESKTOP = 1642;
 constexpr UINT ID_CAPTURE_WINDOW = 1643;
@@ -44,7 +42,6 @@ constexpr UINT ID_VIEW_FRAME_EDITOR = 1743;
 constexpr UINT ID_TOGGLE_FRAME_TIMELINE = 1714;
 constexpr UINT ID_LOAD_DEFAULT_LAYOUT = 1700;
 constexpr UINT ID_HELP_ABOUT = 57664;
-constexpr UINT ID_STOP = 484;
 constexpr UINT IDD_ABOUTBOX = 139;
 constexpr int IDC_ABOUT_VERSION = 1000;
 constexpr UINT IDR_MAINFRAME = 141;
@@ -54,8 +51,6 @@ constexpr UINT ID_CANVAS_HOST = 1234;
 
 // The name of the single-instance lock file in the user folder.
 constexpr const char* kInstanceLockName = "vexaloom.lock";
-
-enum EditorMode { kEditMode = 0, kPreviewMode = 1, kBrowserMode = 2 };
 
 class CVexaloomApp : public CWinApp {
 public:

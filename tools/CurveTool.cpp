@@ -11,7 +11,6 @@
 #include "geometry/CanvasWindow.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/GraphHandles.h"
-#include "shell/SceneWnd.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolManager.h"
 

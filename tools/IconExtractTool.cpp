@@ -1,11 +1,11 @@
 #include "tools/IconExtractTool.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/ViewTransform.h"
 #include "paint/Painter.h"
 #include "platform/MessageBox.h"
-#include "shell/SceneWnd.h"
 #include "tools/CanvasRubberBand.h"
 #include "tools/IconExtractDlg.h"
 #include "tools/ShapeDrag.h"

@@ -7,7 +7,7 @@
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
 #include "geometry/ValueControl.h"
-#include "shell/SceneWnd.h"
+#include "geometry/CanvasWindow.h"
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/HomeFolder.h"

@@ -9,9 +9,9 @@
 #include "model/Scene.h"
 #include "platform/MessageBox.h"
 #include "platform/Wnd.h"
-#include "shell/MenuItemList.h"
 #include "tools/GraphHandles.h"
 #include "tools/MaskToolDlg.h"
+#include "tools/MenuItemList.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolWindows.h"
 

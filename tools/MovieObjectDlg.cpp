@@ -1,5 +1,6 @@
 #include "tools/MovieObjectDlg.h"
 
+#include "geometry/CanvasWindow.h"
 #include "geometry/ValueControl.h"
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
@@ -7,9 +8,8 @@
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
 #include "platform/FileDialog.h"
-#include "shell/AppCommands.h"
-#include "shell/SceneWnd.h"
 #include "tools/MovieTool.h"
+#include "tools/RememberedFolders.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tools/MovieTool.h"
 
 #include "model/MovieObject.h"
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 #include "tools/MovieObjectDlg.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ToolManager.h"

@@ -17,7 +17,6 @@
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/SceneWnd.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/ViewTransform.h"
 #include "geometry/CanvasWindow.h"

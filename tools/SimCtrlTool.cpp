@@ -2,6 +2,7 @@
 
 #include "geometry/CanvasWindow.h"
 #include "geometry/RenderFlags.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "model/AddObjectComand.h"
 #include "model/ModifyObjectComand.h"
@@ -10,7 +11,6 @@
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/MarqueeStatusBar.h"
 #include "tools/GraphHandles.h"
 #include "tools/RectHandles.h"
 #include "tools/SimCtrlMakerPage.h"

@@ -1,7 +1,7 @@
 #include "tools/StarTool.h"
 
+#include "geometry/CanvasWindow.h"
 #include "panels/StarPage.h"
-#include "shell/SceneWnd.h"
 #include "tools/ShapeDrag.h"
 
 #include <memory>

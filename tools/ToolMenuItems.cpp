@@ -3,7 +3,7 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "paint/SelectionArea.h"
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 
 #include <utility>
 

@@ -5,6 +5,7 @@
 
 #include "model/ChangeKind.h"
 
+class CSceneObserver;
 class CWnd;
 class CToolPaletteDlg;
 
@@ -16,3 +17,7 @@ CWnd* GetToolOptionsPanel();
 // A change broadcast from the canvas's observer (every other observer hears it); through the
 // scene to everyone while there is no canvas.
 int BroadcastFromCanvas(ChangeKind kind);
+// The observer that a canvas window embeds, or null for a window that is no canvas. The canvas
+// installs the lookup when the program loads.
+using CanvasObserverLookup = CSceneObserver* (*)(CWnd* canvas);
+void SetCanvasObserverLookup(CanvasObserverLookup lookup);

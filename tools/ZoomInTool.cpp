@@ -1,14 +1,11 @@
 #include "tools/ZoomInTool.h"
 
-#include "shell/ShellServices.h"
 #include "tools/ShapeDrag.h"
 #include "tools/ZoomSteps.h"
 
 CZoomInTool::CZoomInTool()
     : CNamedTool(kId, "ZOOMIN", "Zoom In Tool", "Click to enlarge,Presss Control key +Click to Shrink")
 {
-    // The mouse wheel over the canvas takes the same steps.
-    GetShellServices().zoomCanvasStep = [](bool zoomIn) { ZoomCanvasStep(zoomIn ? TRUE : FALSE); };
 }
 
 void CZoomInTool::OnLButtonDown(UINT flags, CPoint* point)

@@ -1,10 +1,9 @@
 #include "tools/ZoomSteps.h"
 
 #include "model/Scene.h"
-#include "shell/MarqueeStatusBar.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "geometry/CanvasWindow.h"
-#include "shell/CanvasHostWnd.h"
 #include "tools/CanvasRubberBand.h"
 #include "tools/ToolMenuItems.h"
 #include "platform/Messages.h"

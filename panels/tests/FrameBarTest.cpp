@@ -22,8 +22,8 @@
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "platform/Profile.h"
-#include "shell/PaneSplitterWnd.h"
-#include "shell/SameColorCountDlg.h"
+#include "panels/PaneSplitterWnd.h"
+#include "panels/SameColorCountDlg.h"
 
 #include <algorithm>
 #include <filesystem>

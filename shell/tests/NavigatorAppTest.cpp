@@ -4,10 +4,12 @@
 // bars, the status bar and the thumbnail.
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "panels/CanvasHooks.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/NavigatorDlg.h"
@@ -15,9 +17,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Profile.h"
 #include "platform/ScrollBar.h"
-#include "shell/CanvasHooks.h"
 #include "shell/MainFrm.h"
-#include "shell/MarqueeStatusBar.h"
 #include "shell/SceneWnd.h"
 #include "shell/tests/ProgramRun.h"
 

@@ -3,6 +3,7 @@
 // modes and the panel commands.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/ObjectTransform.h"
 #include "gif/FrameCache.h"
 #include "geometry/BezierPath.h"
@@ -49,7 +50,7 @@
 #include "panels/TransformPage.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/MarqueeStatusBar.h"
-#include "shell/PaneSplitterWnd.h"
+#include "panels/PaneSplitterWnd.h"
 #include "shell/PrintPlacement.h"
 #include "shell/PrintPreviewView.h"
 #include "shell/BrowserPreviewView.h"
@@ -65,7 +66,7 @@
 #include "shell/SkarvelDoc.h"
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
-#include "shell/SpliteView.h"
+#include "panels/SpliteView.h"
 #include "geometry/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "tools/ToolPaletteDlg.h"

@@ -4,9 +4,12 @@
 #include "formfx/FormEffectRegistry.h"
 #include "geometry/IdleRender.h"
 #include "geometry/StatusText.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "paint/PainterFilterList.h"
+#include "panels/PaneSplitterWnd.h"
+#include "panels/SpliteView.h"
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
 #include "platform/ModalScript.h"
@@ -16,9 +19,7 @@
 #include "platform/WinApp.h"
 #include "shell/MainFrm.h"
 #include "shell/MarqueeStatusBar.h"
-#include "shell/PaneSplitterWnd.h"
 #include "shell/SplashWnd.h"
-#include "shell/SpliteView.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -38,6 +38,7 @@
 #include "shell/tests/ProgramRun.h"
 #include "tools/ObjectsWizardDlg.h"
 #include "tools/RectTool.h"
+#include "tools/RememberedFolders.h"
 #include "tools/ToolManager.h"
 
 #include <QImage>

@@ -7,11 +7,11 @@
 #include "platform/ControlStyles.h"
 #include "platform/Profile.h"
 #include "platform/ScreenPixel.h"
-#include "shell/MenuItemList.h"
 #include "tools/AbsorbTool.h"
 #include "tools/BrushTool.h"
 #include "tools/FillTool.h"
 #include "tools/GunTool.h"
+#include "tools/MenuItemList.h"
 #include "tools/tests/PainterToolTestSupport.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/Wnd.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/MainFrm.h"
-#include "shell/PaneSplitterWnd.h"
+#include "panels/PaneSplitterWnd.h"
 #include "shell/SceneWnd.h"
 #include "shell/SkarvelView.h"
 #include "shell/VexaloomApp.h"

@@ -13,7 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/WinUser.h"
 #include "platform/Wnd.h"
-#include "shell/MarqueeStatusBar.h"
+#include "geometry/StatusZoom.h"
 #include "shell/ShellServices.h"
 #include "geometry/ViewTransform.h"
 #include "panels/CustomControls.h"

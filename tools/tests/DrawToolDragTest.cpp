@@ -14,7 +14,7 @@
 #include "tools/ShapeDrag.h"
 #include "tools/StarGeometry.h"
 #include "tools/ZoomSteps.h"
-#include "shell/MarqueeStatusBar.h"
+#include "geometry/StatusZoom.h"
 #include "geometry/AffineMatrix.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "platform/DataFile.h"
 #include "platform/HomeFolder.h"
 #include "platform/Profile.h"
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 #include "tools/ImagePage.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolWindows.h"

@@ -23,7 +23,7 @@
 #include "tools/MaskToolDlg.h"
 #include "tools/RectHandles.h"
 #include "tools/SkirlTool.h"
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "tools/ToolManager.h"
 #include "tools/ToolServices.h"
 #include "tools/tests/PainterToolTestSupport.h"
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/PaneSplitterWnd.h"
+#include "panels/PaneSplitterWnd.h"
 
 #include "platform/Document.h"
 #include "platform/View.h"

@@ -1,4 +1,4 @@
-#include "shell/SameColorCountDlg.h"
+#include "panels/SameColorCountDlg.h"
 
 #include "model/Frame.h"
 #include "model/FrameList.h"

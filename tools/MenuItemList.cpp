@@ -1,4 +1,4 @@
-#include "shell/MenuItemList.h"
+#include "tools/MenuItemList.h"
 
 #include "platform/Menu.h"
 

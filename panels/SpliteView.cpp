@@ -1,4 +1,4 @@
-#include "shell/SpliteView.h"
+#include "panels/SpliteView.h"
 
 IMPLEMENT_DYNCREATE(CSpliteView, CView)
 

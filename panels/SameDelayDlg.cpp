@@ -1,4 +1,4 @@
-#include "shell/SameDelayDlg.h"
+#include "panels/SameDelayDlg.h"
 
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"

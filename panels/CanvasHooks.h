@@ -3,7 +3,8 @@
 // What the canvas reaches through hooks instead of calling it: the parts that are not built yet
 // (the navigator, the painter-filter preview workers, the decoration page's favourites) install
 // theirs when they land, and the frame strip's image insertion is a hook because the canvas tests
-// put a recorder in its place. While a hook is empty the canvas does without it.
+// put a recorder in its place. While a hook is empty the canvas does without it. The frame strip
+// refreshes the navigator through the same hook, so the table sits here with the panels.
 
 #include <functional>
 #include <string>

@@ -1,0 +1,7 @@
+#include "panels/CanvasHooks.h"
+
+CCanvasHooks& GetCanvasHooks()
+{
+    static CCanvasHooks hooks;
+    return hooks;
+}
