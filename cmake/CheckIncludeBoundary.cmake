@@ -8,9 +8,11 @@
 # 2. Folders are layers and includes run downward:
 #      platform/  <-  geometry/  <-  model/ paint/ gif/ media/ formfx/ fx3d/ imagefx/
 #                 <-  tools/ panels/  <-  shell/
-#    platform/ includes none of the system's folders, geometry/ only platform/, and the middle
-#    folders neither tools/, panels/ nor shell/ (among themselves they may). player/ uses
-#    platform/ and gif/ only.
+#    platform/ includes none of the system's folders, geometry/ only platform/, the middle
+#    folders neither tools/, panels/ nor shell/ (among themselves they may), tools/ and panels/
+#    everything below them and each other but never shell/, and shell/ everything. player/ uses
+#    platform/ and gif/ only. Tests (any file under a tests/ folder) are not checked: they may
+#    start the whole program from any folder.
 
 # What the design really needs of a higher folder, as "<including file regex>|<included header
 # regex>". Anything else that reaches up belongs in the lower folder as a small interface that
@@ -44,8 +46,8 @@ function(vexaloom_check_include_boundary root)
   foreach(folder ${middle})
     set(may_${folder} platform geometry ${middle})
   endforeach()
-  set(may_tools ${folders})
-  set(may_panels ${folders})
+  set(may_tools platform geometry ${middle} panels)
+  set(may_panels platform geometry ${middle} tools)
   set(may_shell ${folders})
   set(may_player platform gif)
 
