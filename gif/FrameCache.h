@@ -66,6 +66,8 @@ public:
     std::unique_ptr<CDibImage> Reduce(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
                                       CPaletteData* palette) const;
     void SetPalImage(std::unique_ptr<CDibImage> image) { m_pal = std::move(image); }
+    // Lets go of the palette and search kept for a reduction at another dither strength.
+    void ForgetPaletteMemo() { m_paletteMemo = FramePaletteMemo(); }
 
 private:
     void Changed();

@@ -1,5 +1,7 @@
 #include "gif/GifImage.h"
 
+#include "gif/GifFrameWriter.h"
+
 #include "gif/FramePool.h"
 #include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
@@ -387,25 +389,8 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
         return false;
     }
 
-    // With one shared table equal indices mean equal colours, so a pixel that repeats the frame
-    // before it can become transparent. Whether that pays depends on the picture: on a photo
-    // with a small change it leaves long runs of one index, but on flat shapes that move it cuts
-    // the plain runs of the shapes into more pieces than it joins. So such a frame is compressed
-    // both ways and the shorter kept; the pictures shown are the same either way.
-    bool runPass = false;
-    if (!localTables)
-        for (int k = 0; k < count; ++k)
-            if (frames[k] && frames[k]->GetDisposal() == 1 && frames[k]->GetTransIndex() >= 0)
-                runPass = true;
-
-    CGifImage view;
-    view.Ghost(frames[0]);
-    view.m_writeFailed = false;
-    view.WriteHeader(stream);
-    if (m_loops != 1) {
-        view.m_loops = std::max(0, m_loops - 1);
-        view.WriteLoopBlock(stream);
-    }
+    CGifFrameWriter writer(*this, stream, localTables);
+    if (!writer.Begin(*frames[0])) return writer.End();
     // Frames are compressed on every core, each into a buffer of its own, and written here in
     // frame order.
     std::vector<std::unique_ptr<CMemoryStream>> data(static_cast<std::size_t>(count));
@@ -415,28 +400,8 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
         count,
         [&](int k) {
             if (!frames[k]) return;
-            auto compress = [&](const CDibImage* image) {
-                CGifImage frame;
-                frame.Ghost(image);
-                frame.m_interlace = m_interlace;
-                auto out = std::make_unique<CMemoryStream>();
-                // Codes of 12 bits for every pixel, and the block lengths, are as much as the
-                // data can take.
-                const std::size_t pixels = static_cast<std::size_t>(std::max<LONG>(image->GetWidth(), 0)) *
-                                           static_cast<std::size_t>(std::max<LONG>(image->GetHeight(), 0));
-                out->Reserve(pixels / 2 * 3 + pixels / 128 + 64);
-                frame.CompressPixels(out.get());
-                return out;
-            };
-            auto out = compress(frames[k]);
-            if (runPass && k > 0) {
-                // The frame before, as passed in, is what the viewer shows under this one.
-                if (std::unique_ptr<CDibImage> seeThrough = UnchangedPixelsTransparent(frames[k - 1], *frames[k])) {
-                    auto other = compress(seeThrough.get());
-                    if (other->Data().size() <= out->Data().size()) out = std::move(other);
-                }
-            }
-            data[static_cast<std::size_t>(k)] = std::move(out);
+            data[static_cast<std::size_t>(k)] =
+                CompressFrame(*frames[k], localTables || k == 0 ? nullptr : frames[k - 1], m_interlace);
         },
         [&](int k) {
             if (!frames[k]) {
@@ -444,36 +409,51 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
                 stopped = true;
                 return;
             }
-            // Both forms of a frame have the same size, place, table and transparent index.
-            view.Ghost(frames[k]);
-            view.m_interlace = m_interlace;
-            view.SetDisposal(frames[k]->GetDisposal());
-            view.WriteGraphicControl(stream);
-            view.WriteImageHead(stream, localTables);
-            const std::vector<BYTE>& bytes = data[static_cast<std::size_t>(k)]->Data();
-            view.PutBytes(stream, bytes.data(), bytes.size());
-            view.PutByte(stream, 0);
+            writer.WriteCompressed(*frames[k], data[static_cast<std::size_t>(k)]->Data());
             data[static_cast<std::size_t>(k)].reset();
-            if (view.m_writeFailed || stream->Error()) stopped = true;
+            if (writer.Failed()) stopped = true;
         },
         [&] { return stopped.load(); });
-    t_encoder.reset();
     if (badPointer) {
+        ReleaseThreadEncoder();
         SetLastError("Bad image pointer");
         return false;
     }
-    if (!view.m_writeFailed && !stream->Error()) {
-        WriteComment(stream);
-        PutByte(stream, 0x3B);
-    }
-    const bool flushed = stream->Flush();
-    if (view.m_writeFailed || m_writeFailed || !flushed || stream->Error()) {
-        m_writeFailed = false;
-        SetLastError("Write Error in GIF file");
-        return false;
-    }
-    return true;
+    return writer.End();
 }
+
+std::unique_ptr<CMemoryStream> CGifImage::CompressFrame(const CDibImage& frame, const CDibImage* before, int interlace)
+{
+    // With one shared table equal indices mean equal colours, so a pixel that repeats the frame
+    // before it can become transparent. Whether that pays depends on the picture: on a photo
+    // with a small change it leaves long runs of one index, but on flat shapes that move it cuts
+    // the plain runs of the shapes into more pieces than it joins. So such a frame is compressed
+    // both ways and the shorter kept; the pictures shown are the same either way.
+    auto compress = [&](const CDibImage* image) {
+        CGifImage one;
+        one.Ghost(image);
+        one.m_interlace = interlace;
+        auto out = std::make_unique<CMemoryStream>();
+        // Codes of 12 bits for every pixel, and the block lengths, are as much as the data can
+        // take.
+        const std::size_t pixels = static_cast<std::size_t>(std::max<LONG>(image->GetWidth(), 0)) *
+                                   static_cast<std::size_t>(std::max<LONG>(image->GetHeight(), 0));
+        out->Reserve(pixels / 2 * 3 + pixels / 128 + 64);
+        one.CompressPixels(out.get());
+        return out;
+    };
+    auto out = compress(&frame);
+    // Only a frame that leaves the one before in place and has a transparent index can show it
+    // through (see UnchangedPixelsTransparent).
+    if (before)
+        if (std::unique_ptr<CDibImage> seeThrough = UnchangedPixelsTransparent(before, frame)) {
+            auto other = compress(seeThrough.get());
+            if (other->Data().size() <= out->Data().size()) out = std::move(other);
+        }
+    return out;
+}
+
+void CGifImage::ReleaseThreadEncoder() { t_encoder.reset(); }
 
 bool CGifImage::EncodeToFile(std::FILE* file, CDibImage* const* frames, int count, bool localTables)
 {

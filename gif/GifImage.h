@@ -9,6 +9,7 @@
 #include "gif/ImageStream.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ public:
     };
 
 private:
+    friend class CGifFrameWriter;
     class Reader;
     struct FrameControl {
         LONG transIndex = -1;
@@ -106,6 +108,13 @@ private:
     void WriteTable(CImageStream* stream, int bits);
     // The pixels' LZW codes as data sub-blocks, without the terminating empty block.
     void CompressPixels(CImageStream* stream);
+    // A frame's data sub-blocks. With before (the frame shown under it, one table shared by
+    // all frames) the frame is also compressed with the pixels that repeat before made
+    // transparent, and the shorter form is kept.
+    static std::unique_ptr<class CMemoryStream> CompressFrame(const CDibImage& frame, const CDibImage* before,
+                                                              int interlace);
+    // Frees the calling thread's LZW encoder.
+    static void ReleaseThreadEncoder();
 
     bool ReadExtension(Reader& reader, FrameControl& control);
     struct DecodeCost;

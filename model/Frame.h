@@ -59,6 +59,9 @@ public:
     // Frees the 32-bit rendering of a frame that is reduced and that nothing shows, and ends a
     // borrowing; the reduced image stays. The next Render draws the same pixels again.
     void DropRendering();
+    // Frees the reduced image of a frame that was written and that nothing shows; the next
+    // export reduces it again.
+    void DropReducedImage();
     // Renders, and when optimise stale drops the reduced image; returns the optimise-stale mark.
     int PrepareReduction(int index);
     // Renders, makes the reduced image when missing or optimise stale, then optimise stale =

@@ -92,6 +92,14 @@ public:
                                                                     int onUiThread);
     CDibImage* GetFrameForExport(int index);
     bool AnyOptimizeStale() const;
+    // For the next PrepareFramesForExport only: each frame's reduced image, with its delay, is
+    // handed to sink in frame order as soon as it is made, with the frame before it (null for
+    // the first); a frame's image is let go once the next one has been handed over, the last
+    // one when the export ends, so the frames are never all held at once. The list the export
+    // returns then holds no images (the sink had them); it is null when the reduction was
+    // cancelled or the sink answered false, which stops the reduction.
+    using ReducedFrameSink = std::function<bool(int index, const CDibImage& image, const CDibImage* before)>;
+    void SetReducedFrameSink(ReducedFrameSink sink);
 
     std::int32_t loopCount = 1;
     std::string comment;
@@ -119,6 +127,8 @@ private:
     // The picture that is frame i's whole rendering, when its one drawn object shows it
     // unchanged over the whole output (CImageObj::GetPlainPicture); null otherwise.
     const CArgbImage* PlainPictureAt(int index);
+    // Hands frame i to the sink when it is the next one due; false when the sink refused it.
+    bool HandOver(int index);
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;
@@ -140,6 +150,9 @@ private:
     };
     GlobalCut m_lastCut;
     std::unique_ptr<ReductionAhead, ReductionAheadDeleter> m_ahead;
+    ReducedFrameSink m_sink;
+    int m_handedOver = 0;  // frames the sink has taken
+    bool m_sinkRefused = false;
 };
 
 // The thumbnail strip's window once it exists; while there is none the mouse counts as outside

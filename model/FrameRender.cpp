@@ -136,11 +136,20 @@ void CFrame::DropRendering()
 {
     if (!m_cache) return;
     m_cache->SetBorrowedImage(nullptr);
+    // What the memo keeps for a reduction at another strength (half a megabyte for a busy
+    // palette) would outlive the pixels it was made from by the whole export.
+    m_cache->ForgetPaletteMemo();
     if (const CArgbImage* image = m_cache->GetArgbImage()) {
         m_droppedBounds = image->rect;
         m_cache->DropArgbImage();
         m_renderingDropped = true;
     }
+}
+
+void CFrame::DropReducedImage()
+{
+    if (m_cache) m_cache->ClearPalImage();
+    optimizeStale = 1;
 }
 
 int CFrame::RenderThumbnail(int index)
@@ -523,6 +532,7 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
         for (; i < n; ++i) {
             if (stop()) break;
             GetAt(i)->Optimize(fill, i, 0);
+            if (!HandOver(i)) break;
             reduced(i);
         }
         return i;
@@ -547,6 +557,7 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
             // What the export reduced, it no longer needs drawn: the next use draws it again.
             if (ahead->dropRendered) GetAt(i)->DropRendering();
             w.palette = CPaletteData();
+            if (!HandOver(i)) break;
             reduced(i);
         }
         ahead.reset();
@@ -738,6 +749,31 @@ void CFrameList::SetPalette(const CPaletteData& palette, int allFrames)
     }
 }
 
+void CFrameList::SetReducedFrameSink(ReducedFrameSink sink)
+{
+    m_sink = std::move(sink);
+    m_handedOver = 0;
+    m_sinkRefused = false;
+}
+
+bool CFrameList::HandOver(int index)
+{
+    if (!m_sink || index != m_handedOver) return !m_sinkRefused;
+    CFrame* frame = GetAt(index);
+    CDibImage* image = frame->GetCache() ? frame->GetCache()->GetPalImage() : nullptr;
+    CFrame* previous = index > 0 ? GetAt(index - 1) : nullptr;
+    const CDibImage* before = previous && previous->GetCache() ? previous->GetCache()->GetPalImage() : nullptr;
+    if (image) image->SetFrameDelay(static_cast<DWORD>(frame->GetInfo().delay));
+    if (!image || !m_sink(index, *image, before)) {
+        m_sinkRefused = true;
+        return false;
+    }
+    // The frame before is no longer needed: this one was compared with it.
+    if (previous) previous->DropReducedImage();
+    ++m_handedOver;
+    return true;
+}
+
 std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int keepFrameRects,
                                                                            int returnWhenCancelled, int onUiThread)
 {
@@ -776,18 +812,30 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         ~StopAhead()
         {
             list->m_ahead.reset();
+            // The sink served this export only; the last frame it took goes too.
+            if (list->m_sink && list->m_handedOver > 0) list->GetAt(list->m_handedOver - 1)->DropReducedImage();
+            list->m_sink = nullptr;
             // No frame borrows a picture past the export.
             if (drop)
                 for (auto& frame : list->m_frames) frame->DropRendering();
         }
     } stopAhead{this, m_ahead->dropRendered};
     PrepareOptimize();
-    const int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
+    int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
     m_ahead.reset();
-    for (int i = 0; i < n; ++i) {
-        CDibImage* image = GetAt(i)->GetImage(fill, i, 0);
-        if (image) image->SetFrameDelay(static_cast<DWORD>(GetAt(i)->GetInfo().delay));
-        (*images)[static_cast<std::size_t>(i)] = image;
+    if (m_sink) {
+        // The frames the reduction did not hand over (all of them when none was stale).
+        for (int i = m_handedOver; ok && !m_sinkRefused && i < n; ++i) {
+            GetAt(i)->GetImage(fill, i, 0);
+            HandOver(i);
+        }
+        if (m_sinkRefused || m_handedOver != n) ok = 0;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            CDibImage* image = GetAt(i)->GetImage(fill, i, 0);
+            if (image) image->SetFrameDelay(static_cast<DWORD>(GetAt(i)->GetInfo().delay));
+            (*images)[static_cast<std::size_t>(i)] = image;
+        }
     }
     if (!keepFrameRects) {
         for (int i = 1; i < n; ++i)

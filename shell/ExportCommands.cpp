@@ -10,6 +10,7 @@
 #include "geometry/ViewTransform.h"
 #include "gif/CheckFileOpen.h"
 #include "gif/DibImage.h"
+#include "gif/GifFrameWriter.h"
 #include "gif/GifImage.h"
 #include "gif/GifSaveFileDlg.h"
 #include "gif/ImageFileStream.h"
@@ -77,13 +78,6 @@ void CVexaloomApp::OnExportGif()
     const int count = list->GetCount();
     SetStatusProgressRange(count, "Export GIF");
     SetStatusText("Export GIF");
-    // A cancelled optimisation ends the export: nothing is written and no blank frames appear.
-    std::unique_ptr<std::vector<CDibImage*>> frames = list->PrepareFramesForExport(1, 0, 0);
-    if (!frames || static_cast<int>(frames->size()) != count) {
-        EndStatusProgress();
-        SetStatusText("Export GIF cancelled");
-        return;
-    }
     const std::string temp = CreateTempFileBeside(path);
     std::FILE* file = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
     if (!file) {
@@ -92,10 +86,24 @@ void CVexaloomApp::OnExportGif()
         AfxMessageBox("File Open Error!", MB_OK);
         return;
     }
+    // Each frame is written as soon as it is reduced, so the reduced frames are never all held
+    // at once. A cancelled optimisation ends the export: the half-written file goes and no blank
+    // frames appear.
     CImageFileStream stream(file);
-    bool ok = EncodeProjectGif(&stream, frames->data(), count);
+    CGifImage gif;
+    CGifFrameWriter writer(gif, &stream, SetUpProjectGif(gif));
+    list->SetReducedFrameSink([&writer](int index, const CDibImage& image, const CDibImage* before) {
+        return (index > 0 || writer.Begin(image)) && writer.Add(image, before);
+    });
+    const bool reduced = list->PrepareFramesForExport(1, 0, 0) != nullptr;
+    bool ok = reduced && writer.End();
     ok = std::fclose(file) == 0 && ok;
     EndStatusProgress();
+    if (!reduced && !writer.Failed()) {
+        ::unlink(temp.c_str());
+        SetStatusText("Export GIF cancelled");
+        return;
+    }
     if (!ok || !ReplaceFileWithTemp(temp, path)) {
         ::unlink(temp.c_str());
         AfxMessageBox("Write Error in GIF file", MB_OK);

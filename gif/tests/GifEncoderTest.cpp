@@ -1,3 +1,4 @@
+#include "gif/GifFrameWriter.h"
 #include "gif/GifImage.h"
 #include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
@@ -155,6 +156,43 @@ TEST(GifEncoder, UnchangedPixelsBecomeTransparentOnlyWithAGlobalTable)
     }
 }
 
+// An export writes each frame as it comes: the file is the one all frames at once make, with
+// one table (where repeated pixels turn transparent) or a table per frame, and with every
+// setting of the codec that reaches the bytes.
+TEST(GifEncoder, FramesWrittenOneByOneMakeTheSameFile)
+{
+    auto f0 = MakeFrame(5, 4, 16, [](LONG x, LONG y) { return (x * 3 + y) & 15; });
+    auto f1 = MakeFrame(5, 4, 16, [](LONG x, LONG y) { return x == 2 ? 9 : (x * 3 + y) & 15; });
+    f1->SetDisposal(1);
+    f1->SetTransIndex(0);
+    auto f2 = MakeFrame(3, 2, 16, [](LONG x, LONG y) { return (x * 3 + y + 1) & 15; });
+    f2->SetOffset(1, 1);
+    f2->SetDisposal(1);
+    f2->SetTransIndex(4);
+    f2->SetFrameDelay(25);
+    const std::vector<CDibImage*> frames = {f0.get(), f1.get(), f2.get()};
+    for (const bool local : {false, true})
+        for (const bool interlace : {false, true}) {
+            SCOPED_TRACE(std::string(local ? "local" : "global") + (interlace ? " interlaced" : ""));
+            auto settings = [&](CGifImage& gif) {
+                gif.SetLoops(3);
+                gif.SetComment("one by one");
+                gif.SetInterlace(interlace);
+            };
+            CGifImage whole;
+            settings(whole);
+            const auto expected = Encode(whole, frames, local);
+            CGifImage gif;
+            settings(gif);
+            CMemoryStream out;
+            CGifFrameWriter writer(gif, &out, local);
+            ASSERT_TRUE(writer.Begin(*frames[0]));
+            for (std::size_t k = 0; k < frames.size(); ++k) ASSERT_TRUE(writer.Add(*frames[k], k ? frames[k - 1] : nullptr));
+            ASSERT_TRUE(writer.End());
+            EXPECT_EQ(out.Data(), expected);
+        }
+}
+
 TEST(GifEncoder, FailuresSetTheirMessages)
 {
     auto f = MakeFrame(2, 2, 2, [](LONG x, LONG) { return x; });
@@ -181,6 +219,15 @@ TEST(GifEncoder, AFullDeviceFailsTheCall)
     gif.SetComment("full");
     EXPECT_FALSE(gif.EncodeToFile(full, frames, 1, false));
     EXPECT_EQ(gif.GetLastError(), "Write Error in GIF file");
+    // Written frame by frame, the same.
+    CGifImage one;
+    CImageFileStream stream(full);
+    CGifFrameWriter writer(one, &stream, false);
+    writer.Begin(*f);
+    writer.Add(*f, nullptr);
+    EXPECT_FALSE(writer.End());
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_EQ(one.GetLastError(), "Write Error in GIF file");
     std::fclose(full);
 }
 

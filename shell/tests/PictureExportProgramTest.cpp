@@ -170,8 +170,8 @@ TEST_F(PictureExportProgramTest, TheGifIsTheSameFileAsBefore)
     }
 }
 
-// The drop leaves a texture only for the picture the canvas shows, and the export keeps the
-// reduced frames, not a drawn copy of every picture.
+// The drop leaves a texture only for the picture the canvas shows, and the export keeps neither
+// a drawn copy of every picture nor the reduced frames it wrote.
 TEST_F(PictureExportProgramTest, NeitherTheDropNorTheExportKeepsACopyOfEveryPicture)
 {
     Drop();
@@ -189,16 +189,18 @@ TEST_F(PictureExportProgramTest, NeitherTheDropNorTheExportKeepsACopyOfEveryPict
         SCOPED_TRACE(i);
         EXPECT_EQ(frames.GetAt(i)->GetArgbImage(), nullptr);
         ASSERT_NE(frames.GetAt(i)->GetCache(), nullptr);
-        EXPECT_NE(frames.GetAt(i)->GetCache()->GetPalImage(), nullptr);
+        EXPECT_EQ(frames.GetAt(i)->GetCache()->GetPalImage(), nullptr);
         EXPECT_EQ(frames.GetAt(i)->GetCache()->GetBorrowedImage(), nullptr);
         const RECT bounds = frames.GetAt(i)->GetImageBounds();
         EXPECT_EQ(bounds.right - bounds.left, kW);
         EXPECT_EQ(bounds.bottom - bounds.top, kH);
     }
-    // The next export of the same frames writes the same file.
+    // The next export of the same frames writes the same file, and so does one of frames that
+    // are all reduced already (which it writes without reducing them).
     const std::uint32_t first = FileCrc(folder.File("pictures.gif"));
-    for (int i = 0; i < kPictures; ++i) frames.GetAt(i)->optimizeStale = 1;
     EXPECT_EQ(FileCrc(Export("again.gif")), first);
+    for (int i = 0; i < kPictures; ++i) EXPECT_NE(frames.GetAt(i)->GetImage(scene.GetProjectSet().fillColor, i, 0), nullptr);
+    EXPECT_EQ(FileCrc(Export("reduced.gif")), first);
 }
 
 // After an export, an edit of one picture and the drop itself are undone and redone: every frame
