@@ -96,6 +96,11 @@ void CVexaloomApp::OnExportGif()
         return (index > 0 || writer.Begin(image)) && writer.Add(image, before);
     });
     const bool reduced = list->PrepareFramesForExport(1, 0, 0) != nullptr;
+    // The export let go of the reduced frames it wrote; Preview mode shows them, so it makes
+    // them again.
+    if (auto* preview = dynamic_cast<CModemPreviewDlg*>(m_pPreviewWnd);
+        m_nEditorMode == kPreviewMode && preview && preview->GetSafeHwnd())
+        preview->RebuildFrames();
     bool ok = reduced && writer.End();
     ok = std::fclose(file) == 0 && ok;
     EndStatusProgress();

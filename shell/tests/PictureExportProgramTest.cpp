@@ -125,6 +125,26 @@ struct PictureExportProgramTest : ::testing::Test {
     }
 };
 
+// Preview mode shows the reduced frames: an export, which lets go of the ones it wrote, leaves
+// the preview its frames.
+TEST_F(PictureExportProgramTest, AnExportInPreviewModeLeavesThePreviewItsReducedFrames)
+{
+    Drop();
+    app->OnPreviewMode();
+    PumpWaitingMessages();
+    ASSERT_EQ(app->GetEditorMode(), kPreviewMode);
+    CFrameList& frames = *GetScene().GetFrameList();
+    for (int i = 0; i < kPictures; ++i) ASSERT_NE(frames.GetAt(i)->GetCache()->GetPalImage(), nullptr) << i;
+    Export("preview.gif");
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(frames.GetAt(i)->GetCache(), nullptr);
+        EXPECT_NE(frames.GetAt(i)->GetCache()->GetPalImage(), nullptr);
+    }
+    app->OnEditMode();
+    PumpWaitingMessages();
+}
+
 // The files the export wrote before it learnt to reduce pictures where they lie, by their CRC:
 // pictures as they are; the last one moved by a pixel (drawn: the background shows in a
 // column), or half see-through (drawn over the background); all of them at half size.
