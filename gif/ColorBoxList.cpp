@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
+
+// How many pixels CountColors sorts at a time.
+constexpr std::size_t kCountedPart = std::size_t{1} << 16;
 
 constexpr BYTE Red(DWORD c) { return static_cast<BYTE>(c >> 16); }
 constexpr BYTE Green(DWORD c) { return static_cast<BYTE>(c >> 8); }
@@ -24,6 +28,41 @@ void RadixPass(const DWORD* from, DWORD* to, std::size_t n, int shift)
     for (std::size_t i = 0; i < n; ++i) {
         const DWORD v = from[i];
         to[start[(v >> shift) & 0xFFF]++] = v;
+    }
+}
+
+// Merges r colours, ascending, with their counts into the ascending table out, adding the
+// counts of a colour that both hold. It works from the back into out's own room, so the table
+// needs no second copy: what stays of out below the first merged entry is in place already, and
+// the merged part then closes up behind it.
+void MergeRuns(std::vector<ColorCount>& out, const DWORD* colors, const DWORD* counts, std::size_t r)
+{
+    const std::size_t old = out.size();
+    out.resize(old + r);
+    ColorCount* o = out.data();
+    std::size_t a = old, b = r, w = old + r;  // one past the next to read or write
+    while (a > 0 && b > 0) {
+        const ColorCount x = o[a - 1];
+        const DWORD c = colors[b - 1];
+        const DWORD cx = CountedColor(x);
+        if (cx > c) {
+            o[--w] = x;
+            --a;
+        } else if (c > cx) {
+            o[--w] = static_cast<ColorCount>(c) << 32 | counts[b - 1];
+            --b;
+        } else {
+            o[--w] = x + counts[b - 1];
+            --a;
+            --b;
+        }
+    }
+    for (; b > 0; --b) o[--w] = static_cast<ColorCount>(colors[b - 1]) << 32 | counts[b - 1];
+    // out[0, a) stays; the merged entries start at w, one place further up for every colour
+    // both held.
+    if (w > a) {
+        std::copy(o + w, o + old + r, o + a);
+        out.resize(a + (old + r - w));
     }
 }
 
@@ -52,23 +91,63 @@ void CColorBox::Measure()
 
 void CountColors(const DWORD* pixels, std::size_t n, std::vector<ColorCount>& out, std::vector<DWORD>& scratch)
 {
+    if (!pixels || n == 0) {
+        out.clear();
+        return;
+    }
+    CountColors(std::vector<PixelSpan>{PixelSpan{pixels, n}}, out, scratch);
+}
+
+void CountColors(const std::vector<PixelSpan>& spans, std::vector<ColorCount>& out, std::vector<DWORD>& scratch)
+{
     out.clear();
-    if (!pixels || n == 0) return;
-    // A radix sort of the 24-bit colours in two passes, then the runs of equal ones.
-    scratch.resize(2 * n);
-    DWORD* keys = scratch.data() + n;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) keys[k++] = pixels[i] & 0x00FFFFFFu;
-    RadixPass(keys, scratch.data(), k, 0);
-    RadixPass(scratch.data(), keys, k, 12);
-    out.reserve(std::min<std::size_t>(k, 1u << 16));
-    std::size_t i = 0;
-    while (i < k) {
-        const DWORD c = keys[i];
-        std::size_t j = i + 1;
-        while (j < k && keys[j] == c) ++j;
-        out.push_back(static_cast<ColorCount>(c) << 32 | static_cast<ColorCount>(j - i));
-        i = j;
+    std::uint64_t total = 0;
+    for (const PixelSpan& s : spans) total += s.count;
+    if (total == 0) return;
+    // The pixels are counted a part at a time: each part is sorted on its own and its runs are
+    // merged into the colours counted so far. The working memory is that of one part however
+    // large the picture (sorting a whole 1024 x 768 frame at once would take 6 MB on every
+    // thread that reduces one), and a part this size sorts inside the processor's caches, which
+    // pays for the merging.
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(total, kCountedPart));
+    scratch.resize(2 * part);
+    DWORD* sorted = scratch.data();
+    DWORD* keys = sorted + part;
+    std::size_t span = 0, at = 0;
+    for (;;) {
+        std::size_t m = 0;
+        while (m < part && span < spans.size()) {
+            const PixelSpan& s = spans[span];
+            const std::size_t take = std::min(part - m, s.count - at);
+            if (s.pixels) {
+                for (std::size_t i = 0; i < take; ++i) keys[m + i] = s.pixels[at + i] & 0x00FFFFFFu;
+            } else {
+                std::fill(keys + m, keys + m + take, 0u);
+            }
+            m += take;
+            at += take;
+            if (at == s.count) {
+                ++span;
+                at = 0;
+            }
+        }
+        if (m == 0) break;
+        // A radix sort of the 24-bit colours in two passes, then the runs of equal ones: their
+        // colours close up in keys (a run is never written past where it was read) and their
+        // counts go where the sort worked.
+        RadixPass(keys, sorted, m, 0);
+        RadixPass(sorted, keys, m, 12);
+        std::size_t r = 0;
+        for (std::size_t i = 0; i < m;) {
+            const DWORD c = keys[i];
+            std::size_t j = i + 1;
+            while (j < m && keys[j] == c) ++j;
+            keys[r] = c;
+            sorted[r] = static_cast<DWORD>(j - i);
+            ++r;
+            i = j;
+        }
+        MergeRuns(out, keys, sorted, r);
     }
 }
 

@@ -23,8 +23,11 @@ struct PixelSpan {
 };
 
 // The distinct colours of pixels with their counts, ascending, into out (replaced). scratch is
-// working memory that a caller may keep between calls to spare the allocation.
+// working memory that a caller may keep between calls to spare the allocation; it stays at half a
+// megabyte whatever the number of pixels.
 void CountColors(const DWORD* pixels, std::size_t n, std::vector<ColorCount>& out, std::vector<DWORD>& scratch);
+// The same for the pixels of spans, in their order (null pixels count as colour 0).
+void CountColors(const std::vector<PixelSpan>& spans, std::vector<ColorCount>& out, std::vector<DWORD>& scratch);
 
 class CColorBoxList {
 public:

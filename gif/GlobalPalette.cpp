@@ -10,7 +10,7 @@
 
 namespace {
 
-// Below this many pixels the spans are simply put side by side and sorted.
+// Below this many pixels the spans are simply sorted.
 constexpr std::uint64_t kSortedCountLimit = 1u << 21;
 
 struct FreeDeleter {
@@ -26,16 +26,8 @@ void CountColorsOfSpans(const std::vector<PixelSpan>& spans, std::vector<ColorCo
     for (const PixelSpan& s : spans) total += s.count;
     if (total == 0) return;
     if (total <= kSortedCountLimit) {
-        std::vector<DWORD> all;
-        all.reserve(static_cast<std::size_t>(total));
-        for (const PixelSpan& s : spans) {
-            if (s.pixels)
-                all.insert(all.end(), s.pixels, s.pixels + s.count);
-            else
-                all.insert(all.end(), s.count, 0u);
-        }
         std::vector<DWORD> scratch;
-        CountColors(all.data(), all.size(), out, scratch);
+        CountColors(spans, out, scratch);
         return;
     }
 

@@ -7,9 +7,63 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
+
+// The colours counted one by one: what CountColors must give.
+std::vector<ColorCount> CountedOneByOne(const std::vector<PixelSpan>& spans)
+{
+    std::map<DWORD, DWORD> counts;
+    for (const PixelSpan& s : spans)
+        for (std::size_t i = 0; i < s.count; ++i) ++counts[s.pixels ? s.pixels[i] & 0x00FFFFFFu : 0u];
+    std::vector<ColorCount> out;
+    for (const auto& [colour, count] : counts) out.push_back(static_cast<ColorCount>(colour) << 32 | count);
+    return out;
+}
+
+// Pictures of every size, whole or in pieces (rows of a rectangle, runs of no pixels, empty
+// runs), are counted exactly, and the working memory stays the same however many pixels there
+// are: a reducing thread of a large picture held a sorted copy of every pixel before.
+TEST(ColorBoxList, ColoursAreCountedExactlyInAWorkingMemoryOfFixedSize)
+{
+    const std::vector<DWORD> photo = synth::Frame(true, 1024, 768, 3);
+    const std::vector<DWORD> flat = synth::Frame(false, 640, 480, 1);
+    std::vector<DWORD> everyColour(std::size_t{1} << 17);
+    for (std::size_t i = 0; i < everyColour.size(); ++i) everyColour[i] = 0xFF000000u | static_cast<DWORD>(i * 97 % (1u << 24));
+    std::vector<PixelSpan> rows;  // a rectangle of the photo: 300 pixels of each of 400 rows
+    for (std::size_t y = 100; y < 500; ++y) rows.push_back(PixelSpan{photo.data() + y * 1024 + 50, 300});
+    std::vector<PixelSpan> pieces{PixelSpan{flat.data(), 70000}, PixelSpan{nullptr, 5000}, PixelSpan{flat.data(), 0},
+                                  PixelSpan{flat.data() + 70000, flat.size() - 70000}, PixelSpan{nullptr, 1}};
+    struct Case {
+        const char* name;
+        std::vector<PixelSpan> spans;
+    };
+    const Case cases[] = {
+        {"one pixel", {PixelSpan{photo.data(), 1}}},
+        {"a small picture", {PixelSpan{photo.data(), 4096}}},
+        {"a large photo", {PixelSpan{photo.data(), photo.size()}}},
+        {"every pixel another colour", {PixelSpan{everyColour.data(), everyColour.size()}}},
+        {"rows of a rectangle", rows},
+        {"pieces and runs of no pixels", pieces},
+        {"no pixels", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ColorCount> counted;
+        std::vector<DWORD> scratch;
+        CountColors(c.spans, counted, scratch);
+        EXPECT_EQ(counted, CountedOneByOne(c.spans));
+        EXPECT_LE(scratch.size() * sizeof(DWORD), std::size_t{512} * 1024);
+    }
+    // The single run of pixels gives the same.
+    std::vector<ColorCount> whole;
+    std::vector<DWORD> scratch;
+    CountColors(photo.data(), photo.size(), whole, scratch);
+    EXPECT_EQ(whole, CountedOneByOne({PixelSpan{photo.data(), photo.size()}}));
+    EXPECT_LE(scratch.size() * sizeof(DWORD), std::size_t{512} * 1024);
+}
 
 TEST(ColorBoxList, FewColoursComeBackExactlyInFirstSeenOrder)
 {
