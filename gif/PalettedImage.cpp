@@ -7,13 +7,13 @@
 
 std::unique_ptr<CDibImage> CreatePalettedImage(const DWORD* pixels, LONG width, LONG height, int bits,
                                                int colorCount, const DWORD* palette, float strength,
-                                               CNearestColor* search)
+                                               CNearestColor* search, LONG stride)
 {
     auto image = std::make_unique<CDibImage>();
     if (!image->Create(width, height, bits, 0, colorCount)) return image;
     if (palette && colorCount > 0)
         image->SetPalette(palette, static_cast<DWORD>(std::min<int>(colorCount, 256)));
-    FloydSteinbergDither(*image, pixels, width, height, strength, search);
+    FloydSteinbergDither(*image, pixels, width, height, strength, search, stride);
     return image;
 }
 
@@ -41,9 +41,10 @@ void ReleaseDitherScratch()
 }
 
 void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LONG height, float strength,
-                          CNearestColor* search)
+                          CNearestColor* search, LONG stride)
 {
     if (!pixels || width <= 0 || height <= 0 || !image.IsValid()) return;
+    if (stride < width) stride = width;
     if (image.GetWidth() < width || image.GetHeight() < height) return;
 
     // The error weights for every signed magnitude, so the inner loop only looks up, adds and
@@ -88,15 +89,17 @@ void FloydSteinbergDither(CDibImage& image, const DWORD* pixels, LONG width, LON
     // A picture row takes the error of the one below it only while that row is mapped, so two
     // working rows give exactly what spreading it over a copy of the whole picture gives.
     const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t step = static_cast<std::size_t>(stride);
     t_rows.resize(2 * w);
     if (!bytes) t_indices.resize(w);
     DWORD* row = t_rows.data();
     DWORD* above = row + w;
-    std::copy(pixels + static_cast<std::size_t>(height - 1) * w, pixels + static_cast<std::size_t>(height) * w, row);
+    const DWORD* last = pixels + static_cast<std::size_t>(height - 1) * step;
+    std::copy(last, last + w, row);
     for (LONG k = 0; k < height; ++k) {
         // Bottom picture row first; the row above it is fetched before this row spreads into it.
         if (k + 1 < height) {
-            const DWORD* next = pixels + static_cast<std::size_t>(height - 2 - k) * w;
+            const DWORD* next = pixels + static_cast<std::size_t>(height - 2 - k) * step;
             std::copy(next, next + w, above);
         }
         BYTE* out = bytes ? image.GetBits() + static_cast<std::size_t>(k) * image.GetEffWidth() : t_indices.data();

@@ -14,7 +14,6 @@ namespace {
 // Working memory that a thread keeps from frame to frame: fresh pages for every frame cost page
 // faults that showed plainly in the reduction's profile.
 struct QuantizeScratch {
-    std::vector<DWORD> cropped;
     std::vector<DWORD> sort;
     std::vector<ColorCount> colors;
 };
@@ -98,19 +97,10 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
             ch = b - t;
         }
     }
-    // Nothing below writes to the pixels: a whole frame is read where it lies, and only a part
-    // of one is copied out.
-    const DWORD* cropped = pixels;
+    // Nothing below writes to the pixels: the frame's rectangle is read where it lies, a row at
+    // a time, never copied out.
+    const DWORD* cropped = pixels ? pixels + static_cast<std::size_t>(top) * width + left : nullptr;
     const std::size_t croppedCount = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
-    if (cw != width || ch != height) {
-        std::vector<DWORD>& copy = t_scratch.cropped;
-        copy.resize(croppedCount);
-        for (LONG y = 0; y < ch; ++y)
-            std::copy(pixels + static_cast<std::size_t>(top + y) * width + left,
-                      pixels + static_cast<std::size_t>(top + y) * width + left + cw,
-                      copy.begin() + static_cast<std::ptrdiff_t>(y) * cw);
-        cropped = copy.data();
-    }
 
     // The working table is zero-filled, so entries past the palette's count are black.
     DWORD table[256] = {};
@@ -133,8 +123,16 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
         } else {
             CColorBoxList boxes(std::clamp(colorCount, 2, 256));
             if (static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch) <= 0x7FFFFFFF) {
-                CountColors(cropped, croppedCount, t_scratch.colors, t_scratch.sort);
-                boxes.Build(std::move(t_scratch.colors), std::vector<PixelSpan>{PixelSpan{cropped, croppedCount}});
+                std::vector<PixelSpan> rows;
+                if (cw == width) {
+                    rows.push_back(PixelSpan{cropped, croppedCount});
+                } else {
+                    rows.reserve(static_cast<std::size_t>(ch));
+                    for (LONG y = 0; y < ch; ++y)
+                        rows.push_back(PixelSpan{cropped + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(cw)});
+                }
+                CountColors(rows, t_scratch.colors, t_scratch.sort);
+                boxes.Build(std::move(t_scratch.colors), std::move(rows));
             }
             count = boxes.GetPalette(table);
             t_scratch.colors = boxes.TakeColors();
@@ -166,7 +164,7 @@ std::unique_ptr<CDibImage> QuantizeFramePixels(const FrameQuantizeInfo& info,
     // image can index.
     const int bits = BitsForColorCount(count);
     auto image = CreatePalettedImage(cropped, cw, ch, bits, count, table, settings.ditherDegree * 0.01f,
-                                     search);
+                                     search, width);
     image->SetTransIndex(info.transparent ? NearestPaletteEntry(table, count, background) : -1);
     image->SetFrameDelay(info.delay);
     image->SetDisposal(info.disposal);
