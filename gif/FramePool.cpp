@@ -116,6 +116,13 @@ struct CFramePipeline::State {
     std::condition_variable changed;
     std::vector<int> queue;  // submitted, not started, in submission order
     std::size_t head = 0;
+    // Frames start while their place in the queue is below this. Nobody waits while the frames
+    // are still being handed over (the thread that hands them over makes them, and the pool
+    // keeps pace with it); once someone waits for a frame, the pool runs at most a window of
+    // frames ahead of it, so that results a slow taker has not taken yet do not pile up.
+    std::size_t limit = static_cast<std::size_t>(-1);
+    std::size_t window = 1;
+    std::vector<std::size_t> place;  // per frame: its place in the queue
     // Per frame: 0 not submitted, 1 submitted, 2 running, 3 done, 4 failed.
     std::vector<char> phase;
     std::vector<std::exception_ptr> failures;
@@ -128,7 +135,7 @@ struct CFramePipeline::State {
             int i;
             {
                 std::unique_lock<std::mutex> guard(lock);
-                changed.wait(guard, [&] { return quit || head < queue.size(); });
+                changed.wait(guard, [&] { return quit || (head < queue.size() && head < limit); });
                 if (quit) return;
                 i = queue[head++];
                 phase[static_cast<std::size_t>(i)] = 2;
@@ -156,8 +163,10 @@ CFramePipeline::CFramePipeline(int count, std::function<void(int)> compute, int 
     m->phase.assign(static_cast<std::size_t>(m_count), 0);
     m->failures.resize(static_cast<std::size_t>(m_count));
     m->queue.reserve(static_cast<std::size_t>(m_count));
+    m->place.resize(static_cast<std::size_t>(m_count));
     if (threads <= 0) threads = FramePoolThreads();
     threads = std::clamp(threads, 1, std::max(m_count, 1));
+    m->window = static_cast<std::size_t>(threads) * 2;
     m->pool.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) m->pool.emplace_back([state = m.get()] { state->Work(); });
 }
@@ -179,6 +188,7 @@ void CFramePipeline::Submit(int i)
         std::lock_guard<std::mutex> guard(m->lock);
         if (m->phase[static_cast<std::size_t>(i)] != 0) return;
         m->phase[static_cast<std::size_t>(i)] = 1;
+        m->place[static_cast<std::size_t>(i)] = m->queue.size();
         m->queue.push_back(i);
     }
     m->changed.notify_all();
@@ -190,6 +200,11 @@ bool CFramePipeline::Wait(int i)
     std::unique_lock<std::mutex> guard(m->lock);
     const std::size_t k = static_cast<std::size_t>(i);
     if (m->phase[k] == 0) return false;
+    const std::size_t limit = m->place[k] + m->window;
+    if (m->limit == static_cast<std::size_t>(-1) || limit > m->limit) {
+        m->limit = limit;
+        m->changed.notify_all();
+    }
     m->changed.wait(guard, [&] { return m->phase[k] >= 3; });
     if (m->phase[k] == 4) std::rethrow_exception(m->failures[k]);
     return true;

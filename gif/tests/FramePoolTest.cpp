@@ -116,6 +116,43 @@ TEST(FramePool, APipelineComputesEachSubmittedFrameOnceOffTheCallingThread)
     EXPECT_THROW(failing.Wait(2), std::runtime_error);
 }
 
+// Once frames are waited for, a slow taker holds the pool back: no frame starts more than a
+// window (twice the threads) ahead of the frame waited for, so that finished frames do not pile
+// up. Frames handed over before anyone waits are computed at once.
+TEST(FramePool, APipelineRunsAtMostAWindowAheadOfTheFrameWaitedFor)
+{
+    constexpr int kFrames = 24;
+    constexpr int kThreads = 2;
+    std::atomic<int> waited{0};  // frames whose wait has returned
+    std::atomic<int> furthest{-kFrames};  // the most a frame started ahead of the frame waited for
+    std::atomic<int> beforeAnyWait{0};
+    CFramePipeline pipeline(kFrames, [&](int i) {
+        if (i < 3) {
+            ++beforeAnyWait;
+            return;
+        }
+        const int ahead = i - waited.load();
+        int seen = furthest.load();
+        while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead)) {
+        }
+    }, kThreads);
+    for (int i = 0; i < 3; ++i) pipeline.Submit(i);
+    while (beforeAnyWait.load() < 3) std::this_thread::yield();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pipeline.Wait(i));
+        ++waited;
+    }
+    for (int i = 3; i < kFrames; ++i) pipeline.Submit(i);
+    for (int i = 3; i < kFrames; ++i) {
+        ASSERT_TRUE(pipeline.Wait(i));
+        ++waited;
+        // The taker works on each frame for a while.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LT(furthest.load(), 2 * kThreads);
+    EXPECT_GE(furthest.load(), 0);
+}
+
 // Counting many pixels goes through a table that every core fills; it must give what sorting
 // the same pixels gives, zero padding included.
 TEST(FramePool, ColoursCountedOnAllCoresEqualThoseOfOneSortedPicture)
