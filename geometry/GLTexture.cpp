@@ -28,6 +28,15 @@ void ReleaseUploadBuffer(std::vector<DWORD>& buffer)
     if (buffer.capacity() > kKeptPixels) std::vector<DWORD>().swap(buffer);
 }
 
+}  // namespace
+
+void ReleaseTextureUploadBuffer()
+{
+    std::vector<DWORD>().swap(UploadBuffer());
+}
+
+namespace {
+
 MaskFileReader& MaskReader()
 {
     static auto* reader = new MaskFileReader;

@@ -47,7 +47,7 @@ void CFrameCache::CreatePalImage(int colorCount, DWORD background, int blank)
 }
 
 std::unique_ptr<CDibImage> CFrameCache::Reduce(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
-                                               CPaletteData* palette) const
+                                               CPaletteData* palette, bool remember) const
 {
     FrameQuantizeInfo frame;
     frame.transparent = m_info.transparent != 0;
@@ -58,7 +58,7 @@ std::unique_ptr<CDibImage> CFrameCache::Reduce(const FrameQuantizeSettings& sett
     const LONG w = source ? source->Width() : 0;
     const LONG h = source ? source->Height() : 0;
     return QuantizeFramePixels(frame, settings, source ? source->pixels : nullptr, w, h, colorCount, background, palette,
-                               &m_paletteMemo);
+                               remember ? &m_paletteMemo : nullptr);
 }
 
 FrameQuantizeSettings CurrentQuantizeSettings()

@@ -62,9 +62,11 @@ public:
     void CreatePalImage(int colorCount, DWORD background, int blank);
     // The reduced image of the 32-bit image, made without touching the cache: it reads the
     // cache's info and image and the given palette (which receives a palette built here), so
-    // that several frames can be reduced on several threads at once.
+    // that several frames can be reduced on several threads at once. With remember, what a
+    // reduction at another dither strength can use again is kept beside the image (see
+    // ForgetPaletteMemo); whoever lets go of the image right after has no use for it.
     std::unique_ptr<CDibImage> Reduce(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
-                                      CPaletteData* palette) const;
+                                      CPaletteData* palette, bool remember = true) const;
     void SetPalImage(std::unique_ptr<CDibImage> image) { m_pal = std::move(image); }
     // Lets go of the palette and search kept for a reduction at another dither strength.
     void ForgetPaletteMemo() { m_paletteMemo = FramePaletteMemo(); }

@@ -71,12 +71,13 @@ public:
     // BeginReduction (on the reducing thread, the frame rendered already) tells whether the frame
     // needs a new reduced image, and if so drops the old one and fixes the palette in use, a
     // copy of which goes into palette, and the colour count. ReduceCopy may run on any thread: it
-    // reads only the cache and works on that copy. FinishReduction, on the reducing thread, puts
+    // reads only the cache and works on that copy (remember: as CFrameCache::Reduce has it).
+    // FinishReduction, on the reducing thread, puts
     // the image (when one was made) and the palette in and clears the optimise mark, as
     // Optimize does.
     bool BeginReduction(int& colorCount, CPaletteData& palette);
     std::unique_ptr<CDibImage> ReduceCopy(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
-                                          CPaletteData& palette) const;
+                                          CPaletteData& palette, bool remember = true) const;
     void FinishReduction(std::unique_ptr<CDibImage> image, const CPaletteData& palette);
     // Renders and makes the reduced image only when missing; the optimise mark stays.
     CDibImage* GetImage(DWORD background, int index, int blank);

@@ -9,6 +9,7 @@
 #include "model/FrameThumbnails.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/GLTexture.h"
 #include "geometry/OverlayDraw.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/ViewTransform.h"
@@ -260,9 +261,9 @@ bool CFrame::BeginReduction(int& colorCount, CPaletteData& palette)
 }
 
 std::unique_ptr<CDibImage> CFrame::ReduceCopy(const FrameQuantizeSettings& settings, int colorCount, DWORD background,
-                                              CPaletteData& palette) const
+                                              CPaletteData& palette, bool remember) const
 {
-    return m_cache ? m_cache->Reduce(settings, colorCount, background, &palette) : nullptr;
+    return m_cache ? m_cache->Reduce(settings, colorCount, background, &palette, remember) : nullptr;
 }
 
 void CFrame::FinishReduction(std::unique_ptr<CDibImage> image, const CPaletteData& palette)
@@ -549,7 +550,8 @@ int CFrameList::ReduceFramesInOrder(DWORD fill, const std::function<bool()>& sto
             FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
             if (!ahead->begun[static_cast<std::size_t>(i)]) {
                 w.needed = GetAt(i)->BeginReduction(w.colors, w.palette);
-                if (w.needed) w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, fill, w.palette);
+                if (w.needed)
+                    w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, fill, w.palette, !ahead->dropRendered);
             } else if (w.needed) {
                 ahead->pipeline->Wait(i);
             }
@@ -802,7 +804,9 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     ReductionAhead* ahead = m_ahead.get();
     m_ahead->pipeline = std::make_unique<CFramePipeline>(n, [this, ahead](int i) {
         FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
-        w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette);
+        // An export that drops each frame's rendering once it is reduced keeps nothing beside it
+        // for another strength: up to a window of frames wait to be taken at once.
+        w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette, !ahead->dropRendered);
     });
     // Whatever the reduction did not take is stopped and dropped, however this ends: those
     // frames stay stale, and no pool thread reads a frame after this.
@@ -821,6 +825,9 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         }
     } stopAhead{this, m_ahead->dropRendered};
     PrepareOptimize();
+    // Every frame is drawn now: while the pool reduces them and the file is written, this
+    // thread uploads nothing.
+    ReleaseTextureUploadBuffer();
     int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
     m_ahead.reset();
     if (m_sink) {
