@@ -94,10 +94,10 @@ public:
     bool AnyOptimizeStale() const;
     // For the next PrepareFramesForExport only: each frame's reduced image, with its delay, goes
     // to the sink as soon as it is made. prepare(index, image, before) runs on a pool thread,
-    // for several frames at once, with the frame before it (null for the first): the work on a
-    // frame that needs no other (compressing it). take(index, image) follows on the reducing
-    // thread, strictly in frame order, once prepare(index) has finished; false stops the
-    // reduction. A frame's image is let go once the next one has been taken, the last one when
+    // for several frames at once (on the reducing thread when there is one processor), with the
+    // frame before it (null for the first): the work on a frame that needs no other
+    // (compressing it). take(index, image) follows on the reducing thread, strictly in frame
+    // order, once prepare(index) has finished; false stops the reduction. A frame's image is let go once the next one has been taken, the last one when
     // the export ends, so the frames are never all held at once. The list the export returns
     // then holds no images (the sink had them); it is null when the reduction was cancelled or
     // take answered false.
@@ -136,10 +136,13 @@ private:
     // Hands frame i to the sink when it is the next one due; false when the sink refused it or
     // one before it.
     bool HandOver(int index);
+    // Runs the sink's prepare of a frame handed over.
+    void Prepare(int index);
     // Gives take the frames handed over whose prepare has finished, in order (with all, every
     // frame handed over, waiting for its prepare); false when take refused one.
     bool TakeHandedOver(bool all);
-    // The frames handed over to the sink and not yet taken, prepared on a pool of their own.
+    // The frames handed over to the sink and not yet taken, prepared on a pool of their own
+    // (on the thread handing them over when there is one processor).
     struct HandOverWork;
     struct HandOverWorkDeleter {
         void operator()(HandOverWork* work) const;

@@ -784,9 +784,19 @@ bool CFrameList::HandOver(int index)
     // Set before the pool reads the frame: from here on nothing writes to it until it goes.
     image->SetFrameDelay(static_cast<DWORD>(frame->GetInfo().delay));
     work->images[static_cast<std::size_t>(index)] = image;
-    work->pool->Submit(index);
+    if (work->pool)
+        work->pool->Submit(index);
+    else
+        Prepare(index);
     ++m_handedOver;
     return TakeHandedOver(false);
+}
+
+void CFrameList::Prepare(int index)
+{
+    const HandOverWork& work = *m_handOverWork;
+    const CDibImage* before = index > 0 ? work.images[static_cast<std::size_t>(index - 1)] : nullptr;
+    if (m_sink.prepare) m_sink.prepare(index, *work.images[static_cast<std::size_t>(index)], before);
 }
 
 bool CFrameList::TakeHandedOver(bool all)
@@ -795,8 +805,10 @@ bool CFrameList::TakeHandedOver(bool all)
     if (!work) return true;
     while (!m_sinkRefused && work->taken < m_handedOver) {
         const int k = work->taken;
-        if (!all && m_handedOver - k <= work->window && !work->pool->Done(k)) break;
-        work->pool->Wait(k);
+        if (work->pool) {
+            if (!all && m_handedOver - k <= work->window && !work->pool->Done(k)) break;
+            work->pool->Wait(k);
+        }
         if (!m_sink.take(k, *work->images[static_cast<std::size_t>(k)])) {
             m_sinkRefused = true;
             break;
@@ -849,14 +861,9 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         m_handOverWork->images.assign(static_cast<std::size_t>(n), nullptr);
         const int threads = FramePoolThreads();
         m_handOverWork->window = 2 * threads;
-        HandOverWork* work = m_handOverWork.get();
-        m_handOverWork->pool = std::make_unique<CFramePipeline>(
-            n,
-            [this, work](int i) {
-                const CDibImage* before = i > 0 ? work->images[static_cast<std::size_t>(i - 1)] : nullptr;
-                if (m_sink.prepare) m_sink.prepare(i, *work->images[static_cast<std::size_t>(i)], before);
-            },
-            threads);
+        // With one processor a pool would only take turns with this thread: the frames are
+        // prepared here as they are handed over.
+        if (threads > 1) m_handOverWork->pool = std::make_unique<CFramePipeline>(n, [this](int i) { Prepare(i); }, threads);
     }
     // Whatever the reduction did not take is stopped and dropped, however this ends: those
     // frames stay stale, and no pool thread reads a frame after this.

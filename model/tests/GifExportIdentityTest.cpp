@@ -9,6 +9,7 @@
 #include "../../gif/tests/SyntheticFrames.h"
 #include "geometry/ArgbImage.h"
 #include "gif/FrameCache.h"
+#include "gif/FramePool.h"
 #include "gif/GifFrameWriter.h"
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
@@ -242,7 +243,9 @@ TEST_F(GifExportIdentityTest, FramesCompressedOnThePoolAndWrittenInOrderMakeTheS
         EXPECT_EQ(order, inOrder);
         EXPECT_EQ(befores[0], nullptr);
         for (std::size_t i = 1; i < n; ++i) EXPECT_EQ(befores[i], images[i - 1]) << i;
-        for (const std::thread::id& id : preparers) EXPECT_EQ(takers.count(id), 0u);
+        // With one processor the frames are prepared where they are taken.
+        if (FramePoolThreads() > 1)
+            for (const std::thread::id& id : preparers) EXPECT_EQ(takers.count(id), 0u);
         for (int i = 0; i < c.frames; ++i) {
             EXPECT_EQ(list->GetAt(i)->GetCache()->GetPalImage(), nullptr) << i;
             EXPECT_EQ(list->GetAt(i)->optimizeStale, 1) << i;
