@@ -209,3 +209,10 @@ bool CFramePipeline::Wait(int i)
     if (m->phase[k] == 4) std::rethrow_exception(m->failures[k]);
     return true;
 }
+
+bool CFramePipeline::Done(int i) const
+{
+    if (i < 0 || i >= m_count) return false;
+    std::lock_guard<std::mutex> guard(m->lock);
+    return m->phase[static_cast<std::size_t>(i)] >= 3;
+}

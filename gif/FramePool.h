@@ -39,6 +39,8 @@ public:
     // Waits until compute(i) has finished. False when frame i was never submitted (nothing to
     // wait for); an exception thrown by compute(i) is thrown again here.
     bool Wait(int i);
+    // Whether compute(i) has finished (or failed), without waiting.
+    bool Done(int i) const;
 
 private:
     struct State;

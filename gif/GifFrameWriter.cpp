@@ -1,7 +1,5 @@
 #include "gif/GifFrameWriter.h"
 
-#include "gif/MemoryStream.h"
-
 #include <algorithm>
 
 CGifFrameWriter::CGifFrameWriter(CGifImage& settings, CImageStream* stream, bool localTables)
@@ -27,26 +25,26 @@ bool CGifFrameWriter::Begin(const CDibImage& first)
     return !m_failed;
 }
 
-bool CGifFrameWriter::Add(const CDibImage& frame, const CDibImage* before)
+std::unique_ptr<CMemoryStream> CGifFrameWriter::Compress(const CDibImage& frame, const CDibImage* before) const
 {
-    if (m_failed) return false;
-    const std::unique_ptr<CMemoryStream> data =
-        CGifImage::CompressFrame(frame, m_localTables ? nullptr : before, m_settings.m_interlace);
-    WriteCompressed(frame, data->Data());
-    return !m_failed;
+    // With a table per frame equal indices of two frames need not be equal colours, so no pixel
+    // is made see-through.
+    return CGifImage::CompressFrame(frame, m_localTables ? nullptr : before, m_settings.m_interlace);
 }
 
-void CGifFrameWriter::WriteCompressed(const CDibImage& frame, const std::vector<BYTE>& data)
+bool CGifFrameWriter::Write(const CDibImage& frame, const CMemoryStream& data)
 {
+    if (m_failed) return false;
     // Both forms of a frame have the same size, place, table and transparent index.
     m_view.Ghost(&frame);
     m_view.m_interlace = m_settings.m_interlace;
     m_view.SetDisposal(frame.GetDisposal());
     m_view.WriteGraphicControl(m_stream);
     m_view.WriteImageHead(m_stream, m_localTables);
-    m_view.PutBytes(m_stream, data.data(), data.size());
+    m_view.PutBytes(m_stream, data.Data().data(), data.Data().size());
     m_view.PutByte(m_stream, 0);
     if (m_view.m_writeFailed || m_stream->Error()) m_failed = true;
+    return !m_failed;
 }
 
 bool CGifFrameWriter::End()

@@ -400,8 +400,7 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
         count,
         [&](int k) {
             if (!frames[k]) return;
-            data[static_cast<std::size_t>(k)] =
-                CompressFrame(*frames[k], localTables || k == 0 ? nullptr : frames[k - 1], m_interlace);
+            data[static_cast<std::size_t>(k)] = writer.Compress(*frames[k], k == 0 ? nullptr : frames[k - 1]);
         },
         [&](int k) {
             if (!frames[k]) {
@@ -409,9 +408,8 @@ bool CGifImage::EncodeFrames(CImageStream* stream, CDibImage* const* frames, int
                 stopped = true;
                 return;
             }
-            writer.WriteCompressed(*frames[k], data[static_cast<std::size_t>(k)]->Data());
+            if (!writer.Write(*frames[k], *data[static_cast<std::size_t>(k)])) stopped = true;
             data[static_cast<std::size_t>(k)].reset();
-            if (writer.Failed()) stopped = true;
         },
         [&] { return stopped.load(); });
     if (badPointer) {

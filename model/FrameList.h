@@ -92,13 +92,19 @@ public:
                                                                     int onUiThread);
     CDibImage* GetFrameForExport(int index);
     bool AnyOptimizeStale() const;
-    // For the next PrepareFramesForExport only: each frame's reduced image, with its delay, is
-    // handed to sink in frame order as soon as it is made, with the frame before it (null for
-    // the first); a frame's image is let go once the next one has been handed over, the last
-    // one when the export ends, so the frames are never all held at once. The list the export
-    // returns then holds no images (the sink had them); it is null when the reduction was
-    // cancelled or the sink answered false, which stops the reduction.
-    using ReducedFrameSink = std::function<bool(int index, const CDibImage& image, const CDibImage* before)>;
+    // For the next PrepareFramesForExport only: each frame's reduced image, with its delay, goes
+    // to the sink as soon as it is made. prepare(index, image, before) runs on a pool thread,
+    // for several frames at once (on the reducing thread when there is one processor), with the
+    // frame before it (null for the first): the work on a frame that needs no other
+    // (compressing it). take(index, image) follows on the reducing thread, strictly in frame
+    // order, once prepare(index) has finished; false stops the reduction. A frame's image is let go once the next one has been taken, the last one when
+    // the export ends, so the frames are never all held at once. The list the export returns
+    // then holds no images (the sink had them); it is null when the reduction was cancelled or
+    // take answered false.
+    struct ReducedFrameSink {
+        std::function<void(int index, const CDibImage& image, const CDibImage* before)> prepare;
+        std::function<bool(int index, const CDibImage& image)> take;
+    };
     void SetReducedFrameSink(ReducedFrameSink sink);
 
     std::int32_t loopCount = 1;
@@ -127,8 +133,20 @@ private:
     // The picture that is frame i's whole rendering, when its one drawn object shows it
     // unchanged over the whole output (CImageObj::GetPlainPicture); null otherwise.
     const CArgbImage* PlainPictureAt(int index);
-    // Hands frame i to the sink when it is the next one due; false when the sink refused it.
+    // Hands frame i to the sink when it is the next one due; false when the sink refused it or
+    // one before it.
     bool HandOver(int index);
+    // Runs the sink's prepare of a frame handed over.
+    void Prepare(int index);
+    // Gives take the frames handed over whose prepare has finished, in order (with all, every
+    // frame handed over, waiting for its prepare); false when take refused one.
+    bool TakeHandedOver(bool all);
+    // The frames handed over to the sink and not yet taken, prepared on a pool of their own
+    // (on the thread handing them over when there is one processor).
+    struct HandOverWork;
+    struct HandOverWorkDeleter {
+        void operator()(HandOverWork* work) const;
+    };
 
     CScene& m_scene;
     std::vector<std::unique_ptr<CFrame>> m_frames;
@@ -151,8 +169,9 @@ private:
     GlobalCut m_lastCut;
     std::unique_ptr<ReductionAhead, ReductionAheadDeleter> m_ahead;
     ReducedFrameSink m_sink;
-    int m_handedOver = 0;  // frames the sink has taken
+    int m_handedOver = 0;  // frames handed to the sink's prepare
     bool m_sinkRefused = false;
+    std::unique_ptr<HandOverWork, HandOverWorkDeleter> m_handOverWork;
 };
 
 // The thumbnail strip's window once it exists; while there is none the mouse counts as outside

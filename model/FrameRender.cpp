@@ -321,6 +321,20 @@ struct CFrameList::ReductionAhead {
 
 void CFrameList::ReductionAheadDeleter::operator()(ReductionAhead* ahead) const { delete ahead; }
 
+struct CFrameList::HandOverWork {
+    // Frame i's reduced image from its hand-over until the frame after it is taken: what the
+    // pool reads, so that it never asks a frame for it.
+    std::vector<const CDibImage*> images;
+    int taken = 0;
+    // Frames handed over may be this many ahead of the last one taken: the images and prepared
+    // work they hold stay bounded when take falls behind.
+    int window = 0;
+    // Declared last, so that it is stopped before the images it reads are let go.
+    std::unique_ptr<CFramePipeline> pool;
+};
+
+void CFrameList::HandOverWorkDeleter::operator()(HandOverWork* work) const { delete work; }
+
 void CFrameList::ReleaseTexturesEndingAt(int frame, bool keepShown)
 {
     // A long animation of pictures keeps one texture per picture: the ones whose last frame is
@@ -760,20 +774,55 @@ void CFrameList::SetReducedFrameSink(ReducedFrameSink sink)
 
 bool CFrameList::HandOver(int index)
 {
-    if (!m_sink || index != m_handedOver) return !m_sinkRefused;
+    HandOverWork* work = m_handOverWork.get();
+    if (!work) return true;
+    if (m_sinkRefused || index != m_handedOver) return !m_sinkRefused;
     CFrame* frame = GetAt(index);
     CDibImage* image = frame->GetCache() ? frame->GetCache()->GetPalImage() : nullptr;
-    CFrame* previous = index > 0 ? GetAt(index - 1) : nullptr;
-    const CDibImage* before = previous && previous->GetCache() ? previous->GetCache()->GetPalImage() : nullptr;
-    if (image) image->SetFrameDelay(static_cast<DWORD>(frame->GetInfo().delay));
-    if (!image || !m_sink(index, *image, before)) {
+    if (!image) {
         m_sinkRefused = true;
         return false;
     }
-    // The frame before is no longer needed: this one was compared with it.
-    if (previous) previous->DropReducedImage();
+    // Set before the pool reads the frame: from here on nothing writes to it until it goes.
+    image->SetFrameDelay(static_cast<DWORD>(frame->GetInfo().delay));
+    work->images[static_cast<std::size_t>(index)] = image;
+    if (work->pool)
+        work->pool->Submit(index);
+    else
+        Prepare(index);
     ++m_handedOver;
-    return true;
+    return TakeHandedOver(false);
+}
+
+void CFrameList::Prepare(int index)
+{
+    const HandOverWork& work = *m_handOverWork;
+    const CDibImage* before = index > 0 ? work.images[static_cast<std::size_t>(index - 1)] : nullptr;
+    if (m_sink.prepare) m_sink.prepare(index, *work.images[static_cast<std::size_t>(index)], before);
+}
+
+bool CFrameList::TakeHandedOver(bool all)
+{
+    HandOverWork* work = m_handOverWork.get();
+    if (!work) return true;
+    while (!m_sinkRefused && work->taken < m_handedOver) {
+        const int k = work->taken;
+        if (work->pool) {
+            if (!all && m_handedOver - k <= work->window && !work->pool->Done(k)) break;
+            work->pool->Wait(k);
+        }
+        if (!m_sink.take(k, *work->images[static_cast<std::size_t>(k)])) {
+            m_sinkRefused = true;
+            break;
+        }
+        // The frame before was read by its own prepare and by this frame's, both finished.
+        if (k > 0) {
+            GetAt(k - 1)->DropReducedImage();
+            work->images[static_cast<std::size_t>(k - 1)] = nullptr;
+        }
+        ++work->taken;
+    }
+    return !m_sinkRefused;
 }
 
 std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int keepFrameRects,
@@ -808,6 +857,18 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         // for another strength: up to a window of frames wait to be taken at once.
         w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette, !ahead->dropRendered);
     });
+    if (m_sink.take) {
+        // The sink's prepare (compressing a frame, the most of writing it) runs on a pool as
+        // soon as a frame is handed over, so that the thread taking the frames in order only
+        // writes them.
+        m_handOverWork.reset(new HandOverWork);
+        m_handOverWork->images.assign(static_cast<std::size_t>(n), nullptr);
+        const int threads = FramePoolThreads();
+        m_handOverWork->window = 2 * threads;
+        // With one processor a pool would only take turns with this thread: the frames are
+        // prepared here as they are handed over.
+        if (threads > 1) m_handOverWork->pool = std::make_unique<CFramePipeline>(n, [this](int i) { Prepare(i); }, threads);
+    }
     // Whatever the reduction did not take is stopped and dropped, however this ends: those
     // frames stay stale, and no pool thread reads a frame after this.
     struct StopAhead {
@@ -816,9 +877,18 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         ~StopAhead()
         {
             list->m_ahead.reset();
-            // The sink served this export only; the last frame it took goes too.
-            if (list->m_sink && list->m_handedOver > 0) list->GetAt(list->m_handedOver - 1)->DropReducedImage();
-            list->m_sink = nullptr;
+            // The sink served this export only. Its pool stops first (the frames not yet
+            // prepared are dropped); then the frames it still held go: the last one taken and
+            // those never taken.
+            if (HandOverWork* work = list->m_handOverWork.get()) {
+                work->pool.reset();
+                for (int k = std::max(work->taken - 1, 0); k < list->m_handedOver; ++k)
+                    list->GetAt(k)->DropReducedImage();
+                list->m_handOverWork.reset();
+            }
+            list->m_sink = ReducedFrameSink();
+            list->m_handedOver = 0;
+            list->m_sinkRefused = false;
             // No frame borrows a picture past the export.
             if (drop)
                 for (auto& frame : list->m_frames) frame->DropRendering();
@@ -830,13 +900,13 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     ReleaseTextureUploadBuffer();
     int ok = onUiThread ? OptimizeAll() : OptimizeInDialog();
     m_ahead.reset();
-    if (m_sink) {
+    if (m_handOverWork) {
         // The frames the reduction did not hand over (all of them when none was stale).
         for (int i = m_handedOver; ok && !m_sinkRefused && i < n; ++i) {
             GetAt(i)->GetImage(fill, i, 0);
             HandOver(i);
         }
-        if (m_sinkRefused || m_handedOver != n) ok = 0;
+        if (!ok || !TakeHandedOver(true) || m_handOverWork->taken != n) ok = 0;
     } else {
         for (int i = 0; i < n; ++i) {
             CDibImage* image = GetAt(i)->GetImage(fill, i, 0);

@@ -14,6 +14,7 @@
 #include "gif/GifImage.h"
 #include "gif/GifSaveFileDlg.h"
 #include "gif/ImageFileStream.h"
+#include "gif/MemoryStream.h"
 #include "gif/ModemPreviewDlg.h"
 #include "gif/MovieExport.h"
 #include "gif/MovieSaveFileDlg.h"
@@ -40,6 +41,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -87,14 +90,22 @@ void CVexaloomApp::OnExportGif()
         return;
     }
     // Each frame is written as soon as it is reduced, so the reduced frames are never all held
-    // at once. A cancelled optimisation ends the export: the half-written file goes and no blank
-    // frames appear.
+    // at once. The frames are compressed on the pool, several at once, and written here in
+    // order; a frame's bytes wait only until it is written. A cancelled optimisation ends the
+    // export: the half-written file goes and no blank frames appear.
     CImageFileStream stream(file);
     CGifImage gif;
     CGifFrameWriter writer(gif, &stream, SetUpProjectGif(gif));
-    list->SetReducedFrameSink([&writer](int index, const CDibImage& image, const CDibImage* before) {
-        return (index > 0 || writer.Begin(image)) && writer.Add(image, before);
-    });
+    std::vector<std::unique_ptr<CMemoryStream>> compressed(static_cast<std::size_t>(count));
+    CFrameList::ReducedFrameSink sink;
+    sink.prepare = [&writer, &compressed](int index, const CDibImage& image, const CDibImage* before) {
+        compressed[static_cast<std::size_t>(index)] = writer.Compress(image, before);
+    };
+    sink.take = [&writer, &compressed](int index, const CDibImage& image) {
+        const std::unique_ptr<CMemoryStream> data = std::move(compressed[static_cast<std::size_t>(index)]);
+        return (index > 0 || writer.Begin(image)) && writer.Write(image, *data);
+    };
+    list->SetReducedFrameSink(std::move(sink));
     const bool reduced = list->PrepareFramesForExport(1, 0, 0) != nullptr;
     // The export let go of the reduced frames it wrote; Preview mode shows them, so it makes
     // them again.
