@@ -7,8 +7,9 @@
 
 namespace {
 
-// How many pixels CountColors sorts at a time.
+// How many pixels CountColors sorts at a time, and into how many parts at most it cuts a picture.
 constexpr std::size_t kCountedPart = std::size_t{1} << 16;
+constexpr std::uint64_t kMostParts = 16;
 
 constexpr BYTE Red(DWORD c) { return static_cast<BYTE>(c >> 16); }
 constexpr BYTE Green(DWORD c) { return static_cast<BYTE>(c >> 8); }
@@ -105,11 +106,13 @@ void CountColors(const std::vector<PixelSpan>& spans, std::vector<ColorCount>& o
     for (const PixelSpan& s : spans) total += s.count;
     if (total == 0) return;
     // The pixels are counted a part at a time: each part is sorted on its own and its runs are
-    // merged into the colours counted so far. The working memory is that of one part however
-    // large the picture (sorting a whole 1024 x 768 frame at once would take 6 MB on every
-    // thread that reduces one), and a part this size sorts inside the processor's caches, which
-    // pays for the merging.
-    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(total, kCountedPart));
+    // merged into the colours counted so far. The working memory is that of one part (sorting a
+    // whole 1024 x 768 frame at once would take 6 MB on every thread that reduces one), and a
+    // part this size sorts inside the processor's caches, which pays for the merging. Every
+    // merge walks all the colours so far, so a picture of many millions of pixels is cut into
+    // at most kMostParts larger parts: its count stays linear in its pixels.
+    const std::size_t part = static_cast<std::size_t>(
+        std::min<std::uint64_t>(total, std::max<std::uint64_t>(kCountedPart, (total + kMostParts - 1) / kMostParts)));
     scratch.resize(2 * part);
     DWORD* sorted = scratch.data();
     DWORD* keys = sorted + part;

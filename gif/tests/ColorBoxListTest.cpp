@@ -24,8 +24,8 @@ std::vector<ColorCount> CountedOneByOne(const std::vector<PixelSpan>& spans)
 }
 
 // Pictures of every size, whole or in pieces (rows of a rectangle, runs of no pixels, empty
-// runs), are counted exactly, and the working memory stays the same however many pixels there
-// are: a reducing thread of a large picture held a sorted copy of every pixel before.
+// runs), are counted exactly, and the working memory stays the same up to a million pixels: a
+// reducing thread of a 1024 x 768 frame held a sorted copy of every pixel before.
 TEST(ColorBoxList, ColoursAreCountedExactlyInAWorkingMemoryOfFixedSize)
 {
     const std::vector<DWORD> photo = synth::Frame(true, 1024, 768, 3);
@@ -56,6 +56,15 @@ TEST(ColorBoxList, ColoursAreCountedExactlyInAWorkingMemoryOfFixedSize)
         CountColors(c.spans, counted, scratch);
         EXPECT_EQ(counted, CountedOneByOne(c.spans));
         EXPECT_LE(scratch.size() * sizeof(DWORD), std::size_t{512} * 1024);
+    }
+    // Past a million pixels the parts grow, so that a large picture needs no more than a few
+    // merges; it is counted the same.
+    {
+        const std::vector<DWORD> large = synth::Frame(true, 1500, 1000, 5);
+        std::vector<ColorCount> counted;
+        std::vector<DWORD> scratch;
+        CountColors({PixelSpan{large.data(), large.size()}}, counted, scratch);
+        EXPECT_EQ(counted, CountedOneByOne({PixelSpan{large.data(), large.size()}}));
     }
     // The single run of pixels gives the same.
     std::vector<ColorCount> whole;
