@@ -169,6 +169,18 @@ double ColourShare(const QImage& shot, Rect r, QRgb colour)
     return static_cast<double>(near) / (static_cast<double>(r.w) * r.h);
 }
 
+double ColouredShare(const QImage& shot, Rect r)
+{
+    long coloured = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const int most = std::max({qRed(p), qGreen(p), qBlue(p)}), least = std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (most - least > 30) ++coloured;
+        }
+    return static_cast<double>(coloured) / (static_cast<double>(r.w) * r.h);
+}
+
 Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour, int tolerance)
 {
     int left = shot.width(), top = shot.height(), right = -1, bottom = -1;

@@ -76,6 +76,8 @@ bool Near(QRgb p, QRgb colour, int within);
 
 // Of the pixels of `r`, the share close to `colour` (0xRRGGBB); a pixel outside the shot is not.
 double ColourShare(const QImage& shot, Rect r, QRgb colour);
+// The share of the rectangle's pixels whose red, green and blue differ by more than 30.
+double ColouredShare(const QImage& shot, Rect r);
 
 // The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
 // in all (0: the colour exactly); empty when there are none.

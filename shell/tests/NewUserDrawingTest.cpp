@@ -693,12 +693,18 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
                                  << " opened no colour window";
     const Rect pickerBox = desk.Geometry(picker);
     EXPECT_GE(pickerBox.x, right - 2) << "the window opens beside the swatch, not over it";
-    const QImage opened = desk.SettledShot("face-picker", Rect{0, 0, 1280, 1024});
 
     // The colour field fills the upper left of the "Color" tab (128 x 96 of the window's 178 x
     // 218 dialog units, from 8, 22): a drag within it, released on a colour taken from the screen.
     const DialogUnits units{pickerBox, 178, 218};
     auto unit = [&](double dx, double dy) { return units.At(dx, dy); };
+    // The colour is read off the field, so the shot waits for the window to have painted it: the
+    // window is there before it paints, over the panel's grey.
+    const auto fieldTop = unit(8, 22), fieldBottom = unit(136, 118);
+    const Rect field{fieldTop.first, fieldTop.second, fieldBottom.first - fieldTop.first, fieldBottom.second - fieldTop.second};
+    const QImage opened = desk.SettledShotShowing(
+        "face-picker", Rect{0, 0, 1280, 1024}, [&](const QImage& shot) { return ColouredShare(shot, field) > 0.6; });
+    ASSERT_GT(ColouredShare(opened, field), 0.6) << "the colour window's field never showed";
     const auto from = unit(40, 50), to = unit(100, 45);
     const QRgb picked = opened.pixel(to.first, to.second) & 0xFFFFFF;
     ASSERT_GT(std::abs(qRed(picked) - qRed(face)) + std::abs(qGreen(picked) - qGreen(face)) + std::abs(qBlue(picked) - qBlue(face)), 100)

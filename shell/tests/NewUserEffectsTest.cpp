@@ -463,19 +463,6 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
 
 // ---- An image effect chosen from the Effect menu ------------------------------------------
 
-// The share of the rectangle's pixels whose red, green and blue differ by more than 30.
-double ColouredShare(const QImage& shot, Rect r)
-{
-    long coloured = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const QRgb p = shot.pixel(x, y);
-            const int most = std::max({qRed(p), qGreen(p), qBlue(p)}), least = std::min({qRed(p), qGreen(p), qBlue(p)});
-            if (most - least > 30) ++coloured;
-        }
-    return static_cast<double>(coloured) / (static_cast<double>(r.w) * r.h);
-}
-
 // Effect > Image Effect (after the 2D, 3D and special effects), the entry `downs` below "No Image
 // FX" (the effects in the order of their ids: "Light", "Wipe", "Blur", "Color Change", "Gray"
 // ... "Crack", "Color Wipe", "Dissolve", "Ripple"), with "Keyframes Setup" confirmed as it

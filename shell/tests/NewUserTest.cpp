@@ -770,8 +770,6 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
         return all ? static_cast<double>(count) / static_cast<double>(all) : 0.0;
     };
     const Rect screen{0, 0, 1280, 1024};
-    // Degree 1 softens only the bars' edges.
-    const QImage degree1 = desk.SettledShot("slider-degree1", screen);
 
     // The slider lies at 84, 10 to 164, 24 of the 171 x 52 dialog units; its thumb is the black
     // triangle under the scale line, at its left end for the minimum.
@@ -792,6 +790,24 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
             }
         return t;
     };
+    // The dialog is on the screen once its slider shows: the slider's place holds the dialog's
+    // light face around one small black thumb. The window exists before it paints, and until
+    // then that place shows the canvas's black bars (or the menu), which look like a thumb.
+    const auto sliderShown = [&](const QImage& shot) {
+        long light = 0, all = 0;
+        for (int y = slider.y; y < slider.y + slider.h; ++y)
+            for (int x = slider.x; x < slider.x + slider.w; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                ++all;
+                if (qRed(p) > 0xC0 && qGreen(p) > 0xC0 && qBlue(p) > 0xC0) ++light;
+            }
+        const Thumb t = thumbIn(shot);
+        return all > 0 && light * 10 >= all * 7 && t.left >= 0 && t.right - t.left <= 24;
+    };
+    // Degree 1 softens only the bars' edges.
+    const QImage degree1 = desk.SettledShotShowing("slider-degree1", screen, sliderShown);
+    ASSERT_TRUE(sliderShown(degree1)) << "the Blur dialog's slider never showed";
+
     const Thumb start = thumbIn(degree1);
     ASSERT_GE(start.left, 0) << "no slider thumb in the Blur dialog";
     const int thumbX = (start.left + start.right) / 2, thumbY = start.bottom - 3;
