@@ -35,19 +35,39 @@ int ToByte(float unit)
     return TruncClamped(unit * 255.0f) & 0xFF;
 }
 
-// Each lane of `index` picks a lane of `table`, counted modulo the lanes: one vpermd where the compiler
-// has a variable shuffle (GCC), a loop over the lanes that clang turns into the same elsewhere.
+// Each lane of `index` picks a lane of `table`, counted modulo the lanes: one vpermd. GCC makes it
+// from its variable shuffle of vector types; clang has no such shuffle, and a loop over the lanes
+// comes out as one load per lane, so it is given the instruction's builtin, which wants the
+// instruction set on the function that calls it. The vectors go by reference, as a function of
+// another instruction set cannot pass them in registers; it is inlined into the loop all the same.
+#if defined(__clang__)
 template <typename Words, int N>
-inline Words PickLanes(Words table, Words index)
+inline void PickLanes(const Words& table, const Words& index, Words& picked);
+
+template <>
+VEXALOOM_AVX2_LOOP inline void PickLanes<LaneTypes<8>::Words, 8>(const LaneTypes<8>::Words& table,
+                                                                const LaneTypes<8>::Words& index,
+                                                                LaneTypes<8>::Words& picked)
 {
-#if defined(__GNUC__) && !defined(__clang__)
-    return __builtin_shuffle(table, index);
-#else
-    Words picked;
-    for (int i = 0; i < N; ++i) picked[i] = table[index[i] & (N - 1)];
-    return picked;
-#endif
+    typedef LaneTypes<8>::Ints Ints;
+    picked = (LaneTypes<8>::Words)__builtin_ia32_permvarsi256((Ints)table, (Ints)index);
 }
+
+template <>
+VEXALOOM_AVX512_LOOP inline void PickLanes<LaneTypes<16>::Words, 16>(const LaneTypes<16>::Words& table,
+                                                                    const LaneTypes<16>::Words& index,
+                                                                    LaneTypes<16>::Words& picked)
+{
+    typedef LaneTypes<16>::Ints Ints;
+    picked = (LaneTypes<16>::Words)__builtin_ia32_permvarsi512((Ints)table, (Ints)index);
+}
+#else
+template <typename Words, int N>
+inline void PickLanes(const Words& table, const Words& index, Words& picked)
+{
+    picked = __builtin_shuffle(table, index);
+}
+#endif
 
 // N pixels' hue turn for a turn in [-360, 360] and shifts in [-1, 1], in the compiler's vector
 // types: the float steps of RgbToHsv, the wrap and HsvToRgb, each branch written as a choice
@@ -113,9 +133,10 @@ inline void TurnGroup(const DWORD* in, DWORD* out, float hueTurn, float satShift
     Words rgb;
     if constexpr (N >= 8) {
         // vpermd picks each lane's three shifts, vpsllvd shifts each lane its own way.
-        const Words vAt = PickLanes<Words, N>(Words{16, 8, 8, 0, 0, 16, 24, 24}, place);
-        const Words mAt = PickLanes<Words, N>(Words{8, 16, 0, 8, 16, 0, 24, 24}, place);
-        const Words pAt = PickLanes<Words, N>(Words{0, 0, 16, 16, 8, 8, 24, 24}, place);
+        Words vAt, mAt, pAt;
+        PickLanes<Words, N>(Words{16, 8, 8, 0, 0, 16, 24, 24}, place, vAt);
+        PickLanes<Words, N>(Words{8, 16, 0, 8, 16, 0, 24, 24}, place, mAt);
+        PickLanes<Words, N>(Words{0, 0, 16, 16, 8, 8, 24, 24}, place, pAt);
         rgb = ((vb << vAt) | (mb << mAt) | (pb << pAt)) & 0xFFFFFFu;
     } else {
         // The older vector sets have neither: each channel is chosen.

@@ -207,7 +207,10 @@ void CColorWipeEffect::Process(const DWORD* source, const SIZE& sourceSize, DWOR
     const double t = static_cast<double>(GetDegree()) * 0.01;
     const bool masked = !m_mask.empty() && m_size.cx == w && m_size.cy == h;
     const bool full = std::fabs(t - 1.0) < 0.00001, none = std::fabs(t) < 0.00001;
-    const WipeTable table = Table();
+    // Fully applied, every pixel is wiped: each factor is 0. The choices are made once here, not
+    // per pixel, where the compiler cannot tell that the output leaves them as they are.
+    const WipeTable table = full ? WipeTable{} : Table();
+    const bool replace = replaceColor != 0;
     for (int y = 0; y < h; ++y) {
         const DWORD* in = source + static_cast<std::size_t>(y) * w;
         DWORD* out = destination + static_cast<std::size_t>(y) * destinationSize.cx;
@@ -216,21 +219,19 @@ void CColorWipeEffect::Process(const DWORD* source, const SIZE& sourceSize, DWOR
             continue;
         }
         const BYTE* m = &m_mask[static_cast<std::size_t>(y) * w];
+        if (!replace) {
+            // A fully hidden pixel keeps its colour channels.
+            ScaleAlphaByMask(in, m, table, out, w);
+            continue;
+        }
         const DWORD* fill = m_fill.pixels + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
+            // Wiped pixels show the fill with the object's alpha; the edge blends the two. Kept and
+            // wiped pixels skip the blend, whose weights 128 and 0 give them unchanged.
             const DWORD p = in[x];
-            const DWORD alpha = p & 0xFF000000u;
-            if (replaceColor) {
-                // Wiped pixels show the fill with the object's alpha; the edge blends the two. Kept
-                // and wiped pixels skip the blend, whose weights 128 and 0 give them unchanged.
-                const int r = full ? 0 : table[m[x]];
-                const DWORD shown = r == kWipeKeep ? p : r == 0 ? fill[x] : LerpArgb(fill[x], p, r >> 1);
-                out[x] = (shown & 0x00FFFFFFu) | alpha;
-            } else {
-                // A fully hidden pixel keeps its colour channels.
-                const DWORD a = full ? 0u : (static_cast<DWORD>(table[m[x]]) * (p >> 24)) >> 8;
-                out[x] = (p & 0x00FFFFFFu) | (a << 24);
-            }
+            const int r = table[m[x]];
+            const DWORD shown = r == kWipeKeep ? p : r == 0 ? fill[x] : LerpArgb(fill[x], p, r >> 1);
+            out[x] = (shown & 0x00FFFFFFu) | (p & 0xFF000000u);
         }
     }
 }

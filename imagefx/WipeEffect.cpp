@@ -221,11 +221,6 @@ void CWipeFx::Process(const DWORD* source, const SIZE& sourceSize, DWORD* destin
             std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(DWORD));
             continue;
         }
-        const BYTE* mask = &m_mask[static_cast<std::size_t>(y) * w];
-        for (int x = 0; x < w; ++x) {
-            const DWORD p = in[x];
-            const DWORD alpha = (static_cast<DWORD>(table[mask[x]]) * (p >> 24)) >> 8;
-            out[x] = (p & 0x00FFFFFFu) | (alpha << 24);
-        }
+        ScaleAlphaByMask(in, &m_mask[static_cast<std::size_t>(y) * w], table, out, w);
     }
 }

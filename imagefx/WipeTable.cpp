@@ -20,3 +20,12 @@ int WipeEdgeSteps(double g)
 {
     return std::min(static_cast<int>(g * 255.0 + 0.5), 255);
 }
+
+void ScaleAlphaByMask(const DWORD* in, const BYTE* mask, const WipeTable& table, DWORD* out, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const DWORD p = in[x];
+        const DWORD alpha = (static_cast<DWORD>(table[mask[x]]) * (p >> 24)) >> 8;
+        out[x] = (p & 0x00FFFFFFu) | (alpha << 24);
+    }
+}
