@@ -182,9 +182,14 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     const QImage reopened = desk.SettledShotShowing("fit-project-reopened", screen, colourPage, &gradient);
     EXPECT_TRUE(colourPage(reopened)) << "the colour window came back with the Gradient page under its Color tab";
     // The Color tab clicked: the shot waits for its page, which a loaded program may draw a
-    // while after the tab.
+    // while after the tab. The tab was the one shown, so the page comes back as it was when the
+    // window reopened; a loaded program can rest longer than a settled shot waits half way
+    // through drawing it again, and the page judged after Cancel must be the whole one.
     desk.Click(inPicker.At(14, 10));
-    const QImage colourAgain = desk.SettledShotShowing("fit-project-colour", screen, colourPage, &gradient);
+    const QImage colourAgain = desk.SettledShotShowing("fit-project-colour", screen, [&](const QImage& shot) {
+        return colourPage(shot) && ChangedShare(reopened, shot, palette2) < 0.05;
+    });
+    EXPECT_LT(ChangedShare(reopened, colourAgain, palette2), 0.05) << "the Color tab changed the page it showed";
     // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
