@@ -166,7 +166,10 @@ CFramePipeline::CFramePipeline(int count, std::function<void(int)> compute, int 
     m->place.resize(static_cast<std::size_t>(m_count));
     if (threads <= 0) threads = FramePoolThreads();
     threads = std::clamp(threads, 1, std::max(m_count, 1));
-    m->window = static_cast<std::size_t>(threads) * 2;
+    // One frame a thread keeps every thread busy while the taker works; a deeper window only
+    // held more finished frames at once (on 8 cores it pushed an export's peak memory past
+    // twice its pictures' bytes).
+    m->window = static_cast<std::size_t>(threads);
     m->pool.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) m->pool.emplace_back([state = m.get()] { state->Work(); });
 }

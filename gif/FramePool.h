@@ -23,8 +23,8 @@ int RunFramesInOrder(int count, const std::function<void(int)>& compute, const s
 // Frames handed over one at a time by a thread that must make them itself (the one that owns
 // the scene renders them), computed on the pool while that thread goes on with the next, and
 // waited for later in frame order, by that thread or another. compute(i) runs at most once, on a
-// pool thread, after Submit(i). Once frames are waited for, no frame starts more than twice the
-// pool's threads ahead of the last one waited for, in the order of submission. Destroying the
+// pool thread, after Submit(i). Once frames are waited for, no frame starts more than the pool's
+// threads ahead of the last one waited for, in the order of submission. Destroying the
 // pipeline drops the frames not yet started and waits for the ones running.
 class CFramePipeline {
 public:

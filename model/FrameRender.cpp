@@ -864,7 +864,10 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
         m_handOverWork.reset(new HandOverWork);
         m_handOverWork->images.assign(static_cast<std::size_t>(n), nullptr);
         const int threads = FramePoolThreads();
-        m_handOverWork->window = 2 * threads;
+        // One frame a thread: each frame waiting holds its reduced image and its compressed
+        // bytes, and on many cores a deeper queue pushed the export's peak past twice its
+        // pictures' bytes without making it faster.
+        m_handOverWork->window = threads;
         // With one processor a pool would only take turns with this thread: the frames are
         // prepared here as they are handed over.
         if (threads > 1) m_handOverWork->pool = std::make_unique<CFramePipeline>(n, [this](int i) { Prepare(i); }, threads);

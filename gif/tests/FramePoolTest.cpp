@@ -117,7 +117,7 @@ TEST(FramePool, APipelineComputesEachSubmittedFrameOnceOffTheCallingThread)
 }
 
 // Once frames are waited for, a slow taker holds the pool back: no frame starts more than a
-// window (twice the threads) ahead of the frame waited for, so that finished frames do not pile
+// window (one frame a thread) ahead of the frame waited for, so that finished frames do not pile
 // up. Frames handed over before anyone waits are computed at once.
 TEST(FramePool, APipelineRunsAtMostAWindowAheadOfTheFrameWaitedFor)
 {
@@ -149,7 +149,7 @@ TEST(FramePool, APipelineRunsAtMostAWindowAheadOfTheFrameWaitedFor)
         // The taker works on each frame for a while.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_LT(furthest.load(), 2 * kThreads);
+    EXPECT_LT(furthest.load(), kThreads);
     EXPECT_GE(furthest.load(), 0);
 }
 
