@@ -494,13 +494,19 @@ CWnd* CWnd::SetParent(CWnd* newParent)
     if (!m_impl || !m_impl->outer) return old;
     QWidget* outer = m_impl->outer;
     const bool visible = !outer->isHidden();
-    const QPoint at = outer->pos();
-    if (m_impl->style & WS_CHILD) outer->setParent(ClientOf(newParent));
-    else {
+    if (m_impl->style & WS_CHILD) {
+        const QPoint at = outer->pos();
+        outer->setParent(ClientOf(newParent));
+        outer->move(at);
+    } else {
+        // A window given another owner is mapped anew. Placed by its frame, it was placed with
+        // the margins of a frame it no longer had until the window manager framed it again, and
+        // on a busy desk it came back a title bar lower. Its client rectangle is kept exactly.
+        const QRect client = outer->geometry();
         m_impl->owner = newParent ? newParent->m_hWnd : nullptr;
         outer->setParent(OuterOf(newParent), outer->windowFlags());
+        outer->setGeometry(client);
     }
-    outer->move(at);
     if (visible) outer->show();
     return old;
 }

@@ -42,6 +42,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace new_user;
@@ -190,7 +191,9 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
         return colourPage(shot) && ChangedShare(reopened, shot, palette2) < 0.05;
     });
     EXPECT_LT(ChangedShare(reopened, colourAgain, palette2), 0.05) << "the Color tab changed the page it showed";
-    // Cancel (221 x 161 units): the window stays, on the Color tab with the colour page.
+    // Cancel (221 x 161 units): the window stays where it stood, on the Color tab with the
+    // colour page.
+    const Rect standing = desk.PlacedGeometry(colours);
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
     ASSERT_FALSE(desk.Windows("^Color And Texture$").empty()) << "the colour window went with Project Setup";
@@ -202,6 +205,8 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
         sliders = Rect{after.x, after.y + after.h / 2, after.w, after.h / 4};
         return ColourShare(shot, sliders, qRgb(255, 0, 0)) > 0.02 && ChangedShare(colourAgain, shot, after) < 0.05;
     }, &colourAgain);
+    EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(standing.x, standing.y))
+        << "the colour window moved when Project Setup closed";
     EXPECT_GT(ColourShare(cancelled, sliders, qRgb(255, 0, 0)), 0.02) << "no colour page (its red bar) under the Color tab";
     EXPECT_LT(ChangedShare(colourAgain, cancelled, Rect{after.x, after.y, after.w, after.h}), 0.05)
         << "the colour window changed its page after Cancel";
