@@ -185,9 +185,12 @@ inline int RerunOnXvfb(int display, const std::string& testFilter, const std::st
     // second copy and one would end at once.
     const std::string config = std::filesystem::path(outFile).parent_path().string() + "/xvfb-config";
     std::filesystem::create_directories(config);
+    // The child keeps no shader cache: its exit() would join the graphics driver's cache writer,
+    // which the driver runs at the lowest priority, and beside a busy neighbour that thread waited
+    // minutes for a processor.
     const pid_t run = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + testFilter},
                             {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
-                             shotVariable + "=" + shot},
+                             shotVariable + "=" + shot, "MESA_SHADER_CACHE_DISABLE=true"},
                             outFile, errFile);
     const int code = run > 0 ? WaitFor(run, 180000) : -1;
     server.Stop();

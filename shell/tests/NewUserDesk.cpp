@@ -169,6 +169,21 @@ double ColourShare(const QImage& shot, Rect r, QRgb colour)
     return static_cast<double>(near) / (static_cast<double>(r.w) * r.h);
 }
 
+double LightShare(const QImage& shot, Rect r)
+{
+    if (r.w <= 0 || r.h <= 0) return 0.0;
+    const Pixels pixels(shot);
+    int x0, x1, y0, y1;
+    pixels.Clip(r, x0, x1, y0, y1);
+    long light = 0;
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* row = pixels.Row(y);
+        for (int x = x0; x < x1; ++x)
+            if (qRed(row[x]) > 0xC0 && qGreen(row[x]) > 0xC0 && qBlue(row[x]) > 0xC0) ++light;
+    }
+    return static_cast<double>(light) / (static_cast<double>(r.w) * r.h);
+}
+
 double ColouredShare(const QImage& shot, Rect r)
 {
     long coloured = 0;

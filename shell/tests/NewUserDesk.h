@@ -78,6 +78,10 @@ bool Near(QRgb p, QRgb colour, int within);
 double ColourShare(const QImage& shot, Rect r, QRgb colour);
 // The share of the rectangle's pixels whose red, green and blue differ by more than 30.
 double ColouredShare(const QImage& shot, Rect r);
+// The share of the rectangle's pixels that are light (red, green and blue all above 0xC0): a
+// dialog's face or a white list once the window has painted, where the desk under a window not
+// painted yet (the canvas, its grey surround) is darker.
+double LightShare(const QImage& shot, Rect r);
 
 // The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
 // in all (0: the colour exactly); empty when there are none.

@@ -795,7 +795,9 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     desk.Keep({"view-menu"});
     ASSERT_FALSE(library.empty()) << "View > Brush Style showed no window";
     const Rect box = desk.Geometry(library);
-    const QImage listed = desk.SettledShot("brush-library", box);
+    // The window's white list, painted: under it before that lies the black canvas, whose dark
+    // pixels would pass for the dabs.
+    const QImage listed = desk.SettledShotShowing("brush-library", box, [&](const QImage& s) { return LightShare(s, box) > 0.5; });
     // The entries are strips of black dabs on white.
     int dark = 0;
     for (int y = 0; y < std::min(box.h, 90); ++y)
@@ -947,7 +949,9 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
               "0.1", "mousemove", word(sx + 10), word(sy + 10), "sleep", "0.08", "mousemove", word(sx + 25), word(sy + 25),
               "sleep", "0.08", "mousemove", word(sx + 40), word(sy + 40), "sleep", "0.15", "mouseup", "1", "keyup", "shift"});
     // The wizard as it showed, and where: after Cancel a loaded program may leave its picture on
-    // the screen a while before the main window paints that place again.
+    // the screen a while before the main window paints that place again. The shot waits for the
+    // wizard's light face: its window exists a while before it paints, and a shot of the shapes
+    // under it would pass for the wizard's picture.
     Rect wizardBox;
     QImage wizardShot;
     auto cancelWizard = [&](const std::string& shot) {
@@ -955,11 +959,12 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
         if (wizard.empty()) return false;
         const DialogUnits d{desk.Geometry(wizard), 230, 150};
         wizardBox = d.box;
-        wizardShot = desk.SettledShot(shot, d.box);
+        wizardShot = desk.SettledShotShowing(shot, d.box, [&](const QImage& s) { return LightShare(s, d.box) > 0.6; });
+        if (LightShare(wizardShot, d.box) <= 0.6) return false;
         desk.Click(d.At(195, 137));
         return Eventually([&] { return desk.Windows("^Objects Wizared$").empty(); }, 30000);
     };
-    ASSERT_TRUE(cancelWizard("keys-wizard")) << "the star brought no objects wizard, or Cancel did not close it";
+    ASSERT_TRUE(cancelWizard("keys-wizard")) << "the star brought no objects wizard, it never painted, or Cancel did not close it";
 
     // The rectangle tool (the list's first entry), a 160 x 40 drag, Cancel in the wizard again.
     const QImage star = desk.SettledShot("keys-star", window);
@@ -968,7 +973,7 @@ TEST(NewUserRun, KeysLetGoAsADialogComesUpAreNotHeldAfterIt)
     chosen("keys-rectangle-tool", star);
     const Rect band{canvas.x + 70, canvas.y + 90, 186, 70};
     desk.Drag({at(80, 100), at(120, 110), at(200, 130), at(240, 140)});
-    ASSERT_TRUE(cancelWizard("keys-wizard-again")) << "the rectangle brought no objects wizard, or Cancel did not close it";
+    ASSERT_TRUE(cancelWizard("keys-wizard-again")) << "the rectangle brought no objects wizard, it never painted, or Cancel did not close it";
     const QImage drawn = desk.SettledShotShowing("keys-rectangle", window, [&](const QImage& shot) {
         return ChangedShare(wizardShot, shot, wizardBox) > 0.2 && ColourBox(shot, band, face).w > 0;
     }, &star);

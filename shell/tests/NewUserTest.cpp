@@ -794,15 +794,8 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
     // light face around one small black thumb. The window exists before it paints, and until
     // then that place shows the canvas's black bars (or the menu), which look like a thumb.
     const auto sliderShown = [&](const QImage& shot) {
-        long light = 0, all = 0;
-        for (int y = slider.y; y < slider.y + slider.h; ++y)
-            for (int x = slider.x; x < slider.x + slider.w; ++x) {
-                const QRgb p = shot.pixel(x, y);
-                ++all;
-                if (qRed(p) > 0xC0 && qGreen(p) > 0xC0 && qBlue(p) > 0xC0) ++light;
-            }
         const Thumb t = thumbIn(shot);
-        return all > 0 && light * 10 >= all * 7 && t.left >= 0 && t.right - t.left <= 24;
+        return LightShare(shot, slider) >= 0.7 && t.left >= 0 && t.right - t.left <= 24;
     };
     // Degree 1 softens only the bars' edges.
     const QImage degree1 = desk.SettledShotShowing("slider-degree1", screen, sliderShown);
