@@ -400,11 +400,14 @@ public:
     }
 
     // File > Exit on a changed project, answered "No" in the box that asks whether to save it;
-    // false when the menu or the box did not come.
+    // false when the menu or the box did not come, with `exitMissed` saying which.
+    std::string exitMissed;
     bool ExitWithoutSaving(const std::string& main, pid_t pid)
     {
-        if (!ChooseExit(main)) return false;
-        if (!Eventually([&] { return !Windows("^Vexaloom$", pid).empty(); }, 60000)) return false;
+        exitMissed.clear();
+        if (!ChooseExit(main)) return exitMissed = "the File menu did not open", false;
+        if (!Eventually([&] { return !Windows("^Vexaloom$", pid).empty(); }, 60000))
+            return exitMissed = "File > Exit brought no box asking to save", false;
         Keys(Windows("^Vexaloom$", pid).front(), {"n"});
         return true;
     }

@@ -891,7 +891,8 @@ TEST(NewUserRun, APainterIsRetouchedWithBlurCloneAndTheEraser)
         << "Ctrl+Z did not take the erased line back";
 
     // Exit asks about the changed project; the user does not keep it.
-    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
+    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid))
+        << desk.exitMissed << ": " << desk.WhyStuck(started.pid, "exit");
     EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
     desk.Keep({"retouch-strokes", "retouch-blur-menu", "retouch-blurred", "retouch-clone", "retouch-erased",
                "retouch-undone"});

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 using namespace new_user;
 
@@ -232,7 +236,8 @@ TEST(NewUserRun, TheWandSelectsTwoStrokesThenMoveFillPickFromTheDesktopAndSpray)
     EXPECT_GT(ChangedShare(unturned, iconPage, panel), 0.01) << "the icon extract page did not show";
 
     // Exit without keeping the project.
-    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid));
+    ASSERT_TRUE(desk.ExitWithoutSaving(started.main, started.pid))
+        << desk.exitMissed << ": " << desk.WhyStuck(started.pid, "exit");
     EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
     desk.Keep({"sel-tooltip", "sel-strokes", "sel-marching", "sel-outline", "sel-copied", "sel-box", "sel-rotated", "sel-filled",
                "sel-picked", "sel-sprayed", "sel-undone", "sel-unturned", "sel-iconpage"});
@@ -832,4 +837,82 @@ TEST(NewUserRun, TheBlurSliderDraggedOnALargePainterIsFollowedByTheCanvas)
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Blur$").empty(); }, 30000)) << "the Blur dialog stayed";
     const QImage applied = desk.SettledShot("slider-applied", screen);
     EXPECT_LT(changed(released, applied), 0.001) << "the canvas after the drag was not the last value's blur";
+}
+
+namespace {
+
+// Threads of a program, stopped by this test through ptrace as a machine too busy to give them a
+// processor would hold them. Their exits are collected as the program ends: a traced thread is
+// not gone until its tracer has waited for it, and the program not until all its threads are.
+class HeldThreads {
+public:
+    // Holds every thread of `pid` whose name holds `part`; the reason in `skip` when none can be.
+    HeldThreads(pid_t pid, const std::string& part, std::string& skip)
+    {
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.find(part) == std::string::npos) continue;
+            const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            if (::ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0) {
+                skip = "this test may not trace its program (ptrace: " + std::string(std::strerror(errno)) + ")";
+                continue;
+            }
+            ::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr);
+            m_threads.push_back(tid);
+        }
+        if (m_threads.empty() && skip.empty()) skip = "the graphics driver runs no thread named \"" + part + "\" here";
+    }
+    // Collects the held threads that have ended; the stop each one reports first is left as it is.
+    void Reap()
+    {
+        for (pid_t& tid : m_threads) {
+            int status = 0;
+            if (tid > 0 && ::waitpid(tid, &status, __WALL | WNOHANG) == tid && (WIFEXITED(status) || WIFSIGNALED(status)))
+                tid = 0;
+        }
+    }
+    std::size_t Count() const { return m_threads.size(); }
+
+private:
+    std::vector<pid_t> m_threads;
+};
+
+}  // namespace
+
+// The program is ended on a machine so busy that the graphics driver's shader-cache writer, a
+// thread the driver runs at the lowest priority, gets no processor: File > Exit still ends the
+// program, at once, with code 0. The writer is held stopped from the moment the canvas is drawn.
+TEST(NewUserRun, TheProgramEndsWhileTheDriversCacheWriterGetsNoProcessor)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(887); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    desk.SettledShot("cache-writer-start", started.window);
+    std::string skip;
+    HeldThreads writer(started.pid, "disk$", skip);
+    if (!skip.empty()) {
+        ::kill(started.pid, SIGKILL);
+        GTEST_SKIP() << skip;
+    }
+    ASSERT_TRUE(desk.ChooseExit(started.main));
+    int status = 0;
+    const bool ended = Eventually([&] {
+        writer.Reap();
+        return ::waitpid(started.pid, &status, WNOHANG) == started.pid;
+    }, 60000);
+    if (!ended) {
+        ::kill(started.pid, SIGKILL);
+        Eventually([&] {
+            writer.Reap();
+            return ::waitpid(started.pid, &status, WNOHANG) == started.pid;
+        }, 30000);
+    }
+    ASSERT_TRUE(ended) << "the program was still running a minute after File > Exit, waiting for the "
+                       << writer.Count() << " cache writer(s) held";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
 }
