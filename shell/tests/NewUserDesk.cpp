@@ -154,34 +154,35 @@ bool Near(QRgb p, QRgb colour, int within)
     return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < within;
 }
 
-double ColourShare(const QImage& shot, Rect r, QRgb colour)
+namespace {
+
+// Of the pixels of `r`, the share that pass `test`; a pixel outside the shot does not.
+template <typename Test>
+double PixelShare(const QImage& shot, Rect r, Test test)
 {
     if (r.w <= 0 || r.h <= 0) return 0.0;
     const Pixels pixels(shot);
     int x0, x1, y0, y1;
     pixels.Clip(r, x0, x1, y0, y1);
-    long near = 0;
+    long passed = 0;
     for (int y = y0; y < y1; ++y) {
         const QRgb* row = pixels.Row(y);
         for (int x = x0; x < x1; ++x)
-            if (Near(row[x], colour, 40)) ++near;
+            if (test(row[x])) ++passed;
     }
-    return static_cast<double>(near) / (static_cast<double>(r.w) * r.h);
+    return static_cast<double>(passed) / (static_cast<double>(r.w) * r.h);
+}
+
+}  // namespace
+
+double ColourShare(const QImage& shot, Rect r, QRgb colour)
+{
+    return PixelShare(shot, r, [colour](QRgb p) { return Near(p, colour, 40); });
 }
 
 double LightShare(const QImage& shot, Rect r)
 {
-    if (r.w <= 0 || r.h <= 0) return 0.0;
-    const Pixels pixels(shot);
-    int x0, x1, y0, y1;
-    pixels.Clip(r, x0, x1, y0, y1);
-    long light = 0;
-    for (int y = y0; y < y1; ++y) {
-        const QRgb* row = pixels.Row(y);
-        for (int x = x0; x < x1; ++x)
-            if (qRed(row[x]) > 0xC0 && qGreen(row[x]) > 0xC0 && qBlue(row[x]) > 0xC0) ++light;
-    }
-    return static_cast<double>(light) / (static_cast<double>(r.w) * r.h);
+    return PixelShare(shot, r, [](QRgb p) { return qRed(p) > 0xC0 && qGreen(p) > 0xC0 && qBlue(p) > 0xC0; });
 }
 
 double ColouredShare(const QImage& shot, Rect r)
