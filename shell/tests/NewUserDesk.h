@@ -15,28 +15,28 @@
 // does, one file per group (shell/tests/NewUser*Test.cpp); a helper only one group uses stays in
 // that group's file.
 
-#include "platform/TestFolder.h"
-#include "platform/tests/ChildProcess.h"
-#include "shell/tests/DeskScreen.h"
-#include "shell/tests/DeskSelection.h"
-#include "shell/tests/DeskWindows.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/TestFolder.h"
+#include "platform/tests/ChildProcess.h"
+#include "shell/tests/DeskScreen.h"
+#include "shell/tests/DeskSelection.h"
+#include "shell/tests/DeskWindows.h"
 
 class CScene;
 
@@ -161,6 +161,15 @@ public:
     // click by the X server's time stamps, and on a loaded machine xdotool can sleep far longer
     // than a pause asked between the clicks, so that they arrive as two single clicks.
     static std::vector<std::string> DoubleClick() { return {"click", "--repeat", "2", "--delay", "0", "1"}; }
+    // A triple click, which selects a field's whole text, goes out in one burst for the same reason.
+    static std::vector<std::string> TripleClick() { return {"click", "--repeat", "3", "--delay", "0", "1"}; }
+
+    // Xdo's words from parts, a gesture such as TripleClick() among them.
+    static std::vector<std::string> Words(std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> words;
+        for (const std::vector<std::string>& part : parts) words.insert(words.end(), part.begin(), part.end());
+        return words;
+    }
 
     // Runs xdotool; its standard output.
     std::string Xdo(const std::vector<std::string>& args)

@@ -131,8 +131,10 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
     // 50 typed into Degree's field and taken with Return spins the picture on; Edit > Undo, the
     // menu's Undo, takes the typed value back in one step: the dragged twirl shows again.
-    desk.Xdo({"mousemove", std::to_string(window.x + 157), std::to_string(window.y + 178), "windowfocus", main, "sleep", "0.1",
-              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
+    desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(window.x + 157), std::to_string(window.y + 178),
+                               "windowfocus", main, "sleep", "0.1"},
+                              UserDesk::TripleClick(),
+                              {"sleep", "0.2", "key", "ctrl+a", "type", "50"}}));
     desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
     const QImage typed = desk.SettledShotShowing(
         "twirl-typed", screen, [&](const QImage& shot) { return ChangedShare(twirled, shot, canvas) > 0.02; }, &twirled);
@@ -219,8 +221,9 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     ASSERT_FALSE(setup.empty()) << "no Project Setup";
     const Rect setupBox = desk.Geometry(setup);
     for (const auto& [y, value] : {std::pair<int, const char*>{71, "360"}, {101, "120"}})
-        desk.Xdo({"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y), "click", "--repeat", "3", "1",
-                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+        desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y)},
+                                  UserDesk::TripleClick(),
+                                  {"sleep", "0.2", "key", "ctrl+a", "type", value}}));
     desk.MoreKeys({"Tab", "Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
     // The black found reaches the window's dark right edge along the canvas's rows, and the new
@@ -256,15 +259,16 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     desk.Shot("pathform-in-menu");
     desk.MoreKeys({"Return"});
     const std::string keyframes = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(keyframes.empty()) << "no Keyframes Setup";
+    ASSERT_FALSE(keyframes.empty()) << "no Keyframes Setup; " << desk.WhyStuck(started.pid, "pathform");
     // Stay 5, in 0, out 0, each field's number selected by a triple click and typed over: the
     // picture's frame and five more.
     const Rect keyBox = desk.Geometry(keyframes);
     desk.Xdo({"mousemove", std::to_string(keyBox.x + keyBox.w / 2), std::to_string(keyBox.y + keyBox.h / 2), "windowfocus",
               keyframes, "sleep", "0.2"});
     for (const auto& [y, value] : {std::pair<int, const char*>{15, "5"}, {40, "0"}, {67, "0"}})
-        desk.Xdo({"mousemove", std::to_string(keyBox.x + 120), std::to_string(keyBox.y + y), "click", "--repeat", "3", "1",
-                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+        desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(keyBox.x + 120), std::to_string(keyBox.y + y)},
+                                  UserDesk::TripleClick(),
+                                  {"sleep", "0.2", "key", "ctrl+a", "type", value}}));
     desk.Shot("pathform-keyframes-setup", keyBox);
     desk.MoreKeys({"Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Keyframes Setup$").empty(); }, 30000)) << "Keyframes Setup stayed";
@@ -325,8 +329,10 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     tool(0);
     const QImage modify = desk.SettledShot("pathform-modify", around, 15000, &reopened);
     const auto position = [&](const char* value) {
-        desk.Xdo({"mousemove", std::to_string(window.x + 199), std::to_string(window.y + 181), "windowfocus", main, "sleep",
-                  "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", value});
+        desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(window.x + 199), std::to_string(window.y + 181),
+                                   "windowfocus", main, "sleep", "0.1"},
+                                  UserDesk::TripleClick(),
+                                  {"sleep", "0.2", "key", "ctrl+a", "type", value}}));
         // A separate command: xdotool types every word after "type".
         desk.Xdo({"key", "Return"});
     };
@@ -583,8 +589,10 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     ASSERT_FALSE(saturation.empty()) << "no Saturation/Hue Adjust dialog";
     const QImage adjusting = desk.SettledShot("saturation-opened", screen);
     const Rect s = desk.Geometry(saturation);
-    desk.Xdo({"mousemove", std::to_string(s.x + s.w * 150 / 180), std::to_string(s.y + s.h * 43 / 80), "sleep", "0.1",
-              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "minus", "type", "100"});
+    desk.Xdo(UserDesk::Words(
+        {{"mousemove", std::to_string(s.x + s.w * 150 / 180), std::to_string(s.y + s.h * 43 / 80), "sleep", "0.1"},
+         UserDesk::TripleClick(),
+         {"sleep", "0.2", "key", "ctrl+a", "minus", "type", "100"}}));
     desk.SettledShot("saturation-typed", screen);
     // A separate command: xdotool types every word after "type" (and would read "-100" as an option).
     desk.Xdo({"key", "Tab"});
@@ -630,8 +638,10 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     const auto rightOut = [&](const QImage& shot) { return changed(areaPage, shot, canvasWidth + 5, -10, 55, canvas.h + 20); };
     const Rect leftField{window.x + 86, window.y + 153, 50, 18}, rightField{window.x + 86, window.y + 186, 50, 18};
     const auto typeInto = [&](const Rect& field, const std::vector<std::string>& keys) {
-        std::vector<std::string> args{"mousemove", std::to_string(field.x + field.w / 2), std::to_string(field.y + field.h / 2),
-                                      "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a"};
+        std::vector<std::string> args{"mousemove", std::to_string(field.x + field.w / 2),
+                                      std::to_string(field.y + field.h / 2), "sleep", "0.1"};
+        for (std::string& word : UserDesk::TripleClick()) args.push_back(std::move(word));
+        args.insert(args.end(), {"sleep", "0.2", "key", "ctrl+a"});
         for (const std::string& k : keys) {
             args.push_back("key");
             args.push_back(k);
@@ -718,8 +728,9 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     ASSERT_FALSE(setup.empty()) << "no Project Setup";
     const Rect setupBox = desk.Geometry(setup);
     for (const auto& [y, value] : {std::pair<int, const char*>{71, "300"}, {101, "240"}})
-        desk.Xdo({"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y), "click", "--repeat", "3", "1",
-                  "sleep", "0.2", "key", "ctrl+a", "type", value});
+        desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y)},
+                                  UserDesk::TripleClick(),
+                                  {"sleep", "0.2", "key", "ctrl+a", "type", value}}));
     desk.Shot("gray-setup", setupBox);
     desk.MoreKeys({"Tab", "Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";

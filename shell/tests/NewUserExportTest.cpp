@@ -232,7 +232,8 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
     // Position X, the first field of the page: a triple click selects its number, 180 and Return.
     const std::string fieldX = std::to_string(window.x + 59), fieldY = std::to_string(window.y + 171);
     auto moveRight = [&](const std::string& shot, const QImage& before) {
-        desk.Xdo({"mousemove", fieldX, fieldY, "sleep", "0.1", "click", "--repeat", "3", "1", "sleep", "0.2", "type", "180"});
+        desk.Xdo(UserDesk::Words(
+            {{"mousemove", fieldX, fieldY, "sleep", "0.1"}, UserDesk::TripleClick(), {"sleep", "0.2", "type", "180"}}));
         desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
         return desk.SettledShotShowing(
             shot, window, [&](const QImage& s) { return ColourShare(s, moved, face) > 0.9; }, &before, 30000);

@@ -155,8 +155,10 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
     const QImage grid = desk.SettledShot("grid-chosen", screen, 15000, &sized);
     auto typeCount = [&](int fieldX, const std::string& count, const std::string& kept) {
         const auto [fx, fy] = panelAt(fieldX, 86);
-        desk.Xdo({"mousemove", std::to_string(fx), std::to_string(fy), "sleep", "0.2", "click", "--repeat", "3", "--delay",
-                  "80", "1", "sleep", "0.3", "windowfocus", main, "sleep", "0.2", "key", "ctrl+a", "type", count});
+        desk.Xdo(
+            UserDesk::Words({{"mousemove", std::to_string(fx), std::to_string(fy), "sleep", "0.2"},
+                             UserDesk::TripleClick(),
+                             {"sleep", "0.3", "windowfocus", main, "sleep", "0.2", "key", "ctrl+a", "type", count}}));
         // A command of its own: "type" would type the words after it as well.
         desk.Xdo({"key", "Return"});
         EXPECT_TRUE(Eventually([&] { return ReadText(desk.UserFolder() + "/VLM.ini").find(kept) != std::string::npos; }, 15000))
@@ -351,8 +353,10 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     chooseFromEnd(1, "tile-transition-in-menu");
     if (HasFatalFailure()) return;
     const QImage tiles = desk.SettledShot("tile-transition-applied", around, 15000, &undone);
-    desk.Xdo({"mousemove", std::to_string(window.x + 176), std::to_string(window.y + 204), "windowfocus", main, "sleep", "0.1",
-              "click", "--repeat", "3", "1", "sleep", "0.2", "key", "ctrl+a", "type", "50"});
+    desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(window.x + 176), std::to_string(window.y + 204),
+                               "windowfocus", main, "sleep", "0.1"},
+                              UserDesk::TripleClick(),
+                              {"sleep", "0.2", "key", "ctrl+a", "type", "50"}}));
     desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
     const QImage halfway = desk.SettledShot("tile-transition-50", around, 15000, &tiles);
     QImage second(256, 256, QImage::Format_RGB32);

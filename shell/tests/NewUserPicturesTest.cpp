@@ -858,7 +858,7 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     const QImage duplicated = desk.SettledShot("duplicated", window);
     barButton(firstFrame);
     barButton(nextFrame);
-    typeDelay({"click", "--repeat", "3", "--delay", "80", "1", "sleep", "0.3"}, "75");
+    typeDelay(UserDesk::Words({UserDesk::TripleClick(), {"sleep", "0.3"}}), "75");
     barButton(firstFrame);
     const QImage first = desk.SettledShot("frame1", window);
     EXPECT_LT(ChangedShare(firstTyped, first, stroke), 0.01) << "the stroke shows on frame 1";
