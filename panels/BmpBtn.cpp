@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/UxTheme.h"
 #include "geometry/StatusReport.h"
 
@@ -328,8 +329,9 @@ void CBmpBtn::CheckHover()
 void CBmpBtn::OnLButtonDown(UINT, CPoint)
 {
     m_pressed = 1;
+    m_pressTime = static_cast<DWORD>(GetMessageTime());
     RedrawWindow();
-    if (GetStyle() & BBS_HOLD) SetTimer(kHoldTimer, 200);
+    if (GetStyle() & BBS_HOLD) SetTimer(kHoldTimer, kHoldMs);
     Default();
 }
 
@@ -340,18 +342,27 @@ void CBmpBtn::OnTimer(UINT_PTR id)
         return;
     }
     KillTimer(kHoldTimer);
-    if (PointerInside(0)) {
-        m_checked = 1;
-        RedrawWindow();
-        m_pressed = 0;
-        Notify(BBN_HOLD);
-    }
+    // A tick queued before the release that ended the press is stale.
+    if (m_pressed && PointerInside(0)) TellHold();
+}
+
+void CBmpBtn::TellHold()
+{
+    m_checked = 1;
+    RedrawWindow();
+    m_pressed = 0;
+    Notify(BBN_HOLD);
 }
 
 void CBmpBtn::OnLButtonUp(UINT, CPoint point)
 {
     if (GetStyle() & BBS_HOLD) {
         KillTimer(kHoldTimer);
+        // A program busy while the button was held may read the release before its timer has
+        // ticked: the user held it all the same, for as long as the two messages' times say.
+        CRect client;
+        GetClientRect(&client);
+        if (m_pressed && static_cast<DWORD>(GetMessageTime()) - m_pressTime >= kHoldMs && client.PtInRect(point)) TellHold();
         if (!m_pressed) {
             // The hold has been told; the release ends the press without a click.
             if (GetCapture() == this) ::ReleaseCapture();

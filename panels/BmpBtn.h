@@ -17,6 +17,8 @@ constexpr UINT BBN_CLICK = 81;
 constexpr UINT BBN_HOLD = 83;
 constexpr DWORD BBS_HOLD = 0x0200;
 constexpr UINT kHoldTimer = 101;
+// How long a press of a BBS_HOLD button is held before it is a hold, in milliseconds.
+constexpr UINT kHoldMs = 200;
 
 // What a button shows: its picture file, whether its checked look is highlighted, its tip.
 struct ButtonInfo {
@@ -79,6 +81,11 @@ protected:
 private:
     bool PointerInside(int inset) const;
     void Notify(UINT code);
+    // The press has been held long enough: the parent is told, and the release makes no click.
+    void TellHold();
+
+    // When the press was made (the message's time), for a hold told at the release.
+    DWORD m_pressTime = 0;
 };
 
 BOOL RegisterBmpBtnCtrl(HINSTANCE instance);

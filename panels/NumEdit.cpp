@@ -1,7 +1,7 @@
 #include "panels/NumEdit.h"
 
 #include "panels/CustomControls.h"
-#include "platform/Clock.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -252,11 +252,11 @@ void CNumEdit::OnLButtonDblClk(UINT, CPoint point)
 
 void CNumEdit::CountClick(CPoint point)
 {
-    const ULONGLONG now = GetTickCount64();
-    const bool again = m_clicks > 0 && now - m_lastPressTick <= GetDoubleClickTime() &&
+    const auto made = static_cast<DWORD>(GetMessageTime());
+    const bool again = m_clicks > 0 && made - m_lastPressTime <= GetDoubleClickTime() &&
                        std::abs(point.x - m_lastPress.x) <= 4 && std::abs(point.y - m_lastPress.y) <= 4;
     m_clicks = again ? m_clicks + 1 : 1;
-    m_lastPressTick = now;
+    m_lastPressTime = made;
     m_lastPress = point;
 }
 

@@ -104,9 +104,9 @@ private:
     // what the user types next replaces it.
     bool m_selectOnRelease = false;
     // The presses of a double or triple click, counted here because the second one may come
-    // as a plain press.
+    // as a plain press; by when each press was made, as the program may read them much later.
     int m_clicks = 0;
-    ULONGLONG m_lastPressTick = 0;
+    DWORD m_lastPressTime = 0;
     CPoint m_lastPress;
 };
 

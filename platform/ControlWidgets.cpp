@@ -179,7 +179,8 @@ public:
                     target = capture;
                 }
             }
-            ::PostMessage(target, message, RoutedMouseFlags(m->buttons(), m->modifiers()), MAKELPARAM(point.x(), point.y()));
+            ::PostInputMessage(target, message, RoutedMouseFlags(m->buttons(), m->modifiers()), MAKELPARAM(point.x(), point.y()),
+                               InputEventTick(m->timestamp()));
             return true;
         }
         case QEvent::ContextMenu:

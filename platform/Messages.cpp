@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -265,6 +266,29 @@ bool IsUiThread()
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return PostInputMessage(hwnd, message, wParam, lParam, static_cast<DWORD>(GetTickCount()));
+}
+
+DWORD InputEventTick(unsigned long stamp)
+{
+    const DWORD now = static_cast<DWORD>(GetTickCount());
+    if (stamp == 0) return now;
+    // Both clocks count milliseconds; the differences are taken modulo 2^32, as both wrap.
+    static std::optional<DWORD> clockDifference;
+    const DWORD difference = now - static_cast<DWORD>(stamp);
+    const auto lag = static_cast<int32_t>(difference - clockDifference.value_or(difference));
+    // A smaller difference is a truer one (an event read sooner); one far off means the display's
+    // clock started again (another X server), so it starts over too.
+    constexpr int32_t kClockStartedAgain = 10 * 60 * 1000;
+    if (!clockDifference || lag < 0 || lag > kClockStartedAgain) {
+        clockDifference = difference;
+        return now;
+    }
+    return now - static_cast<DWORD>(lag);
+}
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
+{
     QueueState& q = Q();
     if (IsUiThread()) EnsureUiThread();
     MSG msg;
@@ -272,7 +296,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(GetTickCount());
+    msg.time = time;
     POINT pt{};
     GetCursorPos(&pt);
     msg.pt = pt;
@@ -490,7 +514,7 @@ BOOL ReleaseCapture()
 
 HWND GetCapture() { return Q().capture; }
 
-BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
+BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, DWORD time)
 {
     QueueState& q = Q();
     EnsureUiThread();
@@ -499,7 +523,7 @@ BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(GetTickCount());
+    msg.time = time;
     msg.pt = screen;
     PostedMessage posted{msg};
     if (TakesKeys(message)) posted.keys = GetRecordedKeys();

@@ -17,6 +17,17 @@ using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessage for a message made from the user's input: `time` (GetTickCount's clock, see
+// InputEventTick) is when the input was made, which GetMessageTime answers while it is handled.
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time);
+// When the toolkit's input event with this time stamp was made, on GetTickCount's clock. The
+// program may read input long after it was made (a busy machine, a long handler); a click
+// counts as the second or third of a double or triple click by when it was made, as the user
+// made it, not by when the program got to it. The display's time stamps run on a clock of
+// their own: the smallest lag seen between a stamp and our clock when its event arrived is
+// taken as the difference of the two clocks. A stamp of 0 (an event made up in the program)
+// answers now. UI thread.
+DWORD InputEventTick(unsigned long stamp);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a call that DispatchMessage makes on the UI thread, in order with the posted messages:
 // how a worker thread hands the UI thread a notice between two of its messages. Any thread.
@@ -58,7 +69,7 @@ HWND GetCapture();
 // under it even when the program was still busy with the drag. Here the grab chose the window
 // when the event came, so one read while `hwnd` does not hold the capture is handed back to the
 // toolkit (the hook below) to go to whatever is under the pointer.
-BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, DWORD time);
 using MouseRedelivery = void (*)(UINT message, WPARAM wParam, POINT screen);
 void SetCapturedMouseRedelivery(MouseRedelivery redeliver);
 // Confines the pointer to the screen rectangle (null frees it). The desktop gives no program

@@ -40,16 +40,20 @@ WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     return w;
 }
 
-// Posts a mouse message for the window, redirected to the window that holds the capture.
-void PostMouse(CWnd* wnd, UINT message, WPARAM flags, QPoint local, QWidget* from)
+// Posts the event's mouse message for the window, redirected to the window that holds the
+// capture, with the time the event was made.
+void PostMouse(CWnd* wnd, UINT message, const QMouseEvent* e, QWidget* from)
 {
     if (!wnd || !wnd->m_hWnd) return;
+    const WPARAM flags = MouseFlags(e->buttons(), e->modifiers());
+    const QPoint local = e->position().toPoint();
+    const DWORD time = InputEventTick(e->timestamp());
     const HWND capture = GetCapture();
     // Outside the widget, the event came only because a pointer grab (ours, or the one a held
     // button makes) sent it here.
     const bool grabbed = !from->rect().contains(local);
     if (!capture && !grabbed) {
-        PostMessage(wnd->m_hWnd, message, flags, MAKELPARAM(local.x(), local.y()));
+        PostInputMessage(wnd->m_hWnd, message, flags, MAKELPARAM(local.x(), local.y()), time);
         return;
     }
     const QPoint global = from->mapToGlobal(local);
@@ -61,7 +65,7 @@ void PostMouse(CWnd* wnd, UINT message, WPARAM flags, QPoint local, QWidget* fro
             target = capture;
         }
     }
-    PostCapturedMouseMessage(target, message, flags, MAKELPARAM(point.x(), point.y()), POINT{global.x(), global.y()});
+    PostCapturedMouseMessage(target, message, flags, MAKELPARAM(point.x(), point.y()), POINT{global.x(), global.y()}, time);
 }
 
 // A mouse message that a grab routed, read when its window no longer holds the capture: the
@@ -248,7 +252,7 @@ void CWndWidget::mousePressEvent(QMouseEvent* e)
     const int base = ButtonBase(e->button());
     if (!base) return;
     RecordKeyTransition(ButtonKey(e->button()), true);
-    PostMouse(m_wnd, static_cast<UINT>(base), MouseFlags(e->buttons(), e->modifiers()), e->position().toPoint(), this);
+    PostMouse(m_wnd, static_cast<UINT>(base), e, this);
 }
 
 void CWndWidget::mouseReleaseEvent(QMouseEvent* e)
@@ -256,7 +260,7 @@ void CWndWidget::mouseReleaseEvent(QMouseEvent* e)
     const int base = ButtonBase(e->button());
     if (!base) return;
     RecordKeyTransition(ButtonKey(e->button()), false);
-    PostMouse(m_wnd, static_cast<UINT>(base + 1), MouseFlags(e->buttons(), e->modifiers()), e->position().toPoint(), this);
+    PostMouse(m_wnd, static_cast<UINT>(base + 1), e, this);
 }
 
 void CWndWidget::mouseDoubleClickEvent(QMouseEvent* e)
@@ -265,8 +269,7 @@ void CWndWidget::mouseDoubleClickEvent(QMouseEvent* e)
     if (!base) return;
     RecordKeyTransition(ButtonKey(e->button()), true);
     const bool dblClks = m_wnd && m_wnd->Impl() && (m_wnd->Impl()->classStyle & CS_DBLCLKS);
-    PostMouse(m_wnd, static_cast<UINT>(dblClks ? base + 2 : base), MouseFlags(e->buttons(), e->modifiers()),
-              e->position().toPoint(), this);
+    PostMouse(m_wnd, static_cast<UINT>(dblClks ? base + 2 : base), e, this);
 }
 
 void CWndWidget::mouseMoveEvent(QMouseEvent* e)
@@ -275,7 +278,7 @@ void CWndWidget::mouseMoveEvent(QMouseEvent* e)
     // The window under the mouse chooses the cursor first, as it does before every move.
     if (!GetCapture())
         SendMessage(m_wnd->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_wnd->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    PostMouse(m_wnd, WM_MOUSEMOVE, MouseFlags(e->buttons(), e->modifiers()), e->position().toPoint(), this);
+    PostMouse(m_wnd, WM_MOUSEMOVE, e, this);
 }
 
 void CWndWidget::wheelEvent(QWheelEvent* e)

@@ -4,6 +4,7 @@
 #include "paint/BitmapConvert.h"
 #include "panels/BmpBtn.h"
 #include "platform/Bitmap.h"
+#include "platform/Clock.h"
 #include "platform/DC.h"
 #include "platform/UxTheme.h"
 
@@ -97,6 +98,19 @@ TEST_F(BmpBtnTest, AQuickReleaseClicksAndALongPressHolds)
     Pump();
     EXPECT_EQ(m_parent.Notes(702), (std::vector<UINT>{BBN_HOLD}));
     EXPECT_EQ(b.GetCheck(), 1);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // Held 300 ms by when the press and the release were made, both read at once (a busy program
+    // reads the release before its timer ticks): a hold all the same, told once, and no click.
+    m_parent.events.clear();
+    b.SetCheck(0);
+    const auto made = static_cast<DWORD>(GetTickCount()) - 1000;
+    PostInputMessage(b.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3), made);
+    PostInputMessage(b.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(3, 3), made + 300);
+    Pump();
+    EXPECT_EQ(m_parent.Notes(702), (std::vector<UINT>{BBN_HOLD}));
+    EXPECT_EQ(b.GetCheck(), 1);
+    EXPECT_EQ(AfxGetTimerPeriod(b.m_hWnd, kHoldTimer), 0u);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "panels/EditCtrl.h"
+#include "platform/Clock.h"
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
+
 
 namespace {
 
@@ -460,7 +462,7 @@ TEST_F(EditCtrlTest, CtrlZAndCtrlYAreTheWindowsUndoAndRedoOnceTheFieldHoldsNoUnc
 // a click in the field that already has the focus only places the caret.
 TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
 {
-    enum class Gesture { ClickFromOutside, ClickInside, DoubleClick, TripleClick, CtrlA };
+    enum class Gesture { ClickFromOutside, ClickInside, DoubleClick, TripleClick, TripleClickReadLate, ThirdClickMadeLate, CtrlA };
     struct Case {
         const char* name;
         Gesture gesture;
@@ -471,6 +473,10 @@ TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
         {"a click in the focused field", Gesture::ClickInside, false},
         {"a double click", Gesture::DoubleClick, true},
         {"a triple click", Gesture::TripleClick, true},
+        // A busy program reads the third press of a quick triple click after the double click
+        // time has passed: it still counts, by when it was made.
+        {"a triple click read late", Gesture::TripleClickReadLate, true},
+        {"a third click made after the double click time", Gesture::ThirdClickMadeLate, false},
         {"Ctrl+A", Gesture::CtrlA, true},
     };
     CEditCtrl* f = Field(1003);
@@ -508,6 +514,19 @@ TEST_F(EditCtrlTest, TheMouseAndCtrlASelectTheWholeNumber)
             press(WM_LBUTTONDBLCLK);
             press(WM_LBUTTONDOWN);
             break;
+        case Gesture::TripleClickReadLate:
+        case Gesture::ThirdClickMadeLate: {
+            const auto made = static_cast<DWORD>(GetTickCount());
+            press(WM_LBUTTONDOWN);
+            press(WM_LBUTTONDBLCLK);
+            Pump();
+            // The wait lets the toolkit run its timers too, the edit's own triple click timer among them.
+            PumpUntil([] { return false; }, static_cast<int>(GetDoubleClickTime()) + 200);
+            const DWORD third = c.gesture == Gesture::TripleClickReadLate ? made + 20 : static_cast<DWORD>(GetTickCount());
+            PostInputMessage(e.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 4), third);
+            PostInputMessage(e.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, 4), third);
+            break;
+        }
         case Gesture::CtrlA:
             SetKeyStateOverride(VK_CONTROL, true);
             PostMessage(e.m_hWnd, WM_KEYDOWN, 'A', 1);

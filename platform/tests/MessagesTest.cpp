@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/PlaybackLoop.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -475,6 +477,40 @@ TEST_F(MessagesTest, AClickReadLateSeesTheKeysHeldWhenItWasMade)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"down tab", "up tab"}));
     EXPECT_GE(GetKeyState(VK_TAB), 0) << "the queue read empty still answers the click's keys";
+}
+
+// A busy program reads a click long after it was made; the message still carries when it was
+// made (the display's time stamps turned into our clock), so that the click counts by that time
+// as the next of a double or triple click.
+TEST_F(MessagesTest, AClickReadLateCarriesTheTimeItWasMade)
+{
+    QWidget* widget = AfxClientWidget(wnd.m_hWnd);
+    const QPointF at(5, 5);
+    const auto press = [&](unsigned long stamp) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        down.setTimestamp(stamp);
+        up.setTimestamp(stamp);
+        QCoreApplication::sendEvent(widget, &down);
+        QCoreApplication::sendEvent(widget, &up);
+        MSG msg;
+        DWORD time = 0;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_LBUTTONDOWN) time = msg.time;
+            DispatchMessage(&msg);
+        }
+        return time;
+    };
+    const unsigned long stamp = 123456;
+    const DWORD first = press(stamp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Made 40 ms after the first, read 300 ms after it.
+    const DWORD second = press(stamp + 40);
+    EXPECT_EQ(second - first, 40u);
+    // A press the program makes up itself has no time stamp: it is made when it is read.
+    const auto before = static_cast<DWORD>(GetTickCount());
+    const DWORD madeUp = press(0);
+    EXPECT_LE(madeUp - before, 1000u);
 }
 
 std::vector<std::string> g_mouseHook;
