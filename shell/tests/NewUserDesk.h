@@ -82,6 +82,9 @@ double ColouredShare(const QImage& shot, Rect r);
 // dialog's face or a white list once the window has painted, where the desk under a window not
 // painted yet (the canvas, its grey surround) is darker.
 double LightShare(const QImage& shot, Rect r);
+// The share of the rectangle's pixels that are dark (red, green and blue all below 0x50): the
+// names of an enabled menu bar, which turn grey while a modal dialog holds the window.
+double DarkShare(const QImage& shot, Rect r);
 
 // The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
 // in all (0: the colour exactly); empty when there are none.

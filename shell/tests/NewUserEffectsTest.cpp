@@ -224,6 +224,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
         desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y)},
                                   UserDesk::TripleClick(),
                                   {"sleep", "0.2", "key", "ctrl+a", "type", value}}));
+    desk.Shot("pathform-setup", setupBox);
     desk.MoreKeys({"Tab", "Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
     // The black found reaches the window's dark right edge along the canvas's rows, and the new

@@ -366,10 +366,15 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(second.save(QString::fromStdString(secondPath)));
     desk.Click(window.x + 111, window.y + 336);
     ASSERT_TRUE(desk.ChooseFile("Image File", secondPath));
+    // The closed file dialog may still cover the canvas until the canvas is painted again: the
+    // shot waits for the green itself.
+    const QRgb green = qRgb(0x20, 0xA0, 0x40);
     const QImage backs = desk.SettledShotShowing(
-        "tile-transition-image", around, [&](const QImage& shot) { return ChangedShare(halfway, shot, canvas) > 0.02; }, &halfway);
+        "tile-transition-image", around,
+        [&](const QImage& shot) { return ChangedShare(halfway, shot, canvas) > 0.02 && ColourShare(shot, canvas, green) > 0.02; },
+        &halfway);
     EXPECT_GT(ChangedShare(halfway, backs, canvas), 0.02) << "the transition image did not show on the tiles";
-    EXPECT_GT(ColourShare(backs, canvas, qRgb(0x20, 0xA0, 0x40)), 0.02) << "no green of the transition image";
+    EXPECT_GT(ColourShare(backs, canvas, green), 0.02) << "no green of the transition image";
 
     // Cylinder, counted from the submenu's end: Tile Transition, Tile, Sphere, Cylinder. Its
     // Degree is the first slider.
