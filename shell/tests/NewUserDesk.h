@@ -560,6 +560,22 @@ public:
         return last;
     }
 
+    // A dialog once it can take what the user types, as a user sees it before typing: placed, its
+    // light face painted, and given the keyboard. A busy program maps a dialog a while before it
+    // paints it and takes the keyboard; keys typed before go to the window that still has it.
+    // Its rectangle, empty when it did not get there within the deadline.
+    Rect ReadyDialog(const std::string& window)
+    {
+        Rect box;
+        const bool painted = Eventually([&] {
+            box = PlacedGeometry(window);
+            return LightShare(Shot("dialog-ready"), box) > 0.5;
+        }, 30000);
+        if (!painted) return {};
+        Xdo({"windowfocus", window});
+        return box;
+    }
+
     // The window's rectangle with the frame the window manager put around it.
     Rect OuterGeometry(const std::string& window)
     {

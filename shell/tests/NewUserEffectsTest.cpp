@@ -219,7 +219,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     desk.Keys(main, {"ctrl+n"});
     const std::string setup = desk.WaitForWindow("^Project Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Project Setup";
-    const Rect setupBox = desk.Geometry(setup);
+    const Rect setupBox = desk.ReadyDialog(setup);
+    ASSERT_GT(setupBox.w, 0) << "Project Setup was not painted";
     for (const auto& [y, value] : {std::pair<int, const char*>{71, "360"}, {101, "120"}})
         desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y)},
                                   UserDesk::TripleClick(),
@@ -727,7 +728,8 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     desk.Keys(main, {"ctrl+n"});
     const std::string setup = desk.WaitForWindow("^Project Setup$", 30000);
     ASSERT_FALSE(setup.empty()) << "no Project Setup";
-    const Rect setupBox = desk.Geometry(setup);
+    const Rect setupBox = desk.ReadyDialog(setup);
+    ASSERT_GT(setupBox.w, 0) << "Project Setup was not painted";
     for (const auto& [y, value] : {std::pair<int, const char*>{71, "300"}, {101, "240"}})
         desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(setupBox.x + 150), std::to_string(setupBox.y + y)},
                                   UserDesk::TripleClick(),
