@@ -264,7 +264,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     ASSERT_FALSE(keyframes.empty()) << "no Keyframes Setup; " << desk.WhyStuck(started.pid, "pathform");
     // Stay 5, in 0, out 0, each field's number selected by a triple click and typed over: the
     // picture's frame and five more.
-    const Rect keyBox = desk.Geometry(keyframes);
+    const Rect keyBox = desk.ReadyDialog(keyframes);
+    ASSERT_GT(keyBox.w, 0) << "Keyframes Setup was not painted";
     desk.Xdo({"mousemove", std::to_string(keyBox.x + keyBox.w / 2), std::to_string(keyBox.y + keyBox.h / 2), "windowfocus",
               keyframes, "sleep", "0.2"});
     for (const auto& [y, value] : {std::pair<int, const char*>{15, "5"}, {40, "0"}, {67, "0"}})

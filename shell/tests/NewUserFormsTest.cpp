@@ -296,10 +296,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(main).size() > open; }, 30000)) << "no 3D Form Effect submenu";
     desk.Shot("fx3d-submenu");
     desk.MoreKeys({"Down", "Down", "Return"});
-    const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    ASSERT_FALSE(setup.empty()) << "no Keyframes Setup";
-    desk.SettledShot("fx3d-keyframes-setup", desk.Geometry(setup));
-    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk, "fx3d-keyframes-setup")) << "no Keyframes Setup";
     const Rect screen{0, 0, 1280, 1024};
     // At the first frame the card has turned half a turn about every axis, which is no turn.
     const Rect page{window.x, window.y + 120, 215, 200};
@@ -343,9 +340,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
         desk.MoreKeys(std::vector<std::string>(static_cast<size_t>(up), "Up"));
         desk.Shot(shot);
         desk.MoreKeys({"Return"});
-        const std::string stay = desk.WaitForWindow("^Keyframes Setup$", 30000);
-        ASSERT_FALSE(stay.empty()) << "no Keyframes Setup after " << shot;
-        desk.Keys(stay, {"Return"});
+        ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup after " << shot;
     };
 
     // Tile Transition, the submenu's last item. Its Degree typed as 50 half turns the tiles;
