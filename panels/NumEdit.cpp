@@ -122,6 +122,10 @@ void CNumEdit::SetValue(double value)
     m_uncommitted = false;
     if (!m_hWnd) return;
     const std::string text = FormatValue(m_value);
+    // A page that shows the same number again (a refresh after an undo, a broadcast) leaves the
+    // caret and the selection where the user put them: a number just selected to be typed over
+    // would otherwise lose its selection, and the digits typed would go after it.
+    if (GetWindowText() == text) return;
     ShowText(text, true);
     const int end = static_cast<int>(text.size());
     SetSel(end, end);

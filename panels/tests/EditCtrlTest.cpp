@@ -226,6 +226,32 @@ TEST_F(EditCtrlTest, TheValueEchoedBackWhileTypingLeavesTheTextAlone)
     }
 }
 
+// A page shows its values again after every change (an undo, a broadcast), often the same
+// ones: the number the user has just selected to type over stays selected, and a new number
+// puts the caret after it.
+TEST_F(EditCtrlTest, TheSameValueShownAgainKeepsTheSelection)
+{
+    CEditCtrl* f = Field(1003);
+    f->SetRange(-1000, 1000);
+    f->SetValue(79);
+    f->m_edit.SetFocus();
+    f->m_edit.SetSel(0, -1);
+    f->SetValue(79);
+    int start = -1, end = -1;
+    f->m_edit.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 2);
+    TypeChars(&f->m_edit, "180");
+    EXPECT_EQ(Text(1003), "180");
+    f->SetValue(5);
+    f->m_edit.GetSel(start, end);
+    EXPECT_EQ(Text(1003), "5");
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 1);
+    m_dialog.GetDlgItem(1004)->SetFocus();
+    Pump();
+}
+
 TEST_F(EditCtrlTest, TheTextIsRoundedButTheValueKeepsItsPrecision)
 {
     CEditCtrl* f = Field(1003);
