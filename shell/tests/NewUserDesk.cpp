@@ -485,17 +485,21 @@ bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot, const std::v
     if (setup.empty()) return false;
     if (!shot.empty()) desk.SettledShot(shot, desk.Geometry(setup));
     desk.Keys(setup, keys);
-    // The program enables its main window again once the dialog's work is done; a click or a key
-    // sent before is lost, as a user's would be. Its menu bar shows when: the names are grey
-    // while the dialog holds the window.
     const bool gone = Eventually([&] { return desk.Windows("^Keyframes Setup$").empty(); }, 30000);
-    const std::vector<std::string> mains = desk.Windows(" - Vexaloom$");
-    const Rect main = mains.empty() ? Rect{} : desk.ScreenGeometry(mains.front());
-    const Rect menuBar{main.x, main.y, std::min(main.w, 600), 20};
-    EXPECT_TRUE(gone && !mains.empty() &&
-                Eventually([&] { return DarkShare(desk.Shot("keyframes-setup-closed"), menuBar) > 0.02; }, 30000))
-        << "the main window did not come back enabled after Keyframes Setup";
+    EXPECT_TRUE(gone && MainWindowEnabledAgain(desk)) << "the main window did not come back enabled after Keyframes Setup";
     return true;
+}
+
+bool MainWindowEnabledAgain(UserDesk& desk)
+{
+    // The program enables its main window again once a modal dialog's work is done; a click or a
+    // key sent before is lost, as a user's would be. Its menu bar shows when: the names are grey
+    // while a dialog holds the window.
+    const std::vector<std::string> mains = desk.Windows(" - Vexaloom$");
+    if (mains.empty()) return false;
+    const Rect main = desk.ScreenGeometry(mains.front());
+    const Rect menuBar{main.x, main.y, std::min(main.w, 600), 20};
+    return Eventually([&] { return DarkShare(desk.Shot("main-enabled"), menuBar) > 0.02; }, 30000);
 }
 
 bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot,

@@ -746,6 +746,10 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
 // named. False when it did not come.
 bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const std::vector<std::string>& keys = {"Return"});
 
+// Whether the main window shows its menu bar enabled (black names) within the deadline: once a
+// modal dialog has gone, before the next click or key is sent to the main window.
+bool MainWindowEnabledAgain(UserDesk& desk);
+
 // Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
 // "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. False
 // when the setup did not come.

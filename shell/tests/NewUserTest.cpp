@@ -673,6 +673,8 @@ TEST(NewUserRun, APaletteButtonShowsItsTooltipAndAHighlightedMenuItemItsPrompt)
         desk.Keys(list, {"Escape"});
         ASSERT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", started.pid).empty(); }, 30000));
     }
+    // The idle text as the enabled window shows it, not greyed while Load Sample still held it.
+    ASSERT_TRUE(MainWindowEnabledAgain(desk)) << "the main window did not come back enabled after Load Sample";
     const Rect window = started.window;
     const QImage idle = desk.SettledShot("prompt-idle", window);
 
