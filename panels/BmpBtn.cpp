@@ -356,12 +356,12 @@ void CBmpBtn::TellHold()
 
 void CBmpBtn::OnLButtonUp(UINT, CPoint point)
 {
+    CRect client;
+    GetClientRect(&client);
     if (GetStyle() & BBS_HOLD) {
         KillTimer(kHoldTimer);
         // A program busy while the button was held may read the release before its timer has
         // ticked: the user held it all the same, for as long as the two messages' times say.
-        CRect client;
-        GetClientRect(&client);
         if (m_pressed && static_cast<DWORD>(GetMessageTime()) - m_pressTime >= kHoldMs && client.PtInRect(point)) TellHold();
         if (!m_pressed) {
             // The hold has been told; the release ends the press without a click.
@@ -372,8 +372,6 @@ void CBmpBtn::OnLButtonUp(UINT, CPoint point)
     }
     m_pressed = 0;
     RedrawWindow();
-    CRect client;
-    GetClientRect(&client);
     if (client.PtInRect(point)) {
         m_checked = !m_checked;
         Notify(BBN_CLICK);

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-
 namespace {
 
 const char* kScript = R"(

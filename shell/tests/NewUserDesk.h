@@ -15,9 +15,16 @@
 // does, one file per group (shell/tests/NewUser*Test.cpp); a helper only one group uses stays in
 // that group's file.
 
+#include "platform/TestFolder.h"
+#include "platform/tests/ChildProcess.h"
+#include "shell/tests/DeskScreen.h"
+#include "shell/tests/DeskSelection.h"
+#include "shell/tests/DeskWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
+
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -31,12 +38,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/TestFolder.h"
-#include "platform/tests/ChildProcess.h"
-#include "shell/tests/DeskScreen.h"
-#include "shell/tests/DeskSelection.h"
-#include "shell/tests/DeskWindows.h"
 
 class CScene;
 
@@ -168,7 +169,8 @@ public:
     static std::vector<std::string> TripleClick() { return {"click", "--repeat", "3", "--delay", "0", "1"}; }
 
     // Xdo's words from parts, a gesture such as TripleClick() among them.
-    static std::vector<std::string> Words(std::initializer_list<std::vector<std::string>> parts) {
+    static std::vector<std::string> Words(std::initializer_list<std::vector<std::string>> parts)
+    {
         std::vector<std::string> words;
         for (const std::vector<std::string>& part : parts) words.insert(words.end(), part.begin(), part.end());
         return words;
