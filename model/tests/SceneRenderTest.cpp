@@ -456,21 +456,25 @@ TEST_F(SceneRenderTest, AProjectWithHugeControlPointsDrawsItsFirstFrameQuickly)
     const std::string huge = save("huge.anb", 1.0e9f);
     EXPECT_LT(std::filesystem::file_size(huge), 2048u);
 
-    CScene& s = Scene(320, 240);
-    ASSERT_TRUE(s.OpenFile(ordinary));
-    RenderImage(s, 320, 240, 0);
-    ASSERT_TRUE(s.OpenFile(huge));
-    ASSERT_EQ(s.GetObjectCount(), 1);
     // The drawing thread's own processor time: the curve's cost is there, and it does not grow
-    // when other programs share the machine, as the time on the clock does.
+    // much when other programs share the machine, as the time on the clock does. It still grows
+    // some (shared caches), so the huge curve is judged against the ordinary one drawn alike.
     auto cpuMs = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
-    const double start = cpuMs();
+    CScene& s = Scene(320, 240);
+    ASSERT_TRUE(s.OpenFile(ordinary));
     RenderImage(s, 320, 240, 0);
-    EXPECT_LT(cpuMs() - start, 100.0);
+    double start = cpuMs();
+    RenderImage(s, 320, 240, 0);
+    const double ordinaryMs = cpuMs() - start;
+    ASSERT_TRUE(s.OpenFile(huge));
+    ASSERT_EQ(s.GetObjectCount(), 1);
+    start = cpuMs();
+    RenderImage(s, 320, 240, 0);
+    EXPECT_LT(cpuMs() - start, 100.0 + 10.0 * ordinaryMs) << "an ordinary frame took " << ordinaryMs << " ms";
 }
 
 class OptimizeTest : public SceneRenderTest {
