@@ -190,6 +190,12 @@ double DarkShare(const QImage& shot, Rect r)
     return PixelShare(shot, r, [](QRgb p) { return qRed(p) < 0x50 && qGreen(p) < 0x50 && qBlue(p) < 0x50; });
 }
 
+bool ThumbStandsAt(const QImage& shot, int x, int y)
+{
+    // The triangle's middle rows, under its tip: five pixels wide, all dark.
+    return DarkShare(shot, Rect{x - 2, y, 5, 4}) == 1.0;
+}
+
 double ColouredShare(const QImage& shot, Rect r)
 {
     long coloured = 0;

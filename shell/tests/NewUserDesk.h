@@ -86,6 +86,11 @@ double LightShare(const QImage& shot, Rect r);
 // The share of the rectangle's pixels that are dark (red, green and blue all below 0x50): the
 // names of an enabled menu bar, which turn grey while a modal dialog holds the window.
 double DarkShare(const QImage& shot, Rect r);
+// Whether a slider's thumb, the black triangle on its track, stands with its middle at x, where
+// y is the row it is grabbed by. After a drag the thumb stands where the pointer let it go only
+// once the program has read the whole drag: a loaded program may show the first steps and rest
+// a while, which looks settled.
+bool ThumbStandsAt(const QImage& shot, int x, int y);
 
 // The box around the pixels of `r` whose channels differ from `colour` by at most `tolerance`
 // in all (0: the colour exactly); empty when there are none.

@@ -122,11 +122,16 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
         "twirl-chosen", screen, [&](const QImage& shot) { return ChangedShare(selected, shot, page) > 0.1; }, &selected);
     EXPECT_GT(ChangedShare(selected, chosen, page), 0.1) << "the effect page did not show Twirl's settings";
 
-    // "Degree" is the first slider: pressed on its track it jumps there, then dragged on.
+    // "Degree" is the first slider: pressed on its track away from the thumb, the thumb jumps
+    // there, and the pointer moving on with the button down leaves it there.
     const int trackY = window.y + 197;
     desk.Drag({{window.x + 50, trackY}, {window.x + 70, trackY}, {window.x + 90, trackY}});
+    // The shot is the reference that Undo must bring back: it waits for the thumb where the
+    // press put it, as the canvas may look settled before a loaded program has read the press.
     const QImage twirled = desk.SettledShotShowing(
-        "twirl-degree", screen, [&](const QImage& shot) { return ChangedShare(chosen, shot, canvas) > 0.02; }, &chosen);
+        "twirl-degree", screen,
+        [&](const QImage& shot) { return ThumbStandsAt(shot, window.x + 50, trackY) && ChangedShare(chosen, shot, canvas) > 0.02; },
+        &chosen);
     EXPECT_GT(ChangedShare(chosen, twirled, canvas), 0.02) << "dragging Degree changed nothing";
 
     // 50 typed into Degree's field and taken with Return spins the picture on; Edit > Undo, the
@@ -806,8 +811,10 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     const Rect page{window.x + 4, window.y + 165, 215, 45};
     const int thumbX = window.x + 13, thumbY = window.y + 197;
     desk.Drag({{thumbX, thumbY}, {thumbX + 30, thumbY}, {thumbX + 70, thumbY}});
+    // The shot is the reference that Undo must bring back: it waits for the whole drag.
     const QImage dragged = desk.SettledShotShowing(
-        "gray-dragged", screen, [&](const QImage& shot) { return ChangedShare(frame7, shot, page) > 0.0; }, &frame7);
+        "gray-dragged", screen, [&](const QImage& shot) { return ThumbStandsAt(shot, thumbX + 70, thumbY); }, &frame7);
+    EXPECT_TRUE(ThumbStandsAt(dragged, thumbX + 70, thumbY)) << "the Degree thumb did not follow the drag";
     EXPECT_GT(ChangedShare(frame7, dragged, page), 0.0) << "the Degree slider did not move";
     EXPECT_LT(ChannelSpread(dragged, inside), ChannelSpread(frame7, inside)) << "dragging Degree did not grey the ellipse";
 

@@ -258,7 +258,7 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
 // A checked picture selected, Effect > 3D Form Effect > Rotate 3D with "Keyframes Setup"
 // confirmed, then "Rotate Y" dragged on the effect page: the card turns; dragged on the canvas
 // with the FFD tool it turns further, and Undo takes that back. Tile Transition given a second
-// picture as its transition image; Cylinder at Degree 0 and 43; played, exported and read back
+// picture as its transition image; Cylinder at Degree 0 and 51; played, exported and read back
 // by giflib. Last, Scroll With Rotate 3D shows its whole name in the page's Effect list.
 TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
 {
@@ -309,8 +309,12 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     const int thumbY = window.y + 197 + 40;
     const int thumbX = window.x + 12 + 208 * 180 / 1080;
     desk.Drag({{thumbX, thumbY}, {thumbX + 10, thumbY}, {thumbX + 25, thumbY}});
+    // The shot is the reference that Undo must bring back: it waits for the whole drag.
     const QImage turned = desk.SettledShotShowing(
-        "rotate3d-turned", screen, [&](const QImage& shot) { return ChangedShare(applied, shot, canvas) > 0.02; }, &applied);
+        "rotate3d-turned", screen,
+        [&](const QImage& shot) { return ThumbStandsAt(shot, thumbX + 25, thumbY) && ChangedShare(applied, shot, canvas) > 0.02; },
+        &applied);
+    EXPECT_TRUE(ThumbStandsAt(turned, thumbX + 25, thumbY)) << "the Rotate Y thumb did not follow the drag";
     EXPECT_GT(ChangedShare(applied, turned, canvas), 0.02) << "the card did not turn";
 
     // With the FFD button (the fifth of the palette's third row) a drag to the right across the
@@ -376,15 +380,21 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     chooseFromEnd(4, "cylinder-in-menu");
     if (HasFatalFailure()) return;
     const QImage rolled = desk.SettledShot("cylinder-applied", screen, 15000, &backs);
-    // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 43.
-    // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0.
+    // A click on the slider's track puts the thumb there: its start is 0, 104 pixels in about 51.
+    // With the entry's turn of 45 about x the nearly flat surface swings out of sight at 0. Each
+    // shot waits for the thumb where it was clicked: the canvas alone may look settled before
+    // a loaded program has read the click.
     const int degreeY = window.y + 197;
     desk.Click(window.x + 12, degreeY);
-    const QImage flat = desk.SettledShot("cylinder-0", screen, 15000, &rolled);
+    const QImage flat = desk.SettledShotShowing(
+        "cylinder-0", screen, [&](const QImage& shot) { return ThumbStandsAt(shot, window.x + 12, degreeY); }, &rolled);
+    EXPECT_TRUE(ThumbStandsAt(flat, window.x + 12, degreeY)) << "the Degree thumb did not go to the start of its track";
     desk.Click(window.x + 12 + 104, degreeY);
     const QImage bent = desk.SettledShotShowing(
-        "cylinder-43", screen, [&](const QImage& shot) { return ChangedShare(flat, shot, canvas) > 0.02; }, &flat);
-    EXPECT_GT(ChangedShare(flat, bent, canvas), 0.02) << "a Degree of 43 did not roll the picture";
+        "cylinder-51", screen,
+        [&](const QImage& shot) { return ThumbStandsAt(shot, window.x + 12 + 104, degreeY) && ChangedShare(flat, shot, canvas) > 0.02; },
+        &flat);
+    EXPECT_GT(ChangedShare(flat, bent, canvas), 0.02) << "a Degree of 51 did not roll the picture";
 
     // Play (F5) and stop again, then export.
     PlayAWhile(desk, main, "rotate3d-playing", 2500, 1000);
@@ -410,7 +420,7 @@ TEST(NewUserRun, Rotate3DFromTheEffectMenuTurnsThePictureAsACard)
     EXPECT_GT(ChangedShare(beforeScroll, scrolled, effectRow), 0.02) << "the Effect list did not change to Scroll With Rotate 3D";
     desk.Keep({"fx3d-submenu", "fx3d-keyframes-setup", "rotate3d-applied", "rotate3d-turned", "rotate3d-dragged",
                "rotate3d-drag-undone", "tile-transition-in-menu", "tile-transition-50", "tile-transition-image",
-               "cylinder-in-menu", "cylinder-0", "cylinder-43", "rotate3d-playing", "scroll-rotate-in-menu",
+               "cylinder-in-menu", "cylinder-0", "cylinder-51", "rotate3d-playing", "scroll-rotate-in-menu",
                "scroll-rotate-applied"});
 }
 
