@@ -849,7 +849,9 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
         desk.Keys(desk.Windows("^Vexaloom$", started.pid).front(), {"Return"});
         desk.Drag({at(150, 170), at(180, 170), at(220, 170)});
     }
-    const QImage painted = desk.SettledShot("frame2-painted", window);
+    // A loaded program can rest longer than the settling time before it paints the stroke.
+    const QImage painted = desk.SettledShotShowing(
+        "frame2-painted", window, [&](const QImage& shot) { return ChangedShare(frame2, shot, stroke) > 0.05; }, &frame2);
     EXPECT_GT(ChangedShare(frame2, painted, stroke), 0.05) << "the stroke does not show on frame 2";
 
     // The copy of frame 2 becomes frame 3. Then frame 2's delay is typed again after a triple
@@ -859,8 +861,15 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     barButton(firstFrame);
     barButton(nextFrame);
     typeDelay(UserDesk::Words({UserDesk::TripleClick(), {"sleep", "0.3"}}), "75");
+    // Frame 1 again. Only frame 1 has the rectangle, so the canvas shows frame 1 once the
+    // rectangle is back: a loaded program can rest longer than the settling time before it
+    // draws the frame, and a shot taken then still shows frame 2.
+    const Rect rectangle{started.canvas.x + 30, started.canvas.y + 30, 60, 50};
+    const QImage beforeFirst = desk.Shot("frame2-delay-typed");
     barButton(firstFrame);
-    const QImage first = desk.SettledShot("frame1", window);
+    const QImage first = desk.SettledShotShowing(
+        "frame1", window, [&](const QImage& shot) { return ChangedShare(firstTyped, shot, rectangle) < 0.01; }, &beforeFirst);
+    EXPECT_LT(ChangedShare(firstTyped, first, rectangle), 0.01) << "frame 1's rectangle does not show";
     EXPECT_LT(ChangedShare(firstTyped, first, stroke), 0.01) << "the stroke shows on frame 1";
     typeDelay({"click", "1", "sleep", "0.4", "click", "1", "sleep", "0.3", "key", "ctrl+a", "sleep", "0.2"}, "60");
     const QImage typed = desk.SettledShot("delays-typed", window);
@@ -885,5 +894,5 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     EXPECT_EQ(painters[0], 1) << "frame 1 holds more than the new project's painter";
     EXPECT_EQ(painters[1], 1) << "frame 2 holds no painter of its own";
     EXPECT_EQ(painters[2], 1) << "the copy of frame 2 holds no copy of its painter";
-    desk.Keep({"delay-clicked", "frame2-empty", "convert-asked", "frame2-painted", "duplicated", "frame1", "delays-typed"});
+    desk.Keep({"delay-clicked", "frame2-empty", "convert-asked", "frame2-painted", "duplicated", "frame2-delay-typed", "frame1", "delays-typed"});
 }
