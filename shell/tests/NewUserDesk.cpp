@@ -337,6 +337,34 @@ Rect FindCanvas(const QImage& shot, const Rect& window)
     return top < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+bool CanvasCentred(const QImage& shot, const Rect& canvas)
+{
+    // The view's grey on each side, measured away from the selection handles at the middle of
+    // the canvas's edges.
+    const int row = canvas.y + canvas.h / 2 + 10, column = canvas.x + canvas.w / 2 + 10;
+    auto greyRun = [&](int x, int y, int dx, int dy) {
+        if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) return 0;
+        const QRgb grey = shot.pixel(x, y);
+        int n = 0;
+        for (; x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && shot.pixel(x, y) == grey; x += dx, y += dy) ++n;
+        return n;
+    };
+    const int left = greyRun(canvas.x - 3, row, -1, 0), right = greyRun(canvas.x + canvas.w + 2, row, 1, 0);
+    const int above = greyRun(column, canvas.y - 3, 0, -1), below = greyRun(column, canvas.y + canvas.h + 2, 0, 1);
+    return left > 0 && above > 0 && std::abs(left - right) <= 3 && std::abs(above - below) <= 3;
+}
+
+Rect SceneCanvas(const QImage& shot, const Rect& window, int w, int h)
+{
+    const Rect found = FindCanvas(shot, window);
+    return Rect{found.x, found.y + found.h / 2 - h / 2, w, h};
+}
+
+bool ShowsNewCanvas(const QImage& shot, const Rect& window, int w, int h)
+{
+    return std::abs(FindCanvas(shot, window).h - h) <= 2 && CanvasCentred(shot, SceneCanvas(shot, window, w, h));
+}
+
 bool KeepFaceColour(const UserDesk& desk, const CTestFolder& folder, QRgb face)
 {
     SetFolderOverride(desk.UserFolder());

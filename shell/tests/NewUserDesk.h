@@ -674,6 +674,20 @@ int CountOf(const std::vector<std::string>& kinds, const std::string& kind);
 // The canvas on the screen: the black square (the empty project's background) in the editor.
 Rect FindCanvas(const QImage& shot, const Rect& window);
 
+// Whether `canvas` stands in the middle of the view, as the view places a canvas smaller than
+// itself. A new canvas size is first drawn from the old canvas's corner and only then centred,
+// so a canvas of the new size alone does not tell that the view has finished its layout.
+bool CanvasCentred(const QImage& shot, const Rect& canvas);
+
+// A new scene's w x h canvas on the shot. The black found may run on to the window's dark right
+// edge along the canvas's rows: the canvas is as wide as the scene from the left of the black,
+// about the middle of the rows found.
+Rect SceneCanvas(const QImage& shot, const Rect& window, int w, int h);
+
+// Whether the shot shows a new scene's w x h canvas laid out: of its height, in the middle of
+// the view.
+bool ShowsNewCanvas(const QImage& shot, const Rect& window, int w, int h);
+
 // The program started as "program" with its main window up and its canvas found on the
 // screen; `error` says what did not come.
 struct StartedProgram {

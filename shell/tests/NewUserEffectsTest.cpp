@@ -235,14 +235,17 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
     // The black found reaches the window's dark right edge along the canvas's rows, and the new
     // painter's selection outline covers its top and bottom rows: the canvas is as large as the
-    // scene, about the middle of the rows found. The dialog goes before the new scene is drawn:
-    // the shot waits for a canvas of the new height.
-    const QImage empty = desk.SettledShotShowing(
-        "empty", window, [&](const QImage& shot) { return std::abs(FindCanvas(shot, window).h - 120) <= 2; }, &start);
+    // scene, about the middle of the rows found. The dialog goes before the new scene is drawn,
+    // and the view draws the new size from the old canvas's corner before it centres it: the
+    // shot waits for a canvas of the new height in the middle of the view, where the clicks
+    // below will find it.
+    const QImage empty =
+        desk.SettledShotShowing("empty", window, [&](const QImage& shot) { return ShowsNewCanvas(shot, window, 360, 120); }, &start);
     Rect canvas = FindCanvas(empty, window);
     ASSERT_NEAR(canvas.h, 120, 2);
     ASSERT_GE(canvas.w, 360);
-    canvas = Rect{canvas.x, canvas.y + canvas.h / 2 - 60, 360, 120};
+    canvas = SceneCanvas(empty, window, 360, 120);
+    ASSERT_TRUE(CanvasCentred(empty, canvas)) << "the new canvas did not come to the middle of the view";
     EXPECT_GT(ColourShare(empty, canvas, qRgb(0, 0, 0)), 0.95) << "the new scene is not a black 360 x 120 canvas there";
 
     // A wide picture like a line of text: a red rule along its top and dark bars below it.
@@ -743,14 +746,15 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     desk.Shot("gray-setup", setupBox);
     desk.MoreKeys({"Tab", "Return"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 30000)) << "Project Setup stayed";
+    // The view draws the new size from the old canvas's corner before it centres it: the shot
+    // waits for the canvas in the middle of the view, where the clicks below will find it.
     const QImage empty = desk.SettledShotShowing(
-        "gray-empty", window, [&](const QImage& shot) { return std::abs(FindCanvas(shot, window).h - 240) <= 2; }, &before);
-    // The black found may run on to the window's dark right edge along the canvas's rows: the
-    // canvas is as tall as the scene, and as wide from the left of the black.
+        "gray-empty", window, [&](const QImage& shot) { return ShowsNewCanvas(shot, window, 300, 240); }, &before);
     Rect canvas = FindCanvas(empty, window);
     ASSERT_NEAR(canvas.h, 240, 2) << "the new scene is not 240 pixels high";
     ASSERT_GE(canvas.w, 300);
-    canvas = Rect{canvas.x, canvas.y + canvas.h / 2 - 120, 300, 240};
+    canvas = SceneCanvas(empty, window, 300, 240);
+    ASSERT_TRUE(CanvasCentred(empty, canvas)) << "the new canvas did not come to the middle of the view";
     EXPECT_GT(ColourShare(empty, canvas, qRgb(0, 0, 0)), 0.95) << "the new scene is not a black 300 x 240 canvas there";
     const int cx = canvas.x + canvas.w / 2, cy = canvas.y + canvas.h / 2;
 
