@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 std::unique_ptr<CEffectParams> CreateFreeFormParams()
@@ -32,6 +33,8 @@ const CFormEffectRegistrar<CFreeForm> g_registrar(1, &CreateFreeFormParams);
 
 constexpr UINT_PTR kDeformTimer = 10;
 constexpr UINT kDeformTimerPeriodMs = 20;
+// The most ticks a release makes up for at once (five seconds held).
+constexpr long kMostOwedTicks = 250;
 constexpr float kSampleSpacing = 3.0f;
 constexpr float kDefaultToolSize = 50.0f;
 constexpr float kDefaultInnerRadius = 10.0f;
@@ -200,6 +203,9 @@ int CFreeForm::TrackPreview(UINT flags, CWnd* canvas, int x, int y)
         return 0;
     }
     const HWND window = canvas ? canvas->GetSafeHwnd() : nullptr;
+    // Called while the press is handled: when the press was made (0 outside any message).
+    const DWORD pressedAt = static_cast<DWORD>(::GetMessageTime());
+    long ticks = 0;
     const CFPoint pressed = m_transform.MapFPoint(CFPoint(static_cast<float>(x), static_cast<float>(y)), true);
     if (!Grid().HasPoints()) SetRect(m_rect);
     if (window) ::SetCapture(window);
@@ -213,9 +219,19 @@ int CFreeForm::TrackPreview(UINT flags, CWnd* canvas, int x, int y)
     CFPoint previous = pressed, current = pressed;
     MSG msg{};
     while (NextCaptureMessage(msg, window)) {
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) {
+            // A program kept busy through the hold reads the release before the ticks it spanned:
+            // the hold is judged by when the press and the release were made, and the ticks it
+            // owes act at the last place, as a user holding the button that long expects.
+            const long held = static_cast<std::int32_t>(msg.time - pressedAt);
+            if (timed && msg.message == WM_LBUTTONUP && pressedAt != 0 && held > 0)
+                for (long owed = std::min(held / static_cast<long>(kDeformTimerPeriodMs), kMostOwedTicks) - ticks; owed > 0; --owed)
+                    ApplyTimerTool(current);
+            break;
+        }
         if (msg.message == WM_TIMER && msg.wParam == kDeformTimer) {
             ApplyTimerTool(current);
+            ++ticks;
             Changed();
             continue;
         }

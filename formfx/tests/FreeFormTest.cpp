@@ -11,6 +11,7 @@
 #include "panels/SliderCtrlEdit.h"
 #include "paint/SampleSegmentSpaced.h"
 #include "geometry/ValueControl.h"
+#include "platform/Clock.h"
 #include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/Messages.h"
@@ -288,6 +289,54 @@ TEST_F(FreeFormLoopTest, ADragStrokeMovesThePointUnderThePressAndKeepsElevenPosi
     EXPECT_EQ(DeformStrokeHistory().size(), kStrokeHistoryLength);
     EXPECT_NEAR(form.Grid().points[Interior()].x, static_cast<float>(x + 20), 1e-3f);
     EXPECT_EQ(canvas.changes, 21); // every move and the end
+}
+
+// A canvas whose press runs the stroke, as the editor's canvas does: the stroke is tracked while
+// the press is handled, so it knows when the press was made.
+class CPressCanvas : public CWnd {
+public:
+    explicit CPressCanvas(CFreeForm& form) : m_form(form) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_LBUTTONDOWN) return CWnd::WindowProc(message, wParam, lParam);
+        m_form.TrackPreview(static_cast<UINT>(wParam), this, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }
+
+private:
+    CFreeForm& m_form;
+};
+
+TEST_F(FreeFormTest, AHeldEnlargeSwellsByTheTimeHeldWhenItsReleaseIsReadBeforeAnyTick)
+{
+    ResetMessageQueue();
+    CPressCanvas canvas(form);
+    ASSERT_TRUE(canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 200, 150, nullptr, 0));
+    PumpWaitingMessages();
+    const CFPoint centre = form.Grid().points[Interior()];
+    const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
+    const auto made = static_cast<DWORD>(GetTickCount()) - 1000;
+    const struct {
+        const char* name;
+        DWORD held;
+        bool swells;
+    } cases[] = {{"a press held 300 ms, read with its release", 300, true}, {"a click shorter than a tick", 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetRect(kRect);
+        const std::vector<CFPoint> rest = form.Grid().points;
+        PostInputMessage(canvas.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), made);
+        PostInputMessage(canvas.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y), made + c.held);
+        PumpWaitingMessages();
+        EXPECT_EQ(::GetCapture(), nullptr);
+        // Enlarge pushes the lattice away from the press.
+        float moved = 0.0f;
+        for (size_t k = 0; k < rest.size(); ++k) moved = std::max(moved, Distance(rest[k], form.Grid().points[k]));
+        if (c.swells) EXPECT_GT(moved, 0.5f);
+        else EXPECT_EQ(moved, 0.0f);
+    }
+    canvas.DestroyWindow();
+    ResetMessageQueue();
 }
 
 TEST_F(FreeFormLoopTest, AShiftDragSizesTheToolAndThePanelShowsIt)
