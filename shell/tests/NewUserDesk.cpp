@@ -245,7 +245,9 @@ int FirstPaneSize(const std::string& profile)
 std::string UserDesk::WhyStuck(pid_t pid, const std::string& what)
 {
     std::string why = "windows on the screen:";
-    for (const std::string& id : m_windows.Viewable(m_server.Name(), pid)) why += " \"" + Name(id) + "\"";
+    // A menu, popup list or tooltip carries the program's name: where it stands tells which.
+    for (const std::string& id : m_windows.Viewable(m_server.Name(), pid))
+        why += " \"" + Name(id) + "\"" + (IsPopup(id) ? " (popup " + Describe(ScreenGeometry(id)) + ")" : std::string());
     Shot(what + "-stuck");
     Keep({what + "-stuck"});
     const std::string gdb = FindProgram("gdb");
@@ -513,15 +515,22 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
     out.selected = desk.SettledShot("selected", window);
 }
 
-bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot, const std::vector<std::string>& keys)
+testing::AssertionResult ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot, const std::vector<std::string>& keys)
 {
     const std::string setup = desk.WaitForWindow("^Keyframes Setup$", 30000);
-    if (setup.empty()) return false;
+    if (setup.empty()) {
+        // Whether the choice brought some other window, or nothing at all, tells a lost key from
+        // a choice the program refused.
+        const std::vector<std::string> mains = desk.Windows(" - Vexaloom$");
+        const pid_t pid = mains.empty() ? 0 : desk.PidOf(mains.front());
+        return testing::AssertionFailure() << "no \"Keyframes Setup\" within 30 s; "
+                                           << (pid > 0 ? desk.WhyStuck(pid, "keyframes-setup") : std::string("no main window"));
+    }
     if (!shot.empty()) desk.SettledShot(shot, desk.Geometry(setup));
     desk.Keys(setup, keys);
     const bool gone = Eventually([&] { return desk.Windows("^Keyframes Setup$").empty(); }, 30000);
     EXPECT_TRUE(gone && MainWindowEnabledAgain(desk)) << "the main window did not come back enabled after Keyframes Setup";
-    return true;
+    return testing::AssertionSuccess();
 }
 
 bool MainWindowEnabledAgain(UserDesk& desk)
@@ -536,10 +545,17 @@ bool MainWindowEnabledAgain(UserDesk& desk)
     return Eventually([&] { return DarkShare(desk.Shot("main-enabled"), menuBar) > 0.02; }, 30000);
 }
 
-bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot,
-                      const std::vector<std::string>& setupKeys)
+testing::AssertionResult MenuMissed(UserDesk& desk, const std::string& main)
 {
-    if (!desk.OpenMenu(main, {"alt+c", "Down Right"})) return false;
+    const pid_t pid = desk.PidOf(main);
+    return testing::AssertionFailure() << "no menu opened after \"" << desk.menuKeyMissed << "\"; "
+                                       << (pid > 0 ? desk.WhyStuck(pid, "menu") : std::string("no main window"));
+}
+
+testing::AssertionResult ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot,
+                                          const std::vector<std::string>& setupKeys)
+{
+    if (!desk.OpenMenu(main, {"alt+c", "Down Right"})) return MenuMissed(desk, main);
     std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
     if (!menuShot.empty()) {
         desk.MoreKeys(keys);

@@ -25,6 +25,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -611,6 +612,9 @@ public:
     // screen is kept as "<what>-stuck".
     std::string WhyStuck(pid_t pid, const std::string& what);
 
+    // The process that owns `window`; 0 when the window has gone.
+    pid_t PidOf(const std::string& window) { return static_cast<pid_t>(std::max(0L, m_windows.Pid(m_server.Name(), window))); }
+
     void Keep(const std::vector<std::string>& names, const std::string& prefix = {}) const
     {
         const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT");
@@ -764,18 +768,22 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
 
 // "Keyframes Setup", which comes as an effect is chosen, answered with `keys` (Return takes it as
 // it is; for a form effect the dialog's one field is the stay); shot first as `shot` when one is
-// named. False when it did not come.
-bool ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const std::vector<std::string>& keys = {"Return"});
+// named. A failure when it did not come, saying what was on the screen instead.
+testing::AssertionResult ConfirmKeyframesSetup(UserDesk& desk, const std::string& shot = {}, const std::vector<std::string>& keys = {"Return"});
 
 // Whether the main window shows its menu bar enabled (black names) within the deadline: once a
 // modal dialog has gone, before the next click or key is sent to the main window.
 bool MainWindowEnabledAgain(UserDesk& desk);
 
 // Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
-// "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. False
-// when the setup did not come.
-bool ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
+// "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. A
+// failure when a menu or the setup did not come, saying which and what was on the screen.
+testing::AssertionResult ChooseFormEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
                       const std::vector<std::string>& setupKeys = {"Return"});
+
+// A failure naming the key after which the menu path opened no menu, and what was on the screen:
+// for the message of a session whose OpenMenu failed.
+testing::AssertionResult MenuMissed(UserDesk& desk, const std::string& main);
 
 // Effect, then the submenu `downs` below the first entry opened with Right: whether the menu and
 // then the submenu came.

@@ -483,11 +483,12 @@ TEST(NewUserRun, MorpherChosenFromTheEffectMenuShowsItsPanelAndTakesALine)
 // Effect > Image Effect (after the 2D, 3D and special effects), the entry `downs` below "No Image
 // FX" (the effects in the order of their ids: "Light", "Wipe", "Blur", "Color Change", "Gray"
 // ... "Crack", "Color Wipe", "Dissolve", "Ripple"), with "Keyframes Setup" confirmed as it
-// comes; the menu is shot as `menuShot` when one is named. False when the setup did not come.
-bool ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
-                       const std::vector<std::string>& setupKeys = {"Return"})
+// comes; the menu is shot as `menuShot` when one is named. A failure when the menu or the setup
+// did not come, saying which and what was on the screen.
+testing::AssertionResult ChooseImageEffect(UserDesk& desk, const std::string& main, int downs, const std::string& menuShot = {},
+                                           const std::vector<std::string>& setupKeys = {"Return"})
 {
-    if (!desk.OpenMenu(main, {"alt+c"})) return false;
+    if (!desk.OpenMenu(main, {"alt+c"})) return MenuMissed(desk, main);
     desk.MoreKeys({"Down", "Down", "Down", "Down", "Right"});
     desk.MoreKeys(std::vector<std::string>(static_cast<std::size_t>(downs), "Down"));
     if (!menuShot.empty()) desk.Shot(menuShot);
