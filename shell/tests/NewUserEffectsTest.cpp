@@ -648,7 +648,13 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     const auto strokeWhole = [&](const QImage& shot) { return changed(areaPage, shot, 40, 50, 200, 80) < 0.01; };
     const auto leftOut = [&](const QImage& shot) { return changed(areaPage, shot, -60, -10, 55, canvas.h + 20); };
     const auto rightOut = [&](const QImage& shot) { return changed(areaPage, shot, canvasWidth + 5, -10, 55, canvas.h + 20); };
-    const Rect leftField{window.x + 86, window.y + 153, 50, 18}, rightField{window.x + 86, window.y + 186, 50, 18};
+    // The text parts of the Left and Right fields, left of their arrow buttons.
+    const Rect leftField{window.x + 58, window.y + 144, 52, 20}, rightField{window.x + 58, window.y + 177, 52, 20};
+    // The typed number stands in the field: it changed, and the selection the triple click made is
+    // gone (its highlight is coloured; digits and caret are black on white).
+    const auto typedIn = [&](const QImage& before, const QImage& shot, const Rect& field) {
+        return ChangedShare(before, shot, field) > 0.02 && ColouredShare(shot, field) < 0.02;
+    };
     const auto typeInto = [&](const Rect& field, const std::vector<std::string>& keys) {
         std::vector<std::string> args{"mousemove", std::to_string(field.x + field.w / 2),
                                       std::to_string(field.y + field.h / 2), "sleep", "0.1"};
@@ -662,7 +668,8 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     };
     typeInto(leftField, {"minus", "1", "7", "8"});
     const QImage leftTyped = desk.SettledShotShowing(
-        "paint-area-left-typed", screen, [&](const QImage& shot) { return ChangedShare(areaPage, shot, leftField) > 0.05; }, &areaPage);
+        "paint-area-left-typed", screen, [&](const QImage& shot) { return typedIn(areaPage, shot, leftField); }, &areaPage);
+    EXPECT_TRUE(typedIn(areaPage, leftTyped, leftField)) << "the Left field did not take the typing";
     EXPECT_TRUE(strokeWhole(leftTyped)) << "typing into Left changed the painter before Return";
     desk.Xdo({"key", "Return"});
     const QImage leftWidened = desk.SettledShotShowing(
@@ -671,7 +678,8 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
     EXPECT_TRUE(strokeWhole(leftWidened)) << "widening to the left lost the stroke";
     typeInto(rightField, {"1", "7", "8"});
     const QImage rightTyped = desk.SettledShotShowing(
-        "paint-area-right-typed", screen, [&](const QImage& shot) { return ChangedShare(leftWidened, shot, rightField) > 0.05; }, &leftWidened);
+        "paint-area-right-typed", screen, [&](const QImage& shot) { return typedIn(leftWidened, shot, rightField); }, &leftWidened);
+    EXPECT_TRUE(typedIn(leftWidened, rightTyped, rightField)) << "the Right field did not take the typing";
     EXPECT_TRUE(strokeWhole(rightTyped)) << "typing into Right changed the painter before Tab";
     desk.Xdo({"key", "Tab"});
     const QImage widened = desk.SettledShotShowing(
