@@ -5,6 +5,7 @@
 #include "platform/Sync.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -121,11 +123,22 @@ struct Grabber {
 
 thread_local std::unique_ptr<Grabber> t_grabber;
 
+// Windows the program just hid must be gone from the screen before it is read. A round trip on
+// the toolkit's own connection sends its requests to hide them and waits until the server has
+// carried them out. It runs none of the program's queued work, as the toolkit's own sync would:
+// a command posted meanwhile (a key the user pressed) would run in the middle of the capture,
+// and F11 there hid the windows a second time and lost which ones to bring back.
+void FinishToolkitRequests()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || !IsUiThread()) return;
+    if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* c = x11->connection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 Grabber* ThisThreadGrabber()
 {
-    // Windows the program just hid must be gone from the screen before it is read: Qt's own
-    // connection is flushed and waited for first.
-    if (QGuiApplication::instance() && IsUiThread() && QGuiApplication::platformName() == "xcb") QGuiApplication::sync();
+    FinishToolkitRequests();
     const std::string name = DisplayName();
     if (t_grabber && t_grabber->name == name) return t_grabber.get();
     t_grabber.reset();

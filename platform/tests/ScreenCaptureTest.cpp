@@ -1,14 +1,27 @@
 // Pictures of a private Xvfb screen: the desktop, a clicked window, a dragged region, a given
-// rectangle; the change hook and the grab of F9.
+// rectangle; the change hook and the grab of F9; a window of the program's own hidden before a
+// picture.
 
 #include "platform/Bitmap.h"
 #include "platform/ScreenCapture.h"
+#include "platform/QtBridge.h"
 #include "platform/Sync.h"
+#include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QWidget>
+
 #include "platform/tests/XTestDesk.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,6 +254,51 @@ TEST_F(ScreenCaptureTest, F9IsHeldOnlyWhileTheHookIsSet)
     EXPECT_FALSE(SetRecordKeyboardHook(nullptr));
     XCloseDisplay(other);
     EXPECT_TRUE(desk_->F9Free());
+}
+
+// On the toolkit's own display: a window the program hides is gone from the picture, and work
+// the program has queued (a command posted by a key pressed meanwhile) waits until the capture
+// is done instead of running inside it. Run by ScreenCaptureOnXvfb; skipped elsewhere.
+TEST(ScreenCaptureOnXcb, AHiddenWindowIsLeftOutAndQueuedWorkWaitsForTheCapture)
+{
+    EnsureQtApplication();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the toolkit on an X server: run by ScreenCaptureOnXvfb";
+    constexpr DWORD kMagenta = 0xFF00FF;
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.show();
+    auto centre = [] { return Take(CreateBmp(RECT{240, 190, 260, 210}, FALSE)).At(10, 10) & 0xFFFFFF; };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (centre() != kMagenta && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(centre(), kMagenta) << "the window never showed";
+
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    window.hide();
+    EXPECT_NE(centre(), kMagenta) << "the hidden window is in the picture";
+    EXPECT_FALSE(ran) << "queued work ran inside the capture";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST(ScreenCaptureOnXvfb, AHiddenWindowIsLeftOutAndQueuedWorkWaitsForTheCapture)
+{
+    CTestFolder folder;
+    std::string skip;
+    const int code = child_process::RerunOnXvfb(600, "ScreenCaptureOnXcb.*", "VEXALOOM_UNUSED_SHOT", folder.File("unused.png"),
+                                                folder.File("out.txt"), folder.File("err.txt"), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    std::ifstream out(folder.File("out.txt"));
+    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }
 
 }  // namespace

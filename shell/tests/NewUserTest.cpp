@@ -266,16 +266,26 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     DeskPatternWindow animation;
     ASSERT_TRUE(animation.Show(desk.DisplayName(), px, py, pw, ph, 1));
 
-    // F6: the program steps aside for the picture and comes back with it on the canvas.
+    // F6: the program steps aside for the picture and comes back with it as a new painter, a
+    // second row in the layer list. While it is away its place shows the bare desk, which
+    // differs from the empty canvas too and stays still for as long as a loaded program takes
+    // over the picture; before it has read F6 the pointer's marks on the rulers differ as well.
+    // The shot waits for the window back, its menu bar painted, with the new row: the next key
+    // goes to it only then.
     desk.Keys(main, {"F6"});
+    const Rect menuBar{window.x, window.y, std::min(window.w, 600), 20}, layers{window.x + 660, window.y + 580, 260, 55};
+    const auto back = [&](const QImage& shot) {
+        return !desk.Windows(" - Vexaloom$", program).empty() && LightShare(shot, menuBar) > 0.5;
+    };
     const QImage desktop = desk.SettledShotShowing(
-        "capture-desktop", window, [&](const QImage& shot) { return ChangedShare(empty, shot, window) > 0.0; }, &empty);
-    EXPECT_GT(ChangedShare(empty, desktop, window), 0.0) << "F6 added nothing";
+        "capture-desktop", window, [&](const QImage& shot) { return back(shot) && ChangedShare(empty, shot, layers) > 0.02; }, &empty);
+    ASSERT_TRUE(back(desktop)) << "the program did not come back after F6";
+    EXPECT_GT(ChangedShare(empty, desktop, layers), 0.02) << "F6 added no painter to the layer list";
 
     // F11, confirmed: the program hides and the icon's stand-in shows the recording icon.
     desk.Keys(main, {"F11"});
     const std::string question = desk.WaitForWindow("^Vexaloom$", 30000, program);
-    ASSERT_FALSE(question.empty()) << "F11 asked nothing";
+    ASSERT_FALSE(question.empty()) << "F11 asked nothing; " << desk.WhyStuck(program, "f11");
     desk.Keys(question, {"Return"});
     const std::string standIn = desk.WaitForWindow("^Vexaloom - Record Dynamic Screen$", 30000, program);
     ASSERT_FALSE(standIn.empty()) << "no recording icon";
