@@ -660,8 +660,10 @@ TEST(NewUserRun, ImportsSayWhatFailedAndLeaveTheSourceAndTheNextProjectAlone)
     const auto answerBox = [&](const std::string& shot) {
         const std::string box = desk.WaitForWindow("^Vexaloom$", 30000, started.pid);
         if (box.empty()) return false;
-        const Rect r = desk.Geometry(box);
-        desk.SettledShot(shot, Rect{r.x - 20, r.y - 40, r.w + 40, r.h + 60});
+        // The shot settles over the box itself: the settling waits for the area's bottom right
+        // to be painted light, and below the box that is whatever lies under it, the black
+        // canvas for one, on which the wait ran out.
+        desk.SettledShot(shot, desk.Geometry(box));
         desk.Keys(box, {"Return"});
         return Eventually([&] { return desk.Windows("^Vexaloom$", started.pid).empty(); }, 20000);
     };
