@@ -533,6 +533,8 @@ testing::AssertionResult ConfirmKeyframesSetup(UserDesk& desk, const std::string
     return testing::AssertionSuccess();
 }
 
+Rect MenuBarOf(const Rect& main) { return Rect{main.x, main.y, std::min(main.w, 600), 20}; }
+
 bool MainWindowEnabledAgain(UserDesk& desk)
 {
     // The program enables its main window again once a modal dialog's work is done; a click or a
@@ -541,7 +543,7 @@ bool MainWindowEnabledAgain(UserDesk& desk)
     const std::vector<std::string> mains = desk.Windows(" - Vexaloom$");
     if (mains.empty()) return false;
     const Rect main = desk.ScreenGeometry(mains.front());
-    const Rect menuBar{main.x, main.y, std::min(main.w, 600), 20};
+    const Rect menuBar = MenuBarOf(main);
     return Eventually([&] { return DarkShare(desk.Shot("main-enabled"), menuBar) > 0.02; }, 30000);
 }
 

@@ -775,6 +775,9 @@ testing::AssertionResult ConfirmKeyframesSetup(UserDesk& desk, const std::string
 // modal dialog has gone, before the next click or key is sent to the main window.
 bool MainWindowEnabledAgain(UserDesk& desk);
 
+// The main window's menu bar (its left 600 pixels), where it stands on the screen.
+Rect MenuBarOf(const Rect& main);
+
 // Effect > 2D Form Effect, the entry `downs` below "No Form FX" (the effects in id order), with
 // "Keyframes Setup" confirmed as it comes; the menu is shot as `menuShot` when one is named. A
 // failure when a menu or the setup did not come, saying which and what was on the screen.

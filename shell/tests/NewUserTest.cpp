@@ -273,7 +273,7 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     // The shot waits for the window back, its menu bar painted, with the new row: the next key
     // goes to it only then.
     desk.Keys(main, {"F6"});
-    const Rect menuBar{window.x, window.y, std::min(window.w, 600), 20}, layers{window.x + 660, window.y + 580, 260, 55};
+    const Rect menuBar = MenuBarOf(window), layers{window.x + 660, window.y + 580, 260, 55};
     const auto back = [&](const QImage& shot) {
         return !desk.Windows(" - Vexaloom$", program).empty() && LightShare(shot, menuBar) > 0.5;
     };
