@@ -387,6 +387,11 @@ void CGrabFramesDlg::OnSourcePosition(int position)
     if (m_dragging) return;
     SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_SETPOS, TRUE, position);
     UpdateTimeDisplay(position);
+    EnableStepButtons(position);
+}
+
+void CGrabFramesDlg::EnableStepButtons(int position)
+{
     const int maximum = static_cast<int>(SendDlgItemMessage(static_cast<int>(IDC_SLIDER), TBM_GETRANGEMAX));
     for (UINT id : {ID_FIRST, ID_PREVIOUS}) EnableButton(id, position > 0);
     for (UINT id : {ID_LAST, ID_NEXT}) EnableButton(id, position < maximum);
@@ -408,9 +413,12 @@ BOOL CGrabFramesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         else if (id == IDC_INTERVAL || id == IDC_COUNT || id == IDC_SCALE) UpdateData(TRUE);
         return TRUE;
     }
-    // Every player command shows the picture it leaves.
+    // Every player command shows the picture it leaves, and the step buttons of its position at
+    // once: the player tells of its position only every so often, and a picture left off until
+    // then would drop the user's click (First frame right after a pause).
     auto Done = [this]() -> BOOL {
         if (m_preview.GetSafeHwnd()) m_preview.Invalidate(FALSE);
+        if (m_source) EnableStepButtons(m_source->GetPosition());
         return TRUE;
     };
     switch (id) {

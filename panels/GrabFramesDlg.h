@@ -83,6 +83,8 @@ private:
     void SetToolbar(bool playing);
     void OnSourceMode(LPARAM mode);
     void OnSourcePosition(int position);
+    // First and Previous on past the first frame, Next and Last short of the last.
+    void EnableStepButtons(int position);
     void StepFrame(int delta);
     void EnableControls(bool enable);
     void PaintPreview();

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using movietest::MakeTestMovie;
 using movietest::TestFrame;
@@ -327,6 +329,49 @@ TEST_F(GrabFramesDlgTest, ToolBarPicturesRunThePlayerCommands)
         // An extraction turns the bar off while it reads, and on again afterwards.
         d->SendMessage(WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(bar.IsWindowEnabled());
+    });
+    CModalScript::Reset();
+}
+
+// The step buttons follow the position a command leaves at once, not the player's next word of
+// it: a pause soon after Play stands on a later frame the player has not told of yet, and First
+// frame must still take the user back from there.
+TEST_F(GrabFramesDlgTest, StepButtonsFollowThePositionACommandLeaves)
+{
+    CModalScript::Reset();
+    InitializedScene();
+    const std::string avi = MakeTestMovie(m_folder.Path(), "clip.avi", 30, 32, 24, 25);
+    RunDialog(avi, [&](CGrabFramesDlg* d) {
+        auto* player = dynamic_cast<CMciVideoPlayer*>(d->GetSource());
+        ASSERT_NE(player, nullptr);
+        CToolBar& bar = d->GetToolBar();
+        // A click on a picture posts its command: it runs at the next message, if the picture
+        // was on when clicked.
+        const auto click = [&](UINT command) {
+            bar.ClickButton(bar.CommandToIndex(command));
+            PumpWaitingMessages();
+        };
+        const auto command = [&](UINT id) { d->SendMessage(WM_COMMAND, id, 0); };
+        // The player has told of frame 0: nothing to go back to.
+        ASSERT_TRUE(PumpUntil([&] { return !ButtonEnabled(d, CGrabFramesDlg::ID_FIRST); }, 20000));
+        command(CGrabFramesDlg::ID_PLAY);
+        // The playing thread moves on while no message is handled, as on a busy machine.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (player->GetPositionFrames() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        command(CGrabFramesDlg::ID_PAUSE);
+        ASSERT_GT(player->GetPositionFrames(), 0);
+        EXPECT_TRUE(ButtonEnabled(d, CGrabFramesDlg::ID_FIRST));
+        EXPECT_TRUE(ButtonEnabled(d, CGrabFramesDlg::ID_PREVIOUS));
+        click(CGrabFramesDlg::ID_FIRST);
+        EXPECT_EQ(player->GetPositionFrames(), 0);
+        EXPECT_FALSE(ButtonEnabled(d, CGrabFramesDlg::ID_FIRST));
+        EXPECT_FALSE(ButtonEnabled(d, CGrabFramesDlg::ID_PREVIOUS));
+        EXPECT_TRUE(ButtonEnabled(d, CGrabFramesDlg::ID_NEXT));
+        click(CGrabFramesDlg::ID_LAST);
+        EXPECT_EQ(player->GetPositionFrames(), 29);
+        EXPECT_TRUE(ButtonEnabled(d, CGrabFramesDlg::ID_FIRST));
+        EXPECT_TRUE(ButtonEnabled(d, CGrabFramesDlg::ID_PREVIOUS));
     });
     CModalScript::Reset();
 }
