@@ -133,10 +133,25 @@ TEST(NewUserRun, PreviewModeShowsTheReducedFramesAndPlaysThem)
     }, 20000);
     EXPECT_TRUE(seen[1]) << "the green square's frame never showed while playing";
     EXPECT_TRUE(seen[2]) << "the blue square's frame never showed while playing";
-    // F5 again stops it (the project plays in a loop).
+    // F5 again stops it (the project plays in a loop) on the first frame. A busy program reads
+    // the key late, and each playing frame stands 0.8 s, long enough to look settled: the preview
+    // must show the first frame alone in every shot over a whole loop of the three frames.
     desk.Keys(main, {"F5"});
+    const auto firstAlone = [&](const QImage& shot) {
+        return ColourShare(shot, view, kPreviewSquares[0]) > 0.02 && ColourShare(shot, view, kPreviewSquares[1]) == 0.0 &&
+               ColourShare(shot, view, kPreviewSquares[2]) == 0.0;
+    };
+    const bool stopped = Eventually([&] {
+        const auto loop = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
+        do {
+            if (!firstAlone(desk.Shot("preview-played"))) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < loop);
+        return true;
+    }, 30000);
+    EXPECT_TRUE(stopped) << "F5 did not stop the preview on the first frame";
     const QImage played = desk.SettledShot("preview-played", window);
-    EXPECT_GT(ColourShare(played, view, kPreviewSquares[0]), 0.02) << "back on the first frame";
+    EXPECT_TRUE(firstAlone(played)) << "back on the first frame";
 
     // View > "Palette Edit Window" (the menu's tenth row, which has no key of its own): the
     // palette window opens at the preview's top right, with its title and tool bar.
