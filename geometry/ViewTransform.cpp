@@ -2,6 +2,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/Exceptions.h"
+#include "platform/ExitRecords.h"
 
 #include <bit>
 #include <cmath>
@@ -31,16 +32,19 @@ LONG Trunc(float v)
     return static_cast<LONG>(v);
 }
 
-// Holds the process-wide transform and saves it when the process ends.
+// Holds the process-wide transform and saves it when the program ends, and again when the
+// holder goes at a plain process exit.
 struct ViewTransformHolder {
     CViewTransform transform;
-    ~ViewTransformHolder()
+    ViewTransformHolder() { AddExitRecord([this] { SaveLoaded(); }); }
+    ~ViewTransformHolder() { SaveLoaded(); }
+    void SaveLoaded()
     {
         if (!transform.WasLoaded()) return;
         try {
             transform.Save();
         } catch (const CException&) {
-            // Nothing can be reported while the process ends.
+            // Nothing can be reported while the program ends.
         }
     }
 };

@@ -62,6 +62,11 @@ public:
         LONG frameTop = 0;
         LONG frameWidth = 0;
         LONG frameHeight = 0;
+        // Where a damaged or cut GIF frame stops being its own picture: the pixels, in the order
+        // the stream carries them (interlaced or not), read before the damage. -1 for a whole
+        // frame. Whoever composes the frames keeps what lay beneath past that point.
+        LONG decodedPixels = -1;
+        bool interlaced = false;
     };
 
     CDibImage();

@@ -1,6 +1,7 @@
 #include "gif/GifCompose.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void GifComposeState::Reset(int w, int h)
 {
@@ -56,6 +57,30 @@ void PasteRect(GifComposeState& s, const RECT& r, const std::vector<DWORD>& in)
         std::copy_n(in.data() + (y - r.top) * w, w, s.picture.data() + static_cast<std::size_t>(y) * s.width + r.left);
 }
 
+// The place of a frame's row (counted from its top) in the stream: an interlaced frame carries
+// every eighth row first, then the rows between them in three more passes.
+LONG StreamRow(LONG y, LONG height, bool interlaced)
+{
+    if (!interlaced) return y;
+    static constexpr LONG kStart[4] = {0, 4, 2, 1};
+    static constexpr LONG kStep[4] = {8, 8, 4, 2};
+    LONG before = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        if (y >= kStart[pass] && (y - kStart[pass]) % kStep[pass] == 0) return before + (y - kStart[pass]) / kStep[pass];
+        if (height > kStart[pass]) before += (height - kStart[pass] + kStep[pass] - 1) / kStep[pass];
+    }
+    return y;
+}
+
+// How many pixels of a frame row, from its left, the decoder read before the frame's damage.
+LONG OwnPixels(const CDibImage& frame, LONG rowFromTop, LONG width)
+{
+    const LONG decoded = frame.GetInfo().decodedPixels;
+    if (decoded < 0) return width;
+    const std::int64_t from = static_cast<std::int64_t>(StreamRow(rowFromTop, frame.GetHeight(), frame.GetInfo().interlaced)) * width;
+    return static_cast<LONG>(std::clamp<std::int64_t>(decoded - from, 0, width));
+}
+
 }  // namespace
 
 void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
@@ -93,7 +118,9 @@ void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
         const LONG fy = h - 1 - (y - top);  // DIB rows are stored bottom row first
         const BYTE* src = frame.GetBits() + static_cast<std::size_t>(fy) * frame.GetEffWidth();
         DWORD* dst = s.picture.data() + static_cast<std::size_t>(y) * s.width;
-        for (LONG x = r.left; x < r.right; ++x) {
+        // Past a damaged frame's last good pixel, what lies beneath stays, as with transparency.
+        const LONG end = std::min<LONG>(r.right, left + OwnPixels(frame, y - top, w));
+        for (LONG x = r.left; x < end; ++x) {
             const BYTE index = bytes ? src[x - left] : frame.GetPixelIndex(x - left, fy);
             if (index == trans) continue;
             dst[x] = colours[index];

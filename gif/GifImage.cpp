@@ -483,17 +483,20 @@ public:
         return true;
     }
 
-    bool Bytes(BYTE* out, std::size_t n)
+    bool Bytes(BYTE* out, std::size_t n) { return BytesRead(out, n) == n; }
+
+    // Reads up to n bytes; fewer only where the stream ends.
+    std::size_t BytesRead(BYTE* out, std::size_t n)
     {
-        while (n) {
-            if (m_pos == m_fill && !Refill()) return false;
-            const std::size_t k = std::min(n, m_fill - m_pos);
-            std::memcpy(out, m_buf.data() + m_pos, k);
-            out += k;
+        std::size_t read = 0;
+        while (read < n) {
+            if (m_pos == m_fill && !Refill()) break;
+            const std::size_t k = std::min(n - read, m_fill - m_pos);
+            std::memcpy(out + read, m_buf.data() + m_pos, k);
             m_pos += k;
-            n -= k;
+            read += k;
         }
-        return true;
+        return read;
     }
 
     bool Skip(std::size_t n)
@@ -530,10 +533,12 @@ public:
                 terminated = true;
                 return;
             }
+            // A block the file's end cuts keeps the bytes it has: they still decode to pixels.
             const std::size_t at = data.size();
             data.resize(at + len);
-            if (!Bytes(data.data() + at, len)) {
-                data.resize(at);
+            const std::size_t got = BytesRead(data.data() + at, len);
+            if (got < len) {
+                data.resize(at + got);
                 return;
             }
         }
@@ -809,6 +814,8 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
 {
     const LONG width = GetWidth();
     const LONG height = GetHeight();
+    MutableInfo().decodedPixels = -1;
+    MutableInfo().interlaced = m_interlace != 0;
     if (width <= 0 || height <= 0) return true;
     const std::size_t w = static_cast<std::size_t>(width);
     BYTE* const bits = GetBits();
@@ -817,6 +824,7 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
     // most 8 bits); one that is missing leaves no pixels.
     if (minCodeSize < 2 || minCodeSize > 8) {
         if (!rowsZero) std::memset(bits, 0, stride * static_cast<std::size_t>(height));
+        MutableInfo().decodedPixels = 0;
         return false;
     }
 
@@ -847,7 +855,11 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
     // frame was created without clearing, so each byte is written once. Rows that came zero
     // are left alone past the data: a large frame whose data ends early costs only its data.
     const bool interlaced = m_interlace != 0;
+    // The pixels written before the first damaged code; what follows it is not the picture.
+    std::size_t beforeDamage = total;
     auto store = [&](std::size_t count) {
+        const std::size_t own = std::min(count, beforeDamage);
+        MutableInfo().decodedPixels = own < total ? static_cast<LONG>(own) : -1;
         const std::vector<LONG> rows = RowOrder(height, interlaced);
         const bool bytes = GetBpp() == 8;
         for (std::size_t r = 0, from = 0; r < rows.size(); ++r, from += w) {
@@ -909,7 +921,7 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
             // Only a literal can follow a clear code; anything else is damage, read as 0.
             if (code >= avail) {
                 code = 0;
-                ++badCodes;
+                if (!badCodes++) beforeDamage = x;
             }
             out[x] = static_cast<BYTE>(code);
             n = 1;
@@ -921,7 +933,7 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
             } else {
                 // The string of the previous code followed by its own first byte; a code beyond
                 // the next free slot is damage, decoded the same way.
-                badCodes += code > avail;
+                if (code > avail && !badCodes++) beforeDamage = x;
                 n = prevLength + 1;
                 CopyString(out + x, base + prevAt, prevLength);
                 out[x + prevLength] = base[prevAt];
@@ -1212,6 +1224,8 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
             base->SetFrameDelay(control.delay);
             base->SetDisposal(control.disposal);
             Transfer(*base);
+            // The composed picture is whole, whatever the frame drawn into it lacked.
+            MutableInfo().decodedPixels = -1;
             SetDisposal(control.disposal);
             if (haveTable) {
                 const DWORD n = std::min<DWORD>(static_cast<DWORD>(tableSize), GetNumColors());

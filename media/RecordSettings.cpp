@@ -1,6 +1,7 @@
 #include "media/RecordSettings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ExitRecords.h"
 #include "platform/Folders.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ CRecordSettings::CRecordSettings()
 
 CRecordSettings::~CRecordSettings()
 {
-    if (!m_path.empty()) Save(m_path);
+    SaveBack();
 }
 
 void CRecordSettings::SetDefaults()
@@ -150,10 +151,11 @@ int CRecordSettings::GetStopMode()
 
 CRecordSettings& GetRecordSettings()
 {
-    // Destroyed, and so saved, when the process ends.
+    // Written when the program ends, and again when the object goes at a plain process exit.
     static const std::unique_ptr<CRecordSettings> settings = [] {
         auto made = std::make_unique<CRecordSettings>();
         made->Load(GetDataFolder() + "Record Setup.sys");
+        AddExitRecord([record = made.get()] { record->SaveBack(); });
         return made;
     }();
     return *settings;

@@ -30,6 +30,8 @@ public:
     // Writes the 38-byte file whole or not at all; false when it cannot be written.
     bool Save(const std::string& path) const;
     void SetSavePath(const std::string& path) { m_path = path; }
+    // Saves to the path it was loaded from; nothing without one.
+    bool SaveBack() const { return m_path.empty() || Save(m_path); }
 
     // The wave format with its bytes per second and block align brought in line.
     const WAVEFORMATEX& GetFormat();

@@ -2,6 +2,7 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/StatusProgress.h"
+#include "geometry/StatusText.h"
 #include "gif/CheckFileOpen.h"
 #include "gif/MovieExport.h"
 #include "gif/RenderProgressDlg.h"
@@ -19,6 +20,7 @@
 #include "platform/WinApp.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -41,6 +43,17 @@ std::string RememberedFolder()
     std::string folder;
     if (LoadStringRecord(kFolderRecord, folder) && !folder.empty()) return folder;
     return GetHomeFolder();
+}
+
+// What the status bar says after the user stopped a render: the dialog closes soon after, and the
+// status bar is where the user looks for what became of the frames.
+// A movie names its file; a series' files are named in the dialog as they are written.
+std::string StoppedRenderText(int written, int total, const std::string& movie)
+{
+    if (written <= 0) return "Rendering stopped: no frame was written";
+    std::string text = "Rendering stopped: " + std::to_string(written) + " of " + std::to_string(total) + " frames written";
+    if (!movie.empty()) text += " to " + std::filesystem::path(movie).filename().string();
+    return text;
 }
 
 }  // namespace
@@ -228,6 +241,7 @@ void CVideoRenderDlg::RenderAvi()
     }
     SetStatusProgressRange(m_end - m_start, "Rendering Process");
     bool stopped = false, failed = false;
+    int written = 0;
     for (int i = m_start; i < m_end; ++i) {
         SetStatusProgressPos(i - m_start);
         if (!m_rendering) {
@@ -242,18 +256,22 @@ void CVideoRenderDlg::RenderAvi()
             failed = true;
             break;
         }
+        ++written;
         ShowProgress(nullptr, i);
     }
     SetRendering(0);
-    if (!stopped && !failed && !scene.GetAudioFile().empty()) writer.AddSound(scene.GetAudioFile());
+    // A stopped movie is a movie of the frames rendered so far, with its sound: the user stopped a
+    // long render to keep what it made. A failed one is removed, and an existing file keeps its
+    // content.
+    if (!failed && !scene.GetAudioFile().empty()) writer.AddSound(scene.GetAudioFile());
     writer.Close();
-    // A stopped or failed movie is removed; an existing file keeps its content.
-    if (stopped || failed || !ReplaceFileWithTemp(temp, m_path)) {
-        ::unlink(temp.c_str());
-        if (!stopped) AfxMessageBox(kAviError, MB_OK);
-    }
+    const bool wanted = !failed && (!stopped || written > 0);
+    const bool kept = wanted && ReplaceFileWithTemp(temp, m_path);
+    if (!kept) ::unlink(temp.c_str());
+    if (!kept && (failed || wanted)) AfxMessageBox(kAviError, MB_OK);
     SetStatusProgressPos(0);
     EndStatusProgress();
+    if (stopped) SetStatusText(StoppedRenderText(kept ? written : 0, m_end - m_start, m_path));
     scene.Render(nullptr, 0, scene.GetCurFrame());
 }
 
@@ -268,9 +286,14 @@ void CVideoRenderDlg::RenderSequence()
     image.Create(RECT{0, 0, w, h});
     SetStatusProgressRange(m_end - m_start, "Rendering Process");
     CImageFile writer;
+    bool stopped = false;
+    int written = 0;
     for (int i = m_start; i < m_end; ++i) {
         SetStatusProgressPos(i - m_start);
-        if (!m_rendering) break;
+        if (!m_rendering) {
+            stopped = true;
+            break;
+        }
         const std::string name = SeriesName(m_path, i);
         RenderOutputFrame(scene, image, i);
         const std::string temp = CreateTempFileBeside(name);
@@ -281,6 +304,7 @@ void CVideoRenderDlg::RenderSequence()
             AfxMessageBox(text, MB_OK);
             break;
         }
+        ++written;
         ShowProgress(&name, i);
     }
     SetRendering(0);
@@ -288,4 +312,5 @@ void CVideoRenderDlg::RenderSequence()
     if (main) main->EnableWindow(TRUE);
     SetStatusProgressPos(0);
     EndStatusProgress();
+    if (stopped) SetStatusText(StoppedRenderText(written, m_end - m_start, {}));
 }

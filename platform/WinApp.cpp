@@ -2,6 +2,7 @@
 
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
+#include "platform/EndSession.h"
 #include "platform/FileDialog.h"
 #include "platform/Folders.h"
 #include "platform/FrameWnd.h"
@@ -200,12 +201,15 @@ int AfxWinMain(int argc, char** argv)
     EnsureQtApplication();
     for (int i = 0; i < argc; ++i) app->m_arguments.emplace_back(argv[i]);
     app->m_pszExeName = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : app->m_pszAppName;
+    InstallEndSessionSignals();
     int code = 0;
     if (app->InitInstance()) code = app->Run();
-    const int exitCode = app->ExitInstance();
-    // Windows still open go before Qt does.
+    // Every way the loop ends leads here. A main window still open (the loop ended by a signal
+    // from outside, not by its close) goes first and writes what it keeps, as its close would,
+    // and before Qt goes; then the application's own end.
     if (CWnd* main = app->m_pMainWnd) main->DestroyWindow();
     PumpWaitingMessages();
+    const int exitCode = app->ExitInstance();
     return code != 0 ? code : exitCode;
 }
 

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,6 +34,24 @@ int AfxHandlerDepth();
 void AfxKillWindowTimers(HWND hwnd);
 
 namespace {
+
+// The close button of a top-level window that Qt draws itself (the docking frame's main window):
+// the window decides, as on WM_CLOSE (a frame asks about unsaved work, then destroys itself and
+// ends the program). Left to Qt, the window would only hide, and the program would run on unseen.
+class CCloseAsMessage : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        if (CWnd* wnd = AfxWndOfWidget(qobject_cast<QWidget*>(watched)); wnd && wnd->m_hWnd)
+            SendMessage(wnd->m_hWnd, WM_CLOSE, 0, 0);
+        return true;
+    }
+};
 
 QWidget* ClientOf(const CWnd* wnd)
 {
@@ -204,6 +223,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     }
     AfxMapWidget(d->outer, this);
     if (d->client != d->outer) AfxMapWidget(d->client, this);
+    // A plain window widget sends WM_CLOSE itself; a bar's close button only hides the bar.
+    if (!child && !dynamic_cast<CWndWidget*>(d->outer.data()) && !qobject_cast<QDockWidget*>(d->outer.data()))
+        d->outer->installEventFilter(new CCloseAsMessage(d->outer));
     d->outer->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!child) d->outer->setWindowTitle(ToQ(d->text));
     if (width != static_cast<int>(0x80000000) && height != static_cast<int>(0x80000000)) {

@@ -49,6 +49,7 @@
 #include "platform/Dialog.h"
 #include "platform/DocTemplate.h"
 #include "platform/DataFile.h"
+#include "platform/ExitRecords.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomGenerator.h"
@@ -547,15 +548,19 @@ BOOL CVexaloomApp::InitInstance()
 
 int CVexaloomApp::ExitInstance()
 {
-    m_instanceLock.Release();
     if (m_keyboardHook) UnhookWindowsHookEx(m_keyboardHook);
     if (m_mouseHook) UnhookWindowsHookEx(m_mouseHook);
     m_keyboardHook = m_mouseHook = nullptr;
     g_keyboardHook = g_mouseHook = nullptr;
     DeletePanels();
-    // A refused second instance leaves the running one's set alone.
-    if (!m_bInitFailed) SaveCurrentDecoration();
+    // A refused second instance leaves the running one's records alone.
+    if (!m_bInitFailed) {
+        SaveCurrentDecoration();
+        WriteExitRecords();
+    }
     const int code = CWinApp::ExitInstance();
+    // Last: the next start may run as soon as the lock is free, and it reads what was written.
+    m_instanceLock.Release();
     return m_bInitFailed ? 1 : code;
 }
 

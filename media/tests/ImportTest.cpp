@@ -544,6 +544,96 @@ TEST_F(ImportTest, DamagedPictureDataIsImportedAsFarAsReadAndSaid)
     }
 }
 
+// The rows giflib reads of a GIF's second image before its data fails. Rows are top first, one
+// index a pixel.
+std::vector<std::vector<BYTE>> GiflibRowsOfSecondImage(const std::string& path)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    std::vector<std::vector<BYTE>> rows;
+    if (!gif) return rows;
+    int images = 0;
+    GifRecordType type;
+    while (DGifGetRecordType(gif, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) break;
+            while (block && DGifGetExtensionNext(gif, &block) == GIF_OK) {}
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) break;
+        const int w = gif->Image.Width, h = gif->Image.Height;
+        std::vector<BYTE> line(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            if (DGifGetLine(gif, line.data(), w) != GIF_OK) break;
+            if (images == 1) rows.push_back(line);
+        }
+        if (++images == 2) break;
+    }
+    DGifCloseFile(gif, &error);
+    return rows;
+}
+
+// A frame cut inside its picture data shows every row its bytes hold, as giflib reads them, and
+// below them what the frame before left; a frame whose codes are damaged from the start keeps the
+// frame before whole. Neither fills the rest with colour 0.
+TEST_F(ImportTest, ACutFrameShowsItsReadableRowsOverTheFrameBefore)
+{
+    constexpr int kW = 8, kH = 40;
+    GifFrame busy;
+    busy.w = kW, busy.h = kH;
+    for (int i = 0; i < kW * kH; ++i) busy.indices.push_back(static_cast<BYTE>((i * 37 + i / 7) % 200 + 20));
+    const std::string good = m_files.File("busy.gif");
+    WriteGif(good, kW, kH, Ramp(), {Solid(0, 0, kW, kH, 3), busy});
+    const std::vector<BYTE> bytes = ReadFile(good);
+    std::size_t at = 13 + 768 + 8 + 10;
+    for (++at; bytes[at] != 0; at += bytes[at] + 1u) {}
+    at += 1 + 8 + 10;
+    ASSERT_EQ(bytes[at - 10], 0x2C);
+    const std::size_t data = at + 1;  // frame 2's first data block: its length, then the codes
+    ASSERT_GT(bytes[data], 60);
+    std::vector<BYTE> invalid = bytes;
+    std::fill(invalid.begin() + static_cast<long>(data) + 1, invalid.begin() + static_cast<long>(data) + 1 + bytes[data], 0xFF);
+    const std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<long>(data) + 1 + 51);
+    // giflib refuses a block the file's end cuts, so the reference is the same 51 bytes made a
+    // whole block of their own: giflib reads the rows they hold, and stops at the first row they
+    // do not fill.
+    std::vector<BYTE> reblocked(bytes.begin(), bytes.begin() + static_cast<long>(data));
+    reblocked.push_back(51);
+    reblocked.insert(reblocked.end(), bytes.begin() + static_cast<long>(data) + 1, bytes.begin() + static_cast<long>(data) + 52);
+    reblocked.insert(reblocked.end(), {0, 0x3B});
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool cut;
+    } cases[] = {
+        {"cut 51 bytes into the data", cut, true},
+        {"every code invalid", invalid, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_files.File("damaged.gif");
+        WriteFile(path, c.cut ? reblocked : c.bytes);
+        const std::vector<std::vector<BYTE>> reference = GiflibRowsOfSecondImage(path);
+        WriteFile(path, c.bytes);
+        if (c.cut) {
+            ASSERT_GT(reference.size(), 2u);
+            ASSERT_LT(reference.size(), static_cast<std::size_t>(kH));
+        }
+        std::vector<DWORD> expected(static_cast<std::size_t>(kW) * kH, RampColour(3));
+        for (std::size_t y = 0; c.cut && y < reference.size(); ++y)
+            for (int x = 0; x < kW; ++x) expected[y * kW + static_cast<std::size_t>(x)] = RampColour(reference[y][static_cast<std::size_t>(x)]);
+        CScene& s = GetScene();
+        BoxLog boxes;
+        std::string why;
+        ASSERT_TRUE(s.ImportGifFile(path, true, &why));
+        EXPECT_FALSE(why.empty());
+        ASSERT_EQ(Frames().GetCount(), 2);
+        EXPECT_EQ(PainterPixels(s.GetObjectAt(1)), expected);
+    }
+}
+
 // Movies: one painter a frame at the movie's rate, the pictures FFmpeg decodes; inserting lays
 // them from the current frame on as one undo step.
 TEST_F(ImportTest, MovieFramesAsPainters)

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QToolBar>
@@ -31,7 +32,14 @@ std::vector<std::string> g_commands;
 class PartsFrame : public CFrameWnd {
 public:
     BOOL enable101 = FALSE;
+    int closes = 0;
+    bool refuseClose = false;
 protected:
+    afx_msg void OnClose()
+    {
+        ++closes;
+        if (!refuseClose) CFrameWnd::OnClose();
+    }
     afx_msg void On101() { g_commands.push_back("101"); }
     afx_msg void On102() { g_commands.push_back("102"); }
     afx_msg void OnUpdate101(CCmdUI* ui) { ui->Enable(enable101); }
@@ -39,6 +47,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(PartsFrame, CFrameWnd)
+    ON_WM_CLOSE()
     ON_COMMAND(101, On101)
     ON_COMMAND(102, On102)
     ON_UPDATE_COMMAND_UI(101, OnUpdate101)
@@ -86,6 +95,32 @@ struct FramePartsTest : ::testing::Test {
         PumpUntil([] { return false; }, 30);
     }
 };
+
+// The main window's close button, as the window manager reports it, is the frame's WM_CLOSE: a
+// frame that refuses (its user cancelled the question about unsaved work) stays on the screen,
+// and one that accepts is destroyed and ends the message loop. Qt alone would only hide it.
+TEST_F(FramePartsTest, TheWindowManagersCloseIsTheFramesClose)
+{
+    Show(frame);
+    QWidget* outer = frame->Impl()->outer;
+    ASSERT_NE(outer, nullptr);
+    frame->refuseClose = true;
+    QCloseEvent refused;
+    QApplication::sendEvent(outer, &refused);
+    EXPECT_EQ(frame->closes, 1);
+    EXPECT_TRUE(frame->GetSafeHwnd());
+    EXPECT_TRUE(outer->isVisible());
+
+    frame->refuseClose = false;
+    QCloseEvent accepted;
+    QApplication::sendEvent(outer, &accepted);
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << "the frame was not destroyed";
+    if (!app.m_pMainWnd) frame = nullptr;  // it deleted itself
+    MSG msg;
+    bool quit = false;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(quit) << "the message loop was not told to end";
+}
 
 TEST_F(FramePartsTest, StatusBarPanesTextAndProgressInAPane)
 {

@@ -369,7 +369,6 @@ TEST_F(MovieExportTest, CancelAndWriteFailureLeaveTheOldFileAsItWas)
     } cases[] = {
         {kQuickTime, "c.mov", false, "Export QuickTime cancelled", nullptr},
         {kFlc, "c.flc", false, "Export FLC cancelled", nullptr},
-        {kAvi, "c.avi", false, nullptr, nullptr},
         {kQuickTime, "f.mov", true, "Export QuickTime failed", "Cannot write the movie "},
         {kFlc, "f.flc", true, "Export FLC failed", "Cannot write the movie "},
         {kAvi, "f.avi", true, nullptr, "Create AVI File Error!"},
@@ -421,6 +420,53 @@ TEST_F(MovieExportTest, CancelAndWriteFailureLeaveTheOldFileAsItWas)
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_LE(rendered, 3);
+        }
+    }
+}
+
+// Stop in "Export Animation" keeps the frames rendered so far, over an older file of the name, and
+// says so: a movie of them, with its sound, and a series' images.
+TEST_F(MovieExportTest, StopKeepsTheFramesRenderedSoFarAndSaysSo)
+{
+    MakeProject(6);
+    GetScene().SetAudioFile(wav);
+    const struct {
+        const char* name;
+        int format;
+        const char* status;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"s.avi", CVideoRenderDlg::kAvi, "Rendering stopped: 2 of 6 frames written to s.avi", {"s.avi"}},
+        {"q.bmp", CVideoRenderDlg::kBmp, "Rendering stopped: 2 of 6 frames written", {"q0.bmp", "q1.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModalScript::Reset();
+        for (const auto& e : std::filesystem::directory_iterator(folder.File("out"))) std::filesystem::remove(e.path());
+        const std::string path = Out(c.name);
+        std::ofstream(path, std::ios::binary).write("old", 3);
+        CVideoRenderDlg* render = nullptr;
+        CFrameSpy spy([&](int f) {
+            // The click on Stop comes while the second frame is shown.
+            if (f == 1 && render) render->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        AnswerVideoRender([&](CVideoRenderDlg& d) {
+            render = &d;
+            d.m_path = path;
+            d.m_format = c.format;
+        }, c.format == CVideoRenderDlg::kAvi);
+        Command(ID_EXPORT_VIDEO_OR_FRAMES);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(GetStatusText(), c.status);
+        std::vector<std::string> expected = c.files;
+        if (c.format != CVideoRenderDlg::kAvi) expected.push_back(c.name);  // the old file of the bare name stays
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Files(), expected);
+        if (c.format == CVideoRenderDlg::kAvi) {
+            EXPECT_EQ(movietest::ProbeVideo(path, "nb_read_frames", true), "2");
+            const std::string audio = Trimmed(RunCommand("ffprobe -v error -select_streams a -show_entries stream=channels "
+                                                         "-of csv=p=0 \"" + path + "\" 2>/dev/null"));
+            EXPECT_EQ(audio, "1");
         }
     }
 }

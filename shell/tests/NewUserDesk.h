@@ -513,11 +513,21 @@ public:
                                 m_folder.File("openbox.txt"), m_folder.File("openbox.txt"));
         if (pid <= 0) return "openbox did not start";
         m_programs.push_back(pid);
+        m_windowManager = pid;
         m_xprop = xprop;
         if (!Eventually([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
                         30000))
             return "openbox did not take the screen: " + ReadText(m_folder.File("openbox.txt"));
         return {};
+    }
+
+    // Ends the window manager; the windows it framed stay, unframed, as on a desk without one.
+    void StopWindowManager()
+    {
+        if (m_windowManager <= 0) return;
+        ::kill(m_windowManager, SIGTERM);
+        WaitFor(m_windowManager, 30000);
+        m_windowManager = -1;
     }
 
     // xprop's line for one property of a window ("-root" for the root window).
@@ -625,6 +635,7 @@ public:
     }
 
 private:
+    pid_t m_windowManager = -1;
     // Every program of the desk sees the desk's display, and a home of its own unless the
     // session gives one: sessions run side by side, and nothing a program keeps in its home
     // (file dialogs' last folders, toolkit settings) may reach another session.

@@ -275,3 +275,84 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     EXPECT_EQ(word(8), 240);
     desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
 }
+
+// Every way the program ends is one road. The window manager's close (Alt+F4 under openbox, as
+// its title-bar button) asks about a changed project; No ends the program within seconds, every
+// record it keeps for the next run written, and the next start comes up at once. A signal from
+// outside (SIGTERM) with a changed project ends it without a prompt, the records written too. A
+// copy killed outright keeps no later start out.
+TEST(NewUserRun, ClosingTheWindowOrEndingTheSessionLosesNothing)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(940); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string data = desk.UserFolder() + "/Data/";
+    // The records a run writes as it ends: the profile, the recording settings, the system and
+    // project settings, the main window's place, the current decorations.
+    const std::vector<std::string> records = {desk.UserFolder() + "/VLM.ini", data + "Record Setup.sys", data + "System_Set.dat",
+                                              data + "Project_Set.dat", data + "SK Rect.dat", data + "Current Vurev.dat"};
+    auto writtenSince = [&](fs::file_time_type since) {
+        std::string stale;
+        for (const std::string& r : records) {
+            std::error_code ec;
+            if (!fs::exists(r, ec) || fs::last_write_time(r, ec) < since) stale += " " + fs::path(r).filename().string();
+        }
+        return stale;
+    };
+    // A change the user would lose: the start-up picture dragged aside with the Select tool, the
+    // tool every start begins with.
+    auto change = [&](const StartedProgram& p, const std::string& shot) {
+        const Rect area{p.canvas.x - 60, p.canvas.y - 60, p.canvas.w + 120, p.canvas.h + 120};
+        const QImage before = desk.SettledShot(shot + "-before", p.window);
+        const int cx = p.canvas.w / 2, cy = p.canvas.h / 2;
+        desk.Drag({p.At(cx, cy), p.At(cx + 20, cy + 15), p.At(cx + 40, cy + 30)});
+        const QImage after = desk.SettledShotShowing(
+            shot, p.window, [&](const QImage& s) { return ChangedShare(before, s, area) > 0.002; }, &before);
+        return ChangedShare(before, after, area) > 0.002;
+    };
+
+    const StartedProgram first = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(first.error.empty()) << first.error;
+    ASSERT_TRUE(change(first, "close-changed")) << "the picture did not move";
+    const auto closedAt = fs::file_time_type::clock::now();
+    // The window manager's close: openbox, started now, frames the window, and Alt+F4 closes the
+    // active window as the close button of its title bar does. It goes again afterwards, so that
+    // the later starts are placed as the other sessions' are.
+    if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_TRUE(Eventually([&] { return desk.Property(first.main, "_NET_FRAME_EXTENTS").find('=') != std::string::npos; }, 30000))
+        << "openbox did not frame the window";
+    desk.Activate(first.main, true);
+    desk.MoreKeys({"alt+F4"});
+    const std::string prompt = desk.WaitForWindow("^Vexaloom$", 30000, first.pid);
+    ASSERT_FALSE(prompt.empty()) << "closing the window asked nothing about the changed project: " << ReadText(folder.File("program.txt")) << desk.WhyStuck(first.pid, "close");
+    desk.SettledShot("close-prompt", desk.Geometry(prompt));
+    desk.Keys(prompt, {"n"});
+    int status = -1;
+    EXPECT_TRUE(Eventually([&] { return ::waitpid(first.pid, &status, WNOHANG) == first.pid; }, 5000))
+        << "the program ran on after its window closed: " << desk.WhyStuck(first.pid, "close");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
+    EXPECT_EQ(writtenSince(closedAt), "") << "records not written at the close";
+    desk.StopWindowManager();
+
+    // Started again at once; SIGTERM with a changed project.
+    const StartedProgram second = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(second.error.empty()) << "the start after the close did not come up: " << second.error;
+    ASSERT_TRUE(change(second, "term-changed")) << "the picture did not move";
+    const auto termAt = fs::file_time_type::clock::now();
+    ASSERT_EQ(::kill(second.pid, SIGTERM), 0);
+    EXPECT_TRUE(ExitedWithZero(desk, second.pid, folder));
+    EXPECT_EQ(writtenSince(termAt), "") << "records not written when the session ended";
+
+    // A copy killed outright: the next start comes up all the same.
+    const pid_t killed = desk.Launch("killed");
+    ASSERT_FALSE(desk.WaitForMainWindow(killed).empty()) << ReadText(folder.File("killed.txt"));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    const pid_t last = desk.Launch("last");
+    const std::string main4 = desk.WaitForMainWindow(last);
+    ASSERT_FALSE(main4.empty()) << "a killed copy kept the next start out: " << ReadText(folder.File("last.txt"));
+    desk.SettledShot("after-kill", desk.Geometry(main4));
+    ASSERT_TRUE(desk.ChooseExit(main4));
+    EXPECT_TRUE(ExitedWithZero(desk, last, folder, "last"));
+    desk.Keep({"close-changed", "close-prompt", "term-changed", "after-kill"});
+}
