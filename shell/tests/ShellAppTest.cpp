@@ -19,7 +19,9 @@
 #include "media/ImageFileWatcher.h"
 #include "media/ImageObjectFromFile.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QWheelEvent>
 
 #include <chrono>
 #include "model/GraphObj.h"
@@ -375,6 +377,18 @@ TEST_F(ShellAppTest, TheWheelIsPostedToTheWindowUnderTheCursorExceptScrollBarsAn
     EXPECT_EQ(wheelOver(&other), 1);
     PumpWaitingMessages();
     EXPECT_EQ(other.wheels, 1);
+    // The wheel as the toolkit hands it over, turned over the window while the main window has
+    // the focus (the favourites strip of the colour window is such a window): it reaches it.
+    frame->SetFocus();
+    ASSERT_EQ(::GetFocus(), frame->m_hWnd);
+    if (QWidget* widget = AfxClientWidget(other.m_hWnd)) {
+        const POINT centre = CentreOnScreen(&other);
+        QWheelEvent turned(QPointF(50, 50), QPointF(centre.x, centre.y), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &turned);
+    }
+    PumpWaitingMessages();
+    EXPECT_EQ(other.wheels, 2) << "a wheel turned over a window without the focus did not reach it";
     // Over the canvas it zooms one step and takes the focus.
     int steps = 0;
     bool in = false;
