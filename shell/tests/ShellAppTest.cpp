@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <thread>
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
@@ -69,6 +70,7 @@
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
 #include "panels/SpliteView.h"
+#include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "tools/ToolPaletteDlg.h"
@@ -351,6 +353,28 @@ POINT CentreOnScreen(CWnd* w)
     CRect rc;
     w->GetWindowRect(&rc);
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// A failure the user acknowledges in a box, met in the middle of a render on a worker thread
+// (an unreadable wipe mask during an export): the box opens on the UI thread once the work is
+// left, once per file, and the status bar is left alone.
+TEST_F(ShellAppTest, AFileErrorMetWhileRenderingOpensItsBoxOnceOnTheUiThread)
+{
+    Start();
+    ResetFileErrorReports();
+    CModalScript::Reset();
+    SetStatusText("");
+    const std::string path = folder.File("Wipe/Damaged.png");
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) ReportFileErrorBoxOnce(path, CouldNotReadText(path));
+    });
+    worker.join();
+    EXPECT_TRUE(Boxes().empty()) << "no box inside the work";
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    PumpWaitingMessages();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{path + " could not read!"});
+    EXPECT_EQ(GetStatusText(), "");
+    ResetFileErrorReports();
 }
 
 TEST_F(ShellAppTest, TheWheelIsPostedToTheWindowUnderTheCursorExceptScrollBarsAndComboBoxes)
