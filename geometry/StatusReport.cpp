@@ -3,7 +3,7 @@
 #include "geometry/StatusText.h"
 
 #include <mutex>
-#include <set>
+#include <map>
 
 namespace {
 
@@ -13,10 +13,24 @@ std::mutex& ReportLock()
     return lock;
 }
 
-std::set<std::string>& Reported()
+// The paths reported, with the text each was reported with.
+std::map<std::string, std::string>& Reported()
 {
-    static std::set<std::string> paths;
+    static std::map<std::string, std::string> paths;
     return paths;
+}
+
+FileErrorBoxSink& BoxSink()
+{
+    static auto* sink = new FileErrorBoxSink;
+    return *sink;
+}
+
+// True the first time the path is reported.
+bool FirstReport(const std::string& path, const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(ReportLock());
+    return Reported().emplace(path, text).second;
 }
 
 } // namespace
@@ -28,11 +42,40 @@ std::string CouldNotReadText(const std::string& path)
 
 void ReportFileErrorOnce(const std::string& path, const std::string& text)
 {
+    if (FirstReport(path, text)) SetStatusText(text);
+}
+
+void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
+{
+    if (!FirstReport(path, text)) return;
+    FileErrorBoxSink sink;
     {
         std::lock_guard<std::mutex> guard(ReportLock());
-        if (!Reported().insert(path).second) return;
+        sink = BoxSink();
     }
-    SetStatusText(text);
+    if (sink) sink(text);
+    else SetStatusText(text);
+}
+
+FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink)
+{
+    std::lock_guard<std::mutex> guard(ReportLock());
+    FileErrorBoxSink previous = std::move(BoxSink());
+    BoxSink() = std::move(sink);
+    return previous;
+}
+
+void WithdrawFileError(const std::string& path)
+{
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(ReportLock());
+        const auto found = Reported().find(path);
+        if (found == Reported().end()) return;
+        text = found->second;
+        Reported().erase(found);
+    }
+    if (GetStatusText() == text) SetStatusText("");
 }
 
 void ResetFileErrorReports()

@@ -4,12 +4,26 @@
 // there: a dialog in the middle of a paint or a worker would stall or re-enter the program.
 // They are reported here instead, once per file, as status-bar text on the UI thread.
 
+#include <functional>
 #include <string>
 
 // Reports `text` about `path` the first time this path is reported, as status-bar text
 // (SetStatusText); later reports of the same path (compared as given) are dropped. Callable from
 // any thread: the status sink the main frame installs posts the text to the UI thread.
 void ReportFileErrorOnce(const std::string& path, const std::string& text);
+
+// A failure the user is asked to acknowledge in a message box (an unreadable mask picture), met
+// in the middle of a render: reported once per path like the above, but to the box sink, which
+// shows the box on the UI thread once the work at hand is over. Without a sink (a program with
+// no main window) the text goes to the status bar instead.
+void ReportFileErrorBoxOnce(const std::string& path, const std::string& text);
+using FileErrorBoxSink = std::function<void(const std::string& text)>;
+// Installs the box sink; returns the previous one.
+FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink);
+
+// The report about `path` is out of date: the file has since been read. The status bar stops
+// showing it if it still does, and a later failure of the path is reported again.
+void WithdrawFileError(const std::string& path);
 
 // The line about a picture file that could not be read: the path, a space, "could not read!".
 std::string CouldNotReadText(const std::string& path);

@@ -168,13 +168,13 @@ BOOL CColorWipeEffect::Prepare(const DWORD*, const SIZE& size, int)
     CImageFile file;
     int left = 0, top = 0, a = 0, b = 0;
     if (!file.Open(mask) || !file.GetRect(left, top, a, b) || a < 1 || b < 1) {
-        ReportFileErrorOnce(mask, CouldNotReadText(mask));
+        ReportFileErrorBoxOnce(mask, CouldNotReadText(mask));
         return FALSE;
     }
     std::vector<DWORD> picture(static_cast<std::size_t>(a) * b);
     ++g_decodes;
     if (!file.ReadPixels(picture.data(), a, b)) {
-        ReportFileErrorOnce(mask, mask + " cound not load!");
+        ReportFileErrorBoxOnce(mask, mask + " cound not load!");
         return FALSE;
     }
     CArgbImage scaled;

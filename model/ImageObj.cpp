@@ -33,6 +33,14 @@ void ReportUnreadable(const std::string& path, const char* suffix)
     ReportFileErrorOnce(path, UnreadableText(path, suffix));
 }
 
+// The picture is read: what was said about the object's earlier failures (its file missing, or
+// no file chosen yet) no longer stands in the status bar.
+void WithdrawUnreadable(const std::string& path)
+{
+    WithdrawFileError(path);
+    WithdrawFileError("");
+}
+
 // The picture's rectangle centred on the origin, halves truncated toward zero: (-2, -2, 3, 3)
 // for a 5 x 5 picture.
 RECT CentredRect(int w, int h) { return RECT{-(w / 2), -(h / 2), w - w / 2, h - h / 2}; }
@@ -98,6 +106,7 @@ int CImageObj::LoadImagePixels()
     }
     if (m_part.right == m_part.left || m_part.bottom == m_part.top) m_part = RECT{0, 0, w, h};
     file.Close();
+    WithdrawUnreadable(m_path);
     return 1;
 }
 
@@ -155,6 +164,7 @@ void CImageObj::BuildImage()
                 LoadImagePixels();
                 return;
             }
+            WithdrawUnreadable(m_path);
             face->fill.type = CFillStyle::kImage;
             face->fill.SetImageFile(m_path);
             if (auto* fill = dynamic_cast<CImageFill*>(face->fill.GetContent())) fill->crop = m_part;

@@ -133,23 +133,27 @@ void CColorBarCtrl::OnPaint()
     });
 }
 
-void CColorBarCtrl::OnLButtonDown(UINT, CPoint)
+void CColorBarCtrl::OnLButtonDown(UINT, CPoint point)
 {
+    // As in the field: the press picks, a drag goes on from there.
     SetCapture();
     dragging = true;
+    TrackTo(point);
 }
 
 void CColorBarCtrl::OnMouseMove(UINT, CPoint point)
 {
     if (!dragging || GetCapture() != this) return;
+    TrackTo(point);
+}
+
+void CColorBarCtrl::TrackTo(CPoint point)
+{
     const CPoint p = ClampToClient(point, ClientSize());
     markerY = p.y;
     Invalidate(FALSE);
-    NMCOLORPICK record;
-    if (!ColourAt(p.y, record.colour)) return;
-    record.keepMarker = 1;
-    record.third = 1;
-    SendControlNotify(this, &record.hdr, NM_COLORTRACK);
+    DWORD colour = 0;
+    if (ColourAt(p.y, colour)) SendPickerTrack(this, colour);
 }
 
 void CColorBarCtrl::OnLButtonUp(UINT, CPoint) { EndPickerDrag(this, dragging); }

@@ -40,6 +40,8 @@ protected:
 private:
     CSize ClientSize() const { return PickerClientSize(this); }
     DWORD ColourAtT(float t) const;
+    // The marker to the point's height (clamped into the strip) and the colour there to the owner.
+    void TrackTo(CPoint point);
 };
 
 BOOL RegisterColorBarCtrl(HINSTANCE instance);

@@ -69,6 +69,15 @@ void PaintPickerPixels(CWnd* picker, const CArgbImage& pixels, const std::functi
     mem.SelectObject(old);
 }
 
+void SendPickerTrack(CWnd* picker, DWORD colour)
+{
+    NMCOLORPICK record;
+    record.colour = colour;
+    record.keepMarker = 1;
+    record.third = 1;
+    SendControlNotify(picker, &record.hdr, NM_COLORTRACK);
+}
+
 void EndPickerDrag(CWnd* picker, bool& dragging)
 {
     if (!dragging) return;
@@ -203,25 +212,28 @@ void CColorPalCtrl::OnPaint()
     });
 }
 
-void CColorPalCtrl::OnLButtonDown(UINT, CPoint)
+void CColorPalCtrl::OnLButtonDown(UINT, CPoint point)
 {
-    // Nothing is picked at the press: a click alone only ends with NM_COLORTRACKEND.
+    // The press picks the colour under it: a click alone is a pick, and a drag starts from there.
     SetCapture();
     dragging = true;
+    TrackTo(point);
 }
 
 void CColorPalCtrl::OnMouseMove(UINT, CPoint point)
 {
     if (!dragging || GetCapture() != this) return;
+    TrackTo(point);
+}
+
+void CColorPalCtrl::TrackTo(CPoint point)
+{
     const CPoint p = ClampToClient(point, ClientSize());
     markerX = p.x;
     markerY = p.y;
     Invalidate(FALSE);
-    NMCOLORPICK record;
-    if (!ColourAt(p.x, p.y, record.colour)) return;
-    record.keepMarker = 1;
-    record.third = 1;
-    SendControlNotify(this, &record.hdr, NM_COLORTRACK);
+    DWORD colour = 0;
+    if (ColourAt(p.x, p.y, colour)) SendPickerTrack(this, colour);
 }
 
 void CColorPalCtrl::OnLButtonUp(UINT, CPoint) { EndPickerDrag(this, dragging); }

@@ -1,8 +1,8 @@
 #pragma once
 
 // "ColorPalCtrl": the two-dimensional HSV field of the colour dialogs. Two of hue, saturation
-// and value vary across it and the third (`fixed`) is set from outside; dragging in it reports
-// the colour under the marker to the parent, which relays it to the strip and the sliders.
+// and value vary across it and the third (`fixed`) is set from outside; a press and a drag in it
+// report the colour under the marker to the parent, which relays it to the strip and the sliders.
 
 #include "geometry/ArgbImage.h"
 #include "panels/ColorNotify.h"
@@ -22,6 +22,8 @@ CSize PickerClientSize(const CWnd* picker);
 // Paints a picker: its 0x00RRGGBB pixels made opaque on a memory bitmap, the marker drawn there
 // by `marker` with the white one-pixel pen selected, then the whole copied to the window.
 void PaintPickerPixels(CWnd* picker, const CArgbImage& pixels, const std::function<void(CDC& dc)>& marker);
+// The colour under a picker's marker, picked or being dragged, to the owner (NM_COLORTRACK).
+void SendPickerTrack(CWnd* picker, DWORD colour);
 // The end of a drag in a picker: the capture goes and NM_COLORTRACKEND tells the owner.
 void EndPickerDrag(CWnd* picker, bool& dragging);
 
@@ -62,6 +64,8 @@ protected:
 
 private:
     CSize ClientSize() const { return PickerClientSize(this); }
+    // The marker to the point (clamped into the field) and the colour there to the owner.
+    void TrackTo(CPoint point);
 };
 
 BOOL RegisterColorPalCtrl(HINSTANCE instance);

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TabCtrl.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,24 @@ bool CColorTextureDlg::SaveMaterial(bool report)
 void CColorTextureDlg::Bind(CColorIconCtrl* swatch)
 {
     m_boundSwatch = swatch;
+    // A swatch that takes one kind of fill (a specular colour, a ramp) is offered only its tab:
+    // the others would edit a fill it refuses.
+    ShowTabsFor(swatch && swatch->GetSafeHwnd() ? swatch->AllowedType() : -1);
     RefreshFromSwatch();
+}
+
+void CColorTextureDlg::ShowTabsFor(int allowedType)
+{
+    std::vector<int> types;
+    if (allowedType >= CFillStyle::kColor && allowedType <= CFillStyle::kImage) types = {allowedType};
+    else types = {CFillStyle::kColor, CFillStyle::kGradient, CFillStyle::kImage};
+    auto* tab = m_hWnd ? static_cast<CTabCtrl*>(GetDlgItem(kTabId)) : nullptr;
+    if (!tab || (types == m_tabTypes && tab->GetItemCount() == static_cast<int>(types.size()))) return;
+    m_tabTypes = types;
+    static const char* const names[3] = {"Color", "Gradient", "Image"};
+    tab->DeleteAllItems();
+    for (std::size_t i = 0; i < types.size(); ++i) tab->InsertItem(static_cast<int>(i), names[types[i]]);
+    SelectTab(m_fill.type);
 }
 
 void CColorTextureDlg::RefreshFromSwatch()
@@ -140,7 +158,9 @@ CFavoriteFillDlg* CColorTextureDlg::CurrentPage() const
 void CColorTextureDlg::SelectTab(int type)
 {
     if (!m_hWnd) return;
-    if (auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTabId))) tab->SetCurSel(type);
+    const auto at = std::find(m_tabTypes.begin(), m_tabTypes.end(), type);
+    if (at == m_tabTypes.end()) return;
+    if (auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTabId))) tab->SetCurSel(static_cast<int>(at - m_tabTypes.begin()));
 }
 
 void CColorTextureDlg::SetFill(const CFillStyle& fill)
@@ -218,11 +238,8 @@ BOOL CColorTextureDlg::OnInitDialog()
     m_gradientPage->CreatePage(this);
     m_imagePage->CreatePage(this);
     PlacePages();
-    if (auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTabId))) {
-        tab->InsertItem(0, "Color");
-        tab->InsertItem(1, "Gradient");
-        tab->InsertItem(2, "Image");
-    }
+    m_tabTypes.clear();
+    ShowTabsFor(m_boundSwatch && m_boundSwatch->GetSafeHwnd() ? m_boundSwatch->AllowedType() : -1);
     SelectTab(m_fill.type);
     ShowPage(m_fill.type);
     std::vector<BYTE> rect;
@@ -245,7 +262,10 @@ BOOL CColorTextureDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (!header) return FALSE;
     if (header->idFrom == kTabId && header->code == TCN_SELCHANGE) {
-        if (auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTabId))) m_fill.type = tab->GetCurSel();
+        if (auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTabId))) {
+            const int index = tab->GetCurSel();
+            if (index >= 0 && index < static_cast<int>(m_tabTypes.size())) m_fill.type = m_tabTypes[static_cast<std::size_t>(index)];
+        }
         ShowPage(m_fill.type);
         RedrawWindow();
         NotifySwatch();
@@ -265,6 +285,15 @@ BOOL CColorTextureDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             m_imageFile = record->imageFile;
         }
         if (forward && m_boundSwatch && m_boundSwatch->GetSafeHwnd())
+            m_boundSwatch->SendMessage(WM_NOTIFY, kTemplateId, lParam);
+        return TRUE;
+    }
+    if (header->code == NM_COLORTRACK && header->hwndFrom == m_colorPage->GetSafeHwnd()) {
+        // A colour being picked: the swatch, and whatever previews from it, follows the drag;
+        // the change is complete with the NM_FILLCHANGE at the release.
+        const auto* record = reinterpret_cast<const NMCOLORPICK*>(lParam);
+        m_fill.color = record->colour;
+        if (m_boundSwatch && m_boundSwatch->GetSafeHwnd() && m_boundSwatch->AllowedType() <= CFillStyle::kColor)
             m_boundSwatch->SendMessage(WM_NOTIFY, kTemplateId, lParam);
         return TRUE;
     }

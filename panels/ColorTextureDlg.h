@@ -78,6 +78,8 @@ protected:
 
 private:
     void PlacePages();
+    // The tabs: the one of a fill type (0..2) alone, or all three for -1.
+    void ShowTabsFor(int allowedType);
     void SelectTab(int type);
     void HideToClose();
 
@@ -85,6 +87,8 @@ private:
     std::unique_ptr<CVaryColorDlg> m_gradientPage;
     std::unique_ptr<CImageTextureDlg> m_imagePage;
     bool m_materialRead = false;
+    // The fill type each tab stands for, in tab order.
+    std::vector<int> m_tabTypes{0, 1, 2};
 };
 
 // "Material.dat" read into the three values; false (all three untouched) for damaged bytes.

@@ -57,17 +57,11 @@ BOOL CColorFillDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CPainterFilterDlg::OnNotify(wParam, lParam, result);
 }
 
+// The colour window opened for the dialog closes with it (the window's loan to the dialog ends).
 void CColorFillDlg::OnOK()
 {
-    CColorTextureDlg& picker = GetColorTextureDlg();
-    if (picker.GetSafeHwnd()) picker.ShowWindow(SW_HIDE);
     UpdateData(TRUE);
     EndDialog(IDOK);
 }
 
-void CColorFillDlg::OnCancel()
-{
-    CColorTextureDlg& picker = GetColorTextureDlg();
-    if (picker.GetSafeHwnd()) picker.ShowWindow(SW_HIDE);
-    EndDialog(IDCANCEL);
-}
+void CColorFillDlg::OnCancel() { EndDialog(IDCANCEL); }

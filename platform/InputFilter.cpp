@@ -144,6 +144,10 @@ public:
             m_lastTime = input->timestamp();
             msg.pt = FromQ(global);
             if (CWnd* wnd = AfxWndOfWidget(widget)) msg.hwnd = wnd->m_hWnd;
+            // The hooks are told the window the message goes to: the wheel goes to the focus
+            // window (CWndWidget::wheelEvent), which need not be the one under the pointer.
+            if (e->type() == QEvent::Wheel && msg.hwnd)
+                if (HWND focus = ::GetFocus()) msg.hwnd = focus;
             if (AfxRunInputHooks(msg)) return true;
             break;
         }

@@ -27,6 +27,7 @@ class CWnd;
 // on the dialog) is lent to that dialog: it stands above the dialog, and neither the modal run's
 // disabled owner nor the dialog's modality keeps the user from it, as on Windows, where a window
 // owned by the main window stays usable while a modal dialog disables the main window. When the
-// dialog's window goes, the lent window goes back to the owner it had, shown or hidden as it
-// was. A window lent before moves on to the new dialog and comes back to the first one after.
+// dialog's window goes (Ok, Cancel, Escape or its close box), the lent window closes with it:
+// it is hidden and goes back to the owner it had. A window lent before moves on to the new
+// dialog and comes back, hidden, to the first one when the second one goes.
 void AfxLendToDialog(CWnd* window, CDialog* dialog);

@@ -66,6 +66,8 @@ void AfxEndWindowLoans(CWnd* wnd)
         loans.erase(loans.begin() + static_cast<std::ptrdiff_t>(i));
         CWnd* window = CWnd::FromHandle(loan.window);
         if (!window || !window->GetSafeHwnd() || window->GetOwner() != wnd) continue;
+        // It was opened for the dialog and closes with it: what it edits goes with the dialog.
+        window->ShowWindow(SW_HIDE);
         window->SetParent(loan.owner ? CWnd::FromHandle(loan.owner) : nullptr);
         FollowParentEnabled(window);
     }

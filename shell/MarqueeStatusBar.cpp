@@ -1,9 +1,11 @@
 #include "shell/MarqueeStatusBar.h"
 
 #include "geometry/StatusProgress.h"
+#include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
+#include "platform/MessageBox.h"
 #include "platform/WinApp.h"
 
 #include <memory>
@@ -21,6 +23,23 @@ UINT PostedTextMessage()
     return message;
 }
 const UINT kPostedText = PostedTextMessage();
+
+UINT PostedBoxMessage()
+{
+    static const UINT message = RegisterWindowMessage("VexaloomFileErrorBox");
+    return message;
+}
+const UINT kPostedBox = PostedBoxMessage();
+
+// A failure met during a render that the user is to acknowledge: the box opens from the bar's
+// queue, after the render, never inside it.
+void PostFileErrorBox(const std::string& text)
+{
+    CStatusProgress& progress = GetStatusProgress();
+    CWnd* bar = progress.GetSafeHwnd() ? progress.GetParent() : nullptr;
+    if (!bar || !bar->PostMessage(PostedBoxMessage(), 0, reinterpret_cast<LPARAM>(new std::string(text))))
+        SetStatusText(text);
+}
 
 // The message pane shows the text; workers hand it over through the bar's queue.
 void ShowStatusText(const std::string& text)
@@ -55,6 +74,7 @@ const bool g_zoomShown = [] {
 BEGIN_MESSAGE_MAP(CMarqueeStatusBar, CStatusBar)
     ON_WM_SIZE()
     ON_REGISTERED_MESSAGE(kPostedText, OnPostedText)
+    ON_REGISTERED_MESSAGE(kPostedBox, OnPostedBox)
 END_MESSAGE_MAP()
 
 CMarqueeStatusBar::CMarqueeStatusBar() = default;
@@ -64,6 +84,7 @@ CMarqueeStatusBar::~CMarqueeStatusBar()
     if (g_bar == this) {
         g_bar = nullptr;
         SetStatusTextSink({});
+        SetFileErrorBoxSink({});
         SetStatusProgressSink({});
     }
     CStatusProgress& progress = GetStatusProgress();
@@ -76,6 +97,7 @@ BOOL CMarqueeStatusBar::CreateBar(CWnd* frame, UINT id)
     if (!SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) return FALSE;
     g_bar = this;
     SetStatusTextSink(&ShowStatusText);
+    SetFileErrorBoxSink(&PostFileErrorBox);
     // Long operations report through the status progress calls; the bar's control shows them.
     SetStatusProgressSink([](int upper, int pos, const std::string&) {
         CStatusProgress& progress = GetStatusProgress();
@@ -110,6 +132,13 @@ LRESULT CMarqueeStatusBar::OnPostedText(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
     if (text) SetWindowText(*text);
+    return 0;
+}
+
+LRESULT CMarqueeStatusBar::OnPostedBox(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
+    if (text) AfxMessageBox(*text);
     return 0;
 }
 

@@ -55,11 +55,12 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
     DDX_EditCtrlInt(dx, static_cast<int>(kSoftnessId), m_softness);
     if (dx->m_bSaveAndValidate) m_softness = std::clamp(m_softness, 1, 64);
     CGraphObj* object = Selected();
-    if (!object) return;
-    CEditablePath* editor = object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
+    // Offered only while it would delete something: never without an object.
+    CEditablePath* editor = object && object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
     if (m_list.GetSafeHwnd())
         if (CWnd* button = m_list.GetDlgItem(static_cast<int>(kDeleteId)))
             button->EnableWindow(editor && editor->CanDeleteSelected());
+    if (!object) return;
     CObjectMask& mask = object->GetMask();
     // The slider holds whole hundredths; showing the amount keeps it in them.
     int amount = static_cast<int>(mask.transparency * 100.0f);
@@ -169,6 +170,8 @@ void CMaskToolDlg::OnDeletePoints()
     if (CGraphObj* object = Selected())
         if (CGraphHandles* handles = object->GetHandles()) handles->DeleteMaskNode(FALSE);
     GetScene().GetToolManager().UpdateCurrentTool();
+    // The mask the button is judged on has changed (three nodes left: it deletes no more).
+    Load();
 }
 
 void CMaskToolDlg::OnDeleteMask()
@@ -179,6 +182,7 @@ void CMaskToolDlg::OnDeleteMask()
         if (CGraphHandles* handles = object->GetHandles()) handles->DeleteMaskNode(TRUE);
     GetScene().GetToolManager().UpdateCurrentTool();
     if (object) { CModifyObjectComand after(object, 1, 0); }
+    Load();
 }
 
 void CMaskToolDlg::OnSceneChanged()

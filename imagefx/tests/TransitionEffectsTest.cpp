@@ -4,6 +4,7 @@
 #include "../../formfx/tests/EffectTestUtil.h"
 #include "geometry/FileVersion.h"
 #include "geometry/ScopedFileBuild.h"
+#include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "imagefx/ColorWipeEffect.h"
 #include "imagefx/CrackEffect.h"
@@ -505,18 +506,21 @@ TEST(TransitionEffectsTest, ColorWipeMaskPathsAndUnreadablePictures)
         std::fputs("\x89PNG not really", f);
         std::fclose(f);
     }
+    // It is a message box the user acknowledges, not a line in the status bar.
     int reports = 0;
     std::string said;
-    StatusTextSink previous = SetStatusTextSink([&](const std::string& text) {
+    const FileErrorBoxSink previousBox = SetFileErrorBoxSink([&](const std::string& text) {
         if (text.find(damaged) == std::string::npos) return;
         ++reports;
         said = text;
     });
+    SetStatusText("");
     CColorWipeEffect wipe;
     wipe.mask = damaged;
     wipe.Degree() = 60.0f;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Apply(wipe, picture, 8, 8), picture);
-    SetStatusTextSink(previous);
+    SetFileErrorBoxSink(previousBox);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(said, damaged + " could not read!");
+    EXPECT_EQ(GetStatusText(), "");
 }

@@ -552,6 +552,19 @@ TEST_F(CompoundTest, MissingPicturesAreFoundReportedOnceAndKeptOnSave)
     EXPECT_EQ(PixelAt(*gone.GetImage(), 20, 10), 0xFF000000u);
     EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
 
+    // A picture chosen afterwards is made: the status bar no longer says there is no file, and
+    // an object without a file is reported again.
+    EXPECT_EQ(GetStatusText(), "File not exit!");
+    CImageObj chosen;
+    chosen.SetOutline(RectPath(RECT{0, 0, 40, 20}));
+    chosen.BuildImage();
+    chosen.SetFileName(Picture("chosen.png"));
+    chosen.BuildImage();
+    EXPECT_EQ(GetStatusText(), "");
+    gone.BuildImage();
+    EXPECT_EQ(reports, 3) << "the report, its withdrawal, the report again";
+    EXPECT_EQ(said, "File not exit!");
+
     // Restoring the size of a picture that cannot be read changes nothing.
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     const CFPoint node = (*gone.GetOutline()->GetOutline(0).nodes)[2].point;

@@ -11,8 +11,10 @@
 #include "paint/SelectionArea.h"
 #include "paint/TextureEffectRegistry.h"
 #include "panels/AdjustFilters.h"
+#include "panels/ColorDlg.h"
 #include "panels/ColorEmbossFilter.h"
 #include "panels/ColorIconCtrl.h"
+#include "panels/ColorTextureDlg.h"
 #include "panels/CurverCtrl.h"
 #include "panels/EyeLightDlg.h"
 #include "panels/FillFilter.h"
@@ -297,6 +299,22 @@ TEST(PainterFilterProgramRun, FillCurveEmbossTextureThenUndo)
         CModalScript::Push(ModalKind::Dialog, lights);
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CColorEmbossDlg::IDC_LIGHT, BN_CLICKED), 0);
         EXPECT_TRUE(PumpUntil([&] { return Pixels() != first; }, 5000)) << "the preview did not follow the light";
+        // The Background swatch opens the colour window; a drag in its colour field, not yet
+        // released, already shows in the preview.
+        const std::vector<DWORD> lit = Pixels();
+        auto* background = dynamic_cast<CColorIconCtrl*>(dialog->GetDlgItem(CColorEmbossDlg::IDC_BACKGROUND));
+        ASSERT_NE(background, nullptr);
+        background->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 10));
+        background->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(6, 10));
+        CColorTextureDlg& window = GetColorTextureDlg();
+        ASSERT_EQ(window.GetBoundSwatch(), background);
+        CWnd* field = window.ColorPage()->GetDlgItem(CColorDlg::kFieldId);
+        ASSERT_NE(field, nullptr);
+        field->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+        field->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 12));
+        EXPECT_TRUE(PumpUntil([&] { return Pixels() != lit; }, 5000)) << "the preview waited for the release";
+        field->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 12));
+        PumpWaitingMessages();
     };
     CModalScript::Push(ModalKind::Dialog, emboss);
     run.Command(kColorEmbossCommand);

@@ -207,7 +207,7 @@ TEST_F(PickersTest, AFavouriteDraggedOntoASwatchDropsThereAndNowhereElse)
     grid->DestroyWindow();
 }
 
-TEST_F(PickersTest, TheFieldAndStripPickOnlyWhenDragged)
+TEST_F(PickersTest, TheFieldAndStripPickWhereClickedAndFollowADrag)
 {
     CColorPalCtrl field;
     ASSERT_TRUE(field.Create(WS_VISIBLE, CRect(0, 0, 120, 90), &m_parent, 242));
@@ -215,9 +215,17 @@ TEST_F(PickersTest, TheFieldAndStripPickOnlyWhenDragged)
     ASSERT_TRUE(strip.Create(WS_VISIBLE, CRect(130, 0, 142, 90), &m_parent, 249));
     Click(&field, 40, 40);
     Click(&strip, 5, 40);
-    EXPECT_EQ(m_parent.Notes(242), std::vector<UINT>{NM_COLORTRACKEND});
-    EXPECT_EQ(m_parent.Notes(249), std::vector<UINT>{NM_COLORTRACKEND});
-    EXPECT_TRUE(m_parent.tracked.empty()) << "a click alone picks no colour";
+    EXPECT_EQ(m_parent.Notes(242), (std::vector<UINT>{NM_COLORTRACK, NM_COLORTRACKEND}));
+    EXPECT_EQ(m_parent.Notes(249), (std::vector<UINT>{NM_COLORTRACK, NM_COLORTRACKEND}));
+    ASSERT_EQ(m_parent.tracked.size(), 2u) << "a click picks the colour under it";
+    DWORD underField = 0, underStrip = 0;
+    ASSERT_TRUE(field.ColourAt(40, 40, underField));
+    ASSERT_TRUE(strip.ColourAt(40, underStrip));
+    EXPECT_EQ(m_parent.tracked[0], underField);
+    EXPECT_EQ(m_parent.tracked[1], underStrip);
+    EXPECT_EQ(field.markerX, 40);
+    EXPECT_EQ(field.markerY, 40);
+    m_parent.tracked.clear();
 
     // "Saturation vs Value": the strip runs through the hues, red at both ends.
     strip.SetMode(kPalSaturationValue, 0xFFFF0000);
@@ -234,8 +242,9 @@ TEST_F(PickersTest, TheFieldAndStripPickOnlyWhenDragged)
     PostMouse(&strip, WM_MOUSEMOVE, 5, 45);
     PostMouse(&strip, WM_LBUTTONUP, 5, 45);
     Pump();
-    ASSERT_EQ(m_parent.tracked.size(), 1u);
-    EXPECT_EQ(m_parent.tracked[0], strip.pixels.pixels[45 * w]);
+    ASSERT_EQ(m_parent.tracked.size(), 2u) << "the press, then the move";
+    EXPECT_EQ(m_parent.tracked[0], strip.pixels.pixels[10 * w]);
+    EXPECT_EQ(m_parent.tracked[1], strip.pixels.pixels[45 * w]);
 }
 
 TEST_F(PickersTest, RampStopsAreAddedBetweenTheirNeighbours)

@@ -3,12 +3,14 @@
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "media/ImageFile.h"
+#include "panels/ColorBarCtrl.h"
 #include "panels/ColorDlg.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
 #include "panels/EditCtrl.h"
 #include "panels/ImageAttribDlg.h"
 #include "panels/ImageListCtrl.h"
+#include "panels/ColorPalCtrl.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TextureEffectDlg.h"
 #include "paint/ImageFill.h"
@@ -19,7 +21,12 @@
 #include "panels/VaryColorDlg.h"
 #include "platform/ComboBox.h"
 #include "platform/DataFile.h"
+#include "platform/QtBridge.h"
 #include "platform/TabCtrl.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -684,4 +691,78 @@ TEST_F(ColourWindowTest, ASwatchOpeningTheClosedWindowShowsItsOwnTabAndPage)
         for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i]->IsWindowVisible() != FALSE, i == kind) << "page " << i;
         window.Bind(nullptr);
     }
+}
+
+// The field and the strip as the window system hands a click over: mouse events on the control's
+// widget, turned into messages by the window layer, not a handler called by the test. One click
+// picks the colour under it, whether the release was handed over before the press was read (a
+// busy machine) or after; a drag is followed by the bound swatch and its owner at every step, and
+// the change is complete (NM_FILLCHANGE) only at the release.
+TEST_F(ColourWindowTest, AClickInTheFieldOrStripPicksAndTheSwatchFollowsTheDrag)
+{
+    CColorTextureDlg& window = Window();
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_COLORONLY, CRect(10, 10, 40, 30), &m_parent, 801));
+    swatch.SetFill(ColourFill(0xFFF0F0F0));
+    swatch.OpenEditor(0);
+    Pump();
+    CColorDlg* page = window.ColorPage();
+    ASSERT_TRUE(page && page->IsWindowVisible());
+    auto mouse = [](CWnd* control, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QWidget* widget = AfxClientWidget(control->m_hWnd);
+        ASSERT_NE(widget, nullptr);
+        QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    auto* field = dynamic_cast<CColorPalCtrl*>(page->GetDlgItem(CColorDlg::kFieldId));
+    auto* strip = dynamic_cast<CColorBarCtrl*>(page->GetDlgItem(CColorDlg::kStripId));
+    ASSERT_TRUE(field && strip);
+    const struct {
+        const char* what;
+        CWnd* control;
+        QPoint at;
+        bool readBetween;
+    } clicks[] = {{"field, read between press and release", field, QPoint(4, 4), true},
+                  {"field, both handed over before the queue is read", field, QPoint(60, 30), false},
+                  {"strip", strip, QPoint(4, 40), true}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        // The colour under the point as the control draws it (the strip by its height).
+        DWORD expected = 0;
+        if (c.control == field) ASSERT_TRUE(field->ColourAt(c.at.x(), c.at.y(), expected));
+        else ASSERT_TRUE(strip->ColourAt(c.at.y(), expected));
+        m_parent.fills.clear();
+        mouse(c.control, QEvent::MouseButtonPress, c.at, Qt::LeftButton);
+        if (c.readBetween) Pump();
+        mouse(c.control, QEvent::MouseButtonRelease, c.at, Qt::NoButton);
+        Pump();
+        EXPECT_EQ(page->GetColor() & 0xFFFFFFu, expected & 0xFFFFFFu) << std::hex << page->GetColor();
+        EXPECT_EQ(swatch.GetFill().color & 0xFFFFFFu, expected & 0xFFFFFFu) << std::hex << swatch.GetFill().color;
+        ASSERT_EQ(m_parent.fills.size(), 1u) << "one complete change per click";
+        EXPECT_EQ(m_parent.fills[0].colour & 0xFFFFFFu, expected & 0xFFFFFFu);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        // The red corner of the field is red.
+        if (c.control == field && c.at == QPoint(4, 4)) EXPECT_GT((expected >> 16) & 0xFF, 0xC0u) << std::hex << expected;
+    }
+
+    // A drag: the swatch and its owner follow each step before the release.
+    m_parent.fills.clear();
+    m_parent.tracked.clear();
+    mouse(field, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    Pump();
+    for (const QPoint at : {QPoint(40, 20), QPoint(90, 50)}) {
+        mouse(field, QEvent::MouseMove, at, Qt::LeftButton);
+        Pump();
+        DWORD expected = 0;
+        ASSERT_TRUE(field->ColourAt(at.x(), at.y(), expected));
+        EXPECT_EQ(swatch.GetFill().color & 0xFFFFFFu, expected & 0xFFFFFFu) << "the swatch follows the drag";
+        ASSERT_FALSE(m_parent.tracked.empty()) << "the swatch's owner previews the drag";
+        EXPECT_EQ(m_parent.tracked.back() & 0xFFFFFFu, expected & 0xFFFFFFu);
+        EXPECT_TRUE(m_parent.fills.empty()) << "no complete change before the release";
+    }
+    mouse(field, QEvent::MouseButtonRelease, QPoint(90, 50), Qt::NoButton);
+    Pump();
+    EXPECT_EQ(m_parent.fills.size(), 1u);
+    window.Bind(nullptr);
 }

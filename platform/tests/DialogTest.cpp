@@ -590,8 +590,8 @@ TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
 
 // A floating window of the owner (the colour window) shown from inside a modal dialog is lent to
 // the dialog: while the dialog runs it is enabled, not blocked by the dialog's modality and
-// stacked above the dialog; when the dialog goes, the window is still there, back with its
-// owner and shown as it was. Nested dialogs hand it back along the way it went.
+// stacked above the dialog; when the dialog goes, the window closes with it: it is still there,
+// back with its owner, and hidden. Nested dialogs hand it back along the way it went.
 TEST_F(DialogTest, AWindowLentToAModalDialogIsUsableThereAndComesBack)
 {
     EnsureQtApplication();
@@ -618,13 +618,14 @@ TEST_F(DialogTest, AWindowLentToAModalDialogIsUsableThereAndComesBack)
 
     Modal outer(&owner), inner(&owner);
     struct Seen {
-        bool enabled = false, blocked = true, ownedByDialog = false, aboveDialog = false;
+        bool enabled = false, blocked = true, ownedByDialog = false, aboveDialog = false, visible = false;
     } inOuter, inInner, backInOuter;
     auto look = [&](Modal& dialog, Seen& seen) {
         PumpUntil([] { return false; }, 20);
         seen.enabled = floating.IsWindowEnabled() && floatingWidget->isEnabled();
         seen.blocked = watch.blocked;
         seen.ownedByDialog = floating.GetOwner() == &dialog;
+        seen.visible = floating.IsWindowVisible() != FALSE;
         // A window Qt holds as the dialog's child window is the dialog's transient: always above it.
         seen.aboveDialog = floatingWidget->parentWidget() == dialog.Impl()->outer.data();
     };
@@ -658,7 +659,8 @@ TEST_F(DialogTest, AWindowLentToAModalDialogIsUsableThereAndComesBack)
     ASSERT_TRUE(floating.GetSafeHwnd()) << "the lent window went with the dialog";
     ASSERT_EQ(floating.Impl()->outer.data(), floatingWidget);
     EXPECT_EQ(floating.GetOwner(), &owner);
-    EXPECT_TRUE(floating.IsWindowVisible());
+    EXPECT_FALSE(floating.IsWindowVisible()) << "the window opened for the dialog outlived it";
+    EXPECT_FALSE(backInOuter.visible) << "the window opened for the inner dialog outlived it";
     EXPECT_TRUE(floating.IsWindowEnabled());
     floating.DestroyWindow();
     owner.DestroyWindow();

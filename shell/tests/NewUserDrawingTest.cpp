@@ -651,7 +651,8 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
 
 // The selected shape's colour chosen as a user does: the Skirl tool brings up the decoration
 // panel, whose Face "Color" swatch opens the "Color And Texture" window beside it, a drag in its colour field picks a colour, and
-// at the release the shape shows it.
+// at the release the shape shows it. One click in the field picks too; while a drag is held the
+// swatch follows it; the favourites strip scrolls with the wheel.
 TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheShape)
 {
     CTestFolder folder;
@@ -713,7 +714,50 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     const QImage recoloured = desk.SettledShot("face-recoloured", Rect{0, 0, 1280, 1024}, 15000, &opened);
     EXPECT_GT(ColourShare(recoloured, inside, picked), 0.9) << "the shape did not take the picked colour";
     EXPECT_LT(ColourShare(recoloured, inside, face), 0.05);
-    desk.Keep({"face-panel", "face-picker", "face-recoloured"});
+    auto differ = [](QRgb a, QRgb b) { return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)); };
+
+    // One click in the field's red corner, with no move at all, picks the colour under it.
+    const auto corner = unit(11, 25);
+    const QRgb red = recoloured.pixel(corner.first, corner.second) & 0xFFFFFF;
+    ASSERT_GT(qRed(red), qGreen(red) + 60) << "the field's corner is not red";
+    ASSERT_GT(differ(red, picked), 100);
+    desk.Click(corner);
+    const QImage clicked = desk.SettledShotShowing(
+        "face-clicked", Rect{0, 0, 1280, 1024}, [&](const QImage& shot) { return ColourShare(shot, inside, red) > 0.9; }, &recoloured, 30000);
+    EXPECT_GT(ColourShare(clicked, inside, red), 0.9) << "one click in the colour field picked nothing";
+
+    // Pressed and moved, not yet released: the Face swatch already shows the colour under the
+    // pointer; the shape takes it at the release.
+    const auto holdFrom = unit(40, 70), holdTo = unit(70, 60);
+    const QRgb held = clicked.pixel(holdTo.first, holdTo.second) & 0xFFFFFF;
+    ASSERT_GT(differ(held, red), 100);
+    const Rect swatchFace{left + 3, top + 3, std::max(2, (right - left) / 2 - 3), std::max(2, (bottom - top) / 2 - 3)};
+    desk.Xdo({"mousemove", std::to_string(holdFrom.first), std::to_string(holdFrom.second), "sleep", "0.1", "mousedown", "1", "sleep",
+              "0.15", "mousemove", std::to_string(holdTo.first - 5), std::to_string(holdTo.second), "sleep", "0.08", "mousemove",
+              std::to_string(holdTo.first), std::to_string(holdTo.second)});
+    const QImage following = desk.SettledShotShowing(
+        "face-following", Rect{0, 0, 1280, 1024}, [&](const QImage& shot) { return ColourShare(shot, swatchFace, held) > 0.9; }, &clicked,
+        30000);
+    desk.Xdo({"mouseup", "1"});
+    EXPECT_GT(ColourShare(following, swatchFace, held), 0.9) << "the Face swatch did not follow the drag";
+    const QImage released = desk.SettledShotShowing(
+        "face-released", Rect{0, 0, 1280, 1024}, [&](const QImage& shot) { return ColourShare(shot, inside, held) > 0.9; }, &following, 30000);
+    EXPECT_GT(ColourShare(released, inside, held), 0.9) << "the shape did not take the colour at the release";
+
+    // The favourites strip under the sliders scrolls. Filled, it shows its last row of the 142
+    // colours; a notch of the wheel up over it (the pointer over it, the keyboard elsewhere)
+    // shows the row before, and a click on its scroll bar's down arrow moves it again.
+    const auto stripTop = unit(8, 180), stripBottom = unit(170, 212);
+    const Rect strip{stripTop.first, stripTop.second, stripBottom.first - stripTop.first, stripBottom.second - stripTop.second};
+    const auto stripMiddle = unit(60, 200);
+    desk.Xdo({"mousemove", std::to_string(stripMiddle.first), std::to_string(stripMiddle.second), "sleep", "0.1", "click", "4"});
+    const QImage wheeled = desk.SettledShot("favourites-wheeled", Rect{0, 0, 1280, 1024}, 15000, &released);
+    EXPECT_GT(ChangedShare(released, wheeled, strip), 0.05) << "the wheel did not scroll the favourites";
+    desk.Click(strip.x + strip.w - 9, strip.y + strip.h - 6);
+    const QImage arrowed = desk.SettledShot("favourites-arrow", Rect{0, 0, 1280, 1024}, 15000, &wheeled);
+    EXPECT_GT(ChangedShare(wheeled, arrowed, Rect{strip.x, strip.y, strip.w - 20, strip.h}), 0.0) << "the down arrow did not scroll the favourites";
+    desk.Keep({"face-panel", "face-picker", "face-recoloured", "face-clicked", "face-following", "face-released", "favourites-wheeled",
+               "favourites-arrow"});
 }
 
 // File > Batch Optimize GIF Files: Add File picks three GIFs at once, "..." picks the output

@@ -70,10 +70,8 @@ int ButtonBottom(const QImage& shot, int x, int from, int to)
 // Setup" with its frame ending 15 pixels under Ok from the start, and as tall as when NoEffect is
 // chosen again after Cellular. Paint Filter > Fill opens the "Color And Texture" window beside
 // "Color Fill", not over its buttons. Project Setup's "Transparent Fill Color" swatch opens the
-// window beside the dialog, above it and taking clicks (its Gradient tab shows its page); closed
-// there and opened again from the swatch it shows the Color tab with the colour page, and so it
-// does after Cancel. Preview mode's palette editor is
-// shot for the eye.
+// window beside the dialog, above it and taking clicks (a click in its colour field picks); Cancel
+// on Project Setup closes the window with it. Preview mode's palette editor is shot for the eye.
 TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog)
 {
     CTestFolder folder;
@@ -81,8 +79,7 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     if (const std::string skip = desk.Open(483); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
     const std::vector<std::string> shots = {"fit-texture-setup", "fit-texture-noeffect", "fit-color-fill",
-                                            "fit-project-setup", "fit-project-gradient", "fit-project-reopened",
-                                            "fit-project-cancelled",
+                                            "fit-project-setup", "fit-project-picked", "fit-project-cancelled",
                                             "fit-palette"};
     struct KeepShots {
         UserDesk& desk;
@@ -162,59 +159,23 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     const Rect palette = desk.PlacedGeometry(colours);
     const QImage opened2 = desk.SettledShot("fit-project-setup", screen);
     EXPECT_FALSE(Overlaps(desk.OuterGeometry(colours), desk.OuterGeometry(project))) << "the colour window covers Project Setup";
-    // Its "Gradient" tab (52 x 10 of its 178 x 218 units) takes the click: the page changes.
+    // The swatch takes one colour: the window offers its "Color" tab alone. One click near the
+    // top of its value strip (from 142, 22 of its 178 x 218 units) beside the dialog picks a
+    // light value for the black: the field beside the strip lights up.
     const DialogUnits inPicker{palette, 178, 218};
-    desk.Click(inPicker.At(52, 10));
     const Rect page{palette.x + 8, palette.y + palette.h / 8, palette.w - 16, palette.h / 2};
-    const QImage gradient = desk.SettledShotShowing(
-        "fit-project-gradient", screen, [&](const QImage& shot) { return ChangedShare(opened2, shot, page) > 0.1; }, &opened2, 30000);
-    EXPECT_GT(ChangedShare(opened2, gradient, page), 0.1) << "the colour window took no click beside Project Setup";
-    // Closed on its Gradient tab, the window opened again from the same swatch, whose fill is
-    // a colour only: it comes on the Color tab with the colour page (the red bar of its
-    // sliders), not with the Gradient page left under the Color tab.
-    desk.Keys(colours, {"Escape"});
-    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000)) << "Escape left the colour window";
-    desk.Click(units.At(114, 130));
-    const std::string colours2 = desk.WaitForWindow("^Color And Texture$", 30000);
-    ASSERT_FALSE(colours2.empty()) << "the swatch did not open the colour window again";
-    const Rect palette2 = desk.PlacedGeometry(colours2);
-    const Rect colourSliders{palette2.x, palette2.y + palette2.h / 2, palette2.w, palette2.h / 4};
-    const auto colourPage = [&](const QImage& shot) { return ColourShare(shot, colourSliders, qRgb(255, 0, 0)) > 0.02; };
-    const QImage reopened = desk.SettledShotShowing("fit-project-reopened", screen, colourPage, &gradient);
-    EXPECT_TRUE(colourPage(reopened)) << "the colour window came back with the Gradient page under its Color tab";
-    // The Color tab clicked: the shot waits for its page, which a loaded program may draw a
-    // while after the tab. The tab was the one shown, so the page comes back as it was when the
-    // window reopened; a loaded program can rest longer than a settled shot waits half way
-    // through drawing it again, and the page judged after Cancel must be the whole one.
-    desk.Click(inPicker.At(14, 10));
-    const QImage colourAgain = desk.SettledShotShowing("fit-project-colour", screen, [&](const QImage& shot) {
-        return colourPage(shot) && ChangedShare(reopened, shot, palette2) < 0.05;
-    });
-    EXPECT_LT(ChangedShare(reopened, colourAgain, palette2), 0.05) << "the Color tab changed the page it showed";
-    // Cancel (221 x 161 units): the window stays where it stood, on the Color tab with the
-    // colour page.
-    const Rect standing = desk.PlacedGeometry(colours);
+    desk.Click(inPicker.At(148, 30));
+    const QImage picked = desk.SettledShotShowing(
+        "fit-project-picked", screen, [&](const QImage& shot) { return ChangedShare(opened2, shot, page) > 0.1; }, &opened2, 30000);
+    EXPECT_GT(ChangedShare(opened2, picked, page), 0.1) << "the colour window took no click beside Project Setup";
+    // Cancel (221 x 161 units): the colour window opened for Project Setup closes with it.
     desk.Click(units.At(221, 161));
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 10000)) << "Cancel did not close Project Setup";
-    ASSERT_FALSE(desk.Windows("^Color And Texture$").empty()) << "the colour window went with Project Setup";
-    // The shot waits for the colour window's page to be whole again: a loaded program may rest
-    // a while half way through painting what Project Setup uncovered.
-    Rect after, sliders;
-    const QImage cancelled = desk.SettledShotShowing("fit-project-cancelled", screen, [&](const QImage& shot) {
-        after = desk.PlacedGeometry(colours);
-        sliders = Rect{after.x, after.y + after.h / 2, after.w, after.h / 4};
-        return ColourShare(shot, sliders, qRgb(255, 0, 0)) > 0.02 && ChangedShare(colourAgain, shot, after) < 0.05;
-    }, &colourAgain);
-    EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(standing.x, standing.y))
-        << "the colour window moved when Project Setup closed";
-    EXPECT_GT(ColourShare(cancelled, sliders, qRgb(255, 0, 0)), 0.02) << "no colour page (its red bar) under the Color tab";
-    EXPECT_LT(ChangedShare(colourAgain, cancelled, Rect{after.x, after.y, after.w, after.h}), 0.05)
-        << "the colour window changed its page after Cancel";
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000))
+        << "the colour window outlived Project Setup";
+    desk.SettledShot("fit-project-cancelled", screen);
 
-    // Escape puts the colour window away, then F3 and View > "Palette Edit Window" (the View
-    // menu's tenth row).
-    desk.Keys(colours, {"Escape"});
-    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color And Texture$").empty(); }, 10000));
+    // F3 and View > "Palette Edit Window" (the View menu's tenth row).
     desk.Activate(main, true);
     desk.Keys(main, {"F3"});
     const QImage previewing = desk.SettledShot("fit-preview", window);

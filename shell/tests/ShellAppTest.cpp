@@ -19,9 +19,12 @@
 #include "media/ImageFileWatcher.h"
 #include "media/ImageObjectFromFile.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QWheelEvent>
 
 #include <chrono>
+#include <thread>
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
@@ -67,6 +70,7 @@
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
 #include "panels/SpliteView.h"
+#include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "shell/VexaloomApp.h"
 #include "tools/ToolPaletteDlg.h"
@@ -351,6 +355,28 @@ POINT CentreOnScreen(CWnd* w)
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// A failure the user acknowledges in a box, met in the middle of a render on a worker thread
+// (an unreadable wipe mask during an export): the box opens on the UI thread once the work is
+// left, once per file, and the status bar is left alone.
+TEST_F(ShellAppTest, AFileErrorMetWhileRenderingOpensItsBoxOnceOnTheUiThread)
+{
+    Start();
+    ResetFileErrorReports();
+    CModalScript::Reset();
+    SetStatusText("");
+    const std::string path = folder.File("Wipe/Damaged.png");
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) ReportFileErrorBoxOnce(path, CouldNotReadText(path));
+    });
+    worker.join();
+    EXPECT_TRUE(Boxes().empty()) << "no box inside the work";
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    PumpWaitingMessages();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{path + " could not read!"});
+    EXPECT_EQ(GetStatusText(), "");
+    ResetFileErrorReports();
+}
+
 TEST_F(ShellAppTest, TheWheelIsPostedToTheWindowUnderTheCursorExceptScrollBarsAndComboBoxes)
 {
     Start();
@@ -375,6 +401,18 @@ TEST_F(ShellAppTest, TheWheelIsPostedToTheWindowUnderTheCursorExceptScrollBarsAn
     EXPECT_EQ(wheelOver(&other), 1);
     PumpWaitingMessages();
     EXPECT_EQ(other.wheels, 1);
+    // The wheel as the toolkit hands it over, turned over the window while the main window has
+    // the focus (the favourites strip of the colour window is such a window): it reaches it.
+    frame->SetFocus();
+    ASSERT_EQ(::GetFocus(), frame->m_hWnd);
+    if (QWidget* widget = AfxClientWidget(other.m_hWnd)) {
+        const POINT centre = CentreOnScreen(&other);
+        QWheelEvent turned(QPointF(50, 50), QPointF(centre.x, centre.y), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &turned);
+    }
+    PumpWaitingMessages();
+    EXPECT_EQ(other.wheels, 2) << "a wheel turned over a window without the focus did not reach it";
     // Over the canvas it zooms one step and takes the focus.
     int steps = 0;
     bool in = false;

@@ -559,6 +559,69 @@ TEST_F(MaskToolsTest, TheMaskPageKeepsWholeHundredthsAndFollowsTheObjectOnlyWhil
     page.DestroyWindow();
 }
 
+// "Delete Selected Control Points" on the mask page, and the canvas menu's "Delete Control
+// Point", are offered exactly when they would delete something: a selected node of a mask that
+// keeps more than its last three. The page follows the selection the tool reports to it.
+TEST_F(MaskToolsTest, DeletingMaskPointsIsOfferedOnlyWhenItDeletesSomething)
+{
+    CMaskTool tool;
+    CMaskToolDlg page;
+    ASSERT_TRUE(page.Create(CMaskToolDlg::kTemplateId, &m_canvas));
+    CWnd* list = page.GetDlgItem(static_cast<int>(CMaskToolDlg::kListId));
+    ASSERT_NE(list, nullptr);
+    CWnd* button = list->GetDlgItem(static_cast<int>(CMaskToolDlg::kDeleteId));
+    ASSERT_NE(button, nullptr);
+    CMenuItemList items;
+    tool.GetMenuItems(&items);
+    ASSERT_EQ(items[2].caption, "Delete Control Point");
+    EXPECT_FALSE(button->IsWindowEnabled()) << "no object";
+    EXPECT_EQ(items[2].isEnabled(), 0);
+
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    CGraphHandles& handles = *e->GetHandles();
+    const RECT r{0, 0, 40, 40};
+    // The node selected, -1 for none, 99 for every node.
+    const struct {
+        const char* what;
+        int nodes;
+        int selected;
+        bool offered;
+    } cases[] = {{"four nodes, one selected", 4, 0, true},
+                 {"four nodes, none selected", 4, -1, false},
+                 {"three nodes, one selected", 3, 1, false},
+                 {"three nodes, none selected", 3, -1, false},
+                 {"three nodes, all selected", 3, 99, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        handles.SetMaskShape(0, &r, 0.0f);
+        handles.SetupMaskEditor(0);
+        CEditablePath& editor = handles.GetMaskEditor();
+        while (editor.GetCount() > c.nodes) {
+            editor.ClearSelection();
+            editor.SelectNode(0);
+            handles.DeleteMaskNode(FALSE);
+        }
+        ASSERT_EQ(editor.GetCount(), c.nodes);
+        editor.ClearSelection();
+        if (c.selected == 99) editor.SelectInRect(RECT{-100000, -100000, 100000, 100000});
+        else if (c.selected >= 0) editor.SelectNode(c.selected);
+        // The tool tells the page after every press on the canvas.
+        page.SetSoftness(page.m_softness);
+        EXPECT_EQ(button->IsWindowEnabled() != FALSE, c.offered);
+        EXPECT_EQ(items[2].isEnabled() != 0, c.offered);
+        const int before = editor.GetCount();
+        page.OnDeletePoints();
+        const int after = handles.GetMaskEditor().GetCount();
+        if (c.offered) EXPECT_LT(after, before) << "offered, and it deleted nothing";
+        if (c.nodes <= 3) EXPECT_EQ(after, before) << "a mask keeps its last three nodes";
+        // What is left is judged again at once: three nodes, nothing more to delete.
+        EXPECT_EQ(button->IsWindowEnabled() != FALSE, handles.GetMaskEditor().CanDeleteSelected() != 0 && after > 3) << "after the deletion";
+        EXPECT_EQ(items[2].isEnabled() != 0, button->IsWindowEnabled() != FALSE);
+    }
+    page.DestroyWindow();
+}
+
 TEST_F(MaskToolsTest, TheMaskGroupShowsTheExtractEntriesAndEnterKeepsTheExtractPage)
 {
     GetScene().GetToolManager().CreateTools();
