@@ -11,6 +11,7 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "panels/EditCtrl.h"
+#include "platform/MessageBox.h"
 #include "platform/ModalScript.h"
 #include "platform/Profile.h"
 #include "platform/TestFolder.h"
@@ -241,4 +242,34 @@ TEST_F(ImportProgramTest, AnImportedProjectIsSavedWhereTheUserSaysAndLeavesTheNe
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0].rfind("Load File " + mp4 + " Error!\n", 0), 0u) << BoxTexts()[0];
     EXPECT_EQ(s.GetObjectCount(), 1);
+}
+
+// File > Open of a GIF read past damage tells what was damaged while the window already names
+// that file, not the project it replaces; a file that cannot be opened is told about under its
+// name too, and the window names the project again afterwards.
+TEST_F(ImportProgramTest, TheDamageOfAnOpenedGifIsToldUnderItsOwnName)
+{
+    const std::string gif = folder.File("anim.gif");
+    WriteGif(gif, 40, 30, Ramp(), {Solid(0, 0, 40, 30, 6), Solid(0, 0, 40, 30, 7)});
+    const std::vector<BYTE> bytes = ReadFile(gif);
+    const std::string cut = folder.File("cut.gif");
+    WriteFile(cut, std::vector<BYTE>(bytes.begin(), bytes.end() - 6));
+    const std::string bad = folder.File("bad.gif");
+    WriteFile(bad, {'G', 'I', 'F'});
+    CopyShippedFiles(folder);
+    ASSERT_TRUE(StartProgram(app));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::string> titles;
+    const MessageBoxHandler before = SetMessageBoxHandler([&](void*, const std::string&, const std::string&, UINT) {
+        titles.push_back(frame->GetWindowText());
+        return IDOK;
+    });
+    EXPECT_NE(app->OpenDocumentFile(cut.c_str()), nullptr);
+    EXPECT_EQ(app->OpenDocumentFile(bad.c_str()), nullptr);
+    SetMessageBoxHandler(before);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0].rfind("cut.gif", 0), 0u) << titles[0];
+    EXPECT_EQ(titles[1].rfind("bad.gif", 0), 0u) << titles[1];
+    EXPECT_EQ(frame->GetWindowText().rfind("cut.gif", 0), 0u) << frame->GetWindowText();
 }
