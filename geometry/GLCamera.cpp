@@ -8,10 +8,12 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
-std::unique_ptr<CGLCamera> g_camera;
+// A plain pointer, never destroyed with the process's statics: the scene, a static too, deletes
+// the camera as it goes, and in whichever order the two are destroyed it must find the camera
+// there or gone, never a holder that was already torn down.
+CGLCamera* g_camera = nullptr;
 }
 
 void CGLCamera::SetProjection(const CGLLens& lens)
@@ -39,13 +41,14 @@ void CGLCamera::SetViewport(const RECT& viewport, int windowHeight)
 
 CGLCamera* GetGLCamera()
 {
-    if (!g_camera) g_camera = std::make_unique<CGLCamera>();
-    return g_camera.get();
+    if (!g_camera) g_camera = new CGLCamera;
+    return g_camera;
 }
 
 void DestroyGLCamera()
 {
-    g_camera.reset();
+    delete g_camera;
+    g_camera = nullptr;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -27,31 +26,17 @@ struct DisplayState {
     int maxSide = 0;
 };
 
-DisplayState& State()
-{
-    // Never destroyed: contexts and surfaces may be deleted by objects that go at the very end.
-    static DisplayState* state = new DisplayState;
-    return *state;
-}
-
-// Mesa ends its displays in an exit handler of its own, registered as the display is first
-// initialised. A process-wide object destroyed after it (a scene left to the end of a tool's or a
-// benchmark's process) must then find no display, rather than hand Mesa back what it freed.
-extern "C" void ForgetDisplayAtExit() { State().display = EGL_NO_DISPLAY; }
-
 DisplayState& Display()
 {
-    DisplayState& state = State();
+    static DisplayState state;
     static std::once_flag once;
-    std::call_once(once, [&state] {
+    std::call_once(once, [] {
         // Always the surfaceless platform: the canvas presents by read-back, so no window
         // system is involved even when one exists.
         EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d == EGL_NO_DISPLAY) return;
         EGLint major = 0, minor = 0;
         if (!eglInitialize(d, &major, &minor)) return;
-        // Registered after Mesa's handler, so run before it.
-        std::atexit(ForgetDisplayAtExit);
         if (!eglBindAPI(EGL_OPENGL_API)) return;
         const EGLint attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
