@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -241,7 +242,9 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
         if (ext == ".gif") {
             std::string why;
             if (ImportGifFile(path, true, &why)) {
-                if (!why.empty()) AfxMessageBox(DamagedFileText(path, why));
+                // Told once the open is done, when the window names the file the box is about
+                // rather than the project it replaced.
+                if (!why.empty()) PostCallToUiThread([text = DamagedFileText(path, why)] { AfxMessageBox(text); });
                 return true;
             }
             AfxMessageBox(why.empty() ? std::string("Open File error!") : "Open File error!\n" + why);

@@ -112,13 +112,7 @@ BOOL CSkarvelDoc::OnOpenDocument(const char* path)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
     EnterEditMode();
-    // Whatever the open tells the user (a damaged GIF shown as far as it could be read) is about
-    // the file being opened: the window names it while the box is up, and names the project
-    // again when the open fails and the project stays.
-    const std::string title = GetTitle();
-    if (path) SetTitle(std::filesystem::path(path).filename().string());
     const bool opened = path && GetScene().OpenFile(path);
-    if (!opened) SetTitle(title);
     // The history describes the project that is shown: it goes only when another replaced it.
     if (opened) {
         if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);

@@ -539,6 +539,9 @@ TEST_F(ImportTest, DamagedPictureDataIsImportedAsFarAsReadAndSaid)
 
         ASSERT_TRUE(s.OpenFile(path));
         EXPECT_EQ(Frames().GetCount(), 2);
+        // Told once the open is done.
+        EXPECT_TRUE(boxes.texts.empty());
+        PumpWaitingMessages();
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_NE(boxes.texts[0].find(path + " could not be read (" + c.damage + ")"), std::string::npos) << boxes.texts[0];
     }
