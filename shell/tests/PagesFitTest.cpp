@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 
@@ -254,6 +256,37 @@ TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
     }
     EXPECT_EQ(dialogs, static_cast<int>(CResourceScript::DialogIds().size()));
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults in " << dialogs << " templates:\n" << Joined(checker.faults);
+}
+
+// Every dialog's caption shows whole in its title bar: the caption in the title's bold font,
+// beside the window manager's icon and three buttons (a title bar's height each) and its
+// margins, fits the window's width; a caption longer than that is cut to "Effect Setup of
+// the ... defined KeyFrames".
+TEST_F(PagesFitTest, EveryDialogsCaptionFitsItsTitleBar)
+{
+    Start();
+    std::vector<std::string> cut;
+    int captions = 0;
+    for (UINT id : CResourceScript::DialogIds()) {
+        const DialogTemplate* t = CResourceScript::FindDialog(id);
+        if (!(t->style & WS_CAPTION) || t->caption.empty()) continue;
+        CDialog dialog;
+        if (!dialog.CreateIndirect(*t, frame)) continue;
+        ++captions;
+        CRect r;
+        dialog.GetWindowRect(&r);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        const int bar = fm.height() + 8;
+        const int needed = fm.horizontalAdvance(QString::fromStdString(t->caption)) + 4 * bar + 16;
+        if (needed > r.Width())
+            cut.push_back("template " + std::to_string(id) + " \"" + t->caption + "\": " + std::to_string(r.Width()) + " pixels wide, " +
+                          std::to_string(needed) + " needed");
+        dialog.DestroyWindow();
+    }
+    EXPECT_GE(captions, 50);
+    EXPECT_TRUE(cut.empty()) << Joined(cut);
 }
 
 // The palette editor of Preview mode, showing the entry with the longest colour text: its
