@@ -570,6 +570,7 @@ public:
         std::copy(lights, lights + 3, out);
         e = eye;
     }
+    void SetEyeUnused(bool) override {}
     INT_PTR DoModal() override
     {
         lights[1].position = CVector3f(3.0f, 4.0f, 5.0f);
