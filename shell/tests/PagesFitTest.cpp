@@ -12,6 +12,7 @@
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
 #include "panels/DecorationPanel.h"
+#include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
@@ -287,6 +288,34 @@ TEST_F(PagesFitTest, EveryDialogsCaptionFitsItsTitleBar)
     }
     EXPECT_GE(captions, 50);
     EXPECT_TRUE(cut.empty()) << Joined(cut);
+}
+
+// The numeric fields of one dialog or page show their digits at one size: a field beside its
+// dial is not written larger than the fields around it.
+TEST_F(PagesFitTest, TheNumericFieldsOfADialogShareOneDigitSize)
+{
+    Start();
+    std::vector<std::string> mixed;
+    for (UINT id : CResourceScript::DialogIds()) {
+        DialogTemplate shown = *CResourceScript::FindDialog(id);
+        shown.style |= WS_VISIBLE;
+        CDialog dialog;
+        if (!dialog.CreateIndirect(shown, frame)) continue;
+        int smallest = 1 << 20, largest = 0;
+        for (CWnd* child : dialog.GetChildren()) {
+            auto* field = dynamic_cast<CEditCtrl*>(child);
+            if (!field || !field->m_edit.GetSafeHwnd()) continue;
+            QWidget* widget = field->m_edit.Impl() ? field->m_edit.Impl()->outer.data() : nullptr;
+            if (!widget) continue;
+            const int size = QFontMetrics(widget->font()).height();
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+        if (largest > 0 && largest - smallest > 3)
+            mixed.push_back("template " + std::to_string(id) + ": digits " + std::to_string(smallest) + " to " + std::to_string(largest) + " pixels high");
+        dialog.DestroyWindow();
+    }
+    EXPECT_TRUE(mixed.empty()) << Joined(mixed);
 }
 
 // The palette editor of Preview mode, showing the entry with the longest colour text: its
