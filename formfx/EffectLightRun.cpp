@@ -39,8 +39,12 @@ INT_PTR CEffectLightRun::Run(CEffectSettingsDlg& page, EyeLightForm form, CLight
     std::unique_ptr<CEyeLightDialog> dialog = MakeEyeLightDialog(form, lights);
     if (!dialog) return -1;
     const CLight saved[3] = {lights[0], lights[1], lights[2]};
-    const CVector3f savedEye = eye ? *eye : CVector3f{};
-    if (form == EyeLightForm::Full) dialog->SetLights(lights, savedEye);
+    // An effect without an eye parks the dialog's eye far off its square and greys its bar.
+    const CVector3f savedEye = eye ? *eye : CVector3f{-10000.0f, 0.0f, 0.0f};
+    if (form == EyeLightForm::Full) {
+        dialog->SetLights(lights, savedEye);
+        dialog->SetEyeUnused(eye == nullptr);
+    }
     dialog->SetTarget(&page);
     m_dialog = dialog.get();
     m_lights = lights;

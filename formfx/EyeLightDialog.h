@@ -25,6 +25,9 @@ public:
     virtual CWnd* GetTarget() const = 0;
     virtual void SetLights(const CLight lights[3], const CVector3f& eye) = 0;
     virtual void GetLights(CLight lights[3], CVector3f& eye) = 0;
+    // The full form for an effect without an eye: the eye's bar is greyed, since moving it would
+    // change nothing. Called before DoModal.
+    virtual void SetEyeUnused(bool unused) = 0;
     // IDOK or another end code; -1 without a target.
     virtual INT_PTR DoModal() = 0;
 };

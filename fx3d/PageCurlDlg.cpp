@@ -44,11 +44,8 @@ BOOL CPageCurlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kModifyLight && code == BN_CLICKED) {
-        // The effect has no eye; the dialog's eye is parked far off its square.
-        if (auto* effect = dynamic_cast<CPageCurlForm*>(GetEffect())) {
-            CVector3f eye(-10000.0f, 0.0f, 0.0f);
-            m_lightRun.Run(*this, EyeLightForm::Full, effect->lights, &eye);
-        }
+        // The effect has no eye: the dialog shows its lights with the eye's bar greyed.
+        if (auto* effect = dynamic_cast<CPageCurlForm*>(GetEffect())) m_lightRun.Run(*this, EyeLightForm::Full, effect->lights, nullptr);
         return TRUE;
     }
     return CEffectSettingsDlg::OnCommand(wParam, lParam);

@@ -32,3 +32,17 @@ inline LONG SaturatingRoundAway(float v)
 {
     return SaturatingTrunc(v > 0.0f ? v + 0.5f : v - 0.5f);
 }
+
+// A fraction shown as a whole percent, rounded: a fraction kept from a typed 40 may be a hair
+// below 0.4, and truncating it would show 39.
+inline int WholePercent(float fraction)
+{
+    return static_cast<int>(SaturatingRoundAway(fraction * 100.0f));
+}
+
+// The fraction kept for a whole percent. Dividing gives the float nearest to percent / 100, so
+// that WholePercent gives the percent back; multiplying by 0.01f does not always.
+inline float FractionOfPercent(int percent)
+{
+    return static_cast<float>(percent) / 100.0f;
+}

@@ -57,6 +57,15 @@ CViewTransform& GetViewTransform()
     return holder.transform;
 }
 
+void CViewTransform::SetOffset(const CFPoint& offset)
+{
+    // A canvas whose corner falls between two screen pixels (a centred project with an odd
+    // width left over) puts every pixel centre on the edge between two texels, and rounding
+    // then shows some columns one pixel over and lets the brush land beside where it shows.
+    const CFPoint k = m_origin * (1.0f - m_zoom);
+    m_offset = CFPoint(std::round(k.x + offset.x) - k.x, std::round(k.y + offset.y) - k.y);
+}
+
 void CViewTransform::GetMatrix(CAffineMatrix& m) const
 {
     if (m_identity) return;
@@ -119,11 +128,11 @@ void CViewTransform::Load(const CFPoint& defaultOffset)
         const CFPoint offset(FloatAt(data, 8), FloatAt(data, 12));
         if (std::isfinite(zoom) && zoom > 0.0f && std::isfinite(offset.x) && std::isfinite(offset.y)) {
             m_zoom = zoom;
-            m_offset = offset;
+            SetOffset(offset);
             return;
         }
     }
-    m_offset = defaultOffset;
+    SetOffset(defaultOffset);
 }
 
 void CViewTransform::Save() const

@@ -17,7 +17,9 @@ public:
     CFPoint GetOrigin() const { return m_origin; }
     void SetOrigin(const CFPoint& origin) { m_origin = origin; }
     CFPoint GetOffset() const { return m_identity ? CFPoint(0.0f, 0.0f) : m_offset; }
-    void SetOffset(const CFPoint& offset) { m_offset = offset; }
+    // The pan offset is kept so that the whole translation (the zoom centre's share and the pan)
+    // is a whole number of pixels: at 100 % one picture pixel is then one screen pixel.
+    void SetOffset(const CFPoint& offset);
     float GetOutputScale() const { return m_outputScale; }
     void SetOutputScale(float scale) { m_outputScale = scale; }
     void SetIdentity(int identity) { m_identity = identity; }

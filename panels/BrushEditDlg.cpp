@@ -1,6 +1,7 @@
 #include "panels/BrushEditDlg.h"
 
 #include "geometry/CurveModel.h"
+#include "geometry/FloatToInt.h"
 #include "geometry/ValueControl.h"
 #include "paint/BrushDrawCtrl.h"
 #include "panels/BmpBtn.h"
@@ -69,8 +70,6 @@ void FillCombo(CWnd* page, UINT id, std::initializer_list<const char*> names)
     for (const char* name : names) combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
-int Percent(float v) { return static_cast<int>(v * 100.0f); }
-
 CCurverCtrl* Curve(CWnd* page, UINT id) { return dynamic_cast<CCurverCtrl*>(page->GetDlgItem(static_cast<int>(id))); }
 
 CColorIconCtrl* Swatch(CWnd* page, UINT id) { return dynamic_cast<CColorIconCtrl*>(page->GetDlgItem(static_cast<int>(id))); }
@@ -122,7 +121,11 @@ BOOL CBrushEditPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT code = HIWORD(static_cast<DWORD>(wParam));
     if (lParam && (code == BN_CLICKED || code == CBN_SELCHANGE || code == CCN_CHANGE)) {
-        if (code == BN_CLICKED && OnButton(LOWORD(static_cast<DWORD>(wParam)))) return TRUE;
+        const UINT id = LOWORD(static_cast<DWORD>(wParam));
+        // A picture button tells its click twice, as BBN_CLICK and as the plain button's
+        // BN_CLICKED: acting on both would undo every symmetry and line switch at once.
+        if (code == BN_CLICKED && dynamic_cast<CBmpBtn*>(GetDlgItem(static_cast<int>(id)))) return TRUE;
+        if (code == BN_CLICKED && OnButton(id)) return TRUE;
         Changed();
         return TRUE;
     }
@@ -171,11 +174,11 @@ void CBrushBasePage::Fill()
     SetComboIndex(this, 1055, std::clamp<int>(m_brush->style, 0, 6));
     CheckDlgButton(1065, m_brush->trackDirection ? BST_CHECKED : BST_UNCHECKED);
     SetSlider(this, 426, static_cast<int>(m_brush->width));
-    SetSlider(this, 439, Percent(m_brush->aspect));
+    SetSlider(this, 439, WholePercent(m_brush->aspect));
     SetSlider(this, 442, static_cast<int>(m_brush->angle));
     SetSlider(this, 445, static_cast<int>(m_brush->spacing));
-    SetSlider(this, 447, Percent(m_brush->density));
-    SetSlider(this, 449, Percent(m_brush->distribute));
+    SetSlider(this, 447, WholePercent(m_brush->density));
+    SetSlider(this, 449, WholePercent(m_brush->distribute));
     ShowStyleSliders();
 }
 
@@ -186,11 +189,11 @@ void CBrushBasePage::Read()
     if (style >= 0 && style <= 6) m_brush->style = style;
     m_brush->trackDirection = IsDlgButtonChecked(1065) == BST_CHECKED ? 1 : 0;
     m_brush->width = static_cast<float>(SliderValue(this, 426, static_cast<int>(m_brush->width)));
-    m_brush->aspect = static_cast<float>(SliderValue(this, 439, Percent(m_brush->aspect))) * 0.01f;
+    m_brush->aspect = FractionOfPercent(SliderValue(this, 439, WholePercent(m_brush->aspect)));
     m_brush->angle = static_cast<float>(SliderValue(this, 442, static_cast<int>(m_brush->angle)));
     m_brush->spacing = static_cast<float>(SliderValue(this, 445, static_cast<int>(m_brush->spacing)));
-    m_brush->density = static_cast<float>(SliderValue(this, 447, Percent(m_brush->density))) * 0.01f;
-    m_brush->distribute = static_cast<float>(SliderValue(this, 449, Percent(m_brush->distribute))) * 0.01f;
+    m_brush->density = FractionOfPercent(SliderValue(this, 447, WholePercent(m_brush->density)));
+    m_brush->distribute = FractionOfPercent(SliderValue(this, 449, WholePercent(m_brush->distribute)));
     ShowStyleSliders();
 }
 
@@ -270,7 +273,7 @@ void CBrushShapePage::Fill()
     if (!m_hWnd) return;
     SetComboIndex(this, 420, m_brush->shape == CPaintBrush::kRectangular ? 1 : 0);
     if (CColorIconCtrl* texture = Swatch(this, 703)) texture->SetTextureFile(m_brush->shapeTexture.path);
-    SetSlider(this, 193, Percent(m_brush->shapeTexture.degree));
+    SetSlider(this, 193, WholePercent(m_brush->shapeTexture.degree));
     CheckDlgButton(1057, m_brush->scaleTexture ? BST_CHECKED : BST_UNCHECKED);
     LoadCurve();
 }
@@ -281,7 +284,7 @@ void CBrushShapePage::Read()
     const int shape = ComboIndex(this, 420);
     if (shape == 0 || shape == 1) m_brush->shape = shape;
     if (CColorIconCtrl* texture = Swatch(this, 703)) m_brush->shapeTexture.path = texture->GetTextureFile();
-    m_brush->shapeTexture.degree = static_cast<float>(SliderValue(this, 193, Percent(m_brush->shapeTexture.degree))) * 0.01f;
+    m_brush->shapeTexture.degree = FractionOfPercent(SliderValue(this, 193, WholePercent(m_brush->shapeTexture.degree)));
     m_brush->scaleTexture = IsDlgButtonChecked(1057) == BST_CHECKED ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "panels/DecorationPanel.h"
 
+#include "geometry/FloatToInt.h"
 #include "model/CurrentDecoration.h"
 #include "model/Decoration.h"
 #include "model/DecorationSet.h"
@@ -158,15 +159,15 @@ void CDecorationPanel::DoDataExchange(CDataExchange* dx)
         if (dx->m_bSaveAndValidate) set.GetMaterialRef().path = texture->GetTextureFile();
         else texture->SetTextureFile(set.GetMaterialRef().path);
     }
-    int mask = static_cast<int>(std::lround(set.GetMaskRef().degree * 100.0f));
-    int material = static_cast<int>(std::lround(set.GetMaterialRef().degree * 100.0f));
+    int mask = WholePercent(set.GetMaskRef().degree);
+    int material = WholePercent(set.GetMaterialRef().degree);
     DDX_SliderBar(dx, static_cast<int>(kMaskTransparency), mask);
     DDX_SliderBar(dx, static_cast<int>(kTextureTransparency), material);
     int mode = set.mode;
     DDX_CBIndex(dx, static_cast<int>(kAntiAlias), mode);
     if (dx->m_bSaveAndValidate) {
-        set.GetMaskRef().degree = static_cast<float>(std::clamp(mask, 0, 100)) * 0.01f;
-        set.GetMaterialRef().degree = static_cast<float>(std::clamp(material, 0, 100)) * 0.01f;
+        set.GetMaskRef().degree = FractionOfPercent(std::clamp(mask, 0, 100));
+        set.GetMaterialRef().degree = FractionOfPercent(std::clamp(material, 0, 100));
         if (mode >= 0 && mode <= 3) set.mode = mode;
     }
     CGraphObj* object = GetScene().GetCurrentObject();

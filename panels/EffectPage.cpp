@@ -176,6 +176,10 @@ void CEffectPage::OnEffectChange()
     NewEffect effect;
     if (!CreateEffect(type, effect)) return;
 
+    // The combo box names the new effect from now on: the old effect's controls would sit
+    // under its name, greyed, while the key frames are asked for.
+    if (m_settings)
+        if (CDialog* window = m_settings->GetWindow(); window && window->GetSafeHwnd()) window->ShowWindow(SW_HIDE);
     CKeyframeSetupDlg keys(effect.stayOnly ? kStayOnlyTemplate : kInStayOutTemplate, this);
     keys.m_stayOnly = effect.stayOnly ? 1 : 0;
     const INT_PTR answer = keys.DoModal();
@@ -235,6 +239,10 @@ void CEffectPage::ShowSettingsPage(std::unique_ptr<CEffectSettingsPage> page, st
             window->ShowWindow(SW_SHOW);
         }
         m_settings = std::move(page);
+    } else if (!page) {
+        // An effect without settings shows none; the old effect's page must not stay to
+        // be handed the new effect.
+        m_settings.reset();
     }
     ShowSettingsPage(type);
 }

@@ -101,7 +101,13 @@ BOOL CEyeLightDlg::OnInitDialog()
     for (UINT id : kLightZ)
         if (auto* bar = dynamic_cast<CSliderCtrlBar*>(GetDlgItem(static_cast<int>(id)))) bar->SetRange(1, 10000);
     if (!m_lightsOnly)
-        if (auto* bar = dynamic_cast<CSliderCtrlBar*>(GetDlgItem(static_cast<int>(kEyeZ)))) bar->SetRange(1, 10000);
+        if (auto* bar = dynamic_cast<CSliderCtrlBar*>(GetDlgItem(static_cast<int>(kEyeZ)))) {
+            bar->SetRange(1, 10000);
+            bar->EnableWindow(m_eyeUnused ? FALSE : TRUE);
+            // Its label goes grey with it.
+            for (CWnd* child : GetChildren())
+                if (child->GetWindowText() == "Eye(Z)") child->EnableWindow(m_eyeUnused ? FALSE : TRUE);
+        }
     ShowLights();
     UpdateData(FALSE);
     return TRUE;

@@ -43,6 +43,7 @@ public:
     // x and y from the light control while the dialog is open (else as last read), z from the
     // bars; the lights-only form does not touch the eye.
     void GetLights(CLight lights[3], CVector3f& eye) override;
+    void SetEyeUnused(bool unused) override { m_eyeUnused = unused ? 1 : 0; }
     // -1 at once without a target.
     INT_PTR DoModal() override;
 
@@ -51,6 +52,7 @@ public:
     std::int32_t m_eyeZ = 0;
     std::int32_t m_lightZ[3] = {0, 0, 0};
     std::int32_t m_lightsOnly = 0;
+    std::int32_t m_eyeUnused = 0;
     CLight m_lights[3];
     CVector3f m_eye{0.0f, 0.0f, 0.0f};
     CWnd* m_owner = nullptr;

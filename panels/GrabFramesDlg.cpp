@@ -537,7 +537,8 @@ void CGrabFramesDlg::PaintPreview()
     // A copy: the player's thread writes its picture while we draw.
     std::vector<DWORD> pixels(picture, picture + static_cast<std::size_t>(size.cx) * size.cy);
     StretchTopDownPicture(dc.GetSafeHdc(), toPreview(source->GetPictureRect()), pixels.data(), size);
-    if (source->IsPlaying()) return;
+    // The mark stays on while the movie plays: the user picks the frame to start from with the
+    // area in sight.
     const RECT s = toPreview(source->VideoToWindowRect(source->GetSelection()));
     CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
     CPen* old = dc.SelectObject(&pen);

@@ -189,7 +189,8 @@ RECT CMciVideoPlayer::GetPictureRect() const
 void CMciVideoPlayer::ShowSelection(const RECT& selection)
 {
     CWnd* window = CWnd::FromHandle(m_window);
-    if (!window || m_playing) return;
+    // Drawn while the video plays too (the dialog's timer draws it again over every frame).
+    if (!window) return;
     const RECT r = VideoToWindowRect(selection);
     if (r.right <= r.left && r.bottom <= r.top) return;
     CClientDC dc(window);

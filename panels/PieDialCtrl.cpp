@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Pen.h"
 
+#include <algorithm>
 #include <cmath>
 
 BEGIN_MESSAGE_MAP(CPieDialCtrl, CWnd)
@@ -26,11 +27,22 @@ BOOL CPieDialCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CWnd::CreateEx(0, "AfxWnd", "", style | WS_CHILD, rect, parent, id);
 }
 
+namespace {
+
+// The disc's radius in a client rectangle: as large as the narrower side allows, with a pixel
+// to spare around it.
+int DialRadius(const CRect& rc)
+{
+    return std::max(0, (std::min(rc.Width(), rc.Height()) - 1) / 2 - 1);
+}
+
+}  // namespace
+
 int CPieDialCtrl::OnCreate(LPCREATESTRUCT)
 {
     CRect rc;
     GetClientRect(&rc);
-    radius = rc.Width() / 2 - 5;
+    radius = DialRadius(rc);
     return 0;
 }
 
@@ -70,6 +82,7 @@ void CPieDialCtrl::Draw(CDC* dc)
     CRect rc;
     GetClientRect(&rc);
     if (rc.IsRectEmpty()) return;
+    radius = DialRadius(rc);
     CDC mem;
     mem.CreateCompatibleDC(dc);
     CBitmap canvas;
@@ -77,15 +90,26 @@ void CPieDialCtrl::Draw(CDC* dc)
     CBitmap* old = mem.SelectObject(&canvas);
     const COLORREF face = GetButtonFaceColor();
     mem.FillSolidRect(&rc, face);
-    CRect pie(rc);
-    pie.DeflateRect(4, 4);
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
     const CPoint end = EndPoint();
-    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CBrush brush(face);
-    CPen* oldPen = mem.SelectObject(&pen);
-    CBrush* oldBrush = mem.SelectObject(&brush);
-    mem.Pie(pie.left, pie.top, pie.right, pie.bottom, static_cast<int>(radius + cx), cy, end.x, end.y);
+    // The dial is a white disc in a dark ring, whatever its angle; the pie from the positive x
+    // axis to the angle is filled, and a hand points at the angle. An angle near 0 is then
+    // still a dial with its hand, not a hairline.
+    const CRect disc(cx - radius, cy - radius, cx + radius + 1, cy + radius + 1);
+    CPen ring(PS_SOLID, 1, RGB(0x40, 0x40, 0x40));
+    CBrush white(RGB(0xFF, 0xFF, 0xFF));
+    CBrush filled(RGB(0x60, 0x90, 0xD8));
+    CPen* oldPen = mem.SelectObject(&ring);
+    CBrush* oldBrush = mem.SelectObject(&white);
+    mem.Ellipse(disc.left, disc.top, disc.right, disc.bottom);
+    if (angle >= 1.0) {
+        mem.SelectObject(&filled);
+        mem.Pie(disc.left, disc.top, disc.right, disc.bottom, cx + radius, cy, end.x, end.y);
+    }
+    CPen hand(PS_SOLID, 1, RGB(0, 0, 0));
+    mem.SelectObject(&hand);
+    mem.MoveTo(cx, cy);
+    mem.LineTo(end.x, end.y);
     mem.SelectObject(oldBrush);
     mem.SelectObject(oldPen);
     dc->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -914,11 +915,82 @@ LRESULT ComboProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* h
     }
 }
 
+// The simple style's combo box: its field above a list that is always shown, with no drop
+// arrow and nothing to drop down. A click in the list picks the item as a click in the
+// drop-down's list does; the items, the selection and the messages are the combo box's own.
+class SimpleCombo : public QComboBox {
+public:
+    explicit SimpleCombo(QWidget* parent) : QComboBox(parent), m_list(new QListView(this))
+    {
+        setEditable(true);
+        m_list->setModel(model());
+        m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_list->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+            setCurrentIndex(index.row());
+            emit activated(index.row());
+        });
+        QObject::connect(this, qOverload<int>(&QComboBox::currentIndexChanged), m_list,
+                         [this](int row) { m_list->setCurrentIndex(model()->index(row, 0)); });
+    }
+    void showPopup() override {}
+    // The field's part of the control, at the top.
+    QRect FieldRect() const { return QRect(0, 0, width(), std::min(height(), fontMetrics().height() + 2 * FrameWidth() + 4)); }
+    QListView* List() const { return m_list; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool result = QComboBox::event(e);
+        switch (e->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutRequest: Place(); break;
+        default: break;
+        }
+        return result;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        // Only the field's sunken frame: the list paints itself below it.
+        QStylePainter painter(this);
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        option.rect = FieldRect();
+        option.lineWidth = FrameWidth();
+        option.state |= QStyle::State_Sunken;
+        painter.drawPrimitive(QStyle::PE_PanelLineEdit, option);
+    }
+
+private:
+    // The field fills the top row across, where the drop-down styles keep room for their arrow;
+    // the list takes the rest.
+    void Place()
+    {
+        const QRect field = FieldRect();
+        const int frame = FrameWidth();
+        if (QLineEdit* edit = lineEdit()) edit->setGeometry(field.adjusted(frame + 1, frame, -frame - 1, -frame));
+        m_list->setGeometry(0, field.height(), width(), std::max(0, height() - field.height()));
+        m_list->setVisible(height() > field.height());
+    }
+    int FrameWidth() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    }
+
+    QListView* m_list;
+};
+
 QWidget* MakeCombo(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     const HWND h = wnd->m_hWnd;
-    auto* c = new QComboBox(parent);
     const DWORD type = static_cast<DWORD>(cs.style) & 0x3;
+    QComboBox* c = type == CBS_SIMPLE ? new SimpleCombo(parent) : new QComboBox(parent);
     c->setEditable(type != CBS_DROPDOWNLIST);
     c->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(c, qOverload<int>(&QComboBox::activated), c, [h](int) { AfxNotifyCommand(h, CBN_SELCHANGE); });

@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QListView>
 #include <QLayout>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +80,20 @@ public:
                 return;
         }
         QFileDialog::accept();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QFileDialog::showEvent(e);
+        // The size column holds a size such as "1023.9 KiB" whole; Qt's own width cuts it to
+        // "15....KiB".
+        if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = tree->header();
+            const int needed = tree->fontMetrics().horizontalAdvance(QStringLiteral("1023.9 KiB")) +
+                               2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree) + 16;
+            if (header->count() > 1 && header->sectionSize(1) < needed) header->resizeSection(1, needed);
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "tools/BrushOptionsPage.h"
 
+#include "geometry/FloatToInt.h"
 #include "paint/BrushDrawCtrl.h"
 #include "paint/BrushLibraryWnd.h"
 #include "panels/PageDialogs.h"
@@ -225,7 +226,7 @@ void CBrushToolPage::DoDataExchange(CDataExchange* dx)
     // until its slider is moved.
     const int shownStyle = std::clamp<int>(m_brush.style, 0, 6);
     const int shownSize = std::clamp(static_cast<int>(m_brush.width), 1, 255);
-    const int shownAspect = std::clamp(static_cast<int>(m_brush.aspect * 100.0f), 0, 100);
+    const int shownAspect = std::clamp(WholePercent(m_brush.aspect), 0, 100);
     const int shownAngle = std::clamp(static_cast<int>(m_brush.angle), 0, 360);
     const int shownSpacing = std::clamp(static_cast<int>(m_brush.spacing), 1, 1000);
     int style = shownStyle, size = shownSize, aspect = shownAspect, angle = shownAngle, spacing = shownSpacing;
@@ -238,7 +239,7 @@ void CBrushToolPage::DoDataExchange(CDataExchange* dx)
     if (!dx->m_bSaveAndValidate) return;
     if (style != shownStyle && style >= 0 && style <= 6) m_brush.style = style;
     if (size != shownSize) m_brush.width = static_cast<float>(size);
-    if (aspect != shownAspect) m_brush.aspect = static_cast<float>(aspect) * 0.01f;
+    if (aspect != shownAspect) m_brush.aspect = FractionOfPercent(aspect);
     if (angle != shownAngle) m_brush.angle = static_cast<float>(angle);
     if (spacing != shownSpacing) m_brush.spacing = static_cast<float>(spacing);
 }

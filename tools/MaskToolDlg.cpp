@@ -1,6 +1,7 @@
 #include "tools/MaskToolDlg.h"
 
 #include "geometry/BezierPath.h"
+#include "geometry/FloatToInt.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -63,9 +64,9 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
     if (!object) return;
     CObjectMask& mask = object->GetMask();
     // The slider holds whole hundredths; showing the amount keeps it in them.
-    int amount = static_cast<int>(mask.transparency * 100.0f);
+    int amount = WholePercent(mask.transparency);
     DDX_SliderBar(dx, static_cast<int>(kTransparencyId), amount);
-    mask.transparency = static_cast<float>(std::clamp(amount, 0, 100)) / 100.0f;
+    mask.transparency = FractionOfPercent(std::clamp(amount, 0, 100));
     if (auto* picture = dynamic_cast<CColorIconCtrl*>(GetDlgItem(static_cast<int>(kMaskFileId)))) {
         if (dx->m_bSaveAndValidate) mask.maskFile = picture->GetTextureFile();
         else picture->SetTextureFile(mask.maskFile);

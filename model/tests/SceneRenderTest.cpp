@@ -28,11 +28,24 @@
 
 namespace {
 
+// A closed w x h rectangle centred on the origin.
+CBezierPath CSolidRectPath(float w, float h)
+{
+    CBezierPath p;
+    CBezierNodeArray nodes;
+    nodes.SetSize(4);
+    const CFPoint pts[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
+    p.SetNodes(nodes);
+    p.SetClosed(1);
+    return p;
+}
+
 // A rectangle that draws as one solid colour.
 class CSolidRect : public CCurver {
 public:
     CSolidRect(float x0, float y0, float x1, float y1, DWORD colour)
-        : CCurver(Path(x1 - x0, y1 - y0)), m_colour(colour)
+        : CCurver(CSolidRectPath(x1 - x0, y1 - y0)), m_colour(colour)
     {
         TransformField().position = CFPoint((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
     }
@@ -51,21 +64,39 @@ public:
     int builds = 0;
 
 private:
-    static CBezierPath Path(float w, float h)
-    {
-        CBezierPath p;
-        CBezierNodeArray nodes;
-        nodes.SetSize(4);
-        const CFPoint pts[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = pts[i];
-        p.SetNodes(nodes);
-        p.SetClosed(1);
-        return p;
-    }
     DWORD m_colour;
 };
 
 DWORD Rgb(DWORD c) { return c & 0x00FFFFFF; }
+
+// The colour of picture pixel (x, y): every column and every row has its own.
+DWORD PatternPixel(int x, int y)
+{
+    const DWORD ux = static_cast<DWORD>(x + 16), uy = static_cast<DWORD>(y + 16);
+    return 0xFF000000u | ((ux * 37) & 0xFF) << 16 | ((uy * 53) & 0xFF) << 8 | (((ux + 3 * uy) * 29) & 0xFF);
+}
+
+// A rectangle whose picture is the pattern above.
+class CPatternRect : public CCurver {
+public:
+    CPatternRect(int w, int h) : CCurver(CSolidRectPath(static_cast<float>(w), static_cast<float>(h))), m_w(w), m_h(h)
+    {
+        TransformField().position = CFPoint(w * 0.5f, h * 0.5f);
+    }
+    void BuildImage() override
+    {
+        CCurver::BuildImage();
+        CArgbImage* image = GetImage();
+        if (!image) return;
+        // The image has a margin around the rectangle; the pattern starts at the rectangle.
+        const int mx = (image->Width() - m_w) / 2, my = (image->Height() - m_h) / 2;
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) image->pixels[y * image->Width() + x] = PatternPixel(x - mx, y - my);
+    }
+
+private:
+    int m_w, m_h;
+};
 
 }  // namespace
 
@@ -126,6 +157,65 @@ TEST_F(SceneRenderTest, AnImageAtHalfScaleBeginsTheCanvasSizedFrameAndReadsBackT
     EXPECT_NE(Rgb(px[10 * 100 + 10]), 0xFF0000u);
     EXPECT_EQ(s.GetCurFrame(), 0);
     EXPECT_EQ(GetViewTransform().GetIdentity(), 0);
+}
+
+// At 100 % one picture pixel is one screen pixel wherever the pan puts the canvas's corner:
+// whole, half and quarter pixels of both signs, as centring a project in a window with an odd
+// width left over does. Every column and row of the picture shows in its place on the canvas
+// (none one pixel over), with the project's smoothing off and on, and the view's inverse, the
+// brush's road from the screen to the picture, takes each screen pixel to the picture pixel
+// shown there.
+TEST_F(SceneRenderTest, AtFullSizeEveryPicturePixelIsOneScreenPixelAtEveryOffset)
+{
+    const int w = 64, h = 24;
+    CScene& s = Scene(w, h);
+    auto picture = std::make_unique<CPatternRect>(w, h);
+    picture->SetFrameRange(0, 1000);
+    s.AddObject(std::move(picture));
+    CRect client;
+    m_canvas.GetClientRect(&client);
+    ASSERT_GE(client.Width(), w + 40);
+    ASSERT_GE(client.Height(), h + 20);
+    s.GetRenderer()->SetCanvasClientSize(client.Width(), client.Height());
+    std::vector<DWORD> shown;
+    int shownWidth = 0, shownHeight = 0;
+    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
+        shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+        shownWidth = width;
+        shownHeight = height;
+    });
+    CViewTransform& view = GetViewTransform();
+    view.SetZoom(1.0f);
+    view.SetOrigin(CFPoint(w * 0.5f, h * 0.5f));
+    const CFPoint offsets[] = {{10, 5}, {10.5f, 5}, {10, 5.5f}, {20.5f, 7.5f}, {13.25f, 4.75f}, {-3.5f, -0.5f}, {7.75f, 2.25f}};
+    for (int antiAlias : {0, 1}) {
+        s.GetProjectSet().antiAlias = antiAlias;
+        for (const CFPoint& offset : offsets) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset.x << "," << offset.y << " smoothing " << antiAlias);
+            view.SetOffset(offset);
+            shown.clear();
+            s.SetCanvasWnd(&m_canvas);
+            ASSERT_EQ(shownWidth, client.Width());
+            ASSERT_EQ(shownHeight, client.Height());
+            CAffineMatrix toScene;
+            view.GetInverseMatrix(toScene);
+            const RECT at = view.SceneToViewRect(RECT{0, 0, w, h});
+            EXPECT_EQ(at.right - at.left, w);
+            int wrong = 0, misread = 0;
+            for (int y = std::max<int>(at.top, 0); y < std::min<int>(at.bottom, shownHeight); ++y)
+                for (int x = std::max<int>(at.left, 0); x < std::min<int>(at.right, shownWidth); ++x) {
+                    const DWORD on = Rgb(shown[static_cast<std::size_t>(y) * shownWidth + x]);
+                    if (on != Rgb(PatternPixel(x - at.left, y - at.top))) ++wrong;
+                    const CFPoint p = toScene.MapPointValue(CFPoint(static_cast<float>(x), static_cast<float>(y)));
+                    const int px = static_cast<int>(std::floor(p.x)), py = static_cast<int>(std::floor(p.y));
+                    if (px < 0 || px >= w || py < 0 || py >= h || Rgb(PatternPixel(px, py)) != on) ++misread;
+                }
+            EXPECT_EQ(wrong, 0) << "screen pixels that show another picture pixel";
+            EXPECT_EQ(misread, 0) << "screen pixels the brush would take for another picture pixel";
+        }
+    }
+    SetCanvasPresenter(nullptr);
+    view.SetOffset(CFPoint(0, 0));
 }
 
 TEST_F(SceneRenderTest, WithoutFlipThePixelsArrivePackedBottomRowFirst)

@@ -297,6 +297,37 @@ TEST_F(BrushToolTest, PageEditsTheToolsBrush)
     panel.DestroyWindow();
 }
 
+// The page's Aspect keeps the whole percent typed into it, 0 to 100: the tool's brush holds it
+// as the fraction, and the page shows it again as typed.
+TEST_F(BrushToolTest, AspectTypedOnThePageIsTheAspectKept)
+{
+    CBrushTool tool;
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, "AfxWnd", "panel", WS_OVERLAPPED, 0, 0, 320, 480, nullptr, 0));
+    SetToolOptionsPanel(&panel);
+    auto* page = dynamic_cast<CBrushToolPage*>(tool.CreateOptionsPanel());
+    SetToolOptionsPanel(nullptr);
+    ASSERT_NE(page, nullptr);
+    CWnd* field = page->GetDlgItem(CBrushToolPage::kAspectId);
+    ASSERT_NE(field, nullptr);
+    for (int typed = 0; typed <= 100; ++typed) {
+        {
+            CDataExchange dx(page, FALSE);
+            int value = typed;
+            DDX_SliderEditInt(&dx, CBrushToolPage::kAspectId, value);
+        }
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CBrushToolPage::kAspectId, CCN_CHANGE), reinterpret_cast<LPARAM>(field->m_hWnd));
+        EXPECT_EQ(tool.GetBrush()->aspect, static_cast<float>(typed) / 100.0f) << typed;
+        page->UpdateData(FALSE);
+        CDataExchange dx(page, TRUE);
+        int shown = -1;
+        DDX_SliderEditInt(&dx, CBrushToolPage::kAspectId, shown);
+        EXPECT_EQ(shown, typed);
+    }
+    tool.Deactivate();
+    panel.DestroyWindow();
+}
+
 // A brush chosen in the library and one edited in the editor (opened from the preview) reach
 // the tool; both keep the page's colour, and the page is the library's target while it lives.
 TEST_F(BrushToolTest, LibraryBrushAndEditorReachTheTool)

@@ -570,6 +570,7 @@ public:
         std::copy(lights, lights + 3, out);
         e = eye;
     }
+    void SetEyeUnused(bool) override {}
     INT_PTR DoModal() override
     {
         lights[1].position = CVector3f(3.0f, 4.0f, 5.0f);
@@ -714,6 +715,34 @@ int TakePosted(CWnd& target)
 }
 
 }  // namespace
+
+// The full form made for an effect without an eye (Page Curl) greys the eye's bar and its
+// label; made for one with an eye it leaves them live.
+TEST_F(AttributePanelTest, TheEyesBarIsGreyWhereTheEffectHasNoEye)
+{
+    InstallEyeLightDialogs();
+    CRecorderWnd target;
+    ASSERT_TRUE(target.CreateEx(0, "AfxWnd", "target", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    CLight lights[3];
+    for (bool unused : {true, false}) {
+        std::unique_ptr<CEyeLightDialog> dialog = MakeEyeLightDialog(EyeLightForm::Full, lights);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetLights(lights, CVector3f(0.0f, 0.0f, 5.0f));
+        dialog->SetEyeUnused(unused);
+        dialog->SetTarget(&target);
+        ModalAnswer answer;
+        answer.result = IDCANCEL;
+        answer.act = [&](CWnd* window) {
+            CWnd* bar = window->GetDlgItem(CEyeLightDlg::kEyeZ);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->IsWindowEnabled() == FALSE, unused);
+            for (CWnd* child : window->GetChildren())
+                if (child->GetWindowText() == "Eye(Z)") EXPECT_EQ(child->IsWindowEnabled() == FALSE, unused);
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    }
+}
 
 TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsStill)
 {

@@ -263,10 +263,13 @@ protected:
     {
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(page->GetDlgItem(static_cast<int>(id))->m_hWnd));
     }
+    // A click as the user makes it: the press and the release reach the picture button, which
+    // tells its page in its own ways.
     void Button(CWnd* page, UINT id)
     {
-        NMHDR h{page->GetDlgItem(static_cast<int>(id))->m_hWnd, id, 81};
-        page->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&h));
+        CWnd* button = page->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        Click(button, 3, 3);
     }
     CPaintBrush brush;
     CBrushEditDlg editor;
@@ -343,6 +346,46 @@ TEST_F(BrushEditor, StyleShowsItsSlidersAndAspectIsPercent)
     EXPECT_EQ(shown, 35);
 }
 
+// Every percent field of the editor keeps the whole percent typed into it: through the brush
+// (as a fraction), a refill of the pages and a second read of the page, 0 to 100 come back as
+// typed, where a truncated float round trip turned 40 into 39.
+TEST_F(BrushEditor, EveryPercentFieldKeepsTheValueTyped)
+{
+    const struct {
+        int page;
+        UINT id;
+        int minimum, maximum;  // the field's range
+        float (*value)(const CPaintBrush&);
+    } fields[] = {
+        {0, 439, 0, 100, [](const CPaintBrush& b) { return b.aspect; }},
+        {0, 447, 1, 100, [](const CPaintBrush& b) { return b.density; }},
+        {0, 449, 10, 90, [](const CPaintBrush& b) { return b.distribute; }},
+        {2, 193, 0, 100, [](const CPaintBrush& b) { return b.shapeTexture.degree; }},
+    };
+    auto shown = [](CWnd* page, UINT id) {
+        CDataExchange dx(page, TRUE);
+        int value = -1;
+        DDX_SliderEditInt(&dx, static_cast<int>(id), value);
+        return value;
+    };
+    for (const auto& f : fields) {
+        CWnd* page = editor.Page(f.page);
+        for (int typed = f.minimum; typed <= f.maximum; ++typed) {
+            {
+                CDataExchange dx(page, FALSE);
+                int value = typed;
+                DDX_SliderEditInt(&dx, static_cast<int>(f.id), value);
+            }
+            Command(page, f.id, CCN_CHANGE);
+            EXPECT_EQ(f.value(editor.Brush()), static_cast<float>(typed) / 100.0f) << f.id << ": " << typed;
+            // Another field's change reads the page again; Ok and a reopened editor fill it again.
+            Command(page, f.id, CCN_CHANGE);
+            editor.SetBrush(editor.Brush());
+            EXPECT_EQ(shown(page, f.id), typed) << f.id;
+        }
+    }
+}
+
 TEST_F(BrushEditor, CurveButtonsActAsTheBrushOperations)
 {
     CPaintBrush start = brush;
@@ -380,17 +423,38 @@ TEST_F(BrushEditor, CurveButtonsActAsTheBrushOperations)
         Button(shape, 1052);
         EXPECT_EQ(editor.Brush().transparencyCount, 3) << selected;
     }
-    // The Pressure page does the same on the size curve.
+    // The Pressure page does the same on its size and alpha curves.
     CWnd* pressure = editor.Page(3);
-    editor.SetBrush(start);
-    Button(pressure, 1050);
-    CPaintBrushCurve inverted = start.sizeCurve;
-    inverted.Invert();
-    EXPECT_EQ(editor.Brush().sizeCurve.points[0].y, inverted.points[0].y);
-    Button(pressure, 1056);
-    CPaintBrushCurve alpha = start.alphaCurve;
-    alpha.Invert();
-    EXPECT_EQ(editor.Brush().alphaCurve.points[0].y, alpha.points[0].y);
+    start.sizeCurve.count = 3;
+    start.sizeCurve.points[1] = CFPoint(60, 200);
+    start.alphaCurve.count = 3;
+    start.alphaCurve.points[1] = CFPoint(200, 30);
+    using CurveOp = void (*)(CPaintBrushCurve&);
+    using CurveOf = CPaintBrushCurve CPaintBrush::*;
+    const struct {
+        UINT button;
+        CurveOf curve;
+        CurveOp op;
+    } curveCases[] = {
+        {1049, &CPaintBrush::sizeCurve, [](CPaintBrushCurve& c) { c.lineMode = 1; }},
+        {1050, &CPaintBrush::sizeCurve, [](CPaintBrushCurve& c) { c.Invert(); }},
+        {1051, &CPaintBrush::sizeCurve, [](CPaintBrushCurve& c) { c.Mirror(); }},
+        {1053, &CPaintBrush::sizeCurve, [](CPaintBrushCurve& c) { c.Reset(); }},
+        {1054, &CPaintBrush::alphaCurve, [](CPaintBrushCurve& c) { c.lineMode = 1; }},
+        {1056, &CPaintBrush::alphaCurve, [](CPaintBrushCurve& c) { c.Invert(); }},
+        {1058, &CPaintBrush::alphaCurve, [](CPaintBrushCurve& c) { c.Mirror(); }},
+        {1061, &CPaintBrush::alphaCurve, [](CPaintBrushCurve& c) { c.Reset(); }},
+    };
+    for (const auto& c : curveCases) {
+        editor.SetBrush(start);
+        CPaintBrushCurve expected = start.*c.curve;
+        c.op(expected);
+        Button(pressure, c.button);
+        const CPaintBrushCurve& got = editor.Brush().*c.curve;
+        ASSERT_EQ(got.count, expected.count) << c.button;
+        for (int i = 0; i < expected.count; ++i) EXPECT_EQ(got.points[i].y, expected.points[i].y) << c.button << ":" << i;
+        EXPECT_EQ(got.lineMode, expected.lineMode) << c.button;
+    }
 }
 
 TEST_F(BrushEditor, SetAsBrushSizeTakesTheShapeTexturesSize)

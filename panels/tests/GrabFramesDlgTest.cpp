@@ -160,6 +160,21 @@ RECT PictureOn(CWnd* surface)
     return r;
 }
 
+// The pixels of the area's red mark on the window as it shows now.
+int RedOn(CWnd* surface)
+{
+    RECT client;
+    surface->GetClientRect(&client);
+    CClientDC dc(surface);
+    int red = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) ++red;
+        }
+    return red;
+}
+
 // An area dragged with the mouse on the window, from `from` to `to` in its coordinates.
 void DragOn(CWnd* surface, POINT from, POINT to)
 {
@@ -235,6 +250,10 @@ TEST_F(GrabFramesDlgTest, ThePictureAndTheDraggedAreaStayTogetherAfterEveryButto
                     EXPECT_GE(source->GetPositionFrames(), 10);
                 }
                 const RECT now = shown();
+                // The area's mark shows at every step, while the movie plays too: the dialog's
+                // timer draws it over the video window, the preview paints it with the picture.
+                d->SendMessage(WM_TIMER, G::kTimerId, 0);
+                EXPECT_GT(RedOn(surface), 40) << "no red mark of the area";
                 EXPECT_NEAR(now.left, first.left, 1);
                 EXPECT_NEAR(now.right, first.right, 1);
                 EXPECT_NEAR(now.top, first.top, 1);

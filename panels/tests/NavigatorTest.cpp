@@ -178,9 +178,12 @@ TEST_F(NavigatorTest, DraggingInTheThumbnailPansByTheViewToThumbnailRatio)
     PostMouse(m_nav.get(), WM_RBUTTONDOWN, centre.x + 1, centre.y - 2, MK_RBUTTON);
     PostMouse(m_nav.get(), WM_MOUSEMOVE, centre.x + 30, centre.y + 30);
     Pump();
+    // The pan goes by the ratio, to the whole screen pixel: the view keeps the canvas on the
+    // pixel grid.
     const CFPoint offset = GetViewTransform().GetOffset();
-    EXPECT_FLOAT_EQ(offset.x, 200 - ratio);
-    EXPECT_FLOAT_EQ(offset.y, 150 + 2 * ratio);
+    const CFPoint k = GetViewTransform().GetOrigin() * (1.0f - GetViewTransform().GetZoom());
+    EXPECT_FLOAT_EQ(offset.x, std::round(k.x + 200 - ratio) - k.x);
+    EXPECT_FLOAT_EQ(offset.y, std::round(k.y + 150 + 2 * ratio) - k.y);
     EXPECT_EQ(m_scrollUpdates, 2) << "the right press ended the drag";
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 

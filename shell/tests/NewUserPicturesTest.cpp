@@ -188,8 +188,10 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
 }
 
 // A picture file made into a new frame (Ctrl+I, the file typed into the "Image File" dialog)
-// fills the canvas: a picture of the canvas's size in four coloured quarters shows whole, at its
-// own size, each quarter in its place; not its lower right quarter at the canvas's top left.
+// fills the canvas at 100 %, pixel for pixel: a picture of the canvas's size whose every column
+// and row has colours of its own shows whole, each pixel where the picture has it, none a column
+// over. The window made 1, 2 and 3 pixels wider centres the canvas with an odd and an even width
+// left over; the picture stays pixel-exact every way.
 TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
 {
     CTestFolder folder;
@@ -201,39 +203,77 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     const Rect window = started.window;
     desk.SettledShot("empty", window);
 
-    // The empty project's canvas is 256 x 256, shown at 100 %; the picture has that size.
-    const int side = 256;
-    const QRgb quarters[4] = {qRgb(0xE0, 0x20, 0x10), qRgb(0x20, 0xC0, 0x40), qRgb(0x20, 0x40, 0xE0), qRgb(0xF0, 0xE0, 0x20)};
-    QImage picture(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) picture.setPixel(x, y, quarters[(y >= side / 2) * 2 + (x >= side / 2)]);
-    const std::string path = folder.File("quarters.png");
+    // The empty project's canvas is 256 x 256, shown at 100 %; the picture has that size (a
+    // picture made into a frame fills the canvas). Its red is the column, its green the row and
+    // its blue a mark no other pixel on the desk has.
+    const int side = 256, tall = 256;
+    const int mark = 0x5A;
+    QImage picture(side, tall, QImage::Format_RGB32);
+    for (int y = 0; y < tall; ++y)
+        for (int x = 0; x < side; ++x) picture.setPixel(x, y, qRgb(x, y, mark));
+    const std::string path = folder.File("columns.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
 
     ASSERT_TRUE(desk.InsertPicture(main, path));
-    // Where the picture's colours are in the editor (the strip's thumbnail lies below it). The
-    // shot waits for the picture's last quarter to be drawn on the canvas, at least its half.
-    const Rect editor{window.x, window.y, window.w, std::min(window.h * 2 / 3, 1024 - window.y)};
-    const QImage shown = desk.SettledShotShowing("picture-frame", window, [&](const QImage& shot) {
-        return ColourBox(shot, editor, quarters[3], 0).w >= side / 4;
-    });
-    int left = shown.width(), top = shown.height(), right = -1, bottom = -1;
-    for (int y = editor.y; y < editor.y + editor.h; ++y)
-        for (int x = editor.x; x < std::min(editor.x + editor.w, shown.width()); ++x)
-            if (std::find(std::begin(quarters), std::end(quarters), shown.pixel(x, y) | 0xFF000000u) != std::end(quarters)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    ASSERT_GE(right, left) << "the picture does not show";
-    EXPECT_EQ(right - left + 1, side);
-    EXPECT_EQ(bottom - top + 1, side);
-    for (int q = 0; q < 4; ++q) {
-        const Rect inner{left + (q % 2) * side / 2 + side / 8, top + (q / 2) * side / 2 + side / 8, side / 4, side / 4};
-        EXPECT_GT(ColourShare(shown, inner, quarters[q]), 0.99) << "quarter " << q << " of the picture is not in its place";
+    // Where the picture is on the canvas: the box of the marked pixels in the canvas's pane,
+    // right of the "Tool" bar and below the ruler, above the strip's thumbnails. The shot waits
+    // for the whole picture to be drawn.
+    const Rect editor{window.x + 260, window.y + 80, window.w - 270, std::min(window.h * 2 / 3, 1024 - window.y) - 80};
+    const auto marked = [&](const QImage& shot) {
+        Rect box{shot.width(), shot.height(), 0, 0};
+        int right = -1, bottom = -1;
+        for (int y = editor.y; y < std::min(editor.y + editor.h, shot.height()); ++y)
+            for (int x = editor.x; x < std::min(editor.x + editor.w, shot.width()); ++x)
+                if (qBlue(shot.pixel(x, y)) == mark) {
+                    box.x = std::min(box.x, x);
+                    box.y = std::min(box.y, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        box.w = right - box.x + 1;
+        box.h = bottom - box.y + 1;
+        return box;
+    };
+    // The screen pixels that are not the picture's pixel in their place.
+    const auto misplaced = [&](const QImage& shot, const Rect& at) {
+        int wrong = 0;
+        std::set<int> columns;
+        for (int y = 0; y < tall; ++y)
+            for (int x = 0; x < side; ++x)
+                if ((shot.pixel(at.x + x, at.y + y) | 0xFF000000u) != picture.pixel(x, y)) {
+                    ++wrong;
+                    columns.insert(x);
+                }
+        std::ostringstream first;
+        for (int c : columns) {
+            if (first.tellp() > 60) break;
+            first << c << " ";
+        }
+        return std::make_pair(wrong, first.str());
+    };
+    // The window 0, 1, 2 and 3 pixels wider: the canvas's pane has an even and an odd width left
+    // over around the centred canvas, and the picture moves by a pixel on the way.
+    const char* const names[] = {"picture-frame", "picture-wider-1", "picture-wider-2", "picture-wider-3"};
+    std::set<int> lefts;
+    for (int step = 0; step < 4; ++step) {
+        if (step > 0) {
+            const int width = window.w + step;
+            desk.Xdo({"windowsize", main, std::to_string(width), std::to_string(window.h)});
+            ASSERT_TRUE(Eventually([&] { return desk.Geometry(main).w == width; }, 15000)) << "the window kept its width";
+        }
+        const QImage shown = desk.SettledShotShowing(names[step], window, [&](const QImage& shot) {
+            const Rect box = marked(shot);
+            return box.w == side && box.h == tall;
+        });
+        const Rect at = marked(shown);
+        ASSERT_EQ(at.w, side) << names[step] << ": the picture does not show whole";
+        ASSERT_EQ(at.h, tall) << names[step];
+        lefts.insert(at.x);
+        const auto [wrong, columns] = misplaced(shown, at);
+        EXPECT_EQ(wrong, 0) << names[step] << ": pixels not the picture's, in the columns " << columns;
     }
-    desk.Keep({"empty", "picture-frame"});
+    EXPECT_GT(lefts.size(), 1u) << "the canvas never moved: the pane kept its width";
+    desk.Keep({"empty", "picture-frame", "picture-wider-1", "picture-wider-2", "picture-wider-3"});
 }
 
 // A project holding a Movie object opened from File > Open shows the video's first frame on the

@@ -12,6 +12,7 @@
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
 #include "panels/DecorationPanel.h"
+#include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 
@@ -254,6 +257,65 @@ TEST_F(PagesFitTest, EveryDialogTemplateFitsItsOwnWindow)
     }
     EXPECT_EQ(dialogs, static_cast<int>(CResourceScript::DialogIds().size()));
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults in " << dialogs << " templates:\n" << Joined(checker.faults);
+}
+
+// Every dialog's caption shows whole in its title bar: the caption in the title's bold font,
+// beside the window manager's icon and three buttons (a title bar's height each) and its
+// margins, fits the window's width; a caption longer than that is cut to "Effect Setup of
+// the ... defined KeyFrames".
+TEST_F(PagesFitTest, EveryDialogsCaptionFitsItsTitleBar)
+{
+    Start();
+    std::vector<std::string> cut;
+    int captions = 0;
+    for (UINT id : CResourceScript::DialogIds()) {
+        const DialogTemplate* t = CResourceScript::FindDialog(id);
+        if (!(t->style & WS_CAPTION) || t->caption.empty()) continue;
+        CDialog dialog;
+        if (!dialog.CreateIndirect(*t, frame)) continue;
+        ++captions;
+        CRect r;
+        dialog.GetWindowRect(&r);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        const int bar = fm.height() + 8;
+        const int needed = fm.horizontalAdvance(QString::fromStdString(t->caption)) + 4 * bar + 16;
+        if (needed > r.Width())
+            cut.push_back("template " + std::to_string(id) + " \"" + t->caption + "\": " + std::to_string(r.Width()) + " pixels wide, " +
+                          std::to_string(needed) + " needed");
+        dialog.DestroyWindow();
+    }
+    EXPECT_GE(captions, 50);
+    EXPECT_TRUE(cut.empty()) << Joined(cut);
+}
+
+// The numeric fields of one dialog or page show their digits at one size: a field beside its
+// dial is not written larger than the fields around it.
+TEST_F(PagesFitTest, TheNumericFieldsOfADialogShareOneDigitSize)
+{
+    Start();
+    std::vector<std::string> mixed;
+    for (UINT id : CResourceScript::DialogIds()) {
+        DialogTemplate shown = *CResourceScript::FindDialog(id);
+        shown.style |= WS_VISIBLE;
+        CDialog dialog;
+        if (!dialog.CreateIndirect(shown, frame)) continue;
+        int smallest = 1 << 20, largest = 0;
+        for (CWnd* child : dialog.GetChildren()) {
+            auto* field = dynamic_cast<CEditCtrl*>(child);
+            if (!field || !field->m_edit.GetSafeHwnd()) continue;
+            QWidget* widget = field->m_edit.Impl() ? field->m_edit.Impl()->outer.data() : nullptr;
+            if (!widget) continue;
+            const int size = QFontMetrics(widget->font()).height();
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+        if (largest > 0 && largest - smallest > 3)
+            mixed.push_back("template " + std::to_string(id) + ": digits " + std::to_string(smallest) + " to " + std::to_string(largest) + " pixels high");
+        dialog.DestroyWindow();
+    }
+    EXPECT_TRUE(mixed.empty()) << Joined(mixed);
 }
 
 // The palette editor of Preview mode, showing the entry with the longest colour text: its

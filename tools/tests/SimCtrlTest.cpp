@@ -279,6 +279,42 @@ TEST_F(SimCtrlTest, CaptureTakesTheSizeTheControlChose)
     EXPECT_EQ(bar->TransformField().anchor.y, static_cast<float>(extent / 2));
 }
 
+// The combo box's kinds as they look: the first entry is the simple style, a field over its
+// always-shown list with no drop arrow; the other two show the arrow at the field's right end.
+TEST_F(SimCtrlTest, OnlyTheSimpleComboShowsItsListAndNoArrow)
+{
+    auto dark = [](const CSimCtrlObject& o, int left, int top, int right, int bottom) {
+        const CArgbImage* image = o.GetImage();
+        int count = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image->Height()); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, image->Width()); ++x) {
+                const DWORD p = image->pixels[y * image->Width() + x];
+                if (((p >> 16) & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 && (p & 0xFF) < 0x50) ++count;
+            }
+        return count;
+    };
+    const int fieldHeight = 18;  // the field's row: the arrow, where there is one, lies in it
+    for (int kind = 0; kind <= 2; ++kind) {
+        auto combo = Captured(kSimComboBox, RECT{10, 10, 170, 110}, [kind](CSimCtrl& c) {
+            auto& combo = dynamic_cast<CSimComboBox&>(c);
+            combo.kind = kind;
+            c.caption = "One\r\nTwo\r\nThree";
+        });
+        const CArgbImage* image = combo->GetImage();
+        ASSERT_NE(image, nullptr);
+        ASSERT_GE(image->Height(), fieldHeight) << kind;
+        const int w = image->Width();
+        const int arrow = dark(*combo, w - 16, 3, w - 3, fieldHeight - 3);
+        if (kind == 0) {
+            EXPECT_EQ(arrow, 0) << "the simple combo box shows a drop arrow";
+            EXPECT_EQ(image->Height(), 100) << "the simple combo box keeps its list's height";
+            EXPECT_GT(dark(*combo, 4, fieldHeight + 2, w / 2, image->Height() - 4), 20) << "the list's items do not show";
+        } else {
+            EXPECT_GT(arrow, 4) << "kind " << kind << " shows no drop arrow";
+        }
+    }
+}
+
 TEST_F(SimCtrlTest, PackingBufferAndRegion)
 {
     EXPECT_EQ(SimCtrlPackBufferSize(10 * 5 * 4), 214u);
