@@ -156,18 +156,18 @@ bool AfxRouteApplicationKey(QObject* receiver, QKeyEvent* k)
 
     auto* widget = static_cast<QWidget*>(receiver);
     CWnd* target = AfxWndOfWidget(widget);
-    // No control has the keyboard (the key went to the window itself), or the one that had it is
-    // gone or hidden, or the window is not one of ours: the key is the main view's, and so is
-    // the keyboard from now on.
-    const bool lost = widget->isWindow() || !target || !target->m_hWnd || !target->IsWindowVisible();
+    // No control has the keyboard (the key went to the main window's frame itself), or the one
+    // that had it is gone or hidden, or the window is not one of ours: the key is the main view's,
+    // and so is the keyboard from now on. A window of ours posts its keys itself (below).
+    const bool ours = dynamic_cast<CWndWidget*>(widget) != nullptr;
+    const bool lost = (widget->isWindow() && !ours) || !target || !target->m_hWnd || !target->IsWindowVisible();
     if (lost) {
         target = MainView(frame);
         ::SetFocus(target->m_hWnd);
     } else {
         // The program's own windows and the controls whose input already goes through their
         // window procedure send the key through the queue themselves; the loop translates it.
-        const bool queued = dynamic_cast<CWndWidget*>(widget) != nullptr ||
-                            (target->Impl() && target->Impl()->routedInput && widget == target->Impl()->client);
+        const bool queued = ours || (target->Impl() && target->Impl()->routedInput && widget == target->Impl()->client);
         if (queued || Keeps(target, msg, control)) return false;
     }
     LPARAM l = 1 | (static_cast<LPARAM>(k->nativeScanCode() & 0xFF) << 16);
