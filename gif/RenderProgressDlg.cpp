@@ -49,6 +49,8 @@ void PumpPendingMessages()
 {
     MSG msg;
     while (NextLoopMessage(msg, LoopWait::NoWait)) {
+        // The work runs inside the progress dialog: Escape there cancels it, as its button does.
+        if (AfxPreTranslateInDialog(&msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }

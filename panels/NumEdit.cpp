@@ -198,6 +198,10 @@ void CNumEdit::OnChar(UINT ch, UINT, UINT)
     } else if (ch == 0x01) {
         // Ctrl+A inserts nothing, as every control character, but selects the number.
         SetSel(0, -1);
+    } else if (ch == 0x1A || ch == 0x19) {
+        // Ctrl+Z and Ctrl+Y reach the field only while it holds typing not yet committed: they
+        // take that typing back and give it again.
+        Default();
     }
     // Everything else (letters, '+', ',', blanks, the copy and paste keys) is dropped.
 }

@@ -345,6 +345,7 @@ bool ReplayEditInput(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam
         case 0x16: key = Qt::Key_V; mods = Qt::ControlModifier; break;
         case 0x18: key = Qt::Key_X; mods = Qt::ControlModifier; break;
         case 0x1A: key = Qt::Key_Z; mods = Qt::ControlModifier; break;
+        case 0x19: key = Qt::Key_Y; mods = Qt::ControlModifier; break;
         default:
             if (ch < 0x20 || ch == 0x7F) return true;
             text = QString(QChar(ch));

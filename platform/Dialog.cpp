@@ -256,10 +256,7 @@ INT_PTR CDialog::DoModal()
                 if (!m_ended) m_nModalResult = IDCANCEL;
                 break;
             }
-            bool taken = false;
-            for (CWnd* w = CWnd::FromHandle(msg.hwnd); w && !taken; w = (w->GetStyle() & WS_CHILD) ? w->GetParent() : nullptr)
-                taken = w->PreTranslateMessage(&msg);
-            if (!taken) {
+            if (!AfxPreTranslateInDialog(&msg)) {
                 ::TranslateMessage(&msg);
                 ::DispatchMessage(&msg);
             }
@@ -310,6 +307,13 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
     CDataExchange dx(this, saveAndValidate);
     DoDataExchange(&dx);
     return !dx.m_bFailed;
+}
+
+BOOL AfxPreTranslateInDialog(MSG* msg)
+{
+    for (CWnd* w = msg ? CWnd::FromHandle(msg->hwnd) : nullptr; w; w = (w->GetStyle() & WS_CHILD) ? w->GetParent() : nullptr)
+        if (w->PreTranslateMessage(msg)) return TRUE;
+    return FALSE;
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)

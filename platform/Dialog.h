@@ -81,6 +81,11 @@ public:
     void Fail() { m_bFailed = TRUE; }
 };
 
+// The translation of a message taken from the queue while a dialog runs: the windows from the
+// message's own up to its top-level window, each asked by PreTranslateMessage (so that Enter and
+// Escape reach the dialog), not the application's. True when one took it.
+BOOL AfxPreTranslateInDialog(MSG* msg);
+
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);

@@ -20,17 +20,3 @@ bool EditUsesKey(UINT message, WPARAM key, bool control)
         return false;
     }
 }
-
-bool FocusedEditUsesKey(const MSG& msg)
-{
-    CWnd* target = CWnd::FromHandle(msg.hwnd);
-    if (!target || (!dynamic_cast<CEdit*>(target) && target->GetClassName() != WC_EDIT)) return false;
-    if (target->GetStyle() & ES_READONLY) return false;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (!EditUsesKey(msg.message, msg.wParam, control)) return false;
-    // Undo and Redo take back the field's own typing only while it has some; a field that has
-    // nothing of its own to take back (a number committed with Return, or as the focus left it)
-    // leaves them to the window's Edit > Undo and Redo.
-    if (control && (msg.wParam == 'Z' || msg.wParam == 'Y')) return target->SendMessage(EM_CANUNDO) != 0;
-    return true;
-}

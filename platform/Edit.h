@@ -27,6 +27,3 @@ public:
 // clipboard, undo, moving by words). Such a key is the field's, not a window's accelerator;
 // function keys, Escape and Alt combinations still reach the accelerators.
 bool EditUsesKey(UINT message, WPARAM key, bool control);
-// The same for the window a key message is aimed at: false unless it is a text field, and for
-// Ctrl+Z and Ctrl+Y false unless the field has typing of its own to take back (EM_CANUNDO).
-bool FocusedEditUsesKey(const MSG& msg);

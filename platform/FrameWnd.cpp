@@ -3,8 +3,8 @@
 #include "platform/CmdUI.h"
 #include "platform/ControlBar.h"
 #include "platform/DocTemplate.h"
-#include "platform/Edit.h"
 #include "platform/Document.h"
+#include "platform/KeyRouting.h"
 #include "platform/MenuImpl.h"
 #include "platform/QtBridge.h"
 #include "platform/ResourceScript.h"
@@ -220,7 +220,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (m_hAccelTable && msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
         // Ctrl+A in a number field selects its text; it must not also select every object.
-        if (FocusedEditUsesKey(*msg)) return FALSE;
+        if (ControlKeepsKey(CWnd::FromHandle(msg->hwnd), *msg)) return FALSE;
         return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);
     }
     return FALSE;

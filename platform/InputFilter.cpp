@@ -1,5 +1,6 @@
 #include "platform/InputFilter.h"
 
+#include "platform/KeyRouting.h"
 #include "platform/MessageKeys.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
@@ -106,6 +107,8 @@ public:
                 if (object->isWidgetType())
                     if (CWnd* wnd = AfxWndOfWidget(static_cast<QWidget*>(object))) msg.hwnd = wnd->m_hWnd;
                 if (AfxRunInputHooks(msg)) return true;
+                // The main window's accelerators come before the control sees the key.
+                if (down && AfxRouteApplicationKey(object, k)) return true;
             }
             break;
         }
@@ -166,7 +169,10 @@ public:
             break;
         }
         case QEvent::Hide:
-            if (object->isWidgetType()) ActivateOwnerAfterModal(static_cast<QWidget*>(object));
+            if (object->isWidgetType()) {
+                ActivateOwnerAfterModal(static_cast<QWidget*>(object));
+                AfxFocusMainViewIfLost(static_cast<QWidget*>(object));
+            }
             break;
         case QEvent::ApplicationActivate:
         case QEvent::ApplicationDeactivate:
@@ -223,6 +229,10 @@ void AfxInstallInputFilter()
     auto* filter = new InputFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    // A control destroyed with the keyboard leaves it nowhere: it goes to the main view.
+    QObject::connect(qApp, &QApplication::focusChanged, filter, [](QWidget*, QWidget* now) {
+        if (!now) AfxFocusMainViewIfLost(nullptr);
+    });
     // Lives as long as the application: Qt keeps no ownership of native filters.
     static KeyboardWindowFilter keyboardWindow;
     qApp->installNativeEventFilter(&keyboardWindow);

@@ -499,24 +499,39 @@ BOOL DestroyAcceleratorTable(HACCEL table)
     return TRUE;
 }
 
-int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg)
+namespace {
+
+// The entry of the table a key message stands for with these modifiers held; null when none.
+const ACCEL* FindAccelerator(HACCEL table, const MSG& msg, bool shift, bool control, bool alt)
 {
-    if (!hwnd || !table || !msg) return 0;
-    const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
-    const bool charMsg = msg->message == WM_CHAR;
-    if (!keyDown && !charMsg) return 0;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool alt = GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN;
+    const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool charMsg = msg.message == WM_CHAR;
+    if (!table || (!keyDown && !charMsg)) return nullptr;
+    alt = alt || msg.message == WM_SYSKEYDOWN;
     for (const ACCEL& a : table->entries) {
         const bool virt = (a.fVirt & FVIRTKEY) != 0;
         if (virt != keyDown) continue;
-        if (a.key != static_cast<WORD>(msg->wParam)) continue;
+        if (a.key != static_cast<WORD>(msg.wParam)) continue;
         if (virt && (shift != ((a.fVirt & FSHIFT) != 0) || control != ((a.fVirt & FCONTROL) != 0) ||
                      alt != ((a.fVirt & FALT) != 0)))
             continue;
-        ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
-        return 1;
+        return &a;
     }
-    return 0;
+    return nullptr;
+}
+
+} // namespace
+
+bool AcceleratorTableHas(HACCEL table, const MSG& msg, bool shift, bool control, bool alt)
+{
+    return FindAccelerator(table, msg, shift, control, alt) != nullptr;
+}
+
+int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg)
+{
+    if (!hwnd || !table || !msg) return 0;
+    const ACCEL* a = FindAccelerator(table, *msg, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+    if (!a) return 0;
+    ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a->cmd, 1), 0);
+    return 1;
 }

@@ -77,6 +77,9 @@ struct PostedMessage {
     // the pointer was on the screen.
     HWND capturedBy = nullptr;
     POINT screen{};
+    // A key whose release is not posted after it (see PostTakenKeyMessage): it answers from the
+    // keys it took along however late it is read.
+    bool keysAsPosted = false;
 };
 
 struct QueueState {
@@ -193,7 +196,7 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 const POINT screen = it->screen;
                 q.posted.erase(it);
                 redeliver = {msg.message, msg.wParam, screen};
-            } else if (remove && IsKeyboardMessage(msg.message)) {
+            } else if (remove && IsKeyboardMessage(msg.message) && !it->keysAsPosted) {
                 const RecordedKeys keys = it->keys;
                 q.posted.erase(it);
                 // Once no keyboard input waits behind it, the keys down now are what it saw.
@@ -201,7 +204,7 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                                               [](const PostedMessage& p) { return IsKeyboardMessage(p.msg.message); });
                 AnswerKeysAsOfMessage(more ? &keys : nullptr);
                 q.buttonKeys = false;
-            } else if (remove && IsMouseButtonMessage(msg.message)) {
+            } else if (remove && (IsMouseButtonMessage(msg.message) || it->keysAsPosted)) {
                 // A click read after the keys held for it went up (Tab or M held around a click
                 // while the program was busy) still sees them: its handler asks as it is made.
                 const RecordedKeys keys = it->keys;
@@ -509,6 +512,30 @@ BOOL ReleaseCapture()
     q.capture = nullptr;
     if (QWidget* w = AfxClientWidget(previous)) w->releaseMouse();
     SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+BOOL PostTakenKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QueueState& q = Q();
+    EnsureUiThread();
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(GetTickCount64());
+    POINT pt{};
+    GetCursorPos(&pt);
+    msg.pt = pt;
+    PostedMessage posted{msg};
+    posted.keys = GetRecordedKeys();
+    posted.keysAsPosted = true;
+    {
+        std::lock_guard guard(q.lock);
+        q.posted.push_back(posted);
+    }
+    PostWake();
     return TRUE;
 }
 

@@ -20,6 +20,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // PostMessage for a message made from the user's input: `time` (GetTickCount's clock, see
 // InputEventTick) is when the input was made, which GetMessageTime answers while it is handled.
 BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time);
+// Posts a key press taken from the control that had it for the main window's accelerators: its
+// release goes to that control and is never posted, so the message answers GetKeyState from the
+// keys held as it was posted (Ctrl of Ctrl+Z), however late the loop reads it.
+BOOL PostTakenKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // When the toolkit's input event with this time stamp was made, on GetTickCount's clock. The
 // program may read input long after it was made (a busy machine, a long handler); a click
 // counts as the second or third of a double or triple click by when it was made, as the user

@@ -40,6 +40,10 @@ struct ModalRecord {
     int result = 0;
 };
 
+// A scripted answer that shows the box or dialog for real, also in a headless run: the test
+// answers it with input of its own (keys, a close request).
+constexpr int kModalShownAnswer = -2;
+
 class CModalUnanswered : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

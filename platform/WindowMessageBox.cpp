@@ -19,13 +19,14 @@ int ShowBox(void* hwnd, const std::string& text, const std::string& caption, UIN
 {
     ModalRecord record{ModalKind::MessageBox, text, caption, type, 0};
     ModalAnswer answer;
-    if (CModalScript::Take(ModalKind::MessageBox, &answer)) {
+    const bool scripted = CModalScript::Take(ModalKind::MessageBox, &answer);
+    if (scripted && answer.result != kModalShownAnswer) {
         record.result = answer.result;
         CModalScript::Record(record);
         return answer.result;
     }
     CModalScript::Record(record);
-    CModalScript::FailIfHeadless(ModalKind::MessageBox, text);
+    if (!scripted) CModalScript::FailIfHeadless(ModalKind::MessageBox, text);
 
     CWnd* owner = CWnd::FromHandle(static_cast<HWND>(hwnd));
     QMessageBox box(owner && owner->Impl() ? owner->Impl()->outer.data() : nullptr);
@@ -52,6 +53,10 @@ int ShowBox(void* hwnd, const std::string& text, const std::string& caption, UIN
     for (const Button& b : buttons) made.push_back(box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole));
     const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
     box.setDefaultButton(made[def]);
+    // Escape and the title bar's close button answer Cancel, or the only button there is; a
+    // box without either (Yes/No) waits for a button.
+    for (size_t i = 0; i < made.size(); ++i)
+        if (buttons[i].id == IDCANCEL || made.size() == 1) box.setEscapeButton(made[i]);
     // Ctrl+C copies the whole box as a system message box does, title, text and buttons
     // between dashed lines, so that a user can paste what it said into a report.
     QShortcut copy(QKeySequence::Copy, &box);

@@ -146,20 +146,29 @@ void CSplashWnd::HideSplash()
 BOOL CSplashWnd::PreTranslateAppMessage(MSG* msg)
 {
     if (!g_splash || !msg) return FALSE;
+    HWND aimedAt = msg->hwnd;
     switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        aimedAt = ::GetFocus();
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case kNcLButtonDown:
     case kNcRButtonDown:
     case kNcMButtonDown:
-        HideSplash();
-        return TRUE;
+        break;
     default:
         return FALSE;
     }
+    // Any press ends the splash. One on the splash itself is spent on that; one aimed at another
+    // window goes on to it: the window manager may well have put the main window over the splash
+    // already, and the user's first click there (a dialog's Ok) must not be lost.
+    const HWND splash = g_splash->GetSafeHwnd();
+    const bool onSplash = aimedAt && (aimedAt == splash || g_splash->IsChild(CWnd::FromHandle(aimedAt)));
+    HideSplash();
+    return onSplash ? TRUE : FALSE;
 }
 
 void ShowSplash(CWnd* parent)

@@ -154,10 +154,15 @@ TEST(NewUserRun, TwirlChosenFromTheEffectMenuSpinsThePictureAsDegreeIsDragged)
 
 // ---- The frame strip follows an effect replaced on every frame ------------------------------
 
+// The effect page's "Effect" list on the Tool bar, from the main window's corner.
+constexpr int kEffectListX = 112;
+constexpr int kEffectListY = 136;
+
 // A striped picture given Water wave for a stay of 12 frames: the strip's twelfth thumbnail shows
 // the rippled stripes. Free form then replaces the ripple on every frame of the picture, and that
 // thumbnail, of a frame other than the current one, must follow while the program rests, not keep
-// the ripple; Ctrl+Z brings the ripple back to it.
+// the ripple; Ctrl+Z brings the ripple back to it. With the keyboard in the page's Effect list,
+// Ctrl+Y and Ctrl+Z redo and undo Free form again.
 TEST(NewUserRun, TheStripsThumbnailsFollowAnEffectReplacedOnEveryFrameAndItsUndo)
 {
     CTestFolder folder;
@@ -194,7 +199,24 @@ TEST(NewUserRun, TheStripsThumbnailsFollowAnEffectReplacedOnEveryFrameAndItsUndo
     const QImage undone = desk.SettledShotShowing(
         "strip-undone", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, twelfth) < 0.02; }, &replaced);
     EXPECT_LT(ChangedShare(rippled, undone, twelfth), 0.02) << "after Ctrl+Z the twelfth thumbnail does not show the ripple again";
-    desk.Keep({"strip-rippled", "strip-replaced", "strip-undone"});
+
+    // The keyboard in the effect page's "Effect" list (dropped by a click, closed with Escape):
+    // Ctrl+Y there gives Free form back, and the page is built anew under the keyboard; Ctrl+Z
+    // then takes it back once more.
+    desk.Click(window.x + kEffectListX, window.y + kEffectListY);
+    const QImage dropped = desk.SettledShot("effect-list-dropped", screen, 15000, &undone);
+    desk.MoreKeys({"Escape"});
+    desk.SettledShot("effect-list-closed", screen, 15000, &dropped);
+    desk.MoreKeys({"ctrl+y"});
+    const QImage redone = desk.SettledShotShowing(
+        "strip-redone", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, twelfth) > 0.05; }, &undone);
+    EXPECT_GT(ChangedShare(rippled, redone, twelfth), 0.05) << "Ctrl+Y in the Effect list did not give Free form back";
+    desk.MoreKeys({"ctrl+z"});
+    const QImage undoneAgain = desk.SettledShotShowing(
+        "strip-undone-again", screen, [&](const QImage& shot) { return ChangedShare(rippled, shot, twelfth) < 0.02; }, &redone);
+    EXPECT_LT(ChangedShare(rippled, undoneAgain, twelfth), 0.02) << "Ctrl+Z after the page was built anew did nothing";
+    desk.Keep({"strip-rippled", "strip-replaced", "strip-undone", "effect-list-dropped", "effect-list-closed", "strip-redone",
+               "strip-undone-again"});
 }
 
 // ---- The picture laid along a path -------------------------------------------------------

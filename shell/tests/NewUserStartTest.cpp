@@ -195,8 +195,9 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 }
 
 // Every start ends in Load Sample: a double click plays a shipped sample while the list stays;
-// Stop, the box ticked and Load; the next start shows Project Setup instead, where 320 x 240 is
-// picked from the "Size" list.
+// Stop, the box ticked and Load. Ctrl+A, Delete and Ctrl+Z with the keyboard in no control; the
+// save prompt at Exit answered by Escape. The next start shows Project Setup instead, where 320 x
+// 240 is picked from the "Size" list; at the third its Ok is clicked while the splash lives.
 TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
 {
     CTestFolder folder;
@@ -239,7 +240,33 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Click(lx, ly);
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Load Sample$", first).empty(); }, 30000));
     EXPECT_TRUE(Eventually([&] { return fs::exists(desk.UserFolder() + "/Data/ShowNextTime.dat"); }, 30000));
+
+    // The Select tool, a click on the canvas, Ctrl+A and Delete: every object goes, and with it
+    // the page that showed the selection; the keyboard is in no control. Ctrl+Z brings them back.
+    desk.Click(window.x + 16, window.y + 54);
+    desk.Click(window.x + window.w / 2, window.y + 120);
+    desk.Keys(main, {"ctrl+a"});
+    const QImage all = desk.SettledShot("all-selected", window, 15000, &playing);
+    desk.MoreKeys({"Delete"});
+    const QImage deleted = desk.SettledShot("all-deleted", window, 15000, &all);
+    const double gone = ChangedShare(all, deleted, window);
+    EXPECT_GT(gone, 0.005) << "Ctrl+A and Delete took nothing away";
+    desk.MoreKeys({"ctrl+z"});
+    const QImage back = desk.SettledShotShowing(
+        "delete-undone", window, [&](const QImage& shot) { return ChangedShare(deleted, shot, window) > gone / 2; }, &deleted);
+    EXPECT_GT(ChangedShare(deleted, back, window), gone / 2) << "Ctrl+Z after Delete brought nothing back";
+
+    // File > Exit on the changed project: Escape in "Save changes to ...?" is Cancel, and the
+    // program stays; then No lets it end.
     ASSERT_TRUE(desk.ChooseExit(main));
+    ASSERT_TRUE(Eventually([&] { return !desk.Windows("^Vexaloom$", first).empty(); }, 60000)) << "File > Exit asked nothing";
+    const std::string prompt = desk.Windows("^Vexaloom$", first).front();
+    desk.SettledShot("save-prompt", desk.ScreenGeometry(prompt));
+    desk.Keys(prompt, {"Escape"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$", first).empty(); }, 30000)) << "Escape left the prompt open";
+    desk.SettledShot("save-prompt-escaped", window);
+    EXPECT_FALSE(desk.Windows("Vexaloom$", first).empty()) << "Escape let the program end";
+    ASSERT_TRUE(desk.ExitWithoutSaving(main, first)) << desk.exitMissed;
     EXPECT_TRUE(ExitedWithZero(desk, first, folder, "first"));
 
     // The next start: Project Setup instead of the list; 320 x 240 from the "Size" list, Ok.
@@ -273,7 +300,26 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     };
     EXPECT_EQ(word(4), 320);
     EXPECT_EQ(word(8), 240);
-    desk.Keep({"load-sample", "sample-playing", "project-setup", "size-list", "size-picked", "after-setup"});
+
+    // A third start, with Project Setup's Ok clicked as soon as it shows, while the splash lives
+    // on behind the main window: the click reaches the dialog.
+    const pid_t third = desk.Launch("third");
+    const std::string setup3 = desk.WaitForWindow("^Project Setup$", 90000, third);
+    ASSERT_FALSE(setup3.empty()) << ReadText(folder.File("third.txt"));
+    const Rect tbox = desk.ScreenGeometry(setup3);
+    const bool splashLives = !desk.Windows("^Vexaloom$", third).empty();
+    desk.SettledShot("project-setup-early", tbox);
+    desk.Click(tbox.x + 163 * tbox.w / 252, tbox.y + 161 * tbox.h / 176);
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", third).empty(); }, 30000))
+        << "Ok clicked during the splash did nothing (the splash was " << (splashLives ? "still there" : "gone") << ")";
+    const std::string main3 = desk.WaitForMainWindow(third);
+    ASSERT_FALSE(main3.empty());
+    desk.SettledShot("after-early-ok", desk.Geometry(main3));
+    ASSERT_TRUE(desk.ChooseExit(main3));
+    EXPECT_TRUE(ExitedWithZero(desk, third, folder, "third"));
+    desk.Keep({"load-sample", "sample-playing", "all-selected", "all-deleted", "delete-undone", "save-prompt",
+               "save-prompt-escaped", "project-setup", "size-list", "size-picked", "after-setup", "project-setup-early",
+               "after-early-ok"});
 }
 
 // Every way the program ends is one road. The window manager's close (Alt+F4 under openbox, as
