@@ -64,23 +64,7 @@ void Photo(DWORD* p, int w, int h)
 }
 
 // The baseline: the median of a plain copy of the picture, in ms.
-double CopyMs()
-{
-    static const double ms = [] {
-        std::vector<DWORD> a(static_cast<std::size_t>(kW) * kH), b(a.size());
-        Photo(a.data(), kW, kH);
-        std::vector<double> times;
-        for (int i = 0; i < 51; ++i) {
-            const auto t0 = BenchClock::now();
-            std::memcpy(b.data(), a.data(), a.size() * sizeof(DWORD));
-            benchmark::DoNotOptimize(b.data());
-            benchmark::ClobberMemory();
-            times.push_back(BenchMs(t0, BenchClock::now()));
-        }
-        return BenchMedian(times);
-    }();
-    return ms;
-}
+double CopyMs() { return BenchCopyMs(static_cast<std::size_t>(kW) * kH * sizeof(DWORD)); }
 
 struct Program {
     std::unique_ptr<CanvasProgramRun> run;

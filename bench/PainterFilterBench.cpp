@@ -4,8 +4,11 @@
 // - Sharpen's ConvolveArgb against cv::filter2D with the same 5 x 5 kernel;
 // - the Blur and Color Emboss previews' latency, from SetPending to a finished pass on the
 //   worker.
-// Each timed benchmark runs the baseline too and reports ratio = ours / OpenCV.
+// Each timed benchmark runs the baseline too and reports ratio = ours / OpenCV; the previews
+// report their median (median_ms) and x_copy, its multiple of a plain copy of the picture
+// measured in the same run.
 
+#include "BenchTiming.h"
 #include "paint/FilterKernels.h"
 #include "panels/ColorEmbossFilter.h"
 #include "panels/FilterSetupDlg.h"
@@ -112,13 +115,19 @@ void PreviewLatency(benchmark::State& state, Filter& filter, CPainterFilterDlg& 
     filter.StartThread(&dialog);
     while (filter.PreviewPasses() < 1) std::this_thread::yield();
     bool first = true;
+    std::vector<double> times;
     for (auto _ : state) {
         const int passes = filter.PreviewPasses();
+        const auto t0 = BenchClock::now();
         filter.SetPending(first ? a : b);
         first = !first;
         while (filter.PreviewPasses() == passes) std::this_thread::yield();
+        times.push_back(BenchMs(t0, BenchClock::now()));
     }
     filter.StopThread();
+    const double median = BenchMedian(times);
+    state.counters["median_ms"] = median;
+    state.counters["x_copy"] = median / BenchCopyMs(picture.size() * sizeof(DWORD));
 }
 
 // A Blur slider drag at Degree 10.

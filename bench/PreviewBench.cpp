@@ -7,7 +7,11 @@
 // them) in the same run. The frames' renderings are made once; the dither toggles between 100 and
 // 0 so that every change reduces all frames for real. The same with the global palette, and a
 // change of the palette window's colour count (64 and 128 in turn), against the same baseline.
+// Each change reports its median (median_ms) and x_encode, its multiple of the baseline's median
+// measured in the same run before the first change: a figure that holds on a loaded machine.
+// The composition reports x_memcpy against a copy of the same 32-bit size.
 
+#include "BenchTiming.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasWindow.h"
 #include "gif/DibImage.h"
@@ -62,11 +66,15 @@ void BM_ComposeReducedFrame(benchmark::State& state)
     }
     std::vector<DWORD> dest(static_cast<std::size_t>(kW) * kH);
     const RECT canvas{0, 0, kW, kH};
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto t0 = BenchClock::now();
         ComposeReducedFrame(image, dest.data(), canvas, canvas, kW, 0xFF000000);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
+        times.push_back(BenchMs(t0, BenchClock::now()));
     }
+    state.counters["x_memcpy"] = BenchMedian(times) / BenchCopyMs(dest.size() * sizeof(DWORD));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(dest.size()) * 4);
 }
 BENCHMARK(BM_ComposeReducedFrame);
@@ -120,17 +128,70 @@ DitherProject& TheDitherProject()
     return project;
 }
 
-void BM_DitherChange(benchmark::State& state)
+// The project's frames reduced once, as the export prepares them; null when there are none.
+std::unique_ptr<std::vector<CDibImage*>> ReducedFrames()
+{
+    TheDitherProject();
+    std::unique_ptr<std::vector<CDibImage*>> frames = GetScene().GetFrameList()->PrepareFramesForExport(1, 1, 1);
+    if (!frames || frames->empty()) return nullptr;
+    return frames;
+}
+
+// The baseline of the changes: the median of encoding the reduced frames, in ms, measured once
+// in this run, before the first change.
+double EncodeMs()
+{
+    static const double ms = [] {
+        const std::unique_ptr<std::vector<CDibImage*>> frames = ReducedFrames();
+        if (!frames) return 0.0;
+        std::vector<double> times;
+        for (int i = 0; i < 9; ++i) {
+            CMemoryStream stream;
+            const auto t0 = BenchClock::now();
+            EncodeProjectGif(&stream, frames->data(), static_cast<int>(frames->size()));
+            times.push_back(BenchMs(t0, BenchClock::now()));
+        }
+        return BenchMedian(times);
+    }();
+    return ms;
+}
+
+void ReportChange(benchmark::State& state, const std::vector<double>& times, std::size_t gifBytes)
+{
+    const double median = BenchMedian(times);
+    state.counters["gif_bytes"] = static_cast<double>(gifBytes);
+    state.counters["median_ms"] = median;
+    state.counters["encode_ms"] = EncodeMs();
+    if (EncodeMs() > 0) state.counters["x_encode"] = median / EncodeMs();
+}
+
+// One change of the open preview, timed until it has redrawn; `change` makes it.
+template <class Change>
+void TimeChanges(benchmark::State& state, Change change)
 {
     CModemPreviewDlg& preview = *TheDitherProject().preview;
+    EncodeMs();
+    std::vector<double> times;
     for (auto _ : state) {
-        // Always the other strength, also across repetitions: the same text is no change.
-        const bool dithered = GetScene().GetProjectSet().ditherDegree > 50.0f;
-        preview.SetDlgItemText(656, dithered ? "0" : "100");
+        const auto t0 = BenchClock::now();
+        change();
         PumpWaitingMessages();
         benchmark::DoNotOptimize(preview.GetFileSize());
+        times.push_back(BenchMs(t0, BenchClock::now()));
     }
-    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+    ReportChange(state, times, preview.GetFileSize());
+}
+
+// Always the other strength, also across repetitions: the same text is no change.
+void ToggleDither()
+{
+    const bool dithered = GetScene().GetProjectSet().ditherDegree > 50.0f;
+    TheDitherProject().preview->SetDlgItemText(656, dithered ? "0" : "100");
+}
+
+void BM_DitherChange(benchmark::State& state)
+{
+    TimeChanges(state, ToggleDither);
 }
 BENCHMARK(BM_DitherChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -142,13 +203,7 @@ void BM_DitherChangeGlobalPalette(benchmark::State& state)
     CFrameList* list = GetScene().GetFrameList();
     list->paletteMode = 0;
     preview.RebuildFrames();
-    for (auto _ : state) {
-        const bool dithered = GetScene().GetProjectSet().ditherDegree > 50.0f;
-        preview.SetDlgItemText(656, dithered ? "0" : "100");
-        PumpWaitingMessages();
-        benchmark::DoNotOptimize(preview.GetFileSize());
-    }
-    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+    TimeChanges(state, ToggleDither);
     list->paletteMode = 1;
     preview.RebuildFrames();
 }
@@ -167,12 +222,7 @@ void BM_ColourCountChange(benchmark::State& state)
     CFrameList* list = GetScene().GetFrameList();
     list->paletteMode = 0;
     preview.RebuildFrames();
-    for (auto _ : state) {
-        palette->SetDlgItemText(532, list->globalPalette.GetCount() == 64 ? "128" : "64");
-        PumpWaitingMessages();
-        benchmark::DoNotOptimize(preview.GetFileSize());
-    }
-    state.counters["gif_bytes"] = static_cast<double>(preview.GetFileSize());
+    TimeChanges(state, [&] { palette->SetDlgItemText(532, list->globalPalette.GetCount() == 64 ? "128" : "64"); });
     list->paletteMode = 1;
     preview.RebuildFrames();
 }
@@ -181,9 +231,8 @@ BENCHMARK(BM_ColourCountChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Baseline: the same frames, reduced once, encoded as the export encodes them.
 void BM_EncodeFramesBaseline(benchmark::State& state)
 {
-    TheDitherProject();
-    std::unique_ptr<std::vector<CDibImage*>> frames = GetScene().GetFrameList()->PrepareFramesForExport(1, 1, 1);
-    if (!frames || frames->empty()) {
+    const std::unique_ptr<std::vector<CDibImage*>> frames = ReducedFrames();
+    if (!frames) {
         state.SkipWithError("no frames");
         return;
     }

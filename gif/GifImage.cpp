@@ -121,7 +121,7 @@ public:
                     for (; x < width; ++x) {
                         const std::uint32_t c = p[x];
                         const std::uint32_t key = c << kMaxBits | ent;
-                        std::uint32_t slot = Slot(key);
+                        std::uint32_t slot = ent ^ kPixelMix[c];
                         std::uint32_t e;
                         for (;;) {
                             e = dictionary[slot];
@@ -161,8 +161,22 @@ private:
     // waits for the probe before it, and a probe that meets another key costs a mispredicted
     // branch: eight times as many slots as codes keep such meetings rare (about one pixel in
     // twenty on a photo), which pays for the table living in the second-level cache.
+    //
+    // A key's first slot is its prefix code mixed with a random word of its pixel. The pixel's
+    // word is looked up while the probe before it is still waiting, so that between one probe
+    // and the next lies a single exclusive-or: a multiplying hash of the whole key there costs
+    // about a tenth of the speed. The random words scatter the codes of different pixels as
+    // well as the multiply did.
     static constexpr std::uint32_t kDictionarySize = 32768;
-    static std::uint32_t Slot(std::uint32_t key) { return (key * 0x9E3779B1u) >> 17; }
+    static constexpr std::array<std::uint32_t, 256> kPixelMix = [] {
+        std::array<std::uint32_t, 256> mix{};
+        std::uint32_t state = 12345;
+        for (std::uint32_t& word : mix) {
+            state = state * 1664525u + 1013904223u;
+            word = (state >> 8) & (kDictionarySize - 1);
+        }
+        return mix;
+    }();
 
     // Writes the first count buffered bytes as data sub-blocks of 255 bytes; the last, shorter
     // block only when the data ends. What does not fill a block moves to the front and waits;

@@ -1,6 +1,8 @@
 #include "platform/SystemMemory.h"
 
 #include <atomic>
+
+#include <malloc.h>
 #include <sys/sysinfo.h>
 
 namespace {
@@ -20,4 +22,9 @@ void SetAvailablePhysicalMemoryForTest(std::optional<std::uint64_t> bytes)
 {
     g_fixedBytes = bytes.value_or(0);
     g_fixed = bytes.has_value();
+}
+
+void ReturnFreedMemory()
+{
+    ::malloc_trim(0);
 }

@@ -7,3 +7,10 @@
 std::uint64_t GetAvailablePhysicalMemory();
 // Tests set a fixed figure; nullopt returns to the real one.
 void SetAvailablePhysicalMemoryForTest(std::optional<std::uint64_t> bytes);
+
+// Gives the pages of freed blocks back to the system. Large blocks (pictures, renderings) stay
+// in the process when freed, so that the next one of the same size reuses pages already there:
+// on a virtual machine every page touched for the first time costs a fault, and a filter
+// preview whose pictures were each mapped anew ran several times slower. Where pictures by the
+// dozen only pass through (a many-file drop, an export), this is called as they go.
+void ReturnFreedMemory();

@@ -14,22 +14,9 @@
 
 #include <filesystem>
 
-#include <malloc.h>
-
 namespace {
 
 CWinApp* g_app = nullptr;
-
-// Pictures, renderings and reduced frames are blocks of a megabyte and more that come and go by
-// the hundred in a many-file drop or an export. Left to itself, glibc raises its threshold for
-// mapping a block after the first large one is freed and serves the next ones from the heap,
-// where a freed block stays in the process: the memory of a drop grew with every picture that
-// merely passed through. Mapped blocks go back to the system as they are freed.
-void KeepLargeBlocksMapped()
-{
-    static const bool done = mallopt(M_MMAP_THRESHOLD, 512 * 1024) != 0;
-    (void)done;
-}
 
 } // namespace
 
@@ -41,7 +28,6 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char* appName)
 {
-    KeepLargeBlocksMapped();
     m_pszAppName = appName ? appName : "Vexaloom";
     g_app = this;
 }

@@ -34,6 +34,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "platform/SystemMemory.h"
 #include "shell/SceneWnd.h"
 #include "shell/VexaloomApp.h"
 #include "tools/RememberedFolders.h"
@@ -107,6 +108,8 @@ void CVexaloomApp::OnExportGif()
     };
     list->SetReducedFrameSink(std::move(sink));
     const bool reduced = list->PrepareFramesForExport(1, 0, 0) != nullptr;
+    // The renderings and reduced frames the export let go of leave the process.
+    ReturnFreedMemory();
     // The export let go of the reduced frames it wrote; Preview mode shows them, so it makes
     // them again.
     if (auto* preview = dynamic_cast<CModemPreviewDlg*>(m_pPreviewWnd);

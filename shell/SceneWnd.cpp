@@ -27,6 +27,7 @@
 #include "platform/DC.h"
 #include "platform/Menu.h"
 #include "platform/Tablet.h"
+#include "platform/SystemMemory.h"
 #include "platform/WinApp.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/CanvasToolPort.h"
@@ -523,6 +524,8 @@ void CSceneWnd::OnDropFiles(HDROP drop)
             CScene* scene = FindScene();
             const int frame = scene ? scene->GetCurFrame() : 0;
             if (const auto& insert = GetCanvasHooks().insertImageFrames) insert(frame + 1, path);
+            // The picture decoded ahead for this frame has been copied and let go.
+            ReturnFreedMemory();
             continue;
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
@@ -531,6 +534,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         break;
     }
     GetImageCache().DropPrefetched();
+    ReturnFreedMemory();
     DragFinish(drop);
 }
 
