@@ -141,10 +141,13 @@ DWORD WatchLocked(Watcher& w, const std::string& path, HWND window, const FileSt
         if (p == path) return 0;
     std::string folder = GetPathFolder(path);
     FileStamp stamp;
-    if (known)
-        stamp = *known;
-    else if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp))
-        return 0;
+    if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp)) return 0;
+    // A file asked for before the watcher was on is compared with its state when it was read.
+    // One gone since (its folder with it, perhaps) is not watched: a folder that cannot be
+    // watched would stop the thread's waits.
+    if (known) stamp = *known;
+    std::error_code ec;
+    if (IsFolderPath(path) && !fs::is_directory(folder.empty() ? std::string(".") : folder, ec)) return 0;
     if (!w.message) w.message = (w.poster.registerMessage ? w.poster.registerMessage : RegisterWindowMessage)("FileWatchNotify");
 
     DWORD id = w.nextId++;
