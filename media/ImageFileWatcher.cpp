@@ -36,6 +36,9 @@ struct Watcher {
     CNotifyEvent wake;
     DWORD nextId = 1;
     bool enabled = false;
+    // Files asked for before the watcher was on (a project named on the command line is read
+    // before it): watched from the moment it is, against their state when they were read.
+    std::vector<WatchEntry> pending;
     bool quit = false;
     bool running = false;
     std::unique_ptr<CThread> thread;  // the watch thread, at the lowest priority
@@ -132,6 +135,48 @@ void RunThread()
     w.running = false;
 }
 
+DWORD WatchLocked(Watcher& w, const std::string& path, HWND window, const FileStamp* known)
+{
+    for (const auto& [id, p] : w.registered)
+        if (p == path) return 0;
+    std::string folder = GetPathFolder(path);
+    FileStamp stamp;
+    if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp)) return 0;
+    // A file asked for before the watcher was on is compared with its state when it was read.
+    // One gone since (its folder with it, perhaps) is not watched: a folder that cannot be
+    // watched would stop the thread's waits.
+    if (known) stamp = *known;
+    std::error_code ec;
+    if (IsFolderPath(path) && !fs::is_directory(folder.empty() ? std::string(".") : folder, ec)) return 0;
+    if (!w.message) w.message = (w.poster.registerMessage ? w.poster.registerMessage : RegisterWindowMessage)("FileWatchNotify");
+
+    DWORD id = w.nextId++;
+    w.table[id] = WatchEntry{path, stamp, window};
+    w.registered[id] = path;
+
+    bool seen = false;
+    for (const std::string& f : w.folders) seen = seen || f == folder;
+    if (!seen) {
+        w.wake.SetEvent();
+        w.folders.push_back(folder);
+        w.handles.push_back(FindFirstChangeNotificationA(folder.empty() ? "." : folder.c_str(), FALSE,
+                                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    }
+    if (!w.running) {
+        w.thread.reset();  // a thread that has ended: nothing to wait for
+        w.quit = false;
+        w.wake.SetEvent();
+        w.running = true;
+        w.thread = CThread::Start(
+            [] {
+                RunThread();
+                return DWORD{0};
+            },
+            THREAD_PRIORITY_LOWEST);
+    }
+    return id;
+}
+
 }  // namespace
 
 void SetFileWatchPoster(const FileWatchPoster& poster)
@@ -157,6 +202,9 @@ void EnableFileWatch()
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
     w.enabled = true;
+    std::vector<WatchEntry> pending = std::move(w.pending);
+    w.pending.clear();
+    for (const WatchEntry& e : pending) WatchLocked(w, e.path, e.window, &e.stamp);
 }
 
 bool IsFileWatchEnabled()
@@ -170,39 +218,15 @@ DWORD WatchFile(const std::string& path, HWND window)
 {
     Watcher& w = GetWatcher();
     std::lock_guard<std::mutex> guard(w.lock);
-    if (!w.enabled || path.empty()) return 0;
-    for (const auto& [known, p] : w.registered)
-        if (p == path) return 0;
-    std::string folder = GetPathFolder(path);
-    FileStamp stamp;
-    if (!IsFolderPath(path) && !GetFileWriteTime(path, stamp)) return 0;
-    if (!w.message) w.message = (w.poster.registerMessage ? w.poster.registerMessage : RegisterWindowMessage)("FileWatchNotify");
-
-    DWORD id = w.nextId++;
-    w.table[id] = WatchEntry{path, stamp, window};
-    w.registered[id] = path;
-
-    bool known = false;
-    for (const std::string& f : w.folders) known = known || f == folder;
-    if (!known) {
-        w.wake.SetEvent();
-        w.folders.push_back(folder);
-        w.handles.push_back(FindFirstChangeNotificationA(folder.empty() ? "." : folder.c_str(), FALSE,
-                                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    if (path.empty()) return 0;
+    if (!w.enabled) {
+        for (const WatchEntry& e : w.pending)
+            if (e.path == path) return 0;
+        WatchEntry entry{path, FileStamp{}, window};
+        if (IsFolderPath(path) || GetFileWriteTime(path, entry.stamp)) w.pending.push_back(std::move(entry));
+        return 0;
     }
-    if (!w.running) {
-        w.thread.reset();  // a thread that has ended: nothing to wait for
-        w.quit = false;
-        w.wake.SetEvent();
-        w.running = true;
-        w.thread = CThread::Start(
-            [] {
-                RunThread();
-                return DWORD{0};
-            },
-            THREAD_PRIORITY_LOWEST);
-    }
-    return id;
+    return WatchLocked(w, path, window, nullptr);
 }
 
 void StopFileWatch()
@@ -277,6 +301,7 @@ void ResetFileWatchForTests()
     std::lock_guard<std::mutex> guard(w.lock);
     CloseAllLocked(w);
     w.registered.clear();
+    w.pending.clear();
     w.enabled = false;
     w.message = 0;
     w.wake.ResetEvent();

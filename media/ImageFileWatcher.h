@@ -33,7 +33,8 @@ HWND GetFileWatchMainWindow();
 void EnableFileWatch();
 bool IsFileWatchEnabled();
 // The new watch id, or 0 when the watcher is off, the path is already watched, or the file's
-// time cannot be read.
+// time cannot be read. A file asked for while the watcher is off is watched once EnableFileWatch
+// turns it on, against the state it had when it was asked for.
 DWORD WatchFile(const std::string& path, HWND window);
 // Ends the thread and waits for it; returns at once when no thread runs.
 void StopFileWatch();

@@ -1,5 +1,6 @@
 #include "model/Comand.h"
 
+#include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -60,4 +61,34 @@ CGraphObj* CComand::RecordedObject(int index)
     CScene& scene = GetScene();
     if (index < 0 || index >= scene.GetObjectCount()) throw CArchiveException(CArchiveException::badIndex, "object index");
     return scene.GetObjectAt(index);
+}
+
+std::int32_t CComand::SceneFrame()
+{
+    CScene* scene = FindScene();
+    return scene ? static_cast<std::int32_t>(scene->GetCurFrame()) : 0;
+}
+
+void CComand::ShowAtCurrentFrame(CGraphObj& object, std::int32_t recordedAt, int capture)
+{
+    CScene* scene = FindScene();
+    if (!scene) return;
+    const int frame = scene->GetCurFrame();
+    if (frame != recordedAt) object.SetFrame(frame, 0);
+    if (capture) object.SetFrame(frame, 1);
+}
+
+void CComand::AtFrame(std::int32_t frame, const std::function<void()>& work)
+{
+    CScene* scene = FindScene();
+    const int shown = scene ? scene->GetCurFrame() : 0;
+    if (!scene || frame < 0 || frame == shown) {
+        work();
+        return;
+    }
+    scene->SetCurrentFrame(frame, 0);
+    scene->UpdateObjectsAtFrame();
+    work();
+    scene->SetCurrentFrame(shown, 0);
+    scene->UpdateObjectsAtFrame();
 }

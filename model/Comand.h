@@ -10,6 +10,8 @@
 #include "model/ComandType.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -29,6 +31,11 @@ public:
     // About how many bytes the stored record takes, when much is known before writing it (the
     // pictures of the objects it carries); 0 when nothing is known.
     virtual std::size_t RecordSizeHint() const { return 0; }
+    // Read from the after half of a pair that is being undone: a command recording what it
+    // recorded as it stands now, to be redone in place of that half. An edit made since that takes
+    // no undo step of its own (a particle curve) is then given back by Redo, not lost. Null: the
+    // after half stays as it was recorded.
+    virtual std::unique_ptr<CComand> RecordPresent() const { return nullptr; }
 
     ComandType GetType() const { return static_cast<ComandType>(m_type); }
     // 1: the record acts alone. 0: chained to the record below it (before/after pairs); the
@@ -50,6 +57,20 @@ protected:
     // The scene's object at an index a record holds; a record that names no object is refused
     // as damaged.
     static class CGraphObj* RecordedObject(int index);
+
+    // The scene's current frame: the frame a record's edit was made at, which the record keeps,
+    // so that undoing or redoing it anywhere puts back what was at that frame.
+    static std::int32_t SceneFrame();
+    // An object whose values and keys a record has just put back, shown at the current frame. At
+    // the frame the record was taken at, the values it recorded stand (some may be an edit not
+    // keyed yet). At any other frame they are not what the object shows there, and the next edit
+    // or the idle frame renderer would key them there: the object takes what its keys give there
+    // instead. With capture, the values it then shows are recorded at the current frame as an edit
+    // records them (which adds no key where the keys already give them) and its handles follow.
+    static void ShowAtCurrentFrame(class CGraphObj& object, std::int32_t recordedAt, int capture);
+    // Runs work with the objects at the given frame, where an edit that is done again (grouping
+    // places a group by what its members show) was first made, then shows the current frame again.
+    static void AtFrame(std::int32_t frame, const std::function<void()>& work);
 
     std::int32_t m_type;  // as stored: a ComandType
     std::int32_t m_single;

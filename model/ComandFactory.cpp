@@ -31,6 +31,7 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
 {
     std::int32_t type;
     ar >> type;
+    if (type < 0 || type >= kComandTypeCount) return nullptr;
     std::unique_ptr<CComand> command;
     switch (static_cast<ComandType>(type)) {
     case ComandType::Object: command = std::make_unique<CObjectComand>(); break;

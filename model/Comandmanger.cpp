@@ -31,6 +31,12 @@ int ChainFlag(const std::vector<BYTE>& bytes)
     return CComand::IsChainedType(static_cast<ComandType>(RecordType(bytes))) ? 1 : 0;
 }
 
+// Undoing or redoing an edit changes the project as much as the edit did.
+void MarkProjectModified()
+{
+    if (CScene* scene = FindScene()) scene->SetModifiedFlag(1);
+}
+
 }  // namespace
 
 CComandmanger& GetComandManager()
@@ -56,24 +62,41 @@ CComandmanger::CComandmanger(int entries) : m_undoRing(entries), m_redoRing(entr
 
 CComandmanger::~CComandmanger() = default;
 
-int CComandmanger::Push(CComand* command, int keepRedo)
+namespace {
+
+std::vector<BYTE> RecordOf(CComand& command)
 {
-    if (!command) return 0;
     CMemFile file;
-    const std::size_t hint = command->RecordSizeHint();
+    const std::size_t hint = command.RecordSizeHint();
     file.Reserve(hint);
     {
         CArchive ar(&file, CArchive::store, 4096);
-        command->Serialize(ar);
+        command.Serialize(ar);
         ar.Close();
     }
     std::vector<BYTE> bytes = file.Detach();
     // The hint counts every picture an object holds, also those it does not store (a text's
     // rendering): the ring keeps records for long, so room reserved far beyond the record goes.
     if (hint && bytes.capacity() > bytes.size() + bytes.size() / 4) bytes.shrink_to_fit();
+    return bytes;
+}
+
+}  // namespace
+
+int CComandmanger::Push(CComand* command, int keepRedo)
+{
+    if (!command) return 0;
+    std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
+    // An edit the user can undo changes the project, whichever page or tool made it. The before
+    // half of a pair changes nothing yet, and an after half just like its before half (a click
+    // that moved nothing) changes nothing either.
+    const bool beforeHalf = chained && !keepRedo;
+    const bool unchanged = chained && keepRedo && !m_undoRing.IsEmpty() &&
+                           m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes;
     m_undoRing.Push(std::move(bytes), chained);
     if (!keepRedo && !m_redoRing.IsEmpty()) m_redoRing.Clear();
+    if (!beforeHalf && !unchanged) MarkProjectModified();
     return 1;
 }
 
@@ -119,8 +142,17 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
             command.reset();
         }
         if (command) {
-            if (chain && !command->IsSingle())
+            if (chain && !command->IsSingle()) {
+                if (undo)
+                    if (std::unique_ptr<CComand> present = command->RecordPresent()) {
+                        std::vector<BYTE> recorded;
+                        to.Pop(recorded);
+                        std::vector<BYTE> now = RecordOf(*present);
+                        const int chained = ChainFlag(now);
+                        to.Push(std::move(now), chained);
+                    }
                 result = Step(from, to, undo, false);
+            }
             else {
                 // Before the command tells the views, so that the current frame they draw at once
                 // is not marked again behind them.
@@ -130,6 +162,7 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
                     command->Undo();
                 else
                     command->Redo();
+                MarkProjectModified();
             }
         }
     }

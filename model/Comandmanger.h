@@ -2,7 +2,8 @@
 
 // The process-wide undo manager: two rings of serialised command records. Undo takes the newest
 // record (or chained pair) of the undo ring, moves it to the redo ring and undoes it; Redo does
-// the same the other way round.
+// the same the other way round. Every edit the user can undo passes through here, so the project
+// is marked modified here: when an edit is recorded, undone or redone.
 
 #include "model/ComandRing.h"
 #include "platform/CmdTarget.h"
@@ -21,7 +22,9 @@ public:
     ~CComandmanger() override;
 
     // Writes the command's record into the undo ring. A keep redo of 0 (a single edit, or the
-    // before half of a pair) drops what could be redone; 1 (the after half) keeps it. Returns 1.
+    // before half of a pair) drops what could be redone; 1 (the after half) keeps it. A single
+    // record, or an after half that differs from its before half, marks the project modified.
+    // Returns 1.
     int Push(CComand* command, int keepRedo);
     // Undoes the newest record or chained pair; 0 when there is nothing to undo.
     int Undo();
@@ -57,6 +60,6 @@ CComandmanger* FindComandManager();
 void DeleteComandManager();
 
 // Reads a record's type code and builds the command of that type, which reads the rest of its
-// record. Null for a code outside 0 .. 24, or for a type whose command is not part of this
-// build; nothing more is read then.
+// record. Null for a code outside 0 .. kComandTypeCount - 1, or for a type whose command is not
+// part of this build; nothing more is read then.
 std::unique_ptr<CComand> CComandFactory(CArchive& ar);

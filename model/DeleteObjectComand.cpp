@@ -1,8 +1,16 @@
 #include "model/DeleteObjectComand.h"
 
+#include "model/Comandmanger.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
+
+CDeleteObjectComand::CDeleteObjectComand(CGraphObj* object) : CObjectComand(ComandType::DeleteObject, 1)
+{
+    Borrow(object);
+    m_index = GetScene().IndexOfObject(object);
+    GetComandManager().Push(this, 0);
+}
 
 void CDeleteObjectComand::Serialize(CArchive& ar)
 {

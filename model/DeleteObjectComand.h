@@ -1,12 +1,14 @@
 #pragma once
 
-// Undo of deleting one object. Nothing records it any more; the factory still reads it.
+// Undo of deleting one object.
 
 #include "model/ObjectComand.h"
 
 class CDeleteObjectComand : public CObjectComand {
 public:
     CDeleteObjectComand() : CObjectComand(ComandType::DeleteObject, 1) {}
+    // Made while the object is still in the scene, before it is deleted; pushes itself.
+    explicit CDeleteObjectComand(CGraphObj* object);
 
     void Redo() override;
     void Undo() override;

@@ -2,12 +2,20 @@
 
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "model/Comandmanger.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/MemFile.h"
 
 CFormEffectComand::CFormEffectComand() : CComand(ComandType::FormEffect, 0) {}
+
+CFormEffectComand::CFormEffectComand(int objectIndex, int keepRedo) : CFormEffectComand()
+{
+    m_index = objectIndex;
+    GetComandManager().Push(this, keepRedo);
+}
 
 CFormEffectComand::~CFormEffectComand() = default;
 
@@ -39,7 +47,21 @@ void CFormEffectComand::GiveEffect()
 {
     CScene& scene = GetScene();
     if (!m_effect || m_index < 0 || m_index >= scene.GetObjectCount()) return;
-    scene.GetObjectAt(m_index)->SetFormEffect(std::move(m_effect), nullptr);
+    CGraphObj* object = scene.GetObjectAt(m_index);
+    // A new effect starts its key track afresh: the keys read with it are put back after it.
+    CMemFile keys;
+    {
+        CArchive ar(&keys, CArchive::store);
+        object->GetKeySet().Serialize(ar);
+        ar.Close();
+    }
+    object->SetFormEffect(std::move(m_effect), nullptr);
+    keys.SeekToBegin();
+    {
+        CArchive ar(&keys, CArchive::load);
+        object->GetKeySet().Serialize(ar);
+    }
+    object->SetFrame(scene.GetCurFrame(), 0);
 }
 
 void CFormEffectComand::Redo()
@@ -52,5 +74,4 @@ void CFormEffectComand::Undo()
 {
     GiveEffect();
     GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    GetScene().SetModifiedFlag(1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A snapshot of one object's form effect with its key set. Nothing records it; the factory still
-// reads it, and it then gives the object the effect it read.
+// A before or after snapshot of one object's form effect with its key set. Reading it gives the
+// object the effect it read.
 
 #include "model/Comand.h"
 
@@ -12,6 +12,8 @@ class CFormEffect;
 class CFormEffectComand : public CComand {
 public:
     CFormEffectComand();
+    // Pushes itself with the form effect the object at the index has now.
+    CFormEffectComand(int objectIndex, int keepRedo);
     ~CFormEffectComand() override;
 
     void Redo() override;

@@ -38,7 +38,6 @@ void CFrameInfosComand::Serialize(CArchive& ar)
 void CFrameInfosComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    GetScene().SetModifiedFlag(1);
 }
 
 void CFrameInfosComand::Undo()

@@ -23,33 +23,43 @@ void CGroupComand::Record(CGraphObj* compound)
 void CGroupComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);
-    if (ar.IsStoring())
-        ar << m_compoundIndex;
-    else
-        ar >> m_compoundIndex;
+    if (ar.IsStoring()) {
+        if (m_recordedAt < 0) m_recordedAt = SceneFrame();
+        ar << m_compoundIndex << m_recordedAt;
+    } else {
+        ar >> m_compoundIndex >> m_recordedAt;
+    }
     SerializeIndices(ar, m_indices);
 }
 
 void CGroupComand::Redo()
 {
-    CScene& scene = GetScene();
-    scene.SelectOnly(m_indices);
-    scene.GroupSelected(0);
+    // Done again where it was first done: grouping places the group by what its members show.
+    AtFrame(m_recordedAt, [&] {
+        CScene& scene = GetScene();
+        scene.SelectOnly(m_indices);
+        // The group takes its first keys at that frame, as the idle handler gave them after the
+        // grouping, not at the frame shown now.
+        if (CGraphObj* compound = scene.GroupSelected(0)) compound->SetFrame(scene.GetCurFrame(), 1);
+    });
 }
 
 void CGroupComand::Undo()
 {
-    CScene& scene = GetScene();
-    scene.SelectOnly({m_compoundIndex});
-    const int n = scene.GetObjectCount();
-    scene.UngroupCurrent(0);
-    // Ungrouping puts the children where the compound stood, on top; they go back to the places
-    // they had before grouping, so that Redo finds them at the recorded indices. Taken in
-    // ascending order, each lands below the children still to be moved.
-    const int taken = scene.GetObjectCount() - n + 1;
-    if (taken != static_cast<int>(m_indices.size()) || m_compoundIndex < 0) return;
-    std::vector<CGraphObj*> children;
-    for (int k = 0; k < taken; ++k) children.push_back(scene.GetObjectAt(m_compoundIndex + k));
-    for (int k = 0; k < taken; ++k) scene.MoveObjectTo(children[static_cast<std::size_t>(k)], m_indices[static_cast<std::size_t>(k)]);
-    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    // Done again where it was first done: grouping places the group by what its members show.
+    AtFrame(m_recordedAt, [&] {
+        CScene& scene = GetScene();
+        scene.SelectOnly({m_compoundIndex});
+        const int n = scene.GetObjectCount();
+        scene.UngroupCurrent(0);
+        // Ungrouping puts the children where the compound stood, on top; they go back to the places
+        // they had before grouping, so that Redo finds them at the recorded indices. Taken in
+        // ascending order, each lands below the children still to be moved.
+        const int taken = scene.GetObjectCount() - n + 1;
+        if (taken != static_cast<int>(m_indices.size()) || m_compoundIndex < 0) return;
+        std::vector<CGraphObj*> children;
+        for (int k = 0; k < taken; ++k) children.push_back(scene.GetObjectAt(m_compoundIndex + k));
+        for (int k = 0; k < taken; ++k) scene.MoveObjectTo(children[static_cast<std::size_t>(k)], m_indices[static_cast<std::size_t>(k)]);
+    });
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

@@ -21,6 +21,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // The frame the grouping was made at; -1 until written or read.
+    std::int32_t m_recordedAt = -1;
     std::int32_t m_compoundIndex = -1;
     std::vector<int> m_indices;
 };

@@ -31,7 +31,6 @@ void CKeySetComand::Serialize(CArchive& ar)
 void CKeySetComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
-    GetScene().SetModifiedFlag(1);
 }
 
 void CKeySetComand::Undo()

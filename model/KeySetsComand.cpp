@@ -35,7 +35,6 @@ void CKeySetsComand::Serialize(CArchive& ar)
 void CKeySetsComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
-    GetScene().SetModifiedFlag(1);
 }
 
 void CKeySetsComand::Undo()

@@ -14,6 +14,17 @@ CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int fr
     GetComandManager().Push(this, keepRedo);
 }
 
+std::unique_ptr<CComand> CModifyObjectComand::RecordPresent() const
+{
+    CScene& scene = GetScene();
+    if (m_index < 0 || m_index >= scene.GetObjectCount()) return nullptr;
+    auto present = std::make_unique<CModifyObjectComand>();
+    present->Borrow(scene.GetObjectAt(m_index));
+    present->m_index = m_index;
+    present->m_framesAdded = m_framesAdded;
+    return present;
+}
+
 void CModifyObjectComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);

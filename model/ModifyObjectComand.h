@@ -15,6 +15,7 @@ public:
     void Redo() override;
     void Undo() override;
     void Serialize(CArchive& ar) override;
+    std::unique_ptr<CComand> RecordPresent() const override;
 
 private:
     std::int32_t m_index = 0;

@@ -9,26 +9,6 @@
 #include "model/Scene.h"
 #include "platform/Exceptions.h"
 
-namespace {
-
-// A snapshot holds the values the object showed at the frame it was taken at, some of which
-// may be an edit not keyed yet. Given back at that frame they stand as they were; given back at
-// another frame they are not what the object shows there, and the next edit or the idle frame
-// renderer would key them there, so that an undo or redo would add a key instead of restoring
-// the recorded ones: the object is shown at the current frame instead.
-std::int32_t CurrentFrame()
-{
-    CScene* scene = FindScene();
-    return scene ? static_cast<std::int32_t>(scene->GetCurFrame()) : 0;
-}
-
-void ShowAtFrameOfUndo(CGraphObj& object, std::int32_t recordedAt)
-{
-    if (CScene* scene = FindScene(); scene && scene->GetCurFrame() != recordedAt) object.SetFrame(scene->GetCurFrame(), 0);
-}
-
-}  // namespace
-
 CObjectComand::~CObjectComand() = default;
 
 std::size_t CObjectComand::RecordSizeHint() const
@@ -58,19 +38,19 @@ void CObjectComand::SerializeObject(CArchive& ar)
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
         WriteObjectEntry(ar, *object);
-        ar << (m_borrowed ? CurrentFrame() : m_recordedAt);
+        ar << (m_borrowed ? SceneFrame() : m_recordedAt);
         m_borrowed = nullptr;
         return;
     }
     m_owned = ReadObjectEntry(ar);
     ar >> m_recordedAt;
-    ShowAtFrameOfUndo(*m_owned, m_recordedAt);
+    ShowAtCurrentFrame(*m_owned, m_recordedAt, 0);
 }
 
 void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices)
 {
     if (ar.IsStoring()) {
-        ar << static_cast<std::int32_t>(indices.size()) << (m_borrowedObjects.empty() ? m_recordedAt : CurrentFrame());
+        ar << static_cast<std::int32_t>(indices.size()) << (m_borrowedObjects.empty() ? m_recordedAt : SceneFrame());
         for (std::size_t i = 0; i < indices.size(); ++i) {
             ar << static_cast<std::int32_t>(indices[i]);
             // A command read back is written again with the objects it owns.
@@ -90,7 +70,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
         ar >> index;
         indices[i] = index;
         m_objects.push_back(ReadObjectEntry(ar));
-        ShowAtFrameOfUndo(*m_objects.back(), m_recordedAt);
+        ShowAtCurrentFrame(*m_objects.back(), m_recordedAt, 0);
     }
 }
 

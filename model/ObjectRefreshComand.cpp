@@ -16,16 +16,22 @@ CObjectRefreshComand::CObjectRefreshComand(CGraphObj* object, int keepRedo) : CC
 void CObjectRefreshComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);
-    if (ar.IsStoring())
-        ar << m_index;
-    else
-        ar >> m_index;
-    CScene& scene = GetScene();
+    if (ar.IsStoring()) {
+        if (m_recordedAt < 0) m_recordedAt = SceneFrame();
+        ar << m_index << m_recordedAt;
+    } else {
+        ar >> m_index >> m_recordedAt;
+    }
     CGraphObj* object = RecordedObject(m_index);
     CFormEffect* effect = object->GetFormEffect();
     if (!effect) throw CArchiveException(CArchiveException::genericException, "object without form effect");
     effect->Serialize(ar);
-    if (ar.IsLoading()) object->SetFrame(scene.GetCurFrame(), 1);
+    object->GetKeySet().Serialize(ar);
+    if (ar.IsLoading()) {
+        ShowAtCurrentFrame(*object, m_recordedAt, 1);
+        CScene& scene = GetScene();
+        scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
+    }
 }
 
 void CObjectRefreshComand::Refresh()
@@ -39,7 +45,6 @@ void CObjectRefreshComand::Refresh()
 void CObjectRefreshComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
-    GetScene().SetModifiedFlag(1);
     Refresh();
 }
 

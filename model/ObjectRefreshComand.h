@@ -1,8 +1,8 @@
 #pragma once
 
-// A before or after snapshot of the data of one object's form effect, taken around edits made in
-// the effect's own editor. Reading the record writes the data back; Undo and Redo rebuild the
-// effect from it.
+// A before or after snapshot of the data of one object's form effect and of its key set, with
+// the frame it was taken at, around edits made in the effect's own editor. Reading the record
+// writes them back; Undo and Redo rebuild the effect from it.
 
 #include "model/Comand.h"
 
@@ -22,4 +22,6 @@ private:
     void Refresh();
 
     std::int32_t m_index = -1;
+    // The frame the snapshot was taken at; -1 until it is written or read.
+    std::int32_t m_recordedAt = -1;
 };

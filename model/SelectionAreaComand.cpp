@@ -37,9 +37,11 @@ void CSelectionAreaComand::Serialize(CArchive& ar)
 void CSelectionAreaComand::Redo()
 {
     RedrawCanvas();
+    NotifySceneViews(ChangeKind::Selection);
 }
 
 void CSelectionAreaComand::Undo()
 {
     RedrawCanvas();
+    NotifySceneViews(ChangeKind::Selection);
 }

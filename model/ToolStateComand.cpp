@@ -48,7 +48,6 @@ void CToolStateComand::Serialize(CArchive& ar)
 void CToolStateComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
-    GetScene().SetModifiedFlag(1);
 }
 
 void CToolStateComand::Undo()

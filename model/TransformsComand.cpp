@@ -17,6 +17,12 @@ void CTransformsComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);
     SerializeIndices(ar, m_indices);
+    if (ar.IsStoring()) {
+        if (m_recordedAt < 0) m_recordedAt = SceneFrame();
+        ar << m_recordedAt;
+    } else {
+        ar >> m_recordedAt;
+    }
     CScene& scene = GetScene();
     for (int i : m_indices) {
         CGraphObj* object = RecordedObject(i);
@@ -24,14 +30,23 @@ void CTransformsComand::Serialize(CArchive& ar)
         // Every object of the program has a transform; one without could not have been moved.
         CObjectTransform scratch;
         (transform ? *transform : scratch).Serialize(ar);
-        if (ar.IsLoading()) object->SetFrame(scene.GetCurFrame(), 1);
+        object->GetKeySet().Serialize(ar);
+        if (ar.IsStoring()) {
+            ar << static_cast<std::int32_t>(object->GetStartFrame()) << static_cast<std::int32_t>(object->GetEndFrame());
+            continue;
+        }
+        std::int32_t start, end;
+        ar >> start >> end;
+        object->SetFrameRange(start, end);
+        ShowAtCurrentFrame(*object, m_recordedAt, 1);
     }
+    // The keys were replaced: the timeline's list of selected keys is made again from them.
+    if (ar.IsLoading() && !m_indices.empty()) scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
 }
 
 void CTransformsComand::Redo()
 {
     GetScene().UpdateAllViews(nullptr, ChangeKind::Objects);
-    GetScene().SetModifiedFlag(1);
 }
 
 void CTransformsComand::Undo()

@@ -1,7 +1,10 @@
 #pragma once
 
-// A before or after snapshot of the transforms of some objects. Reading the record writes the
-// transforms back, so Undo and Redo only tell the views.
+// A before or after snapshot of the placement of some objects: per object its transform, its
+// key set and its frame range, with the frame the snapshot was taken at. Reading the record
+// writes them back, so Undo and Redo only tell the views. A move keys the frame it was made at;
+// the keys themselves are what is given back, so that undoing it at another frame takes that key
+// away again instead of keying the old placement at the frame shown then.
 
 #include "model/Comand.h"
 
@@ -17,4 +20,6 @@ public:
 
 private:
     std::vector<int> m_indices;
+    // The frame the snapshot was taken at; -1 until it is written or read.
+    std::int32_t m_recordedAt = -1;
 };

@@ -34,10 +34,12 @@ void CUngroupComand::Record(const std::vector<CGraphObj*>& children)
 void CUngroupComand::Serialize(CArchive& ar)
 {
     SerializeHeader(ar);
-    if (ar.IsStoring())
-        ar << m_compoundIndex;
-    else
-        ar >> m_compoundIndex;
+    if (ar.IsStoring()) {
+        if (m_recordedAt < 0) m_recordedAt = SceneFrame();
+        ar << m_compoundIndex << m_recordedAt;
+    } else {
+        ar >> m_compoundIndex >> m_recordedAt;
+    }
     SerializeIndices(ar, m_indices);
     if (ar.IsStoring()) {
         ar << static_cast<std::int32_t>(m_compoundRecord.empty() ? 0 : 1);
@@ -58,28 +60,34 @@ void CUngroupComand::Serialize(CArchive& ar)
 
 void CUngroupComand::Redo()
 {
-    CScene& scene = GetScene();
-    scene.SelectOnly({m_compoundIndex});
-    scene.UngroupCurrent(0);
+    // Done again where it was first done: grouping places the group by what its members show.
+    AtFrame(m_recordedAt, [&] {
+        CScene& scene = GetScene();
+        scene.SelectOnly({m_compoundIndex});
+        scene.UngroupCurrent(0);
+    });
 }
 
 void CUngroupComand::Undo()
 {
-    CScene& scene = GetScene();
-    if (m_restored) {
-        // The children in the scene give way to the group as it was, holding them.
-        std::vector<int> doomed = m_indices;
-        std::sort(doomed.begin(), doomed.end());
-        for (auto i = doomed.rbegin(); i != doomed.rend(); ++i)
-            if (*i >= 0 && *i < scene.GetObjectCount()) scene.DeleteObjectAt(*i);
-        CGraphObj* compound = m_restored.get();
-        scene.SelectNone();
-        scene.InsertObject(std::move(m_restored), m_compoundIndex);
-        compound->SetSelected(1);
-        compound->Invalidate(1);
-    } else {
-        scene.SelectOnly(m_indices);
-        if (CGraphObj* compound = scene.GroupSelected(0)) scene.MoveObjectTo(compound, m_compoundIndex);
-    }
-    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    // Done again where it was first done: grouping places the group by what its members show.
+    AtFrame(m_recordedAt, [&] {
+        CScene& scene = GetScene();
+        if (m_restored) {
+            // The children in the scene give way to the group as it was, holding them.
+            std::vector<int> doomed = m_indices;
+            std::sort(doomed.begin(), doomed.end());
+            for (auto i = doomed.rbegin(); i != doomed.rend(); ++i)
+                if (*i >= 0 && *i < scene.GetObjectCount()) scene.DeleteObjectAt(*i);
+            CGraphObj* compound = m_restored.get();
+            scene.SelectNone();
+            scene.InsertObject(std::move(m_restored), m_compoundIndex);
+            compound->SetSelected(1);
+            compound->Invalidate(1);
+        } else {
+            scene.SelectOnly(m_indices);
+            if (CGraphObj* compound = scene.GroupSelected(0)) scene.MoveObjectTo(compound, m_compoundIndex);
+        }
+    });
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

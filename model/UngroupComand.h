@@ -29,6 +29,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // The frame the grouping was made at; -1 until written or read.
+    std::int32_t m_recordedAt = -1;
     std::int32_t m_compoundIndex = 0;
     std::vector<int> m_indices;
     std::vector<BYTE> m_compoundRecord;      // type name and record, while recording

@@ -961,7 +961,10 @@ void CPainter::ExtractBetweenOutlines(const CFPointArray& inner, const CFPointAr
     convert(inner, a);
     convert(outer, b);
     ExtractByMatting(a, b, *m_image);
-    m_rebuild = 1;
+    // The matte reaches every pixel: the texture is made again whole, and every frame that shows
+    // the painter draws its thumbnail again.
+    SetTextureRect(RECT{});
+    Invalidate(1);
 }
 
 // --- read-back -----------------------------------------------------------------------------

@@ -326,8 +326,12 @@ void CEffectPage::ParametersChanged(CGraphObj* object, CSceneObserver* sender, i
 {
     CScene& scene = GetScene();
     object->SetFrame(scene.GetCurFrame(), capture);
-    scene.UpdateAllViews(sender, ChangeKind::ObjectAttributes);
+    // Every change an effect's settings page makes comes here, also those that take no undo step
+    // of their own (a slider still moving, a particle curve, pasted attributes): each changes the
+    // project.
+    scene.SetModifiedFlag(1);
     if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
+    scene.UpdateAllViews(sender, ChangeKind::ObjectAttributes);
 }
 
 BOOL CEffectPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

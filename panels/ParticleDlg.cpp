@@ -62,7 +62,16 @@ void CParticleAttrTree::RunCommand(UINT command)
         else if (command == kPaste) PasteParticleAttributes(preset->GetCurrentEmitter());
     }
     if (command == kReadDefaults || command == kPaste)
-        if (CWnd* page = GetParent()) page->UpdateData(FALSE);
+        if (CWnd* page = GetParent()) {
+            page->UpdateData(FALSE);
+            // The attributes changed the effect as any setting does: the page passes that on, so
+            // that the project is marked and the canvas and thumbnails draw the new particles.
+            NMHDR header{};
+            header.hwndFrom = GetSafeHwnd();
+            header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+            header.code = static_cast<UINT>(EFFECTNOTIFY_CHANGED);
+            page->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+        }
 }
 
 void CParticleAttrTree::ShowMenu(POINT screen)

@@ -11,6 +11,15 @@ CScenePage::~CScenePage() = default;
 
 void CScenePage::OnObjectChanged(CGraphObj*) {}
 
+void CScenePage::ShowObjectControls(bool shown, const UINT* fields, int fieldCount)
+{
+    if (!GetSafeHwnd()) return;
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetNextWindow()) child->EnableWindow(shown);
+    if (shown) return;
+    for (int i = 0; i < fieldCount; ++i)
+        if (CWnd* field = GetDlgItem(static_cast<int>(fields[i]))) field->SetWindowText("");
+}
+
 void CScenePage::OnSceneChanged()
 {
     OnObjectChanged(GetScene().GetCurrentObject());

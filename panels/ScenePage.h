@@ -23,6 +23,10 @@ public:
     // What the embedded observer does on a broadcast: hands the current object on. A page
     // that follows the scene in its own way replaces it.
     virtual void OnSceneChanged();
+    // A page with no object to show shows nothing editable: every control of the page is
+    // disabled, and the given fields are emptied so that no stale numbers stand in them. With
+    // shown, the controls are enabled again and the page fills the fields itself.
+    void ShowObjectControls(bool shown, const UINT* fields = nullptr, int fieldCount = 0);
 
     // The observer the page registers in its OnInitDialog (the base registers nothing).
     class PageObserver : public CSceneObserver {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -89,6 +90,7 @@ BOOL CTransformPage::OnInitDialog()
     GetScene().AddFrameListener(&m_frameListener);
     m_listening = true;
     if (m_pathTool.GetSafeHwnd()) m_pathTool.UpdateButtons();
+    OnObjectChanged(GetScene().GetCurrentObject());
     return TRUE;
 }
 
@@ -122,6 +124,10 @@ void CTransformPage::OnObjectChanged(CGraphObj* object)
 {
     // The predefined effects are keyed onto the selected object: without one there is nothing
     // for them to act on.
+    // Without an object the numbers would be the last object's, open to edits that reach nothing.
+    static constexpr UINT kFields[] = {kPositionX, kPositionY, kScaleX, kScaleY, kOffsetX,
+                                       kOffsetY,   kRotate,    kTransparency, kStart, kEnd};
+    ShowObjectControls(object != nullptr, kFields, static_cast<int>(std::size(kFields)));
     if (CWnd* predefined = m_hWnd ? GetDlgItem(static_cast<int>(kPredefined)) : nullptr)
         predefined->EnableWindow(object && HasPredefinedEffectsDialog());
     if (!object) return;

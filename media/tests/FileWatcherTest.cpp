@@ -81,18 +81,27 @@ const HWND kWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
 
 TEST_F(FileWatcher, OffUntilEnabledAndEachPathOnce)
 {
-    std::string a = folder.File("a.png");
+    std::string a = folder.File("a.png"), b = folder.File("b.png");
     WriteFile(a, {1});
+    WriteFile(b, {1});
     EXPECT_EQ(WatchFile(a, kWindow), 0u);
     EXPECT_FALSE(IsFileWatchThreadRunning());
 
     EnableFileWatch();
     EXPECT_EQ(WatchFile(folder.File("missing.png"), kWindow), 0u);
-    DWORD id = WatchFile(a, kWindow);
+    DWORD id = WatchFile(b, kWindow);
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(IsFileWatchThreadRunning());
-    WriteFile(a, {1, 2});
-    EXPECT_EQ(WatchFile(a, kWindow), 0u);
+    WriteFile(b, {1, 2});
+    EXPECT_EQ(WatchFile(b, kWindow), 0u);
+    EXPECT_EQ(TakePaths(1, std::chrono::seconds(5)), std::vector<std::string>{b});
+    // The file asked for while the watcher was off (a project named on the command line is read
+    // before the watcher starts) is watched all the same.
+    EXPECT_EQ(WatchFile(a, kWindow), 0u) << "watched already";
+    WriteFile(a, {1, 2, 3});
+    HWND window = nullptr;
+    EXPECT_EQ(TakePaths(1, std::chrono::seconds(5), &window), std::vector<std::string>{a});
+    EXPECT_EQ(window, kWindow);
 }
 
 TEST_F(FileWatcher, RewritingOneOfTwoWatchedFilesPostsOnceForIt)

@@ -10,9 +10,11 @@
 #include "imagefx/ImageEffectRegistry.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/KeySetsComand.h"
 #include "model/Scene.h"
+#include "model/SceneObserver.h"
 #include "model/TextObject.h"
 #include "model/FavoriteThumbnail.h"
 #include "geometry/ArgbImage.h"
@@ -1101,6 +1103,36 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
 }
 
+// A settings page tells its effect page of every change, also of those that take no undo step
+// (a slider still moving, a particle curve, pasted attributes): the project is marked, the
+// object's frames are drawn again and the other views hear of it.
+TEST_F(AttributePanelTest, EveryChangeASettingsPageTellsMarksTheProjectAndTheViews)
+{
+    class Ear : public CSceneObserver {
+    public:
+        Ear() { hints = {ChangeKind::All}; }
+        void OnUpdate() override { ++heard; }
+        int heard = 0;
+    } ear;
+    ear.Attach(&GetScene());
+    CEllipse* ellipse = AddEllipse(2, 5);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    CFrameList& frames = *GetScene().GetFrameList();
+    for (CEffectPage* page : {Panel().GetFormEffectPage(), Panel().GetImageEffectPage()}) {
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->m_formFlag ? "form effects" : "image effects");
+        GetScene().SetModifiedFlag(0);
+        for (int i = 0; i < frames.GetCount(); ++i) frames.GetAt(i)->thumbnailStale = 0;
+        ear.heard = 0;
+        NMHDR changed{nullptr, 0, static_cast<UINT>(EFFECTNOTIFY_CHANGED)};
+        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&changed));
+        EXPECT_EQ(GetScene().GetModifiedFlag(), 1);
+        EXPECT_GT(ear.heard, 0);
+        for (int i = 0; i < frames.GetCount(); ++i)
+            EXPECT_EQ(frames.GetAt(i)->thumbnailStale != 0, i >= ellipse->GetStartFrame() && i < ellipse->GetEndFrame()) << i;
+    }
+}
+
 // Undo and Redo of effect choices: after every step the page (and so the menu's check) names
 // the effect the object has, and its settings page is that effect's, bound to it.
 TEST_F(AttributePanelTest, TheEffectPagesFollowTheObjectThroughUndoAndRedo)
@@ -1183,6 +1215,17 @@ TEST_F(AttributePanelTest, WithNothingSelectedThePagesNameNoEffect)
         GetScene().GetObjectAt(0)->SetSelected(selected ? 1 : 0);
         GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
         EXPECT_EQ(predefined->IsWindowEnabled() != FALSE, selected);
+        // Every control of the page: with nothing selected none can be edited, and no field
+        // holds the last object's numbers.
+        int controls = 0;
+        for (CWnd* child = transform->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+            ++controls;
+            if (child == predefined) continue;
+            EXPECT_EQ(child->IsWindowEnabled() != FALSE, selected) << child->GetDlgCtrlID();
+            if (!selected && dynamic_cast<CEditCtrl*>(child)) EXPECT_EQ(child->GetWindowText(), "") << child->GetDlgCtrlID();
+        }
+        EXPECT_GT(controls, 10);
+        if (selected) EXPECT_EQ(Field(transform, CTransformPage::kPositionX), GetScene().GetObjectAt(0)->TransformField().position.x);
     }
     SetPredefinedEffectsDialogFactory(nullptr);
 }

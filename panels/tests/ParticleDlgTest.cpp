@@ -41,6 +41,19 @@ std::vector<CFPoint> PointsOf(const CGraphTable& table)
     return {table.Points().begin(), table.Points().end()};
 }
 
+// The effect page below the settings page: keeps the codes it is told.
+class RecordingPage : public CWnd {
+public:
+    std::vector<UINT> codes;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam)) codes.push_back(header->code);
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+};
+
 class ParticleDlgTest : public ControlTest {
 protected:
     void SetUp() override
@@ -106,7 +119,7 @@ protected:
     }
 
     CWnd m_canvas;
-    CWnd m_page;
+    RecordingPage m_page;
     CEllipse* m_object = nullptr;
     std::unique_ptr<CParticleDlg> m_dialog;
 };
@@ -474,4 +487,46 @@ TEST_F(ParticleDlgTest, TheTreesPicturesAndItsMenuOnTheRightButtonAndTheMenuKeys
     EXPECT_EQ(CModalScript::Records(ModalKind::PopupMenu).size(), 3u);
     EXPECT_EQ(Stored(*preset.emitters[2]), Stored(*factory.emitters[2]));
     EXPECT_EQ(PointsOf(editor->Table()), PointsOf(preset.emitters[2]->Curve(kCurveSize).table));
+}
+
+// A curve edit takes no undo step of its own. Undoing the step before it and redoing that step
+// gives the effect back as it stood when undone, the curve edit in it.
+TEST_F(ParticleDlgTest, ACurveEditAfterAStepComesBackWithTheRedoOfThatStep)
+{
+    const int first = Effect()->GetPreset()->GetId();
+    Pick(Item("Fire work"));
+    const int fireWork = Effect()->GetPreset()->GetId();
+    ASSERT_NE(fireWork, first);
+    ASSERT_EQ(GetComandManager().GetUndoCount(), 2);
+    auto* editor = dynamic_cast<CGraphTableCtrl*>(m_dialog->GetDlgItem(CParticleDlg::kCurveEditor));
+    ASSERT_NE(editor, nullptr);
+    Pick(Item("Size", Item("Paticle 0", Item("Fire work"))));
+    CGraphTable table = editor->Table();
+    table.Points()[0].y += 17.0f;
+    editor->SetTable(table);
+    m_page.codes.clear();
+    NMHDR changed{editor->GetSafeHwnd(), static_cast<UINT_PTR>(CParticleDlg::kCurveEditor), CVN_CHANGED};
+    m_dialog->SendMessage(WM_NOTIFY, CParticleDlg::kCurveEditor, reinterpret_cast<LPARAM>(&changed));
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2) << "the curve edit took a step";
+    EXPECT_EQ(m_page.codes, std::vector<UINT>{static_cast<UINT>(EFFECTNOTIFY_CHANGED)}) << "the page was not told";
+    const std::vector<BYTE> edited = Stored(*Effect()->GetPreset()->emitters[0]);
+
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_EQ(Effect()->GetPreset()->GetId(), first);
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    ASSERT_EQ(Effect()->GetPreset()->GetId(), fireWork);
+    EXPECT_EQ(Stored(*Effect()->GetPreset()->emitters[0]), edited) << "the redo lost the curve edit";
+}
+
+// The attribute commands change the effect without an undo step: the page hears of each as of
+// any setting, so that it marks the project and has the canvas and thumbnails drawn again.
+TEST_F(ParticleDlgTest, AttributeCommandsTellThePage)
+{
+    m_dialog->Tree().RunCommand(CParticleAttrTree::kCopy);
+    for (UINT command : {static_cast<UINT>(CParticleAttrTree::kPaste), static_cast<UINT>(CParticleAttrTree::kReadDefaults)}) {
+        SCOPED_TRACE(command);
+        m_page.codes.clear();
+        m_dialog->Tree().RunCommand(command);
+        EXPECT_EQ(m_page.codes, std::vector<UINT>{static_cast<UINT>(EFFECTNOTIFY_CHANGED)});
+    }
 }

@@ -104,6 +104,8 @@ TEST_F(NavigatorAppTest, AUsersSessionOnALargeProject)
     for (int i = 0; i < 2; ++i) bar->SendMessage(WM_COMMAND, ID_FRAME_NEW, 0);
     const std::string path = folder.File("large.anb");
     ASSERT_TRUE(scene.SaveFile(path));
+    // Saved as File > Save leaves it: the new frames are no longer a change to ask about.
+    scene.SetModifiedFlag(FALSE);
     ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
     Pump();
     ASSERT_EQ(scene.GetFrameList()->GetCount(), 3);

@@ -738,6 +738,18 @@ TEST(NewUserRun, BlurFromThePaintFilterMenuPreviewsOnThePainter)
 // back and bring it again, frame 8 showing what its keys give. The exported GIF, as giflib reads it, has
 // the 16 frames, grey inside the ellipse at frame 0 and coloured at frame 7. Light from the same
 // menu shows its page.
+// The leftmost column of r holding a pixel clearly lighter than the black canvas; r.x - 1 when
+// none does.
+static int LeftmostLit(const QImage& shot, const Rect& r)
+{
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, shot.width()); ++x)
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, shot.height()); ++y) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) > 40) return x;
+        }
+    return r.x - 1;
+}
+
 TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExported)
 {
     CTestFolder folder;
@@ -749,7 +761,9 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
         ~KeepShots()
         {
             desk.Keep({"gray-setup", "gray-empty", "gray-drawn", "gray-picker", "gray-gradient", "gray-in-menu", "gray-chosen", "gray-frame7",
-                       "gray-dragged", "gray-held", "gray-undone", "gray-frame8", "gray-frame8-undone", "gray-frame8-redone", "light-page"});
+                       "gray-dragged", "gray-held", "gray-undone", "gray-frame8", "gray-frame8-undone", "gray-frame8-redone",
+                       "gray-moved-at8", "gray-move-undone-frame8", "gray-move-redone-at7", "gray-move-redone-frame8", "gray-saved-dragged",
+                       "gray-new-asks", "light-page"});
         }
     } keepShots{desk};
     // An orange face kept from an earlier session, so that the Face swatch can be told from
@@ -890,6 +904,34 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     EXPECT_TRUE(showsFrame8(redoneAt8)) << "after Ctrl+Y at frame 8 the frame shows " << ChannelSpread(redoneAt8, inside)
                                        << " (before the undo " << ChannelSpread(frame8, inside) << ")";
 
+    // The ellipse dragged 60 pixels right with the select tool at frame 8 keys its place there.
+    // Ctrl+Z with frame 7 shown takes that key away again (frame 8 shows the ellipse where it
+    // was), and Ctrl+Y there gives it back at frame 8, not at frame 7.
+    started.Tool(desk, 0, 0);
+    // Measured along the ellipse's middle row: the motion path the move draws runs higher up.
+    const Rect row{canvas.x, cy - 2, canvas.w, 5};
+    const int litBefore = LeftmostLit(redoneAt8, row);
+    ASSERT_GT(litBefore, canvas.x) << "no ellipse at frame 8";
+    desk.Drag({{cx, cy}, {cx + 20, cy}, {cx + 40, cy}, {cx + 60, cy}});
+    const auto movedBy = [&](int dx) { return [&, dx](const QImage& shot) { return std::abs(LeftmostLit(shot, row) - (litBefore + dx)) <= 3; }; };
+    const QImage moved = desk.SettledShotShowing("gray-moved-at8", screen, movedBy(60), &redoneAt8);
+    ASSERT_TRUE(movedBy(60)(moved)) << "the drag at frame 8 did not move the ellipse: " << LeftmostLit(moved, row) - litBefore;
+    desk.Click(window.x + 336, window.y + 660);
+    const QImage at7 = desk.SettledShot("gray-moved-frame7", screen, 15000, &moved);
+    desk.Keys(main, {"ctrl+z"});
+    desk.SettledShot("gray-move-undone-at7", screen, 15000, &at7);
+    desk.Click(window.x + 402, window.y + 660);
+    const QImage undoneMove = desk.SettledShotShowing("gray-move-undone-frame8", screen, movedBy(0), &at7);
+    EXPECT_TRUE(movedBy(0)(undoneMove)) << "Ctrl+Z at frame 7 left frame 8 moved by " << LeftmostLit(undoneMove, row) - litBefore;
+    desk.Click(window.x + 336, window.y + 660);
+    const QImage back7 = desk.SettledShot("gray-move-frame7-again", screen, 15000, &undoneMove);
+    desk.Keys(main, {"ctrl+y"});
+    const QImage redoneMove7 = desk.SettledShot("gray-move-redone-at7", screen, 15000, &back7);
+    EXPECT_LT(LeftmostLit(redoneMove7, row) - litBefore, 58) << "Ctrl+Y at frame 7 keyed the moved place at frame 7";
+    desk.Click(window.x + 402, window.y + 660);
+    const QImage redoneMove = desk.SettledShotShowing("gray-move-redone-frame8", screen, movedBy(60), &redoneMove7);
+    EXPECT_TRUE(movedBy(60)(redoneMove)) << "Ctrl+Y did not bring the move back at frame 8";
+
     // File > Export Animation > GIF Animation: the 16 frames at the size typed into Project Setup.
     ASSERT_TRUE(ExportGif(desk, main, home, "gray")) << "no GIF written";
     const std::string gif = home + "/gray.GIF";
@@ -900,8 +942,47 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
         const Rect middle{frames[0].width() / 2 - 50, frames[0].height() / 2 - 35, 100, 70};
         EXPECT_LE(ChannelSpread(frames[0], middle), 6) << "frame 0 is not grey";
         EXPECT_GT(ChannelSpread(frames[7], middle), 20) << "frame 7 is not coloured";
+        // The move keyed at frame 8 only: the ellipse goes there from its place at frame 0 in
+        // even steps, and stays at frame 8's place after it.
+        const Rect whole{0, frames[0].height() / 2 - 2, frames[0].width(), 5};
+        const int left0 = LeftmostLit(frames[0], whole);
+        EXPECT_NEAR(LeftmostLit(frames[8], whole) - left0, 60, 4) << "frame 8 is not moved";
+        EXPECT_NEAR(LeftmostLit(frames[4], whole) - left0, 30, 4) << "frame 4 is not half way";
+        EXPECT_NEAR(LeftmostLit(frames[7], whole) - left0, 52, 4) << "frame 7 took frame 8's place";
         if (const char* keep = std::getenv("VEXALOOM_KEEP_SCREENSHOT"))
             fs::copy_file(gif, std::string(keep) + "-gray.gif", fs::copy_options::overwrite_existing);
+    }
+
+    // Saved, then only "Degree" dragged on at frame 7: the drag changed the project, so File >
+    // New asks whether to save it. Cancel keeps the project.
+    ASSERT_TRUE(desk.SaveAs(main, home + "/gray.anb")) << "Save As did not take the file";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(home + "/gray.anb"); }, 30000)) << "no project written";
+    // The image effect tool brings the effect page with "Degree" back in place of the select
+    // tool's Transform page.
+    desk.Click(window.x + 16 + 5 * 28, window.y + 54 + 2 * 28);
+    desk.Click(window.x + 336, window.y + 660);
+    const QImage saved7 = desk.SettledShotShowing(
+        "gray-saved-frame7", screen, [&](const QImage& shot) { return ThumbStandsAt(shot, thumbX + 70, thumbY); }, &redoneMove);
+    desk.Drag({{thumbX + 70, thumbY}, {thumbX + 90, thumbY}, {thumbX + 110, thumbY}});
+    desk.SettledShotShowing("gray-saved-dragged", screen, [&](const QImage& shot) { return ThumbStandsAt(shot, thumbX + 110, thumbY); }, &saved7);
+    desk.Keys(main, {"ctrl+n"});
+    std::string asked;
+    ASSERT_TRUE(Eventually([&] {
+        const auto boxes = desk.Windows("^Vexaloom$");
+        asked = boxes.empty() ? std::string() : boxes.front();
+        return !asked.empty() || !desk.Windows("^Project Setup$").empty();
+    }, 30000)) << "File > New showed nothing";
+    desk.SettledShot("gray-new-asks", screen);
+    EXPECT_FALSE(asked.empty()) << "File > New did not ask to save the dragged Degree";
+    if (!asked.empty()) {
+        // "Cancel", the last of Yes, No and Cancel along the box's bottom right.
+        const Rect box = desk.Geometry(asked);
+        desk.Click(box.x + box.w * 88 / 100, box.y + box.h * 72 / 100);
+        ASSERT_TRUE(Eventually([&] { return desk.Windows("^Vexaloom$").empty(); }, 20000)) << "the question stayed";
+    } else if (const auto setups = desk.Windows("^Project Setup$"); !setups.empty()) {
+        desk.Keys(setups.front(), {"Escape"});
+        Eventually([&] { return desk.Windows("^Project Setup$").empty(); }, 20000);
+        return;
     }
 
     // Light, the first effect below "No Image FX", replaces Gray and shows its page.

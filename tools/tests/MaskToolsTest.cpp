@@ -6,7 +6,9 @@
 
 #include "geometry/ArgbImage.h"
 #include "model/Comandmanger.h"
+#include "model/Frame.h"
 #include "model/FrameInfosComand.h"
+#include "model/FrameList.h"
 #include "model/ToolStateComand.h"
 #include "paint/Painter.h"
 #include "platform/DataFile.h"
@@ -481,8 +483,15 @@ TEST_F(MaskToolsTest, ExtractingFromAPainterKeepsTheInsideClearsTheOutsideAndIsO
     tool->GetPath(0).SetNodes(square(24, 18, 40, 30));
     tool->GetPath(1).SetNodes(square(8, 6, 56, 42));
     GetComandManager().Clear();
+    CFrameList& frames = *GetScene().GetFrameList();
+    for (int i = 0; i < frames.GetCount(); ++i) frames.GetAt(i)->thumbnailStale = 0;
+    GetScene().SetModifiedFlag(0);
     tool->Extract();
     EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
+    // The frames that show the painter draw their thumbnails again; the project is changed.
+    ASSERT_GT(frames.GetCount(), 0);
+    for (int i = 0; i < frames.GetCount(); ++i) EXPECT_EQ(frames.GetAt(i)->thumbnailStale != 0, i < 3) << i;
+    EXPECT_EQ(GetScene().GetModifiedFlag(), 1);
     // The outlines the extraction used are kept as polygons for the next run.
     EXPECT_GE(GetExtractPoints(0).GetSize(), 4);
     EXPECT_GE(GetExtractPoints(1).GetSize(), 4);
