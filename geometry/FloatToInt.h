@@ -33,11 +33,12 @@ inline LONG SaturatingRoundAway(float v)
     return SaturatingTrunc(v > 0.0f ? v + 0.5f : v - 0.5f);
 }
 
-// A fraction shown as a whole percent, rounded: a fraction kept from a typed 40 may be a hair
-// below 0.4, and truncating it would show 39.
+// A fraction shown as a whole percent, truncated toward zero as the pages always showed it (0.257
+// shows 25), but a fraction kept from a typed 40 may be a hair below 0.4: the thousandth of a
+// percent allowed here takes that float error, so a typed value shows as typed.
 inline int WholePercent(float fraction)
 {
-    return static_cast<int>(SaturatingRoundAway(fraction * 100.0f));
+    return static_cast<int>(SaturatingTrunc(fraction * 100.0f + (fraction < 0.0f ? -0.001f : 0.001f)));
 }
 
 // The fraction kept for a whole percent. Dividing gives the float nearest to percent / 100, so

@@ -428,9 +428,11 @@ protected:
 };
 
 // Start-up runs no message loop, and the toolkit's own widgets (the menu bar) turn no press into
-// a message: the first key or button press anywhere closes the splash as it arrives, and goes
-// no further. The next one reaches its widget.
-TEST_F(SplashTest, APressAnywhereClosesItAsItArrivesAndGoesNoFurther)
+// a message: the first key or button press anywhere closes the splash as it arrives. A click
+// aimed at another window goes on to it (the user's first click on a dialog that came up over
+// the splash must not be lost); a key that no window of the user's has the keyboard for goes no
+// further. The next press reaches its widget as usual.
+TEST_F(SplashTest, APressAnywhereClosesItAndAClickAimedElsewhereGoesOn)
 {
     PressCounter widget;
     widget.resize(100, 100);
@@ -451,17 +453,18 @@ TEST_F(SplashTest, APressAnywhereClosesItAsItArrivesAndGoesNoFurther)
     const struct {
         const char* what;
         std::function<void()> press;
-    } cases[] = {{"key", key}, {"left button", click(Qt::LeftButton)}, {"right button", click(Qt::RightButton)},
-                 {"middle button", click(Qt::MiddleButton)}};
+        int through;  // presses of the first that reach the widget
+    } cases[] = {{"key", key, 0}, {"left button", click(Qt::LeftButton), 1}, {"right button", click(Qt::RightButton), 1},
+                 {"middle button", click(Qt::MiddleButton), 1}};
     for (const auto& c : cases) {
         widget.presses = 0;
         ShowSplash(nullptr);
         ASSERT_NE(CSplashWnd::GetSplash(), nullptr) << c.what;
         c.press();
         EXPECT_EQ(CSplashWnd::GetSplash(), nullptr) << c.what << " left the splash up";
-        EXPECT_EQ(widget.presses, 0) << c.what << " went on to the widget";
+        EXPECT_EQ(widget.presses, c.through) << c.what;
         c.press();
-        EXPECT_EQ(widget.presses, 1) << c.what << " after the splash";
+        EXPECT_EQ(widget.presses, c.through + 1) << c.what << " after the splash";
     }
     PumpWaitingMessages();
 }
