@@ -84,6 +84,10 @@ void FileWatchThread()
         } else if (which != WAIT_FAILED && which != WAIT_TIMEOUT && which - WAIT_OBJECT_0 <= waitList.size()) {
             std::size_t k = which - WAIT_OBJECT_0 - 1;
             HCHANGE handle = waitList[k];
+            // The notice is taken before the files are looked at: a change made while they are
+            // (an editor's save renames its new file over the old one just after writing it)
+            // then wakes the next wait, instead of being taken unseen with this one.
+            FindNextChangeNotification(handle);
             std::size_t folder = 0;
             while (folder < w.handles.size() && w.handles[folder] != handle) ++folder;
             if (folder < w.folders.size()) {
@@ -97,7 +101,6 @@ void FileWatchThread()
                     Post(w, id, entry);
                 }
             }
-            FindNextChangeNotification(handle);
         } else {
             // A failed wait would spin: drop to the wake event alone until the next registration.
             waitList.clear();
