@@ -495,6 +495,20 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
     EXPECT_EQ(s.GetObjectCount(), 3);
 }
 
+// Where the second image's first data block starts (its length byte, then the codes) in a GIF of
+// two full images written by WriteGif: after the screen, the global table and frame 1's control
+// block and descriptor come frame 1's code size and data blocks, and frame 2 follows the same way.
+// 0 when the bytes are not laid out so.
+static std::size_t SecondImageData(const std::vector<BYTE>& bytes)
+{
+    std::size_t at = 13 + 768 + 8 + 10;
+    if (bytes.size() <= at || bytes[at - 10] != 0x2C) return 0;
+    for (++at; at < bytes.size() && bytes[at] != 0; at += bytes[at] + 1u) {}
+    at += 1 + 8 + 10;
+    if (bytes.size() <= at + 1 || bytes[at - 10] != 0x2C) return 0;
+    return at + 1;
+}
+
 // A GIF whose second frame is damaged (every code invalid, or the file cut inside its data) is
 // imported as far as it could be read: the first frame as it was written, and both frames. The
 // importer says what was damaged, and File > Open tells the user so, naming the file.
@@ -503,14 +517,8 @@ TEST_F(ImportTest, DamagedPictureDataIsImportedAsFarAsReadAndSaid)
     const std::string good = m_files.File("good.gif");
     WriteGif(good, 8, 6, Ramp(), {Solid(0, 0, 8, 6, 3), Solid(0, 0, 8, 6, 4)});
     const std::vector<BYTE> bytes = ReadFile(good);
-    // After the screen, the global table and frame 1's control block and descriptor: frame 1's
-    // code size, then its data blocks; frame 2 follows the same way.
-    std::size_t at = 13 + 768 + 8 + 10;
-    ASSERT_EQ(bytes[at - 10], 0x2C);
-    for (++at; bytes[at] != 0; at += bytes[at] + 1u) {}
-    at += 1 + 8 + 10;
-    ASSERT_EQ(bytes[at - 10], 0x2C);
-    const std::size_t data = at + 1;  // frame 2's first data block: its length, then the codes
+    const std::size_t data = SecondImageData(bytes);
+    ASSERT_GT(data, 0u);
     ASSERT_GT(bytes[data], 2);
 
     std::vector<BYTE> invalid = bytes;
@@ -549,7 +557,7 @@ TEST_F(ImportTest, DamagedPictureDataIsImportedAsFarAsReadAndSaid)
 
 // The rows giflib reads of a GIF's second image before its data fails. Rows are top first, one
 // index a pixel.
-std::vector<std::vector<BYTE>> GiflibRowsOfSecondImage(const std::string& path)
+static std::vector<std::vector<BYTE>> GiflibRowsOfSecondImage(const std::string& path)
 {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -590,11 +598,8 @@ TEST_F(ImportTest, ACutFrameShowsItsReadableRowsOverTheFrameBefore)
     const std::string good = m_files.File("busy.gif");
     WriteGif(good, kW, kH, Ramp(), {Solid(0, 0, kW, kH, 3), busy});
     const std::vector<BYTE> bytes = ReadFile(good);
-    std::size_t at = 13 + 768 + 8 + 10;
-    for (++at; bytes[at] != 0; at += bytes[at] + 1u) {}
-    at += 1 + 8 + 10;
-    ASSERT_EQ(bytes[at - 10], 0x2C);
-    const std::size_t data = at + 1;  // frame 2's first data block: its length, then the codes
+    const std::size_t data = SecondImageData(bytes);
+    ASSERT_GT(data, 0u);
     ASSERT_GT(bytes[data], 60);
     std::vector<BYTE> invalid = bytes;
     std::fill(invalid.begin() + static_cast<long>(data) + 1, invalid.begin() + static_cast<long>(data) + 1 + bytes[data], 0xFF);
