@@ -69,6 +69,18 @@ std::int32_t CComand::SceneFrame()
     return scene ? static_cast<std::int32_t>(scene->GetCurFrame()) : 0;
 }
 
+void CComand::SerializeKeysAndRange(CArchive& ar, CGraphObj& object)
+{
+    object.GetKeySet().Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(object.GetStartFrame()) << static_cast<std::int32_t>(object.GetEndFrame());
+        return;
+    }
+    std::int32_t start, end;
+    ar >> start >> end;
+    object.SetFrameRange(start, end);
+}
+
 void CComand::ShowAtCurrentFrame(CGraphObj& object, std::int32_t recordedAt, int capture)
 {
     CScene* scene = FindScene();

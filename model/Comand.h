@@ -68,6 +68,8 @@ protected:
     // instead. With capture, the values it then shows are recorded at the current frame as an edit
     // records them (which adds no key where the keys already give them) and its handles follow.
     static void ShowAtCurrentFrame(class CGraphObj& object, std::int32_t recordedAt, int capture);
+    // An object's key set and frame range, as the records that put keys back keep them.
+    static void SerializeKeysAndRange(CArchive& ar, class CGraphObj& object);
     // Runs work with the objects at the given frame, where an edit that is done again (grouping
     // places a group by what its members show) was first made, then shows the current frame again.
     static void AtFrame(std::int32_t frame, const std::function<void()>& work);

@@ -19,14 +19,8 @@ void CKeySetsComand::Serialize(CArchive& ar)
     CScene& scene = GetScene();
     for (int i : m_indices) {
         CGraphObj* object = RecordedObject(i);
-        object->GetKeySet().Serialize(ar);
-        if (ar.IsStoring()) {
-            ar << static_cast<std::int32_t>(object->GetStartFrame()) << static_cast<std::int32_t>(object->GetEndFrame());
-            continue;
-        }
-        std::int32_t start, end;
-        ar >> start >> end;
-        object->SetFrameRange(start, end);
+        SerializeKeysAndRange(ar, *object);
+        if (ar.IsStoring()) continue;
         object->SetFrame(scene.GetCurFrame(), 0);
         scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
     }

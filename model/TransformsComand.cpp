@@ -30,15 +30,8 @@ void CTransformsComand::Serialize(CArchive& ar)
         // Every object of the program has a transform; one without could not have been moved.
         CObjectTransform scratch;
         (transform ? *transform : scratch).Serialize(ar);
-        object->GetKeySet().Serialize(ar);
-        if (ar.IsStoring()) {
-            ar << static_cast<std::int32_t>(object->GetStartFrame()) << static_cast<std::int32_t>(object->GetEndFrame());
-            continue;
-        }
-        std::int32_t start, end;
-        ar >> start >> end;
-        object->SetFrameRange(start, end);
-        ShowAtCurrentFrame(*object, m_recordedAt, 1);
+        SerializeKeysAndRange(ar, *object);
+        if (!ar.IsStoring()) ShowAtCurrentFrame(*object, m_recordedAt, 1);
     }
     // The keys were replaced: the timeline's list of selected keys is made again from them.
     if (ar.IsLoading() && !m_indices.empty()) scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
