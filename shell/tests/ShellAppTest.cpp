@@ -26,6 +26,8 @@
 #include <chrono>
 #include <thread>
 #include "model/GraphObj.h"
+#include "model/ImageObj.h"
+#include "platform/tests/ChildProcess.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
 #include "platform/Bitmap.h"
@@ -43,6 +45,7 @@
 #include "platform/TestFolder.h"
 #include "platform/ToolBar.h"
 #include "panels/BmpBtn.h"
+#include "panels/AddFramesDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/ToolDockBar.h"
@@ -99,6 +102,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -769,6 +773,210 @@ TEST_F(ShellAppTest, AfterAPauseTheStripCatchesUpInBackToBackIdleCallsUntilInput
     EXPECT_FALSE(app->IdleRender(600301)) << "the pointer moved: rendering waits for a pause";
     EXPECT_EQ(stale, 9);
     EXPECT_TRUE(app->IdleRender(600420));
+}
+
+namespace {
+
+// The program's own message loop for a while: each message is handed out as the loop hands it
+// out (the user's input through PreTranslateMessage), and after it the idle calls follow while
+// no message waits and the last one asked for more; then the loop waits for the next message.
+// Returns once `done` holds after a round of idle calls, false at the deadline.
+bool RunLoopUntil(CVexaloomApp& app, const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool handled = true;
+    for (;;) {
+        MSG msg{};
+        if (handled) {
+            LONG idle = 0;
+            while (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && app.OnIdle(idle++)) {
+            }
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        handled = ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
+        if (handled) {
+            if (!app.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        }
+    }
+}
+
+// The middle pixel of a frame's thumbnail (0xRRGGBB); -1 without one.
+long ThumbnailMiddle(const CFrame& frame)
+{
+    BITMAP bm{};
+    HBITMAP thumbnail = frame.GetThumbnail();
+    if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits || bm.bmWidth < 1 || bm.bmHeight < 1) return -1;
+    const auto* bits = static_cast<const DWORD*>(bm.bmBits);
+    return static_cast<long>(bits[static_cast<std::size_t>(bm.bmHeight / 2) * static_cast<std::size_t>(bm.bmWidth) +
+                                  static_cast<std::size_t>(bm.bmWidth / 2)] &
+                             0xFFFFFF);
+}
+
+bool CloseColours(long a, long b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > 6) return false;
+    return true;
+}
+
+}  // namespace
+
+// Six frames showing four pictures of their own colours, two of them over two frames each. Round after round the user adds blank
+// frames (Frame > Add Multiple Blank Frames), moves the current frame down and up with the frame
+// bar's buttons, duplicates it, clicks another thumbnail, and undoes and redoes with Ctrl+Z and
+// Ctrl+Y, at a user's quickest pace: the program's own loop runs between the steps, and after
+// every step each frame's thumbnail shows that frame's picture (or nothing for a blank frame)
+// within 300 ms of the input. The pictures' frame ranges say what each frame shows.
+TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAndRedo)
+{
+    Start();
+    EmptyTheStartingProject(240, 180);
+    CScene& scene = GetScene();
+    CFrameList& frames = *scene.GetFrameList();
+    frames.SetFrameCount(6, 0, 0);
+    scene.SetFrameRange(0, 6);
+    // Two pictures that stay where they are when frames move beside them and two that go with
+    // their one frame.
+    const long colours[4] = {0xE02020, 0x20B040, 0x2040E0, 0xE0C020};
+    const int ranges[4][2] = {{0, 2}, {2, 3}, {3, 4}, {4, 6}};
+    std::map<std::string, long> colourOfFile;
+    for (int i = 0; i < 4; ++i) {
+        QImage picture(240, 180, QImage::Format_RGB32);
+        picture.fill(static_cast<QRgb>(0xFF000000u | static_cast<unsigned long>(colours[i])));
+        const std::string file = folder.File("colour" + std::to_string(i) + ".png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+        ASSERT_NE(CreateImageObjectFromFile(file, ranges[i][0], ranges[i][1], RECT{}), nullptr);
+        colourOfFile[file] = colours[i];
+    }
+    GetComandManager().Clear();
+    CFrameBar* bar = GetFrameBar();
+    ASSERT_NE(bar, nullptr);
+    CFrameStrip* strip = bar->GetFrameStrip();
+    ASSERT_NE(strip, nullptr);
+
+    // What frame i shows: the colour of the topmost picture whose range holds it, -1 for none.
+    auto expected = [&](int i) {
+        long colour = -1;
+        for (int k = 0; k < scene.GetObjectCount(); ++k) {
+            const auto* image = dynamic_cast<const CImageObj*>(scene.GetObjectAt(k));
+            if (image && image->GetStartFrame() <= i && i < image->GetEndFrame()) colour = colourOfFile[image->GetFileName()];
+        }
+        return colour;
+    };
+    auto wrongThumbnails = [&] {
+        std::string wrong;
+        for (int i = 0; i < frames.GetCount(); ++i) {
+            const long want = expected(i), shown = ThumbnailMiddle(*frames.GetAt(i));
+            bool right = shown >= 0;
+            if (want >= 0) right = right && CloseColours(shown, want);
+            else
+                for (long c : colours) right = right && !CloseColours(shown, c);
+            if (!right) wrong += " " + std::to_string(i + 1);
+        }
+        return wrong;
+    };
+    ASSERT_TRUE(RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, 5000)) << wrongThumbnails();
+
+    // The user's input reaches the program through its loop's PreTranslateMessage, with the
+    // pointer over the window it is made in: keys over the canvas, which has the keyboard.
+    auto input = [&](CWnd* window, UINT message) {
+        CRect r;
+        window->GetWindowRect(&r);
+        ::SetCursorPos(r.CenterPoint().x, r.CenterPoint().y);
+        if (message == WM_KEYDOWN) window->SetFocus();
+        MSG msg{};
+        msg.hwnd = window->m_hWnd;
+        msg.message = message;
+        app->PreTranslateMessage(&msg);
+    };
+    CWnd* canvas = app->GetCanvas();
+    CToolBar& buttons = bar->GetToolBar();
+    auto click = [&](UINT id) {
+        input(&buttons, WM_LBUTTONDOWN);
+        buttons.ClickButton(buttons.CommandToIndex(id));
+    };
+    // A command as the menu and the keys route it; what it posts waits for the loop.
+    auto route = [&](UINT id) { frame->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr); };
+    auto addFrames = [&](int count) {
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.act = [count](CWnd* dialog) { dialog->SetDlgItemInt(CAddFramesDlg::IDC_COUNT, static_cast<UINT>(count)); };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        route(ID_ADD_MULTIPLE_BLANK_FRAMES);
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) & 0x7fff) % n;
+    };
+    const int rounds = 150;
+    const int deadline = child_process::ScaledDeadline(300);
+    double worst = 0;
+    int caughtUpAtIdle = 0;
+    std::map<std::string, int> steps;
+    for (int round = 0; round < rounds; ++round) {
+        const int n = frames.GetCount();
+        std::string step;
+        const auto start = std::chrono::steady_clock::now();
+        switch (next(8)) {
+        case 0:
+            if (n >= 14) continue;
+            step = "add";
+            input(canvas, WM_KEYDOWN);
+            addFrames(1 + next(3));
+            break;
+        case 1:
+        case 2:
+            step = "down";
+            click(ID_FRAME_MOVE_DOWN);
+            break;
+        case 3:
+            step = "up";
+            click(ID_FRAME_MOVE_UP);
+            break;
+        case 4:
+            if (n >= 14) continue;
+            step = "duplicate";
+            click(ID_FRAME_DUPLICATE);
+            break;
+        case 5:
+            step = "undo";
+            input(canvas, WM_KEYDOWN);
+            route(ID_EDIT_UNDO);
+            break;
+        case 6:
+            step = "redo";
+            input(canvas, WM_KEYDOWN);
+            route(ID_EDIT_REDO);
+            break;
+        default:
+            step = "click";
+            input(strip, WM_LBUTTONDOWN);
+            frames.SetAllSelected(0);
+            strip->SetCurrentAndShow(next(n));
+            break;
+        }
+        ++steps[step];
+        // The steps whose thumbnails the strip catches up on at idle time, not at once.
+        if (!wrongThumbnails().empty()) ++caughtUpAtIdle;
+        const bool caughtUp = RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, deadline);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, ms);
+        ASSERT_TRUE(caughtUp) << "round " << round << ", after " << step << " (" << frames.GetCount()
+                              << " frames): wrong thumbnails of frames" << wrongThumbnails() << " after " << ms << " ms";
+    }
+    std::string counts;
+    for (const auto& [name, count] : steps) counts += " " + name + " " + std::to_string(count);
+    std::printf("%d rounds (%s), %d caught up at idle time, the slowest thumbnails right after %.0f ms\n", rounds,
+                counts.c_str(), caughtUpAtIdle, worst);
+    EXPECT_GT(caughtUpAtIdle, 0) << "no step left the idle renderer anything to catch up";
+    Close();
 }
 
 // ---- main frame -----------------------------------------------------------------------------
