@@ -917,7 +917,10 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
     };
     const int rounds = 150;
     const int deadline = child_process::ScaledDeadline(300);
-    double worst = 0;
+    // The deadline runs from the moment the step's own handling is done and the program's loop
+    // is free again; what the step itself takes (adding frames renders their thumbnails at
+    // once) is printed beside it.
+    double worst = 0, worstFromInput = 0;
     int caughtUpAtIdle = 0;
     std::map<std::string, int> steps;
     for (int round = 0; round < rounds; ++round) {
@@ -965,16 +968,20 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
         ++steps[step];
         // The steps whose thumbnails the strip catches up on at idle time, not at once.
         if (!wrongThumbnails().empty()) ++caughtUpAtIdle;
+        const auto handled = std::chrono::steady_clock::now();
         const bool caughtUp = RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, deadline);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - handled).count();
         worst = std::max(worst, ms);
+        worstFromInput = std::max(worstFromInput, std::chrono::duration<double, std::milli>(end - start).count());
         ASSERT_TRUE(caughtUp) << "round " << round << ", after " << step << " (" << frames.GetCount()
                               << " frames): wrong thumbnails of frames" << wrongThumbnails() << " after " << ms << " ms";
     }
     std::string counts;
     for (const auto& [name, count] : steps) counts += " " + name + " " + std::to_string(count);
-    std::printf("%d rounds (%s), %d caught up at idle time, the slowest thumbnails right after %.0f ms\n", rounds,
-                counts.c_str(), caughtUpAtIdle, worst);
+    std::printf("%d rounds (%s), %d caught up at idle time; the thumbnails were right at the latest %.0f ms after a "
+                "step was handled, %.0f ms after its input\n",
+                rounds, counts.c_str(), caughtUpAtIdle, worst, worstFromInput);
     EXPECT_GT(caughtUpAtIdle, 0) << "no step left the idle renderer anything to catch up";
     Close();
 }
