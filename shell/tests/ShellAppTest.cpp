@@ -53,6 +53,12 @@
 #include "shell/MainFrm.h"
 #include "shell/tests/EmptyProject.h"
 #include "panels/AttributePanel.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/ParticleDlg.h"
+#include "fx3d/ParticleEffect.h"
+#include "model/StepFreeEdit.h"
 #include "panels/TransformPage.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/MarqueeStatusBar.h"
@@ -1195,6 +1201,142 @@ TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
     EXPECT_TRUE(GetSkarvelDoc()->IsModified());
     (void)otherCase;
     (void)plain;
+}
+
+// Every kind of edit the program makes without an undo step of its own, walked from the
+// program's own list of them (a kind added later fails here until it has a case): each edit,
+// made through the window the user makes it in, takes the one road, marks the project, marks
+// exactly the changed object's frames for drawing again (thumbnails included) and tells the
+// other views.
+TEST_F(ShellAppTest, EveryKindOfEditWithoutAnUndoStepMarksTheProjectItsFramesAndTellsTheViews)
+{
+    Start();
+    CScene& scene = GetScene();
+    CFrameList& frames = *scene.GetFrameList();
+    frames.SetFrameCount(6, 0, 0);
+    scene.SetFrameRange(0, 6);
+    class Ear : public CSceneObserver {
+    public:
+        Ear() { hints = {ChangeKind::All}; }
+        void OnUpdate() override { ++heard; }
+        int heard = 0;
+    } ear;
+    ear.Attach(&scene);
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 40;
+    ellipse->height = 30;
+    ellipse->BuildPath();
+    ellipse->SetFrameRange(2, 5);
+    CGraphObj* shape = ellipse.get();
+    scene.AddObject(std::move(ellipse));
+    const std::string file = folder.File("watched.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+    CGraphObj* image = CreateImageObjectFromFile(file, 1, 3, RECT{});
+    ASSERT_NE(image, nullptr);
+    CAttributePanel* panel = GetAttributePanel();
+    ASSERT_NE(panel, nullptr);
+    CEffectPage* formPage = panel->GetFormEffectPage();
+    CTransformPage* transformPage = panel->GetTransformPage();
+    ASSERT_NE(formPage, nullptr);
+    ASSERT_NE(transformPage, nullptr);
+    CGraphTableCtrl::RegisterClass(nullptr);
+    // The pointer rests over the canvas, where the strip leaves marked thumbnails to idle time.
+    CRect canvasRect;
+    app->GetCanvas()->GetWindowRect(&canvasRect);
+    ::SetCursorPos(canvasRect.CenterPoint().x, canvasRect.CenterPoint().y);
+    auto select = [&](CGraphObj* object) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->SetSelected(scene.GetObjectAt(i) == object);
+        scene.SetCurrentFrame(object->GetStartFrame(), 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+        PumpWaitingMessages();
+    };
+    // The Particle page, as choosing the effect on the form effect page makes it.
+    auto particlePage = [&]() -> CParticleDlg* {
+        if (!shape->GetFormEffect() || shape->GetFormEffect()->GetType() != kParticleEffectId) {
+            for (int i = 0; i < formPage->GetCombo().GetCount(); ++i)
+                if (formPage->TypeAt(i) == kParticleEffectId) {
+                    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                    formPage->SelectEffect(i);
+                }
+            PumpWaitingMessages();
+        }
+        CEffectSettingsPage* settings = formPage->GetSettingsPage();
+        return settings ? dynamic_cast<CParticleDlg*>(settings->GetWindow()) : nullptr;
+    };
+    auto transparency = [&](UINT code) {
+        CWnd* slider = transformPage->GetDlgItem(static_cast<int>(CTransformPage::kTransparency));
+        ASSERT_NE(slider, nullptr);
+        if (auto* edit = dynamic_cast<CSliderCtrlEdit*>(slider); edit && code == CCN_CHANGE) edit->SetPos(40);
+        transformPage->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, code),
+                                   reinterpret_cast<LPARAM>(slider->m_hWnd));
+    };
+    const struct {
+        StepFreeEdit kind;
+        const char* edit;
+        CGraphObj* object;
+        std::function<void()> before, make, after;
+    } edits[] = {
+        {StepFreeEdit::EffectSetting, "Paste Particle Attributes", shape,
+         [&] { ASSERT_NE(particlePage(), nullptr); particlePage()->Tree().RunCommand(CParticleAttrTree::kCopy); },
+         [&] { particlePage()->Tree().RunCommand(CParticleAttrTree::kPaste); }, {}},
+        {StepFreeEdit::EffectSetting, "Read Default Attributes Set", shape, [&] { ASSERT_NE(particlePage(), nullptr); },
+         [&] { particlePage()->Tree().RunCommand(CParticleAttrTree::kReadDefaults); }, {}},
+        {StepFreeEdit::EffectSetting, "a particle curve dragged", shape, [&] { ASSERT_NE(particlePage(), nullptr); },
+         [&] {
+             auto* editor = dynamic_cast<CGraphTableCtrl*>(particlePage()->GetDlgItem(CParticleDlg::kCurveEditor));
+             ASSERT_NE(editor, nullptr);
+             const CGraphTable& shown = editor->Table();
+             ASSERT_FALSE(shown.Points().IsEmpty());
+             const int x = static_cast<int>(shown.ToPixelX(shown.Points()[0].x));
+             const int y = static_cast<int>(shown.ToPixelY(shown.Points()[0].y));
+             for (auto [message, dy] : {std::pair{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 5}, {WM_MOUSEMOVE, 10}, {WM_LBUTTONUP, 10}})
+                 editor->PostMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y + dy));
+         },
+         {}},
+        {StepFreeEdit::Transparency, "the transparency slider moving", shape, [&] { transparency(CCN_BEGINCHANGE); },
+         [&] { transparency(CCN_CHANGE); }, [&] { transparency(CCN_ENDCHANGE); }},
+        {StepFreeEdit::PictureFile, "the picture file changed on disk", image, {},
+         // What the watcher's notice runs (its own test waits for a real one).
+         [&] { frame->ReloadChangedFile(file); },
+         {}},
+    };
+    for (int k = 0; k < kStepFreeEditCount; ++k) {
+        const auto kind = static_cast<StepFreeEdit>(k);
+        int cases = 0;
+        for (const auto& e : edits) {
+            if (e.kind != kind) continue;
+            ++cases;
+            SCOPED_TRACE(e.edit);
+            select(e.object);
+            if (e.before) e.before();
+            PumpWaitingMessages();
+            if (HasFatalFailure()) return;
+            scene.SetModifiedFlag(0);
+            // A marked thumbnail may be drawn again before the check (the strip paints while
+            // messages are handled): a frame counts as marked when it is still stale or has a
+            // new thumbnail.
+            frames.RenderAll();
+            std::vector<HBITMAP> thumbnails;
+            for (int i = 0; i < frames.GetCount(); ++i) thumbnails.push_back(frames.GetAt(i)->GetThumbnail());
+            ear.heard = 0;
+            const int taken = CountStepFreeEdits(kind);
+            e.make();
+            PumpWaitingMessages();
+            if (HasFatalFailure()) return;
+            EXPECT_GT(CountStepFreeEdits(kind), taken) << "the edit did not take the road";
+            EXPECT_EQ(scene.GetModifiedFlag(), 1);
+            EXPECT_GT(ear.heard, 0) << "the views were not told";
+            for (int i = 0; i < frames.GetCount(); ++i)
+                EXPECT_EQ(frames.GetAt(i)->thumbnailStale != 0 || frames.GetAt(i)->GetThumbnail() != thumbnails[static_cast<std::size_t>(i)],
+                          i >= e.object->GetStartFrame() && i < e.object->GetEndFrame())
+                    << "frame " << i;
+            if (e.after) e.after();
+            PumpWaitingMessages();
+        }
+        EXPECT_GT(cases, 0) << "a new kind of edit without an undo step (" << k << "): give it a case";
+    }
 }
 
 // A picture changed on disk after an Image object was made from it: the watcher notices the new
