@@ -742,16 +742,26 @@ TEST_F(ShellAppTest, NewObjectsStartFromOneBlackFaceAndTheSetIsKeptAtExit)
     EXPECT_FALSE(record.empty());
 }
 
-TEST_F(ShellAppTest, IdleCallsCloserThan100MsRenderNoThumbnail)
+// The canvas's selection outline ticks every 100 ms all the time, and every tick brings an idle
+// call: ticks do not hold the thumbnails back, only the user's input does. The first idle call
+// more than 100 ms after a key renders, whatever came between.
+TEST_F(ShellAppTest, TimerTicksDoNotHoldTheThumbnailsBackOnlyTheUsersInputDoes)
 {
     Start();
     int rendered = 0;
     GetShellServices().renderStaleThumbnails = [&] { return ++rendered, 1; };
+    MSG key{};
+    key.hwnd = app->GetCanvas()->m_hWnd;
+    key.message = WM_KEYDOWN;
+    app->PreTranslateMessage(&key);
     EXPECT_FALSE(app->IdleRender(500000));
-    EXPECT_FALSE(app->IdleRender(500060));
-    EXPECT_FALSE(app->IdleRender(500150));
-    EXPECT_TRUE(app->IdleRender(500251));
-    EXPECT_EQ(rendered, 1);
+    EXPECT_FALSE(app->IdleRender(500095));
+    EXPECT_TRUE(app->IdleRender(500190));
+    app->PreTranslateMessage(&key);
+    EXPECT_FALSE(app->IdleRender(500285));
+    EXPECT_FALSE(app->IdleRender(500380));
+    EXPECT_TRUE(app->IdleRender(500475));
+    EXPECT_EQ(rendered, 2);
 }
 
 // Once the user pauses, the strip catches up in idle calls that follow each other closely, not
@@ -833,12 +843,13 @@ bool CloseColours(long a, long b)
 
 }  // namespace
 
-// Six frames showing four pictures of their own colours, two of them over two frames each. Round after round the user adds blank
-// frames (Frame > Add Multiple Blank Frames), moves the current frame down and up with the frame
-// bar's buttons, duplicates it, clicks another thumbnail, and undoes and redoes with Ctrl+Z and
-// Ctrl+Y, at a user's quickest pace: the program's own loop runs between the steps, and after
-// every step each frame's thumbnail shows that frame's picture (or nothing for a blank frame)
-// within 300 ms of the input. The pictures' frame ranges say what each frame shows.
+// Six frames showing four pictures of their own colours, three of them over two frames each. Round
+// after round the user adds blank frames (Frame > Add Multiple Blank Frames), moves the current
+// frame down and up with the frame bar's buttons, duplicates it, clicks another thumbnail, and
+// undoes and redoes with Ctrl+Z and Ctrl+Y, at a user's quickest pace: the program's own loop
+// runs between the steps, and after every step each frame's thumbnail shows that frame's picture
+// (or nothing for a blank frame) within 300 ms, while timers tick. The pictures' frame ranges
+// say what each frame shows.
 TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAndRedo)
 {
     Start();
@@ -847,10 +858,10 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
     CFrameList& frames = *scene.GetFrameList();
     frames.SetFrameCount(6, 0, 0);
     scene.SetFrameRange(0, 6);
-    // Two pictures that stay where they are when frames move beside them and two that go with
-    // their one frame.
+    // Three pictures of two frames each, which stay where they are when frames move beside
+    // them, and one over the second frame that goes with its frame.
     const long colours[4] = {0xE02020, 0x20B040, 0x2040E0, 0xE0C020};
-    const int ranges[4][2] = {{0, 2}, {2, 3}, {3, 4}, {4, 6}};
+    const int ranges[4][2] = {{0, 2}, {2, 4}, {4, 6}, {1, 2}};
     std::map<std::string, long> colourOfFile;
     for (int i = 0; i < 4; ++i) {
         QImage picture(240, 180, QImage::Format_RGB32);
@@ -888,6 +899,9 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
         return wrong;
     };
     ASSERT_TRUE(RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, 5000)) << wrongThumbnails();
+    // Beside the canvas's 100 ms tick, a timer of 45 ms ticks all along, as an effect's preview or
+    // a capture's does: its idle calls are no input and must not hold the thumbnails back.
+    const UINT_PTR ticks = ::SetTimer(nullptr, 0, 45, nullptr);
 
     // The user's input reaches the program through its loop's PreTranslateMessage, with the
     // pointer over the window it is made in: keys over the canvas, which has the keyboard.
@@ -929,11 +943,15 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
     double worst = 0, worstFromInput = 0;
     int caughtUpAtIdle = 0;
     std::map<std::string, int> steps;
+    int then = -1;
     for (int round = 0; round < rounds; ++round) {
         const int n = frames.GetCount();
         std::string step;
         const auto start = std::chrono::steady_clock::now();
-        switch (next(8)) {
+        // An edit is undone at the next step, and an undo often redone at the one after.
+        const int pick = then >= 0 ? then : next(10);
+        then = -1;
+        switch (pick) {
         case 0:
             if (n >= 14) continue;
             step = "add";
@@ -955,11 +973,12 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
             click(ID_FRAME_DUPLICATE);
             break;
         case 5:
+        case 6:
             step = "undo";
             input(canvas, WM_KEYDOWN);
             route(ID_EDIT_UNDO);
             break;
-        case 6:
+        case 7:
             step = "redo";
             input(canvas, WM_KEYDOWN);
             route(ID_EDIT_REDO);
@@ -972,6 +991,8 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
             break;
         }
         ++steps[step];
+        if (step == "add" || step == "down" || step == "up" || step == "duplicate") then = 5;
+        if (step == "undo" && next(2) == 0) then = 7;
         // The steps whose thumbnails the strip catches up on at idle time, not at once.
         if (!wrongThumbnails().empty()) ++caughtUpAtIdle;
         const auto handled = std::chrono::steady_clock::now();
@@ -989,6 +1010,7 @@ TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAn
                 "step was handled, %.0f ms after its input\n",
                 rounds, counts.c_str(), caughtUpAtIdle, worst, worstFromInput);
     EXPECT_GT(caughtUpAtIdle, 0) << "no step left the idle renderer anything to catch up";
+    ::KillTimer(nullptr, ticks);
     Close();
 }
 
