@@ -2,6 +2,7 @@
 // main window and its parts, the hooks, the document's New/Open/Save, printing, the editor
 // modes and the panel commands.
 
+#include "model/tests/ChangeEar.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/ObjectTransform.h"
@@ -1237,12 +1238,7 @@ TEST_F(ShellAppTest, EveryKindOfEditWithoutAnUndoStepMarksTheProjectItsFramesAnd
     CFrameList& frames = *scene.GetFrameList();
     frames.SetFrameCount(6, 0, 0);
     scene.SetFrameRange(0, 6);
-    class Ear : public CSceneObserver {
-    public:
-        Ear() { hints = {ChangeKind::All}; }
-        void OnUpdate() override { ++heard; }
-        int heard = 0;
-    } ear;
+    ChangeEar ear;
     ear.Attach(&scene);
     auto ellipse = std::make_unique<CEllipse>();
     ellipse->width = 40;
