@@ -17,8 +17,9 @@ bool CIdleThumbnailRenderer::OnIdle(std::uint32_t nowMs, const std::function<int
         m_running = false;
         return false;
     }
-    if (!m_started) {
+    if (!m_started || m_input) {
         m_started = true;
+        m_input = false;
         m_stamp = nowMs;
     }
     bool rendered = false;
@@ -31,6 +32,5 @@ bool CIdleThumbnailRenderer::OnIdle(std::uint32_t nowMs, const std::function<int
         m_heldBack = true;
     }
     m_running = rendered;
-    m_stamp = nowMs;
     return rendered;
 }

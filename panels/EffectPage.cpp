@@ -2,6 +2,7 @@
 
 #include "formfx/FormEffectRegistry.h"
 #include "imagefx/ImageEffectRegistry.h"
+#include "model/StepFreeEdit.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -329,9 +330,7 @@ void CEffectPage::ParametersChanged(CGraphObj* object, CSceneObserver* sender, i
     // Every change an effect's settings page makes comes here, also those that take no undo step
     // of their own (a slider still moving, a particle curve, pasted attributes): each changes the
     // project.
-    scene.SetModifiedFlag(1);
-    if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
-    scene.UpdateAllViews(sender, ChangeKind::ObjectAttributes);
+    ChangedWithoutStep(scene, StepFreeEdit::EffectSetting, object, sender);
 }
 
 BOOL CEffectPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -3,6 +3,7 @@
 #include "geometry/CanvasWindow.h"
 #include "geometry/EditablePath.h"
 #include "geometry/StatusText.h"
+#include "model/StepFreeEdit.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MotionKeyTrack.h"
@@ -246,7 +247,10 @@ void CTransformPage::OnTransparencyChange()
     if (!object) return;
     object->SetAlpha(static_cast<float>(m_transparency) * 0.003921569f);
     object->SetDirty(1);
-    GetScene().SetModifiedFlag(1);
+    // The step is recorded when the slider stops; until then each move is a change of its own,
+    // which the thumbnails and the other views follow as well.
+    auto* panel = dynamic_cast<CScenePage*>(GetParent());
+    ChangedWithoutStep(GetScene(), StepFreeEdit::Transparency, object, panel ? &panel->m_observer : &m_observer);
     // The canvas redraws at once, while the slider still moves.
     if (CWnd* canvas = GetCanvasWnd(); canvas && canvas->GetSafeHwnd()) {
         canvas->Invalidate(FALSE);

@@ -11,6 +11,7 @@
 #include "gif/LoadImageAsBitmap.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "media/ImageFileWatcher.h"
+#include "model/StepFreeEdit.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -610,11 +611,9 @@ void CMainFrame::ReloadChangedFile(const std::string& path)
         else uses = services.decorationsUseImageFile && services.decorationsUseImageFile(object, path);
         if (!uses) continue;
         if (services.invalidateObject) services.invalidateObject(object);
-        if (CFrameList* frames = scene->GetFrameList()) frames->InvalidateObjectFrames(object);
+        ChangedWithoutStep(*scene, StepFreeEdit::PictureFile, object, nullptr, ChangeKind::Objects);
+        if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(TRUE);
     }
-    scene->UpdateAllViews(nullptr, ChangeKind::Objects);
-    scene->SetModifiedFlag(TRUE);
-    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(TRUE);
 }
 
 LRESULT CMainFrame::OnFileWatchNotify(WPARAM, LPARAM lParam)

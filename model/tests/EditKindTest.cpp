@@ -2,6 +2,7 @@
 // frame, undone and redone while another frame is shown, it gives back the project exactly, marks
 // it modified and tells the views.
 
+#include "model/tests/ChangeEar.h"
 #include "ComandFixture.h"
 
 #include "formfx/FormEffect.h"
@@ -181,13 +182,6 @@ std::string PixelsApart(const std::vector<DWORD>& a, const std::vector<DWORD>& b
     }
  return std::to_string(n) + " pixels (by up to " + std::to_string(most) + ") in " + std::to_string(l) + "," + std::to_string(t) + " - " + std::to_string(r) + "," + std::to_string(btm);
 }
-
-class ChangeEar : public CSceneObserver {
-public:
-    ChangeEar() { hints = {ChangeKind::All}; }
-    void OnUpdate() override { ++heard; }
-    int heard = 0;
-};
 
 // The type code of the newest undo record.
 ComandType NewestType()

@@ -2,6 +2,7 @@
 // window makes the panel, tools are chosen through the tool manager, and the pages' controls
 // are set and their end-of-change commands sent.
 
+#include "model/tests/ChangeEar.h"
 #include "AttributePanelFixture.h"
 
 #include "formfx/FormEffectRegistry.h"
@@ -1108,12 +1109,7 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
 // object's frames are drawn again and the other views hear of it.
 TEST_F(AttributePanelTest, EveryChangeASettingsPageTellsMarksTheProjectAndTheViews)
 {
-    class Ear : public CSceneObserver {
-    public:
-        Ear() { hints = {ChangeKind::All}; }
-        void OnUpdate() override { ++heard; }
-        int heard = 0;
-    } ear;
+    ChangeEar ear;
     ear.Attach(&GetScene());
     CEllipse* ellipse = AddEllipse(2, 5);
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);

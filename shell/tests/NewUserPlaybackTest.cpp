@@ -255,7 +255,8 @@ std::string StripColours(const QImage& shot, const StripCells& cells, int count)
 // Eight frames, red on the first three and green on the rest. The second thumbnail clicked and
 // Ctrl+D: the copy goes in after it, the red picture keeps its three frames and the green one
 // moves on, so the fourth thumbnail shows nothing, at once and for good; the strip shows each
-// frame again within a second of Ctrl+Z, while the user rests.
+// frame again within a second of Ctrl+Z, while the user rests. Then rounds of Move Frames Down
+// and Up, Add Multiple Blank Frames, and their undo and redo: the strip follows each.
 TEST(NewUserRun, TheStripShowsEachFrameAfterDuplicateAndItsUndo)
 {
     CTestFolder folder;
@@ -300,7 +301,73 @@ TEST(NewUserRun, TheStripShowsEachFrameAfterDuplicateAndItsUndo)
     std::printf("the strip followed Ctrl+Z in %.2f s\n", seconds);
     const QImage rested = desk.SettledShot("strip-rested", window);
     EXPECT_EQ(StripColours(rested, cells, 6), "RRRGGG");
-    desk.Keep({"strip-opened", "strip-duplicated", "strip-undone", "strip-rested"});
+
+    // Rounds of frame moves with the bar's buttons (over the strip's first thumbnails), blank
+    // frames added from the Frame menu, and their undo and redo: after each the strip shows
+    // every frame as it is, the current one marked. The pictures keep their frames, so the third
+    // frame moved down shows green in its new place, and after its undo the thumbnails it and
+    // the fourth frame took along show the wrong colours until they are drawn again.
+    const std::pair<int, int> moveUp{cells.red.x + 60, cells.red.y - 21}, moveDown{cells.red.x + 83, cells.red.y - 21};
+    double slowest = 0;
+    int steps = 0, caughtLate = 0;
+    // The current frame's cell: the one whose top edge is the strip's blue.
+    auto current = [&](const QImage& shot) {
+        for (int i = 0; i < 6; ++i)
+            if (ColourShare(shot, Rect{cells.red.x + cells.pitch * i + 4, cells.red.y - 6, cells.w - 8, 3}, qRgb(0, 0, 0xFF)) > 0.8)
+                return i;
+        return -1;
+    };
+    // currentCell -1: whichever frame is current.
+    auto shows = [&](const std::string& name, const std::string& want, int currentCell) {
+        const auto start = std::chrono::steady_clock::now();
+        QImage shot;
+        bool first = true, wrongFirst = false;
+        const bool right = Eventually([&] {
+            shot = desk.Shot(name);
+            const bool now = StripColours(shot, cells, 6) == want && (currentCell < 0 || current(shot) == currentCell);
+            wrongFirst = wrongFirst || (first && !now);
+            first = false;
+            return now;
+        }, 20000);
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++steps;
+        caughtLate += wrongFirst ? 1 : 0;
+        EXPECT_TRUE(right) << name << ": the strip shows " << StripColours(shot, cells, 6) << " with cell " << current(shot)
+                           << " current, not " << want << " with cell " << currentCell;
+    };
+    for (int round = 0; round < 3; ++round) {
+        desk.Click(cells.Centre(2));
+        shows("strip-third-clicked", "RRRGGG", 2);
+        desk.Click(moveDown);
+        shows("strip-moved-down", "RRRGGG", 3);
+        desk.Keys(main, {"ctrl+z"});
+        shows("strip-move-undone", "RRRGGG", 2);
+        desk.Keys(main, {"ctrl+y"});
+        shows("strip-move-redone", "RRRGGG", 3);
+        desk.Click(moveUp);
+        shows("strip-moved-up", "RRRGGG", 2);
+        desk.Keys(main, {"ctrl+z"});
+        shows("strip-move-up-undone", "RRRGGG", 3);
+    }
+    // Frame > Add Multiple Blank Frames with its two frames, after the third: the green picture
+    // moves on by two.
+    desk.Click(cells.Centre(2));
+    shows("strip-third-clicked", "RRRGGG", 2);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+r"})) << "no Frame menu";
+    desk.MoreKeys({"m"});
+    const std::string add = desk.WaitForWindow("^Add Frames$", 30000);
+    ASSERT_FALSE(add.empty()) << "no Add Frames dialog";
+    desk.Keys(add, {"Return"});
+    shows("strip-added", "RRR--G", 3);
+    desk.Keys(main, {"ctrl+z"});
+    shows("strip-add-undone", "RRRGGG", -1);
+    desk.Keys(main, {"ctrl+y"});
+    shows("strip-add-redone", "RRR--G", -1);
+    std::printf("%d steps, %d of them caught up after the first look: the strip showed every frame at the latest %.2f s after "
+                "the input was made\n",
+                steps, caughtLate, slowest);
+    desk.Keep({"strip-opened", "strip-duplicated", "strip-undone", "strip-rested", "strip-move-undone", "strip-added",
+               "strip-add-redone"});
 }
 
 // ---- Print preview and Browser mode -------------------------------------------------------------

@@ -2,6 +2,7 @@
 // main window and its parts, the hooks, the document's New/Open/Save, printing, the editor
 // modes and the panel commands.
 
+#include "model/tests/ChangeEar.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/ObjectTransform.h"
@@ -26,6 +27,8 @@
 #include <chrono>
 #include <thread>
 #include "model/GraphObj.h"
+#include "model/ImageObj.h"
+#include "platform/tests/ChildProcess.h"
 #include "model/Scene.h"
 #include "model/SceneObserver.h"
 #include "platform/Bitmap.h"
@@ -43,6 +46,7 @@
 #include "platform/TestFolder.h"
 #include "platform/ToolBar.h"
 #include "panels/BmpBtn.h"
+#include "panels/AddFramesDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/ToolDockBar.h"
@@ -50,6 +54,12 @@
 #include "shell/MainFrm.h"
 #include "shell/tests/EmptyProject.h"
 #include "panels/AttributePanel.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
+#include "panels/GraphTableCtrl.h"
+#include "panels/ParticleDlg.h"
+#include "fx3d/ParticleEffect.h"
+#include "model/StepFreeEdit.h"
 #include "panels/TransformPage.h"
 #include "shell/tests/ProgramRun.h"
 #include "shell/MarqueeStatusBar.h"
@@ -99,6 +109,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -732,16 +743,26 @@ TEST_F(ShellAppTest, NewObjectsStartFromOneBlackFaceAndTheSetIsKeptAtExit)
     EXPECT_FALSE(record.empty());
 }
 
-TEST_F(ShellAppTest, IdleCallsCloserThan100MsRenderNoThumbnail)
+// The canvas's selection outline ticks every 100 ms all the time, and every tick brings an idle
+// call: ticks do not hold the thumbnails back, only the user's input does. The first idle call
+// more than 100 ms after a key renders, whatever came between.
+TEST_F(ShellAppTest, TimerTicksDoNotHoldTheThumbnailsBackOnlyTheUsersInputDoes)
 {
     Start();
     int rendered = 0;
     GetShellServices().renderStaleThumbnails = [&] { return ++rendered, 1; };
+    MSG key{};
+    key.hwnd = app->GetCanvas()->m_hWnd;
+    key.message = WM_KEYDOWN;
+    app->PreTranslateMessage(&key);
     EXPECT_FALSE(app->IdleRender(500000));
-    EXPECT_FALSE(app->IdleRender(500060));
-    EXPECT_FALSE(app->IdleRender(500150));
-    EXPECT_TRUE(app->IdleRender(500251));
-    EXPECT_EQ(rendered, 1);
+    EXPECT_FALSE(app->IdleRender(500095));
+    EXPECT_TRUE(app->IdleRender(500190));
+    app->PreTranslateMessage(&key);
+    EXPECT_FALSE(app->IdleRender(500285));
+    EXPECT_FALSE(app->IdleRender(500380));
+    EXPECT_TRUE(app->IdleRender(500475));
+    EXPECT_EQ(rendered, 2);
 }
 
 // Once the user pauses, the strip catches up in idle calls that follow each other closely, not
@@ -769,6 +790,229 @@ TEST_F(ShellAppTest, AfterAPauseTheStripCatchesUpInBackToBackIdleCallsUntilInput
     EXPECT_FALSE(app->IdleRender(600301)) << "the pointer moved: rendering waits for a pause";
     EXPECT_EQ(stale, 9);
     EXPECT_TRUE(app->IdleRender(600420));
+}
+
+namespace {
+
+// The program's own message loop for a while: each message is handed out as the loop hands it
+// out (the user's input through PreTranslateMessage), and after it the idle calls follow while
+// no message waits and the last one asked for more; then the loop waits for the next message.
+// Returns once `done` holds after a round of idle calls, false at the deadline.
+bool RunLoopUntil(CVexaloomApp& app, const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool handled = true;
+    for (;;) {
+        MSG msg{};
+        if (handled) {
+            LONG idle = 0;
+            while (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && app.OnIdle(idle++)) {
+            }
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        handled = ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
+        if (handled) {
+            if (!app.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        }
+    }
+}
+
+// The middle pixel of a frame's thumbnail (0xRRGGBB); -1 without one.
+long ThumbnailMiddle(const CFrame& frame)
+{
+    BITMAP bm{};
+    HBITMAP thumbnail = frame.GetThumbnail();
+    if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits || bm.bmWidth < 1 || bm.bmHeight < 1) return -1;
+    const auto* bits = static_cast<const DWORD*>(bm.bmBits);
+    return static_cast<long>(bits[static_cast<std::size_t>(bm.bmHeight / 2) * static_cast<std::size_t>(bm.bmWidth) +
+                                  static_cast<std::size_t>(bm.bmWidth / 2)] &
+                             0xFFFFFF);
+}
+
+bool CloseColours(long a, long b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > 6) return false;
+    return true;
+}
+
+}  // namespace
+
+// Six frames showing four pictures of their own colours, three of them over two frames each. Round
+// after round the user adds blank frames (Frame > Add Multiple Blank Frames), moves the current
+// frame down and up with the frame bar's buttons, duplicates it, clicks another thumbnail, and
+// undoes and redoes with Ctrl+Z and Ctrl+Y, at a user's quickest pace: the program's own loop
+// runs between the steps, and after every step each frame's thumbnail shows that frame's picture
+// (or nothing for a blank frame) within 300 ms, while timers tick. The pictures' frame ranges
+// say what each frame shows.
+TEST_F(ShellAppTest, EveryThumbnailShowsItsFrameWithin300MsOfEachFrameEditUndoAndRedo)
+{
+    Start();
+    EmptyTheStartingProject(240, 180);
+    CScene& scene = GetScene();
+    CFrameList& frames = *scene.GetFrameList();
+    frames.SetFrameCount(6, 0, 0);
+    scene.SetFrameRange(0, 6);
+    // Three pictures of two frames each, which stay where they are when frames move beside
+    // them, and one over the second frame that goes with its frame.
+    const long colours[4] = {0xE02020, 0x20B040, 0x2040E0, 0xE0C020};
+    const int ranges[4][2] = {{0, 2}, {2, 4}, {4, 6}, {1, 2}};
+    std::map<std::string, long> colourOfFile;
+    for (int i = 0; i < 4; ++i) {
+        QImage picture(240, 180, QImage::Format_RGB32);
+        picture.fill(static_cast<QRgb>(0xFF000000u | static_cast<unsigned long>(colours[i])));
+        const std::string file = folder.File("colour" + std::to_string(i) + ".png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+        ASSERT_NE(CreateImageObjectFromFile(file, ranges[i][0], ranges[i][1], RECT{}), nullptr);
+        colourOfFile[file] = colours[i];
+    }
+    GetComandManager().Clear();
+    CFrameBar* bar = GetFrameBar();
+    ASSERT_NE(bar, nullptr);
+    CFrameStrip* strip = bar->GetFrameStrip();
+    ASSERT_NE(strip, nullptr);
+
+    // What frame i shows: the colour of the topmost picture whose range holds it, -1 for none.
+    auto expected = [&](int i) {
+        long colour = -1;
+        for (int k = 0; k < scene.GetObjectCount(); ++k) {
+            const auto* image = dynamic_cast<const CImageObj*>(scene.GetObjectAt(k));
+            if (image && image->GetStartFrame() <= i && i < image->GetEndFrame()) colour = colourOfFile[image->GetFileName()];
+        }
+        return colour;
+    };
+    auto wrongThumbnails = [&] {
+        std::string wrong;
+        for (int i = 0; i < frames.GetCount(); ++i) {
+            const long want = expected(i), shown = ThumbnailMiddle(*frames.GetAt(i));
+            bool right = shown >= 0;
+            if (want >= 0) right = right && CloseColours(shown, want);
+            else
+                for (long c : colours) right = right && !CloseColours(shown, c);
+            if (!right) wrong += " " + std::to_string(i + 1);
+        }
+        return wrong;
+    };
+    ASSERT_TRUE(RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, 5000)) << wrongThumbnails();
+    // Beside the canvas's 100 ms tick, a timer of 45 ms ticks all along, as an effect's preview or
+    // a capture's does: its idle calls are no input and must not hold the thumbnails back.
+    const UINT_PTR ticks = ::SetTimer(nullptr, 0, 45, nullptr);
+
+    // The user's input reaches the program through its loop's PreTranslateMessage, with the
+    // pointer over the window it is made in: keys over the canvas, which has the keyboard.
+    auto input = [&](CWnd* window, UINT message) {
+        CRect r;
+        window->GetWindowRect(&r);
+        ::SetCursorPos(r.CenterPoint().x, r.CenterPoint().y);
+        if (message == WM_KEYDOWN) window->SetFocus();
+        MSG msg{};
+        msg.hwnd = window->m_hWnd;
+        msg.message = message;
+        app->PreTranslateMessage(&msg);
+    };
+    CWnd* canvas = app->GetCanvas();
+    CToolBar& buttons = bar->GetToolBar();
+    auto click = [&](UINT id) {
+        input(&buttons, WM_LBUTTONDOWN);
+        buttons.ClickButton(buttons.CommandToIndex(id));
+    };
+    // A command as the menu and the keys route it; what it posts waits for the loop.
+    auto route = [&](UINT id) { frame->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr); };
+    auto addFrames = [&](int count) {
+        ModalAnswer answer;
+        answer.result = IDOK;
+        answer.act = [count](CWnd* dialog) { dialog->SetDlgItemInt(CAddFramesDlg::IDC_COUNT, static_cast<UINT>(count)); };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        route(ID_ADD_MULTIPLE_BLANK_FRAMES);
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) & 0x7fff) % n;
+    };
+    const int rounds = 150;
+    const int deadline = child_process::ScaledDeadline(300);
+    // The deadline runs from the moment the step's own handling is done and the program's loop
+    // is free again; what the step itself takes (adding frames renders their thumbnails at
+    // once) is printed beside it.
+    double worst = 0, worstFromInput = 0;
+    int caughtUpAtIdle = 0;
+    std::map<std::string, int> steps;
+    int then = -1;
+    for (int round = 0; round < rounds; ++round) {
+        const int n = frames.GetCount();
+        std::string step;
+        const auto start = std::chrono::steady_clock::now();
+        // An edit is undone at the next step, and an undo often redone at the one after.
+        const int pick = then >= 0 ? then : next(10);
+        then = -1;
+        switch (pick) {
+        case 0:
+            if (n >= 14) continue;
+            step = "add";
+            input(canvas, WM_KEYDOWN);
+            addFrames(1 + next(3));
+            break;
+        case 1:
+        case 2:
+            step = "down";
+            click(ID_FRAME_MOVE_DOWN);
+            break;
+        case 3:
+            step = "up";
+            click(ID_FRAME_MOVE_UP);
+            break;
+        case 4:
+            if (n >= 14) continue;
+            step = "duplicate";
+            click(ID_FRAME_DUPLICATE);
+            break;
+        case 5:
+        case 6:
+            step = "undo";
+            input(canvas, WM_KEYDOWN);
+            route(ID_EDIT_UNDO);
+            break;
+        case 7:
+            step = "redo";
+            input(canvas, WM_KEYDOWN);
+            route(ID_EDIT_REDO);
+            break;
+        default:
+            step = "click";
+            input(strip, WM_LBUTTONDOWN);
+            frames.SetAllSelected(0);
+            strip->SetCurrentAndShow(next(n));
+            break;
+        }
+        ++steps[step];
+        if (step == "add" || step == "down" || step == "up" || step == "duplicate") then = 5;
+        if (step == "undo" && next(2) == 0) then = 7;
+        // The steps whose thumbnails the strip catches up on at idle time, not at once.
+        if (!wrongThumbnails().empty()) ++caughtUpAtIdle;
+        const auto handled = std::chrono::steady_clock::now();
+        const bool caughtUp = RunLoopUntil(*app, [&] { return wrongThumbnails().empty(); }, deadline);
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - handled).count();
+        worst = std::max(worst, ms);
+        worstFromInput = std::max(worstFromInput, std::chrono::duration<double, std::milli>(end - start).count());
+        ASSERT_TRUE(caughtUp) << "round " << round << ", after " << step << " (" << frames.GetCount()
+                              << " frames): wrong thumbnails of frames" << wrongThumbnails() << " after " << ms << " ms";
+    }
+    std::string counts;
+    for (const auto& [name, count] : steps) counts += " " + name + " " + std::to_string(count);
+    std::printf("%d rounds (%s), %d caught up at idle time; the thumbnails were right at the latest %.0f ms after a "
+                "step was handled, %.0f ms after its input\n",
+                rounds, counts.c_str(), caughtUpAtIdle, worst, worstFromInput);
+    EXPECT_GT(caughtUpAtIdle, 0) << "no step left the idle renderer anything to catch up";
+    ::KillTimer(nullptr, ticks);
+    Close();
 }
 
 // ---- main frame -----------------------------------------------------------------------------
@@ -980,6 +1224,137 @@ TEST_F(ShellAppTest, FileWatchReloadsObjectsWithExactlyThatPath)
     EXPECT_TRUE(GetSkarvelDoc()->IsModified());
     (void)otherCase;
     (void)plain;
+}
+
+// Every kind of edit the program makes without an undo step of its own, walked from the
+// program's own list of them (a kind added later fails here until it has a case): each edit,
+// made through the window the user makes it in, takes the one road, marks the project, marks
+// exactly the changed object's frames for drawing again (thumbnails included) and tells the
+// other views.
+TEST_F(ShellAppTest, EveryKindOfEditWithoutAnUndoStepMarksTheProjectItsFramesAndTellsTheViews)
+{
+    Start();
+    CScene& scene = GetScene();
+    CFrameList& frames = *scene.GetFrameList();
+    frames.SetFrameCount(6, 0, 0);
+    scene.SetFrameRange(0, 6);
+    ChangeEar ear;
+    ear.Attach(&scene);
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 40;
+    ellipse->height = 30;
+    ellipse->BuildPath();
+    ellipse->SetFrameRange(2, 5);
+    CGraphObj* shape = ellipse.get();
+    scene.AddObject(std::move(ellipse));
+    const std::string file = folder.File("watched.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+    CGraphObj* image = CreateImageObjectFromFile(file, 1, 3, RECT{});
+    ASSERT_NE(image, nullptr);
+    CAttributePanel* panel = GetAttributePanel();
+    ASSERT_NE(panel, nullptr);
+    CEffectPage* formPage = panel->GetFormEffectPage();
+    CTransformPage* transformPage = panel->GetTransformPage();
+    ASSERT_NE(formPage, nullptr);
+    ASSERT_NE(transformPage, nullptr);
+    CGraphTableCtrl::RegisterClass(nullptr);
+    // The pointer rests over the canvas, where the strip leaves marked thumbnails to idle time.
+    CRect canvasRect;
+    app->GetCanvas()->GetWindowRect(&canvasRect);
+    ::SetCursorPos(canvasRect.CenterPoint().x, canvasRect.CenterPoint().y);
+    auto select = [&](CGraphObj* object) {
+        for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->SetSelected(scene.GetObjectAt(i) == object);
+        scene.SetCurrentFrame(object->GetStartFrame(), 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+        PumpWaitingMessages();
+    };
+    // The Particle page, as choosing the effect on the form effect page makes it.
+    auto particlePage = [&]() -> CParticleDlg* {
+        if (!shape->GetFormEffect() || shape->GetFormEffect()->GetType() != kParticleEffectId) {
+            for (int i = 0; i < formPage->GetCombo().GetCount(); ++i)
+                if (formPage->TypeAt(i) == kParticleEffectId) {
+                    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                    formPage->SelectEffect(i);
+                }
+            PumpWaitingMessages();
+        }
+        CEffectSettingsPage* settings = formPage->GetSettingsPage();
+        return settings ? dynamic_cast<CParticleDlg*>(settings->GetWindow()) : nullptr;
+    };
+    auto transparency = [&](UINT code) {
+        CWnd* slider = transformPage->GetDlgItem(static_cast<int>(CTransformPage::kTransparency));
+        ASSERT_NE(slider, nullptr);
+        if (auto* edit = dynamic_cast<CSliderCtrlEdit*>(slider); edit && code == CCN_CHANGE) edit->SetPos(40);
+        transformPage->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, code),
+                                   reinterpret_cast<LPARAM>(slider->m_hWnd));
+    };
+    const struct {
+        StepFreeEdit kind;
+        const char* edit;
+        CGraphObj* object;
+        std::function<void()> before, make, after;
+    } edits[] = {
+        {StepFreeEdit::EffectSetting, "Paste Particle Attributes", shape,
+         [&] { ASSERT_NE(particlePage(), nullptr); particlePage()->Tree().RunCommand(CParticleAttrTree::kCopy); },
+         [&] { particlePage()->Tree().RunCommand(CParticleAttrTree::kPaste); }, {}},
+        {StepFreeEdit::EffectSetting, "Read Default Attributes Set", shape, [&] { ASSERT_NE(particlePage(), nullptr); },
+         [&] { particlePage()->Tree().RunCommand(CParticleAttrTree::kReadDefaults); }, {}},
+        {StepFreeEdit::EffectSetting, "a particle curve dragged", shape, [&] { ASSERT_NE(particlePage(), nullptr); },
+         [&] {
+             auto* editor = dynamic_cast<CGraphTableCtrl*>(particlePage()->GetDlgItem(CParticleDlg::kCurveEditor));
+             ASSERT_NE(editor, nullptr);
+             const CGraphTable& shown = editor->Table();
+             ASSERT_FALSE(shown.Points().IsEmpty());
+             const int x = static_cast<int>(shown.ToPixelX(shown.Points()[0].x));
+             const int y = static_cast<int>(shown.ToPixelY(shown.Points()[0].y));
+             for (auto [message, dy] : {std::pair{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 5}, {WM_MOUSEMOVE, 10}, {WM_LBUTTONUP, 10}})
+                 editor->PostMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y + dy));
+         },
+         {}},
+        {StepFreeEdit::Transparency, "the transparency slider moving", shape, [&] { transparency(CCN_BEGINCHANGE); },
+         [&] { transparency(CCN_CHANGE); }, [&] { transparency(CCN_ENDCHANGE); }},
+        {StepFreeEdit::PictureFile, "the picture file changed on disk", image, {},
+         // What the watcher's notice runs (its own test waits for a real one).
+         [&] { frame->ReloadChangedFile(file); },
+         {}},
+    };
+    for (int k = 0; k < kStepFreeEditCount; ++k) {
+        const auto kind = static_cast<StepFreeEdit>(k);
+        int cases = 0;
+        for (const auto& e : edits) {
+            if (e.kind != kind) continue;
+            ++cases;
+            SCOPED_TRACE(e.edit);
+            select(e.object);
+            if (e.before) e.before();
+            PumpWaitingMessages();
+            if (HasFatalFailure()) return;
+            scene.SetModifiedFlag(0);
+            // A marked thumbnail may be drawn again before the check (the strip paints while
+            // messages are handled): a frame counts as marked when it is still stale or has a
+            // new thumbnail.
+            frames.RenderAll();
+            std::vector<HBITMAP> thumbnails;
+            for (int i = 0; i < frames.GetCount(); ++i) thumbnails.push_back(frames.GetAt(i)->GetThumbnail());
+            ear.heard = 0;
+            const int taken = CountStepFreeEdits(kind);
+            e.make();
+            PumpWaitingMessages();
+            if (HasFatalFailure()) return;
+            EXPECT_GT(CountStepFreeEdits(kind), taken) << "the edit did not take the road";
+            EXPECT_EQ(scene.GetModifiedFlag(), 1);
+            EXPECT_GT(ear.heard, 0) << "the views were not told";
+            for (int i = 0; i < frames.GetCount(); ++i)
+                EXPECT_EQ(frames.GetAt(i)->thumbnailStale != 0 || frames.GetAt(i)->GetThumbnail() != thumbnails[static_cast<std::size_t>(i)],
+                          i >= e.object->GetStartFrame() && i < e.object->GetEndFrame())
+                    << "frame " << i;
+            if (e.after) e.after();
+            PumpWaitingMessages();
+        }
+        EXPECT_GT(cases, 0) << "a new kind of edit without an undo step (" << k << "): give it a case";
+    }
 }
 
 // A picture changed on disk after an Image object was made from it: the watcher notices the new

@@ -125,9 +125,10 @@ TEST_F(ShellPartsTest, ProgressSitsOverTheRightHalfAndHidesAtZero)
 
 // ---- idle thumbnails ------------------------------------------------------------------------
 
-// A run starts only at an idle call after a pause and goes on at the calls that follow until
-// nothing is left or the user acts; the stamp is renewed at every call.
-TEST(IdleRenderTest, OnlyAnIdleCallAfterAPauseStartsARunAndTheStampIsAlwaysRenewed)
+// A run starts at the first idle call more than 100 ms after the user's last input, however
+// closely other idle calls (a timer's ticks) come meanwhile, and goes on at the calls that
+// follow until nothing is left or the user acts.
+TEST(IdleRenderTest, ARunStartsAPauseAfterTheUsersLastInputHoweverCloselyTicksComeMeanwhile)
 {
     CIdleThumbnailRenderer renderer;
     int stale = 2, repainted = 0;
@@ -136,8 +137,7 @@ TEST(IdleRenderTest, OnlyAnIdleCallAfterAPauseStartsARunAndTheStampIsAlwaysRenew
     const struct {
         std::uint32_t now;
         bool renders;
-    } calls[] = {{1000, false}, {1050, false}, {1140, false}, {1230, false}, {1331, true},
-                 {1332, true},  {1333, false}, {1400, false}};
+    } calls[] = {{1000, false}, {1050, false}, {1095, false}, {1101, true}, {1102, true}, {1103, false}, {1200, false}};
     for (const auto& c : calls) EXPECT_EQ(renderer.OnIdle(c.now, renderOne, repaint), c.renders) << c.now;
     EXPECT_EQ(stale, 0);
     EXPECT_EQ(repainted, 2);

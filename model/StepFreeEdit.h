@@ -1,0 +1,30 @@
+#pragma once
+
+// The edits that change the project without an undo step of their own. Each takes one road,
+// ChangedWithoutStep: the project is marked changed, every frame that shows the changed object is
+// drawn again (thumbnails included), and the views are told. A new such edit gets a kind here,
+// and with it a case in the test that walks them all.
+
+#include "model/ChangeKind.h"
+
+class CGraphObj;
+class CScene;
+class CSceneObserver;
+
+enum class StepFreeEdit : int {
+    // An effect's settings page: a slider still moving, a value typed, a particle curve, pasted
+    // particle attributes, the default attribute set read back.
+    EffectSetting = 0,
+    // The Transform page's transparency slider while it moves (its undo step comes at its end).
+    Transparency = 1,
+    // A picture file an object shows changed on disk, and the object was built again from it.
+    PictureFile = 2,
+};
+constexpr int kStepFreeEditCount = 3;
+
+// The one road: marks the project, marks every frame that shows the object for drawing again and
+// tells the views (but the sender) of the change.
+void ChangedWithoutStep(CScene& scene, StepFreeEdit edit, const CGraphObj* object, CSceneObserver* sender,
+                        ChangeKind kind = ChangeKind::ObjectAttributes);
+// How many edits of the kind took the road in this process.
+int CountStepFreeEdits(StepFreeEdit edit);
