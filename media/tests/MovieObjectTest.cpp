@@ -503,7 +503,7 @@ std::string SolidColourFile(const CTestFolder& folder, const std::string& name, 
 // margins let a shrunk edge take in anything else shows a line of another colour down that edge
 // (a movie showed a dark one). At its own size on whole pixels the object covers exactly its own
 // width and height.
-TEST_F(MovieObjectTest, EveryTexturedKindDrawnShrunkKeepsItsColourToItsEdges)
+TEST_F(MovieObjectTest, EveryPictureObjectDrawnShrunkKeepsItsColourToItsEdges)
 {
     constexpr DWORD kObject = 0xFFFF0000u, kBackground = 0xFF0000FFu;
     struct Kind {
@@ -563,47 +563,52 @@ TEST_F(MovieObjectTest, EveryTexturedKindDrawnShrunkKeepsItsColourToItsEdges)
             s.GetRenderer()->SetCanvasClientSize(client.Width(), client.Height());
             view.SetZoom(1.0f);
             view.SetOffset(CFPoint(20, 20));
-            for (const Placing& p : placings) {
-                SCOPED_TRACE(testing::Message() << kind.name << " " << size.cx << "x" << size.cy << " at "
-                                                << p.scale * 100 << "% shifted " << p.shift.x << "," << p.shift.y);
-                object->TransformField().position = CFPoint(home.x + p.shift.x, home.y + p.shift.y);
-                object->TransformField().scale = CFPoint(p.scale, p.scale);
-                object->Invalidate(1);
-                object->SetDirty(1);
-                std::vector<DWORD> shown;
-                int sw = 0;
-                SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
-                    shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-                    sw = width;
-                });
-                s.SetCanvasWnd(&m_canvas);
-                SetCanvasPresenter(nullptr);
-                ASSERT_EQ(sw, client.Width());
-                int stray = 0, covered = 0;
-                std::string first;
-                CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-                for (int y = 20; y < 20 + ch; ++y)
-                    for (int x = 20; x < 20 + cw; ++x) {
-                        const DWORD c = shown[static_cast<std::size_t>(y) * sw + x];
-                        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                        if (g > 2 || std::abs(r + b - 255) > 3) {
-                            if (!stray++) first = std::to_string(x - 20) + "," + std::to_string(y - 20) + " shows " + std::to_string(r) +
-                                                  "/" + std::to_string(g) + "/" + std::to_string(b);
+            for (const Placing& p : placings)
+                for (int smoothing : {0, 1}) {
+                    s.GetProjectSet().antiAlias = smoothing;
+                    SCOPED_TRACE(testing::Message() << kind.name << " " << size.cx << "x" << size.cy << " at "
+                                                    << p.scale * 100 << "% shifted " << p.shift.x << "," << p.shift.y
+                                                    << (smoothing ? ", smoothed" : ""));
+                    object->TransformField().position = CFPoint(home.x + p.shift.x, home.y + p.shift.y);
+                    object->TransformField().scale = CFPoint(p.scale, p.scale);
+                    object->Invalidate(1);
+                    object->SetDirty(1);
+                    std::vector<DWORD> shown;
+                    int sw = 0;
+                    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
+                        shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+                        sw = width;
+                    });
+                    s.SetCanvasWnd(&m_canvas);
+                    SetCanvasPresenter(nullptr);
+                    ASSERT_EQ(sw, client.Width());
+                    int stray = 0, covered = 0;
+                    std::string first;
+                    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+                    for (int y = 20; y < 20 + ch; ++y)
+                        for (int x = 20; x < 20 + cw; ++x) {
+                            const DWORD c = shown[static_cast<std::size_t>(y) * sw + x];
+                            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                            if (g > 2 || std::abs(r + b - 255) > 3) {
+                                if (!stray++)
+                                    first = std::to_string(x - 20) + "," + std::to_string(y - 20) + " shows " + std::to_string(r) +
+                                            "/" + std::to_string(g) + "/" + std::to_string(b);
+                            }
+                            if (r > b) {
+                                ++covered;
+                                box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+                                box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+                            }
                         }
-                        if (r > b) {
-                            ++covered;
-                            box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
-                            box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
-                        }
+                    EXPECT_EQ(stray, 0) << "canvas pixels neither the object's colour, the background's nor a mix, the first at "
+                                        << first;
+                    const float area = p.scale * p.scale * size.cx * size.cy;
+                    EXPECT_NEAR(covered, area, 2.0f * p.scale * (size.cx + size.cy) + 4) << "the object covers another area";
+                    if (p.scale == 1.0f && p.shift.x == 0.0f) {
+                        EXPECT_EQ(box.Width(), size.cx);
+                        EXPECT_EQ(box.Height(), size.cy);
                     }
-                EXPECT_EQ(stray, 0) << "canvas pixels neither the object's colour, the background's nor a mix, the first at " << first;
-                const float area = p.scale * p.scale * size.cx * size.cy;
-                EXPECT_NEAR(covered, area, 2.0f * p.scale * (size.cx + size.cy) + 4) << "the object covers another area";
-                if (p.scale == 1.0f && p.shift.x == 0.0f) {
-                    EXPECT_EQ(box.Width(), size.cx);
-                    EXPECT_EQ(box.Height(), size.cy);
                 }
-            }
         }
     view.SetOffset(CFPoint(0, 0));
 }
