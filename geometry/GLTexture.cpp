@@ -234,8 +234,18 @@ int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageS
     rect.right = rect.left + imageSize.cx;
     rect.bottom = rect.top + imageSize.cy;
     size = textureSize;
-    name = withAlpha ? CreateGLTexture(pixels, textureSize, smooth != 0)
-                     : CreateGLTexture24(pixels, textureSize, smooth != 0);
+    if (!withAlpha) {
+        name = CreateGLTexture24(pixels, textureSize, smooth != 0);
+        return 1;
+    }
+    // The picture's margins (zero in a movie's pictures) take the image's edge pixels, so that a
+    // picture drawn smaller than its size keeps its own colour to its edges.
+    std::vector<DWORD>& buffer = UploadBuffer();
+    const size_t count = static_cast<size_t>(std::max<LONG>(textureSize.cx, 0)) * static_cast<size_t>(std::max<LONG>(textureSize.cy, 0));
+    buffer.assign(static_cast<const DWORD*>(pixels), static_cast<const DWORD*>(pixels) + count);
+    RepeatEdgesIntoMargins(buffer.data(), textureSize, imageSize);
+    name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+    ReleaseUploadBuffer(buffer);
     return 1;
 }
 

@@ -35,7 +35,8 @@ public:
     // refreshes only that block; without, the pixels are taken as the texture itself.
     int Upload(const DWORD* pixels, int left, int top, int right, int bottom, bool fit);
     // Creates the texture from pixels that already have the texture's size (32-bit, or 24-bit
-    // blue-green-red without alpha); the image rectangle is centred on the origin.
+    // blue-green-red without alpha); the image rectangle is centred on the origin. The margins
+    // of a 32-bit picture are uploaded as the image's edge pixels (RepeatEdgesIntoMargins).
     int CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha);
     // Loads a grey picture as a white texture whose alpha is the picture's red channel. A file
     // that cannot be read or decoded is reported once in the status bar; returns 0 then and

@@ -63,6 +63,21 @@ void MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool ex
     if (count > written) std::memset(out.data() + written, 0, (count - written) * sizeof(DWORD));
 }
 
+void RepeatEdgesIntoMargins(DWORD* picture, SIZE textureSize, SIZE imageSize)
+{
+    const LONG tw = textureSize.cx, th = textureSize.cy, w = imageSize.cx, h = imageSize.cy;
+    if (!picture || w <= 0 || h <= 0 || w > tw || h > th) return;
+    const LONG offX = (tw - w) / 2, offY = (th - h) / 2;
+    auto row = [&](LONG y) { return picture + static_cast<size_t>(y) * static_cast<size_t>(tw); };
+    for (LONG y = offY; y < offY + h; ++y) {
+        DWORD* r = row(y);
+        std::fill(r, r + offX, r[offX]);
+        std::fill(r + offX + w, r + tw, r[offX + w - 1]);
+    }
+    for (LONG y = 0; y < offY; ++y) std::copy_n(row(offY), tw, row(y));
+    for (LONG y = offY + h; y < th; ++y) std::copy_n(row(offY + h - 1), tw, row(y));
+}
+
 std::vector<DWORD> CopyTextureSubRect(const DWORD* pixels, SIZE size, bool exact, RECT& rect)
 {
     const SIZE t = TextureSizeFor(size, exact);

@@ -21,6 +21,13 @@ std::vector<DWORD> MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textur
 // filling it.
 void MakeTextureImage(const DWORD* pixels, SIZE size, SIZE& textureSize, bool exact, std::vector<DWORD>& out);
 
+// Fills the margins of a texture-sized picture (top row first) around the w x h image centred in
+// it, at column (T.w - w) / 2 and row (T.h - h) / 2: each image row is extended left and right
+// with its edge pixels, the rows above repeat its first row and the rows below its last. A
+// linear filter reaching past the image's edge, as it does where the picture is drawn smaller
+// than its size, then takes in the edge's own colour rather than whatever the margins held.
+void RepeatEdgesIntoMargins(DWORD* picture, SIZE textureSize, SIZE imageSize);
+
 // The pixels of `rect` (clipped to the image) as packed rows; `rect` is moved to the place of
 // those pixels inside the texture that MakeTextureImage would build (and clipped to it).
 std::vector<DWORD> CopyTextureSubRect(const DWORD* pixels, SIZE size, bool exact, RECT& rect);

@@ -141,11 +141,16 @@ int CGraphObj::OnAfterLoad()
     return 1;
 }
 
-void CGraphObj::ApplyFormEffect(const CFPoint&)
+RECT CGraphObj::GetPictureRect()
 {
     RECT rect;
     m_texture.GetRect(rect);
-    DrawThroughFormEffect(rect);
+    return rect;
+}
+
+void CGraphObj::ApplyFormEffect(const CFPoint&)
+{
+    DrawThroughFormEffect(GetPictureRect());
 }
 
 void CGraphObj::DrawThroughFormEffect(const RECT& rect)
@@ -446,12 +451,7 @@ int CGraphObj::SetFormEffect(std::unique_ptr<CFormEffect> effect, const InOutPat
     m_formEffect = effect ? std::move(effect) : CFormEffectRegistry::Instance().CreateEffectOrNone(-1);
     if (m_formEffect) {
         m_formEffect->SetSourceImage(m_image.get());
-        RECT rect;
-        if (m_typeName == "Movie" && m_outline)
-            rect = m_outline->GetBounds();
-        else
-            m_texture.GetRect(rect);
-        m_formEffect->SetRect(rect);
+        m_formEffect->SetRect(GetPictureRect());
         m_formEffect->SetTransform(m_transform);
         float s0, s1, t0, t1;
         m_texture.GetTexCoords(s0, s1, t0, t1);

@@ -37,6 +37,8 @@ public:
     virtual int OnAfterLoad();
     // Draws the texture through the form effect at opacity alpha x 255.
     virtual void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f));
+    // The rectangle, in the object's own units, that its picture is drawn over: the texture's.
+    virtual RECT GetPictureRect();
     // Rebuilds the image off-screen and uploads it, for playback; the frame is not used.
     virtual void PrepareTexture(int frame = 0);
     virtual void ResetTextureReady();

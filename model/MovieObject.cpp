@@ -4,6 +4,8 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/FileVersion.h"
+#include "geometry/FloatToInt.h"
+#include "geometry/FRect.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/ShapeOutline.h"
 #include "imagefx/ImageEffect.h"
@@ -92,8 +94,7 @@ void CMovieObject::HandOverMask()
     if (!m_handle) return;
     CShapeSet shape;
     if (m_mask.path.GetCount() > 0) shape.AddPath(m_mask.path, 1);
-    const RECT bounds = m_outline ? m_outline->GetBounds() : RECT{};
-    m_handle->SetMaskShape(shape, bounds);
+    m_handle->SetMaskShape(shape, m_outline ? GetPictureRect() : RECT{});
 }
 
 bool CMovieObject::OpenVideo()
@@ -232,7 +233,15 @@ void CMovieObject::ApplyFormEffect(const CFPoint& unused)
         return;
     }
     // The effect spans the object's outline: the video is stretched over the rectangle.
-    DrawThroughFormEffect(m_outline->GetBounds());
+    DrawThroughFormEffect(GetPictureRect());
+}
+
+RECT CMovieObject::GetPictureRect()
+{
+    if (!m_handle || !m_outline) return CCurver::GetPictureRect();
+    const CFRect outline = m_outline->GetFloatBounds();
+    return RECT{SaturatingRoundAway(outline.left), SaturatingRoundAway(outline.top), SaturatingRoundAway(outline.right),
+                SaturatingRoundAway(outline.bottom)};
 }
 
 void CMovieObject::PrepareTexture(int frame)

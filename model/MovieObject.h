@@ -45,6 +45,10 @@ public:
     // a placeholder frame and gives 0.
     int OnAfterLoad() override;
     void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f)) override;
+    // With a video: the outline's own rectangle, which the video is stretched over. (The
+    // outline's bounds reach two units further for the rasterised shapes' soft edges; a video
+    // drawn over them would be four units too wide and too high.)
+    RECT GetPictureRect() override;
     // Real-time playback from the project frame: the decoder's ring takes over.
     void PrepareTexture(int frame = 0) override;
     void ResetTextureReady() override;

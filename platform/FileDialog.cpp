@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QLayout>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTreeView>
 
@@ -60,9 +61,9 @@ std::string ExtensionOf(const std::string& path)
 // replacement the user confirms.
 class FileDialogWidget : public QFileDialog {
 public:
-    FileDialogWidget(QWidget* parent, const QString& title, std::function<std::string(const std::string&)> complete,
+    FileDialogWidget(CWnd* owner, const QString& title, std::function<std::string(const std::string&)> complete,
                      bool confirmOverwrite)
-        : QFileDialog(parent, title), m_complete(std::move(complete)), m_confirm(confirmOverwrite)
+        : QFileDialog(AfxOwnerWindow(owner), title), m_owner(owner), m_complete(std::move(complete)), m_confirm(confirmOverwrite)
     {
         // Qt would ask about the name as typed, not the one written.
         setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -86,6 +87,10 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QFileDialog::showEvent(e);
+        // Over the owner's window, as the program's own dialogs open. Qt would centre it on the
+        // widget it was given, wherever that lies: a window hidden or never shown has its place
+        // at the screen's corner.
+        if (!e->spontaneous()) move(AfxCentredOnScreen(AfxOwnerFrame(m_owner), frameGeometry().size()));
         // The size column holds a size such as "1023.9 KiB" whole; Qt's own width cuts it to
         // "15....KiB".
         if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -97,6 +102,7 @@ protected:
     }
 
 private:
+    CWnd* m_owner;
     std::function<std::string(const std::string&)> m_complete;
     bool m_confirm;
 };
@@ -216,18 +222,19 @@ INT_PTR CFileDialog::DoModal()
     ModalAnswer answer;
     INT_PTR result = IDCANCEL;
     const bool scripted = CModalScript::Take(ModalKind::FileDialog, &answer);
-    if (scripted) {
+    // A test that answers the dialog itself has it shown for real.
+    const bool shownForTest = scripted && answer.result == kModalShownAnswer;
+    if (scripted && !shownForTest) {
         if (answer.act && m_extraPage) answer.act(m_extraPage);
         result = answer.result == 0 ? (answer.files.empty() ? IDCANCEL : IDOK) : answer.result;
         if (result == IDOK) m_paths = answer.files;
         if (answer.number > 0) m_ofn.nFilterIndex = static_cast<DWORD>(answer.number);
     } else {
         CModalScript::Record(record);
-        CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
-        QWidget* parent = m_parent && m_parent->Impl() ? m_parent->Impl()->outer.data() : nullptr;
+        if (!shownForTest) CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
         ThumbnailIcons thumbnails;  // outlives the dialog that shows its icons
         // A save names its file by the rules above, which only our own dialog can follow.
-        FileDialogWidget dialog(parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
+        FileDialogWidget dialog(m_parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
         dialog.setOption(QFileDialog::DontUseNativeDialog, m_extraPage != nullptr || !m_bOpenFileDialog);
         dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (m_bOpenFileDialog)
@@ -279,7 +286,7 @@ INT_PTR CFileDialog::DoModal()
     if (!m_bOpenFileDialog)
         for (std::string& p : m_paths) p = complete(p);
     LastShown() = {m_ofn.lpstrInitialDir, m_paths};
-    if (scripted) {
+    if (scripted && !shownForTest) {
         record.result = static_cast<int>(result);
         CModalScript::Record(record);
     }

@@ -13,6 +13,7 @@
 #include "platform/MenuImpl.h"
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
+#include "platform/WinApp.h"
 #include "platform/WndImpl.h"
 #include "platform/WndProcCall.h"
 #include "platform/WndRegistry.h"
@@ -835,33 +836,56 @@ void CWnd::MapWindowPoints(CWnd* to, POINT* points, UINT count) const
 
 void CWnd::MapWindowPoints(CWnd* to, RECT* rect) const { MapWindowPoints(to, reinterpret_cast<POINT*>(rect), 2); }
 
+namespace {
+
+QRect PrimaryScreenArea()
+{
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QWidget* ShownTopLevel(CWnd* wnd)
+{
+    QWidget* top = wnd && OuterOf(wnd) ? OuterOf(wnd)->window() : nullptr;
+    return top && top->isVisible() && !top->isMinimized() ? top : nullptr;
+}
+
+}  // namespace
+
+QWidget* AfxOwnerWindow(CWnd* owner)
+{
+    if (QWidget* top = ShownTopLevel(owner)) return top;
+    return ShownTopLevel(AfxGetMainWnd());
+}
+
+QRect AfxOwnerFrame(CWnd* owner)
+{
+    const QWidget* window = AfxOwnerWindow(owner);
+    return window ? window->frameGeometry() : PrimaryScreenArea();
+}
+
+QPoint AfxCentredOnScreen(const QRect& area, const QSize& size)
+{
+    const QRect screen = PrimaryScreenArea();
+    const QPoint topLeft = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    // Never partly off the screen, however small or near its edge the owner is.
+    return QPoint(std::max(screen.left(), std::min(topLeft.x(), screen.right() + 1 - size.width())),
+                  std::max(screen.top(), std::min(topLeft.y(), screen.bottom() + 1 - size.height())));
+}
+
 void CWnd::CenterWindow(CWnd* alternateOwner)
 {
     QWidget* outer = OuterOf(this);
     if (!outer) return;
-    QRect area;
-    CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const bool child = (GetStyle() & WS_CHILD) != 0;
+    const QRect me = outer->frameGeometry();
+    if (GetStyle() & WS_CHILD) {
+        const QRect area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
+        outer->move(area.center() - QPoint(me.width() / 2, me.height() / 2));
+        return;
+    }
     // A window of its own is owned by a window, never by a pane inside one: a dialog whose owner
     // is a page in a bar centres on the page's window, the same place whether the page shows or
     // not, and never over the page itself.
-    QWidget* ownerWidget = owner && OuterOf(owner) ? OuterOf(owner)->window() : nullptr;
-    if (ownerWidget && !child && ownerWidget->isVisible()) {
-        area = ownerWidget->frameGeometry();
-    } else if (child) {
-        area = ClientOf(GetParent()) ? ClientOf(GetParent())->rect() : QRect();
-    } else {
-        area = screen;
-    }
-    const QRect me = outer->frameGeometry();
-    QPoint topLeft = area.center() - QPoint(me.width() / 2, me.height() / 2);
-    if (!child) {
-        // Never partly off the screen, however small or near its edge the owner is.
-        topLeft.setX(std::max(screen.left(), std::min(topLeft.x(), screen.right() + 1 - me.width())));
-        topLeft.setY(std::max(screen.top(), std::min(topLeft.y(), screen.bottom() + 1 - me.height())));
-    }
-    outer->move(topLeft);
+    outer->move(AfxCentredOnScreen(AfxOwnerFrame(alternateOwner ? alternateOwner : GetOwner()), me.size()));
 }
 
 void CWnd::BringWindowToTop()

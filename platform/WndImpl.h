@@ -85,6 +85,16 @@ void AfxApplyPendingFrameOf(QWidget* outer);
 // Gives the window's client area this size, whatever its frame (a dialog template's size is
 // that of its client area).
 void AfxSetClientSize(CWnd* wnd, int width, int height);
+// The window a window of its own opens over and stays above: the owner's top-level window while
+// it shows (a control's, a page's or a bar's owner is the window they are in), else the main
+// window while that shows, else none. A window hidden or never shown has no place the user could
+// see it open over.
+QWidget* AfxOwnerWindow(CWnd* owner);
+// That window's frame; without one the primary screen's free area.
+QRect AfxOwnerFrame(CWnd* owner);
+// The top left of a frame of `size` centred on `area`, moved onto the primary screen's free area
+// when it would reach past it.
+QPoint AfxCentredOnScreen(const QRect& area, const QSize& size);
 // Hands a drag event (enter, move, leave, drop) to the window's drop target; false when it has none.
 bool AfxDeliverDragEvent(CWnd* wnd, class QEvent* event);
 // Sends the size message when the client's size changed since it was last sent.

@@ -14,15 +14,20 @@
 #include "model/ObjectFactory.h"
 #include "model/tests/ComandFixture.h"
 #include "geometry/AffineMatrix.h"
+#include "geometry/GLRenderer.h"
+#include "geometry/ViewTransform.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ShapeOutline.h"
 #include "platform/MemFile.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
+#include "paint/Painter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -466,4 +471,144 @@ TEST_F(MovieObjectTest, PlaybackTakesConsecutiveRingPicturesAndStopsCleanly)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
     EXPECT_TRUE(m->HasVideo());
+}
+
+namespace {
+
+// A w x h file of one colour, written by ffmpeg from raw pixels so that no colour conversion
+// touches it: a movie of two frames or a picture.
+std::string SolidColourFile(const CTestFolder& folder, const std::string& name, int w, int h, DWORD colour, int frames)
+{
+    const std::string raw = folder.File(name + ".rgb");
+    {
+        std::ofstream out(raw, std::ios::binary);
+        const char bgr[3] = {static_cast<char>(colour), static_cast<char>(colour >> 8), static_cast<char>(colour >> 16)};
+        for (int i = 0; i < w * h * frames; ++i) out.write(bgr, 3);
+    }
+    const std::string path = folder.File(name);
+    const bool movie = path.size() > 4 && path.substr(path.size() - 4) == ".avi";
+    movietest::RunCommand("ffmpeg -v error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(w) + "x" + std::to_string(h) +
+                          " -i \"" + raw + "\" " + (movie ? "-c:v rawvideo -pix_fmt bgr24" : "-frames:v 1") + " \"" + path +
+                          "\" 2>&1");
+    std::remove(raw.c_str());
+    return path;
+}
+
+}  // namespace
+
+// Every kind of object whose look is a picture (a video, a picture file, painted pixels) to its
+// edges, in one colour over a background of another, drawn on the canvas at its own size and
+// shrunk (half, 73 %, 31 %), on whole and on fractional pixels: each pixel of the canvas is the
+// object's colour, the background's, or a mix of the two at the object's edges. A texture whose
+// margins let a shrunk edge take in anything else shows a line of another colour down that edge
+// (a movie showed a dark one). At its own size on whole pixels the object covers exactly its own
+// width and height.
+TEST_F(MovieObjectTest, EveryPictureObjectDrawnShrunkKeepsItsColourToItsEdges)
+{
+    constexpr DWORD kObject = 0xFFFF0000u, kBackground = 0xFF0000FFu;
+    struct Kind {
+        const char* name;
+        std::function<CGraphObj*(CScene&, int w, int h)> make;
+    };
+    const Kind kinds[] = {
+        {"Movie",
+         [&](CScene&, int w, int h) {
+             auto* movie = dynamic_cast<CMovieObject*>(CreateMovieObjectFromFile(
+                 SolidColourFile(m_folder, "solid" + std::to_string(w) + ".avi", w, h, kObject, 2), 0));
+             if (movie) movie->RestoreOriginalSize();
+             return movie;
+         }},
+        {"Image",
+         [&](CScene&, int w, int h) {
+             auto* image = dynamic_cast<CImageObj*>(CreateImageObjectFromFile(
+                 SolidColourFile(m_folder, "solid" + std::to_string(w) + ".png", w, h, kObject, 1), 0, 2, RECT{}));
+             if (image) image->RestoreOriginalSize();
+             return image;
+         }},
+        {"Painter",
+         [&](CScene& s, int w, int h) {
+             auto painter = std::make_unique<CPainter>();
+             auto* pixels = new DWORD[static_cast<std::size_t>(w) * h];
+             std::fill_n(pixels, static_cast<std::size_t>(w) * h, kObject);
+             painter->SetPixels(pixels, w, h);
+             painter->SetFrameRange(0, 2);
+             CGraphObj* raw = painter.get();
+             s.AddObject(std::move(painter));
+             return raw;
+         }},
+    };
+    struct Placing {
+        float scale;
+        CFPoint shift;  // added to the object's position
+    };
+    const Placing placings[] = {{1.0f, {0, 0}},      {1.0f, {0.3f, 0.6f}}, {0.5f, {0, 0}},       {0.5f, {0.25f, 0.75f}},
+                                {0.73f, {0, 0}},     {0.73f, {0.4f, 0.1f}}, {0.31f, {0.7f, 0.35f}}};
+    const SIZE sizes[] = {{96, 64}, {41, 29}};
+    CViewTransform& view = GetViewTransform();
+    for (const Kind& kind : kinds)
+        for (const SIZE size : sizes) {
+            DestroyScene();
+            CScene& s = SceneWithSteps(10);
+            const int cw = size.cx + 40, ch = size.cy + 40;
+            s.SetCanvasSize(cw, ch);
+            s.GetProjectSet().fillColor = kBackground;
+            s.GetFrameList()->SetFrameCount(2, 0, 0);
+            CGraphObj* object = kind.make(s, size.cx, size.cy);
+            ASSERT_NE(object, nullptr) << kind.name;
+            const CFPoint home = object->TransformField().position;
+            CRect client;
+            m_canvas.GetClientRect(&client);
+            ASSERT_GE(client.Width(), cw + 40);
+            ASSERT_GE(client.Height(), ch + 40);
+            s.GetRenderer()->SetCanvasClientSize(client.Width(), client.Height());
+            view.SetZoom(1.0f);
+            view.SetOffset(CFPoint(20, 20));
+            for (const Placing& p : placings)
+                for (int smoothing : {0, 1}) {
+                    s.GetProjectSet().antiAlias = smoothing;
+                    SCOPED_TRACE(testing::Message() << kind.name << " " << size.cx << "x" << size.cy << " at "
+                                                    << p.scale * 100 << "% shifted " << p.shift.x << "," << p.shift.y
+                                                    << (smoothing ? ", smoothed" : ""));
+                    object->TransformField().position = CFPoint(home.x + p.shift.x, home.y + p.shift.y);
+                    object->TransformField().scale = CFPoint(p.scale, p.scale);
+                    object->Invalidate(1);
+                    object->SetDirty(1);
+                    std::vector<DWORD> shown;
+                    int sw = 0;
+                    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
+                        shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+                        sw = width;
+                    });
+                    s.SetCanvasWnd(&m_canvas);
+                    SetCanvasPresenter(nullptr);
+                    ASSERT_EQ(sw, client.Width());
+                    int stray = 0, covered = 0;
+                    std::string first;
+                    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+                    for (int y = 20; y < 20 + ch; ++y)
+                        for (int x = 20; x < 20 + cw; ++x) {
+                            const DWORD c = shown[static_cast<std::size_t>(y) * sw + x];
+                            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                            if (g > 2 || std::abs(r + b - 255) > 3) {
+                                if (!stray++)
+                                    first = std::to_string(x - 20) + "," + std::to_string(y - 20) + " shows " + std::to_string(r) +
+                                            "/" + std::to_string(g) + "/" + std::to_string(b);
+                            }
+                            if (r > b) {
+                                ++covered;
+                                box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+                                box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+                            }
+                        }
+                    EXPECT_EQ(stray, 0) << "canvas pixels neither the object's colour, the background's nor a mix, the first at "
+                                        << first;
+                    const float area = p.scale * p.scale * size.cx * size.cy;
+                    EXPECT_NEAR(covered, area, 2.0f * p.scale * (size.cx + size.cy) + 4) << "the object covers another area";
+                    if (p.scale == 1.0f && p.shift.x == 0.0f) {
+                        EXPECT_EQ(box.Width(), size.cx);
+                        EXPECT_EQ(box.Height(), size.cy);
+                    }
+                }
+        }
+    view.SetOffset(CFPoint(0, 0));
 }

@@ -819,7 +819,8 @@ TEST(NewUserRun, BatchOptimizeWritesThreeGifsIntoAPickedFolder)
 
 // The brush library window from View > Brush Style shows the shipped default brushes as preview
 // strips; a right click on an entry and "Edit" open the brush editor, whose "Shape" tab shows the
-// transparency curve with its five buttons.
+// transparency curve with its five buttons. The library's menu button and "Import Photoshop
+// Brushs" open "PhotoShop Brush File" centred over the library.
 TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
 {
     CTestFolder folder;
@@ -866,9 +867,25 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     EXPECT_GT(ChangedShare(base, shape, Rect{edit.x, edit.y + edit.h / 3, edit.w, edit.h / 2}), 0.05) << "the Shape tab did not show";
     desk.Keys(editor, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Brush Edit$", started.pid).empty(); }, 10000));
+
+    // The library's menu button (the list's top right corner): "Import Photoshop Brushs", the
+    // last item, opens "PhotoShop Brush File" over the library window.
+    const std::set<std::string> beforeLibraryMenu = desk.VisibleWindowsOf(library);
+    desk.Click(box.x + box.w - 9, box.y + 9);
+    ASSERT_TRUE(Eventually([&] { return desk.VisibleWindowsOf(library).size() > beforeLibraryMenu.size(); }, 10000))
+        << "the library's menu did not open";
+    desk.MoreKeys({"Up", "Return"});
+    const std::string import = desk.WaitForWindow("^PhotoShop Brush File$", 30000, started.pid);
+    ASSERT_FALSE(import.empty()) << "Import Photoshop Brushs opened no file dialog";
+    const Rect opened = desk.Geometry(import);
+    desk.SettledShot("brush-import", Rect{0, 0, 1280, 1024});
+    EXPECT_NEAR(opened.x + opened.w / 2, box.x + box.w / 2, 4) << "the dialog at " << opened.x << "," << opened.y;
+    EXPECT_NEAR(opened.y + opened.h / 2, box.y + box.h / 2, 4) << "the dialog at " << opened.x << "," << opened.y;
+    desk.Keys(import, {"Escape"});
+    EXPECT_TRUE(Eventually([&] { return desk.Windows("^PhotoShop Brush File$", started.pid).empty(); }, 10000));
     ASSERT_TRUE(desk.ChooseExit(started.main));
     EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
-    desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape"});
+    desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape", "brush-import"});
 }
 
 // A painter dragged out and retouched: two brush strokes, Blur chosen from the Blur group's

@@ -11,13 +11,16 @@
 #include "model/Ellipse.h"
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
+#include "panels/BrushLibraryDlg.h"
 #include "panels/DecorationPanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
 #include "platform/ComboBox.h"
+#include "platform/FileDialog.h"
 #include "platform/ModalScript.h"
 #include "platform/ResourceScript.h"
 #include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
@@ -34,8 +37,13 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QStyleOptionComboBox>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -360,3 +368,98 @@ TEST_F(PagesFitTest, ThePaletteEditorFitsItsWindow)
     EXPECT_LE(cells.bottom, style.top) << "the cells cover the \"Style\" label";
 }
 
+
+// Every kind of window a file dialog is opened from: the main window, a dialog of its own, the
+// docked "Tool" bar, the same bar floating, a control inside a bar, and the brush library's tool
+// window, whose "Import Photoshop Brushs" opens "PhotoShop Brush File". The dialog opens centred
+// over its owner's window; over the main window when the owner is hidden, was never shown, or is
+// none.
+TEST_F(PagesFitTest, EveryFileDialogOpensOverItsOwnersWindow)
+{
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto outer = [](CWnd* w) { return w && w->Impl() ? w->Impl()->outer.data() : nullptr; };
+    // The main window in the screen's middle, the other windows off its centre.
+    frame->MoveWindow(screen.center().x() - 350, screen.center().y() - 260, 700, 520);
+    auto* library = dynamic_cast<CBrushLibraryDlg*>(CBrushLibraryDlg::Instance());
+    ASSERT_NE(library, nullptr);
+    CBrushNameDlg dialog(frame);
+    ASSERT_TRUE(dialog.Create(CBrushNameDlg::kTemplateId, frame));
+    CWnd never;
+    ASSERT_TRUE(never.CreateEx(0, "AfxWnd", "never shown", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    ASSERT_NE(Palette(), nullptr);
+    CWnd* bar = Palette()->GetParent();
+    auto* dock = qobject_cast<QDockWidget*>(outer(bar));
+    ASSERT_NE(dock, nullptr);
+    PumpWaitingMessages();
+
+    auto place = [&](CWnd* w, int dx, int dy) {
+        QWidget* top = outer(w)->window();
+        top->move(frame->Impl()->outer->frameGeometry().center() + QPoint(dx, dy) - QPoint(top->width() / 2, top->height() / 2));
+        top->show();
+        PumpWaitingMessages();
+    };
+    struct Owner {
+        const char* name;
+        std::function<CWnd*()> prepare;  // the owner, made ready; its window is `over`
+        std::function<QWidget*()> over;
+        bool import = false;  // opened through the brush library's own command
+    };
+    QWidget* mainWindow = outer(frame);
+    const Owner owners[] = {
+        {"the main window", [&] { return frame; }, [&] { return mainWindow; }},
+        {"a dialog", [&] { place(&dialog, 70, -50); return &dialog; }, [&] { return outer(&dialog); }},
+        {"the docked Tool bar", [&] { return Palette(); }, [&] { return mainWindow; }},
+        {"a control in the docked bar", [&] { return Panel(); }, [&] { return mainWindow; }},
+        {"the floating Tool bar",
+         [&] {
+             dock->setFloating(true);
+             place(bar, -60, 40);
+             return Palette();
+         },
+         [&] { return dock; }},
+        {"the brush library", [&] { place(library, 80, 60); return library; }, [&] { return outer(library); }, true},
+        {"the hidden brush library", [&] { library->ShowWindow(SW_HIDE); return library; }, [&] { return mainWindow; }, true},
+        {"a window never shown", [&] { return &never; }, [&] { return mainWindow; }},
+        {"no window", [&] { return nullptr; }, [&] { return mainWindow; }},
+    };
+    for (const Owner& owner : owners) {
+        SCOPED_TRACE(owner.name);
+        CWnd* from = owner.prepare();
+        const QRect expected = owner.over()->frameGeometry();
+        QRect shown;
+        QString title;
+        CModalScript::Push(ModalKind::FileDialog, kModalShownAnswer);
+        QObject timers;
+        QTimer poll(&timers);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); open && open->isVisible()) {
+                shown = open->frameGeometry();
+                title = open->windowTitle();
+                open->reject();
+            }
+        });
+        poll.start(20);
+        if (owner.import) {
+            from->SendMessage(WM_COMMAND, CBrushLibraryDlg::kImportCmd, 0);
+        } else {
+            CFileDialog file(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "All|*.*||", from);
+            file.DoModal();
+        }
+        poll.stop();
+        ASSERT_FALSE(shown.isEmpty()) << "no file dialog showed";
+        if (owner.import) EXPECT_EQ(title.toStdString(), "PhotoShop Brush File");
+        EXPECT_TRUE(screen.contains(shown)) << "the dialog reaches off the screen";
+        // Centred over the window, unless that would take it off the screen.
+        const QPoint centre = shown.center(), wanted = expected.center();
+        const bool clampedX = shown.left() == screen.left() || shown.right() == screen.right();
+        const bool clampedY = shown.top() == screen.top() || shown.bottom() == screen.bottom();
+        if (!clampedX) EXPECT_NEAR(centre.x(), wanted.x(), 2) << "dialog at " << shown.x() << "," << shown.y();
+        if (!clampedY) EXPECT_NEAR(centre.y(), wanted.y(), 2) << "dialog at " << shown.x() << "," << shown.y();
+        EXPECT_TRUE(expected.contains(centre)) << "the dialog's middle lies off the window at " << expected.x() << ","
+                                               << expected.y() << " " << expected.width() << "x" << expected.height();
+    }
+    dock->setFloating(false);
+    never.DestroyWindow();
+    dialog.DestroyWindow();
+}
