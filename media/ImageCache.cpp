@@ -78,12 +78,9 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     if (e.width != width || e.height != height || !e.pixels) return 0;
     std::copy(e.pixels.get(), e.pixels.get() + static_cast<std::size_t>(width) * height, buffer);
     ++m_hits;
-    if (i >= kEntries) {
-        // Served once: from now on it is a recent picture as a decode would have left it.
-        const auto at = m_prefetched.begin() + (i - kEntries);
-        if (IsFileWatchEnabled()) StoreLocked(std::move(*at));
-        m_prefetched.erase(at);
-    }
+    // Served once, a picture decoded ahead goes: it was decoded for the one read that has now
+    // copied it.
+    if (i >= kEntries) m_prefetched.erase(m_prefetched.begin() + (i - kEntries));
     return 1;
 }
 

@@ -38,7 +38,8 @@ public:
     void Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* stamp = nullptr);
     // A picture decoded ahead of the read that will ask for it (several files dropped at once
     // are decoded on every core first). It is found like an entry until its pixels are copied
-    // once; then it is kept as a recent picture when the watcher is on, else let go.
+    // once, then let go: the read keeps the copy (a dropped picture's object holds its pixels),
+    // and a dozen pictures dropped would otherwise leave the last five in the cache as well.
     void AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top, int width,
                        int height, const FileStamp& stamp);
     // Lets go of the pictures decoded ahead that nobody asked for.

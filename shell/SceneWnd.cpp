@@ -507,8 +507,9 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         return !path.empty() && type != -1 && type != 0 && type != 1;
     };
     // The pictures of a many-file drop are decoded on every core a batch ahead of the frames
-    // that take them, one batch at a time so that only a batch waits in memory.
-    const UINT batch = static_cast<UINT>(std::max(2, FramePoolThreads() * 2));
+    // that take them, one batch at a time so that only a batch waits in memory: a picture for
+    // each core, so that what waits does not grow with the cores.
+    const UINT batch = static_cast<UINT>(std::max(2, FramePoolThreads()));
     UINT prefetchedTo = 0;
     for (UINT i = 0; i < count; ++i) {
         if (i == prefetchedTo && count > 1) {

@@ -136,8 +136,8 @@ TEST_F(ImageCacheTest, TwoThreadsReadThroughTheCacheAtOnce)
 }
 
 // Pictures decoded ahead on the pool are served once each, with the pixels a read gives, and
-// then become recent pictures as a decode would have left them; a file rewritten after it was
-// decoded ahead is read anew, and those nobody asked for are let go.
+// then let go, watcher or not (the read keeps its copy); a file rewritten after it was decoded
+// ahead is read anew, and those nobody asked for are let go.
 TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain)
 {
     for (const bool watching : {false, true}) {
@@ -155,8 +155,7 @@ TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain
         EXPECT_EQ(first.pixels, std::vector<DWORD>(5 * 3, 0xFF000000u));
         EXPECT_EQ(GetImageCache().GetHitCount(), 1);
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 3);
-        // Kept as a recent picture only while the watcher is on, as a plain decode is.
-        EXPECT_EQ(GetImageCache().Find(paths[0]) >= 0, watching);
+        EXPECT_EQ(GetImageCache().Find(paths[0]), -1);
 
         const auto stamp = fs::last_write_time(paths[1]);
         Picture("ahead1.png", 0xFFABCDEF, 6, 3);
