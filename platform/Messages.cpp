@@ -290,10 +290,13 @@ DWORD InputEventTick(unsigned long stamp)
     return now - static_cast<DWORD>(lag);
 }
 
-BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
+namespace {
+
+// Queues a message of the user's input with the pointer's place and, where its handler may ask,
+// the keys down now; `keysAsPosted` makes it answer from those keys however late it is read.
+void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, bool keysAsPosted)
 {
     QueueState& q = Q();
-    if (IsUiThread()) EnsureUiThread();
     MSG msg;
     msg.hwnd = hwnd;
     msg.message = message;
@@ -304,12 +307,21 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWO
     GetCursorPos(&pt);
     msg.pt = pt;
     PostedMessage posted{msg};
-    if (TakesKeys(message)) posted.keys = GetRecordedKeys();
+    if (keysAsPosted || TakesKeys(message)) posted.keys = GetRecordedKeys();
+    posted.keysAsPosted = keysAsPosted;
     {
         std::lock_guard guard(q.lock);
         q.posted.push_back(posted);
     }
     PostWake();
+}
+
+}  // namespace
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
+{
+    if (IsUiThread()) EnsureUiThread();
+    QueueInput(hwnd, message, wParam, lParam, time, false);
     return TRUE;
 }
 
@@ -517,25 +529,8 @@ BOOL ReleaseCapture()
 
 BOOL PostTakenKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QueueState& q = Q();
     EnsureUiThread();
-    MSG msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(GetTickCount64());
-    POINT pt{};
-    GetCursorPos(&pt);
-    msg.pt = pt;
-    PostedMessage posted{msg};
-    posted.keys = GetRecordedKeys();
-    posted.keysAsPosted = true;
-    {
-        std::lock_guard guard(q.lock);
-        q.posted.push_back(posted);
-    }
-    PostWake();
+    QueueInput(hwnd, message, wParam, lParam, static_cast<DWORD>(GetTickCount64()), true);
     return TRUE;
 }
 
