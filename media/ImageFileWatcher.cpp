@@ -297,6 +297,16 @@ bool IsFileWatchThreadRunning()
     return w.running;
 }
 
+bool IsFileWatched(const std::string& path)
+{
+    Watcher& w = GetWatcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (!w.enabled) return false;
+    for (const auto& [id, entry] : w.table)
+        if (entry.path == path) return true;
+    return false;
+}
+
 void ResetFileWatchForTests()
 {
     StopFileWatch();

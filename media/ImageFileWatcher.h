@@ -52,4 +52,7 @@ bool IsFolderPath(const std::string& path);
 // Tests: whether the watcher thread runs, and a reset to the state before EnableFileWatch
 // (stops the thread, forgets every registration).
 bool IsFileWatchThreadRunning();
+// Whether a change of the file is being watched for now (the watcher is on and its thread holds
+// the file), as opposed to registered once or waiting for the watcher to be switched on.
+bool IsFileWatched(const std::string& path);
 void ResetFileWatchForTests();

@@ -679,6 +679,12 @@ int CScene::UpdateAllViews(CSceneObserver* sender, ChangeKind kind)
     return static_cast<int>(m_observers.size());
 }
 
+void CScene::UpdateEveryView()
+{
+    for (std::size_t i = 0; i < m_observers.size(); ++i)
+        if (!m_observers[i]->hints.empty()) m_observers[i]->OnUpdate();
+}
+
 // Object ranges that follow frame edits.
 
 void CScene::ShiftObjectsFrom(int frame)

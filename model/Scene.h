@@ -199,6 +199,9 @@ public:
     void AddObserver(CSceneObserver* observer);
     void RemoveObserver(CSceneObserver* observer);
     int UpdateAllViews(CSceneObserver* sender, ChangeKind kind);
+    // A project replaced the open one: every observer hears it, whatever kinds it listens to,
+    // once each.
+    void UpdateEveryView();
 
     // Project files. Serialize writes the whole project, or reads one into staging and replaces
     // the project only when the whole file was read; a failure raises the archive's error and

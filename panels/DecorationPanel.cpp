@@ -199,7 +199,13 @@ void CDecorationPanel::EnableEditing(BOOL enable)
 void CDecorationPanel::OnObjectChanged(CGraphObj* object)
 {
     if (!object) {
+        // Nothing selected: nothing to decorate, and no control may look as if it could.
         ClearPanel();
+        EnableEditing(FALSE);
+        if (auto* antiAlias = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(kAntiAlias)))) {
+            antiAlias->SetCurSel(-1);
+            antiAlias->EnableWindow(FALSE);
+        }
         return;
     }
     SetDecorationSet(&object->GetDecorations());
@@ -210,6 +216,7 @@ void CDecorationPanel::OnObjectChanged(CGraphObj* object)
         m_target = keep;
     }
     EnableEditing(m_vectorObject ? TRUE : FALSE);
+    if (CWnd* antiAlias = GetDlgItem(static_cast<int>(kAntiAlias))) antiAlias->EnableWindow(TRUE);
     LoadControls();
 }
 

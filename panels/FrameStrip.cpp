@@ -212,8 +212,9 @@ int CFrameStrip::HitTest(POINT point) const
 void CFrameStrip::UpdateScrollRange()
 {
     m_scrollRange = GetLayout().ScrollRange(FrameCount());
-    if (m_scrollPos > m_scrollRange) m_scrollPos = m_scrollRange;
-    if (m_scrollPos < 0) m_scrollPos = 0;
+    // Never further than the last cell's bottom at the page's: a position past it shows an empty
+    // strip that nothing scrolls back, since every cell then counts as out of reach.
+    m_scrollPos = std::clamp(m_scrollPos, 0, std::max(0, m_scrollRange - PageSize()));
     if (!m_scrollBar.GetSafeHwnd()) return;
     SCROLLINFO info{};
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -235,6 +236,8 @@ void CFrameStrip::ScrollTo(int position)
 void CFrameStrip::ShowCell(int index, int limit)
 {
     const RECT area = GetItemArea();
+    // A strip not laid out yet has no page to bring the cell into: it is shown once it has one.
+    if (area.bottom <= area.top || area.right <= area.left) return;
     if (index < 0 || index >= FrameCount() || area.bottom - area.top >= limit) return;
     CRect cell(GetLayout().Cell(index));
     cell.OffsetRect(0, -m_scrollPos);
@@ -558,6 +561,17 @@ void CFrameStrip::OnSize(UINT, int, int)
 {
     LayoutRightColumn();
     UpdateScrollRange();
+    if (CFrameList* frames = Frames()) ShowCell(frames->GetCurrentIndex(), GetLayout().ScrollRange(frames->GetCount()));
+    UpdateScrollRange();
+}
+
+void CFrameStrip::ShowFromTop()
+{
+    m_scrollPos = 0;
+    if (CFrameList* frames = Frames(); frames && GetSafeHwnd())
+        ShowCell(frames->GetCurrentIndex(), GetLayout().ScrollRange(frames->GetCount()));
+    UpdateScrollRange();
+    Repaint();
 }
 
 // ---- scrolling --------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ public:
     // view, updates the scroll range and repaints.
     void OnSceneChanged();
     void SetCurrentAndShow(int index);
+    // A project that replaced another is shown as at a start: from the first row, scrolled only
+    // as far as the current frame needs.
+    void ShowFromTop();
     // The navigator follows the current frame.
     static void RefreshNavigator();
     void SelectAllFrames();

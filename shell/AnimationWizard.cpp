@@ -17,6 +17,7 @@
 #include "shell/AppCommands.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
+#include "shell/ProjectReplacement.h"
 #include "tools/RememberedFolders.h"
 
 #include <algorithm>
@@ -138,8 +139,7 @@ int BuildWizardAnimation(const CAnimationWizardState& state)
     }
     if (frames) frames->SetFrameCount(end + 1, 0, 0);
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
-    GetComandManager().Clear();
+    FinishReplacingProject(ReplacingRoad::AnimationWizard);
     // Said last, so that the loading and the redraws do not take it off the status bar.
     if (!skipped.empty()) SetStatusText("Not loaded: " + skipped);
     return frames ? frames->GetCount() : 0;

@@ -24,6 +24,7 @@
 #include "platform/TextCodec.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
+#include "shell/ProjectReplacement.h"
 #include "tools/TextTool.h"
 
 #include <algorithm>
@@ -222,10 +223,8 @@ bool BuildButtonProject(const CButtonStyle& style)
     AddOnTop(std::move(text));
 
     if (CFrameList* frames = scene.GetFrameList()) frames->SetFrameCount(2, 0, 0);
-    if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
     scene.SetCurrentFrame(f, 1);
-    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    GetComandManager().Clear();
+    FinishReplacingProject(ReplacingRoad::ButtonWizard);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/CanvasHostWnd.h"
 #include "shell/ProjectSetupDlg.h"
 #include "shell/VexaloomApp.h"
+#include "shell/ProjectReplacement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,7 +124,7 @@ void CLoadSampleDlg::OpenSample(const std::string& path)
     // A sample that vanished since the list was read is passed over without a word.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
-    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
+    OpenReplacingProject(ReplacingRoad::LoadSample, path);
 }
 
 void CLoadSampleDlg::Play()

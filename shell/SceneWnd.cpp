@@ -33,6 +33,7 @@
 #include "shell/CanvasToolPort.h"
 #include "shell/RulerSplitter.h"
 #include "shell/VexaloomApp.h"
+#include "shell/ProjectReplacement.h"
 #include "tools/CurveTool.h"
 #include "tools/MenuItemList.h"
 #include "tools/SelectTool.h"
@@ -531,7 +532,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
         GetImageCache().DropPrefetched();
-        if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
+        OpenReplacingProject(ReplacingRoad::Drop, path);
         break;
     }
     GetImageCache().DropPrefetched();

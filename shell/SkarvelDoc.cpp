@@ -3,6 +3,7 @@
 #include "geometry/CanvasWindow.h"
 #include "model/Comandmanger.h"
 #include "model/Scene.h"
+#include "panels/EditorHost.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileDialog.h"
 #include "platform/FrameWnd.h"
@@ -11,6 +12,7 @@
 #include "platform/WinApp.h"
 #include "shell/CanvasHostWnd.h"
 #include "shell/LoadSampleDlg.h"
+#include "shell/ProjectReplacement.h"
 #include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
@@ -66,6 +68,7 @@ void CSkarvelDoc::ActivateFirstView()
 
 void StartWizardProject()
 {
+    BeginReplacingProject();
     CScene& scene = GetScene();
     // The settings of the project that was open (its background colour above all) are not the
     // new one's; its size is the wizard's to set.
@@ -94,15 +97,13 @@ BOOL CSkarvelDoc::OnNewDocument()
     if (main && main->GetSafeHwnd() && main->IsWindowVisible()) {
         // A New chosen by the user: the new project's sizes first. Cancel keeps the settings,
         // and the project is reset either way.
-        EnterEditMode();
+        BeginReplacingProject();
         RunProjectSetupOnScene(main);
         ActivateFirstView();
     }
     GetScene().ResetProject(1);
-    ClearUndoHistory();
     EnterEditMode();
-    // The project's size may have changed: the scroll bars and the pan offset follow it.
-    if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
+    FinishReplacingProject(ReplacingRoad::New);
     GetScene().SetModifiedFlag(FALSE);
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -110,13 +111,12 @@ BOOL CSkarvelDoc::OnNewDocument()
 
 BOOL CSkarvelDoc::OnOpenDocument(const char* path)
 {
-    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
-    EnterEditMode();
+    BeginReplacingProject();
     const bool opened = path && GetScene().OpenFile(path);
-    // The history describes the project that is shown: it goes only when another replaced it.
+    // The history and the views describe the project that is shown: they change only when
+    // another replaced it.
     if (opened) {
-        if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
-        ClearUndoHistory();
+        FinishReplacingProject(OpeningRoad());
         GetScene().SetModifiedFlag(FALSE);
         SetModifiedFlag(FALSE);
     }

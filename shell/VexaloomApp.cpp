@@ -71,6 +71,7 @@
 #include "gif/ModemPreviewDlg.h"
 #include "shell/PreviewServices.h"
 #include "shell/SplashWnd.h"
+#include "shell/ProjectReplacement.h"
 #include "panels/SpliteView.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
@@ -498,10 +499,6 @@ BOOL CVexaloomApp::InitInstance()
         m_pBrowserView = create(m_pEditorView);
         if (m_pBrowserView && m_pBrowserView->GetSafeHwnd()) m_pBrowserView->ShowWindow(SW_HIDE);
     }
-    // 22. A file named on the command line. One that cannot be opened has been reported; the
-    // program goes on with the empty project, as after the same file chosen in File > Open,
-    // rather than vanishing under the user who double-clicked it.
-    if (!files.empty()) OpenDocumentFile(files.front().c_str());
     // 23. The favourite styles' thumbnails, now that the panels and the renderer exist.
     if (CFavoriteStylePage* favorites = GetFavoriteStylePage()) favorites->LoadThumbnails();
     // 24. The bar layout, then the window.
@@ -523,6 +520,12 @@ BOOL CVexaloomApp::InitInstance()
         auto navigator = std::make_unique<CNavigatorDlg>();
         if (navigator->Create(frame)) m_pNavigator = navigator.release();
     }
+    // 22. A file named on the command line, opened once the window is laid out and shown, by the
+    // road every project that replaces another takes: the strip, the pages and the canvas are
+    // built for it at their real sizes. One that cannot be opened has been reported; the program
+    // goes on with the empty project, as after the same file chosen in File > Open, rather than
+    // vanishing under the user who double-clicked it.
+    if (!files.empty()) OpenReplacingProject(ReplacingRoad::CommandLine, files.front());
     // 26. The starting object of an empty project. A file named on the command line is the
     // project already: a blank painter over it would be one object too many, with its own undo
     // step.
@@ -1142,5 +1145,5 @@ void CVexaloomApp::OnFileMruFile(UINT id)
     const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
     if (!list || index < 0 || index >= list->GetCount()) return;
     const std::string path = (*list)[index];
-    OpenDocumentFile(path.c_str());
+    OpenReplacingProject(ReplacingRoad::RecentFile, path);
 }

@@ -1,0 +1,79 @@
+#include "shell/ProjectReplacement.h"
+
+#include "geometry/CanvasWindow.h"
+#include "media/ImageFileWatcher.h"
+#include "model/GraphObj.h"
+#include "model/ChangeKind.h"
+#include "model/FrameList.h"
+#include "model/Scene.h"
+#include "panels/FrameStrip.h"
+#include "paint/SelectionArea.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+#include "shell/ShellServices.h"
+#include "shell/VexaloomApp.h"
+
+namespace {
+
+ReplacingRoad g_openingRoad = ReplacingRoad::Open;
+ReplacingRoad g_lastRoad = ReplacingRoad::New;
+
+} // namespace
+
+const char* ReplacingRoadName(ReplacingRoad road)
+{
+    switch (road) {
+    case ReplacingRoad::New: return "New";
+    case ReplacingRoad::Open: return "Open";
+    case ReplacingRoad::RecentFile: return "RecentFile";
+    case ReplacingRoad::LoadSample: return "LoadSample";
+    case ReplacingRoad::AnimationWizard: return "AnimationWizard";
+    case ReplacingRoad::ButtonWizard: return "ButtonWizard";
+    case ReplacingRoad::CommandLine: return "CommandLine";
+    case ReplacingRoad::Drop: return "Drop";
+    }
+    return "";
+}
+
+bool OpenReplacingProject(ReplacingRoad road, const std::string& path)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    g_openingRoad = road;
+    const bool opened = app->OpenDocumentFile(path.c_str()) != nullptr;
+    g_openingRoad = ReplacingRoad::Open;
+    return opened;
+}
+
+ReplacingRoad OpeningRoad() { return g_openingRoad; }
+
+void BeginReplacingProject()
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
+    if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
+}
+
+void FinishReplacingProject(ReplacingRoad road)
+{
+    g_lastRoad = road;
+    CScene* scene = FindScene();
+    if (!scene) return;
+    // The outline of a pixel selection belongs to the pixels of the project that went: kept, it
+    // would be drawn over the new picture and steer Delete and the filters there.
+    scene->GetSelectionArea().Clear();
+    // The project's size may differ: the scroll bars and the pan offset follow it.
+    if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
+    // The pictures the new project shows are watched from now on, whether or not a view has read
+    // them yet: a picture rewritten before anything drew it is still news.
+    if (const auto& fileOf = GetShellServices().imageFileName)
+        for (int i = 0; i < scene->GetObjectCount(); ++i)
+            if (CGraphObj* object = scene->GetObjectAt(i); object->GetTypeName() == "Image")
+                if (const std::string path = fileOf(object); !path.empty()) WatchFile(path, GetFileWatchMainWindow());
+    // The history describes the project that is shown.
+    if (const auto& clear = GetShellServices().clearUndoHistory) clear();
+    // Every page, strip and overlay builds itself again from the new project, as at a start.
+    scene->UpdateEveryView();
+    if (auto* strip = dynamic_cast<CFrameStrip*>(GetThumbnailStripWindow())) strip->ShowFromTop();
+}
+
+ReplacingRoad LastReplacingRoad() { return g_lastRoad; }
