@@ -237,12 +237,14 @@ TEST_F(FrameBarTest, HitTestCountsTheCaptionBandAndScrollingStaysInRange)
     EXPECT_EQ(Strip()->GetScrollPosition(), 228) << "range less page";
     EXPECT_EQ(Strip()->HitTest(POINT{10, 10}), 6) << "scrolled by 228: y 10 is 238, the caption of row 2";
     EXPECT_EQ(Strip()->HitTest(POINT{10, 20}), 9) << "and y 20 is 248, row 3";
-    // With fewer frames the position above the new range goes back to its end.
+    // With fewer frames the position goes back as far as the new range allows: the page is
+    // taller than the range, so to the top, where the cells are in sight.
     Frames().SetAllSelected(0);
     for (int i = 11; i >= 3; --i) Frames().DeleteFrame(i);
     Strip()->UpdateScrollRange();
     EXPECT_EQ(Strip()->GetScrollRangeEnd(), 82);
-    EXPECT_EQ(Strip()->GetScrollPosition(), 82);
+    EXPECT_EQ(Strip()->GetScrollPosition(), 0);
+    EXPECT_EQ(Strip()->HitTest(POINT{10, 10}), 0);
 }
 
 // ---- selection ----------------------------------------------------------------------------------
