@@ -18,7 +18,9 @@
 #include "model/SelectionAreaComand.h"
 #include "paint/FillRender.h"
 #include "geometry/FileVersion.h"
+#include "model/FrameList.h"
 #include "model/Scene.h"
+#include "model/StagedRead.h"
 #include "paint/Gradient.h"
 #include "paint/PainterPixels.h"
 #include "paint/SelectionArea.h"
@@ -271,7 +273,7 @@ void CPainter::SetPaintArea(const RECT& rect)
     }
     BuildOutline();
     m_selectionMask.reset();
-    m_dirty = 1;
+    PixelsChanged();
 }
 
 void CPainter::BuildImage()
@@ -658,7 +660,7 @@ void CPainter::EraseSelection(const CMaskImage* sceneMask)
         inverted.Invert();
         m_image->ApplyMask(inverted, 0, 0);
     }
-    m_dirty = 1;
+    PixelsChanged();
 }
 
 void CPainter::CopySelectionFrom(CPainter& source)
@@ -833,14 +835,23 @@ void CPainter::MoveFloatingSelection(const POINT& from, const POINT& to)
     m_layerMask->y += dy;
     if (m_layerImage) ShiftRect(m_layerImage->rect, dx, dy);
     ComposeLayers();
-    m_dirty = 1;
+    PixelsChanged();
 }
 
 void CPainter::ComposeLayers()
 {
     if (!m_layerImage || !m_layerMask || !m_backdrop || !m_image) return;
     ComposeLayerImages(*m_image, *m_backdrop, *m_layerImage, *m_layerMask);
+    PixelsChanged();
+}
+
+void CPainter::PixelsChanged()
+{
     m_dirty = 1;
+    // A painter still being read is not the project's yet: no frame shows it.
+    if (IsReadingStagedProject()) return;
+    if (CScene* scene = FindScene())
+        if (CFrameList* frames = scene->GetFrameList()) frames->InvalidateObjectFrames(this);
 }
 
 void CPainter::FreeLayers() { FreeFloating(); }

@@ -112,6 +112,10 @@ public:
 private:
     void BuildOutline();
     void AfterImageChanged();
+    // Every change of the pixels, whichever command made it, ends here: the texture is made
+    // again and every frame that shows the painter is drawn again, thumbnails and export
+    // included.
+    void PixelsChanged();
     void RemoveDecorations();
     // The form effect hears of a new texture rectangle, the image and the placement.
     void TellFormEffect();

@@ -149,13 +149,17 @@ public:
                                "ASAN_OPTIONS=detect_leaks=0:allocator_release_to_os_interval_ms=-1"});
         // Start-up ends in the sample list; the sessions about other things go straight on.
         if (!showStartDialog) env.push_back("VEXALOOM_TEST_NO_START_DIALOG=1");
-        const pid_t pid = Spawn({VEXALOOM_PROGRAM_PATH}, Env(env), m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
+        std::vector<std::string> command = {VEXALOOM_PROGRAM_PATH};
+        command.insert(command.end(), programArguments.begin(), programArguments.end());
+        const pid_t pid = Spawn(command, Env(env), m_folder.File(name + ".txt"), m_folder.File(name + ".txt"));
         m_programs.push_back(pid);
         return pid;
     }
 
     // Whether started programs show the Load Sample dialog at the end of start-up.
     bool showStartDialog = false;
+    // What started programs are given on their command line (a project to open).
+    std::vector<std::string> programArguments;
 
     // File > New (Ctrl+N) answered as a user who keeps the settings: Escape on "Project Setup".
     bool NewProject(const std::string& main)

@@ -1,0 +1,144 @@
+// The random walk's check that the views show the project as it is: after every step, once the
+// loop is idle, a thumbnail that claims to be up to date equals a fresh rendering of its frame,
+// and the attribute pages show no object that is not selected. Cheap enough for every step: it
+// draws the current frame's thumbnail and one more frame's in turn, never the whole strip.
+
+#include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyCheckViews.h"
+
+#include "geometry/ObjectTransform.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "panels/AttributePanel.h"
+#include "panels/TransformPage.h"
+#include "platform/Bitmap.h"
+#include "platform/Wnd.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<DWORD> bits;
+};
+
+Pixels ThumbnailPixels(const CFrame& frame)
+{
+    Pixels p;
+    BITMAP bm{};
+    HBITMAP thumbnail = frame.GetThumbnail();
+    if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits || bm.bmWidth < 1 || bm.bmHeight < 1) return p;
+    p.width = bm.bmWidth;
+    p.height = bm.bmHeight;
+    const auto* bits = static_cast<const DWORD*>(bm.bmBits);
+    p.bits.assign(bits, bits + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+    return p;
+}
+
+// Two renderings of one frame may differ in a rounding; a picture that changed differs by more.
+bool SamePicture(const Pixels& a, const Pixels& b)
+{
+    if (a.width != b.width || a.height != b.height) return false;
+    for (std::size_t i = 0; i < a.bits.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            if (std::abs(static_cast<int>((a.bits[i] >> shift) & 0xFF) - static_cast<int>((b.bits[i] >> shift) & 0xFF)) > 2)
+                return false;
+    return true;
+}
+
+int g_nextSampled = 0;
+
+std::string NumberText(CWnd* page, UINT id)
+{
+    CWnd* field = page->GetDlgItem(static_cast<int>(id));
+    if (!field) return {};
+    for (CWnd* inner = field->GetWindow(GW_CHILD); inner; inner = inner->GetNextWindow())
+        if (inner->GetClassName() == "Edit") return inner->GetWindowText();
+    return field->GetWindowText();
+}
+
+} // namespace
+
+std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
+{
+    CScene* scene = FindScene();
+    CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
+    if (!frames) return {};
+    for (int index : sampled) {
+        if (index < 0 || index >= frames->GetCount()) continue;
+        CFrame* frame = frames->GetAt(index);
+        // A stale thumbnail is on its way: the strip draws it when the loop has time.
+        if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
+        const Pixels shown = ThumbnailPixels(*frame);
+        frame->thumbnailStale = 1;
+        const int forced = frames->forceThumbnails;
+        frames->forceThumbnails = 1;
+        frame->RenderThumbnail(index);
+        frames->forceThumbnails = forced;
+        if (!SamePicture(shown, ThumbnailPixels(*frame)))
+            return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
+    }
+    return {};
+}
+
+std::string CheckPagesShowTheSelection()
+{
+    CScene* scene = FindScene();
+    CAttributePanel* panel = GetAttributePanel();
+    CTransformPage* transform = panel ? panel->GetTransformPage() : nullptr;
+    if (!scene || !transform || !transform->GetSafeHwnd()) return {};
+    CGraphObj* object = scene->GetCurrentObject();
+    static constexpr UINT kNumbers[] = {CTransformPage::kPositionX, CTransformPage::kPositionY, CTransformPage::kScaleX,
+                                        CTransformPage::kScaleY,    CTransformPage::kRotate,    CTransformPage::kStart,
+                                        CTransformPage::kEnd};
+    if (!object) {
+        for (UINT id : kNumbers) {
+            CWnd* field = transform->GetDlgItem(static_cast<int>(id));
+            if (field && field->IsWindowEnabled())
+                return "the transform page's field " + std::to_string(id) + " takes input with nothing selected";
+            if (!NumberText(transform, id).empty())
+                return "the transform page shows \"" + NumberText(transform, id) + "\" in field " + std::to_string(id) +
+                       " with nothing selected";
+        }
+        return {};
+    }
+    const CObjectTransform* t = object->GetTransform();
+    if (!t) return {};
+    const std::string x = NumberText(transform, CTransformPage::kPositionX);
+    // A field being typed in holds the user's text until it is committed.
+    if (CWnd* focus = CWnd::GetFocus(); focus && (focus == transform || transform->IsChild(focus))) return {};
+    char* end = nullptr;
+    const double shownX = std::strtod(x.c_str(), &end);
+    if (x.empty() || end == x.c_str() || std::fabs(shownX - t->position.x) > 0.051)
+        return "the transform page shows X \"" + x + "\" for a selected object at X " + std::to_string(t->position.x);
+    return {};
+}
+
+namespace {
+
+const MonkeyCheckRegistrar g_views(MonkeyCheck{
+    "views",
+    [] { g_nextSampled = 0; },
+    [] {
+        CScene* scene = FindScene();
+        CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
+        std::vector<int> sampled;
+        if (frames && frames->GetCount() > 0) {
+            sampled.push_back(frames->GetCurrentIndex());
+            const int other = g_nextSampled++ % frames->GetCount();
+            if (other != sampled.front()) sampled.push_back(other);
+        }
+        std::string broke = CheckThumbnailsAreFresh(sampled);
+        if (broke.empty()) broke = CheckPagesShowTheSelection();
+        return broke;
+    },
+    {},
+});
+
+} // namespace

@@ -1,0 +1,97 @@
+// The random walk's "views" check itself: quiet while the views show the project, and naming
+// the thumbnail or the page that lies.
+
+#include "geometry/ArgbImage.h"
+#include "model/FrameList.h"
+#include "model/FrameThumbnails.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "paint/SelectionArea.h"
+#include "platform/Messages.h"
+#include "platform/TestFolder.h"
+#include "shell/AppCommands.h"
+#include "shell/VexaloomApp.h"
+#include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyCheckViews.h"
+#include "shell/tests/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+const MonkeyCheck* ViewsCheck()
+{
+    for (const MonkeyCheck& check : MonkeyChecks())
+        if (check.name == "views") return &check;
+    return nullptr;
+}
+
+struct MonkeyCheckViewsTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CPainter* painter = nullptr;
+
+    void SetUp() override
+    {
+        ResetProgramState();
+        ASSERT_TRUE(StartProgram(app));
+        CModalScript::Reset();
+        // The start-up painter, painted red over three frames, selected and every thumbnail drawn.
+        CScene& scene = GetScene();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        painter = dynamic_cast<CPainter*>(scene.GetObjectAt(0));
+        ASSERT_NE(painter, nullptr);
+        painter->SetFrameRange(0, 3);
+        CArgbImage& image = *painter->GetImage();
+        std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFFE03020u);
+        painter->Invalidate(1);
+        scene.SelectNone();
+        painter->SetSelected(1);
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+        Idle();
+    }
+    void TearDown() override { StopProgram(app); }
+    static void Idle()
+    {
+        PumpWaitingMessages();
+        RenderStaleThumbnails(*GetScene().GetFrameList(), [] { return true; });
+    }
+    static std::string AfterStep() { return ViewsCheck()->afterStep(); }
+};
+
+TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
+{
+    ASSERT_NE(ViewsCheck(), nullptr) << "no check named \"views\" registered";
+    ViewsCheck()->begin();
+    EXPECT_EQ(AfterStep(), "");
+    EXPECT_EQ(AfterStep(), "") << "the second sampled frame";
+
+    // The painter's pixels selected whole and deleted as Edit > Delete does: every thumbnail
+    // follows.
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
+    ASSERT_FALSE(GetScene().GetSelectionArea().IsEmpty());
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
+    Idle();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CheckThumbnailsAreFresh({i}), "") << "frame " << i + 1 << " after Delete";
+
+    // Pixels changed behind the frames' backs: the thumbnails that claim to be drawn lie.
+    CArgbImage& image = *painter->GetImage();
+    std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFF20C040u);
+    painter->SetDirty(1);
+    EXPECT_NE(CheckThumbnailsAreFresh({1}).find("frame 2"), std::string::npos);
+
+    // The selection dropped without a word to the pages: the transform page still shows numbers.
+    EXPECT_EQ(CheckPagesShowTheSelection(), "");
+    painter->SetSelected(0);
+    EXPECT_NE(CheckPagesShowTheSelection().find("with nothing selected"), std::string::npos);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    EXPECT_EQ(CheckPagesShowTheSelection(), "");
+}
+
+} // namespace
