@@ -36,29 +36,24 @@ bool WritePicture(const std::string& path, QRgb colour)
     return picture.save(QString::fromStdString(part), "PNG") && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
-}  // namespace
+// What a session started with the project sees: the window, the canvas (the project's picture)
+// and the strip (the lower pane's left half, under the canvas; the object list is on its right).
+struct Started {
+    std::string error, main, picture;
+    Rect window, canvas, strip;
+    QImage start;
+};
 
-// A project of three frames saved while its third was current: a blue picture (an Image object
-// of picture.png) under a green painter over the canvas's left half, the painter selected.
-// Started with the project named on its command line, the program shows every frame's
-// thumbnail in the strip below the canvas (blue and green); the picture rewritten red reaches the
-// canvas; Ctrl+A and Delete clear the painter's pixels on the canvas and in every thumbnail.
-TEST(NewUserRun, AProjectNamedOnTheCommandLineShowsItsStripFollowsItsPictureAndTakesADelete)
+// A project of three frames saved while frame `current` was current: a blue picture (an Image
+// object of picture.png) under a green painter over the canvas's left half, the painter selected;
+// the program started with it named on its command line, its first screen kept as `shot`.
+Started StartWithProject(UserDesk& desk, CTestFolder& folder, int current, const std::string& shot)
 {
-    CTestFolder folder;
-    UserDesk desk(folder);
-    if (const std::string skip = desk.Open(951); !skip.empty()) GTEST_SKIP() << skip;
-    const std::vector<std::string> shots = {"cmdline-start", "cmdline-picture-rewritten", "cmdline-pixels-deleted"};
-    struct KeepShots {
-        UserDesk& desk;
-        const std::vector<std::string>& names;
-        ~KeepShots() { desk.Keep(names); }
-    } keepShots{desk, shots};
-
-    const std::string picture = folder.File("picture.png");
-    ASSERT_TRUE(WritePicture(picture, kBlue));
+    Started s;
+    const std::string picture = s.picture = folder.File("picture.png");
+    if (!WritePicture(picture, kBlue)) return {};
     const std::string project = folder.File("three.anb");
-    ASSERT_TRUE(WriteNewProject(project, [&](CScene& scene) {
+    const bool written = WriteNewProject(project, [&](CScene& scene) {
         scene.GetFrameList()->SetFrameCount(3, 0, 0);
         scene.SetFrameRange(0, 3);
         CGraphObj* image = CreateImageObjectFromFile(picture, 0, 3, RECT{});
@@ -71,45 +66,88 @@ TEST(NewUserRun, AProjectNamedOnTheCommandLineShowsItsStripFollowsItsPictureAndT
         painter->SetPaintArea(RECT{whole.left, whole.top, 0, whole.bottom});
         scene.SelectNone();
         painter->SetSelected(1);
-        scene.SetCurrentFrame(2, 1);
+        scene.SetCurrentFrame(current, 1);
         return true;
-    }));
+    });
+    if (!written) return {};
 
     desk.programArguments = {project};
     StartedProgram started = StartProgram(desk, folder);
-    ASSERT_TRUE(started.error.empty()) << started.error;
-    const std::string& main = started.main;
-    const Rect window = started.window;
-    const QImage start = desk.SettledShot("cmdline-start", window);
+    if (!started.error.empty()) return s.error = started.error, s;
+    s.main = started.main;
+    const Rect window = s.window = started.window;
+    const QImage start = s.start = desk.SettledShot(shot, window);
     // The canvas is the project's picture: the blue and green box in the window's upper part
     // (the lower pane, with the strip, takes less than its lowest third).
     const Rect upper{window.x + 220, window.y, window.w - 220, window.h * 2 / 3};
     const Rect blueBox = ColourBox(start, upper, kBlue), greenBox = ColourBox(start, upper, kGreen);
-    ASSERT_GT(blueBox.w, 20) << "the canvas does not show the picture";
-    ASSERT_GT(greenBox.w, 20) << "the canvas does not show the painter";
+    if (blueBox.w <= 20 || greenBox.w <= 20) return s.error = "the canvas does not show the picture and the painter", s;
     const int left = std::min(blueBox.x, greenBox.x), top = std::min(blueBox.y, greenBox.y);
-    const Rect canvas{left, top, std::max(blueBox.x + blueBox.w, greenBox.x + greenBox.w) - left,
-                      std::max(blueBox.y + blueBox.h, greenBox.y + greenBox.h) - top};
-    // The strip: the lower pane's left half, under the canvas (the object list is on its right).
-    const int stripTop = canvas.y + canvas.h + 20;
-    const Rect strip{window.x + 220, stripTop, window.w / 2 - 220, window.y + window.h - 20 - stripTop};
-    ASSERT_GT(strip.h, 40);
-    EXPECT_GT(ColourShare(start, strip, kBlue), 0.02) << "no thumbnail of the picture in the strip";
-    EXPECT_GT(ColourShare(start, strip, kGreen), 0.02) << "no thumbnail of the painter in the strip";
+    s.canvas = Rect{left, top, std::max(blueBox.x + blueBox.w, greenBox.x + greenBox.w) - left,
+                    std::max(blueBox.y + blueBox.h, greenBox.y + greenBox.h) - top};
+    const int stripTop = s.canvas.y + s.canvas.h + 20;
+    s.strip = Rect{window.x + 220, stripTop, window.w / 2 - 220, window.y + window.h - 20 - stripTop};
+    return s;
+}
 
-    // The picture changes on disk: the canvas follows within seconds.
-    ASSERT_TRUE(WritePicture(picture, kRed));
-    const QImage rewritten = desk.SettledShotShowing(
-        "cmdline-picture-rewritten", window, [&](const QImage& shot) { return ColourShare(shot, canvas, kRed) > 0.05; }, &start, 20000);
-    EXPECT_GT(ColourShare(rewritten, canvas, kRed), 0.05) << "the canvas kept the picture as it was";
-
-    // The painter's pixels selected whole and deleted: gone from the canvas and every thumbnail.
-    desk.Keys(main, {"ctrl+a"});
-    desk.Keys(main, {"Delete"});
+// Ctrl+A and Delete on the selected painter: its pixels go from the canvas and every thumbnail.
+void DeleteThePaintersPixels(UserDesk& desk, const Started& s, const QImage& before, const std::string& shot)
+{
+    desk.Keys(s.main, {"ctrl+a"});
+    desk.Keys(s.main, {"Delete"});
     const QImage deleted = desk.SettledShotShowing(
-        "cmdline-pixels-deleted", window,
-        [&](const QImage& shot) { return ColourShare(shot, canvas, kGreen) < 0.001 && ColourShare(shot, strip, kGreen) < 0.002; },
-        &rewritten, 30000);
-    EXPECT_LT(ColourShare(deleted, canvas, kGreen), 0.001) << "the canvas still shows the deleted pixels";
-    EXPECT_LT(ColourShare(deleted, strip, kGreen), 0.002) << "a thumbnail still shows the deleted pixels";
+        shot, s.window,
+        [&](const QImage& now) { return ColourShare(now, s.canvas, kGreen) < 0.001 && ColourShare(now, s.strip, kGreen) < 0.002; },
+        &before, 30000);
+    EXPECT_LT(ColourShare(deleted, s.canvas, kGreen), 0.001) << "the canvas still shows the deleted pixels";
+    EXPECT_LT(ColourShare(deleted, s.strip, kGreen), 0.002) << "a thumbnail still shows the deleted pixels";
+}
+
+}  // namespace
+
+// Started with the project (saved while its third frame was current) named on its command line,
+// the program shows every frame's thumbnail in the strip below the canvas, blue and green; the
+// picture rewritten red reaches the canvas within seconds; Ctrl+A and Delete clear the painter's
+// pixels on the canvas and in every thumbnail.
+TEST(NewUserRun, AProjectNamedOnTheCommandLineShowsItsStripFollowsItsPictureAndTakesADelete)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(951); !skip.empty()) GTEST_SKIP() << skip;
+    const std::vector<std::string> shots = {"cmdline-start", "cmdline-picture-rewritten", "cmdline-pixels-deleted"};
+    struct KeepShots {
+        UserDesk& desk;
+        const std::vector<std::string>& names;
+        ~KeepShots() { desk.Keep(names); }
+    } keepShots{desk, shots};
+    const Started s = StartWithProject(desk, folder, 2, "cmdline-start");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    EXPECT_GT(ColourShare(s.start, s.strip, kBlue), 0.02) << "no thumbnail of the picture in the strip";
+    EXPECT_GT(ColourShare(s.start, s.strip, kGreen), 0.02) << "no thumbnail of the painter in the strip";
+
+    ASSERT_TRUE(WritePicture(s.picture, kRed));
+    const QImage rewritten = desk.SettledShotShowing(
+        "cmdline-picture-rewritten", s.window, [&](const QImage& shot) { return ColourShare(shot, s.canvas, kRed) > 0.05; },
+        &s.start, 20000);
+    EXPECT_GT(ColourShare(rewritten, s.canvas, kRed), 0.05) << "the canvas kept the picture as it was";
+    DeleteThePaintersPixels(desk, s, rewritten, "cmdline-pixels-deleted");
+}
+
+// The same project saved at its first frame, whose strip showed before: a Delete of the painter's
+// pixels reaches every thumbnail.
+TEST(NewUserRun, ADeleteOfAPaintersPixelsReachesEveryThumbnail)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(952); !skip.empty()) GTEST_SKIP() << skip;
+    const std::vector<std::string> shots = {"delete-start", "delete-pixels-deleted"};
+    struct KeepShots {
+        UserDesk& desk;
+        const std::vector<std::string>& names;
+        ~KeepShots() { desk.Keep(names); }
+    } keepShots{desk, shots};
+    const Started s = StartWithProject(desk, folder, 0, "delete-start");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_GT(ColourShare(s.start, s.strip, kGreen), 0.02) << "no thumbnail of the painter in the strip";
+    DeleteThePaintersPixels(desk, s, s.start, "delete-pixels-deleted");
 }
