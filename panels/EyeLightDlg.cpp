@@ -157,8 +157,10 @@ BOOL CEyeLightDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     ReadControls();
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    // A colour dragged in the colour window arrives as tracking notes: each applies the lights,
+    // as the swatch shows it, rather than only the release.
     if (header && (header->code == SLN_RELEASE || header->code == NM_FILLCHANGE || header->code == SEN_CHANGED ||
-                   header->code == LCN_MOVED)) {
+                   header->code == LCN_MOVED || header->code == NM_COLORTRACK)) {
         ReadControls();
         PostChange();
         if (header->code == NM_FILLCHANGE) ShowLights();

@@ -791,7 +791,9 @@ TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsSti
         note.hdr = {nullptr, CEyeLightDlg::kLight2Z, SLN_DRAG};
         window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
         posted.emplace_back(100 + SLN_DRAG, TakePosted(target));
-        for (UINT code : {SLN_RELEASE, NM_FILLCHANGE, SEN_CHANGED}) {
+        // A colour dragged in the colour window reaches the swatch as tracking notes: each one is
+        // a change that the lit picture shows at once, not only at the release.
+        for (UINT code : {SLN_RELEASE, NM_FILLCHANGE, SEN_CHANGED, NM_COLORTRACK}) {
             note.hdr.code = code;
             window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note.hdr));
             posted.emplace_back(100 + static_cast<int>(code), TakePosted(target));
@@ -808,7 +810,7 @@ TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsSti
     EXPECT_TRUE(m_canvas.IsWindowEnabled());
     EXPECT_EQ(TakePosted(target), 1);  // OK hands over the places the light control holds
     const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 1},
-                                                       {121, 0}, {122, 1}, {135, 1}, {157, 1}, {1016, 1}};
+                                                       {121, 0}, {122, 1}, {135, 1}, {157, 1}, {133, 1}, {1016, 1}};
     EXPECT_EQ(posted, expected);
     CLight out[3];
     CVector3f eye(7.0f, 8.0f, 9.0f);
