@@ -55,12 +55,8 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, static_cast<int>(kListId), m_list);
     DDX_EditCtrlInt(dx, static_cast<int>(kSoftnessId), m_softness);
     if (dx->m_bSaveAndValidate) m_softness = std::clamp(m_softness, 1, 64);
+    UpdateDeleteButton();
     CGraphObj* object = Selected();
-    // Offered only while it would delete something: never without an object.
-    CEditablePath* editor = object && object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
-    if (m_list.GetSafeHwnd())
-        if (CWnd* button = m_list.GetDlgItem(static_cast<int>(kDeleteId)))
-            button->EnableWindow(editor && editor->CanDeleteSelected());
     if (!object) return;
     CObjectMask& mask = object->GetMask();
     // The slider holds whole hundredths; showing the amount keeps it in them.
@@ -71,6 +67,24 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
         if (dx->m_bSaveAndValidate) mask.maskFile = picture->GetTextureFile();
         else picture->SetTextureFile(mask.maskFile);
     }
+}
+
+void CMaskToolDlg::UpdateDeleteButton()
+{
+    CGraphObj* object = Selected();
+    // Offered only while it would delete something: never without an object.
+    CEditablePath* editor = object && object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
+    const BOOL offered = editor && editor->CanDeleteSelected() ? TRUE : FALSE;
+    CWnd* button = m_list.GetSafeHwnd() ? m_list.GetDlgItem(static_cast<int>(kDeleteId)) : nullptr;
+    if (!button || (button->IsWindowEnabled() != FALSE) == (offered != FALSE)) return;
+    button->EnableWindow(offered);
+    button->RedrawWindow();
+}
+
+LRESULT CMaskToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_IDLEUPDATECMDUI) UpdateDeleteButton();
+    return CScenePage::WindowProc(message, wParam, lParam);
 }
 
 void CMaskToolDlg::Store()

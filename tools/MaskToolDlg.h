@@ -46,9 +46,14 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // At every idle moment the delete button follows the mask's selection, whichever click,
+    // key or command changed it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Store();
     void Load();
+    // Enabled exactly when the selected object's mask has a selection it can delete.
+    void UpdateDeleteButton();
     std::vector<CToolButtonInfo> m_items;
 };

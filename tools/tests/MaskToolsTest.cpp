@@ -628,6 +628,19 @@ TEST_F(MaskToolsTest, DeletingMaskPointsIsOfferedOnlyWhenItDeletesSomething)
         EXPECT_EQ(button->IsWindowEnabled() != FALSE, handles.GetMaskEditor().CanDeleteSelected() != 0 && after > 3) << "after the deletion";
         EXPECT_EQ(items[2].isEnabled() != 0, button->IsWindowEnabled() != FALSE);
     }
+    // The selection changed where the page does not hear of it (a click on the canvas, a key):
+    // at the next idle moment the button says what a click on it would do.
+    handles.SetMaskShape(0, &r, 0.0f);
+    handles.SetupMaskEditor(0);
+    handles.GetMaskEditor().ClearSelection();
+    page.SetSoftness(page.m_softness);
+    ASSERT_FALSE(button->IsWindowEnabled());
+    handles.GetMaskEditor().SelectNode(0);
+    page.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(button->IsWindowEnabled()) << "a node selected";
+    handles.GetMaskEditor().ClearSelection();
+    page.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(button->IsWindowEnabled()) << "nothing selected";
     page.DestroyWindow();
 }
 
