@@ -26,8 +26,10 @@ RECT SliderThumbRect(int x, int bottom, int thumbWidth, int thumbHeight)
 }
 
 void DrawSliderStrip(CDC* dc, const RECT& client, int trackLeft, int trackRight, int thumbX, int thumbWidth,
-                     int thumbHeight, COLORREF thumbColour, int innerTicks)
+                     int thumbHeight, COLORREF thumbColour, int innerTicks, bool enabled)
 {
+    const COLORREF scaleColour = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
+    if (!enabled) thumbColour = scaleColour;
     dc->FillSolidRect(&client, GetButtonFaceColor());
     const RECT t = SliderThumbRect(thumbX, client.bottom, thumbWidth, thumbHeight);
     {
@@ -40,8 +42,8 @@ void DrawSliderStrip(CDC* dc, const RECT& client, int trackLeft, int trackRight,
         dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
     }
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&black);
+    CPen scale(PS_SOLID, 1, scaleColour);
+    CPen* old = dc->SelectObject(&scale);
     const int y = client.bottom - (thumbHeight + 4);
     dc->MoveTo(trackLeft, y);
     dc->LineTo(trackRight, y);
@@ -60,6 +62,7 @@ void DrawSliderStrip(CDC* dc, const RECT& client, int trackLeft, int trackRight,
 BEGIN_MESSAGE_MAP(CSliderCtrlBar, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_WM_ENABLE()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
@@ -136,6 +139,8 @@ LRESULT CSliderCtrlBar::OnValue(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+void CSliderCtrlBar::OnEnable(BOOL) { Invalidate(FALSE); }
+
 void CSliderCtrlBar::OnPaint()
 {
     CPaintDC dc(this);
@@ -146,7 +151,8 @@ void CSliderCtrlBar::OnPaint()
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, std::max<LONG>(1, rc.Width()), std::max<LONG>(1, rc.Height()));
     CBitmap* old = mem.SelectObject(&bitmap);
-    DrawSliderStrip(&mem, rc, m_trackLeft, m_trackRight, m_thumbPos, m_thumbWidth, m_thumbHeight, m_thumbColour, 4);
+    DrawSliderStrip(&mem, rc, m_trackLeft, m_trackRight, m_thumbPos, m_thumbWidth, m_thumbHeight, m_thumbColour, 4,
+                    IsWindowEnabled() != FALSE);
     dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(old);
 }

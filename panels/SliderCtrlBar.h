@@ -21,9 +21,10 @@ struct NMSLIDERBAR {
 class CDC;
 
 // The strip both sliders draw: the button face, the thumb below the scale line, the scale with
-// a 6-pixel tick at each end and `innerTicks` 4-pixel ticks evenly between them.
+// a 6-pixel tick at each end and `innerTicks` 4-pixel ticks evenly between them. A disabled
+// slider draws its thumb and scale in the grey of disabled text, as every greyed control does.
 void DrawSliderStrip(CDC* dc, const RECT& client, int trackLeft, int trackRight, int thumbX, int thumbWidth,
-                     int thumbHeight, COLORREF thumbColour, int innerTicks);
+                     int thumbHeight, COLORREF thumbColour, int innerTicks, bool enabled = true);
 // The thumb's rectangle at x on a strip whose bottom is `bottom`.
 RECT SliderThumbRect(int x, int bottom, int thumbWidth, int thumbHeight);
 
@@ -72,6 +73,8 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
+    // Greyed or enabled, the strip is drawn again in its new look.
+    afx_msg void OnEnable(BOOL enable);
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);

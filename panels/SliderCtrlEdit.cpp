@@ -28,6 +28,7 @@ BOOL RegisterSliderCtrlEdit(HINSTANCE)
 BEGIN_MESSAGE_MAP(CSliderCtrlEdit, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_WM_ENABLE()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
@@ -146,6 +147,8 @@ LRESULT CSliderCtrlEdit::OnSetRange(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+void CSliderCtrlEdit::OnEnable(BOOL) { Invalidate(FALSE); }
+
 void CSliderCtrlEdit::OnPaint()
 {
     CPaintDC dc(this);
@@ -161,7 +164,7 @@ void CSliderCtrlEdit::OnPaint()
     // The strip is drawn with its bottom at the bitmap's bottom, then only it is copied.
     mem.SetViewportOrg(0, -(rc.Height() - kStripHeight));
     DrawSliderStrip(&mem, rc, static_cast<int>(m_trackLeft), static_cast<int>(m_trackRight), static_cast<int>(m_thumbPos),
-                    m_thumbWidth, m_thumbHeight, m_thumbColour, 1);
+                    m_thumbWidth, m_thumbHeight, m_thumbColour, 1, IsWindowEnabled() != FALSE);
     mem.SetViewportOrg(0, 0);
     dc.FillSolidRect(0, 0, w, std::max<LONG>(0, rc.Height() - kStripHeight), GetButtonFaceColor());
     dc.BitBlt(0, rc.Height() - kStripHeight, w, kStripHeight, &mem, 0, 0, SRCCOPY);

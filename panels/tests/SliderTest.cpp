@@ -308,3 +308,32 @@ TEST_F(SliderTest, BothSlidersShowTheirThumbAndReachBothEndsOfEveryRange)
         row.DestroyWindow();
     }
 }
+
+// A greyed slider looks greyed: no pixel of its thumb or scale in the black of an active one,
+// and enabled again it is black once more.
+TEST_F(SliderTest, AGreyedSliderDrawsItsThumbAndScaleGrey)
+{
+    // The strip's rows: the bottom 16 of the captioned slider (its caption and field above are
+    // judged with every other field), the whole bar.
+    auto blackPixels = [](CWnd& control) {
+        const QImage picture = control.Impl()->outer->grab().toImage();
+        int black = 0;
+        for (int y = std::max(0, picture.height() - 16); y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) black += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+        return black;
+    };
+    CSliderCtrlBar bar;
+    ASSERT_TRUE(bar.Create(WS_VISIBLE, CRect(10, 10, 122, 26), &m_parent, 501));
+    CSliderCtrlEdit row;
+    ASSERT_TRUE(row.Create("Degree|%", WS_VISIBLE, CRect(10, 40, 225, 79), &m_parent, 502));
+    for (CWnd* control : {static_cast<CWnd*>(&bar), static_cast<CWnd*>(&row)}) {
+        control->EnableWindow(FALSE);
+        Pump();
+        EXPECT_EQ(blackPixels(*control), 0) << control->GetClassName() << " greyed";
+        control->EnableWindow(TRUE);
+        Pump();
+        EXPECT_GT(blackPixels(*control), 10) << control->GetClassName() << " enabled again";
+    }
+    bar.DestroyWindow();
+    row.DestroyWindow();
+}
