@@ -341,8 +341,9 @@ void CImageListCtrl::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
     const int page = PictureArea().Height();
     switch (code) {
-    case SB_LINEUP: ScrollTo(scrollPos - 1); break;
-    case SB_LINEDOWN: ScrollTo(scrollPos + 1); break;
+    // The grid scrolls by rows: an arrow moves one row, not one pixel of it.
+    case SB_LINEUP: ScrollTo(scrollPos - cellHeight); break;
+    case SB_LINEDOWN: ScrollTo(scrollPos + cellHeight); break;
     case SB_PAGEUP: ScrollTo(scrollPos - page); break;
     case SB_PAGEDOWN: ScrollTo(scrollPos + page); break;
     case SB_TOP: ScrollTo(0); break;

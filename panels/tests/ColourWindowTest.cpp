@@ -766,3 +766,23 @@ TEST_F(ColourWindowTest, AClickInTheFieldOrStripPicksAndTheSwatchFollowsTheDrag)
     EXPECT_EQ(m_parent.fills.size(), 1u);
     window.Bind(nullptr);
 }
+
+// The favourite colours scroll one row per wheel notch and per arrow of their scroll bar, so
+// that every row of the 142 colours can be brought into sight.
+TEST_F(ColourWindowTest, FavouriteColoursScrollOneRowPerNotchAndPerArrow)
+{
+    CColorTextureDlg& window = Window();
+    window.ShowWindow(SW_SHOW);
+    Pump();
+    CImageListCtrl* list = window.ColorPage()->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->ScrollMax(), list->cellHeight * 4) << "too few rows to scroll";
+    list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    ASSERT_EQ(list->ScrollPos(), 0);
+    list->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(list->ScrollPos(), list->cellHeight) << "one notch down";
+    list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(list->ScrollPos(), 2 * list->cellHeight) << "the down arrow";
+    list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+    EXPECT_EQ(list->ScrollPos(), list->cellHeight) << "the up arrow";
+}
