@@ -582,10 +582,28 @@ void CGraphHandles::DrawCornerMarks(CWnd*)
     }
 }
 
+const CEditablePath* CGraphHandles::MotionPathToDraw()
+{
+    CMotionKeyTrack* track = m_owner ? m_owner->GetKeySet().GetPositionTrack() : nullptr;
+    if (!track) return nullptr;
+    CBezierPath keys;
+    BuildMotionPath(*track, &keys, &m_owner->TransformField().anchor);
+    // Within a rounding of the keys' own: a path being edited keeps its selected nodes.
+    auto near = [](const CFPoint& a, const CFPoint& b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; };
+    bool same = keys.GetCount() == m_motionPath.GetCount();
+    for (int i = 0; same && i < keys.GetCount(); ++i) {
+        const CPathNode &a = keys.GetNode(i), &b = m_motionPath.GetNode(i);
+        same = near(a.point, b.point) && near(a.control1, b.control1) && near(a.control2, b.control2);
+    }
+    if (!same) RefreshMotionPath();
+    return m_motionPath.GetCount() < 2 ? nullptr : &m_motionPath;
+}
+
 void CGraphHandles::DrawMotionPath(CWnd*)
 {
-    if (!m_owner || !m_owner->GetKeySet().GetPositionTrack()) return;
-    CBezierPath path(m_motionPath);
+    const CEditablePath* shown = MotionPathToDraw();
+    if (!shown) return;
+    CBezierPath path(*shown);
     path.Transform(ViewMatrix());
     path.DrawOverlay(1);
 }

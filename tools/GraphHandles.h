@@ -56,6 +56,10 @@ public:
 
     // The motion path rebuilt from the position keys.
     void RefreshMotionPath();
+    // The motion path as the canvas draws it: built again from the position keys when an undo,
+    // a redo or a page moved them since; null when there is no path to draw (no position keys,
+    // or a single one: a place, not a path).
+    const CEditablePath* MotionPathToDraw();
     int RebuildMotionPath();
     // After the user reshaped the motion path: the keys follow it and the owner is brought to
     // the current frame again.

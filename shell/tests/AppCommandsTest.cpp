@@ -28,6 +28,7 @@
 #include "model/GraphObj.h"
 #include "model/ObjectClipboard.h"
 #include "model/Scene.h"
+#include "tools/GraphHandles.h"
 #include "panels/TweenDlg.h"
 #include "model/TweenMarks.h"
 #include "paint/Painter.h"
@@ -1914,4 +1915,28 @@ TEST(MainRoadOnXvfb, TheRunOnARealDisplayLeavesAScreenshotAndAMontage)
         if (std::filesystem::exists(montage))
             std::filesystem::copy_file(montage, std::string(keep) + "/frames.png", std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// An object's motion path is drawn from its keys as they are: an Align undone or redone while
+// another frame is current leaves no node where the object was, and a one-frame object, with a
+// single position, has no path to draw.
+TEST_F(AppCommandsTest, TheMotionPathFollowsAnAlignUndoneAtAnotherFrame)
+{
+    Start();
+    Frames().SetFrameCount(3, 0, 0);
+    Scene().SetFrameRange(0, 3);
+    CGraphObj* single = AddBlock(40, 30, 5, 1, 2);
+    Scene().SetCurrentFrame(1, 1);
+    Command(ID_ALIGN_LEFT);
+    CGraphHandles& handles = *single->GetHandles();
+    EXPECT_EQ(handles.MotionPathToDraw(), nullptr) << "one frame, one place: no path";
+    Scene().SetCurrentFrame(0, 1);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(handles.MotionPathToDraw(), nullptr);
+    ASSERT_EQ(handles.GetMotionPath().GetCount(), 1);
+    EXPECT_EQ(handles.GetMotionPath().GetNode(0).point.x, single->TransformField().position.x + single->TransformField().anchor.x)
+        << "the node stays where the object was before the undo";
+    Command(ID_EDIT_REDO);
+    handles.MotionPathToDraw();
+    EXPECT_EQ(handles.GetMotionPath().GetNode(0).point.x, single->TransformField().position.x + single->TransformField().anchor.x);
 }
