@@ -284,11 +284,12 @@ Qt::KeyboardModifiers HeldModifiers()
 // otherwise climb to the parent window's widget, which posts it as that window's message - to
 // the window holding the capture, which is the control itself once its press handler took it.
 // The control's handler ran again, replayed it again, and the loop never let the queue go idle.
-// Input that finds the control disabled or hidden (it changed while the message waited) is
-// dropped here.
+// A disabled widget is not handed the event at all: it would only pass it on to its parent.
+// (A message sent to a hidden control still acts, as the program's own WM_CHAR to a field of
+// a page not shown does.)
 void Replay(QWidget* widget, QEvent* e)
 {
-    if (!TakesInput(widget)) return;
+    if (!widget->isEnabled()) return;
     const bool mouse = e->isSinglePointEvent();
     const bool stopsAlready = widget->testAttribute(Qt::WA_NoMousePropagation);
     QPointer<QWidget> alive(widget);
