@@ -138,6 +138,14 @@ TEST(NewUserRun, AClickInAGreyedNumberFieldLeavesTheProgramAnswering)
     ASSERT_LT(ColourShare(shown, loop, qRgb(0xFF, 0xFF, 0xFF)), 0.5) << "\"Loop Count\" did not grey";
     desk.Click(d.At(90, 29));
     desk.Shot("greyed-loop-clicked");
+    // The dialog still takes typing: in "Comment", Ctrl+Z takes the typing back and Ctrl+Y gives
+    // it again (X11's own redo key is Ctrl+Shift+Z); Ctrl+A then selects it, and the X selection
+    // holds what the field shows.
+    desk.Click(d.At(110, 70));
+    desk.Xdo({"type", "--delay", "30", "loop"});
+    desk.MoreKeys({"ctrl+z", "ctrl+y", "ctrl+a"});
+    EXPECT_TRUE(Eventually([&] { return desk.Selection("PRIMARY") == "loop"; }, 20000))
+        << "Ctrl+Y did not give the typing back: the comment holds \"" << desk.Selection("PRIMARY") << "\"";
     desk.Keys(info, {"Escape"});
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Global info$").empty(); }, 30000))
         << "Global info did not answer Escape after a click in the greyed Loop Count\n"
@@ -148,8 +156,8 @@ TEST(NewUserRun, AClickInAGreyedNumberFieldLeavesTheProgramAnswering)
 }
 
 // The objects wizard on: a rectangle drawn brings it up. F10 typed into it (and Down, which moves
-// its choice, so that the wizard has read the F10 before it) converts nothing behind it: after
-// Cancel the saved project holds the start-up painter and the rectangle.
+// the wizard's keyboard focus, so that the wizard shows it has read the F10 before it) converts
+// nothing behind it: after Escape the saved project holds the start-up painter and the rectangle.
 TEST(NewUserRun, F10UnderTheObjectsWizardConvertsNothing)
 {
     CTestFolder folder;
