@@ -97,7 +97,7 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
 class ControlKeys : public QObject {
 public:
     ControlKeys(HWND hwnd, bool wantsReturn, QObject* owner) : QObject(owner), m_hwnd(hwnd), m_wantsReturn(wantsReturn) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* object, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -107,6 +107,7 @@ public:
                 ::PostMessage(m_hwnd, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
                 return true;
             }
+            if (UndoKey(object, k)) return true;
         } else if (e->type() == QEvent::FocusIn) {
             if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
         }
@@ -114,6 +115,27 @@ public:
     }
 
 private:
+    // An edit takes back its typing on Ctrl+Z and gives it again on Ctrl+Y, as the system's edit
+    // does, whatever the desktop's own keys for them are (Ctrl+Shift+Z redoes on X11).
+    static bool UndoKey(QObject* object, const QKeyEvent* k)
+    {
+        if ((k->key() != Qt::Key_Z && k->key() != Qt::Key_Y) ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::ControlModifier)
+            return false;
+        const bool undo = k->key() == Qt::Key_Z;
+        if (auto* line = qobject_cast<QLineEdit*>(object)) {
+            if (line->isReadOnly()) return false;
+            undo ? line->undo() : line->redo();
+            return true;
+        }
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
+            if (plain->isReadOnly()) return false;
+            undo ? plain->undo() : plain->redo();
+            return true;
+        }
+        return false;
+    }
+
     HWND m_hwnd;
     bool m_wantsReturn;
 };
@@ -137,6 +159,12 @@ WPARAM RoutedMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 
 void Replay(QWidget* widget, QEvent* e);
 
+// Whether a control's widget takes input: enabled, and not hidden within its window.
+bool TakesInput(const QWidget* widget)
+{
+    return widget->isEnabled() && widget->isVisibleTo(widget->window());
+}
+
 // Tabs of routed controls waiting in the queue, and how many of them have moved the focus. Keys
 // that come after a waiting Tab wait behind it as well and then go where it put the focus.
 unsigned g_tabsQueued = 0;
@@ -151,6 +179,11 @@ public:
     {
         if (t_replaying || !object->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(object);
+        // A disabled or hidden control takes no input: it is dropped here, once. Its window
+        // procedure would act on it (take the capture and the focus, toggle a button, open a
+        // menu), and the widget would refuse it and hand a click on to the window it sits in,
+        // which takes the focus from where it was.
+        if (e->isInputEvent() && !TakesInput(widget)) return true;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -268,11 +301,25 @@ Qt::KeyboardModifiers HeldModifiers()
     return mods;
 }
 
+// The default handling of one routed message: the widget gets it as the Qt event it was. It
+// ends there. A mouse event the widget leaves unaccepted (a disabled widget takes none) would
+// otherwise climb to the parent window's widget, which posts it as that window's message - to
+// the window holding the capture, which is the control itself once its press handler took it.
+// The control's handler ran again, replayed it again, and the loop never let the queue go idle.
+// A disabled widget is not handed the event at all: it would only pass it on to its parent.
+// (A message sent to a hidden control still acts, as the program's own WM_CHAR to a field of
+// a page not shown does.)
 void Replay(QWidget* widget, QEvent* e)
 {
+    if (!widget->isEnabled()) return;
+    const bool mouse = e->isSinglePointEvent();
+    const bool stopsAlready = widget->testAttribute(Qt::WA_NoMousePropagation);
+    QPointer<QWidget> alive(widget);
+    if (mouse && !stopsAlready) widget->setAttribute(Qt::WA_NoMousePropagation, true);
     ++t_replaying;
     QCoreApplication::sendEvent(widget, e);
     --t_replaying;
+    if (mouse && !stopsAlready && alive) alive->setAttribute(Qt::WA_NoMousePropagation, false);
 }
 
 // The default handling of a routed mouse message: the widget gets it as the Qt event it was.
