@@ -11,10 +11,10 @@
 
 #include "model/Comandmanger.h"
 #include "model/ComandRing.h"
+#include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
 #include "shell/tests/MonkeyCheck.h"
-#include "shell/tests/ProjectState.h"
 
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ public:
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
-        m_last = ProjectStateBytes();
+        m_last = ProjectBytes();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
         m_history.back() = m_last;
         m_future.assign(static_cast<std::size_t>(StepsIn(m_manager->GetRedoRing())), State{});
@@ -59,7 +59,7 @@ public:
             Begin();
             return {};
         }
-        const State now = ProjectStateBytes();
+        const State now = ProjectBytes();
         const long recorded = manager.GetRecordedSteps() - m_recorded;
         const long undone = manager.GetUndoneSteps() - m_undone;
         const long redone = manager.GetRedoneSteps() - m_redone;

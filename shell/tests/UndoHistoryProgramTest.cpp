@@ -13,6 +13,7 @@
 #include "model/FrameList.h"
 #include "model/InsertFrameComand.h"
 #include "model/ModifyObjectComand.h"
+#include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "panels/AttributePanel.h"
@@ -31,7 +32,6 @@
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/ProgramRun.h"
-#include "shell/tests/ProjectState.h"
 #include "tools/PainterTool.h"
 #include "tools/SimCtrlMakerPage.h"
 #include "tools/SimCtrlObject.h"
@@ -269,28 +269,28 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
         if (HasFatalFailure()) return;
         PumpWaitingMessages();
         GetComandManager().Clear();
-        const std::vector<BYTE> start = ProjectStateBytes();
+        const std::vector<BYTE> start = ProjectBytes();
         c.step();
         PumpWaitingMessages();
-        const std::vector<BYTE> stepped = ProjectStateBytes();
+        const std::vector<BYTE> stepped = ProjectBytes();
         ASSERT_NE(stepped, start);
         c.make();
         PumpWaitingMessages();
         if (HasFatalFailure()) return;
-        const std::vector<BYTE> changed = ProjectStateBytes();
+        const std::vector<BYTE> changed = ProjectBytes();
         ASSERT_NE(changed, stepped) << "the change changed nothing";
 
         Command(ID_EDIT_UNDO);
-        EXPECT_TRUE(ProjectStateBytes() == stepped) << "Undo did not take the change back first";
+        EXPECT_TRUE(ProjectBytes() == stepped) << "Undo did not take the change back first";
         Command(ID_EDIT_REDO);
-        EXPECT_TRUE(ProjectStateBytes() == changed) << "Redo did not give the change again";
+        EXPECT_TRUE(ProjectBytes() == changed) << "Redo did not give the change again";
         Command(ID_EDIT_UNDO);
         Command(ID_EDIT_UNDO);
-        EXPECT_TRUE(ProjectStateBytes() == start) << "the second Undo did not take the step back";
+        EXPECT_TRUE(ProjectBytes() == start) << "the second Undo did not take the step back";
         Command(ID_EDIT_REDO);
-        EXPECT_TRUE(ProjectStateBytes() == stepped) << "Redo did not give the step whole";
+        EXPECT_TRUE(ProjectBytes() == stepped) << "Redo did not give the step whole";
         Command(ID_EDIT_REDO);
-        EXPECT_TRUE(ProjectStateBytes() == changed);
+        EXPECT_TRUE(ProjectBytes() == changed);
     }
 }
 
