@@ -72,8 +72,7 @@ public:
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
-            if (recorded == 1 && !m_history.back().empty() && left == m_history.back())
-                broke += "a step was recorded that changed nothing; ";
+            if (recorded == 1 && !stepped && now == m_last) broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
             m_future.clear();
