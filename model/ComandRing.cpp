@@ -20,6 +20,8 @@ std::vector<int> CComandRing::GetChainFlags() const
 int CComandRing::Push(std::vector<BYTE> bytes, int chained)
 {
     const int capacity = GetEntryCount();
+    m_pushedOut.clear();
+    m_canUnpush = true;
     if (m_count == capacity) {
         // Read the ring and the new record from the newest down, as Undo would, and find the size
         // of the unit that holds the oldest record.
@@ -34,8 +36,8 @@ int CComandRing::Push(std::vector<BYTE> bytes, int chained)
         }
         for (int k = 0; k < bottomUnit && m_count > 0; ++k) {
             CComandEntry& oldest = m_entries[Slot(m_count - 1)];
-            oldest.bytes.clear();
-            oldest.bytes.shrink_to_fit();
+            m_pushedOut.push_back(std::move(oldest));
+            oldest = CComandEntry{};
             --m_count;
         }
     }
@@ -47,8 +49,24 @@ int CComandRing::Push(std::vector<BYTE> bytes, int chained)
     return 1;
 }
 
+int CComandRing::Unpush()
+{
+    if (!m_canUnpush || m_count == 0) return 0;
+    std::vector<CComandEntry> pushedOut = std::move(m_pushedOut);
+    std::vector<BYTE> newest;
+    Pop(newest);
+    // Back below the oldest record, the newer of them first.
+    for (auto it = pushedOut.rbegin(); it != pushedOut.rend(); ++it) {
+        m_entries[Slot(m_count)] = std::move(*it);
+        ++m_count;
+    }
+    return 1;
+}
+
 int CComandRing::Pop(std::vector<BYTE>& bytes)
 {
+    m_canUnpush = false;
+    m_pushedOut.clear();
     if (m_count == 0) return 0;
     CComandEntry& entry = m_entries[m_current];
     bytes = std::move(entry.bytes);
@@ -61,6 +79,8 @@ int CComandRing::Pop(std::vector<BYTE>& bytes)
 
 void CComandRing::Clear()
 {
+    m_canUnpush = false;
+    m_pushedOut.clear();
     for (CComandEntry& e : m_entries) {
         e.bytes.clear();
         e.bytes.shrink_to_fit();

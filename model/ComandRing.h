@@ -29,6 +29,9 @@ public:
     {
         return Push(std::vector<BYTE>(bytes, bytes + length), chained);
     }
+    // Takes back the newest Push whole: its record goes, and the records it pushed out of a full
+    // ring come back. Only right after that Push; 0 when there is none to take back.
+    int Unpush();
     // Takes the newest record; 0 when the ring is empty.
     int Pop(std::vector<BYTE>& bytes);
     void Clear();
@@ -47,4 +50,7 @@ private:
     std::vector<CComandEntry> m_entries;
     std::size_t m_current = 0;  // the slot of the newest record
     int m_count = 0;
+    // What the newest Push pushed out, oldest first, for Unpush; whether Unpush may act.
+    std::vector<CComandEntry> m_pushedOut;
+    bool m_canUnpush = false;
 };

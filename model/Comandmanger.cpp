@@ -3,6 +3,7 @@
 #include "geometry/FileVersion.h"
 #include "model/Comand.h"
 #include "model/FrameList.h"
+#include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -88,16 +89,78 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (!command) return 0;
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
-    // An edit the user can undo changes the project, whichever page or tool made it. The before
-    // half of a pair changes nothing yet, and an after half just like its before half (a click
-    // that moved nothing) changes nothing either.
-    const bool beforeHalf = chained && !keepRedo;
-    const bool unchanged = chained && keepRedo && !m_undoRing.IsEmpty() &&
+    const bool afterHalf = chained && keepRedo;
+    if (afterHalf && m_open) {
+        m_open = false;
+        // The edit changed nothing: its before half goes again, and what it pushed out of a full
+        // ring comes back.
+        if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes) {
+            m_undoRing.Unpush();
+            return 1;
+        }
+        Store(std::move(bytes), 1);
+        ++m_recordedSteps;
+        MarkProjectModified();
+        return 1;
+    }
+    m_open = false;
+    RecordChangesWithoutStep();
+    // An after half with no open before half (a second after half of one edit) just like the
+    // record below it changes nothing either.
+    const bool unchanged = afterHalf && !m_undoRing.IsEmpty() &&
                            m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes;
+    Store(std::move(bytes), keepRedo);
+    // The before half changes nothing yet; its after half tells whether the edit did.
+    if (chained && !keepRedo) {
+        m_open = true;
+        return 1;
+    }
+    if (unchanged) return 1;
+    ++m_recordedSteps;
+    MarkProjectModified();
+    return 1;
+}
+
+void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
+{
+    const int chained = ChainFlag(bytes);
     m_undoRing.Push(std::move(bytes), chained);
     if (!keepRedo && !m_redoRing.IsEmpty()) m_redoRing.Clear();
-    if (!beforeHalf && !unchanged) MarkProjectModified();
-    return 1;
+}
+
+void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
+{
+    if (!object || m_open || m_stepping) return;
+    CScene* scene = FindScene();
+    if (!scene) return;
+    for (const LooseChange& change : m_loose)
+        if (change.object == object) return;
+    const int index = scene->IndexOfObject(object);
+    std::unique_ptr<CComand> present = CModifyObjectComand::Present(index);
+    if (!present) return;
+    m_loose.push_back({object, index, RecordOf(*present)});
+}
+
+void CComandmanger::RecordChangesWithoutStep()
+{
+    if (m_loose.empty()) return;
+    std::vector<LooseChange> loose = std::move(m_loose);
+    m_loose.clear();
+    CScene* scene = FindScene();
+    if (!scene) return;
+    for (LooseChange& change : loose) {
+        // Steps are recorded before the edits that move objects, so the object still stands
+        // where it stood; an object that does not (a step recorded after its own edit removed
+        // it) cannot be told apart from another, and its change is left out.
+        if (change.index >= scene->GetObjectCount() || scene->GetObjectAt(change.index) != change.object) continue;
+        std::unique_ptr<CComand> present = CModifyObjectComand::Present(change.index);
+        std::vector<BYTE> after = RecordOf(*present);
+        if (after == change.before) continue;
+        Store(std::move(change.before), 0);
+        Store(std::move(after), 1);
+        ++m_recordedSteps;
+        MarkProjectModified();
+    }
 }
 
 namespace {
@@ -123,6 +186,15 @@ bool KeepsOtherFramesPictures(ComandType type)
 
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
+    m_open = false;
+    RecordChangesWithoutStep();
+    // The views following the step may write what they show back into the object; that is no
+    // edit of the user's.
+    ++m_stepping;
+    struct Stepping {
+        int& count;
+        ~Stepping() { --count; }
+    } stepping{m_stepping};
     std::vector<BYTE> bytes;
     if (!from.Pop(bytes)) return 0;
     const HWND focus = ::GetFocus();
@@ -172,12 +244,16 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
 
 int CComandmanger::Undo()
 {
-    return Step(m_undoRing, m_redoRing, true, true);
+    const int result = Step(m_undoRing, m_redoRing, true, true);
+    if (result) ++m_undoneSteps;
+    return result;
 }
 
 int CComandmanger::Redo()
 {
-    return Step(m_redoRing, m_undoRing, false, true);
+    const int result = Step(m_redoRing, m_undoRing, false, true);
+    if (result) ++m_redoneSteps;
+    return result;
 }
 
 int CComandmanger::UndoNext()
@@ -192,6 +268,8 @@ int CComandmanger::RedoNext()
 
 void CComandmanger::Clear()
 {
+    m_open = false;
+    m_loose.clear();
     m_undoRing.Clear();
     m_redoRing.Clear();
 }

@@ -12,6 +12,7 @@
 
 class CArchive;
 class CComand;
+class CGraphObj;
 
 class CComandmanger : public CCmdTarget {
     DECLARE_DYNCREATE(CComandmanger)
@@ -24,17 +25,34 @@ public:
     // Writes the command's record into the undo ring. A keep redo of 0 (a single edit, or the
     // before half of a pair) drops what could be redone; 1 (the after half) keeps it. A single
     // record, or an after half that differs from its before half, marks the project modified.
-    // Returns 1.
+    // The history holds only what changed the project: when the after half of a pair is the same
+    // as its before half (a click that moved nothing, a typed value taken back) neither stays
+    // recorded, and what the before half pushed out of a full ring comes back. Edits made
+    // without a step since the last one are recorded first (ChangingWithoutStep). Returns 1.
     int Push(CComand* command, int keepRedo);
-    // Undoes the newest record or chained pair; 0 when there is nothing to undo.
+    // Undoes the newest record or chained pair; 0 when there is nothing to undo. Edits made
+    // without a step since the last one are first recorded as a step, so that this takes them
+    // back and Redo gives them again.
     int Undo();
     int Redo();
     // Takes the next record and undoes (redoes) it whatever its single flag.
     int UndoNext();
     int RedoNext();
     void Clear();
-    int CanUndo() const { return m_undoRing.IsEmpty() ? 0 : 1; }
+    int CanUndo() const { return m_undoRing.IsEmpty() && m_loose.empty() ? 0 : 1; }
     int CanRedo() const { return m_redoRing.IsEmpty() ? 0 : 1; }
+
+    // An edit that records no undo step of its own is about to change an object of the scene (a
+    // simulated control's page, a painter's name, a lattice reset, an object's frame range, a
+    // particle curve). The first such edit of the object since the last step keeps the object as
+    // it stands; the next step, Undo or Redo records what those edits changed as a step of its
+    // own first, so that no undo or redo throws the change away, and typing a whole name is one
+    // step. Nothing while a pair is open (its after half takes the change) or while a step is
+    // undone or redone (the views following it).
+    void ChangingWithoutStep(const CGraphObj* object);
+    // Records the edits made without a step since the last step, each object's as a pair of its
+    // own; one that changed nothing records nothing.
+    void RecordChangesWithoutStep();
 
     const CComandRing& GetUndoRing() const { return m_undoRing; }
     int GetUndoCount() const { return m_undoRing.GetRecordCount(); }
@@ -42,14 +60,34 @@ public:
     // The record at a position of the undo ring, 0 the oldest.
     const std::vector<BYTE>& GetUndoRecord(int i) const { return m_undoRing.GetRecord(i); }
     const CComandRing& GetRedoRing() const { return m_redoRing; }
+    // How many steps the edits have recorded, and how many steps Undo and Redo have taken, since
+    // the manager was made: from them a watcher of the history tells what happened to it.
+    long GetRecordedSteps() const { return m_recordedSteps; }
+    long GetUndoneSteps() const { return m_undoneSteps; }
+    long GetRedoneSteps() const { return m_redoneSteps; }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
     // record hands over to the record below it.
     int Step(CComandRing& from, CComandRing& to, bool undo, bool chain);
+    // Into the undo ring; a keep redo of 0 drops what could be redone.
+    void Store(std::vector<BYTE> bytes, int keepRedo);
 
     CComandRing m_undoRing;
     CComandRing m_redoRing;
+    // The newest record is a before half waiting for its after half.
+    bool m_open = false;
+    // An object changed without a step since the last step, and its record from before.
+    struct LooseChange {
+        const CGraphObj* object;
+        int index;
+        std::vector<BYTE> before;
+    };
+    std::vector<LooseChange> m_loose;
+    int m_stepping = 0;
+    long m_recordedSteps = 0;
+    long m_undoneSteps = 0;
+    long m_redoneSteps = 0;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

@@ -14,15 +14,20 @@ CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int fr
     GetComandManager().Push(this, keepRedo);
 }
 
-std::unique_ptr<CComand> CModifyObjectComand::RecordPresent() const
+std::unique_ptr<CComand> CModifyObjectComand::Present(int index, int framesAdded)
 {
     CScene& scene = GetScene();
-    if (m_index < 0 || m_index >= scene.GetObjectCount()) return nullptr;
+    if (index < 0 || index >= scene.GetObjectCount()) return nullptr;
     auto present = std::make_unique<CModifyObjectComand>();
-    present->Borrow(scene.GetObjectAt(m_index));
-    present->m_index = m_index;
-    present->m_framesAdded = m_framesAdded;
+    present->Borrow(scene.GetObjectAt(index));
+    present->m_index = index;
+    present->m_framesAdded = framesAdded;
     return present;
+}
+
+std::unique_ptr<CComand> CModifyObjectComand::RecordPresent() const
+{
+    return Present(m_index, m_framesAdded);
 }
 
 void CModifyObjectComand::Serialize(CArchive& ar)

@@ -1,5 +1,6 @@
 #include "model/StepFreeEdit.h"
 
+#include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
 
@@ -15,6 +16,11 @@ void ChangedWithoutStep(CScene& scene, StepFreeEdit edit, const CGraphObj* objec
     scene.SetModifiedFlag(1);
     if (CFrameList* frames = scene.GetFrameList(); frames && object) frames->InvalidateObjectFrames(object);
     scene.UpdateAllViews(sender, kind);
+}
+
+void ChangingWithoutStep(const CGraphObj* object)
+{
+    if (object) GetComandManager().ChangingWithoutStep(object);
 }
 
 int CountStepFreeEdits(StepFreeEdit edit) { return g_counts[static_cast<int>(edit)]; }

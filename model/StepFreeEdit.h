@@ -26,5 +26,9 @@ constexpr int kStepFreeEditCount = 3;
 // tells the views (but the sender) of the change.
 void ChangedWithoutStep(CScene& scene, StepFreeEdit edit, const CGraphObj* object, CSceneObserver* sender,
                         ChangeKind kind = ChangeKind::ObjectAttributes);
+// Before an edit without an undo step of its own changes an object: the undo history keeps the
+// object as it stands, so that the next step, Undo or Redo first records the change as a step
+// (CComandmanger::ChangingWithoutStep). Nothing for null.
+void ChangingWithoutStep(const CGraphObj* object);
 // How many edits of the kind took the road in this process.
 int CountStepFreeEdits(StepFreeEdit edit);

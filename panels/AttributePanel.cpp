@@ -4,6 +4,7 @@
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "model/TextObject.h"
 #include "panels/AttributeNotify.h"
 #include "panels/AudioDlg.h"
@@ -267,6 +268,7 @@ void CAttributePanel::ApplyTransparency(CGraphObj* object, BYTE value)
 void CAttributePanel::ApplyFrameRange(CGraphObj* object, int oldFirst, int oldEnd, int newFirst, int newEnd)
 {
     if (newEnd <= newFirst) newEnd = newFirst + 1;
+    ChangingWithoutStep(object);
     object->SetFrameRange(newFirst, newEnd);
     if (CFrameList* frames = GetScene().GetFrameList()) {
         frames->InvalidateRange(std::min(newFirst, oldFirst), std::max(newEnd, oldEnd));

@@ -3,9 +3,10 @@
 #include "formfx/DeformToolState.h"
 #include "formfx/FreeForm.h"
 #include "geometry/ValueControl.h"
-#include "model/ChangeKind.h"
 #include "media/ImageFile.h"
+#include "model/ChangeKind.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "panels/BmpBtn.h"
 #include "platform/Menu.h"
 #include "platform/Profile.h"
@@ -229,6 +230,8 @@ void CDeformToolPanel::OnGridSize()
     UpdateData(TRUE);
     CFreeForm* effect = FreeForm();
     if (!effect || m_gridSize == effect->GetGridSize()) return;
+    // A new size puts the lattice to rest: the deformation is kept for the undo first.
+    ChangingWithoutStep(GetScene().GetCurrentObject());
     effect->SetGridSize(m_gridSize);
     effect->SetDirty(1);
     NotifyPage(EFFECTNOTIFY_RESET_KEYS);
@@ -239,6 +242,7 @@ void CDeformToolPanel::OnReset()
 {
     CFreeForm* effect = FreeForm();
     if (!effect) return;
+    ChangingWithoutStep(GetScene().GetCurrentObject());
     effect->ResetGrid();
     effect->SetDirty(1);
     NotifyPage(EFFECTNOTIFY_CHANGED);

@@ -2,6 +2,8 @@
 
 #include "formfx/GridForm.h"
 #include "geometry/ValueControl.h"
+#include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "panels/EditCtrl.h"
 #include "platform/Profile.h"
 
@@ -76,6 +78,8 @@ void CGridFormPanel::OnCountChanged()
     // Only new counts throw the lattice and its keys away: the field sends its end notice again
     // whenever it loses the focus after an edit, and a keyed deformation must survive that.
     if (h != m_h || v != m_v) {
+        // The deformation is kept for the undo before new counts put the lattice to rest.
+        ChangingWithoutStep(GetScene().GetCurrentObject());
         effect->EnsureGridCount(m_h, m_v);
         NotifyPage(EFFECTNOTIFY_RESET_KEYS);
     }
@@ -87,6 +91,7 @@ void CGridFormPanel::OnRemoveAllChanges()
 {
     CGridForm* effect = Effect();
     if (!effect) return;
+    ChangingWithoutStep(GetScene().GetCurrentObject());
     effect->ResetGrid();
     NotifyPage(EFFECTNOTIFY_CHANGED);
 }

@@ -4,6 +4,8 @@
 #include "fx3d/ParticleEffect.h"
 #include "fx3d/ParticlePresetRegistry.h"
 #include "model/ObjectUndo.h"
+#include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorNotify.h"
 #include "panels/CurverCtrl.h"
@@ -57,6 +59,9 @@ CParticlePreset* CParticleAttrTree::Preset() const
 void CParticleAttrTree::RunCommand(UINT command)
 {
     if (CParticlePreset* preset = Preset()) {
+        // Pasted and default attributes take no undo step of their own; the history still takes
+        // them back.
+        if (command == kReadDefaults || command == kPaste) ChangingWithoutStep(GetScene().GetCurrentObject());
         if (command == kReadDefaults) preset->ReadDefaults();
         else if (command == kCopy) CopyParticleAttributes(preset->GetCurrentEmitter());
         else if (command == kPaste) PasteParticleAttributes(preset->GetCurrentEmitter());
@@ -302,6 +307,7 @@ BOOL CParticleDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     } else if (code == CVN_CHANGED && from == kCurveEditor) {
         if (CParticleTrack* attribute = SelectedAttribute())
             if (auto* editor = dynamic_cast<CGraphTableCtrl*>(GetDlgItem(kCurveEditor))) {
+                ChangingWithoutStep(GetScene().GetCurrentObject());
                 attribute->table.CopyPoints(editor->Table());
                 editor->SetFocus();
             }

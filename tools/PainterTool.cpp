@@ -7,6 +7,7 @@
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "paint/Painter.h"
 #include "panels/EditCtrl.h"
 #include "platform/Dialog.h"
@@ -118,6 +119,8 @@ void CPainterDlg::OnNameChanged()
 {
     if (m_hWnd) UpdateData(TRUE);
     if (CPainter* painter = CurrentPainter()) {
+        // A name takes no undo step of its own; typing it is one change the history takes back.
+        ChangingWithoutStep(painter);
         painter->SetSourceName(m_name);
         GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     }

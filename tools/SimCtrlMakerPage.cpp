@@ -1,11 +1,13 @@
 #include "tools/SimCtrlMakerPage.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/ValueControl.h"
 #include "model/AddObjectComand.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ObjectFactory.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "panels/AddFramesDlg.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
@@ -14,7 +16,6 @@
 #include "platform/Font.h"
 #include "platform/MemFile.h"
 #include "platform/WinUser.h"
-#include "geometry/ValueControl.h"
 #include "tools/SimCtrlObject.h"
 #include "tools/SimCtrlPage.h"
 #include "tools/SimCtrlRegistry.h"
@@ -246,6 +247,8 @@ void CSimCtrlMakerPage::Apply()
     if (m_hWnd) UpdateData(TRUE);
     CSimCtrlObject* object = QualifyingObject();
     if (!object || !m_prototype) return;
+    // The page's changes take no undo step of their own; the history still takes them back.
+    ChangingWithoutStep(object);
     object->SetControl(m_prototype->Clone());
     if (m_typePage) m_typePage->SetSimCtrl(m_prototype.get());
     Recapture(*object);
@@ -291,6 +294,7 @@ void CSimCtrlMakerPage::OnAnimation()
     const int n = std::max(dialog.m_count, 2);
 
     // Step 0 on the object itself.
+    ChangingWithoutStep(object);
     m_prototype->Animate(0);
     Show();
     object->SetControl(m_prototype->Clone());

@@ -51,6 +51,9 @@ inline void LoadEffect(CFormEffect& effect, const std::vector<BYTE>& bytes)
     effect.Serialize(ar);
 }
 
+// The effect page below a settings page: counts the changes it is told of and, as the page does,
+// keeps the settings as the current object's key at the current frame (an undo record holds the
+// keys, so a change not kept there would look like no change at all).
 class CCountingPage : public CWnd {
 public:
     int changes = 0;
@@ -59,7 +62,11 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
     {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) ++changes;
+        if (header && header->code == static_cast<UINT>(EFFECTNOTIFY_CHANGED)) {
+            ++changes;
+            if (CScene* scene = FindScene())
+                if (CGraphObj* object = scene->GetCurrentObject()) object->SetFrame(scene->GetCurFrame(), 1);
+        }
         return CWnd::OnNotify(wParam, lParam, result);
     }
 };

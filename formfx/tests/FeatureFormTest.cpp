@@ -327,11 +327,13 @@ TEST_F(FeatureFormTest, ThePageButtonsMakeOneUndoPairAndNotify)
     ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 600, nullptr, 0));
     std::unique_ptr<CEffectSettingsDlg> dialog = f->CreateSettingsDialog(&page);
     ASSERT_NE(dialog, nullptr);
-    for (int id : {CFeatureFormDlg::kResetDeform, CFeatureFormDlg::kResetSelected, CFeatureFormDlg::kDeletePoints}) {
+    // After the first reset the others find nothing to change: they record no step.
+    for (auto [id, records] : {std::pair{CFeatureFormDlg::kResetDeform, 2}, {CFeatureFormDlg::kResetSelected, 0},
+                               {CFeatureFormDlg::kDeletePoints, 0}}) {
         const int before = GetComandManager().GetUndoCount();
         const int changes = page.changes;
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-        EXPECT_EQ(GetComandManager().GetUndoCount(), before + 2) << id;
+        EXPECT_EQ(GetComandManager().GetUndoCount(), before + records) << id;
         EXPECT_EQ(page.changes, changes + 1) << id;
     }
     EXPECT_EQ(static_cast<CFeatureLineEditor&>(f->FormLines()).IsEqual(f->FeatureLines()), 1);

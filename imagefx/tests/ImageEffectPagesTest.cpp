@@ -73,7 +73,8 @@ TEST_F(ImageEffectPagesTest, EveryPageDragsAsOneUndoPairAndReloadsOnRequest)
             GetComandManager().Clear();
             page.changes = 0;
             if (!typed) dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_BEGINCHANGE), 0);
-            for (float v : {c.value - 1.0f, c.value}) {
+            // Each road ends at a value of its own: one that ends where it began is no step.
+            for (float v : typed ? std::vector<float>{c.value, c.value - 1.0f} : std::vector<float>{c.value - 1.0f, c.value}) {
                 float value = v;
                 slider->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&value));
                 dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.control, CCN_CHANGE), 0);

@@ -317,6 +317,7 @@ TEST_F(ComandTest, UndoingEverythingGivesBackTheSavedProjectAndRedoingGivesTheEd
         Manager().Clear();
 
         const std::vector<BYTE> start = SavedBytes();
+        const long recordedBefore = Manager().GetRecordedSteps();
         Editor editor(seed);
         std::string log = "seed " + std::to_string(seed) + ":";
         const int edits = 1 + static_cast<int>(setup() % 32);
@@ -325,20 +326,24 @@ TEST_F(ComandTest, UndoingEverythingGivesBackTheSavedProjectAndRedoingGivesTheEd
             Idle();
         }
         const std::vector<BYTE> end = SavedBytes();
+        // An edit that changed nothing (a z-order already so, an align of aligned objects) took
+        // no step.
+        const int steps = static_cast<int>(Manager().GetRecordedSteps() - recordedBefore);
+        EXPECT_LE(steps, edits) << log;
 
         int undone = 0;
         while (Manager().Undo() == 1) {
             ++undone;
             Idle();
         }
-        EXPECT_EQ(undone, edits) << log;
+        EXPECT_EQ(undone, steps) << log;
         EXPECT_TRUE(SavedBytes() == start) << log;
         int redone = 0;
         while (Manager().Redo() == 1) {
             ++redone;
             Idle();
         }
-        EXPECT_EQ(redone, edits) << log;
+        EXPECT_EQ(redone, steps) << log;
         EXPECT_TRUE(SavedBytes() == end) << log;
     }
 }

@@ -370,9 +370,17 @@ std::map<ComandType, std::function<void()>> Edits()
 std::map<ComandType, std::function<void()>> Unrecorded()
 {
     return {
+        // A pair whose halves are the same is no step, so the halves differ as a recorded
+        // pair's do; the object is then put back as it was and the project left unmarked, as
+        // after an edit the program does not record.
         {ComandType::Object, [] {
-             PlainSnapshot before(Object(kRamp), 0);
-             PlainSnapshot after(Object(kRamp), 1);
+             CGraphObj* ramp = Object(kRamp);
+             const float alpha = ramp->GetAlpha();
+             PlainSnapshot before(ramp, 0);
+             ramp->SetAlpha(alpha * 0.5f);
+             PlainSnapshot after(ramp, 1);
+             ramp->SetAlpha(alpha);
+             GetScene().SetModifiedFlag(0);
          }},
     };
 }

@@ -141,10 +141,11 @@ TEST_F(ComandTest, FramesAnObjectLeavesOrReachesAndEveryFrameAfterUndoAreDrawnAg
     // of frames.
     CScene& s = SceneWithSteps(5);
     Frames().SetFrameCount(6, 0, 0);
-    AddEllipse(s, 10, 0, 4);
+    CEllipse* moved = AddEllipse(s, 10, 0, 4);
     {
-        CKeySetComand before(0, 0);
-        CKeySetComand after(0, 1);
+        CKeySetComand before(s.IndexOfObject(moved), 0);
+        moved->GetKeySet().ShiftKeys(1);
+        CKeySetComand after(s.IndexOfObject(moved), 1);
     }
     DrawAllFrames();
     ASSERT_EQ(Manager().Undo(), 1);

@@ -46,16 +46,16 @@ TEST_F(ComandTest, UndoOfProjectSettingsRestoresEveryField)
     s.RemoveObserver(&log);
 }
 
-TEST_F(ComandTest, AToolStatePairWithoutTheExtractionToolIsConsumedQuietly)
+// Without the extraction tool both halves hold empty outlines: the pair changed nothing and is
+// no step.
+TEST_F(ComandTest, AToolStatePairWithoutTheExtractionToolRecordsNothing)
 {
     CScene& s = SceneWithSteps(5);
     const auto set = s.GetProjectSet().ToBytes();
     { CToolStateComand before(0); }
     { CToolStateComand after(1); }
-    ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_FALSE(Manager().CanUndo());
-    ASSERT_EQ(Manager().Redo(), 1);
-    EXPECT_FALSE(Manager().CanRedo());
+    EXPECT_EQ(Manager().Undo(), 0);
     EXPECT_EQ(s.GetProjectSet().ToBytes(), set);
 }
 

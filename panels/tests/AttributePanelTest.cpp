@@ -159,7 +159,9 @@ TEST_F(AttributePanelTest, NotificationsActOnTheCurrentObjectOnly)
 
     transform.transform.position = CFPoint(100.0f, 20.0f);
     Send(transform, ATTRN_TRANSFORM);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    // The range and the transparency, changed without a step of their own, became one before
+    // the transform's pair.
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
     EXPECT_FLOAT_EQ(GetScene().GetCurrentObject()->TransformField().position.x, 100.0f);
     NMATTRFILL fill;
     Send(fill, ATTRN_FILL);
@@ -541,7 +543,8 @@ TEST_F(AttributePanelTest, ShadowPageSwitchesToCastAndTheEyeRunRestoresOnCancel)
     EXPECT_FLOAT_EQ(shadow->eye.x, before.x);
     EXPECT_FLOAT_EQ(shadow->eye.y, before.y);
     EXPECT_FLOAT_EQ(shadow->eye.z, before.z);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 4);
+    // The eye run put back as it was is no step.
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
 
     // Enter in Softness commits the field and leaves the page open.
     auto* softness = dynamic_cast<CEditCtrl*>(page->GetDlgItem(431));
@@ -654,7 +657,8 @@ TEST_F(AttributePanelTest, LightBrushEditorAndPredefinedEffectsRunTheirDialogs)
     EXPECT_FLOAT_EQ(litStyle()->lights[1].position.x, savedLight.position.x);
     EXPECT_FLOAT_EQ(litStyle()->lights[1].position.z, savedLight.position.z);
     EXPECT_FLOAT_EQ(litStyle()->eye.z, savedEye.z);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    // Cancel put the lights back as they were: no step.
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
     EXPECT_EQ(eyeLight.target, lighting);
     eyeLight.answer = IDOK;
     eyeLight.during = nullptr;
@@ -900,6 +904,7 @@ TEST_F(AttributePanelTest, FavoriteLibraryKeepsTwoAppliesCopiesAndSurvivesDamage
 
     // Applying gives a copy: a later edit of the object leaves the favourite alone.
     favorites->GetGrid()->SetCurSel(1);
+    GetScene().GetCurrentObject()->GetDecorations().DeleteAll();
     GetComandManager().Clear();
     favorites->OnApply();
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
@@ -1095,7 +1100,7 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
     EXPECT_EQ(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
 
-    // Reset: a fresh instance, one undo pair.
+    // Reset: a fresh instance; just like the old one, so no undo step.
     GetComandManager().Clear();
     const CFormEffect* old = second->GetFormEffect();
     page->GetCombo().SetCurSel(0);
@@ -1103,7 +1108,7 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     NMHDR click{page->GetDlgItem(static_cast<int>(CEffectPage::kResetButton))->m_hWnd, CEffectPage::kResetButton, BBN_CLICK};
     page->SendMessage(WM_NOTIFY, CEffectPage::kResetButton, reinterpret_cast<LPARAM>(&click));
     EXPECT_NE(GetScene().GetCurrentObject()->GetFormEffect(), old);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
 }
 
 // A settings page tells its effect page of every change, also of those that take no undo step
@@ -1228,7 +1233,7 @@ TEST_F(AttributePanelTest, WithNothingSelectedThePagesNameNoEffect)
     SetPredefinedEffectsDialogFactory(nullptr);
 }
 
-TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)
+TEST_F(AttributePanelTest, PathEditButtonsSetTheModeWhichIsNoUndoStep)
 {
     AddEllipse();
     CTransformPage* page = Panel().GetTransformPage();
@@ -1238,7 +1243,8 @@ TEST_F(AttributePanelTest, PathEditButtonsSetTheModeAsOneUndoPair)
     CGraphObj* object = GetScene().GetCurrentObject();
     ASSERT_NE(object->GetHandles(), nullptr);
     EXPECT_EQ(object->GetHandles()->GetMotionPath().GetEditMode(), PathEditMode::InsertPoint);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    // The mode is how the path is edited, not the project: the pair around it records nothing.
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
 }
 
 TEST_F(AttributePanelTest, KindPagesStayForTheSameKindAndTheCurrentSetFollowsSelection)

@@ -532,12 +532,12 @@ TEST_F(FrameBarTest, DelayMenuAndSameDelayDialog)
     GetComandManager().Undo();
     EXPECT_EQ(Delays(), (std::vector<int>{10, 11, 12}));
 
-    // "No Delay" on a frame already at 0 records the pair and renders nothing again.
+    // "No Delay" on a frame already at 0 changes nothing: no step, nothing rendered again.
     SetDelay(1, 0);
     Frames().GetAt(1)->renderStale = 0;
     GetComandManager().Clear();
     Command(1578);
-    EXPECT_EQ(GetComandManager().GetUndoCount(), 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
     EXPECT_EQ(Frames().GetAt(1)->renderStale, 0);
 
     // The dialog: Cancel changes nothing, OK sets every frame and the default delay.

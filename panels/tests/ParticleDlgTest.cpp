@@ -489,9 +489,9 @@ TEST_F(ParticleDlgTest, TheTreesPicturesAndItsMenuOnTheRightButtonAndTheMenuKeys
     EXPECT_EQ(PointsOf(editor->Table()), PointsOf(preset.emitters[2]->Curve(kCurveSize).table));
 }
 
-// A curve edit takes no undo step of its own. Undoing the step before it and redoing that step
-// gives the effect back as it stood when undone, the curve edit in it.
-TEST_F(ParticleDlgTest, ACurveEditAfterAStepComesBackWithTheRedoOfThatStep)
+// A curve edit takes no undo step of its own when made. The next Undo takes it back first and
+// Redo gives it again; the step before it is undone and redone whole.
+TEST_F(ParticleDlgTest, ACurveEditIsUndoneBeforeTheStepBeforeItAndRedoneAfterIt)
 {
     const int first = Effect()->GetPreset()->GetId();
     Pick(Item("Fire work"));
@@ -505,6 +505,7 @@ TEST_F(ParticleDlgTest, ACurveEditAfterAStepComesBackWithTheRedoOfThatStep)
     table.Points()[0].y += 17.0f;
     editor->SetTable(table);
     m_page.codes.clear();
+    const std::vector<BYTE> unedited = Stored(*Effect()->GetPreset()->emitters[0]);
     NMHDR changed{editor->GetSafeHwnd(), static_cast<UINT_PTR>(CParticleDlg::kCurveEditor), CVN_CHANGED};
     m_dialog->SendMessage(WM_NOTIFY, CParticleDlg::kCurveEditor, reinterpret_cast<LPARAM>(&changed));
     EXPECT_EQ(GetComandManager().GetUndoCount(), 2) << "the curve edit took a step";
@@ -512,9 +513,14 @@ TEST_F(ParticleDlgTest, ACurveEditAfterAStepComesBackWithTheRedoOfThatStep)
     const std::vector<BYTE> edited = Stored(*Effect()->GetPreset()->emitters[0]);
 
     ASSERT_EQ(GetComandManager().Undo(), 1);
+    ASSERT_EQ(Effect()->GetPreset()->GetId(), fireWork);
+    EXPECT_EQ(Stored(*Effect()->GetPreset()->emitters[0]), unedited) << "Undo did not take the curve edit back first";
+    ASSERT_EQ(GetComandManager().Undo(), 1);
     EXPECT_EQ(Effect()->GetPreset()->GetId(), first);
     ASSERT_EQ(GetComandManager().Redo(), 1);
     ASSERT_EQ(Effect()->GetPreset()->GetId(), fireWork);
+    EXPECT_EQ(Stored(*Effect()->GetPreset()->emitters[0]), unedited);
+    ASSERT_EQ(GetComandManager().Redo(), 1);
     EXPECT_EQ(Stored(*Effect()->GetPreset()->emitters[0]), edited) << "the redo lost the curve edit";
 }
 

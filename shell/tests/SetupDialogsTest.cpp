@@ -154,8 +154,8 @@ TEST_F(SetupDialogsTest, ProjectSetupSizesPresetsAndScale)
     EXPECT_EQ(scene.GetProjectSet().ToBytes(), before);
 }
 
-// OK records the before and after pair even without a change; Cancel records nothing; one
-// Undo puts the earlier settings back and Redo the new ones.
+// OK records the before and after pair when the settings changed; Cancel, or OK without a
+// change, records nothing; one Undo puts the earlier settings back and Redo the new ones.
 TEST_F(SetupDialogsTest, ProjectSetupCommandRecordsItsUndoPair)
 {
     Start();
@@ -164,9 +164,10 @@ TEST_F(SetupDialogsTest, ProjectSetupCommandRecordsItsUndoPair)
     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
     Command(ID_PROJECT_SETUP);
     EXPECT_EQ(undo.GetUndoCount(), 0);
+    // OK with the settings as they were changes nothing, and takes no step.
     CModalScript::Push(ModalKind::Dialog, IDOK);
     Command(ID_PROJECT_SETUP);
-    EXPECT_EQ(undo.GetUndoCount(), 2);
+    EXPECT_EQ(undo.GetUndoCount(), 0);
     EXPECT_EQ(app->GetPreviewWindow(), nullptr);  // Edit mode: no preview to rebuild
 
     const int width = GetScene().GetProjectSet().canvasWidth;

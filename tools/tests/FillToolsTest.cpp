@@ -63,11 +63,11 @@ TEST_F(FillToolsTest, AFillClickIsOneUndoPairAndAMissingPainterIsReported)
     ASSERT_TRUE(GetComandManager().Redo());
     EXPECT_TRUE(Pixels(*Current()) == after);
 
-    // A seed outside the image changes nothing but still records its pair.
+    // A seed outside the image changes nothing, and takes no step.
     GetComandManager().Clear();
     Press(tool, 200, 150);
     EXPECT_TRUE(Pixels(*Current()) == after);
-    EXPECT_EQ(Records(), 2);
+    EXPECT_EQ(Records(), 0);
 
     // Without a painter the status bar says so and nothing is recorded.
     GetScene().DeleteObjectAt(GetScene().IndexOfObject(Current()));

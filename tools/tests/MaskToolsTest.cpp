@@ -248,11 +248,11 @@ TEST_F(MaskToolsTest, TheFramePageWritesTheRectangleAndMarksOnlyWhatNeedsIt)
     }
     EXPECT_EQ(frame->GetInfo().delay, 40);
     EXPECT_EQ(frame->GetInfo().disposal, 3);
-    // Copy from previous on frame 0 changes nothing but is still a step.
+    // Copy from previous on frame 0 changes nothing, and takes no step.
     const RECT before = frame->GetInfo().rect;
     page.OnCopyPrevious();
     EXPECT_EQ(frame->GetInfo().rect.right, before.right);
-    EXPECT_EQ(UndoDepth(), 4);
+    EXPECT_EQ(UndoDepth(), 3);
     EXPECT_EQ(frame->GetInfo().rect.right, 0);
     page.DestroyWindow();
 }

@@ -287,11 +287,13 @@ TEST_F(PainterToolTest, RandomStrokesUndoneGiveBackEveryPixel)
         const int count = pick(1, 4);
         std::vector<std::vector<DWORD>> before;
         std::vector<RECT> areas;
+        std::vector<bool> recorded;
         for (int k = 0; k < count; ++k) {
             painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
             ASSERT_NE(painter, nullptr);
             before.push_back(Pixels(*painter));
             areas.push_back(painter->GetImageRect());
+            const long recordedBefore = GetComandManager().GetRecordedSteps();
             CPaintBrush brush = *tool.GetBrush();
             brush.style = static_cast<CPaintBrush::Style>(pick(0, 6));
             brush.width = static_cast<float>(pick(2, 40));
@@ -319,9 +321,12 @@ TEST_F(PainterToolTest, RandomStrokesUndoneGiveBackEveryPixel)
                 Press(tool, start.x, start.y);
             }
             ++strokes;
+            // A stroke that changed nothing took no step.
+            recorded.push_back(GetComandManager().GetRecordedSteps() > recordedBefore);
             if (auto* now = dynamic_cast<CPainter*>(GetScene().GetCurrentObject())) painted += Changed(Pixels(*now), before.back()) > 0;
         }
         for (int k = count - 1; k >= 0; --k) {
+            if (!recorded[static_cast<std::size_t>(k)]) continue;
             SCOPED_TRACE(::testing::Message() << "round " << round << " undo of stroke " << k);
             ASSERT_TRUE(GetComandManager().Undo());
             painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());

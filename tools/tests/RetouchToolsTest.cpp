@@ -111,7 +111,8 @@ TEST_F(RetouchToolsTest, AClickAppliesOneKernelAndDaubChangesNothingVisible)
     Post(WM_LBUTTONUP, 30, 20);
     Press(tool, 30, 20);
     EXPECT_TRUE(Pixels(*painter) == before);
-    EXPECT_EQ(Records(), 2);
+    // Nothing changed: no step.
+    EXPECT_EQ(Records(), 0);
 
     tool.SetDaub(0);
     Post(WM_LBUTTONUP, 30, 20);

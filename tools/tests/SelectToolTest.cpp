@@ -121,7 +121,7 @@ TEST_F(SelectToolTest, ShiftLocksTheAxisFromTheFirstStep)
     EXPECT_FLOAT_EQ(Position(a).y, a0.y);
 }
 
-TEST_F(SelectToolTest, HandleDragsChangeOnlyTheHitObjectAndAStillPressStillRecordsAPair)
+TEST_F(SelectToolTest, HandleDragsChangeOnlyTheHitObjectAndAStillPressRecordsNothing)
 {
     CEllipse* a = AddEllipse(10, 10);
     CEllipse* b = AddEllipse(100, 10);
@@ -138,10 +138,10 @@ TEST_F(SelectToolTest, HandleDragsChangeOnlyTheHitObjectAndAStillPressStillRecor
     EXPECT_NEAR(p[1].x - p[0].x, widthBefore + 20, 1.0f);
     EXPECT_TRUE(b->TransformField().Equals(bBefore));
 
-    // Press and release without moving: still a before/after pair.
+    // Press and release without moving changes nothing, and takes no undo step.
     const int undos = GetComandManager().GetUndoCount();
     Drag(0, CPoint(20, 20), {});
-    EXPECT_EQ(GetComandManager().GetUndoCount(), undos + 2);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), undos);
 
     // A drag ended by the right button keeps its change.
     const CFPoint b0 = Position(b);

@@ -301,7 +301,7 @@ TEST_F(SelectionToolsTest, TheMoveToolDragsTheSelectedPixelsAsOneUndoStep)
     }
 }
 
-TEST_F(SelectionToolsTest, APressOfTheMoveToolOutsideTheSelectionChangesNoPixelButRecordsItsPair)
+TEST_F(SelectionToolsTest, APressOfTheMoveToolOutsideTheSelectionChangesNoPixelAndRecordsNothing)
 {
     CPainter* painter = AddPainter(60, 40, [](int x, int) { return 0xff000000u | static_cast<DWORD>(x); });
     SelectRect(RECT{10, 10, 20, 20});
@@ -312,7 +312,7 @@ TEST_F(SelectionToolsTest, APressOfTheMoveToolOutsideTheSelectionChangesNoPixelB
     painter = dynamic_cast<CPainter*>(GetScene().GetCurrentObject());
     painter->FreeLayers();
     EXPECT_TRUE(Pixels(*painter) == before);
-    EXPECT_EQ(Records(), 2);
+    EXPECT_EQ(Records(), 0);
     EXPECT_TRUE(Selected(15, 15));
 
     // Without a painter the status bar says so and nothing is recorded.

@@ -1,0 +1,111 @@
+// Edits that take no undo step of their own are still the user's: the manager records them as a
+// step when the next step, Undo or Redo comes, so that no undo or redo throws them away.
+
+#include "ComandFixture.h"
+
+#include "model/Ellipse.h"
+#include "model/FrameInfosComand.h"
+#include "model/GraphObj.h"
+#include "model/StepFreeEdit.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct State {
+    int delay;
+    float alpha;
+    bool operator==(const State&) const = default;
+};
+
+void AddEllipse(CScene& s)
+{
+    auto e = std::make_unique<CEllipse>();
+    e->width = 40;
+    e->height = 30;
+    e->BuildPath();
+    e->SetFrameRange(0, 1);
+    e->SetSelected(1);
+    s.AddObject(std::move(e));
+}
+
+State Now()
+{
+    return {GetScene().GetFrameList()->GetAt(0)->GetInfo().delay, GetScene().GetObjectAt(0)->GetAlpha()};
+}
+
+void SetDelay(int delay)
+{
+    CFrameInfosComand before(0);
+    CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+    CFrameInfo info = frame->GetInfo();
+    info.delay = delay;
+    frame->SetInfo(info);
+    CFrameInfosComand after(1);
+}
+
+// An edit without a step, as the pages make them: told before it changes the object.
+void SetAlphaWithoutStep(float alpha)
+{
+    CGraphObj* object = GetScene().GetObjectAt(0);
+    ChangingWithoutStep(object);
+    object->SetAlpha(alpha);
+}
+
+}  // namespace
+
+TEST_F(ComandTest, AChangeWithoutAStepIsRecordedBeforeTheNextStepUndoOrRedo)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> next;
+        // The states the Undos after `next` walk through, then those the Redos walk through.
+        std::vector<State> undos, redos;
+    };
+    // The delay's step goes 10 -> 11; the changes without a step take the alpha 1 -> 0.5 -> 0.25.
+    const State start{10, 1.0f}, step{11, 1.0f}, changed{11, 0.25f};
+    const Case cases[] = {
+        {"Undo", [] {}, {step, start}, {step, changed}},
+        {"a new step", [] { SetDelay(12); }, {changed, step, start}, {step, changed, {12, 0.25f}}},
+        // A Redo after the changes has nothing left to redo: they are a new edit.
+        {"Redo", [] { EXPECT_EQ(Manager().Redo(), 0); }, {step, start}, {step, changed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        SetDelay(10);
+        Manager().Clear();
+        ASSERT_EQ(Now(), start);
+        SetDelay(11);
+        SetAlphaWithoutStep(0.5f);
+        SetAlphaWithoutStep(0.25f);
+        EXPECT_TRUE(Manager().CanUndo());
+        c.next();
+        for (const State& expected : c.undos) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(Now(), expected);
+        }
+        EXPECT_EQ(Manager().Undo(), 0);
+        for (const State& expected : c.redos) {
+            ASSERT_EQ(Manager().Redo(), 1);
+            EXPECT_EQ(Now(), expected);
+        }
+        EXPECT_EQ(Manager().Redo(), 0);
+        DestroyScene();
+    }
+}
+
+TEST_F(ComandTest, ChangesWithoutAStepThatEndWhereTheyBeganRecordNothing)
+{
+    CScene& s = SceneWithSteps(5);
+    AddEllipse(s);
+    SetDelay(11);
+    const int records = Manager().GetUndoCount();
+    SetAlphaWithoutStep(0.5f);
+    SetAlphaWithoutStep(1.0f);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Manager().GetRedoCount(), records) << "the change back to the start took a step";
+    EXPECT_EQ(Manager().GetUndoCount(), 0);
+}

@@ -1,0 +1,149 @@
+// The undo history is what the user did. After each step of the walk: a step the history newly
+// recorded changed the project, an Undo or Redo gives back the project the history holds for
+// that place byte for byte, and no Undo or Redo throws away a change made since the last step.
+// At the end of a walk, from whatever frame is shown, every step is undone and then redone, each
+// checked the same way.
+//
+// The check keeps its own picture of the history: the project after each step the undo ring
+// holds (and before the oldest), and after each step the redo ring holds. The manager's counts
+// of recorded, undone and redone steps tell what a walk step did to the history; a project is
+// compared as Save writes it, with where the user stands left out.
+
+#include "model/Comandmanger.h"
+#include "model/ComandRing.h"
+#include "model/ProjectBytes.h"
+#include "model/Scene.h"
+#include "platform/Messages.h"
+#include "shell/tests/MonkeyCheck.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using State = std::vector<BYTE>;  // empty: not known
+
+// How many steps a ring holds: a chained record takes the one below it along.
+int StepsIn(const CComandRing& ring)
+{
+    const std::vector<int> flags = ring.GetChainFlags();
+    int steps = 0;
+    for (int i = static_cast<int>(flags.size()) - 1; i >= 0; i -= flags[static_cast<std::size_t>(i)] ? 2 : 1) ++steps;
+    return steps;
+}
+
+class UndoWatch {
+public:
+    void Begin()
+    {
+        m_history.clear();
+        m_future.clear();
+        m_manager = nullptr;
+        if (!FindScene()) return;
+        m_manager = &GetComandManager();
+        m_recorded = m_manager->GetRecordedSteps();
+        m_undone = m_manager->GetUndoneSteps();
+        m_redone = m_manager->GetRedoneSteps();
+        m_last = ProjectBytes();
+        m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
+        m_history.back() = m_last;
+        m_future.assign(static_cast<std::size_t>(StepsIn(m_manager->GetRedoRing())), State{});
+    }
+
+    std::string AfterStep()
+    {
+        if (!FindScene()) return {};
+        CComandmanger& manager = GetComandManager();
+        // A new manager (a new scene): its history starts here.
+        if (&manager != m_manager) {
+            Begin();
+            return {};
+        }
+        const State now = ProjectBytes();
+        const long recorded = manager.GetRecordedSteps() - m_recorded;
+        const long undone = manager.GetUndoneSteps() - m_undone;
+        const long redone = manager.GetRedoneSteps() - m_redone;
+        m_recorded += recorded;
+        m_undone += undone;
+        m_redone += redone;
+        std::string broke;
+        const bool stepped = undone > 0 || redone > 0;
+        if (recorded > 0) {
+            // The manager records a change made without a step before it undoes or redoes: the
+            // state that step left is then the one the walk's previous step ended in.
+            const State& left = stepped ? m_last : now;
+            if (recorded == 1 && !stepped && now == m_last) broke += "a step was recorded that changed nothing; ";
+            for (long k = 1; k < recorded; ++k) m_history.emplace_back();
+            m_history.push_back(left);
+            m_future.clear();
+        } else if (stepped && !m_history.back().empty() && m_last != m_history.back()) {
+            broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
+                     (undone > 0 ? "Undo" : "Redo") + "; ";
+        }
+        for (long k = 0; k < undone && m_history.size() > 1; ++k) {
+            m_future.push_back(m_history.back());
+            m_history.pop_back();
+        }
+        for (long k = 0; k < redone && !m_future.empty(); ++k) {
+            m_history.push_back(m_future.back());
+            m_future.pop_back();
+        }
+        if (stepped && !m_history.back().empty() && now != m_history.back())
+            broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it; ";
+        // The rings drop their oldest steps when full, and both are emptied when the project is
+        // replaced.
+        const std::size_t undoSteps = static_cast<std::size_t>(StepsIn(manager.GetUndoRing()));
+        const std::size_t redoSteps = static_cast<std::size_t>(StepsIn(manager.GetRedoRing()));
+        if (undoSteps == 0 && redoSteps == 0 && recorded == 0 && !stepped && (m_history.size() > 1 || !m_future.empty())) {
+            m_history.assign(1, now);
+            m_future.clear();
+        }
+        while (m_history.size() > undoSteps + 1) m_history.erase(m_history.begin());
+        while (m_history.size() < undoSteps + 1) m_history.insert(m_history.begin(), State{});
+        while (m_future.size() > redoSteps) m_future.erase(m_future.begin());
+        while (m_future.size() < redoSteps) m_future.insert(m_future.begin(), State{});
+        m_last = now;
+        return broke;
+    }
+
+    // Every step undone, then every step redone, each followed by the same check.
+    std::string AtEnd()
+    {
+        if (!FindScene()) return {};
+        std::string broke = AfterStep();
+        CComandmanger& manager = GetComandManager();
+        const int most = manager.GetUndoRing().GetEntryCount() + 2;
+        for (int k = 0; k < most && manager.CanUndo() && manager.Undo() == 1; ++k) {
+            PumpWaitingMessages();
+            if (std::string what = AfterStep(); !what.empty()) broke += "undoing the whole history: " + what;
+        }
+        for (int k = 0; k < most && manager.CanRedo() && manager.Redo() == 1; ++k) {
+            PumpWaitingMessages();
+            if (std::string what = AfterStep(); !what.empty()) broke += "redoing the whole history: " + what;
+        }
+        return broke;
+    }
+
+private:
+    CComandmanger* m_manager = nullptr;
+    long m_recorded = 0, m_undone = 0, m_redone = 0;
+    State m_last;
+    // m_history.back(): the project the newest undo step left; m_future.back(): the project the
+    // next Redo gives.
+    std::vector<State> m_history, m_future;
+};
+
+UndoWatch& Watch()
+{
+    static UndoWatch watch;
+    return watch;
+}
+
+const MonkeyCheckRegistrar g_undoHistory{MonkeyCheck{
+    "undo-history",
+    [] { Watch().Begin(); },
+    [] { return Watch().AfterStep(); },
+    [] { return Watch().AtEnd(); },
+}};
+
+}  // namespace

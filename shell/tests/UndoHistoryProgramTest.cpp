@@ -1,0 +1,372 @@
+// The changes the program makes without an undo step of their own, made in the running program
+// on the pages the user makes them on: Undo takes such a change back first and Redo gives it
+// again, and the step before it is undone and redone whole, so that no undo or redo throws away
+// what the user did.
+
+#include "formfx/GridForm.h"
+#include "formfx/MeshFormEffect.h"
+#include "geometry/ValueControl.h"
+#include "model/AddObjectComand.h"
+#include "model/Comand.h"
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/InsertFrameComand.h"
+#include "model/ModifyObjectComand.h"
+#include "model/ProjectBytes.h"
+#include "model/Scene.h"
+#include "paint/Painter.h"
+#include "panels/AttributePanel.h"
+#include "panels/DeformToolPanel.h"
+#include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
+#include "panels/GridFormPanel.h"
+#include "panels/SliderCtrlEdit.h"
+#include "panels/TransformPage.h"
+#include "platform/Archive.h"
+#include "platform/ModalScript.h"
+#include "platform/TestFolder.h"
+#include "shell/MainFrm.h"
+#include "shell/VexaloomApp.h"
+#include "shell/tests/EmptyProject.h"
+#include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/ProgramRun.h"
+#include "tools/PainterTool.h"
+#include "tools/SimCtrlMakerPage.h"
+#include "tools/SimCtrlObject.h"
+#include "tools/SimCtrlRegistry.h"
+#include "tools/SimCtrlTool.h"
+#include "tools/SimCtrlTypes.h"
+#include "tools/ToolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kFreeForm = 0;
+constexpr std::int32_t kGridForm = 1;
+
+struct UndoHistoryProgramTest : ::testing::Test {
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        ResetProgramState();
+        ASSERT_TRUE(StartProgram(app));
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([] { return false; }, 30);
+        CModalScript::Reset();
+        EmptyTheStartingProject();
+    }
+    void TearDown() override
+    {
+        frame = nullptr;
+        StopProgram(app);
+    }
+    void Command(UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        PumpWaitingMessages();
+    }
+    static void Select(CGraphObj* object)
+    {
+        CScene& scene = GetScene();
+        for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->SetSelected(scene.GetObjectAt(i) == object);
+        scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+        PumpWaitingMessages();
+    }
+    static CEllipse* AddEllipse(int end)
+    {
+        auto e = std::make_unique<CEllipse>();
+        e->width = 120;
+        e->height = 90;
+        e->BuildPath();
+        e->SetFrameRange(0, end);
+        CEllipse* raw = e.get();
+        GetScene().AddObject(std::move(e));
+        raw->SetFrame(0, 1);
+        Select(raw);
+        return raw;
+    }
+    // The form effect chosen on the form effect page, without key frames; its settings panel.
+    template <class Panel>
+    Panel* ChooseFormEffect(std::int32_t type)
+    {
+        CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+        for (int i = 0; i < page->GetCombo().GetCount(); ++i)
+            if (page->TypeAt(i) == type) {
+                CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                page->SelectEffect(i);
+            }
+        PumpWaitingMessages();
+        return SettingsPanel<Panel>();
+    }
+    // The settings panel the form effect page shows.
+    template <class Panel>
+    static Panel* SettingsPanel()
+    {
+        CEffectSettingsPage* settings = GetAttributePanel()->GetFormEffectPage()->GetSettingsPage();
+        return settings ? dynamic_cast<Panel*>(settings->GetWindow()) : nullptr;
+    }
+    // A stroke on the current object's lattice, one undo step as the Drag tool's.
+    static void Stroke()
+    {
+        CGraphObj* object = GetScene().GetCurrentObject();
+        auto* mesh = object ? dynamic_cast<CMeshFormEffect*>(object->GetFormEffect()) : nullptr;
+        ASSERT_NE(mesh, nullptr);
+        { CModifyObjectComand before(object, 0, 0); }
+        CMeshGrid& grid = mesh->Grid();
+        ASSERT_GT(grid.points.size(), 6u);
+        grid.points[grid.points.size() / 2].x += 9.0f;
+        grid.points[grid.points.size() / 2].y += 5.0f;
+        mesh->OnGridChanged();
+        object->SetFrame(GetScene().GetCurFrame(), 1);
+        { CModifyObjectComand after(object, 1, 0); }
+    }
+    static CWnd* ToolPage(int id)
+    {
+        CToolManager& tools = GetScene().GetToolManager();
+        tools.SelectTool(tools.IndexOfTool(id));
+        PumpWaitingMessages();
+        CTool* tool = tools.FindTool(id);
+        return tool ? tool->GetOptionsPanel() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheStepBeforeItStaysWhole)
+{
+    CScene& scene = GetScene();
+    scene.GetFrameList()->SetFrameCount(3, 0, 0);
+    scene.SetFrameRange(0, 3);
+    const struct {
+        const char* change;
+        std::function<void()> prepare, step, make;
+    } cases[] = {
+        {"Grid Size on the Free form panel after a stroke",
+         [&] {
+             AddEllipse(3);
+             ASSERT_NE(ChooseFormEffect<CDeformToolPanel>(kFreeForm), nullptr);
+         },
+         [&] { Stroke(); },
+         [&] {
+             auto* panel = SettingsPanel<CDeformToolPanel>();
+             ASSERT_NE(panel, nullptr);
+             float size = 0.0f;
+             panel->GetDlgItem(CDeformToolPanel::kGridSize)->SendMessage(SLM_VALUE, 1, reinterpret_cast<LPARAM>(&size));
+             size += 4.0f;
+             panel->GetDlgItem(CDeformToolPanel::kGridSize)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&size));
+             for (UINT code : {CCN_BEGINCHANGE, CCN_CHANGE, CCN_ENDCHANGE})
+                 panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDeformToolPanel::kGridSize, code), 0);
+         }},
+        {"Reset on the Free form panel after a stroke",
+         [&] {
+             AddEllipse(3);
+             ASSERT_NE(ChooseFormEffect<CDeformToolPanel>(kFreeForm), nullptr);
+         },
+         [&] { Stroke(); },
+         [&] {
+             auto* panel = SettingsPanel<CDeformToolPanel>();
+             ASSERT_NE(panel, nullptr);
+             panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDeformToolPanel::kReset, BN_CLICKED), 0);
+         }},
+        {"Grid Count typed on the Grid Form panel after a handle drag",
+         [&] {
+             AddEllipse(3);
+             ASSERT_NE(ChooseFormEffect<CGridFormPanel>(kGridForm), nullptr);
+         },
+         [&] { Stroke(); },
+         [&] {
+             auto* panel = SettingsPanel<CGridFormPanel>();
+             ASSERT_NE(panel, nullptr);
+             std::int32_t h = 0, v = 0;
+             dynamic_cast<CGridForm*>(scene.GetCurrentObject()->GetFormEffect())->GetGridCount(h, v);
+             auto* columns = dynamic_cast<CEditCtrl*>(panel->GetDlgItem(CGridFormPanel::kColumns));
+             ASSERT_NE(columns, nullptr);
+             columns->SetValue(h + 3);
+             panel->SendMessage(WM_COMMAND, MAKEWPARAM(CGridFormPanel::kColumns, CCN_ENDCHANGE), 0);
+         }},
+        {"a simulated control's text typed on its page",
+         {},
+         [&] {
+             auto object = std::make_unique<CSimCtrlObject>();
+             auto control = CSimCtrlRegistry::Instance().Create(static_cast<UINT>(kSimComboBox));
+             control->rect = RECT{20, 20, 140, 44};
+             object->SetControl(std::move(control));
+             RecaptureSimCtrl(*object, true);
+             object->SetFrameRange(0, 3);
+             object->SetFrame(0, 1);
+             CGraphObj* raw = object.get();
+             scene.AddObject(std::move(object));
+             { CAddObjectComand added(raw); }
+             Select(raw);
+         },
+         [&] {
+             auto* page = dynamic_cast<CSimCtrlMakerPage*>(ToolPage(CSimCtrlTool::kId));
+             ASSERT_NE(page, nullptr);
+             CWnd* text = page->GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kTextId));
+             ASSERT_NE(text, nullptr);
+             text->SetWindowText("Simple");
+             PumpWaitingMessages();
+         }},
+        {"a painter's name typed on its page",
+         {},
+         [&] {
+             auto painter = std::make_unique<CPainter>();
+             DWORD* pixels = new DWORD[16 * 12];
+             for (int i = 0; i < 16 * 12; ++i) pixels[i] = 0xff2060c0u;
+             painter->SetPixels(pixels, 16, 12);
+             painter->SetFrameRange(0, 3);
+             CGraphObj* raw = painter.get();
+             scene.AddObject(std::move(painter));
+             raw->SetFrame(0, 1);
+             { CAddObjectComand added(raw); }
+             Select(raw);
+         },
+         [&] {
+             auto* page = dynamic_cast<CPainterDlg*>(ToolPage(CPainterTool::kId));
+             ASSERT_NE(page, nullptr);
+             CWnd* name = page->GetDlgItem(static_cast<int>(CPainterDlg::kNameId));
+             ASSERT_NE(name, nullptr);
+             name->SetWindowText("a");
+             name->SetWindowText("ab");
+             PumpWaitingMessages();
+         }},
+        {"an End typed on the Transform page",
+         [&] { AddEllipse(1); },
+         [&] {
+             // A frame added at the end, as Ctrl+F adds it.
+             CFrameList& frames = *scene.GetFrameList();
+             const int index = frames.GetCount();
+             frames.InsertFrame(index, std::make_unique<CFrame>(), 1);
+             CInsertFrameComand added(index, nullptr);
+         },
+         [&] {
+             CTransformPage* page = GetAttributePanel()->GetTransformPage();
+             ASSERT_NE(page, nullptr);
+             auto* end = dynamic_cast<CEditCtrl*>(page->GetDlgItem(CTransformPage::kEnd));
+             ASSERT_NE(end, nullptr);
+             end->SetValue(3);
+             page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kEnd, CCN_ENDCHANGE), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        scene.GetToolManager().SelectTool(0);
+        if (c.prepare) c.prepare();
+        if (HasFatalFailure()) return;
+        PumpWaitingMessages();
+        GetComandManager().Clear();
+        const std::vector<BYTE> start = ProjectBytes();
+        c.step();
+        PumpWaitingMessages();
+        const std::vector<BYTE> stepped = ProjectBytes();
+        ASSERT_NE(stepped, start);
+        c.make();
+        PumpWaitingMessages();
+        if (HasFatalFailure()) return;
+        const std::vector<BYTE> changed = ProjectBytes();
+        ASSERT_NE(changed, stepped) << "the change changed nothing";
+
+        Command(ID_EDIT_UNDO);
+        EXPECT_TRUE(ProjectBytes() == stepped) << "Undo did not take the change back first";
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(ProjectBytes() == changed) << "Redo did not give the change again";
+        Command(ID_EDIT_UNDO);
+        Command(ID_EDIT_UNDO);
+        EXPECT_TRUE(ProjectBytes() == start) << "the second Undo did not take the step back";
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(ProjectBytes() == stepped) << "Redo did not give the step whole";
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(ProjectBytes() == changed);
+    }
+}
+
+namespace {
+
+// A record that does nothing when undone or redone: a step recorded for nothing.
+class CNothingComand : public CComand {
+public:
+    CNothingComand() : CComand(ComandType::ZOrder, 1) {}
+    void Redo() override {}
+    void Undo() override {}
+    void Serialize(CArchive& ar) override { SerializeHeader(ar); }
+};
+
+const MonkeyCheck& UndoCheck()
+{
+    for (const MonkeyCheck& check : MonkeyChecks())
+        if (check.name == "undo-history") return check;
+    throw std::runtime_error("the undo history check is not registered");
+}
+
+} // namespace
+
+// The random walk's check of the history, run on a history made by hand: it stays quiet over
+// steps that changed the project and over the whole history undone and redone, and names a step
+// recorded for nothing and a change without a step that Undo threw away.
+TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
+{
+    const MonkeyCheck& check = UndoCheck();
+    CScene& scene = GetScene();
+    scene.GetFrameList()->SetFrameCount(3, 0, 0);
+    auto addEllipse = [&] {
+        CGraphObj* object = AddEllipse(3);
+        { CAddObjectComand added(object); }
+    };
+    const struct {
+        const char* history;
+        std::function<void()> make;
+        const char* report;  // empty: none
+    } cases[] = {
+        {"two objects added", [&] { addEllipse(); addEllipse(); }, ""},
+        {"a step that changes nothing",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CNothingComand nothing;
+             GetComandManager().Push(&nothing, 0);
+         },
+         "a step was recorded that changed nothing"},
+        {"a change the manager was not told of, then Undo",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             // The first frame's delay: no page's road comes near it.
+             CFrame* first = scene.GetFrameList()->GetAt(0);
+             CFrameInfo info = first->GetInfo();
+             info.delay += 7;
+             first->SetInfo(info);
+             PumpWaitingMessages();
+             check.afterStep();
+             Command(ID_EDIT_UNDO);
+         },
+         "was thrown away by Undo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.history);
+        EmptyTheStartingProject();
+        check.begin();
+        c.make();
+        PumpWaitingMessages();
+        const std::string reported = check.afterStep() + check.atEnd();
+        if (*c.report)
+            EXPECT_NE(reported.find(c.report), std::string::npos) << reported;
+        else
+            EXPECT_EQ(reported, "");
+    }
+}
