@@ -5,6 +5,8 @@
 #include "geometry/MaskBytes.h"
 #include "geometry/Spline.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -16,7 +18,8 @@
 
 namespace {
 
-constexpr int kSide = 1024;
+// The smoke run of the test build blurs a small square: pixman's wide kernels are its whole time.
+const int kSide = BenchSize(1024, 128);
 
 std::uint32_t Noise(std::uint32_t& state)
 {

@@ -51,6 +51,7 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,6 +92,9 @@ struct Figures {
     long long gifBytes = 0;
     double startMB = 0;  // resident before the pictures came in: the program itself
     double peakMB = 0;   // the most resident up to the end of the first export
+    // The most resident during the drop, and during what followed it up to the end of the first
+    // export (the reopening and the export), each counted from its own start.
+    double dropPeakMB = 0, exportPeakMB = 0;
 };
 
 // The process's resident memory now, from /proc/self/status.
@@ -106,6 +110,15 @@ double StatusMB(const char* field)
         if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
     std::fclose(status);
     return kb / 1024.0;
+}
+
+// Starts VmHWM again from what is resident now, so that the peak of the next phase shows alone.
+void ResetPeak()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 // ---- the pictures -------------------------------------------------------------------------------
@@ -245,6 +258,8 @@ Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string&
     }
     const auto t1 = Clock::now();
     f.drop = Seconds(t0, t1);
+    f.dropPeakMB = StatusMB("VmHWM");
+    ResetPeak();
     if (frames.GetCount() != kFrames) {
         std::fprintf(stderr, "program: %d frames after the drop, not %d\n", frames.GetCount(), kFrames);
         StopProgram(app);
@@ -277,7 +292,8 @@ Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string&
     const auto t3 = Clock::now();
     CGifOptimizeDlg::SetTestHook(nullptr);
     // The user's road ends here: what follows is the bench's own baseline.
-    f.peakMB = StatusMB("VmHWM");
+    f.exportPeakMB = StatusMB("VmHWM");
+    f.peakMB = std::max(f.dropPeakMB, f.exportPeakMB);
     f.total = Seconds(t2, t3);
     if (opened != Clock::time_point{} && reduced != Clock::time_point{}) {
         f.render = Seconds(t2, opened);
@@ -444,6 +460,10 @@ void Report(benchmark::State& state, const ChildResult& r, double total)
     const double argb = static_cast<double>(kFrames) * kW * kH * 4 / 1048576.0;
     state.counters["argb_MB"] = argb;
     state.counters["peak_vs_argb"] = r.peakMB / argb;
+    if (r.figures.dropPeakMB > 0) {
+        state.counters["drop_peak_MB"] = r.figures.dropPeakMB;
+        state.counters["export_peak_MB"] = r.figures.exportPeakMB;
+    }
     if (r.figures.startMB > 0) {
         state.counters["start_MB"] = r.figures.startMB;
         state.counters["above_start_vs_argb"] = (r.peakMB - r.figures.startMB) / argb;
@@ -496,6 +516,8 @@ void ProgramBench(benchmark::State& state, const char* road, bool reopen)
         if (r.figures.drawn > 0) state.counters["undrawn_vs_drawn"] = r.figures.total / r.figures.drawn;
         if (g_directTotal > 0) {
             state.counters["export_vs_direct"] = r.figures.total / g_directTotal;
+            // The user's whole road, the drop (and the reopening) and the export, against the kernels.
+            state.counters["road_vs_direct"] = (r.figures.drop + r.figures.reopen + r.figures.total) / g_directTotal;
             // Frames that are the pictures exactly, reduced with the same settings: the same frames.
             state.counters["same_frames"] = SamePictures(out, PictureFolder() + "/direct.gif");
         }

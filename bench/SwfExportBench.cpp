@@ -8,6 +8,8 @@
 #include "gif/FramePool.h"
 #include "gif/SwfExport.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +18,8 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kFrames = 60;
+// The smoke run of the test build compresses a few small frames.
+const int kWidth = BenchSize(640, 160), kHeight = BenchSize(480, 120), kFrames = BenchSize(60, 6);
 
 // Each frame's pixels cut to a 3-3-2 palette: cheap to make and as busy as a reduced photo.
 const std::vector<std::unique_ptr<CDibImage>>& Frames()

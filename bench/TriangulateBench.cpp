@@ -4,6 +4,8 @@
 
 #include "geometry/Triangulator.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
@@ -88,5 +90,6 @@ void BM_GluTessellator(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TriangulatePolygons)->Arg(100)->Arg(300)->Arg(400)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GluTessellator)->Arg(100)->Arg(300)->Arg(400)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+// The smoke run of the test build stops at 600 points: the largest polygon is its whole time.
+BENCHMARK(BM_TriangulatePolygons)->Arg(100)->Arg(300)->Arg(400)->Arg(500)->Arg(BenchSize(2000, 600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GluTessellator)->Arg(100)->Arg(300)->Arg(400)->Arg(500)->Arg(BenchSize(2000, 600))->Unit(benchmark::kMillisecond);

@@ -122,8 +122,8 @@ function(vexaloom_add_tests folder)
       DISCOVERY_TIMEOUT 60
       PROPERTIES
         TIMEOUT 600 ${lock}
-        # Each session keeps a core busy with its X server, its program and its input; scripts/test
-        # offers half as many desks as there are cores, so that they leave room for the rest.
+        # A session waits for most of its time; scripts/test offers half as many desks as there
+        # are cores, and two at least.
         RESOURCE_GROUPS desks:1
         # The sessions, one after another on their desks, are the run's longest chain: they start
         # ahead of every other test (CTest runs the costliest first and keeps a cost set here over

@@ -822,6 +822,115 @@ inline std::uint64_t Load64Le(const BYTE* p)
     return v;
 }
 
+// How the codes of a frame ran out, and what they wrote.
+struct LzwRun {
+    enum class End { kDataEnd, kEndCode, kFull };
+    End end = End::kDataEnd;
+    std::size_t pixels = 0;  // written, in stream order
+    // Codes beyond the next free slot; decoded all the same, but the picture is damaged.
+    int badCodes = 0;
+    // The pixels written before the first of them (looked for only when kFindDamage).
+    std::size_t beforeDamage = 0;
+};
+
+// Decodes the LZW codes of a frame (size bytes, followed by eight readable bytes) into the
+// scratch's pixels, in stream order, up to total pixels.
+template <bool kFindDamage>
+LzwRun RunLzwCodes(const BYTE* data, std::size_t size, int minCodeSize, std::size_t total, LzwDecodeScratch& scratch)
+{
+    BYTE* const base = scratch.pixels.get();
+    BYTE* const out = base + kLiterals;
+    std::uint32_t* const at = scratch.at.data();
+    std::uint16_t* const length = scratch.length.data();
+
+    const int clear = 1 << minCodeSize;
+    const int eoi = clear + 1;
+    for (int c = 0; c < clear; ++c) {
+        at[c] = static_cast<std::uint32_t>(c);
+        length[c] = 1;
+    }
+
+    LzwRun run;
+    int codeWidth = minCodeSize + 1;
+    int avail = clear + 2;
+    int limit = 1 << codeWidth;
+    // The string written last: always the string of the previous code (none after a clear
+    // code). The next table entry is that string and the first byte of the one written next,
+    // and the two lie side by side in the output.
+    bool havePrevious = false;
+    std::uint32_t prevAt = 0;
+    std::size_t prevLength = 0;
+    std::size_t x = 0;  // pixels written, in stream order
+    int badCodes = 0;
+    std::size_t bitPos = 0;
+    const std::size_t totalBits = size * 8;
+    auto ended = [&](LzwRun::End end) {
+        run.end = end;
+        run.pixels = x;
+        run.badCodes = badCodes;
+        return run;
+    };
+
+    for (;;) {
+        if (bitPos + static_cast<std::size_t>(codeWidth) > totalBits) return ended(LzwRun::End::kDataEnd);
+        // Codes are packed least significant bit first; the eight bytes from the code's first
+        // byte hold it (the data is followed by eight readable bytes).
+        int code = static_cast<int>((Load64Le(data + (bitPos >> 3)) >> (bitPos & 7)) & ((1u << codeWidth) - 1));
+        bitPos += static_cast<std::size_t>(codeWidth);
+
+        if (static_cast<unsigned>(code - clear) < 2) {
+            if (code == eoi) return ended(LzwRun::End::kEndCode);
+            codeWidth = minCodeSize + 1;
+            avail = clear + 2;
+            limit = 1 << codeWidth;
+            havePrevious = false;
+            continue;
+        }
+        const std::uint32_t here = static_cast<std::uint32_t>(kLiterals + x);
+        std::size_t n;
+        if (!havePrevious) {
+            // Only a literal can follow a clear code; anything else is damage, read as 0.
+            if (code >= avail) {
+                code = 0;
+                if constexpr (kFindDamage)
+                    if (!badCodes) run.beforeDamage = x;
+                ++badCodes;
+            }
+            out[x] = static_cast<BYTE>(code);
+            n = 1;
+            havePrevious = true;
+        } else {
+            if (code < avail) {
+                n = length[code];
+                CopyString(out + x, base + at[code], n);
+            } else {
+                // The string of the previous code followed by its own first byte; a code beyond
+                // the next free slot is damage, decoded the same way.
+                if constexpr (kFindDamage)
+                    if (code > avail && !badCodes) run.beforeDamage = x;
+                badCodes += code > avail;
+                n = prevLength + 1;
+                CopyString(out + x, base + prevAt, prevLength);
+                out[x + prevLength] = base[prevAt];
+            }
+            if (avail < kMaxMaxCode) {
+                at[avail] = prevAt;
+                length[avail] = static_cast<std::uint16_t>(prevLength + 1);
+                ++avail;
+                if (avail >= limit && codeWidth < kMaxBits) {
+                    ++codeWidth;
+                    limit <<= 1;
+                }
+            }
+        }
+        prevAt = here;
+        prevLength = n;
+        x += n;
+        // Whatever runs past the last pixel is dropped.
+        if (x >= total) return ended(LzwRun::End::kFull);
+    }
+}
+
 }  // namespace
 
 bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated, int minCodeSize, bool rowsZero)
@@ -852,17 +961,7 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         scratch.capacity = need;
         for (std::size_t i = 0; i < kLiterals; ++i) scratch.pixels[i] = static_cast<BYTE>(i);
     }
-    BYTE* const base = scratch.pixels.get();
-    BYTE* const out = base + kLiterals;
-    std::uint32_t* const at = scratch.at.data();
-    std::uint16_t* const length = scratch.length.data();
-
-    const int clear = 1 << minCodeSize;
-    const int eoi = clear + 1;
-    for (int c = 0; c < clear; ++c) {
-        at[c] = static_cast<std::uint32_t>(c);
-        length[c] = 1;
-    }
+    BYTE* const out = scratch.pixels.get() + kLiterals;
 
     // The first count pixels in stream order go to their rows of the picture, and every other
     // byte of the rows (the pixels the data never reached, the rows' padding) becomes 0: the
@@ -891,86 +990,25 @@ bool CGifImage::DecodePixels(const BYTE* data, std::size_t size, bool terminated
         }
     };
 
-    int codeWidth = minCodeSize + 1;
-    int avail = clear + 2;
-    int limit = 1 << codeWidth;
-    // The string written last: always the string of the previous code (none after a clear
-    // code). The next table entry is that string and the first byte of the one written next,
-    // and the two lie side by side in the output.
-    bool havePrevious = false;
-    std::uint32_t prevAt = 0;
-    std::size_t prevLength = 0;
-    std::size_t x = 0;  // pixels written, in stream order
-    // Codes beyond the next free slot; decoded all the same, but the picture is damaged.
-    int badCodes = 0;
-    std::size_t bitPos = 0;
-    const std::size_t totalBits = size * 8;
-
-    for (;;) {
-        if (bitPos + static_cast<std::size_t>(codeWidth) > totalBits) {
-            // A zero-length block ends the data as the end code would; the stream running out
-            // drops the partial row.
-            store(terminated ? x : x - x % w);
-            return false;
-        }
-        // Codes are packed least significant bit first; the eight bytes from the code's first
-        // byte hold it (the data is followed by eight readable bytes).
-        int code = static_cast<int>((Load64Le(data + (bitPos >> 3)) >> (bitPos & 7)) & ((1u << codeWidth) - 1));
-        bitPos += static_cast<std::size_t>(codeWidth);
-
-        if (static_cast<unsigned>(code - clear) < 2) {
-            if (code == eoi) {
-                store(x);
-                return false;
-            }
-            codeWidth = minCodeSize + 1;
-            avail = clear + 2;
-            limit = 1 << codeWidth;
-            havePrevious = false;
-            continue;
-        }
-        const std::uint32_t here = static_cast<std::uint32_t>(kLiterals + x);
-        std::size_t n;
-        if (!havePrevious) {
-            // Only a literal can follow a clear code; anything else is damage, read as 0.
-            if (code >= avail) {
-                code = 0;
-                if (!badCodes++) beforeDamage = x;
-            }
-            out[x] = static_cast<BYTE>(code);
-            n = 1;
-            havePrevious = true;
-        } else {
-            if (code < avail) {
-                n = length[code];
-                CopyString(out + x, base + at[code], n);
-            } else {
-                // The string of the previous code followed by its own first byte; a code beyond
-                // the next free slot is damage, decoded the same way.
-                if (code > avail && !badCodes++) beforeDamage = x;
-                n = prevLength + 1;
-                CopyString(out + x, base + prevAt, prevLength);
-                out[x + prevLength] = base[prevAt];
-            }
-            if (avail < kMaxMaxCode) {
-                at[avail] = prevAt;
-                length[avail] = static_cast<std::uint16_t>(prevLength + 1);
-                ++avail;
-                if (avail >= limit && codeWidth < kMaxBits) {
-                    ++codeWidth;
-                    limit <<= 1;
-                }
-            }
-        }
-        prevAt = here;
-        prevLength = n;
-        x += n;
-        // Whatever runs past the last pixel is dropped.
-        if (x >= total) {
-            store(total);
-            return badCodes == 0;
-        }
+    LzwRun run = RunLzwCodes<false>(data, size, minCodeSize, total, scratch);
+    // A damaged frame is decoded once more to find where its damage starts: the loop that only
+    // counts the damage keeps the clean frames, nearly all of them, as fast as they were (finding
+    // the place within it cost them a sixth of their speed).
+    if (run.badCodes) beforeDamage = RunLzwCodes<true>(data, size, minCodeSize, total, scratch).beforeDamage;
+    switch (run.end) {
+    case LzwRun::End::kDataEnd:
+        // A zero-length block ends the data as the end code would; the stream running out
+        // drops the partial row.
+        store(terminated ? run.pixels : run.pixels - run.pixels % w);
+        return false;
+    case LzwRun::End::kEndCode:
+        store(run.pixels);
+        return false;
+    case LzwRun::End::kFull:
+        break;
     }
+    store(total);
+    return run.badCodes == 0;
 }
 
 bool CGifImage::DecodeFirst(CImageStream* stream)

@@ -75,8 +75,8 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     int i = FindLocked(path);
     if (i < 0 || !buffer) return 0;
     const CImageCacheEntry& e = EntryLocked(i);
-    if (e.width != width || e.height != height || !e.pixels) return 0;
-    std::copy(e.pixels.get(), e.pixels.get() + static_cast<std::size_t>(width) * height, buffer);
+    if (e.width != width || e.height != height || e.pixels.size() != static_cast<std::size_t>(width) * height) return 0;
+    std::copy(e.pixels.begin(), e.pixels.end(), buffer);
     ++m_hits;
     // Served once, a picture decoded ahead goes: it was decoded for the one read that has now
     // copied it.
@@ -84,10 +84,10 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     return 1;
 }
 
-void CImageCache::AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top,
-                                int width, int height, const FileStamp& stamp)
+void CImageCache::AddPrefetched(const std::string& path, std::vector<DWORD> pixels, int left, int top, int width,
+                                int height, const FileStamp& stamp)
 {
-    if (path.empty() || !pixels || width <= 0 || height <= 0) return;
+    if (path.empty() || width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return;
     CImageCacheEntry e;
     e.stamp = stamp;
     e.left = left;
@@ -107,6 +107,12 @@ void CImageCache::DropPrefetched()
     m_prefetched.shrink_to_fit();
 }
 
+void CImageCache::DropPrefetched(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_prefetched, [&](const CImageCacheEntry& e) { return e.name == path; });
+}
+
 int CImageCache::GetPrefetchedCount()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -121,8 +127,7 @@ void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, i
     // lock: the watcher keeps its own.
     WatchFile(path, GetFileWatchMainWindow());
     std::size_t count = static_cast<std::size_t>(width) * height;
-    std::unique_ptr<DWORD[]> copy(new DWORD[count]);
-    std::copy(pixels, pixels + count, copy.get());
+    std::vector<DWORD> copy(pixels, pixels + count);
     FileStamp stamp;
     bool haveStamp = known ? (stamp = *known, true) : GetFileWriteTime(path, stamp);
 

@@ -20,7 +20,7 @@ struct CImageCacheEntry {
     int width = 0;
     int height = 0;
     std::string name;  // empty: the entry is free
-    std::unique_ptr<DWORD[]> pixels;
+    std::vector<DWORD> pixels;  // width x height; empty in a free entry
 };
 
 class CImageCache {
@@ -36,14 +36,15 @@ public:
     // The file's state is read now unless the caller read it before decoding (stamp), which keeps
     // a file rewritten during the decode from being cached under its new time.
     void Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* stamp = nullptr);
-    // A picture decoded ahead of the read that will ask for it (several files dropped at once
-    // are decoded on every core first). It is found like an entry until its pixels are copied
+    // A picture decoded ahead of the read that will ask for it (the pictures of a many-file drop
+    // are decoded on the frame pool first). It is found like an entry until its pixels are copied
     // once, then let go: the read keeps the copy (a dropped picture's object holds its pixels),
     // and a dozen pictures dropped would otherwise leave the last five in the cache as well.
-    void AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top, int width,
-                       int height, const FileStamp& stamp);
-    // Lets go of the pictures decoded ahead that nobody asked for.
+    void AddPrefetched(const std::string& path, std::vector<DWORD> pixels, int left, int top, int width, int height,
+                       const FileStamp& stamp);
+    // Lets go of the pictures decoded ahead that nobody asked for: all of them, or those of a path.
     void DropPrefetched();
+    void DropPrefetched(const std::string& path);
     int GetPrefetchedCount();
 
     // Tests: the number of reads served from the cache, the name held by an entry, and a reset.

@@ -1,7 +1,6 @@
 #include "media/ImageFile.h"
 
 #include "geometry/GLTexture.h"
-#include "gif/FramePool.h"
 #include "media/ImageCache.h"
 #include "media/ImageFileWatcher.h"
 #include "media/PsdReader.h"
@@ -180,30 +179,20 @@ int CImageFile::ReadPixels(DWORD* buffer, int width, int height)
     return 1;
 }
 
-int CImageFile::Prefetch(const std::string& path)
+std::size_t CImageFile::Prefetch(const std::string& path)
 {
     m_strPath = path;
     m_bFromCache = false;
     if (!OpenFile(path) || !m_bStamp) return 0;
     int left = 0, top = 0, width = 0, height = 0;
     if (!FileRect(left, top, width, height)) return 0;
+    // The picture decoded whole moves into the cache: a copy would hold it twice meanwhile.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::unique_ptr<DWORD[]> pixels(new (std::nothrow) DWORD[count]);
-    if (!pixels || !Decode(pixels.get(), width, height)) return 0;
+    if (m_picture.width != width || m_picture.height != height || m_picture.pixels.size() != count) return 0;
+    std::vector<DWORD> pixels = std::move(m_picture.pixels);
     Forget();
     GetImageCache().AddPrefetched(path, std::move(pixels), left, top, width, height, m_stamp);
-    return 1;
-}
-
-void PrefetchImageFiles(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> wanted;
-    for (const std::string& path : paths)
-        if (GetImageCache().Find(path) < 0) wanted.push_back(path);
-    if (wanted.size() < 2) return;
-    RunFramesInOrder(
-        static_cast<int>(wanted.size()),
-        [&](int i) { CImageFile().Prefetch(wanted[static_cast<std::size_t>(i)]); }, [](int) {}, [] { return false; });
+    return count * sizeof(DWORD);
 }
 
 bool CImageFile::Save(const std::string& path, int left, int top, int width, int height, const DWORD* pixels)

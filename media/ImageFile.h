@@ -10,6 +10,7 @@
 #include "media/ImageReaders.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     int ReadPixels(DWORD* buffer, int width, int height);
     int Close() { return 1; }
     // Decodes the file now and hands the picture to the image cache for the read that follows;
-    // 1 when it did.
-    int Prefetch(const std::string& path);
+    // the bytes of its pixels, 0 when it did not.
+    std::size_t Prefetch(const std::string& path);
     // Writes by the path's extension: TGA (32-bit), BMP (24-bit), JPG (at the quality), PNG (with
     // alpha); any other extension writes nothing and returns false.
     bool Save(const std::string& path, int left, int top, int width, int height, const DWORD* pixels);
@@ -61,7 +62,3 @@ private:
 // Classifies a file name: 10 for "wbmp", 0 avi, 1 gif, 2 tga, 3 bmp, 4 jpg, 5 pcx, 6 ico,
 // 7 emf and wmf, 8 png, 9 tif, 11 psd; -1 for anything else.
 int GetImageTypeFromExt(const std::string& name);
-
-// Decodes the pictures on every core into the image cache, ahead of the reads that will ask for
-// them one after another; pictures the cache already holds are left alone.
-void PrefetchImageFiles(const std::vector<std::string>& paths);

@@ -24,6 +24,7 @@
 #include "model/Scene.h"
 #include "platform/Messages.h"
 #include "platform/Sync.h"
+#include "platform/SystemMemory.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
@@ -406,6 +407,10 @@ void CFrameList::RenderStaleFrames()
             // The thumbnails of many pictures would otherwise leave a texture of every picture
             // in memory; the canvas uploads the ones it shows again as it draws them.
             ReleaseTexturesEndingAt(i + 1, true);
+            // A released texture leaves a hole a little too small for the next picture and its
+            // texture: without giving the holes' pages back, the sixty pictures of a reopened
+            // project held a hundred megabytes of them at the end of this pass.
+            ReturnFreedMemory();
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);

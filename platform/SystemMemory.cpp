@@ -28,3 +28,8 @@ void ReturnFreedMemory()
 {
     ::malloc_trim(0);
 }
+
+void ShareFreedMemoryHeaps()
+{
+    ::mallopt(M_ARENA_MAX, 2);
+}

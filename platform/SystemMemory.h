@@ -14,3 +14,12 @@ void SetAvailablePhysicalMemoryForTest(std::optional<std::uint64_t> bytes);
 // preview whose pictures were each mapped anew ran several times slower. Where pictures by the
 // dozen only pass through (a many-file drop, an export), this is called as they go.
 void ReturnFreedMemory();
+
+// Lets the threads share two heaps of freed blocks instead of one each. Left alone, every
+// thread that allocates gets a heap of its own (up to eight a core), and a picture freed by the
+// program's thread stays in the heap of the pool thread that decoded or rendered it until that
+// heap is trimmed: what a many-file drop and an export held grew with the cores. The pool
+// threads allocate a few blocks a frame; sharing makes the drop and the export of many pictures
+// at most a tenth or so slower on a busy machine, for a peak that stays where two cores put it.
+// Called once, at start.
+void ShareFreedMemoryHeaps();

@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/FrameWnd.h"
 #include "platform/QtBridge.h"
+#include "platform/SystemMemory.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
@@ -30,6 +31,7 @@ CWinApp::CWinApp(const char* appName)
 {
     m_pszAppName = appName ? appName : "Vexaloom";
     g_app = this;
+    ShareFreedMemoryHeaps();
 }
 
 CWinApp::~CWinApp()

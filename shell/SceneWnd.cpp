@@ -7,9 +7,8 @@
 #include "geometry/ObjectTransform.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ViewTransform.h"
-#include "gif/FramePool.h"
-#include "media/ImageCache.h"
 #include "media/ImageFile.h"
+#include "media/PictureDecodeAhead.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -40,7 +39,10 @@
 #include "tools/ToolWindows.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CSceneWnd, CDialog)
@@ -507,35 +509,39 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         // GIF files come in through the GIF import, which reads them its own way.
         return !path.empty() && type != -1 && type != 0 && type != 1;
     };
-    // The pictures of a many-file drop are decoded on every core a batch ahead of the frames
-    // that take them, one batch at a time so that only a batch waits in memory: a picture for
-    // each core, so that what waits does not grow with the cores.
-    const UINT batch = static_cast<UINT>(std::max(2, FramePoolThreads()));
-    UINT prefetchedTo = 0;
-    for (UINT i = 0; i < count; ++i) {
-        if (i == prefetchedTo && count > 1) {
-            std::vector<std::string> ahead;
-            for (; prefetchedTo < count && ahead.size() < batch; ++prefetchedTo)
-                if (const std::string p = nameAt(prefetchedTo); isPicture(p)) ahead.push_back(p);
-            GetImageCache().DropPrefetched();
-            PrefetchImageFiles(ahead);
+    // The pictures of a many-file drop are decoded on the frame pool while the frames take the
+    // ones before them. What waits decoded is bounded by bytes, so that it does not grow with
+    // the cores: two pictures of 1024 x 768 ahead of the one being read keep the reads fed (a
+    // frame takes its picture in about the time a core decodes one), and more only held memory.
+    constexpr std::size_t kDecodeAheadBytes = std::size_t{8} << 20;
+    std::vector<int> pictureIndex(count, -1);
+    std::vector<std::string> pictures;
+    for (UINT i = 0; i < count; ++i)
+        if (const std::string p = nameAt(i); isPicture(p)) {
+            pictureIndex[i] = static_cast<int>(pictures.size());
+            pictures.push_back(p);
         }
+    std::unique_ptr<CPictureDecodeAhead> ahead;
+    if (pictures.size() > 1) ahead = std::make_unique<CPictureDecodeAhead>(std::move(pictures), kDecodeAheadBytes);
+    for (UINT i = 0; i < count; ++i) {
         const std::string path = nameAt(i);
         const int type = GetImageTypeFromExt(path);
         if (!path.empty() && type != -1 && type != 0) {
             CScene* scene = FindScene();
             const int frame = scene ? scene->GetCurFrame() : 0;
+            if (ahead) ahead->Before(pictureIndex[i]);
             if (const auto& insert = GetCanvasHooks().insertImageFrames) insert(frame + 1, path);
+            if (ahead) ahead->After(pictureIndex[i]);
             // The picture decoded ahead for this frame has been copied and let go.
             ReturnFreedMemory();
             continue;
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
-        GetImageCache().DropPrefetched();
+        ahead.reset();
         OpenReplacingProject(ReplacingRoad::Drop, path);
         break;
     }
-    GetImageCache().DropPrefetched();
+    ahead.reset();
     ReturnFreedMemory();
     DragFinish(drop);
 }

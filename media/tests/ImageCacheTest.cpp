@@ -3,6 +3,7 @@
 
 #include "media/ImageCache.h"
 #include "media/ImageFileWatcher.h"
+#include "media/PictureDecodeAhead.h"
 #include "media/TgaReader.h"
 #include "media/tests/MediaTestUtil.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -147,7 +149,8 @@ TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain
         std::vector<std::string> paths;
         for (int i = 0; i < 4; ++i)
             paths.push_back(Picture("ahead" + std::to_string(i) + ".png", 0xFF000000u + 0x111111u * i, 5 + i, 3));
-        PrefetchImageFiles(paths);
+        auto ahead = std::make_unique<CPictureDecodeAhead>(paths, std::size_t{1} << 20);
+        for (int i = 0; i < 4; ++i) ahead->Before(i);
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 4);
 
         auto first = ReadPicture(paths[0]);
@@ -163,9 +166,41 @@ TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain
         EXPECT_EQ(ReadPicture(paths[1]).pixels, std::vector<DWORD>(6 * 3, 0xFFABCDEFu));
         EXPECT_EQ(GetImageCache().GetHitCount(), 1);
 
-        GetImageCache().DropPrefetched();
+        ahead.reset();
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
         EXPECT_EQ(GetImageCache().Find(paths[2]), -1);
         ResetFileWatchForTests();
+    }
+}
+
+// How far the pictures are decoded ahead of their reads is bounded by the bytes that wait
+// decoded, whatever the number of cores: ten pictures of 400 bytes read one after another,
+// each read served from what was decoded ahead, with room for one picture more than the one
+// being read, for none (a picture larger than the room still goes, alone), or for all.
+TEST_F(ImageCacheTest, PicturesAreDecodedAheadOnlyAsFarAsTheirBytesAllow)
+{
+    constexpr int kPictures = 10;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPictures; ++i) paths.push_back(Picture("bound" + std::to_string(i) + ".png", 0xFF000000u + 0x010203u * i, 10, 10));
+    const struct {
+        std::size_t budget;
+        int ahead;  // pictures started past the one being read
+    } cases[] = {{1000, 1}, {100, 0}, {std::size_t{1} << 20, kPictures}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        GetImageCache().ResetForTests();
+        {
+            CPictureDecodeAhead ahead(paths, c.budget);
+            for (int i = 0; i < kPictures; ++i) {
+                ahead.Before(i);
+                EXPECT_EQ(ahead.GetStarted(), std::min(kPictures, i + 1 + c.ahead));
+                EXPECT_LE(ahead.GetWaitingBytes(), std::max<std::size_t>(c.budget, 400));
+                const auto read = ReadPicture(paths[static_cast<std::size_t>(i)]);
+                EXPECT_EQ(read.pixels, std::vector<DWORD>(100, 0xFF000000u + 0x010203u * i));
+                ahead.After(i);
+            }
+            EXPECT_EQ(GetImageCache().GetHitCount(), kPictures);
+        }
+        EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
     }
 }
