@@ -65,6 +65,8 @@ public:
     int IsSelected() const { return m_selected; }
     // Arms the edit handles for the object's kind when the flag is set.
     void SetSelected(int flag);
+    // The flag alone, handles untouched.
+    void SetSelectedFlag(int flag) { m_selected = flag; }
     // The live flags are those of the timeline row once it exists.
     int IsVisible() const;
     int IsLocked() const;

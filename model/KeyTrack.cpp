@@ -33,6 +33,19 @@ CKeyValue* CKeyTrack::ValueAt(int frame, std::unique_ptr<CKeyValue>& temp)
     return temp.get();
 }
 
+std::unique_ptr<CKey> CKeyTrack::StashTarget()
+{
+    if (!m_enabled || !HasTarget()) return nullptr;
+    std::unique_ptr<CKey> stash = CreateKey();
+    CaptureInto(*stash);
+    return stash;
+}
+
+void CKeyTrack::RestoreTarget(CKey& stash)
+{
+    if (HasTarget()) ApplyValue(stash.GetValue());
+}
+
 void CKeyTrack::Evaluate(int frame, int capture)
 {
     if (!m_enabled || !HasTarget()) return;

@@ -51,6 +51,10 @@ public:
     // The key's value captures the target (its handles move by the same change), then its three
     // frames become the frame.
     virtual void CaptureKey(CKey* key, int frame, int unused);
+    // The target's present value, kept to be put back by RestoreTarget once the track was
+    // evaluated at another frame for a look; null for a disabled track or one without a target.
+    std::unique_ptr<CKey> StashTarget();
+    void RestoreTarget(CKey& stash);
     // A new value between two keys of this track at the frame, for the caller.
     virtual std::unique_ptr<CKeyValue> Interpolate(const CKey& a, const CKey& b, int frame) const = 0;
     // A new key of the track's kind with default values.

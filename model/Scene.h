@@ -262,6 +262,9 @@ public:
 
 
 private:
+    // Writes the project as it would be saved with the user's stand set aside.
+    friend class CNeutralStand;
+
     void CreateTimeLineRoot();
     void InvalidateAllObjectFrames();
     void InvalidateObject(const CGraphObj* object);

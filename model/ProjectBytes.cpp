@@ -1,0 +1,107 @@
+#include "model/ProjectBytes.h"
+
+#include "model/Compound.h"
+#include "model/Frame.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Key.h"
+#include "model/KeySet.h"
+#include "model/KeyTrack.h"
+#include "model/Scene.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+
+#include <memory>
+#include <utility>
+
+// Sets the user's stand aside for the time of one write and puts every value back however the
+// write ends. Only plain values change hands: nothing is selected through the tools, no frame is
+// visited, no view is told.
+class CNeutralStand {
+public:
+    explicit CNeutralStand(CScene& scene) : m_scene(scene), m_currentFrame(scene.m_currentFrame)
+    {
+        m_scene.m_currentFrame = scene.m_firstFrame;
+        if (CFrameList* frames = scene.GetFrameList())
+            for (int i = 0; i < frames->GetCount(); ++i) {
+                CFrame* frame = frames->GetAt(i);
+                if (const int flag = frame->GetSelectedFlag()) {
+                    m_frames.emplace_back(frame, flag);
+                    frame->SetSelected(0);
+                }
+            }
+        for (int i = 0; i < scene.GetObjectCount(); ++i) SetAside(scene.GetObjectAt(i), true);
+    }
+
+    ~CNeutralStand()
+    {
+        // In the reverse order of setting aside, so that a value changed twice ends as it began.
+        for (auto it = m_values.rbegin(); it != m_values.rend(); ++it) it->first->RestoreTarget(*it->second);
+        for (auto& [key, flag] : m_keys) key->selected = flag;
+        for (auto& [object, flag] : m_objects) object->SetSelectedFlag(flag);
+        for (auto& [frame, flag] : m_frames) frame->SetSelected(flag);
+        m_scene.m_currentFrame = m_currentFrame;
+    }
+
+    CNeutralStand(const CNeutralStand&) = delete;
+    CNeutralStand& operator=(const CNeutralStand&) = delete;
+
+private:
+    // The tracks a visit to a frame evaluates; the anchor is not among them.
+    static bool FollowsFrame(int index) { return index != CKeySet::kAnchor; }
+
+    // A compound's children are not visited with the frames: their values stay as they are.
+    void SetAside(CGraphObj* object, bool topLevel)
+    {
+        if (const int flag = object->IsSelected()) {
+            m_objects.emplace_back(object, flag);
+            object->SetSelectedFlag(0);
+        }
+        CKeySet& keys = object->GetKeySet();
+        for (int t = 0; t < keys.GetTrackCount(); ++t) {
+            CKeyTrack* track = keys.GetTrack(t);
+            if (!track) continue;
+            for (int k = 0; k < track->GetKeyCount(); ++k) {
+                CKey* key = track->GetKey(k);
+                if (key && key->selected) {
+                    m_keys.emplace_back(key, key->selected);
+                    key->selected = 0;
+                }
+            }
+            if (!topLevel || !FollowsFrame(t) || track->GetKeyCount() == 0) continue;
+            if (std::unique_ptr<CKey> stash = track->StashTarget()) {
+                m_values.emplace_back(track, std::move(stash));
+                track->Evaluate(object->GetStartFrame(), 0);
+            }
+        }
+        if (auto* compound = dynamic_cast<CCompound*>(object)) {
+            std::vector<CGraphObj*> children;
+            compound->GetChildren(children);
+            for (CGraphObj* child : children) SetAside(child, false);
+        }
+    }
+
+    CScene& m_scene;
+    int m_currentFrame;
+    std::vector<std::pair<CFrame*, int>> m_frames;
+    std::vector<std::pair<CGraphObj*, int>> m_objects;
+    std::vector<std::pair<CKey*, int>> m_keys;
+    std::vector<std::pair<CKeyTrack*, std::unique_ptr<CKey>>> m_values;
+};
+
+std::vector<BYTE> ProjectBytes(CScene& scene)
+{
+    CMemFile file;
+    {
+        CNeutralStand stand(scene);
+        CArchive ar(&file, CArchive::store, 1 << 16);
+        scene.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+std::vector<BYTE> ProjectBytes()
+{
+    return ProjectBytes(GetScene());
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The bytes Save would write for the project, with where the user stands set aside: the object,
+// key and frame selections and the current frame are written as none and the first frame, and
+// every keyed value as the keys give it at the object's first frame, so that clicking about the
+// project does not read as an edit. The project and its views are left exactly as they were.
+// Two projects that would save the same edits give the same bytes.
+
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CScene;
+
+std::vector<BYTE> ProjectBytes(CScene& scene);
+// The program's scene.
+std::vector<BYTE> ProjectBytes();
