@@ -18,6 +18,7 @@
 #include "model/SelectionAreaComand.h"
 #include "paint/FillRender.h"
 #include "geometry/FileVersion.h"
+#include "geometry/Fingerprint.h"
 #include "model/Scene.h"
 #include "paint/Gradient.h"
 #include "paint/PainterPixels.h"
@@ -371,7 +372,9 @@ void CPainter::SerializeContent(CArchive& ar)
         WriteRect(ar, image.rect);
         m_compressed = project ? 1 : 0;
         ar << static_cast<std::int32_t>(m_compressed);
-        if (m_compressed) {
+        if (m_compressed && g_FingerprintingProject) {
+            ar << FingerprintBytes(image.pixels, image.pixels ? image.PixelCount() * 4 : 0);
+        } else if (m_compressed) {
             const std::size_t count = image.PixelCount();
             const uLong size = static_cast<uLong>(count * 4);
             // The pixel words go little-endian; on such a host the image's memory is already in

@@ -73,6 +73,5 @@ void CVexaloomApp::RunStartDialog()
     if (const auto& create = GetShellServices().createStartingObject) create();
     if (const auto& clear = GetShellServices().clearUndoHistory) clear();
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    scene.SetModifiedFlag(FALSE);
-    if (doc) doc->SetModifiedFlag(FALSE);
+    MarkProjectClean();
 }
