@@ -47,8 +47,11 @@ MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
         if (!g_baseline.known || doc->GetCleanCount() != g_baseline.cleanCount) {
             // Saved, opened or made anew in this step: nothing to ask about now.
             TakeBaseline(*doc);
-            if (doc->WouldAskToSave()) return std::string("File > New would ask \"Save changes?\" right after the project was saved or opened");
-            return std::string();
+            if (!doc->WouldAskToSave()) return std::string();
+            // Which judgement asks: a flag set again after the project was marked clean, or
+            // bytes that changed after it within the same step.
+            return std::string("File > New would ask \"Save changes?\" right after the project was saved, opened or made anew (") +
+                   (doc->DiffersFromClean() ? "what Save would write changed since" : "the modified flag was set again") + ")";
         }
         const bool flagged = doc->IsModified() || GetScene().GetModifiedFlag();
         if (ProjectBytes() == g_baseline.bytes) return std::string();
