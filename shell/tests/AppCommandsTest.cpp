@@ -1776,7 +1776,9 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
              CAudioDlg* page = GetAttributePanel()->GetAudioPage();
              ASSERT_NE(page, nullptr);
              page->SetDlgItemText(CAudioDlg::kFileField, wave);
-             for (int id : {CAudioDlg::kBits16, CAudioDlg::kBits8}) Click(page->GetDlgItem(id), Centre(page->GetDlgItem(id)));
+             // 8 bit, then 16 Bit again: the recording format is the process's, and the tests
+             // after this one record with the default.
+             for (int id : {CAudioDlg::kBits8, CAudioDlg::kBits16}) Click(page->GetDlgItem(id), Centre(page->GetDlgItem(id)));
          },
          [&] { return GetScene().GetAudioFile() == wave; }, false},
         {"painter name", [&] {
