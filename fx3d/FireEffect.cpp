@@ -4,6 +4,7 @@
 #include "formfx/SettingsRecord.h"
 #include "fx3d/TextureRectMesh.h"
 #include "geometry/ArgbImage.h"
+#include "geometry/FileVersion.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void CFireEffect::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << emitSourceCount << reserved << vapour << contourSource;
         m_params.Serialize(ar);
-        SerializeLaterFlag(ar, kFireMixModeBuild, mixMode);
+        if (!g_SerializingProject) ar << mixMode;
         return;
     }
     // Read whole before anything changes: a short record leaves the effect as it was.
@@ -74,7 +75,7 @@ void CFireEffect::Serialize(CArchive& ar)
     params.Copy(m_params);
     params.Serialize(ar);
     int32_t mix = CFireSystem::kAdditive;
-    SerializeLaterFlag(ar, kFireMixModeBuild, mix);
+    if (!g_SerializingProject || GetFileBuild() == kFireMixModeBuild) SerializeLaterFlag(ar, 0, mix);
     emitSourceCount = count;
     reserved = reservedRead;
     vapour = vapourRead;

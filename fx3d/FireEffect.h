@@ -14,7 +14,8 @@
 #include <memory>
 #include <optional>
 
-// Files from this build on store the "Add Mix Mode " box behind the key values.
+// The one build whose project files stored the "Add Mix Mode " box behind the key values; the
+// project file does not keep the box (a loaded Fire draws additively until it is ticked again).
 constexpr int kFireMixModeBuild = 67;
 
 class CFireEffect : public CFormEffectWithDialog<CFormEffect, CFireDlg> {
@@ -31,8 +32,9 @@ public:
     int GetCategory() const override { return 3; }
     int HasStayOnly() const override { return 0; }
     void Draw(int alpha) override;
-    // Emit source count, reserved, vapour, contour source, the key values (44 bytes), then the
-    // mix mode from build 67 on (older files draw additively).
+    // Emit source count, reserved, vapour, contour source, the key values (44 bytes). Undo and
+    // clipboard records add the mix mode, so that taking back another edit keeps the box; a
+    // project file holds it only from build 67, which wrote it.
     void Serialize(CArchive& ar) override;
     CEffectParams& GetParams() override { return m_params; }
     std::unique_ptr<CMesh> CreateMesh() override;

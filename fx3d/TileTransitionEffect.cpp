@@ -70,7 +70,7 @@ std::unique_ptr<CArgbImage> CTileTransitionEffect::LoadTransitionImage(LoadFailu
         if (failure == LoadFailure::messageBox)
             AfxMessageBox(text, MB_OK);
         else
-            ReportFileErrorOnce(asked, text);
+            ReportFileErrorBoxOnce(asked, text);
         m_imagePath.clear();
         return nullptr;
     }
@@ -109,7 +109,7 @@ int CTileTransitionEffect::SetImageFile(const std::string& path, LoadFailure fai
 void CTileTransitionEffect::SetSourceImage(CArgbImage* image)
 {
     m_sourceImage = image;
-    if (m_dirty) MakeTransitionTexture(LoadFailure::statusReport);
+    if (m_dirty) MakeTransitionTexture(LoadFailure::boxAfterDrawing);
 }
 
 std::unique_ptr<CMesh> CTileTransitionEffect::CreateMesh()
@@ -132,7 +132,7 @@ void CTileTransitionEffect::Draw(int alpha)
     RebuildMesh();
     // A texture belongs to the contexts of one target: made again when drawing moves to the other.
     if (!m_transition || m_textureTarget != CurrentRenderTarget() || !m_transition->IsCurrentGeneration())
-        MakeTransitionTexture(LoadFailure::statusReport);
+        MakeTransitionTexture(LoadFailure::boxAfterDrawing);
     unsigned names[2] = {m_texture, m_texture};
     float range[4] = {m_uMin, m_uMax, m_vMin, m_vMax};
     if (m_transition && m_transition->GetName() >= 0) {

@@ -21,9 +21,10 @@ public:
     static constexpr int kImagePathBuild = 37;
     static constexpr const char* kLoadFailedText = " cound not be load!";
 
-    // How a picture that cannot be read is told: drawing must not open a box, the dialog's
-    // button does.
-    enum class LoadFailure { statusReport, messageBox };
+    // How a picture that cannot be read is told: the dialog's button opens the box at once;
+    // drawing (and a project's picture read when its object first draws) must not open one, so
+    // its box comes once the draw is over, once for the file.
+    enum class LoadFailure { boxAfterDrawing, messageBox };
 
     CTileTransitionEffect();
     ~CTileTransitionEffect() override;

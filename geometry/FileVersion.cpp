@@ -2,6 +2,7 @@
 
 VS_FIXEDFILEINFO g_FileVersion = GetCompiledVersion();
 int g_SerializingProject = 0;
+int g_FingerprintingProject = 0;
 
 int GetFileBuild()
 {

@@ -8,6 +8,10 @@
 
 extern VS_FIXEDFILEINFO g_FileVersion;
 extern int g_SerializingProject;
+// Set while the project is written only to be compared, never read back: a writer may then put a
+// fingerprint of a large block (a picture's pixels) where the file holds the block packed, since
+// equal blocks give equal fingerprints and packing them would cost far more than the comparison.
+extern int g_FingerprintingProject;
 
 // The build number of g_FileVersion.
 int GetFileBuild();

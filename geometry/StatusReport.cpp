@@ -13,10 +13,15 @@ std::mutex& ReportLock()
     return lock;
 }
 
-// The paths reported, with the text each was reported with.
-std::map<std::string, std::string>& Reported()
+struct Report {
+    std::string text;
+    bool boxed = false;
+};
+
+// The paths reported, with the text each was reported with and whether a box told it.
+std::map<std::string, Report>& Reported()
 {
-    static std::map<std::string, std::string> paths;
+    static std::map<std::string, Report> paths;
     return paths;
 }
 
@@ -26,11 +31,17 @@ FileErrorBoxSink& BoxSink()
     return *sink;
 }
 
-// True the first time the path is reported.
-bool FirstReport(const std::string& path, const std::string& text)
+// True the first time the path is reported, and for the first box about a path that only the
+// status bar told of: a swatch that failed to show a picture must not silence the box that
+// the effect reading the same picture owes the user.
+bool FirstReport(const std::string& path, const std::string& text, bool box)
 {
     std::lock_guard<std::mutex> guard(ReportLock());
-    return Reported().emplace(path, text).second;
+    auto [found, added] = Reported().emplace(path, Report{text, box});
+    if (added) return true;
+    if (!box || found->second.boxed) return false;
+    found->second = Report{text, true};
+    return true;
 }
 
 } // namespace
@@ -42,12 +53,12 @@ std::string CouldNotReadText(const std::string& path)
 
 void ReportFileErrorOnce(const std::string& path, const std::string& text)
 {
-    if (FirstReport(path, text)) SetStatusText(text);
+    if (FirstReport(path, text, false)) SetStatusText(text);
 }
 
 void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
 {
-    if (!FirstReport(path, text)) return;
+    if (!FirstReport(path, text, true)) return;
     FileErrorBoxSink sink;
     {
         std::lock_guard<std::mutex> guard(ReportLock());
@@ -72,7 +83,7 @@ void WithdrawFileError(const std::string& path)
         std::lock_guard<std::mutex> guard(ReportLock());
         const auto found = Reported().find(path);
         if (found == Reported().end()) return;
-        text = found->second;
+        text = found->second.text;
         Reported().erase(found);
     }
     if (GetStatusText() == text) SetStatusText("");

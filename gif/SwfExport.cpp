@@ -105,7 +105,10 @@ void ExportSwfJpeg(void* context, CRenderProgressDlg* dialog, std::int32_t* canc
     movie.SetDimension(width, height);
     movie.SetNumberOfFrames(n);
     CSwfSoundStream sound;
-    if (LoadSoundStream(job->soundPath, job->bitrate, sound)) AttachSound(movie, sound, n);
+    if (LoadSoundStream(job->soundPath, job->bitrate, sound))
+        AttachSound(movie, sound, n);
+    else
+        job->soundLeftOut = !job->soundPath.empty();
 
     const int remembered = scene.GetCurFrame();
     CViewTransform& view = GetViewTransform();
@@ -168,7 +171,10 @@ void ExportSwfLossless(void* context, CRenderProgressDlg* dialog, std::int32_t* 
     movie.SetDimension(width, height);
     movie.SetNumberOfFrames(n);
     CSwfSoundStream sound;
-    if (LoadSoundStream(job->soundPath, job->bitrate, sound)) AttachSound(movie, sound, n);
+    if (LoadSoundStream(job->soundPath, job->bitrate, sound))
+        AttachSound(movie, sound, n);
+    else
+        job->soundLeftOut = !job->soundPath.empty();
 
     // Compressing a frame is most of the work and frames do not depend on each other: the pool
     // compresses them on every core while this thread adds them in order, shows the progress and

@@ -25,6 +25,8 @@ struct SwfExportContext {
     int quality = 75;  // 1..100
     int rate = 30;     // frames per second
     std::string soundPath;
+    // Set when the project names a sound that could not go into the movie.
+    bool soundLeftOut = false;
     int bitrate = 40;  // kbit/s
     // The lossless route's reduced frame images, owned by their frames.
     std::vector<CDibImage*> frames;

@@ -8,9 +8,13 @@
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
 #include "model/Scene.h"
+#include "geometry/FileVersion.h"
+#include "geometry/Fingerprint.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -88,6 +92,75 @@ private:
     std::vector<std::pair<CKey*, int>> m_keys;
     std::vector<std::pair<CKeyTrack*, std::unique_ptr<CKey>>> m_values;
 };
+
+namespace {
+
+// A file that keeps nothing but a fingerprint of what was written, block by block, so that the
+// value depends on the bytes alone and not on how the writes fell.
+class CFingerprintFile : public CFile {
+public:
+    void Close() override {}
+    void Abort() override {}
+    bool IsOpen() const override { return true; }
+    void Write(const void* buffer, UINT count) override
+    {
+        const auto* p = static_cast<const BYTE*>(buffer);
+        m_length += count;
+        while (count > 0) {
+            const std::size_t take = std::min<std::size_t>(count, kBlock - m_used);
+            std::memcpy(m_block + m_used, p, take);
+            m_used += take;
+            p += take;
+            count -= static_cast<UINT>(take);
+            if (m_used == kBlock) Fold();
+        }
+    }
+    std::uint64_t GetPosition() const override { return m_length; }
+    std::uint64_t GetLength() const override { return m_length; }
+    void Flush() override {}
+
+    std::uint64_t Value()
+    {
+        Fold();
+        return m_value ^ m_length;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    void Fold()
+    {
+        if (m_used) m_value = FingerprintBytes(m_block, m_used, m_value);
+        m_used = 0;
+    }
+    BYTE m_block[kBlock];
+    std::size_t m_used = 0;
+    std::uint64_t m_length = 0;
+    std::uint64_t m_value = 0;
+};
+
+// Sets the fingerprinting flag for one write and clears it however the write ends.
+class CFingerprintScope {
+public:
+    CFingerprintScope() { g_FingerprintingProject = 1; }
+    ~CFingerprintScope() { g_FingerprintingProject = 0; }
+    CFingerprintScope(const CFingerprintScope&) = delete;
+    CFingerprintScope& operator=(const CFingerprintScope&) = delete;
+};
+
+}  // namespace
+
+std::uint64_t ProjectFingerprint(CScene& scene)
+{
+    auto file = std::make_unique<CFingerprintFile>();
+    {
+        CNeutralStand stand(scene);
+        CFingerprintScope fingerprinting;
+        CArchive ar(file.get(), CArchive::store, 1 << 16);
+        scene.Serialize(ar);
+        ar.Close();
+    }
+    return file->Value();
+}
 
 std::vector<BYTE> ProjectBytes(CScene& scene)
 {

@@ -7,6 +7,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 class CScene;
@@ -14,3 +15,8 @@ class CScene;
 std::vector<BYTE> ProjectBytes(CScene& scene);
 // The program's scene.
 std::vector<BYTE> ProjectBytes();
+
+// A fingerprint of the same bytes, with every picture's pixels fingerprinted where the file packs
+// them: equal projects give equal values, and a large project is judged in a fraction of what
+// writing it takes. Neither the bytes nor the value are kept.
+std::uint64_t ProjectFingerprint(CScene& scene);

@@ -295,6 +295,8 @@ bool CScene::SaveFile(const std::string& path, std::string* savedPath)
 void CScene::ResetProject(int createPainter)
 {
     DeleteAllObjects();
+    // The sound belongs to the project that named it.
+    m_audioFile.clear();
     m_firstFrame = 0;
     m_frameCount = 1;
     m_projectSet.outputWidth = m_projectSet.canvasWidth;

@@ -19,6 +19,7 @@
 #include "paint/FillRender.h"
 #include "geometry/FileVersion.h"
 #include "model/FrameList.h"
+#include "geometry/Fingerprint.h"
 #include "model/Scene.h"
 #include "model/StagedRead.h"
 #include "paint/Gradient.h"
@@ -373,7 +374,9 @@ void CPainter::SerializeContent(CArchive& ar)
         WriteRect(ar, image.rect);
         m_compressed = project ? 1 : 0;
         ar << static_cast<std::int32_t>(m_compressed);
-        if (m_compressed) {
+        if (m_compressed && g_FingerprintingProject) {
+            ar << FingerprintBytes(image.pixels, image.pixels ? image.PixelCount() * 4 : 0);
+        } else if (m_compressed) {
             const std::size_t count = image.PixelCount();
             const uLong size = static_cast<uLong>(count * 4);
             // The pixel words go little-endian; on such a host the image's memory is already in

@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(CAudioDlg, CScenePage)
     ON_MESSAGE(kInputLineMessage, OnInputLineMessage)
     ON_BN_CLICKED(kBrowseButton, OnBrowse)
     ON_BN_CLICKED(kEditButton, OnEdit)
+    ON_EN_KILLFOCUS(kFileField, OnFileFieldDone)
     ON_BN_CLICKED(kMono, OnFormatChanged)
     ON_BN_CLICKED(kStereo, OnFormatChanged)
     ON_BN_CLICKED(kBits8, OnFormatChanged)
@@ -110,6 +111,9 @@ BOOL CAudioDlg::OnInitDialog()
     MapInputLineControls(this);
     m_initialised = true;
     UpdateData(FALSE);
+    // Only a change of the project's sound path concerns the page (New, Open, an undo).
+    m_observer.hints = {ChangeKind::ObjectAttributes, ChangeKind::Objects};
+    m_observer.Attach(&GetScene());
     return TRUE;
 }
 
@@ -128,6 +132,29 @@ void CAudioDlg::DoDataExchange(CDataExchange* dx)
     std::string path = GetScene().GetAudioFile();
     DDX_Text(dx, kFileField, path);
     if (dx->m_bSaveAndValidate) GetScene().SetAudioFile(path);
+    m_shownPath = path;
+    if (CWnd* edit = GetDlgItem(kEditButton)) edit->EnableWindow(!GetAudioFileName().empty());
+}
+
+void CAudioDlg::OnFileFieldDone()
+{
+    // A path typed and left (Tab, a click elsewhere) is the project's at once, as the format
+    // buttons would make it: an edit of the project that File > New and Exit ask about.
+    if (!GetSafeHwnd() || !FindScene()) return;
+    const std::string text = GetDlgItemText(kFileField);
+    if (text == GetScene().GetAudioFile()) return;
+    GetScene().SetAudioFile(text);
+    m_shownPath = text;
+    if (CWnd* edit = GetDlgItem(kEditButton)) edit->EnableWindow(!GetAudioFileName().empty());
+}
+
+void CAudioDlg::OnSceneChanged()
+{
+    if (!GetSafeHwnd() || !FindScene()) return;
+    const std::string& path = GetScene().GetAudioFile();
+    if (path == m_shownPath) return;
+    m_shownPath = path;
+    SetDlgItemText(kFileField, path);
     if (CWnd* edit = GetDlgItem(kEditButton)) edit->EnableWindow(!GetAudioFileName().empty());
 }
 

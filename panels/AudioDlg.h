@@ -83,6 +83,7 @@ protected:
     afx_msg void OnBrowse();
     afx_msg void OnEdit();
     afx_msg void OnFormatChanged();
+    afx_msg void OnFileFieldDone();
     afx_msg void OnFormatChangedRange(UINT) { OnFormatChanged(); }
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnDestroy();
@@ -98,6 +99,9 @@ private:
     void EndRecordingLikeStop();
     void DrawTime();
     void DrawWaveform(CDC* dc);
+    // A project opened or made anew brings its own sound path into the field; a path typed and
+    // not yet taken stays while the project is the same.
+    void OnSceneChanged() override;
 
     class CRecorderLink;
 
@@ -107,6 +111,8 @@ private:
     int m_bitsIndex = 0;
     int m_rateIndex = -1;
     int m_deviceIndex = 0;
+    // The scene's sound path as the field last showed or took it.
+    std::string m_shownPath;
     CTimeDisplay m_timeDisplay;
     CWaveformView m_waveformView;
     CSkinSliderCtrl m_sliders[kInputLinePairs];

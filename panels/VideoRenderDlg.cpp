@@ -4,6 +4,7 @@
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "gif/CheckFileOpen.h"
+#include "gif/ExportSound.h"
 #include "gif/MovieExport.h"
 #include "gif/RenderProgressDlg.h"
 #include "media/AviWriter.h"
@@ -263,7 +264,8 @@ void CVideoRenderDlg::RenderAvi()
     // A stopped movie is a movie of the frames rendered so far, with its sound: the user stopped a
     // long render to keep what it made. A failed one is removed, and an existing file keeps its
     // content.
-    if (!failed && !scene.GetAudioFile().empty()) writer.AddSound(scene.GetAudioFile());
+    const std::string sound = scene.GetAudioFile();
+    const bool soundLeftOut = !failed && !sound.empty() && !writer.AddSound(sound);
     writer.Close();
     const bool wanted = !failed && (!stopped || written > 0);
     const bool kept = wanted && ReplaceFileWithTemp(temp, m_path);
@@ -272,6 +274,10 @@ void CVideoRenderDlg::RenderAvi()
     SetStatusProgressPos(0);
     EndStatusProgress();
     if (stopped) SetStatusText(StoppedRenderText(kept ? written : 0, m_end - m_start, m_path));
+    // The movie was made without the sound the project names: the user is told once the render
+    // is over. The dialog's only result is the file, and a status text would go with the
+    // repaint of the frames that follows.
+    if (kept && soundLeftOut) AfxMessageBox(SoundLeftOutText(sound), MB_OK | MB_ICONWARNING);
     scene.Render(nullptr, 0, scene.GetCurFrame());
 }
 

@@ -24,7 +24,7 @@ struct VS_FIXEDFILEINFO {
 };
 
 constexpr std::size_t kVersionRecordSize = 52;
-constexpr int kProgramBuildNumber = 67;
+constexpr int kProgramBuildNumber = 68;
 
 // The program's own version record.
 const VS_FIXEDFILEINFO& GetCompiledVersion();

@@ -248,6 +248,10 @@ void CVexaloomApp::OnNewFromClipboard()
     if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
     scene.ResetProject(0);
     GetComandManager().Clear();
+    // A new, untitled project: Save must not write it over the file that was open, and the
+    // pasted picture is new work to be asked about.
+    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->ClearPathName();
+    MarkProjectClean();
     OnEditMode();
     PasteFromClipboard(m_pCanvas);
     // The paste is where the new project starts, not a step that Undo could take away.

@@ -9,6 +9,7 @@
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 #include "gif/CheckFileOpen.h"
+#include "gif/ExportSound.h"
 #include "gif/DibImage.h"
 #include "gif/GifFrameWriter.h"
 #include "gif/GifImage.h"
@@ -248,7 +249,7 @@ void CVexaloomApp::OnExportSwf()
     else
         OpenWithDesktop(page);
     StoreRememberedFolder("SWFFilePath", path);
-    SetStatusText("Export SWF finished");
+    SetStatusText(job.soundLeftOut ? "Export SWF finished. " + SoundLeftOutText(job.soundPath) : std::string("Export SWF finished"));
 }
 
 // ---- current frame image -------------------------------------------------------------------------

@@ -47,11 +47,8 @@ void AdoptImportedProject(const std::string& path)
 {
     if (const auto& update = GetShellServices().updateCanvasScrollBars) update(1);
     if (const auto& clear = GetShellServices().clearUndoHistory) clear();
-    GetScene().SetModifiedFlag(FALSE);
-    if (CSkarvelDoc* doc = GetSkarvelDoc()) {
-        doc->SetPathName(path);
-        doc->SetModifiedFlag(FALSE);
-    }
+    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetPathName(path);
+    MarkProjectClean();
 }
 
 // The message about path, with the reason (when there is one) on a second line.

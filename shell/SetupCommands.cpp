@@ -65,14 +65,17 @@ void CVexaloomApp::RunStartDialog()
     int newWidth = 0, newHeight = 0;
     scene.GetCanvasSize(newWidth, newHeight);
     CSkarvelDoc* doc = GetSkarvelDoc();
-    if ((newWidth == width && newHeight == height) || (doc && !doc->GetPathName().empty())) return;
-    // The start project's blank painter was made before the user chose the size, at the last
-    // project's size: the empty project is made again at the size chosen. A file named on the
-    // command line keeps its objects.
-    scene.DeleteAllObjects();
-    if (const auto& create = GetShellServices().createStartingObject) create();
-    if (const auto& clear = GetShellServices().clearUndoHistory) clear();
-    scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    scene.SetModifiedFlag(FALSE);
-    if (doc) doc->SetModifiedFlag(FALSE);
+    // A file named on the command line keeps its objects, and what Project Setup changed in it
+    // is a change to be asked about.
+    if (doc && !doc->GetPathName().empty()) return;
+    if (newWidth != width || newHeight != height) {
+        // The start project's blank painter was made before the user chose the size, at the
+        // last project's size: the empty project is made again at the size chosen.
+        scene.DeleteAllObjects();
+        if (const auto& create = GetShellServices().createStartingObject) create();
+        if (const auto& clear = GetShellServices().clearUndoHistory) clear();
+        scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    }
+    // The new project starts with the settings chosen: nothing to ask about yet.
+    MarkProjectClean();
 }

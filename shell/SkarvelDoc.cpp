@@ -2,6 +2,7 @@
 
 #include "geometry/CanvasWindow.h"
 #include "model/Comandmanger.h"
+#include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "panels/EditorHost.h"
 #include "platform/DocTemplate.h"
@@ -76,6 +77,8 @@ void StartWizardProject()
     scene.ResetProject(0);
     GetComandManager().Clear();
     if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->ClearPathName();
+    // What the wizard builds is new work: it is judged against the empty project it starts from.
+    MarkProjectClean();
 }
 
 bool IsShippedSample(const std::string& path)
@@ -104,8 +107,7 @@ BOOL CSkarvelDoc::OnNewDocument()
     GetScene().ResetProject(1);
     EnterEditMode();
     FinishReplacingProject(ReplacingRoad::New);
-    GetScene().SetModifiedFlag(FALSE);
-    SetModifiedFlag(FALSE);
+    MarkClean();
     return TRUE;
 }
 
@@ -117,8 +119,7 @@ BOOL CSkarvelDoc::OnOpenDocument(const char* path)
     // another replaced it.
     if (opened) {
         FinishReplacingProject(OpeningRoad());
-        GetScene().SetModifiedFlag(FALSE);
-        SetModifiedFlag(FALSE);
+        MarkClean();
     }
     ActivateFirstView();
     return opened ? TRUE : FALSE;
@@ -129,20 +130,55 @@ BOOL CSkarvelDoc::OnSaveDocument(const char* path)
     std::string written;
     if (!path || !GetScene().SaveFile(path, &written)) return FALSE; // the scene told the user
     ClearUndoHistory();
-    GetScene().SetModifiedFlag(FALSE);
-    SetModifiedFlag(FALSE);
+    MarkClean();
     if (!written.empty() && written != path) SetPathName(written);
     return TRUE;
 }
 
 BOOL CSkarvelDoc::SaveModified()
 {
-    if (CScene* scene = FindScene(); scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
-    if (!IsModified()) return TRUE;
+    if (!WouldAskToSave()) return TRUE;
     switch (AfxMessageBox("Save changes to " + PromptName(*this) + "?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoSave(FALSE);
     default: return TRUE;
+    }
+}
+
+bool CSkarvelDoc::WouldAskToSave()
+{
+    if (CScene* scene = FindScene(); scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
+    return IsModified() || DiffersFromClean();
+}
+
+void CSkarvelDoc::MarkClean()
+{
+    ++m_cleanCount;
+    SetModifiedFlag(FALSE);
+    CScene* scene = FindScene();
+    if (!scene) {
+        m_cleanFingerprint.reset();
+        return;
+    }
+    scene->SetModifiedFlag(FALSE);
+    // The idle pass records every object's values at the current frame as keys where a track
+    // has none yet; it comes before the user can act, so the clean project is the one after it.
+    scene->UpdateObjectsAtFrameWithHandles();
+    m_cleanFingerprint = ProjectFingerprint(*scene);
+}
+
+bool CSkarvelDoc::DiffersFromClean()
+{
+    CScene* scene = FindScene();
+    return scene && m_cleanFingerprint && ProjectFingerprint(*scene) != *m_cleanFingerprint;
+}
+
+void MarkProjectClean()
+{
+    if (CSkarvelDoc* doc = GetSkarvelDoc()) {
+        doc->MarkClean();
+    } else if (CScene* scene = FindScene()) {
+        scene->SetModifiedFlag(FALSE);
     }
 }
 

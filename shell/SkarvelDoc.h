@@ -5,6 +5,9 @@
 
 #include "platform/Document.h"
 
+#include <cstdint>
+#include <optional>
+
 class CSkarvelDoc : public CDocument {
     DECLARE_DYNCREATE(CSkarvelDoc)
 public:
@@ -14,13 +17,33 @@ public:
     BOOL OnOpenDocument(const char* path) override;
     // Returns the scene's result: a file that could not be written leaves the modified flag.
     BOOL OnSaveDocument(const char* path) override;
+    // Asks "Save changes?" when the modified flag is set or when what Save would write differs
+    // from what was last saved or opened (or from the project as it started): an edit that
+    // forgot to set the flag still asks.
     BOOL SaveModified() override;
+
+    // The project as it stands is the saved one: both modified flags clear, and what Save would
+    // write now is what later questions compare with.
+    void MarkClean();
+    // Whether what Save would write differs from the project as last marked clean.
+    bool DiffersFromClean();
+    // Whether SaveModified would ask now.
+    bool WouldAskToSave();
+    // Counts the times the project was marked clean (saved, opened, made anew).
+    unsigned GetCleanCount() const { return m_cleanCount; }
 
     // Save (prompting for a name when there is none, or always with saveAs); the path the
     // project went to becomes the document's path. False when nothing was saved.
     BOOL DoSave(BOOL saveAs);
     static void ActivateFirstView();
+
+private:
+    std::optional<std::uint64_t> m_cleanFingerprint;
+    unsigned m_cleanCount = 0;
 };
+
+// The document's MarkClean, or the scene's flag alone when there is no document.
+void MarkProjectClean();
 
 // The first document of the first template, or null.
 CSkarvelDoc* GetSkarvelDoc();

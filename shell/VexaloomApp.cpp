@@ -539,8 +539,7 @@ BOOL CVexaloomApp::InitInstance()
     g_keyboardHook = m_keyboardHook = SetWindowsHookEx(WH_KEYBOARD, &KeyboardHookProc, nullptr, GetCurrentThreadId());
     g_mouseHook = m_mouseHook = SetWindowsHookEx(WH_MOUSE, &MouseHookProc, nullptr, GetCurrentThreadId());
     // 29.
-    scene.SetModifiedFlag(FALSE);
-    if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->SetModifiedFlag(FALSE);
+    MarkProjectClean();
     // 30. The sample list, or Project Setup for a user who chose not to see it again.
     if (!std::getenv("VEXALOOM_TEST_NO_START_DIALOG")) RunStartDialog();
     // 31.

@@ -3,6 +3,8 @@
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
 #include "geometry/BezierPath.h"
+#include "geometry/FileVersion.h"
+#include "geometry/Fingerprint.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/MaskImage.h"
 #include "geometry/OverlayDraw.h"
@@ -288,6 +290,10 @@ void CSimCtrlObject::Serialize(CArchive& ar)
         const RECT r = m_image ? m_image->rect : RECT{};
         WriteRect(ar, r);
         const std::size_t n = m_image ? m_image->PixelCount() * 4 : 0;
+        if (g_FingerprintingProject) {
+            ar << FingerprintBytes(m_image ? m_image->pixels : nullptr, m_image && m_image->pixels ? n : 0);
+            return;
+        }
         std::vector<Bytef> packed(SimCtrlPackBufferSize(n));
         uLongf length = static_cast<uLongf>(packed.size());
         std::vector<Bytef> bytes(n);

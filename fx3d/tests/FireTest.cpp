@@ -83,29 +83,39 @@ TEST(FireTest, RegistrationKeyValuesAndRecord)
     EXPECT_FLOAT_EQ(t.wind.x, 24.0f);
     EXPECT_FLOAT_EQ(t.wind.y, 9.0f);
 
-    // Four ints, the seven key values, then the mix mode.
+    // Four ints and the seven key values. A project file keeps no mix mode (it reads back
+    // additive), except the files of build 67, which wrote it; an undo or clipboard record keeps it.
     fire.emitSourceCount = 10;
     fire.contourSource = 1;
     fire.vapour = 1;
     fire.mixMode = CFireSystem::kAlphaBlend;
     fire.Params().number = 3000;
     fire.Params().alpha = 40.0f;
-    const std::vector<BYTE> record = StoreEffect(fire);
-    ASSERT_EQ(record.size(), 48u);
+    const std::vector<BYTE> undoRecord = StoreEffect(fire);
+    ASSERT_EQ(undoRecord.size(), 48u);
+    g_SerializingProject = 1;
+    const std::vector<BYTE> fileRecord = StoreEffect(fire);
+    g_SerializingProject = 0;
+    ASSERT_EQ(fileRecord.size(), 44u);
+    EXPECT_TRUE(std::equal(fileRecord.begin(), fileRecord.end(), undoRecord.begin()));
     struct Case {
         const char* name;
+        int project;
         int build;
         size_t bytes;
         float alpha;  // read back
         int32_t mix;
-    } cases[] = {{"current", kProgramBuildNumber, 48, 40.0f, CFireSystem::kAlphaBlend},
-                 {"build 66: additive", 66, 44, 40.0f, CFireSystem::kAdditive},
-                 {"build 39: Alpha left as it was", 39, 40, 15.0f, CFireSystem::kAdditive}};
+    } cases[] = {{"undo record", 0, kProgramBuildNumber, 48, 40.0f, CFireSystem::kAlphaBlend},
+                 {"project file", 1, kProgramBuildNumber, 44, 40.0f, CFireSystem::kAdditive},
+                 {"project file of build 67", 1, 67, 48, 40.0f, CFireSystem::kAlphaBlend},
+                 {"build 66: additive", 1, 66, 44, 40.0f, CFireSystem::kAdditive},
+                 {"build 39: Alpha left as it was", 1, 39, 40, 15.0f, CFireSystem::kAdditive}};
     for (const Case& c : cases) {
         BuildScope build(c.build);
+        g_SerializingProject = c.project;
         CFireEffect read;
-        read.mixMode = CFireSystem::kAlphaBlend;
-        LoadEffect(read, std::vector<BYTE>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(c.bytes)));
+        LoadEffect(read, std::vector<BYTE>(undoRecord.begin(), undoRecord.begin() + static_cast<std::ptrdiff_t>(c.bytes)));
+        g_SerializingProject = 0;
         EXPECT_EQ(read.emitSourceCount, 10) << c.name;
         EXPECT_EQ(read.contourSource, 1) << c.name;
         EXPECT_EQ(read.vapour, 1) << c.name;
@@ -115,7 +125,7 @@ TEST(FireTest, RegistrationKeyValuesAndRecord)
     }
     // A short record leaves everything as it was.
     CFireEffect untouched;
-    EXPECT_ANY_THROW(LoadEffect(untouched, std::vector<BYTE>(record.begin(), record.begin() + 30)));
+    EXPECT_ANY_THROW(LoadEffect(untouched, std::vector<BYTE>(undoRecord.begin(), undoRecord.begin() + 30)));
     EXPECT_EQ(untouched.emitSourceCount, 80);
     EXPECT_EQ(untouched.contourSource, 0);
     EXPECT_EQ(untouched.Params().number, 1024);
@@ -140,7 +150,7 @@ TEST_F(FireSceneTest, AppliedInStayOutTheFlamesFadeInAndOutAndTheObjectRecordKee
         o->SetFrame(f.frame, 0);
         EXPECT_FLOAT_EQ(fire->Params().alpha, f.alpha) << f.frame;
     }
-    // The record that project files, paste and undo keep: settings, keys and the unticked box.
+    // The record that paste and undo keep: settings, keys and the unticked box.
     fire->emitSourceCount = 33;
     fire->contourSource = 1;
     fire->vapour = 1;

@@ -332,15 +332,17 @@ TEST_F(TileTransitionImageTest, TheImageIsReadAtTheObjectsSizeOnceThereIsOne)
 
 TEST_F(TileTransitionImageTest, AnUnreadableImageIsToldOnceAndLeavesTheObjectOnBothSides)
 {
+    // Drawing hands its box to the sink, which the program shows once the draw is over.
+    std::vector<std::string> later;
+    const FileErrorBoxSink previous = SetFileErrorBoxSink([&](const std::string& t) { later.push_back(t); });
     effect.SetSourceImage(&source);
     const std::string missing = (folder.path / "gone.png").string();
-    // From drawing: one status report, no box, the path emptied.
-    effect.SetImageFile(missing, CTileTransitionEffect::LoadFailure::statusReport);
-    EXPECT_EQ(GetStatusText(), missing + " cound not be load!");
+    // From drawing: one box after it, none during it, the path emptied.
+    effect.SetImageFile(missing, CTileTransitionEffect::LoadFailure::boxAfterDrawing);
+    EXPECT_EQ(later, std::vector<std::string>{missing + " cound not be load!"});
     EXPECT_EQ(effect.GetImageFile(), "");
-    SetStatusText("");
     effect.Draw(255);
-    EXPECT_EQ(GetStatusText(), "");
+    EXPECT_EQ(later.size(), 1u);
     EXPECT_EQ(effect.GetTransitionTexture(), nullptr);
 
     // A damaged file named by a project: reading the record leaves it alone, and it is reported
@@ -357,12 +359,13 @@ TEST_F(TileTransitionImageTest, AnUnreadableImageIsToldOnceAndLeavesTheObjectOnB
     CTileTransitionEffect loaded;
     LoadEffect(loaded, StoreEffect(writer));
     EXPECT_EQ(loaded.GetImageFile(), broken);
-    EXPECT_EQ(GetStatusText(), "");
+    EXPECT_EQ(later.size(), 1u);
     loaded.SetDirty(1);
     loaded.SetSourceImage(&source);
-    EXPECT_EQ(GetStatusText(), broken + " cound not be load!");
+    EXPECT_EQ(later, (std::vector<std::string>{missing + " cound not be load!", broken + " cound not be load!"}));
     EXPECT_EQ(loaded.GetImageFile(), "");
     EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
+    SetFileErrorBoxSink(previous);
 
     // From the button: the box.
     CModalScript::Push(ModalKind::MessageBox, IDOK);

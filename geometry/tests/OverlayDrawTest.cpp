@@ -151,6 +151,26 @@ TEST(StatusReportTest, EachFileIsReportedOnceFromAnyThread)
     EXPECT_EQ(texts[1], "b failed");
 }
 
+// A picture first told of in the status bar (a swatch could not show it) still gets the box that
+// an effect reading it owes, once; a box told first silences later status reports.
+TEST(StatusReportTest, AStatusReportDoesNotSilenceTheBoxAboutTheSameFile)
+{
+    std::vector<std::string> status, boxes;
+    SetStatusTextSink([&](const std::string& t) { status.push_back(t); });
+    const FileErrorBoxSink previous = SetFileErrorBoxSink([&](const std::string& t) { boxes.push_back(t); });
+    ResetFileErrorReports();
+    ReportFileErrorOnce("mask.png", "mask.png could not read!");
+    ReportFileErrorBoxOnce("mask.png", "mask.png could not read!");
+    ReportFileErrorBoxOnce("mask.png", "mask.png could not read!");
+    ReportFileErrorBoxOnce("tile.png", "tile.png cound not be load!");
+    ReportFileErrorOnce("tile.png", "tile.png could not read!");
+    SetFileErrorBoxSink(previous);
+    SetStatusTextSink(nullptr);
+    ResetFileErrorReports();
+    EXPECT_EQ(status, std::vector<std::string>{"mask.png could not read!"});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"mask.png could not read!", "tile.png cound not be load!"}));
+}
+
 TEST_F(OverlayDrawTest, BezierStripsFollowTheirSegments)
 {
     BeginImage(kWidth, kHeight);

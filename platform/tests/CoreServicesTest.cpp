@@ -8,19 +8,19 @@
 #include <atomic>
 #include <thread>
 
-TEST(VersionInfo, RecordIs52BytesAndGivesBuild67)
+TEST(VersionInfo, RecordIs52BytesAndGivesBuild68)
 {
     VS_FIXEDFILEINFO v;
     ASSERT_EQ(GetProgramVersion(v), 1);
     const auto bytes = VersionRecordToBytes(v);
     EXPECT_EQ(bytes.size(), 52u);
-    EXPECT_EQ(GetBuildNumber(v), 67);
+    EXPECT_EQ(GetBuildNumber(v), 68);
     EXPECT_EQ(v.dwProductVersionMS, 1u);
-    EXPECT_EQ(v.dwProductVersionLS, 0x00430000u);
+    EXPECT_EQ(v.dwProductVersionLS, 0x00440000u);
     EXPECT_EQ(v.dwStrucVersion, 0x00010000u);
-    EXPECT_EQ(GetBuildNumber(VersionRecordFromBytes(bytes)), 67);
+    EXPECT_EQ(GetBuildNumber(VersionRecordFromBytes(bytes)), 68);
     EXPECT_EQ(bytes[20], 0x00);
-    EXPECT_EQ(bytes[22], 0x43);
+    EXPECT_EQ(bytes[22], 0x44);
 }
 
 TEST(RandomGenerator, FollowsTheClassicSequence)

@@ -48,6 +48,8 @@
 #include "platform/WndImpl.h"
 #include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"
+#include "panels/AudioDlg.h"
+#include "panels/AttributePanel.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
 #include "panels/AddFramesDlg.h"
@@ -68,6 +70,7 @@
 #include "geometry/ViewTransform.h"
 #include "tools/RememberedFolders.h"
 #include "tools/Tool.h"
+#include "tools/PainterTool.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -1727,6 +1730,99 @@ struct MainRoadTest : AppCommandsTest {
         Key(Qt::Key_Return, "\r");
     }
 };
+
+// Three edits that set no modified flag, each made in a saved project the way a user makes it:
+// Edit > Global info (Ctrl+B) for five plays, a sound path typed on the Audio page and the format
+// buttons clicked, a name typed on the painter tool's page. File > New asks "Save changes?" all
+// the same: Cancel keeps the project with the edit, Yes saves it, and the file opened again has
+// it.
+TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
+{
+    Start(true);
+    const std::string path = folder.File("kept.anb");
+    AnswerFile(path);
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    ASSERT_EQ(doc->GetPathName(), path);
+    const std::string wave = folder.File("voice.wav");
+    std::ofstream(wave, std::ios::binary) << "RIFF";
+
+    auto painter = [] {
+        for (int i = 0; i < GetScene().GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CPainter*>(GetScene().GetObjectAt(i))) return p;
+        return static_cast<CPainter*>(nullptr);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        std::function<bool()> kept;
+        bool newKeeps;  // a new project keeps it on purpose (the frame list's loop count does)
+    } edits[] = {
+        {"loop count", [&] {
+             AnswerDialog(IDOK, [this](CWnd* dialog) {
+                 CWnd* infinite = dialog->GetDlgItem(CGlobalInfoDlg::IDC_INFINITE);
+                 if (dialog->IsDlgButtonChecked(CGlobalInfoDlg::IDC_INFINITE)) Click(infinite, Centre(infinite));
+                 auto* loop = dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP));
+                 Click(&loop->m_edit, Centre(&loop->m_edit));
+                 Key(Qt::Key_End);
+                 for (int i = 0; i < 6; ++i) Key(Qt::Key_Backspace, "\b");
+                 Type("5");
+             });
+             PressCtrl(Qt::Key_B);
+         },
+         [] { return GetScene().GetFrameList()->loopCount == 6; }, true},
+        {"sound path", [&] {
+             Click(PaletteButton(1807), Centre(PaletteButton(1807)));
+             CAudioDlg* page = GetAttributePanel()->GetAudioPage();
+             ASSERT_NE(page, nullptr);
+             page->SetDlgItemText(CAudioDlg::kFileField, wave);
+             // 8 bit, then 16 Bit again: the recording format is the process's, and the tests
+             // after this one record with the default.
+             for (int id : {CAudioDlg::kBits8, CAudioDlg::kBits16}) Click(page->GetDlgItem(id), Centre(page->GetDlgItem(id)));
+         },
+         [&] { return GetScene().GetAudioFile() == wave; }, false},
+        {"painter name", [&] {
+             CPainter* p = painter();
+             ASSERT_NE(p, nullptr);
+             GetScene().SelectNone();
+             p->SetSelected(1);
+             Click(PaletteButton(CPainterTool::kId), Centre(PaletteButton(CPainterTool::kId)));
+             CWnd* page = GetCurrentToolResolved()->GetOptionsPanel();
+             ASSERT_NE(page, nullptr);
+             page->SetDlgItemText(CPainterDlg::kNameId, "abc");
+             PumpWaitingMessages();
+         },
+         [&] { return painter() && painter()->GetSourceName() == "abc"; }, false},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        CModalScript::Reset();
+        e.edit();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(e.kept()) << "the edit was not made";
+        ASSERT_FALSE(doc->IsModified() || Scene().GetModifiedFlag()) << "the edit set the modified flag: nothing to show here";
+
+        CModalScript::Push(ModalKind::MessageBox, IDCANCEL);
+        Command(ID_FILE_NEW);
+        ASSERT_EQ(Boxes(), std::vector<std::string>{"Save changes to " + path + "?"});
+        EXPECT_TRUE(e.kept()) << "Cancel lost the edit";
+        EXPECT_EQ(doc->GetPathName(), path);
+
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::MessageBox, IDYES);
+        CModalScript::Push(ModalKind::Dialog, IDCANCEL);  // the new project's setup
+        Command(ID_FILE_NEW);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(doc->GetPathName().empty());
+        EXPECT_EQ(e.kept(), e.newKeeps) << "the new project and the old one's edit";
+
+        ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
+        PumpWaitingMessages();
+        EXPECT_TRUE(e.kept()) << "the saved file lacks the edit";
+        EXPECT_FALSE(doc->WouldAskToSave()) << "a project just opened would ask";
+    }
+}
 
 TEST_F(MainRoadTest, ShapesDrawnOnThreeFramesExportAsTheGifTheUserAskedFor)
 {

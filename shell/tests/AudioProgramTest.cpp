@@ -187,6 +187,8 @@ TEST_F(AudioProgramTest, ANarrationIsRecordedWhileTheFramesPlayAndPlaysBackWithT
     const std::string project = folder.File("narrated.anb");
     SendCommandWithFile(frame, ID_FILE_SAVE_AS, project);
     scene.SetAudioFile({});
+    // The path taken away is a change: Open asks about it first, and No opens the file.
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
     SendCommandWithFile(frame, ID_FILE_OPEN, project);
     EXPECT_EQ(GetScene().GetAudioFile(), wave);
 

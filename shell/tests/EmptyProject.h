@@ -6,12 +6,15 @@
 #include "model/Comandmanger.h"
 #include "model/Scene.h"
 #include "platform/Messages.h"
+#include "shell/SkarvelDoc.h"
 
 inline void EmptyTheStartingProject()
 {
     GetScene().ResetProject(0);
     GetComandManager().Clear();
     PumpWaitingMessages();
+    // The test's project starts here, as if saved: only what the test does to it is asked about.
+    MarkProjectClean();
 }
 
 // The same, with a canvas and an output of width x height.
@@ -22,4 +25,5 @@ inline void EmptyTheStartingProject(int width, int height)
     scene.SetCanvasSize(width, height);
     scene.GetProjectSet().outputWidth = width;
     scene.GetProjectSet().outputHeight = height;
+    MarkProjectClean();
 }

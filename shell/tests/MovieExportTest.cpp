@@ -521,6 +521,73 @@ TEST_F(MovieExportTest, AviOfTheRangeAtTheDialogsRateWithItsSound)
     EXPECT_FALSE(std::filesystem::exists(Out("no.avi")));
 }
 
+// The project's sound file present, gone or unreadable, through the AVI and the SWF export: the
+// movie carries the sound when it could be read, and otherwise the export says what it left out
+// (ffprobe judges the streams): the SWF in its finished text, the AVI render in a box once the
+// render is over. The SWF's sound encoder has its own box for a file it cannot open; that stays
+// its one box.
+TEST_F(MovieExportTest, AMovieThatLeavesTheProjectsSoundOutSaysSo)
+{
+    MakeProject();
+    const std::string gone = folder.File("gone.wav");
+    const std::string unreadable = folder.File("noise.wav");
+    {
+        std::ofstream out(unreadable, std::ios::binary);
+        out << "not a wave file at all";
+    }
+    const struct {
+        const char* name;
+        const std::string& sound;
+        const char* told;  // the end of the status text; null: nothing told
+    } sounds[] = {{"present", wav, nullptr}, {"missing", gone, " was not found."}, {"unreadable", unreadable, " could not be read."}};
+    for (const auto& sound : sounds) {
+        for (const char* ext : {".avi", ".swf"}) {
+            SCOPED_TRACE(std::string(sound.name) + ext);
+            CModalScript::Reset();
+            SetStatusText("");
+            GetScene().SetAudioFile(sound.sound);
+            const std::string path = Out(std::string(sound.name) + ext);
+            const bool avi = std::string(ext) == ".avi";
+            std::vector<std::string> shown;
+            const std::string told = sound.told ? "No sound in the movie: the sound file " + sound.sound + sound.told : "";
+            if (avi) {
+                if (sound.told) CModalScript::Push(ModalKind::MessageBox, IDOK);
+                AnswerVideoRender([&](CVideoRenderDlg& d) {
+                    d.m_path = path;
+                    d.m_format = CVideoRenderDlg::kAvi;
+                }, true);
+                Command(ID_EXPORT_VIDEO_OR_FRAMES);
+            } else {
+                AnswerFile(path, [](CWnd* page) { page->CheckDlgButton(950, 1); });
+                if (&sound.sound == &unreadable) CModalScript::Push(ModalKind::MessageBox, IDOK);
+                // The texts the bar showed: a repaint of stale frames after the command may put
+                // the idle text back before the test looks.
+                StatusTextSink bar;
+                bar = SetStatusTextSink([&](const std::string& t) {
+                    shown.push_back(t);
+                    if (bar) bar(t);
+                });
+                Command(ID_EXPORT_SWF);
+                SetStatusTextSink(bar);
+            }
+            ASSERT_TRUE(std::filesystem::exists(path));
+            const std::string streams = Trimmed(RunCommand("ffprobe -v error -select_streams a -show_entries stream=index "
+                                                           "-of csv=p=0 \"" + path + "\" 2>/dev/null"));
+            EXPECT_EQ(streams.empty(), sound.told != nullptr) << streams;
+            if (avi) {
+                EXPECT_EQ(Boxes(), sound.told ? std::vector<std::string>{told} : std::vector<std::string>{});
+            } else {
+                const std::string finished = sound.told ? "Export SWF finished. " + told : std::string("Export SWF finished");
+                EXPECT_NE(std::find(shown.begin(), shown.end(), finished), shown.end()) << (shown.empty() ? "" : shown.back());
+                if (&sound.sound == &unreadable)
+                    EXPECT_EQ(Boxes(), std::vector<std::string>{"Open File " + unreadable + " Error"});
+                else
+                    EXPECT_TRUE(Boxes().empty());
+            }
+        }
+    }
+}
+
 TEST_F(MovieExportTest, ImageSeriesNumbersTheFramesOfTheRange)
 {
     MakeProject(6);

@@ -17,6 +17,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Profile.h"
 #include "platform/ScrollBar.h"
+#include "shell/SkarvelDoc.h"
 #include "shell/MainFrm.h"
 #include "shell/SceneWnd.h"
 #include "shell/tests/ProgramRun.h"
@@ -105,7 +106,7 @@ TEST_F(NavigatorAppTest, AUsersSessionOnALargeProject)
     const std::string path = folder.File("large.anb");
     ASSERT_TRUE(scene.SaveFile(path));
     // Saved as File > Save leaves it: the new frames are no longer a change to ask about.
-    scene.SetModifiedFlag(FALSE);
+    MarkProjectClean();
     ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
     Pump();
     ASSERT_EQ(scene.GetFrameList()->GetCount(), 3);

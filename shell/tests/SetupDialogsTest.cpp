@@ -199,6 +199,8 @@ TEST_F(SetupDialogsTest, NewProjectRunsProjectSetup)
     scene.SetModifiedFlag(FALSE);
     const int objects = scene.GetObjectCount();
     scene.GetFrameList()->SetFrameCount(5, 0, 0);
+    // The frames added are a change the modified flag did not see: New asks all the same.
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
     Command(ID_FILE_NEW);
     ASSERT_EQ(DialogsShown().back().flags, IDD_PROJECT_SETUP);

@@ -1439,11 +1439,13 @@ TEST_F(DocumentTest, SaveAsNewAndOpenGoThroughTheSceneWithTheTitleFollowing)
     EXPECT_EQ(GetScene().GetObjectAt(0)->GetTypeName(), "Painter");
     GetScene().GetProjectSet().canvasWidth = 256;
 
+    // The changed size is asked about though no modified flag is set; No opens the file.
+    CModalScript::Push(ModalKind::MessageBox, IDNO);
     ASSERT_NE(app->OpenDocumentFile(path.c_str()), nullptr);
     EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 320);
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetTitle(), "first.anb");
-    EXPECT_TRUE(Boxes().size() == 1u); // only the display warning
+    EXPECT_TRUE(Boxes().size() == 2u); // the question and the display warning
 
     // The recent-file entry opens it again.
     CModalScript::Push(ModalKind::Dialog, IDCANCEL);

@@ -365,8 +365,7 @@ TEST_F(WizardsTest, AWizardStartsAnUntitledProjectOnTheDefaultSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wizard);
         // What the previous wizard built is not kept.
-        GetSkarvelDoc()->SetModifiedFlag(FALSE);
-        Scene().SetModifiedFlag(FALSE);
+        MarkProjectClean();
         ASSERT_NE(app->OpenDocumentFile(sample.c_str()), nullptr);
         CSkarvelDoc* doc = GetSkarvelDoc();
         ASSERT_EQ(doc->GetPathName(), sample);
@@ -381,8 +380,7 @@ TEST_F(WizardsTest, AWizardStartsAnUntitledProjectOnTheDefaultSettings)
     }
 
     // The sample itself, changed and saved: the save dialog asks where, offering its name only.
-    GetSkarvelDoc()->SetModifiedFlag(FALSE);
-    Scene().SetModifiedFlag(FALSE);
+    MarkProjectClean();
     ASSERT_NE(app->OpenDocumentFile(sample.c_str()), nullptr);
     CModalScript::Reset();
     CModalScript::Push(ModalKind::FileDialog, IDCANCEL);

@@ -1,0 +1,71 @@
+// Nothing is lost without a question: after every step of the random walk, when what Save would
+// write differs from what was last saved or opened, File > New would ask "Save changes?"; right
+// after the program saved, opened or made a project anew, it would not. The check keeps its own
+// copy of the bytes (the project with the user's stand set aside), taken whenever the program
+// marks the project clean, and judges from them rather than from the document's fingerprint.
+// Each edit that changed the bytes while neither modified flag was set is noted on stderr: those
+// are the edits the flag alone would have lost.
+
+#include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyWalk.h"
+
+#include "model/ProjectBytes.h"
+#include "model/Scene.h"
+#include "shell/SkarvelDoc.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SaveBaseline {
+    bool known = false;
+    unsigned cleanCount = 0;
+    std::vector<BYTE> bytes;
+    std::set<std::string> noted;  // each missed edit once
+};
+SaveBaseline g_baseline;
+
+void TakeBaseline(CSkarvelDoc& doc)
+{
+    g_baseline.known = true;
+    g_baseline.cleanCount = doc.GetCleanCount();
+    g_baseline.bytes = ProjectBytes();
+}
+
+MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
+    "save-asks",
+    [] {
+        g_baseline = SaveBaseline{};
+        if (CSkarvelDoc* doc = GetSkarvelDoc(); doc && FindScene()) TakeBaseline(*doc);
+    },
+    [] {
+        CSkarvelDoc* doc = GetSkarvelDoc();
+        if (!doc || !FindScene()) return std::string();
+        if (!g_baseline.known || doc->GetCleanCount() != g_baseline.cleanCount) {
+            // Saved, opened or made anew in this step: nothing to ask about now.
+            TakeBaseline(*doc);
+            if (!doc->WouldAskToSave()) return std::string();
+            // Which judgement asks: a flag set again after the project was marked clean, or
+            // bytes that changed after it within the same step.
+            return std::string("File > New would ask \"Save changes?\" right after the project was saved, opened or made anew (") +
+                   (doc->DiffersFromClean() ? "what Save would write changed since" : "the modified flag was set again") + ")";
+        }
+        const bool flagged = doc->IsModified() || GetScene().GetModifiedFlag();
+        if (ProjectBytes() == g_baseline.bytes) return std::string();
+        if (!flagged) {
+            const std::string& step = MonkeyCurrentStep().text;
+            if (g_baseline.noted.insert(step).second)
+                std::fprintf(stderr, "save-asks: the modified flag missed the edit of step %d: %s\n", MonkeyCurrentStep().number,
+                             DescribeMonkeyStep(step).c_str());
+        }
+        if (!doc->WouldAskToSave())
+            return std::string("what Save would write changed since the last save or open, and File > New would not ask");
+        return std::string();
+    },
+    nullptr,
+});
+
+}  // namespace
