@@ -207,6 +207,11 @@ void Surfaces(CWnd* root, std::vector<CWnd*>& out)
     }
 }
 
+std::string Shortened(const std::string& text)
+{
+    return text.size() <= 48 ? text : text.substr(0, 45) + "...";
+}
+
 // The words a user reads beside a control: its own text, or for a field the label before it.
 std::string LabelOf(CWnd* w)
 {
@@ -215,7 +220,7 @@ std::string LabelOf(CWnd* w)
                        qobject_cast<QAbstractSlider*>(c) || qobject_cast<QPlainTextEdit*>(c);
     if (!field) {
         const std::string own = Clean(QString::fromStdString(w->GetWindowText()));
-        if (!own.empty()) return own;
+        if (!own.empty()) return Shortened(own);
     }
     CWnd* parent = w->GetParent();
     if (!parent) return {};
@@ -227,7 +232,7 @@ std::string LabelOf(CWnd* w)
             if (!t.empty()) label = t;
         }
     }
-    return label;
+    return Shortened(label);
 }
 
 struct MenuCommand {
@@ -660,11 +665,11 @@ std::string Walk::SurfaceStep()
     // Each window as often as its size: the canvas most, a ruler's corner least.
     long long total = 0;
     for (CWnd* o : surfaces) total += OuterOf(o)->width() * OuterOf(o)->height();
-    long long at = static_cast<long long>(m_rng() % static_cast<unsigned>(std::max<long long>(total, 1)));
+    long long pick = static_cast<long long>(m_rng() % static_cast<unsigned>(std::max<long long>(total, 1)));
     CWnd* s = surfaces.back();
     for (CWnd* o : surfaces) {
-        at -= OuterOf(o)->width() * OuterOf(o)->height();
-        if (at < 0) {
+        pick -= OuterOf(o)->width() * OuterOf(o)->height();
+        if (pick < 0) {
             s = o;
             break;
         }
