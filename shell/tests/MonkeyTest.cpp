@@ -37,6 +37,7 @@ struct WalkResult {
     std::string what;
     std::string inventory;
     std::string end;                 // "steps=N seconds=S"
+    std::vector<std::string> slow;   // steps the loop came back from only after the deadline
     bool Failed() const { return !check.empty(); }
 };
 
@@ -74,8 +75,14 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
         for (const std::string& s : o.replay) f << "replay " << s << "\n";
     }
     fs::remove(log);
+    // Every walk starts from a new user's settings: what one walk changed there (a layout, a
+    // setting of a dialog) would make the next one, and a replay, start elsewhere.
+    const fs::path config = dir / "config";
+    fs::remove_all(config);
+    fs::create_directories(config);
     const pid_t pid = child_process::Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=MonkeyRun.InThisProcess"},
-                                           {std::string(kRunVariable) + "=" + run.string(), std::string(kLogVariable) + "=" + log.string()},
+                                           {std::string(kRunVariable) + "=" + run.string(), std::string(kLogVariable) + "=" + log.string(),
+                                            "XDG_CONFIG_HOME=" + config.string()},
                                            out.string(), err.string());
     WalkResult r;
     const int budgetMs = static_cast<int>((o.replay.empty() ? o.seconds : 0.2 * o.replay.size()) * 1000) + 120000;
@@ -89,6 +96,7 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
             r.what = colon == std::string::npos ? "" : line.substr(colon + 2);
         } else if (line.rfind("inventory ", 0) == 0) r.inventory = line.substr(10);
         else if (line.rfind("end ", 0) == 0) r.end = line.substr(4);
+        else if (line.rfind("slow ", 0) == 0) r.slow.push_back(line.substr(5));
     }
     if (!r.Failed() && r.exitCode != 0) {
         const std::string errText = ReadText(err);
@@ -119,9 +127,9 @@ std::vector<std::string> Shrink(const fs::path& dir, std::vector<std::string> st
         ++tries;
         return RunChild(dir / "shrink", o).check == check;
     };
-    // Most failures lie in the last step, or in the last few.
-    for (size_t tail : {size_t{1}, size_t{2}, size_t{4}}) {
-        if (tail >= steps.size() || Clock::now() >= end) break;
+    // Most failures come of the last few steps: the shortest tail that fails is tried first,
+    // doubling, which is cheaper than halving a long walk.
+    for (size_t tail = 1; tail < steps.size() && Clock::now() < end; tail *= 2) {
         std::vector<std::string> last(steps.end() - static_cast<long>(tail), steps.end());
         if (fails(last)) {
             steps = last;
@@ -198,6 +206,8 @@ void WalkSeed(std::uint32_t seed, double seconds, double shrinkSeconds, const fs
     std::printf("seed %u: %s; %s\n", seed, r.end.empty() ? "(no end)" : r.end.c_str(),
                 r.Failed() ? (r.check + ": " + r.what).c_str() : "every check held");
     if (!r.inventory.empty()) std::printf("inventory: %s\n", r.inventory.c_str());
+    // Slow is not a failure: the test build's sanitizers slow everything several times over.
+    for (const std::string& s : r.slow) std::printf("slow: %s\n", s.c_str());
     if (!r.Failed()) return;
     if (foundCount) ++*foundCount;
     const std::vector<std::string> shrunk = r.steps.empty() ? r.steps : Shrink(dir, r.steps, r.check, shrinkSeconds);

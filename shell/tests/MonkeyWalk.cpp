@@ -450,7 +450,11 @@ std::atomic<long long> g_beat{0};
 std::atomic<bool> g_stackPrinted{false};
 std::atomic<bool> g_watching{false};
 pthread_t g_mainThread;
+// A step's input is handled and the loop idle again within the deadline; one that takes longer
+// is noted as slow with the main thread's stack at the deadline, and one that has not come back
+// at the hang limit is a hang.
 int g_deadlineMs = 1000;
+int g_hangMs = 8000;
 
 long long NowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -482,6 +486,7 @@ void PrintStack(int)
     if (pthread_equal(pthread_self(), g_mainThread)) {
         PrintStack(0);
     } else {
+        g_stackPrinted = false;
         pthread_kill(g_mainThread, SIGUSR2);
         for (int i = 0; i < 300 && !g_stackPrinted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -496,8 +501,14 @@ public:
     int Run();
 
 private:
-    void Tick();
-    void Arm() { QTimer::singleShot(kTickMs, qApp, [this] { Tick(); }); }
+    void Tick(int armed);
+    // Each tick arms the next; a tick of an older arming (one the watchdog's nudge replaced) is
+    // dropped, so that one chain of ticks runs.
+    void Arm()
+    {
+        const int armed = ++m_armed;
+        QTimer::singleShot(kTickMs, qApp, [this, armed] { Tick(armed); });
+    }
     bool InputPending() const;
     void Judge();
     void Fail(const std::string& check, const std::string& what);
@@ -524,6 +535,8 @@ private:
     bool m_finishing = false;
     int m_finishTicks = 0;
     bool m_pendingJudge = false;
+    bool m_notedSlow = false;
+    int m_armed = 0;
     long long m_stepAt = 0;
     int m_steps = 0;
     size_t m_replayAt = 0;
@@ -565,17 +578,24 @@ void Walk::Judge()
     }
 }
 
-void Walk::Tick()
+void Walk::Tick(int armed)
 {
-    if (m_quit) return;
+    if (m_quit || armed != m_armed) return;
     Arm();  // first: a step that opens a modal loop is followed by the next inside it
     const long long now = NowMs();
+    if (now - g_beat > g_deadlineMs && g_beat > 0)
+        Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
     g_beat = now;
     if (m_pendingJudge) {
         if (InputPending()) {
-            if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_deadlineMs)
+            if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
                 EndHung("the input of step " + std::to_string(m_steps) + " (" + g_step.text + ") was not handled within " +
-                        std::to_string(g_deadlineMs) + " ms");
+                        std::to_string(g_hangMs) + " ms");
+            if (now - m_stepAt > g_deadlineMs && !m_notedSlow) {
+                m_notedSlow = true;
+                Log("slow step " + std::to_string(m_steps) + ": its input was still queued after " + std::to_string(g_deadlineMs) +
+                    " ms: " + g_step.text);
+            }
             return;
         }
         m_pendingJudge = false;
@@ -848,6 +868,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();
     m_stepAt = NowMs();
     m_pendingJudge = true;
+    m_notedSlow = false;
 
     const std::string& v = line.verb;
     if (v == "menu") {
@@ -1017,7 +1038,7 @@ int Walk::Run()
 {
     g_mainThread = pthread_self();
     g_deadlineMs = child_process::ScaledDeadline(1000);
-    if (const char* d = std::getenv("VEXALOOM_MONKEY_DEADLINE_MS")) g_deadlineMs = std::max(g_deadlineMs, std::atoi(d));
+    g_hangMs = child_process::ScaledDeadline(8000);
     std::signal(SIGUSR2, PrintStack);
     ResetProgramState();
     CModalScript::SetAnsweredByInput(true);
@@ -1035,12 +1056,34 @@ int Walk::Run()
     // A watchdog: the walk's timer ticks whenever the program's loop runs; when it stops ticking,
     // the loop is stuck in a handler.
     g_watching = true;
-    std::thread watchdog([] {
+    std::thread watchdog([this] {
+        long long slowBeat = 0;
         while (g_watching) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (g_watching && NowMs() - g_beat > g_deadlineMs + 500)
-                EndHung("the loop did not come back within " + std::to_string(g_deadlineMs) + " ms of step " +
+            const long long beat = g_beat, stale = NowMs() - beat;
+            if (!g_watching) break;
+            if (stale > g_hangMs)
+                EndHung("the loop did not come back within " + std::to_string(g_hangMs) + " ms of step " +
                         std::to_string(g_step.number) + " (" + g_step.text + ")");
+            if (stale > g_deadlineMs + kTickMs && beat != slowBeat) {
+                slowBeat = beat;
+                std::fprintf(stderr, "monkey: step %d (%s) has not come back after %d ms; the main thread's stack now:\n",
+                             g_step.number, g_step.text.c_str(), g_deadlineMs);
+                std::fflush(stderr);
+                g_stackPrinted = false;
+                pthread_kill(g_mainThread, SIGUSR2);
+                for (int i = 0; i < 300 && !g_stackPrinted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                // A loop that waits for input with no tick of the walk due (a nested loop that
+                // took the pending tick) is woken by a call posted to it; a stuck one never runs it.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this] {
+                        Log("note the walk's tick was lost; a call posted to the loop woke it");
+                        g_beat = NowMs();
+                        Tick(m_armed);
+                    },
+                    Qt::QueuedConnection);
+            }
         }
     });
     if (!MonkeyCheckWanted("loop-returns")) g_watching = false;
