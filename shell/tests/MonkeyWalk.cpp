@@ -454,7 +454,7 @@ pthread_t g_mainThread;
 // is noted as slow with the main thread's stack at the deadline, and one that has not come back
 // at the hang limit is a hang.
 int g_deadlineMs = 1000;
-int g_hangMs = 8000;
+int g_hangMs = 20000;
 
 long long NowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -521,7 +521,7 @@ private:
         return {margin + Pick(1001 - 2 * margin), margin + Pick(1001 - 2 * margin)};
     }
     std::string RandomKeys();
-    std::string ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all);
+    std::string ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all, bool clickOnly = false);
     std::string SurfaceStep();
     CWnd* Container(const std::string& in, CWnd** skip);
     QWidget* FindControl(const Line& line, CWnd** wnd);
@@ -659,7 +659,7 @@ std::string Walk::RandomKeys()
     return keys;
 }
 
-std::string Walk::ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all)
+std::string Walk::ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all, bool clickOnly)
 {
     int nth = 0;
     for (CWnd* c : all) {
@@ -669,7 +669,7 @@ std::string Walk::ControlStep(const std::string& in, CWnd* control, const std::v
     const auto [x, y] = RandomPoint(200);
     std::string base = "in=" + Quote(in) + " id=" + std::to_string(control->GetDlgCtrlID()) + " n=" + std::to_string(nth) +
                        " name=" + Quote(LabelOf(control)) + " at=" + std::to_string(x) + "," + std::to_string(y);
-    const int r = Pick(100);
+    const int r = clickOnly ? 0 : Pick(100);
     if (r < 45) return "click " + base;
     if (r < 70) return "type " + base + " keys=" + Quote(RandomKeys());
     if (r < 80) return "wheel " + base + (Pick(2) ? " dir=up" : " dir=down");
@@ -757,11 +757,9 @@ std::string Walk::NextRandomStep()
             std::vector<CWnd*> buttons;
             for (CWnd* c : controls)
                 if (qobject_cast<QAbstractButton*>(ClientOf(c))) buttons.push_back(c);
-            if (!buttons.empty()) {
-                std::string step = ControlStep("palette", buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))], controls);
-                // A tool is chosen with a click.
-                return "click" + step.substr(step.find(' '));
-            }
+            // A tool is chosen with a click.
+            if (!buttons.empty())
+                return ControlStep("palette", buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))], controls, true);
         }
     }
     if (r < 64 && Panel()) {
@@ -950,7 +948,18 @@ void Walk::Perform(const std::string& text, bool finishing)
         return;
     }
     if (!target) return;  // nothing there to aim at now
+    // A drag that carries data (a frame, an object) is dropped where the mouse is let go.
     const auto [x, y] = line.Pair("at");
+    {
+        const auto [dx, dy] = v == "drag" ? line.Pair("to") : std::pair<int, int>{x, y};
+        ModalAnswer drop;
+        drop.point = {0, 0};
+        const QPoint screen = target->mapToGlobal(QPoint(target->width() * dx / 1000, target->height() * dy / 1000));
+        drop.point = {screen.x(), screen.y()};
+        while (CModalScript::Take(ModalKind::DragDrop, nullptr)) {
+        }
+        CModalScript::Push(ModalKind::DragDrop, drop);
+    }
     if (v == "click") MouseAt(target, x, y, Mouse::Click);
     else if (v == "dblclick") MouseAt(target, x, y, Mouse::Double);
     else if (v == "rclick") MouseAt(target, x, y, Mouse::Right);
@@ -1038,7 +1047,9 @@ int Walk::Run()
 {
     g_mainThread = pthread_self();
     g_deadlineMs = child_process::ScaledDeadline(1000);
-    g_hangMs = child_process::ScaledDeadline(8000);
+    // The test build's sanitizers and the software renderer make a lit or 3D canvas take seconds
+    // to draw: only a loop that stays away far longer is taken for a hang.
+    g_hangMs = child_process::ScaledDeadline(20000);
     std::signal(SIGUSR2, PrintStack);
     ResetProgramState();
     CModalScript::SetAnsweredByInput(true);
