@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,11 +37,40 @@ std::string ValueOf(QWidget* w)
     return {};
 }
 
+std::size_t ProjectHash()
+{
+    const std::vector<unsigned char> bytes = MonkeyProjectBytes();
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The project as the loop left it idle after the last step. Some work changes the project on its
+// own between two steps (a screen recording adds frames, a movie plays): a change a step is
+// blamed for must not be one of those, so a step is judged only when the project stood still
+// from the last step's end to this step's start.
+struct Settled {
+    int step = -1;
+    std::size_t hash = 0;
+};
+Settled g_settled;
+
+void Settle()
+{
+    if (g_settled.step != MonkeyCurrentStep().number) g_settled = {MonkeyCurrentStep().number, ProjectHash()};
+}
+
+// The project's hash now when it stood still since the last step ended; 0 when it did not.
+std::size_t StillProject()
+{
+    const std::size_t now = ProjectHash();
+    const bool still = g_settled.step == MonkeyCurrentStep().number - 1 && g_settled.hash == now;
+    return still ? now : 0;
+}
+
 struct Aimed {
     QPointer<QWidget> control;
     std::string value;
     bool judgeProject = false;
-    std::vector<unsigned char> project;
+    std::size_t project = 0;
 };
 Aimed g_aimed;
 
@@ -47,13 +78,14 @@ MonkeyCheckRegistrar disabledTakesNoInput({
     "disabled-takes-no-input",
     nullptr,
     [] {
+        Settle();
         if (!g_aimed.control) return std::string();
         const Aimed aimed = std::exchange(g_aimed, Aimed{});
         const MonkeyStepInfo& step = MonkeyCurrentStep();
         const std::string state = step.targetHidden ? "hidden" : "disabled";
         if (ValueOf(aimed.control) != aimed.value)
             return "the " + state + " control changed from " + aimed.value + " to " + ValueOf(aimed.control);
-        if (aimed.judgeProject && MonkeyProjectBytes() != aimed.project) return "the project changed by input aimed at a " + state + " control";
+        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project) return "the project changed by input aimed at a " + state + " control";
         return std::string();
     },
     nullptr,
@@ -67,13 +99,13 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         // nothing at all. One aimed at a hidden control lands on whatever is shown there, and
         // keys go wherever the keyboard is: only the control itself is judged then.
         g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys;
-        if (g_aimed.judgeProject) g_aimed.project = MonkeyProjectBytes();
+        if (g_aimed.judgeProject) g_aimed.project = StillProject();
     },
 });
 
 struct HeldKeys {
     QPointer<QWidget> modal;
-    std::vector<unsigned char> project;
+    std::size_t project = 0;
 };
 HeldKeys g_held;
 
@@ -81,12 +113,13 @@ MonkeyCheckRegistrar modalHoldsKeys({
     "modal-holds-keys",
     nullptr,
     [] {
+        Settle();
         if (!g_held.modal) return std::string();
         const HeldKeys held = std::exchange(g_held, HeldKeys{});
         // Judged only while the same window is still up: a key that ended it (Return, Escape) may
         // have applied what the window was for.
         if (QApplication::activeModalWidget() != held.modal.data() || !held.modal->isVisible()) return std::string();
-        if (MonkeyProjectBytes() != held.project)
+        if (held.project && g_settled.hash != held.project)
             return "the key " + MonkeyCurrentStep().text.substr(4) + " changed the project behind the modal window \"" +
                    held.modal->windowTitle().toStdString() + "\"";
         return std::string();
@@ -97,7 +130,7 @@ MonkeyCheckRegistrar modalHoldsKeys({
         const MonkeyStepInfo& step = MonkeyCurrentStep();
         if (!step.mainAccelerator || !step.modal) return;
         g_held.modal = step.modal;
-        g_held.project = MonkeyProjectBytes();
+        g_held.project = StillProject();
     },
 });
 

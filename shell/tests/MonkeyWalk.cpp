@@ -501,14 +501,7 @@ public:
     int Run();
 
 private:
-    void Tick(int armed);
-    // Each tick arms the next; a tick of an older arming (one the watchdog's nudge replaced) is
-    // dropped, so that one chain of ticks runs.
-    void Arm()
-    {
-        const int armed = ++m_armed;
-        QTimer::singleShot(kTickMs, qApp, [this, armed] { Tick(armed); });
-    }
+    void Tick();
     bool InputPending() const;
     void Judge();
     void Fail(const std::string& check, const std::string& what);
@@ -536,7 +529,11 @@ private:
     int m_finishTicks = 0;
     bool m_pendingJudge = false;
     bool m_notedSlow = false;
-    int m_armed = 0;
+    // A tick is a call posted to the loop by the walk's clock thread, one at a time: posted
+    // calls are run by every loop, the toolkit's own nested ones too, where a timer of the
+    // toolkit may wait behind the loop that runs it.
+    std::atomic<bool> m_tickPosted{false};
+    std::atomic<bool> m_paused{false};
     long long m_stepAt = 0;
     int m_steps = 0;
     size_t m_replayAt = 0;
@@ -578,10 +575,9 @@ void Walk::Judge()
     }
 }
 
-void Walk::Tick(int armed)
+void Walk::Tick()
 {
-    if (m_quit || armed != m_armed) return;
-    Arm();  // first: a step that opens a modal loop is followed by the next inside it
+    if (m_quit || m_paused) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
@@ -644,7 +640,9 @@ std::string Walk::Finish()
         }
     }
     m_quit = true;
-    if (CMainFrame* frame = Frame()) ::PostMessage(frame->m_hWnd, WM_NULL, 0, 0);
+    // The quit ends every loop the walk is inside, also that of a dialog that leaves its owner
+    // usable (a painter filter's), which is no modal window to the toolkit.
+    ::PostQuitMessage(0);
     return {};
 }
 
@@ -1064,15 +1062,24 @@ int Walk::Run()
     Inventory();
     m_start = Clock::now();
     g_beat = NowMs();
-    // A watchdog: the walk's timer ticks whenever the program's loop runs; when it stops ticking,
-    // the loop is stuck in a handler.
+    // The walk's clock, and its watchdog: a tick runs whenever the program's loop runs; when
+    // none has run for long, the loop is stuck in a handler.
     g_watching = true;
-    std::thread watchdog([this] {
+    const bool watchHangs = MonkeyCheckWanted("loop-returns");
+    std::thread clock([this, watchHangs] {
         long long slowBeat = 0;
         while (g_watching) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+            if (!m_tickPosted.exchange(true))
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this] {
+                        m_tickPosted = false;
+                        Tick();
+                    },
+                    Qt::QueuedConnection);
             const long long beat = g_beat, stale = NowMs() - beat;
-            if (!g_watching) break;
+            if (!g_watching || !watchHangs || m_paused) continue;
             if (stale > g_hangMs)
                 EndHung("the loop did not come back within " + std::to_string(g_hangMs) + " ms of step " +
                         std::to_string(g_step.number) + " (" + g_step.text + ")");
@@ -1084,34 +1091,24 @@ int Walk::Run()
                 g_stackPrinted = false;
                 pthread_kill(g_mainThread, SIGUSR2);
                 for (int i = 0; i < 300 && !g_stackPrinted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                // A loop that waits for input with no tick of the walk due (a nested loop that
-                // took the pending tick) is woken by a call posted to it; a stuck one never runs it.
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [this] {
-                        Log("note the walk's tick was lost; a call posted to the loop woke it");
-                        g_beat = NowMs();
-                        Tick(m_armed);
-                    },
-                    Qt::QueuedConnection);
             }
         }
     });
-    if (!MonkeyCheckWanted("loop-returns")) g_watching = false;
-    Arm();
     while (!m_quit) {
         try {
             if (!AfxPumpMessage()) {
                 if (m_quit) break;
                 // The program ended (File > Exit): it is started again and the walk goes on.
                 Log("note the program ended; started again");
-                g_beat = NowMs() + 60000;  // start-up is not a step
+                m_paused = true;  // start-up is no step
                 StopProgram(m_app);
-                if (!Start(m_app)) {
+                const bool started = Start(m_app);
+                g_beat = NowMs();
+                m_paused = false;
+                if (!started) {
                     Fail("start", "the program did not start again");
                     break;
                 }
-                g_beat = NowMs();
             }
         } catch (const std::exception& e) {
             Fail("exception", std::string("an exception left the loop: ") + e.what());
@@ -1119,7 +1116,7 @@ int Walk::Run()
         }
     }
     g_watching = false;
-    watchdog.join();
+    clock.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
     char rate[96];
     std::snprintf(rate, sizeof rate, "end steps=%d seconds=%.1f", m_steps, seconds);
