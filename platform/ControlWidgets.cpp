@@ -137,6 +137,12 @@ WPARAM RoutedMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 
 void Replay(QWidget* widget, QEvent* e);
 
+// Whether a control's widget takes input: enabled, and not hidden within its window.
+bool TakesInput(const QWidget* widget)
+{
+    return widget->isEnabled() && widget->isVisibleTo(widget->window());
+}
+
 // Tabs of routed controls waiting in the queue, and how many of them have moved the focus. Keys
 // that come after a waiting Tab wait behind it as well and then go where it put the focus.
 unsigned g_tabsQueued = 0;
@@ -151,6 +157,11 @@ public:
     {
         if (t_replaying || !object->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(object);
+        // A disabled or hidden control takes no input: it is dropped here, once. Its window
+        // procedure would act on it (take the capture and the focus, toggle a button, open a
+        // menu), and the widget would refuse it and hand a click on to the window it sits in,
+        // which takes the focus from where it was.
+        if (e->isInputEvent() && !TakesInput(widget)) return true;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -268,11 +279,25 @@ Qt::KeyboardModifiers HeldModifiers()
     return mods;
 }
 
+// The default handling of one routed message: the widget gets it as the Qt event it was. It
+// ends there. A mouse event the widget leaves unaccepted (a disabled widget takes none) would
+// otherwise climb to the parent window's widget, which posts it as that window's message - to
+// the window holding the capture, which is the control itself once its press handler took it.
+// The control's handler ran again, replayed it again, and the loop never let the queue go idle.
+// A disabled widget is not handed the event at all: it would only pass it on to its parent.
+// (A message sent to a hidden control still acts, as the program's own WM_CHAR to a field of
+// a page not shown does.)
 void Replay(QWidget* widget, QEvent* e)
 {
+    if (!widget->isEnabled()) return;
+    const bool mouse = e->isSinglePointEvent();
+    const bool stopsAlready = widget->testAttribute(Qt::WA_NoMousePropagation);
+    QPointer<QWidget> alive(widget);
+    if (mouse && !stopsAlready) widget->setAttribute(Qt::WA_NoMousePropagation, true);
     ++t_replaying;
     QCoreApplication::sendEvent(widget, e);
     --t_replaying;
+    if (mouse && !stopsAlready && alive) alive->setAttribute(Qt::WA_NoMousePropagation, false);
 }
 
 // The default handling of a routed mouse message: the widget gets it as the Qt event it was.
