@@ -583,7 +583,9 @@ void Walk::Tick()
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
     g_beat = now;
     if (m_pendingJudge) {
-        if (InputPending()) {
+        // Input queued behind a box or menu of the toolkit's own waits for its answer, as it
+        // would on any desktop: the walk answers it.
+        if (InputPending() && !ModalUp() && !PopupUp()) {
             if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
                 EndHung("the input of step " + std::to_string(m_steps) + " (" + g_step.text + ") was not handled within " +
                         std::to_string(g_hangMs) + " ms");
@@ -591,6 +593,10 @@ void Walk::Tick()
                 m_notedSlow = true;
                 Log("slow step " + std::to_string(m_steps) + ": its input was still queued after " + std::to_string(g_deadlineMs) +
                     " ms: " + g_step.text);
+                // The loop this tick runs in is one that does not read the queue.
+                std::fprintf(stderr, "monkey: the input of step %d (%s) is still queued after %d ms; the loop that runs:\n",
+                             m_steps, g_step.text.c_str(), g_deadlineMs);
+                PrintStack(0);
             }
             return;
         }
