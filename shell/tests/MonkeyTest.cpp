@@ -82,7 +82,7 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
     fs::create_directories(config);
     const pid_t pid = child_process::Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=MonkeyRun.InThisProcess"},
                                            {std::string(kRunVariable) + "=" + run.string(), std::string(kLogVariable) + "=" + log.string(),
-                                            "XDG_CONFIG_HOME=" + config.string()},
+                                            "XDG_CONFIG_HOME=" + config.string(), "HOME=" + config.string()},
                                            out.string(), err.string());
     WalkResult r;
     const int budgetMs = static_cast<int>((o.replay.empty() ? o.seconds : 0.2 * o.replay.size()) * 1000) + 120000;
@@ -244,6 +244,9 @@ TEST(MonkeyRun, InThisProcess)
     }
     const char* log = std::getenv(kLogVariable);
     o.logPath = log ? log : "";
+    // What the walk saves or exports without a folder of its own lands beside its log.
+    std::error_code ec;
+    fs::current_path(fs::path(run).parent_path(), ec);
     EXPECT_EQ(RunMonkeyWalk(o), 0);
 }
 
@@ -283,6 +286,20 @@ TEST(Monkey, WalkAsAsked)
     const double shrink = EnvNumber("VEXALOOM_MONKEY_SHRINK_SECONDS", 300);
     const auto end = Clock::now() + std::chrono::duration<double>(total);
     int found = 0;
+    // A saved walk (VEXALOOM_MONKEY_REPLAY) is replayed first and, when it fails, shrunk further.
+    if (const char* replay = std::getenv("VEXALOOM_MONKEY_REPLAY")) {
+        MonkeyOptions o;
+        o.replay = LoadSteps(replay);
+        const fs::path dir = WorkFolder("replay");
+        const WalkResult r = RunChild(dir, o);
+        std::printf("%s: %zu steps, %s\n", replay, o.replay.size(), r.Failed() ? (r.check + ": " + r.what).c_str() : "held");
+        if (r.Failed()) {
+            const std::vector<std::string> shrunk = Shrink(dir, r.steps, r.check, shrink);
+            Save(fs::path(save ? save : WorkFolder("found").c_str()) / (r.check + "-" + fs::path(replay).stem().string() + ".steps"),
+                 shrunk, r, 0);
+            std::printf("shrunk to these steps:\n%s", Describe(shrunk).c_str());
+        }
+    }
     while (Clock::now() < end) {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
         WalkSeed(seed++, std::max(5.0, left), shrink, save ? fs::path(save) : WorkFolder("found"), &found);
