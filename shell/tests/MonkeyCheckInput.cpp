@@ -6,6 +6,8 @@
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyWalk.h"
 
+#include "platform/Messages.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -66,6 +68,18 @@ std::size_t StillProject()
     return still ? now : 0;
 }
 
+// Whether the project goes on changing with no input while the loop runs a little (a screen
+// recording adds its frames as they come): then a change is not blamed on the last step.
+bool ChangesOnItsOwn()
+{
+    const std::size_t now = ProjectHash();
+    for (int i = 0; i < 3; ++i) {
+        PumpUntil([] { return false; }, 150);
+        if (ProjectHash() != now) return true;
+    }
+    return false;
+}
+
 struct Aimed {
     QPointer<QWidget> control;
     std::string value;
@@ -85,7 +99,7 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         const std::string state = step.targetHidden ? "hidden" : "disabled";
         if (ValueOf(aimed.control) != aimed.value)
             return "the " + state + " control changed from " + aimed.value + " to " + ValueOf(aimed.control);
-        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project) return "the project changed by input aimed at a " + state + " control";
+        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project && !ChangesOnItsOwn()) return "the project changed by input aimed at a " + state + " control";
         return std::string();
     },
     nullptr,
@@ -119,7 +133,7 @@ MonkeyCheckRegistrar modalHoldsKeys({
         // Judged only while the same window is still up: a key that ended it (Return, Escape) may
         // have applied what the window was for.
         if (QApplication::activeModalWidget() != held.modal.data() || !held.modal->isVisible()) return std::string();
-        if (held.project && g_settled.hash != held.project)
+        if (held.project && g_settled.hash != held.project && !ChangesOnItsOwn())
             return "the key " + MonkeyCurrentStep().text.substr(4) + " changed the project behind the modal window \"" +
                    held.modal->windowTitle().toStdString() + "\"";
         return std::string();

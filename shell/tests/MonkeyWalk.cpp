@@ -534,6 +534,7 @@ private:
     // toolkit may wait behind the loop that runs it.
     std::atomic<bool> m_tickPosted{false};
     std::atomic<bool> m_paused{false};
+    bool m_judging = false;
     long long m_stepAt = 0;
     int m_steps = 0;
     size_t m_replayAt = 0;
@@ -577,7 +578,7 @@ void Walk::Judge()
 
 void Walk::Tick()
 {
-    if (m_quit || m_paused) return;
+    if (m_quit || m_paused || m_judging) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
@@ -601,7 +602,11 @@ void Walk::Tick()
             return;
         }
         m_pendingJudge = false;
+        // A check may let the loop run a while (to see whether the project changes on its own):
+        // no step is made meanwhile.
+        m_judging = true;
         if (m_failures == 0) Judge();
+        m_judging = false;
     }
     std::string step;
     if (!m_finishing) {
