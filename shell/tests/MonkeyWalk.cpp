@@ -15,6 +15,7 @@
 #include "platform/WndImpl.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/MainFrm.h"
+#include "shell/ScreenRecording.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/ProgramRun.h"
@@ -870,6 +871,8 @@ void Walk::Perform(const std::string& text, bool finishing)
         g_step.targetHidden = !g_step.target->isVisible();
     }
     g_step.keys = line.verb == "type" || line.verb == "key";
+    g_step.wheel = line.verb == "wheel";
+    g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
     g_step.mainAccelerator = line.verb == "key";
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();

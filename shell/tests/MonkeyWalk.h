@@ -29,8 +29,10 @@ struct MonkeyStepInfo {
     bool targetDisabled = false; // the control did not take input when the step was made
     bool targetHidden = false;   // the control (or a window around it) was not shown
     bool keys = false;           // the step typed keys (after clicking the control, if any)
+    bool wheel = false;          // the step turned the wheel: like keys it goes to the focus window
     bool mainAccelerator = false;// a key of the main window's accelerator table
     QWidget* modal = nullptr;    // the modal window that was up (null: none)
+    bool recordingScreen = false;// a screen recording ran: it adds what any input does to the project
 };
 const MonkeyStepInfo& MonkeyCurrentStep();
 
