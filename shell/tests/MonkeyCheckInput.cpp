@@ -109,10 +109,13 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         if (!step.target || !(step.targetDisabled || step.targetHidden)) return;
         g_aimed.control = step.target;
         g_aimed.value = ValueOf(step.target);
-        // A click or a wheel aimed at a disabled control that is shown lands on it and must do
-        // nothing at all. One aimed at a hidden control lands on whatever is shown there, and
-        // keys go wherever the keyboard is: only the control itself is judged then.
-        g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys;
+        // A click aimed at a disabled control that is shown lands on it and must do nothing at
+        // all. One aimed at a hidden control lands on whatever is shown there, and keys and the
+        // wheel go to the window with the keyboard (the frame strip's wheel changes the frame):
+        // only the control itself is judged then. A screen recording takes in what any input
+        // does.
+        g_aimed.judgeProject =
+            step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen;
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
     },
 });
@@ -142,7 +145,7 @@ MonkeyCheckRegistrar modalHoldsKeys({
     [] {
         g_held = HeldKeys{};
         const MonkeyStepInfo& step = MonkeyCurrentStep();
-        if (!step.mainAccelerator || !step.modal) return;
+        if (!step.mainAccelerator || !step.modal || step.recordingScreen) return;
         g_held.modal = step.modal;
         g_held.project = StillProject();
     },
