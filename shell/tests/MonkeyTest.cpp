@@ -174,7 +174,9 @@ void Save(const fs::path& file, const std::vector<std::string>& steps, const Wal
 {
     fs::create_directories(file.parent_path());
     std::ofstream f(file);
-    f << "# Found by the random walk of seed " << seed << ": " << found.check << ": " << found.what << "\n";
+    std::string what = found.what;
+    for (size_t at = what.find('\n'); at != std::string::npos; at = what.find('\n', at + 3)) what.replace(at, 1, "\n# ");
+    f << "# Found by the random walk of seed " << seed << ": " << found.check << ": " << what << "\n";
     f << "# From a fresh start (the start-up list of samples answered with Exit):\n";
     for (size_t i = 0; i < steps.size(); ++i) f << "# " << i + 1 << ". " << DescribeMonkeyStep(steps[i]) << "\n";
     for (const std::string& s : steps) f << s << "\n";
