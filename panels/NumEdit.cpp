@@ -27,6 +27,15 @@ std::string Trim(const std::string& s)
 
 }  // namespace
 
+bool NumEditTextHasNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '.') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 double ParseNumEditText(const std::string& text)
 {
     std::size_t i = 0;
@@ -68,7 +77,9 @@ int CNumEdit::OnCreate(LPCREATESTRUCT)
     // Keys and the mouse come here first, so that the field can filter and answer them.
     AfxRouteControlInput(this);
     // The initial text's change is swallowed by the first-change flag.
-    SetWindowText(FormatValue(m_value));
+    m_committedValue = m_value;
+    m_committedText = FormatValue(m_value);
+    SetWindowText(m_committedText);
     return 0;
 }
 
@@ -94,7 +105,11 @@ void CNumEdit::Notify(UINT code)
 {
     // A change the user made is the field's own until it ends.
     if (code == CCN_CHANGE) m_uncommitted = true;
-    if (code == CCN_ENDCHANGE) m_uncommitted = false;
+    if (code == CCN_ENDCHANGE) {
+        m_uncommitted = false;
+        m_committedValue = m_value;
+        if (m_hWnd) m_committedText = GetWindowText();
+    }
     if (CWnd* target = GetNotifyTarget(this)) target->SendMessage(code, 0, 0);
 }
 
@@ -120,8 +135,10 @@ void CNumEdit::SetValue(double value)
     }
     m_value = clamped;
     m_uncommitted = false;
+    m_committedValue = m_value;
+    m_committedText = FormatValue(m_value);
     if (!m_hWnd) return;
-    const std::string text = FormatValue(m_value);
+    const std::string text = m_committedText;
     // A page that shows the same number again (a refresh after an undo, a broadcast) leaves the
     // caret and the selection where the user put them: a number just selected to be typed over
     // would otherwise lose its selection, and the digits typed would go after it.
@@ -145,10 +162,30 @@ void CNumEdit::OnTextChanged()
 
 void CNumEdit::Commit()
 {
+    // An emptied field (or one holding only a sign or a point) commits nothing: the committed
+    // value comes back, rather than the 0 such a text reads as.
+    const std::string text = GetWindowText();
+    m_value = NumEditTextHasNumber(text) ? Clamp(ParseNumEditText(text)) : m_committedValue;
     m_uncommitted = false;
-    m_value = Clamp(ParseNumEditText(GetWindowText()));
-    ShowText(FormatValue(m_value), true);
+    m_committedValue = m_value;
+    m_committedText = FormatValue(m_value);
+    ShowText(m_committedText, true);
 }
+
+void CNumEdit::RestoreCommitted()
+{
+    const bool told = m_uncommitted;
+    m_value = m_committedValue;
+    ShowText(m_committedText, true);
+    SetModify(FALSE);
+    // A listener that followed the typing (a live preview) follows it back.
+    if (told) Notify(CCN_CHANGE);
+    m_uncommitted = false;
+    const int end = static_cast<int>(m_committedText.size());
+    SetSel(end, end);
+}
+
+bool CNumEdit::HoldsTyping() const { return m_uncommitted && m_hWnd && GetWindowText() != m_committedText; }
 
 void CNumEdit::Step(int steps, bool up)
 {
@@ -175,6 +212,11 @@ BOOL CNumEdit::PreTranslateMessage(MSG* msg)
         Notify(CCN_ENDCHANGE);
         SetModify(FALSE);
     }
+    // Escape gives the committed value back (an emptied field its number), and then goes on to
+    // the dialog as well.
+    if (msg && msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE &&
+        (m_uncommitted || GetWindowText() != m_committedText))
+        RestoreCommitted();
     return FALSE;
 }
 
@@ -341,8 +383,8 @@ void CNumEdit::OnKillFocus(CWnd*)
 LRESULT CNumEdit::OnCanUndo(WPARAM, LPARAM)
 {
     // What the field could take back is the change it has not committed yet; once committed,
-    // Undo belongs to the project.
-    return m_uncommitted ? 1 : 0;
+    // or once its own undo has brought the committed text back, Undo belongs to the project.
+    return HoldsTyping() ? 1 : 0;
 }
 
 LRESULT CNumEdit::OnSetRange(WPARAM, LPARAM lParam)

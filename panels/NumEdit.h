@@ -94,9 +94,18 @@ private:
     // Counts a press into a double or triple click when it follows the last one closely.
     void CountClick(CPoint point);
 
+    // Puts the committed value back into the field (Escape, or nothing to commit).
+    void RestoreCommitted();
+    // Whether the text is one the user could still be changing from the committed value.
+    bool HoldsTyping() const;
+
     // Set by a change of the user's (typed, stepped, dragged) until it ends or is committed:
-    // while it is set, Ctrl+Z and Ctrl+Y are the field's, not the window's Undo and Redo.
+    // while it is set and the text differs from the committed one, Ctrl+Z is the field's, not
+    // the window's Undo.
     bool m_uncommitted = false;
+    // The value last committed or set by the program, and the text that showed it.
+    double m_committedValue = 0;
+    std::string m_committedText;
     // Set when the focus arrives, cleared by the first press or key after it. The window layer
     // may hand the focus over before the press that took it reaches us.
     bool m_focusArrived = false;
@@ -113,3 +122,5 @@ private:
 // Reads a number as the field does: leading blanks skipped, the longest number at the start
 // taken, anything that is not a number reads as 0. The same in every locale.
 double ParseNumEditText(const std::string& text);
+// Whether a text holds a number at all ("", "-" and "." on the way to one do not).
+bool NumEditTextHasNumber(const std::string& text);

@@ -97,7 +97,7 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
 class ControlKeys : public QObject {
 public:
     ControlKeys(HWND hwnd, bool wantsReturn, QObject* owner) : QObject(owner), m_hwnd(hwnd), m_wantsReturn(wantsReturn) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* object, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -107,6 +107,7 @@ public:
                 ::PostMessage(m_hwnd, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
                 return true;
             }
+            if (UndoKey(object, k)) return true;
         } else if (e->type() == QEvent::FocusIn) {
             if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
         }
@@ -114,6 +115,27 @@ public:
     }
 
 private:
+    // An edit takes back its typing on Ctrl+Z and gives it again on Ctrl+Y, as the system's edit
+    // does, whatever the desktop's own keys for them are (Ctrl+Shift+Z redoes on X11).
+    static bool UndoKey(QObject* object, const QKeyEvent* k)
+    {
+        if ((k->key() != Qt::Key_Z && k->key() != Qt::Key_Y) ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::ControlModifier)
+            return false;
+        const bool undo = k->key() == Qt::Key_Z;
+        if (auto* line = qobject_cast<QLineEdit*>(object)) {
+            if (line->isReadOnly()) return false;
+            undo ? line->undo() : line->redo();
+            return true;
+        }
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
+            if (plain->isReadOnly()) return false;
+            undo ? plain->undo() : plain->redo();
+            return true;
+        }
+        return false;
+    }
+
     HWND m_hwnd;
     bool m_wantsReturn;
 };

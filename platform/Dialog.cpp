@@ -208,6 +208,13 @@ bool CModalOwnerUsable::IsUsable(const CDialog* dialog)
     return std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end();
 }
 
+namespace {
+// How many dialogs now run modal over an owner they keep from the user.
+int g_modalRunsHoldingInput = 0;
+}  // namespace
+
+bool AfxModalDialogRunning() { return g_modalRunsHoldingInput > 0; }
+
 INT_PTR CDialog::DoModal()
 {
     const DialogTemplate* t = CResourceScript::FindDialog(m_nIDTemplate);
@@ -229,6 +236,12 @@ INT_PTR CDialog::DoModal()
         m_modal = false;
         return -1;
     }
+    // Counted for the whole run, answered by a script or by the user alike.
+    struct HoldsInput {
+        bool holds;
+        explicit HoldsInput(bool h) : holds(h) { g_modalRunsHoldingInput += holds; }
+        ~HoldsInput() { g_modalRunsHoldingInput -= holds; }
+    } holdsInput(!CModalOwnerUsable::IsUsable(this));
     if (scripted) {
         // The script acts as the user: sets controls, then presses the button.
         if (answer.act) answer.act(this);

@@ -86,6 +86,10 @@ public:
 // Escape reach the dialog), not the application's. True when one took it.
 BOOL AfxPreTranslateInDialog(MSG* msg);
 
+// Whether a dialog now runs modal over an owner it keeps from the user (one that leaves its owner
+// usable does not count).
+bool AfxModalDialogRunning();
+
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);

@@ -219,6 +219,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (m_hAccelTable && msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+        // A modal window holds the keys: the main window's table is not asked while one is up
+        // (a loop that pumps for a modal window reads keys typed into it, too).
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this && AfxModalWindowUp()) return FALSE;
         // Ctrl+A in a number field selects its text; it must not also select every object.
         if (ControlKeepsKey(CWnd::FromHandle(msg->hwnd), *msg)) return FALSE;
         return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);

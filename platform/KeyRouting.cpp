@@ -1,6 +1,7 @@
 #include "platform/KeyRouting.h"
 
 #include "platform/ControlStyles.h"
+#include "platform/Dialog.h"
 #include "platform/Edit.h"
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
@@ -53,7 +54,9 @@ bool TextFieldKeeps(WPARAM vk, bool control, bool readOnly, bool hasText, bool c
     if (!EditUsesKey(WM_KEYDOWN, vk, control)) return false;
     if (!control) return !readOnly;
     switch (vk) {
-    case 'Z':
+    // A field whose own undo has brought back the text it started from leaves the next Ctrl+Z
+    // to the window's Undo; it keeps Ctrl+Y while it holds typing or can give typing back.
+    case 'Z': return !readOnly && canUndo;
     case 'Y': return !readOnly && (canUndo || canRedo);
     case 'A':
     case 'C': return hasText;
@@ -124,13 +127,15 @@ void FocusMainViewNow(const QPointer<QWidget>& top, bool onlyWhenNone)
 
 bool ControlKeepsKey(CWnd* target, const MSG& msg) { return Keeps(target, msg, GetKeyState(VK_CONTROL) < 0); }
 
+bool AfxModalWindowUp() { return QApplication::activeModalWidget() != nullptr || AfxModalDialogRunning(); }
+
 bool AfxRouteApplicationKey(QObject* receiver, QKeyEvent* k)
 {
     // Judged where Qt hands the key to a widget: the one with the keyboard, or the window itself
     // when none has it (the window system's own window object sees it first, and tells nothing).
     if (k->type() != QEvent::KeyPress || !receiver || !receiver->isWidgetType()) return false;
     // A modal window's keys are its own, and a menu's are the menu's.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    if (AfxModalWindowUp() || QApplication::activePopupWidget()) return false;
     switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -26,6 +26,7 @@
 #include "tools/ToolManager.h"
 #include "panels/CustomControls.h"
 #include "panels/AlignTimeDlg.h"
+#include "platform/KeyRouting.h"
 #include "panels/BmpBtn.h"
 #include "panels/ChooseVideoFormatDlg.h"
 #include "panels/DecorationPanel.h"
@@ -639,6 +640,9 @@ BOOL CVexaloomApp::PreTranslateMessage(MSG* msg)
 
 void CVexaloomApp::OnFunctionKey(int virtualKey)
 {
+    // The hook hears every key, also those typed into a modal dialog, which holds the keys: no
+    // command of the main window runs below it.
+    if (AfxModalWindowUp()) return;
     UINT command = 0;
     switch (virtualKey) {
     case VK_F2: command = ID_EDIT_MODE; break;

@@ -27,6 +27,7 @@
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/TypedKeys.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
 
@@ -54,48 +55,6 @@
 #include <vector>
 
 namespace {
-
-// The program's loop reading what is in the queue, until nothing more comes.
-void RunLoop(CWinApp&)
-{
-    MSG msg;
-    for (int round = 0; round < 4; ++round)
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) AfxPumpMessage();
-}
-
-// Keys typed while the program's own loop waits for input, as a keyboard's arrive: the toolkit
-// hands them to the widgets, and the loop reads what they post with its translation.
-void TypeIntoTheLoop(CWinApp& app, const std::function<void()>& type)
-{
-    bool typed = false;
-    QTimer::singleShot(0, qApp, [&] {
-        type();
-        typed = true;
-        ::PostMessage(AfxGetMainWnd()->m_hWnd, WM_NULL, 0, 0);
-    });
-    while (!typed) AfxPumpMessage();
-    RunLoop(app);
-}
-
-// Ctrl and a letter as an X keyboard types them: the press carries the control character.
-void CtrlKey(QWindow* window, Qt::Key key)
-{
-    const QChar control(static_cast<char16_t>(key - Qt::Key_A + 1));
-    QTest::sendKeyEvent(QTest::Click, window, key, QString(control), Qt::ControlModifier);
-}
-
-QWindow* WindowOf(CWnd* wnd)
-{
-    QWidget* outer = wnd && wnd->Impl() ? wnd->Impl()->outer.data() : nullptr;
-    return outer ? outer->window()->windowHandle() : nullptr;
-}
-
-void Activate(CWnd* wnd)
-{
-    QWidget* top = wnd->Impl()->outer->window();
-    top->activateWindow();
-    PumpUntil([top] { return QApplication::activeWindow() == top; }, 2000);
-}
 
 // The kind of control a window is, for the failure messages; empty for windows that are not
 // controls a user puts the keyboard in (labels, frames, pages).
