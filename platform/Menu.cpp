@@ -493,6 +493,8 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
     return new HACCEL__{std::vector<ACCEL>(entries, entries + count)};
 }
 
+std::vector<ACCEL> AcceleratorTableEntries(HACCEL table) { return table ? table->entries : std::vector<ACCEL>{}; }
+
 BOOL DestroyAcceleratorTable(HACCEL table)
 {
     delete table;

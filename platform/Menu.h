@@ -7,6 +7,7 @@
 #include "platform/WinUser.h"
 
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -76,5 +77,7 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // Turns a key-down matching an entry into WM_COMMAND (high word 1) sent to the window.
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
+// The entries of a table, in its order (empty for null).
+std::vector<ACCEL> AcceleratorTableEntries(HACCEL table);
 // Whether the table has an entry for the key message with these modifiers held.
 bool AcceleratorTableHas(HACCEL table, const MSG& msg, bool shift, bool control, bool alt);

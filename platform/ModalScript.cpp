@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -91,9 +92,15 @@ bool CModalScript::IsHeadless()
     return false;
 }
 
+namespace {
+std::atomic<bool> g_answeredByInput{false};
+}
+
+void CModalScript::SetAnsweredByInput(bool on) { g_answeredByInput = on; }
+
 void CModalScript::FailIfHeadless(ModalKind kind, const std::string& text)
 {
-    if (IsHeadless())
+    if (IsHeadless() && !g_answeredByInput)
         throw CModalUnanswered(std::string("unanswered ") + KindName(kind) + ": " + text);
 }
 

@@ -67,6 +67,9 @@ public:
     static bool IsHeadless();
     // Throws CModalUnanswered describing the box when headless; returns otherwise.
     static void FailIfHeadless(ModalKind kind, const std::string& text);
+    // While on, what is modal and not scripted is shown for real also in a headless run: a test
+    // that walks the program at random answers whatever comes up with input of its own.
+    static void SetAnsweredByInput(bool on);
     static const char* KindName(ModalKind kind);
 };
 

@@ -24,6 +24,9 @@ struct MonkeyCheck {
     // At the end of a walk, before the program is stopped: for checks too costly to run after
     // every step (walking the whole undo history). May be empty.
     std::function<std::string()> atEnd;
+    // Just before each step's input goes in (what the step aims at: MonkeyCurrentStep() of
+    // MonkeyWalk.h), for checks that compare what the step changed. May be empty.
+    std::function<void()> beforeStep;
 };
 
 inline std::vector<MonkeyCheck>& MonkeyChecks()

@@ -1,0 +1,154 @@
+// What the random walk's input must never do: a disabled or hidden control takes none of it, and
+// while a modal window is up the keys typed into it run no command of the main window. (Whether
+// the loop comes back after each input the walk judges itself: a hang cannot be judged from a
+// step's end.)
+
+#include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyWalk.h"
+
+#include "platform/Messages.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// What a control shows as its value, as the toolkit holds it.
+std::string ValueOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return "text \"" + e->text().toStdString() + "\"";
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? "checked" : "unchecked";
+    if (auto* c = qobject_cast<QComboBox*>(w)) return "item " + std::to_string(c->currentIndex()) + " \"" + c->currentText().toStdString() + "\"";
+    if (auto* s = qobject_cast<QAbstractSlider*>(w)) return "position " + std::to_string(s->value());
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return "text \"" + s->text().toStdString() + "\"";
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return "text \"" + t->toPlainText().toStdString() + "\"";
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) return "row " + std::to_string(v->currentIndex().row());
+    return {};
+}
+
+std::size_t ProjectHash()
+{
+    const std::vector<unsigned char> bytes = MonkeyProjectBytes();
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The project as the loop left it idle after the last step. Some work changes the project on its
+// own between two steps (a screen recording adds frames, a movie plays): a change a step is
+// blamed for must not be one of those, so a step is judged only when the project stood still
+// from the last step's end to this step's start.
+struct Settled {
+    int step = -1;
+    std::size_t hash = 0;
+};
+Settled g_settled;
+
+void Settle()
+{
+    if (g_settled.step != MonkeyCurrentStep().number) g_settled = {MonkeyCurrentStep().number, ProjectHash()};
+}
+
+// The project's hash now when it stood still since the last step ended; 0 when it did not.
+std::size_t StillProject()
+{
+    const std::size_t now = ProjectHash();
+    const bool still = g_settled.step == MonkeyCurrentStep().number - 1 && g_settled.hash == now;
+    return still ? now : 0;
+}
+
+// Whether the project goes on changing with no input while the loop runs a little (a screen
+// recording adds its frames as they come): then a change is not blamed on the last step.
+bool ChangesOnItsOwn()
+{
+    const std::size_t now = ProjectHash();
+    for (int i = 0; i < 3; ++i) {
+        PumpUntil([] { return false; }, 150);
+        if (ProjectHash() != now) return true;
+    }
+    return false;
+}
+
+struct Aimed {
+    QPointer<QWidget> control;
+    std::string value;
+    bool judgeProject = false;
+    std::size_t project = 0;
+};
+Aimed g_aimed;
+
+MonkeyCheckRegistrar disabledTakesNoInput({
+    "disabled-takes-no-input",
+    nullptr,
+    [] {
+        Settle();
+        if (!g_aimed.control) return std::string();
+        const Aimed aimed = std::exchange(g_aimed, Aimed{});
+        const MonkeyStepInfo& step = MonkeyCurrentStep();
+        const std::string state = step.targetHidden ? "hidden" : "disabled";
+        if (ValueOf(aimed.control) != aimed.value)
+            return "the " + state + " control changed from " + aimed.value + " to " + ValueOf(aimed.control);
+        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project && !ChangesOnItsOwn()) return "the project changed by input aimed at a " + state + " control";
+        return std::string();
+    },
+    nullptr,
+    [] {
+        g_aimed = Aimed{};
+        const MonkeyStepInfo& step = MonkeyCurrentStep();
+        if (!step.target || !(step.targetDisabled || step.targetHidden)) return;
+        g_aimed.control = step.target;
+        g_aimed.value = ValueOf(step.target);
+        // A click aimed at a disabled control that is shown lands on it and must do nothing at
+        // all. One aimed at a hidden control lands on whatever is shown there, and keys and the
+        // wheel go to the window with the keyboard (the frame strip's wheel changes the frame):
+        // only the control itself is judged then. A screen recording takes in what any input
+        // does.
+        g_aimed.judgeProject =
+            step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen;
+        if (g_aimed.judgeProject) g_aimed.project = StillProject();
+    },
+});
+
+struct HeldKeys {
+    QPointer<QWidget> modal;
+    std::size_t project = 0;
+};
+HeldKeys g_held;
+
+MonkeyCheckRegistrar modalHoldsKeys({
+    "modal-holds-keys",
+    nullptr,
+    [] {
+        Settle();
+        if (!g_held.modal) return std::string();
+        const HeldKeys held = std::exchange(g_held, HeldKeys{});
+        // Judged only while the same window is still up: a key that ended it (Return, Escape) may
+        // have applied what the window was for.
+        if (QApplication::activeModalWidget() != held.modal.data() || !held.modal->isVisible()) return std::string();
+        if (held.project && g_settled.hash != held.project && !ChangesOnItsOwn())
+            return "the key " + MonkeyCurrentStep().text.substr(4) + " changed the project behind the modal window \"" +
+                   held.modal->windowTitle().toStdString() + "\"";
+        return std::string();
+    },
+    nullptr,
+    [] {
+        g_held = HeldKeys{};
+        const MonkeyStepInfo& step = MonkeyCurrentStep();
+        if (!step.mainAccelerator || !step.modal || step.recordingScreen) return;
+        g_held.modal = step.modal;
+        g_held.project = StillProject();
+    },
+});
+
+} // namespace
