@@ -1636,7 +1636,12 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
     w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn, w));
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false, combo));
-    if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys) w->setFocusPolicy(Qt::ClickFocus);
+    // A control outside the tab order still takes the keyboard when clicked, except a scroll bar:
+    // one without WS_TABSTOP never takes it, as on Windows. A scroll bar that took it would
+    // also pass each notch of the wheel on to its parent, which the wheel under the pointer
+    // already reaches: a list scrolled by its arrows would then move two rows per notch.
+    if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys)
+        w->setFocusPolicy(std::string(c->name) == WC_SCROLLBAR ? Qt::NoFocus : Qt::ClickFocus);
     // A plain static without SS_NOTIFY is transparent to the mouse: presses reach whatever lies
     // below it, as where a static answers every hit test with HTTRANSPARENT. Classes built on
     // the static do their own mouse work and keep it.
