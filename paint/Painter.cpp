@@ -344,7 +344,9 @@ void CPainter::ApplyFormEffect(const CFPoint& unused)
 
 int CPainter::OnAfterLoad()
 {
-    FreeFloating();
+    // The floating pixels stay: a project file never carries them, so a painter read from one
+    // has none, and an undo or redo record that carries them restores a move of selected pixels
+    // as it was left, lifted over its backdrop, under the selection outline it was moved with.
     m_objectMaskRaster.reset();
     const int result = CCurver::OnAfterLoad();
     SetSourceName(m_sourceName);

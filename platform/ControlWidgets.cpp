@@ -9,6 +9,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
 #include "platform/Messages.h"
+#include "platform/PaintNesting.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/QtBridge.h"
 #include "platform/ScrollBar.h"
@@ -599,14 +600,14 @@ bool ReplayButtonInput(CWnd* wnd, QAbstractButton* b, UINT message, WPARAM wPara
         ::SetCapture(h);
         if (b->focusPolicy() & Qt::ClickFocus) ::SetFocus(h);
         b->setDown(true);
-        b->repaint();
+        AfxRepaintNow(b);
         return true;
     case WM_MOUSEMOVE:
         if (::GetCapture() == h && (wParam & MK_LBUTTON)) {
             const bool inside = b->rect().contains(point);
             if (inside != b->isDown()) {
                 b->setDown(inside);
-                b->repaint();
+                AfxRepaintNow(b);
             }
         }
         return true;
@@ -615,20 +616,20 @@ bool ReplayButtonInput(CWnd* wnd, QAbstractButton* b, UINT message, WPARAM wPara
         const bool wasDown = b->isDown();
         ::ReleaseCapture();
         b->setDown(false);
-        b->repaint();
+        AfxRepaintNow(b);
         if (wasDown && b->rect().contains(point)) ButtonClicked(h);
         return true;
     }
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && b->isEnabled()) {
             b->setDown(true);
-            b->repaint();
+            AfxRepaintNow(b);
         }
         return true;
     case WM_KEYUP:
         if (wParam == VK_SPACE && b->isDown()) {
             b->setDown(false);
-            b->repaint();
+            AfxRepaintNow(b);
             ButtonClicked(h);
         }
         return true;
@@ -1478,7 +1479,8 @@ QWidget* MakeSpin(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
 // A progress bar paints its new position at once, so that a loop that keeps the message loop
 // waiting still shows it moving. Painting the window for every step of a loop of short steps
 // costs more than the steps, so between such paints, closer than a screen refresh apart, the
-// bar only asks to be painted with the rest of the window.
+// bar only asks to be painted with the rest of the window; so it does while another window
+// paints (a strip that renders its frames as it paints them), which no paint may interrupt.
 void SetProgressValue(QProgressBar* bar, int value)
 {
     using Clock = std::chrono::steady_clock;
@@ -1486,7 +1488,7 @@ void SetProgressValue(QProgressBar* bar, int value)
     const auto now = Clock::now();
     const QVariant last = bar->property("vxPainted");
     const bool recent = last.isValid() && now - Clock::time_point(Clock::duration(last.toLongLong())) < kRefresh;
-    if (!recent) {
+    if (!recent && !AfxIsPainting()) {
         bar->setValue(value);
         bar->setProperty("vxPainted", static_cast<qlonglong>(now.time_since_epoch().count()));
         return;
@@ -1683,7 +1685,12 @@ QWidget* AfxCreateControlWidget(CWnd* wnd, const CREATESTRUCT& cs, QWidget* pare
     w->installEventFilter(new ControlKeys(wnd->m_hWnd, wantsReturn, w));
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(new ControlKeys(wnd->m_hWnd, false, combo));
-    if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys) w->setFocusPolicy(Qt::ClickFocus);
+    // A control outside the tab order still takes the keyboard when clicked, except a scroll bar:
+    // one without WS_TABSTOP never takes it, as on Windows. A scroll bar that took it would
+    // also pass each notch of the wheel on to its parent, which the wheel under the pointer
+    // already reaches: a list scrolled by its arrows would then move two rows per notch.
+    if (!(static_cast<DWORD>(cs.style) & WS_TABSTOP) && !c->wantsKeys)
+        w->setFocusPolicy(std::string(c->name) == WC_SCROLLBAR ? Qt::NoFocus : Qt::ClickFocus);
     // A plain static without SS_NOTIFY is transparent to the mouse: presses reach whatever lies
     // below it, as where a static answers every hit test with HTTRANSPARENT. Classes built on
     // the static do their own mouse work and keep it.

@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QListView>
@@ -67,6 +68,9 @@ public:
     {
         // Qt would ask about the name as typed, not the one written.
         setOption(QFileDialog::DontConfirmOverwrite, true);
+        // Each folder's rows come in after the dialog shows: the columns are fitted to them then.
+        if (auto* model = findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); }, Qt::QueuedConnection);
     }
 
     void accept() override
@@ -91,17 +95,35 @@ protected:
         // widget it was given, wherever that lies: a window hidden or never shown has its place
         // at the screen's corner.
         if (!e->spontaneous()) move(AfxCentredOnScreen(AfxOwnerFrame(m_owner), frameGeometry().size()));
-        // The size column holds a size such as "1023.9 KiB" whole; Qt's own width cuts it to
-        // "15....KiB".
-        if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            QHeaderView* header = tree->header();
-            const int needed = tree->fontMetrics().horizontalAdvance(QStringLiteral("1023.9 KiB")) +
-                               2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree) + 16;
-            if (header->count() > 1 && header->sectionSize(1) < needed) header->resizeSection(1, needed);
-        }
+        FitColumns();
     }
 
 private:
+    // The detail view's Size, Type and Date Modified columns show their texts whole: Qt's own
+    // widths cut a size such as "1023.9 KiB" to "15....KiB", a type to "pla...ent" and a date to
+    // "18 Dec...:02:04". The name column takes what is left, down to a width that still reads,
+    // so that the rows fit without scrolling sideways.
+    void FitColumns()
+    {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree) return;
+        QHeaderView* header = tree->header();
+        if (header->count() < 2) return;
+        const int margin = 2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree) + 16;
+        const int sizeWidth = tree->fontMetrics().horizontalAdvance(QStringLiteral("1023.9 KiB")) + margin;
+        if (header->sectionSize(1) < sizeWidth) header->resizeSection(1, sizeWidth);
+        for (int column = 2; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            const int wanted = std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column), header->sectionSizeHint(column));
+            if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+        }
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column)
+            if (!header->isSectionHidden(column)) others += header->sectionSize(column);
+        const int readable = tree->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('x')));
+        header->resizeSection(0, std::max(readable, tree->viewport()->width() - others));
+    }
+
     CWnd* m_owner;
     std::function<std::string(const std::string&)> m_complete;
     bool m_confirm;

@@ -1,6 +1,7 @@
 #include "platform/StatusBar.h"
 
 #include "platform/CmdUI.h"
+#include "platform/PaintNesting.h"
 #include "platform/QtBridge.h"
 #include "platform/ResourceScript.h"
 #include "platform/WndImpl.h"
@@ -98,7 +99,7 @@ BOOL CStatusBar::SetPaneText(int index, const std::string& text, BOOL update)
     Pane& pane = m_panes[static_cast<size_t>(index)];
     pane.text = text;
     ShowPane(pane);
-    if (update && pane.label) static_cast<QLabel*>(pane.label)->repaint();
+    if (update && pane.label) AfxRepaintNow(static_cast<QLabel*>(pane.label));
     return TRUE;
 }
 

@@ -8,10 +8,13 @@
 #include "platform/WndImpl.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpacerItem>
 
 namespace {
 
@@ -32,6 +35,18 @@ int ShowBox(void* hwnd, const std::string& text, const std::string& caption, UIN
     QMessageBox box(owner && owner->Impl() ? owner->Impl()->outer.data() : nullptr);
     box.setText(ToQ(text));
     box.setWindowTitle(ToQ(caption.empty() ? std::string("Vexaloom") : caption));
+    // A box is at least as wide as its caption needs, as a system message box is: a short text
+    // ("There is not Icon") would leave the title bar too narrow for the caption beside the
+    // window manager's buttons, and the caption would be cut to a few letters. The title bar's
+    // font is the manager's; a bold one of the program's size, with room for three buttons,
+    // stands in for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont title = box.font();
+        title.setBold(true);
+        constexpr int kTitleBarButtons = 3 * 28 + 32;
+        const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -12,6 +12,7 @@
 #include "platform/GdiImpl.h"
 #include "platform/MenuImpl.h"
 #include "platform/ModalScript.h"
+#include "platform/PaintNesting.h"
 #include "platform/QtBridge.h"
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
@@ -1061,7 +1062,7 @@ void CWnd::UpdateWindow()
     if (!m_impl || !m_impl->client) return;
     // A standard control keeps no region of its own: it paints now whenever asked.
     const bool standard = m_impl->client == m_impl->outer && !dynamic_cast<CWndWidget*>(m_impl->client.data());
-    if (standard || !m_impl->invalid.isEmpty()) m_impl->client->repaint();
+    if (standard || !m_impl->invalid.isEmpty()) AfxRepaintNow(m_impl->client);
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, CRgn* region, UINT flags)

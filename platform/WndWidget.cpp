@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/PaintNesting.h"
 #include "platform/QtBridge.h"
 #include "platform/Tablet.h"
 #include "platform/WndImpl.h"
@@ -196,6 +197,7 @@ bool CWndWidget::event(QEvent* e)
 
 void CWndWidget::paintEvent(QPaintEvent* e)
 {
+    const CPaintNesting nesting;
     CWndImpl* d = m_wnd ? m_wnd->Impl() : nullptr;
     if (!d) return;
     QImage* surface = d->Surface();

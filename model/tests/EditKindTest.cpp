@@ -513,3 +513,59 @@ TEST_F(EditKindTest, EveryKindMadeAtOneFrameUndoesAndRedoesExactlyAtAnother)
     }
     EXPECT_EQ(walked, kComandTypeCount);
 }
+
+// Selected pixels moved at one frame, the move undone and redone at another: back at the first
+// frame the painter and the selection outline are where the step left them, together.
+TEST_F(EditKindTest, AMoveOfSelectedPixelsUndoneAtAnotherFrameKeepsItsOutline)
+{
+    CScene& s = Project();
+    auto* painter = dynamic_cast<CPainter*>(Object(kPainter));
+    ASSERT_TRUE(painter);
+    // A picture of one frame, as an imported picture is.
+    painter->SetFrameRange(kEditFrame, kEditFrame + 1);
+    Show(kEditFrame);
+    ASSERT_TRUE(s.IsObjectInFrame(painter));
+    Show(kOtherFrame);
+    ASSERT_FALSE(s.IsObjectInFrame(painter));
+    Show(kEditFrame);
+    s.SelectNone();
+    painter->SetSelected(1);
+    ASSERT_EQ(s.GetCurrentObject(), painter);
+    CSelectionArea& area = s.GetSelectionArea();
+    CSelectionPolygonList square;
+    square.push_back(std::make_unique<CFPointArray>());
+    for (const CFPoint& p : {CFPoint(190, 140), CFPoint(205, 140), CFPoint(205, 155), CFPoint(190, 155)}) square.back()->Add(p);
+    area.SetPolygons(square);
+    area.BuildMask(0);
+    auto outline = [&] {
+        std::vector<std::pair<float, float>> points;
+        for (const auto& p : area.GetPolygons())
+            for (int i = 0; i < p->GetSize(); ++i) points.emplace_back((*p)[i].x, (*p)[i].y);
+        return points;
+    };
+    const auto unmoved = outline();
+    {
+        CModifyObjectComand before(painter, 0, 0);
+    }
+    painter->MoveFloatingSelection(POINT{195, 145}, POINT{215, 150});
+    area.Move(POINT{195, 145}, POINT{215, 150});
+    area.BuildMask(0);
+    {
+        CModifyObjectComand after(painter, 1, 0);
+    }
+    const auto moved = outline();
+    ASSERT_NE(moved, unmoved);
+    ASSERT_NE(painter->GetLayerImage(), nullptr);
+
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        Show(kOtherFrame);
+        ASSERT_EQ(undo ? Manager().Undo() : Manager().Redo(), 1);
+        Show(kEditFrame);
+        auto* now = dynamic_cast<CPainter*>(Object(kPainter));
+        ASSERT_TRUE(now);
+        EXPECT_EQ(outline(), undo ? unmoved : moved);
+        EXPECT_FALSE(area.IsEmpty());
+        if (!undo) EXPECT_NE(now->GetLayerImage(), nullptr) << "the moved pixels no longer float";
+    }
+}

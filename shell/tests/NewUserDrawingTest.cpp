@@ -756,8 +756,14 @@ TEST(NewUserRun, TheFaceSwatchOpensTheColourWindowAndThePickedColourReachesTheSh
     desk.Click(strip.x + strip.w - 9, strip.y + strip.h - 6);
     const QImage arrowed = desk.SettledShot("favourites-arrow", Rect{0, 0, 1280, 1024}, 15000, &wheeled);
     EXPECT_GT(ChangedShare(wheeled, arrowed, Rect{strip.x, strip.y, strip.w - 20, strip.h}), 0.0) << "the down arrow did not scroll the favourites";
+    // The arrow moved one row down; a notch of the wheel up moves one row back, not two, though
+    // the arrow was the last thing clicked.
+    desk.Xdo({"mousemove", std::to_string(stripMiddle.first), std::to_string(stripMiddle.second), "sleep", "0.1", "click", "4"});
+    const QImage back = desk.SettledShot("favourites-wheeled-back", Rect{0, 0, 1280, 1024}, 15000, &arrowed);
+    EXPECT_EQ(ChangedShare(wheeled, back, Rect{strip.x, strip.y, strip.w - 20, strip.h}), 0.0)
+        << "a notch of the wheel after the arrow moved the favourites by more than a row";
     desk.Keep({"face-panel", "face-picker", "face-recoloured", "face-clicked", "face-following", "face-released", "favourites-wheeled",
-               "favourites-arrow"});
+               "favourites-arrow", "favourites-wheeled-back"});
 }
 
 // File > Batch Optimize GIF Files: Add File picks three GIFs at once, "..." picks the output
