@@ -275,6 +275,13 @@ HBITMAP CMorpher::GetSourceBitmap()
     return m_sourceBitmap;
 }
 
+void CMorpher::SourceImageReplaced(CArgbImage* image)
+{
+    // The panel's pictures were copied from the old picture.
+    m_sourceImage = image;
+    DeleteBitmaps();
+}
+
 SIZE CMorpher::GetBitmapSize() const
 {
     if (!m_sourceImage) return SIZE{0, 0};
