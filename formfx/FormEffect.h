@@ -70,6 +70,9 @@ public:
     // The effect's modeless settings dialog, attached to this effect; the caller owns it.
     virtual std::unique_ptr<CEffectSettingsDlg> CreateSettingsDialog(CWnd* parent) = 0;
     virtual void SetSourceImage(CArgbImage* image) { m_sourceImage = image; }
+    // The object replaced its picture: only the pointer and what was copied from the old picture
+    // change, nothing is drawn or loaded; the next build of the object's texture does the rest.
+    virtual void SourceImageReplaced(CArgbImage* image) { m_sourceImage = image; }
     // A new mesh for the current rectangle, texture range, transform and parameters.
     virtual std::unique_ptr<CMesh> CreateMesh() = 0;
 

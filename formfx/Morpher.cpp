@@ -63,6 +63,9 @@ CMorpherDlg* CMorpher::Panel() const { return dynamic_cast<CMorpherDlg*>(GetSett
 
 void CMorpher::DeleteBitmaps()
 {
+    // The panel's views draw these handles: they must not paint a deleted one.
+    if (m_sourceBitmap || m_destBitmap)
+        if (CMorpherDlg* panel = Panel()) panel->DropBitmaps();
     if (m_sourceBitmap) ::DeleteObject(m_sourceBitmap);
     if (m_destBitmap) ::DeleteObject(m_destBitmap);
     m_sourceBitmap = nullptr;
@@ -273,6 +276,13 @@ HBITMAP CMorpher::GetSourceBitmap()
         m_sourceBitmap = CreateBitmapFromPixels(copy, nullptr, 1, 0);
     }
     return m_sourceBitmap;
+}
+
+void CMorpher::SourceImageReplaced(CArgbImage* image)
+{
+    // The panel's pictures were copied from the old picture.
+    m_sourceImage = image;
+    DeleteBitmaps();
 }
 
 SIZE CMorpher::GetBitmapSize() const

@@ -32,6 +32,7 @@ public:
     void Serialize(CArchive& ar) override;
     CEffectParams& GetParams() override { return m_key; }
     void SetSourceImage(CArgbImage* image) override;
+    void SourceImageReplaced(CArgbImage* image) override;
     std::unique_ptr<CMesh> CreateMesh() override { return nullptr; }
     // Before the first draw there is no mesh: the texture rectangle under the transform.
     RECT& GetBounds(RECT& out, const CObjectTransform& transform) override;

@@ -201,6 +201,12 @@ void CMorpherDlg::RefreshViews()
     m_destinationView.Redraw();
 }
 
+void CMorpherDlg::DropBitmaps()
+{
+    m_sourceView.SetBitmap(nullptr, SIZE{0, 0});
+    m_destinationView.SetBitmap(nullptr, SIZE{0, 0});
+}
+
 void CMorpherDlg::DoDataExchange(CDataExchange* dx)
 {
     CEffectSettingsDlg::DoDataExchange(dx);

@@ -51,6 +51,8 @@ public:
 
     void UpdateFromEffect() override;
     void RefreshViews();
+    // The views let go of the effect's pictures, which are about to be deleted.
+    void DropBitmaps();
     // The tooltip of a toolbar command, empty for none.
     static std::string ToolTipText(int id);
 

@@ -189,7 +189,7 @@ void CCompound::BuildImage()
     const int w = b.right - b.left, h = b.bottom - b.top;
     if (w <= 0 || h <= 0 || !renderer) {
         // Nothing to draw over, or nothing to draw with: an empty image.
-        m_image = std::make_unique<CArgbImage>();
+        ReplaceImage(std::make_unique<CArgbImage>());
         return;
     }
 
@@ -215,7 +215,7 @@ void CCompound::BuildImage()
         child->RebuildImage();
     }
 
-    m_image = std::make_unique<CArgbImage>();
+    ReplaceImage(std::make_unique<CArgbImage>());
     m_image->Create(b);
 
     renderer->SelectTarget(1);

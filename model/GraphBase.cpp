@@ -85,3 +85,9 @@ void CGraphBase::Tween(const CGraphBase& a, const CGraphBase& b, float t, int wi
     taperPoint = blend(a.taperPoint, b.taperPoint);
     shearPoint = blend(a.shearPoint, b.shearPoint);
 }
+
+void CGraphBase::ReplaceImage(std::unique_ptr<CArgbImage> image)
+{
+    m_image = std::move(image);
+    OnImageReplaced();
+}

@@ -76,6 +76,10 @@ public:
     CFPoint shearPoint{0.0f, 0.0f};  // hundredths
 
 protected:
+    // Every replacement of the picture passes here (null takes it away), so that what keeps a
+    // view of the old one is pointed at the new one before anything can read the freed pixels.
+    void ReplaceImage(std::unique_ptr<CArgbImage> image);
+    virtual void OnImageReplaced() {}
     // Every upload of pixels into the texture passes here.
     virtual void UploadPixels(const DWORD* pixels, const RECT& rect);
     // The image of fill mode 1: the outline stroked with a default brush in the object's fill.

@@ -333,7 +333,7 @@ void CGraphBase::RenderDecorations()
     m_decorations->GetReversed(list);
     const int mode = m_decorations->mode;
 
-    m_image.reset();
+    ReplaceImage(nullptr);
     if (!IsImageRect(r)) return;
     auto image = std::make_unique<CArgbImage>();
     image->Create(r);
@@ -555,7 +555,7 @@ void CGraphBase::RenderDecorations()
     const CTextureRef& maskRef = m_decorations->GetMaskRef();
     if (std::unique_ptr<CMaskImage> x = LoadTextureFromFolders(maskRef.path, maskRef.degree, 0, 1.0f, false))
         MultiplyAlphaByMask(*image, *x, false, false);
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
 }
 
 void CGraphBase::BuildStrokeImage()
@@ -565,7 +565,7 @@ void CGraphBase::BuildStrokeImage()
     const RECT first = GetBounds();
     m_outline->Offset(static_cast<float>(-first.left), static_cast<float>(-first.top));
     const RECT r = GetBounds();
-    m_image.reset();
+    ReplaceImage(nullptr);
     if (!IsImageRect(r)) {
         m_outline->Offset(static_cast<float>(first.left), static_cast<float>(first.top));
         return;
@@ -575,5 +575,5 @@ void CGraphBase::BuildStrokeImage()
     image->Fill(0);
     // The stroke shows the object's fill; neither the fill nor the stroke brush is changed.
     RenderBrushStroke(GetWorldShape(), m_strokeBrush, m_fill, *image);
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
 }

@@ -131,6 +131,11 @@ void CGraphObj::Render()
     m_dirty = 0;
 }
 
+void CGraphObj::OnImageReplaced()
+{
+    if (m_formEffect) m_formEffect->SourceImageReplaced(m_image.get());
+}
+
 CObjectTransform* CGraphObj::GetTransform()
 {
     return &m_transform;

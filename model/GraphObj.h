@@ -130,6 +130,8 @@ public:
     void DrawOutline();
 
 protected:
+    // The form effect, and through it its page, reads the picture: it follows each replacement.
+    void OnImageReplaced() override;
     // Draws the texture through the form effect over the rectangle, at opacity alpha x 255.
     void DrawThroughFormEffect(const RECT& rect);
     // The edit handles made anew, with the motion track bound to their motion path.

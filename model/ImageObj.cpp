@@ -93,7 +93,7 @@ int CImageObj::LoadImagePixels()
     auto image = std::make_unique<CArgbImage>();
     image->Create(CentredRect(w, h));
     const RECT r = image->rect;
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
     // Two pixels inside: the shape set's margin brings the outline's bounds back to the image.
     const RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     CBezierPath path;

@@ -223,14 +223,14 @@ void CPainter::SetPixels(DWORD* pixels, int width, int height)
     image->rect.right -= cx;
     image->rect.top -= cy;
     image->rect.bottom -= cy;
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
     m_selectionMask.reset();
     AfterImageChanged();
 }
 
 void CPainter::SetImage(std::unique_ptr<CArgbImage> image)
 {
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
     m_selectionMask.reset();
     if (m_image) {
         RECT& r = m_image->rect;
@@ -254,7 +254,7 @@ void CPainter::InitFrom(CGraphObj& other)
     m_selectionMask.reset();
     // Callers may not have rendered the object yet: its image is built here then.
     if (!other.GetImage() || !other.GetImage()->pixels) other.BuildImage();
-    m_image = other.GetImage() ? std::make_unique<CArgbImage>(*other.GetImage()) : std::make_unique<CArgbImage>();
+    ReplaceImage(other.GetImage() ? std::make_unique<CArgbImage>(*other.GetImage()) : std::make_unique<CArgbImage>());
     AfterImageChanged();
 }
 
@@ -267,7 +267,11 @@ void CPainter::SetPaintArea(const RECT& rect)
         if (img) fresh->CopyOverlap(*img);
         img = std::move(fresh);
     };
-    resize(m_image);
+    {
+        std::unique_ptr<CArgbImage> image = std::move(m_image);
+        resize(image);
+        ReplaceImage(std::move(image));
+    }
     if (m_backdrop) {
         resize(m_backdrop);
         ComposeLayers();
@@ -491,7 +495,7 @@ void CPainter::SerializeContent(CArchive& ar)
         }
     }
 
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
     m_compressed = flag;
     m_sourceName = name;
     m_selectionMask.reset();
@@ -687,7 +691,7 @@ void CPainter::CopySelectionFrom(CPainter& source)
             const DWORD a = (static_cast<DWORD>(projected->bits[i]) * (image->pixels[i] >> 24)) >> 8;
             image->pixels[i] = (image->pixels[i] & 0x00FFFFFFu) | (a << 24);
         }
-        m_image = std::move(image);
+        ReplaceImage(std::move(image));
         BuildOutline();
         // The picture has a new size: the texture is made again whole, not patched.
         SetTextureRect(RECT{});
@@ -704,7 +708,7 @@ void CPainter::CopySelectionFrom(CPainter& source)
         if (!image) return;
         const LONG cx = (image->rect.left + image->rect.right) / 2, cy = (image->rect.top + image->rect.bottom) / 2;
         ShiftRect(image->rect, -cx, -cy);
-        m_image = std::move(image);
+        ReplaceImage(std::move(image));
         BuildOutline();
         m_transform.position = CFPoint(static_cast<float>(cx), static_cast<float>(cy));
     }
@@ -874,10 +878,10 @@ int CPainter::ApplyFilterResult(const CArgbImage* full, const CArgbImage& part)
         redraw();
         return 1;
     }
-    if (full) m_image = std::make_unique<CArgbImage>(*full);
+    if (full) ReplaceImage(std::make_unique<CArgbImage>(*full));
     const RECT r = GetSelectionRect();
     if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) {
-        m_image = std::make_unique<CArgbImage>(part);
+        ReplaceImage(std::make_unique<CArgbImage>(part));
     } else {
         if (part.Width() <= 0 || part.Height() <= 0) return 0;
         CMaskImage* scene = SceneMask();
@@ -925,7 +929,7 @@ void CPainter::Trim()
             DWORD& px = image->pixels[static_cast<std::size_t>(y) * image->Width() + x];
             px = (px & 0x00FFFFFFu) | ((((px >> 24) * m) >> 8) << 24);
         }
-    m_image = std::move(image);
+    ReplaceImage(std::move(image));
     m_selectionMask.reset();
     BuildOutline();
     // Cropped to a new size: the texture is made again whole, not patched.

@@ -2,6 +2,7 @@
 
 #include "geometry/ParallelRows.h"
 
+#include "formfx/Morpher.h"
 #include "model/Comandmanger.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AdjustFilters.h"
@@ -64,6 +65,29 @@ TEST_F(PainterFilterTest, MenuHoldsTheFiltersInRegistrationOrder)
     EXPECT_EQ(color, (std::vector<std::string>{"Saturation/Hue Adjust", "Curve Adjust", "Brightness/Contrast", "Negative",
                                                "Pesudo Color", "Threshold", "Gamma", "Gray", "Sharpen", "Color Quantize"}));
     EXPECT_EQ(list.GetAt(12).name, "Threshold");  // command 30012
+}
+
+// A filter and its undo each give the painter a new picture; a Morpher and its panel read the
+// picture the painter has, not the one freed.
+TEST_F(PainterFilterTest, FormEffectFollowsThePictureAFilterAndItsUndoReplace)
+{
+    AddPainter(true)->SetFormEffect(std::make_unique<CMorpher>());
+    // Undo may put a new painter in the old one's place: the scene's is checked.
+    auto expectCurrent = [&] {
+        auto* painter = dynamic_cast<CPainter*>(GetScene().GetObjectAt(0));
+        ASSERT_NE(painter, nullptr);
+        auto* morpher = dynamic_cast<CMorpher*>(painter->GetFormEffect());
+        ASSERT_NE(morpher, nullptr);
+        EXPECT_EQ(morpher->GetSourceImage(), painter->GetImage());
+        const SIZE size = morpher->GetBitmapSize();
+        EXPECT_EQ(size.cx, painter->GetImage()->Width());
+        EXPECT_EQ(size.cy, painter->GetImage()->Height());
+    };
+    CEdgeFilter filter;
+    RunPainterFilterObject(filter);
+    expectCurrent();
+    GetComandManager().Undo();
+    expectCurrent();
 }
 
 TEST_F(PainterFilterTest, FilterWithoutDialogIsOneUndoPairOnTheCurrentPainter)
