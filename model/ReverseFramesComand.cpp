@@ -8,6 +8,8 @@
 void CReverseFramesComand::Record()
 {
     if (CFrameList* frames = GetScene().GetFrameList()) frames->GetSelectedIndices(m_indices);
+    // One selected frame (or none) reversed is the same order: no step.
+    if (m_indices.size() < 2) return;
     GetComandManager().Push(this, 0);
 }
 

@@ -9,6 +9,9 @@ CZOrderComand::CZOrderComand(int oldIndex, int newIndex, int move) : CObjectComa
     m_oldIndex = oldIndex;
     m_newIndex = newIndex;
     m_move = move;
+    // Bringing the top object to the front (or the bottom one to the back) leaves the project as
+    // it was: no step the user would have to undo for nothing.
+    if (oldIndex == newIndex) return;
     GetComandManager().Push(this, 0);
 }
 

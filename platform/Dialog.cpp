@@ -269,6 +269,14 @@ INT_PTR CDialog::DoModal()
                 if (!m_ended) m_nModalResult = IDCANCEL;
                 break;
             }
+            // A command of the owner's menu bar or keys that waits in the queue was chosen before
+            // this dialog came up (two menu choices in quick succession): run here, it would act
+            // under the dialog on what the dialog was opened for, and may take it away (the
+            // object an effect is being set up for, deleted). While the dialog runs, no command of
+            // the owner does; the user chooses it again afterwards.
+            if (!keepOwner && owner && owner->m_hWnd && msg.hwnd == owner->m_hWnd && msg.message == WM_COMMAND &&
+                msg.lParam == 0 && !owner->IsWindowEnabled())
+                continue;
             if (!AfxPreTranslateInDialog(&msg)) {
                 ::TranslateMessage(&msg);
                 ::DispatchMessage(&msg);

@@ -10,6 +10,7 @@
 #include "model/Frame.h"
 #include "model/KeySetComand.h"
 #include "model/KeySetsComand.h"
+#include "model/ReverseFramesComand.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/ObjectRefreshComand.h"
@@ -233,6 +234,39 @@ TEST_F(ComandTest, ZOrderMovesUndo)
         EXPECT_EQ(Widths(s), c.moved);
         ASSERT_EQ(Manager().Undo(), 1);
     }
+}
+
+// Bringing the top object to the front, sending the bottom one to the back and reversing a single
+// frame leave the project as it was: none of them is a step that Undo would take back for nothing.
+TEST_F(ComandTest, AnOrderThatStaysAsItWasTakesNoStep)
+{
+    CScene& s = SceneWithSteps(5);
+    for (int w : {10, 11, 12}) AddEllipse(s, w);
+    s.GetFrameList()->SetFrameCount(3, 0, 0);
+    Manager().Clear();
+    const long recorded = Manager().GetRecordedSteps();
+    {
+        CGraphObj* top = s.GetObjectAt(2);
+        s.BringToFront(top);
+        CZOrderComand record(2, s.IndexOfObject(top), 2);
+    }
+    {
+        CGraphObj* bottom = s.GetObjectAt(0);
+        s.SendToBack(bottom);
+        CZOrderComand record(0, s.IndexOfObject(bottom), 3);
+    }
+    {
+        CFrameList& f = *s.GetFrameList();
+        f.SetAllSelected(0);
+        f.GetAt(1)->SetSelected(1);
+        f.SetCurrent(1);
+        CReverseFramesComand record;
+        record.Record();
+        record.Redo();
+    }
+    EXPECT_EQ(Manager().GetRecordedSteps(), recorded);
+    EXPECT_FALSE(Manager().CanUndo());
+    EXPECT_EQ(Widths(s), (std::vector<int>{10, 11, 12}));
 }
 
 TEST_F(ComandTest, AddingAnObjectUndoesAndRedoes)

@@ -588,6 +588,44 @@ TEST_F(DialogTest, ModalRunDisablesItsOwnerUnlessToldToLeaveItUsable)
     }
 }
 
+// A command of the owner's menu waiting in the queue when a modal dialog comes up (the user chose
+// two menu items in quick succession, the first of which opens the dialog) does not run inside
+// the dialog's loop: it would act under the dialog, on what the dialog was opened for. An owner
+// the dialog leaves usable still gets its commands.
+TEST_F(DialogTest, TheOwnersMenuCommandsDoNotRunUnderItsModalDialog)
+{
+    class OwnedLoopingDialog : public CDialog {
+    public:
+        explicit OwnedLoopingDialog(CWnd* owner) : CDialog(9001, owner) {}
+        bool EndsItself() const override { return true; }
+    };
+    EnsureQtApplication();
+    for (const bool usable : {false, true}) {
+        SampleDialog owner;
+        ASSERT_TRUE(owner.Create(9001));
+        owner.ShowWindow(SW_SHOW);
+        OwnedLoopingDialog dlg(&owner);
+        std::optional<CModalOwnerUsable> leaveOwner;
+        if (usable) leaveOwner.emplace(dlg);
+        // Chosen before the dialog came up, and (as a menu bar's action posts it) while it runs.
+        owner.PostMessage(WM_COMMAND, MAKEWPARAM(1004, 0), 0);
+        QObject timers;
+        QTimer::singleShot(50, &timers, [&] { owner.PostMessage(WM_COMMAND, MAKEWPARAM(1004, 0), 0); });
+        QTimer::singleShot(150, &timers, [&] { dlg.EndDialog(IDOK); });
+        QTimer::singleShot(8000, &timers, [&] {
+            if (dlg.m_hWnd) dlg.PostMessage(WM_NULL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        PumpWaitingMessages();
+        const std::vector<std::string> expected = usable ? std::vector<std::string>{"clicked 1004", "clicked 1004"} : std::vector<std::string>{};
+        EXPECT_EQ(owner.log, expected) << (usable ? "usable owner" : "disabled owner");
+        // Once the dialog has gone, the owner's commands run again.
+        owner.SendMessage(WM_COMMAND, MAKEWPARAM(1004, 0), 0);
+        EXPECT_EQ(owner.log.back(), "clicked 1004");
+        owner.DestroyWindow();
+    }
+}
+
 // A floating window of the owner (the colour window) shown from inside a modal dialog is lent to
 // the dialog: while the dialog runs it is enabled, not blocked by the dialog's modality and
 // stacked above the dialog; when the dialog goes, the window closes with it: it is still there,

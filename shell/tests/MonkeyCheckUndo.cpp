@@ -13,6 +13,9 @@
 #include "model/ComandRing.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "paint/SelectionArea.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
 #include "platform/Messages.h"
 #include "shell/tests/MonkeyCheck.h"
 
@@ -22,6 +25,19 @@
 namespace {
 
 using State = std::vector<BYTE>;  // empty: not known
+
+// The painter selection, which Save does not write but which Select All and the selection tools
+// record as steps of their own (Undo takes the outline back): such a step changed something.
+std::vector<BYTE> SelectionBytes()
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        GetScene().GetSelectionArea().Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
 
 // How many steps a ring holds: a chained record takes the one below it along.
 int StepsIn(const CComandRing& ring)
@@ -45,6 +61,7 @@ public:
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
         m_last = ProjectBytes();
+        m_lastSelection = SelectionBytes();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
         m_history.back() = m_last;
         m_future.assign(static_cast<std::size_t>(StepsIn(m_manager->GetRedoRing())), State{});
@@ -60,6 +77,7 @@ public:
             return {};
         }
         const State now = ProjectBytes();
+        const std::vector<BYTE> selection = SelectionBytes();
         const long recorded = manager.GetRecordedSteps() - m_recorded;
         const long undone = manager.GetUndoneSteps() - m_undone;
         const long redone = manager.GetRedoneSteps() - m_redone;
@@ -72,7 +90,7 @@ public:
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
-            if (recorded == 1 && !stepped && now == m_last) broke += "a step was recorded that changed nothing; ";
+            if (recorded == 1 && !stepped && now == m_last && selection == m_lastSelection) broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
             m_future.clear();
@@ -103,6 +121,7 @@ public:
         while (m_future.size() > redoSteps) m_future.erase(m_future.begin());
         while (m_future.size() < redoSteps) m_future.insert(m_future.begin(), State{});
         m_last = now;
+        m_lastSelection = selection;
         return broke;
     }
 
@@ -128,6 +147,7 @@ private:
     CComandmanger* m_manager = nullptr;
     long m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
+    std::vector<BYTE> m_lastSelection;
     // m_history.back(): the project the newest undo step left; m_future.back(): the project the
     // next Redo gives.
     std::vector<State> m_history, m_future;

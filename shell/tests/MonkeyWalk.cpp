@@ -641,6 +641,13 @@ std::string Walk::Finish()
         return m_finishTicks % 2 ? "escape" : "close";
     }
     if (m_failures == 0) {
+        // The end checks let the loop run between their undos: a tick meanwhile must not start
+        // them again inside themselves.
+        m_judging = true;
+        struct Judging {
+            bool& flag;
+            ~Judging() { flag = false; }
+        } judging{m_judging};
         for (const MonkeyCheck& check : MonkeyChecks()) {
             if (!check.atEnd || !MonkeyCheckWanted(check.name)) continue;
             const std::string broke = check.atEnd();
