@@ -24,6 +24,7 @@
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/ProgramWindowTest.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
 
@@ -117,23 +118,11 @@ void CollectRouted(CWnd* root, std::vector<CWnd*>& out)
 
 } // namespace
 
-struct DisabledControlsTest : ::testing::Test {
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CMainFrame* frame = nullptr;
-
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { StopProgram(app); }
+struct DisabledControlsTest : ProgramWindowTest {
     void Start()
     {
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->MoveWindow(0, 0, 1600, 1000);
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
+        ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
     }
-    CAttributePanel* Panel() const { return GetToolPaletteWnd() ? GetToolPaletteWnd()->GetAttributePanel() : nullptr; }
     void SelectNothing()
     {
         GetScene().SelectNone();

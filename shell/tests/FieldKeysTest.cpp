@@ -18,6 +18,7 @@
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/ProgramWindowTest.h"
 #include "shell/tests/TypedKeys.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -28,24 +29,12 @@
 #include <memory>
 #include <string>
 
-struct FieldKeysTest : ::testing::Test {
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CMainFrame* frame = nullptr;
-
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { StopProgram(app); }
+struct FieldKeysTest : ProgramWindowTest {
     void Start()
     {
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->MoveWindow(0, 0, 1600, 1000);
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
+        ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
         ASSERT_GT(GetScene().GetFrameList()->GetCount(), 0);
     }
-    CAttributePanel* Panel() const { return GetToolPaletteWnd() ? GetToolPaletteWnd()->GetAttributePanel() : nullptr; }
 
     // The frame bar's delay field: a number field.
     CWnd* DelayField()

@@ -27,6 +27,7 @@
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/ProgramWindowTest.h"
 #include "shell/tests/TypedKeys.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -106,23 +107,11 @@ bool IsTextField(CWnd* w)
 
 } // namespace
 
-struct KeysEverywhereTest : ::testing::Test {
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CMainFrame* frame = nullptr;
-
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { StopProgram(app); }
+struct KeysEverywhereTest : ProgramWindowTest {
     void Start()
     {
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->MoveWindow(0, 0, 1600, 1000);
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
+        ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
     }
-    CAttributePanel* Panel() const { return GetToolPaletteWnd() ? GetToolPaletteWnd()->GetAttributePanel() : nullptr; }
 
     // One edit of the project, the frames' delays, recorded as a user's edit is.
     void MakeEdit()

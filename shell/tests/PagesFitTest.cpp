@@ -26,6 +26,7 @@
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/LayoutCheck.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/ProgramWindowTest.h"
 #include "tools/Tool.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolPaletteDlg.h"
@@ -75,26 +76,13 @@ std::string Joined(const std::vector<std::string>& lines)
 
 } // namespace
 
-struct PagesFitTest : ::testing::Test {
-    CTestFolder folder;
-    std::unique_ptr<CVexaloomApp> app;
-    CMainFrame* frame = nullptr;
-
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { StopProgram(app); }
+struct PagesFitTest : ProgramWindowTest {
     void Start()
     {
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        // The tester's screen: 1600 x 1000, the window as large as it allows.
-        frame->MoveWindow(0, 0, 1600, 1000);
-        PumpUntil([] { return false; }, 30);
-        CModalScript::Reset();
+        ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
         EmptyTheStartingProject();
     }
     CToolPaletteDlg* Palette() const { return GetToolPaletteWnd(); }
-    CAttributePanel* Panel() const { return Palette() ? Palette()->GetAttributePanel() : nullptr; }
     // The panel as the user sees it once the bar has taken the width a page asked for.
     void Settle() { PumpWaitingMessages(); }
     void StartWithAnEllipse();
