@@ -303,6 +303,14 @@ TEST(Monkey, WalkAsAsked)
     auto seed = static_cast<std::uint32_t>(EnvNumber("VEXALOOM_MONKEY_SEED", 1));
     const char* save = std::getenv("VEXALOOM_MONKEY_SAVE");
     const double shrink = EnvNumber("VEXALOOM_MONKEY_SHRINK_SECONDS", 300);
+    // VEXALOOM_MONKEY_CHECKS names the checks to hold, comma-separated (every one unless set), so a
+    // person chasing one kind of fault is not stopped by another.
+    std::vector<std::string> checks;
+    if (const char* named = std::getenv("VEXALOOM_MONKEY_CHECKS")) {
+        std::istringstream list(named);
+        for (std::string c; std::getline(list, c, ',');)
+            if (!c.empty()) checks.push_back(c);
+    }
     const auto end = Clock::now() + std::chrono::duration<double>(total);
     int found = 0;
     // A saved walk (VEXALOOM_MONKEY_REPLAY) is replayed first and, when it fails, shrunk further.
@@ -321,7 +329,7 @@ TEST(Monkey, WalkAsAsked)
     }
     while (Clock::now() < end) {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
-        WalkSeed(seed++, std::max(5.0, left), shrink, save ? fs::path(save) : WorkFolder("found"), &found);
+        WalkSeed(seed++, std::max(5.0, left), shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
     }
     std::printf("found %d\n", found);
 }
