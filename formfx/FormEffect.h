@@ -9,6 +9,7 @@
 #include "geometry/FPoint.h"
 #include "geometry/Mesh.h"
 #include "geometry/ObjectTransform.h"
+#include "model/ReferencedFile.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -75,6 +76,8 @@ public:
     virtual void SourceImageReplaced(CArgbImage* image) { m_sourceImage = image; }
     // A new mesh for the current rectangle, texture range, transform and parameters.
     virtual std::unique_ptr<CMesh> CreateMesh() = 0;
+    // Appends the files the effect names (a second picture); most name none.
+    virtual void ListReferencedFiles(ReferencedFiles&) const {}
 
     void SetTexture(uint32_t texture) { m_texture = texture; }
     void SetOutline(CShapeSet* outline) { m_outline = outline; }

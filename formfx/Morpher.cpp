@@ -208,30 +208,38 @@ void CMorpher::MakeDestinationTexture(bool fromPanel)
     m_destContext = offscreen;
 }
 
-void CMorpher::ReportLoadFailure(const std::string& text, bool fromPanel)
+void CMorpher::ListReferencedFiles(ReferencedFiles& out) const
 {
+    if (!m_path.empty()) out.push_back({ReferencedFileKind::MorphPicture, m_path});
+}
+
+void CMorpher::ReportLoadFailure(const std::string& path, bool fromPanel)
+{
+    const std::string text = path + " cound not be load!";
     if (fromPanel)
         AfxMessageBox(text, MB_OK);
     else
-        ReportFileErrorOnce(m_path, text);
+        ReportFileErrorBoxOnce(path, text);
 }
 
 std::unique_ptr<CArgbImage> CMorpher::LoadDestinationImage(bool fromPanel)
 {
     if (m_path.empty()) return nullptr;
+    // The text names the file as the project named it, also when no image folder holds it.
+    const std::string asked = m_path;
     m_path = ResolveImagePath(m_path);
     const std::string path = m_path;
     CImageFile file;
     int left = 0, top = 0, width = 0, height = 0;
     if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0) {
-        ReportLoadFailure(path + " cound not be load!", fromPanel);
+        ReportLoadFailure(asked, fromPanel);
         m_path.clear();
         return nullptr;
     }
     auto image = std::make_unique<CArgbImage>();
     image->Create(RECT{0, 0, width, height});
     if (!file.ReadPixels(image->pixels, width, height)) {
-        ReportLoadFailure(path + " cound not be load!", fromPanel);
+        ReportLoadFailure(asked, fromPanel);
         m_path.clear();
         return nullptr;
     }

@@ -34,6 +34,7 @@ public:
     void SetSourceImage(CArgbImage* image) override;
     void SourceImageReplaced(CArgbImage* image) override;
     std::unique_ptr<CMesh> CreateMesh() override { return nullptr; }
+    void ListReferencedFiles(ReferencedFiles& out) const override;
     // Before the first draw there is no mesh: the texture rectangle under the transform.
     RECT& GetBounds(RECT& out, const CObjectTransform& transform) override;
     void OnGridChanged() override { Refresh(); }
@@ -82,7 +83,9 @@ private:
     void MakeDestinationTexture(bool fromPanel);
     void DeleteBitmaps();
     CMorpherDlg* Panel() const;
-    void ReportLoadFailure(const std::string& text, bool fromPanel);
+    // The picture named by path could not be read: a box now when the user chose it on the panel,
+    // else once the draw is over.
+    void ReportLoadFailure(const std::string& path, bool fromPanel);
 
     Listener m_listener{*this};
     CLinePointRefArray m_selection;

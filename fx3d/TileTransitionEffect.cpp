@@ -112,6 +112,11 @@ void CTileTransitionEffect::SetSourceImage(CArgbImage* image)
     if (m_dirty) MakeTransitionTexture(LoadFailure::boxAfterDrawing);
 }
 
+void CTileTransitionEffect::ListReferencedFiles(ReferencedFiles& out) const
+{
+    if (!m_imagePath.empty()) out.push_back({ReferencedFileKind::TransitionPicture, m_imagePath});
+}
+
 std::unique_ptr<CMesh> CTileTransitionEffect::CreateMesh()
 {
     m_mesh.reset();

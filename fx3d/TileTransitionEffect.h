@@ -39,6 +39,7 @@ public:
     // A dirty effect reloads the transition image at the new picture's size.
     void SetSourceImage(CArgbImage* image) override;
     std::unique_ptr<CMesh> CreateMesh() override;
+    void ListReferencedFiles(ReferencedFiles& out) const override;
 
     // Takes the path, drops the old texture and makes one from the file; 1 when it was read. A
     // file that cannot be read is told as `failure` says and leaves the path empty.

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,14 @@ std::map<std::string, Report>& Reported()
     return paths;
 }
 
+// Boxes reported while held, and how many holds there are.
+std::vector<std::string>& HeldBoxes()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+int g_holds = 0;
+
 FileErrorBoxSink& BoxSink()
 {
     static auto* sink = new FileErrorBoxSink;
@@ -42,6 +51,12 @@ bool FirstReport(const std::string& path, const std::string& text, bool box)
     if (!box || found->second.boxed) return false;
     found->second = Report{text, true};
     return true;
+}
+
+void ShowFileErrorBox(const FileErrorBoxSink& sink, const std::string& text)
+{
+    if (sink) sink(text);
+    else SetStatusText(text);
 }
 
 } // namespace
@@ -62,10 +77,37 @@ void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
     FileErrorBoxSink sink;
     {
         std::lock_guard<std::mutex> guard(ReportLock());
+        if (g_holds > 0) {
+            HeldBoxes().push_back(text);
+            return;
+        }
         sink = BoxSink();
     }
-    if (sink) sink(text);
-    else SetStatusText(text);
+    ShowFileErrorBox(sink, text);
+}
+
+bool ClaimFileErrorBox(const std::string& path, const std::string& text)
+{
+    return FirstReport(path, text, true);
+}
+
+CFileErrorBoxesHeld::CFileErrorBoxesHeld()
+{
+    std::lock_guard<std::mutex> guard(ReportLock());
+    ++g_holds;
+}
+
+CFileErrorBoxesHeld::~CFileErrorBoxesHeld()
+{
+    std::vector<std::string> texts;
+    FileErrorBoxSink sink;
+    {
+        std::lock_guard<std::mutex> guard(ReportLock());
+        if (--g_holds > 0) return;
+        texts.swap(HeldBoxes());
+        sink = BoxSink();
+    }
+    for (const std::string& text : texts) ShowFileErrorBox(sink, text);
 }
 
 FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink)

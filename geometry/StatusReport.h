@@ -17,9 +17,22 @@ void ReportFileErrorOnce(const std::string& path, const std::string& text);
 // shows the box on the UI thread once the work at hand is over. Without a sink (a program with
 // no main window) the text goes to the status bar instead.
 void ReportFileErrorBoxOnce(const std::string& path, const std::string& text);
+// For a reader that shows its own box at once (outside any render): true the first time a box
+// about the path is due, which the caller then shows; later reports of the path are dropped.
+bool ClaimFileErrorBox(const std::string& path, const std::string& text);
 using FileErrorBoxSink = std::function<void(const std::string& text)>;
 // Installs the box sink; returns the previous one.
 FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink);
+
+// While one lives, the boxes reported wait, and they go to the sink when the last one ends: an
+// export's render pumps messages, so a box posted before or during it would open inside it.
+class CFileErrorBoxesHeld {
+public:
+    CFileErrorBoxesHeld();
+    ~CFileErrorBoxesHeld();
+    CFileErrorBoxesHeld(const CFileErrorBoxesHeld&) = delete;
+    CFileErrorBoxesHeld& operator=(const CFileErrorBoxesHeld&) = delete;
+};
 
 // The report about `path` is out of date: the file has since been read. The status bar stops
 // showing it if it still does, and a later failure of the path is reported again.

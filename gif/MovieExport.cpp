@@ -102,11 +102,12 @@ void ExportQuickTime(void* context, CRenderProgressDlg* dialog, std::int32_t* ca
         if (stopped) break;
     }
     if (ok && !stopped && !sound.empty()) {
-        // A sound that does not open or read leaves the movie without sound, as before.
+        // A sound that does not open or read leaves the movie without sound; the export says so.
         CWaveFileReader reader;
-        if (reader.Open(sound) == 0) {
+        job.soundRefused = reader.Open(sound) != 0;
+        if (!job.soundRefused) {
             const WAVEFORMATEX format = reader.GetFormat();
-            codec->AddSound(format, &reader, &ReadWave);
+            job.soundRefused = codec->AddSound(format, &reader, &ReadWave) == 0;
         }
     }
     RestoreFrame(*scene, remembered);

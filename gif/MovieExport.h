@@ -25,6 +25,8 @@ struct QuickTimeExportContext {
     int compression = 0;  // 0 "Normal", 1 "High", 2 "Lossless"
     std::string unused;
     MovieExportResult result = MovieExportResult::kNotRun;
+    // Set when the project names a sound the movie writer could not take.
+    bool soundRefused = false;
 };
 
 struct FlcExportContext {

@@ -145,6 +145,7 @@ void CColorWipeEffect::Serialize(CArchive& ar)
         replaceColor = replace;
         color = fill;
         FreeMask();
+        m_unfoundMask = mask.empty() ? stored : std::string();
     }
     m_params.Serialize(ar);
 }
@@ -155,6 +156,12 @@ void CColorWipeEffect::FreeMask()
     m_mask.shrink_to_fit();
     m_fill.Free();
     m_size = SIZE{0, 0};
+}
+
+void CColorWipeEffect::ListReferencedFiles(ReferencedFiles& out) const
+{
+    const std::string& named = mask.empty() ? m_unfoundMask : mask;
+    if (!named.empty()) out.push_back({ReferencedFileKind::WipeMask, named});
 }
 
 BOOL CColorWipeEffect::Prepare(const DWORD*, const SIZE& size, int)

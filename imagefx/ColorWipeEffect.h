@@ -30,6 +30,8 @@ public:
     BOOL Prepare(const DWORD* source, const SIZE& size, int reserved) override;
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     void Step() override { StepDegree(100.0f, 0.0f); }
+    // The mask picture; one the project named and no folder holds is named as it was stored.
+    void ListReferencedFiles(ReferencedFiles& out) const override;
     std::vector<CSliderField> GetSliderFields() override
     {
         return {CSliderField::Float(991, 0, 100, Degree()), CSliderField::Float(998, 0, 100, edge)};
@@ -57,4 +59,7 @@ private:
     std::vector<BYTE> m_mask;
     CArgbImage m_fill;
     SIZE m_size{0, 0};
+    // The path the record named when no folder held its file (the mask is then ""); a record read
+    // again (an undo, another project) sets it anew.
+    std::string m_unfoundMask;
 };

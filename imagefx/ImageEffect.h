@@ -4,6 +4,7 @@
 // rendered image each time the object is drawn, before the pixels go to its texture. Pixels are
 // 0xAARRGGBB words, rows top first, stride = width.
 
+#include "model/ReferencedFile.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
         return out;
     }
     virtual CEffectParams& GetParams() = 0;
+    // Appends the files the effect names (a mask picture); most name none.
+    virtual void ListReferencedFiles(ReferencedFiles&) const {}
 
     // The bound settings dialog, null when none; the dialog keeps the link up to date.
     CImageEffectDlg* GetSettingsDialog() const { return m_settingsDialog; }

@@ -268,6 +268,12 @@ void CCompound::BuildImage()
                     colour.pixels + static_cast<std::size_t>(h - 1 - y) * w, static_cast<std::size_t>(w) * 4);
 }
 
+void CCompound::ListReferencedFiles(ReferencedFiles& out) const
+{
+    CCurver::ListReferencedFiles(out);
+    for (const auto& child : m_children) child->ListReferencedFiles(out);
+}
+
 void CCompound::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

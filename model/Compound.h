@@ -41,6 +41,7 @@ public:
     // record whose count is below 1 or beyond the bytes left, or that names an unknown kind,
     // fails through the archive's error before the children are replaced.
     void Serialize(CArchive& ar) override;
+    void ListReferencedFiles(ReferencedFiles& out) const override;
 
 protected:
     std::vector<std::unique_ptr<CGraphObj>> m_children;

@@ -68,6 +68,14 @@ int CDecorationSet::UsesImageFile(const std::string& path) const
     return 0;
 }
 
+void CDecorationSet::ListReferencedFiles(ReferencedFiles& out) const
+{
+    std::string path;
+    if (background.GetImageFile(path) && !path.empty()) out.push_back({ReferencedFileKind::FillPicture, path});
+    for (const auto& d : m_decorations)
+        if (d->fill.GetImageFile(path) && !path.empty()) out.push_back({ReferencedFileKind::FillPicture, path});
+}
+
 void CDecorationSet::CopyFrom(const CDecorationSet& other)
 {
     if (this == &other) return;

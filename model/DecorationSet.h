@@ -4,6 +4,7 @@
 // and the mask and material textures. The set owns its decorations.
 
 #include "model/Decoration.h"
+#include "model/ReferencedFile.h"
 #include "model/TextureRef.h"
 #include "paint/FillStyle.h"
 
@@ -48,6 +49,8 @@ public:
     void GetReversed(std::vector<CDecoration*>& out) const;
     // Nonzero when the background or a decoration's fill is an image fill of that file.
     int UsesImageFile(const std::string& path) const;
+    // The pictures of the image fills, the background's first.
+    void ListReferencedFiles(ReferencedFiles& out) const;
 
     // Clones of the other set's decorations, its current index, background and mode; the mask
     // and material stay this set's own.

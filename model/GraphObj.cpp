@@ -175,6 +175,14 @@ void CGraphObj::DrawThroughFormEffect(const RECT& rect)
     m_formEffect->Draw(static_cast<int>(m_alpha * 255.0f));
 }
 
+void CGraphObj::ListReferencedFiles(ReferencedFiles& out) const
+{
+    m_decorations->ListReferencedFiles(out);
+    if (!m_mask.maskFile.empty()) out.push_back({ReferencedFileKind::MaskPicture, m_mask.maskFile});
+    if (m_formEffect) m_formEffect->ListReferencedFiles(out);
+    if (m_imageEffect) m_imageEffect->ListReferencedFiles(out);
+}
+
 void CGraphObj::UpdateEffectFlags()
 {
     if (!m_formEffect) return;

@@ -11,6 +11,7 @@
 #include "geometry/ShapeSet.h"
 #include "model/GraphBase.h"
 #include "model/KeySet.h"
+#include "model/ReferencedFile.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
     virtual CTCItem* GetTimeLineItem();
     // Passes the drawing mode bits to the form effect.
     virtual void UpdateEffectFlags();
+    // Appends every file the object names and does not hold: its fills' and mask's pictures, its
+    // effects' files, and what its kind adds (an Image object's picture, a group's members').
+    virtual void ListReferencedFiles(ReferencedFiles& out) const;
 
     const std::string& GetTypeName() const { return m_typeName; }
     int GetRowKind() const { return m_rowKind; }

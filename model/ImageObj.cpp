@@ -182,6 +182,14 @@ void CImageObj::BuildImage()
     std::swap(m_decorations, only);
 }
 
+void CImageObj::ListReferencedFiles(ReferencedFiles& out) const
+{
+    // Named even when empty: a picture found nowhere when the project was read is still one the
+    // object shows nothing of.
+    out.push_back({ReferencedFileKind::Picture, m_path});
+    CGraphObj::ListReferencedFiles(out);
+}
+
 void CImageObj::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

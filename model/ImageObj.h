@@ -44,6 +44,7 @@ public:
     // Never tapered or sheared. A picture that cannot be read shows as the outline filled opaque
     // black and is reported once in the status bar, never in a box in the middle of a render.
     void BuildImage() override;
+    void ListReferencedFiles(ReferencedFiles& out) const override;
     // Path, part rectangle, the shared record. The path is then looked up again; a file found
     // nowhere leaves it empty. Writing stores the path as it was.
     void Serialize(CArchive& ar) override;

@@ -8,6 +8,7 @@
 #include "geometry/FRect.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/ShapeOutline.h"
+#include "geometry/StatusReport.h"
 #include "imagefx/ImageEffect.h"
 #include "media/VideoDecoder.h"
 #include "model/DecorationSet.h"
@@ -38,7 +39,8 @@ void ShowLoadError(const std::string& path)
 {
     char text[1024];
     std::snprintf(text, sizeof text, "Load file %s error!", path.c_str());
-    AfxMessageBox(text);
+    // Read with a project, the file is told once: the check of the project's files names it too.
+    if (!IsReadingStagedProject() || ClaimFileErrorBox(path, text)) AfxMessageBox(text);
 }
 
 }  // namespace
@@ -307,6 +309,12 @@ void CMovieObject::RestoreOriginalSize()
     if (!ResizeRectangleKeepingCentre(video.cx, video.cy)) return;
     RecreateVideo();
     Invalidate(1);
+}
+
+void CMovieObject::ListReferencedFiles(ReferencedFiles& out) const
+{
+    if (!m_fileName.empty()) out.push_back({ReferencedFileKind::Movie, m_fileName});
+    CCurver::ListReferencedFiles(out);
 }
 
 void CMovieObject::Serialize(CArchive& ar)

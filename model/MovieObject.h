@@ -56,6 +56,7 @@ public:
     void SetFrame(int frame, int capture) override;
     // File name, the start frame (from build 67 on), then the shared record.
     void Serialize(CArchive& ar) override;
+    void ListReferencedFiles(ReferencedFiles& out) const override;
 
 protected:
     // Every video picture reaches the texture here: texture-sized, top row first, the video

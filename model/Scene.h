@@ -99,7 +99,14 @@ public:
     void SetRenderQuality(int quality) { m_projectSet.quality = quality; }
     int GetRenderQuality() const { return m_projectSet.quality; }
     const std::string& GetAudioFile() const { return m_audioFile; }
-    void SetAudioFile(const std::string& path) { m_audioFile = path; }
+    void SetAudioFile(const std::string& path)
+    {
+        m_audioFile = path;
+        m_unfoundAudioFile.clear();
+    }
+    // The sound path the project file named when no file was there to keep it (the audio file is
+    // then empty), until another sound is set: the check of the project's files names it.
+    const std::string& GetUnfoundAudioFile() const { return m_unfoundAudioFile; }
     int IsPlaying() const { return m_playing; }
     int IsOffscreen() const { return m_offscreen; }
     void SetOffscreen(int flag) { m_offscreen = flag; }
@@ -295,6 +302,7 @@ private:
     int m_firstFrame = 0;
     int m_frameCount = 1;
     std::string m_audioFile;
+    std::string m_unfoundAudioFile;
     int m_playing = 0;
     int m_offscreen = 0;
     std::unique_ptr<CGraphObj> m_projectObject;

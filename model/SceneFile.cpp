@@ -173,11 +173,11 @@ void CScene::Serialize(CArchive& ar)
     }
     set.Clamp();
 
-    std::string audio;
+    std::string audio, unfoundAudio;
     if (build >= 13) {
         audio = StoredTextToUtf8(ar.ReadString());
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(audio, ec)) audio.clear();
+        if (!std::filesystem::is_regular_file(audio, ec)) std::swap(audio, unfoundAudio);
     }
 
     std::int32_t current, first, count;
@@ -206,6 +206,7 @@ void CScene::Serialize(CArchive& ar)
     DeleteAllObjects();
     m_projectSet = set;
     m_audioFile = audio;
+    m_unfoundAudioFile = unfoundAudio;
     m_frameList = std::move(frames);
     m_frameCount = m_frameList->GetCount();
     m_firstFrame = std::clamp<int>(first, 0, m_frameCount - 1);
@@ -297,6 +298,7 @@ void CScene::ResetProject(int createPainter)
     DeleteAllObjects();
     // The sound belongs to the project that named it.
     m_audioFile.clear();
+    m_unfoundAudioFile.clear();
     m_firstFrame = 0;
     m_frameCount = 1;
     m_projectSet.outputWidth = m_projectSet.canvasWidth;

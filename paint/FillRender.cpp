@@ -216,18 +216,21 @@ void TileTexture(int layout, const DWORD* picture, int a, int b, CArgbImage& tar
             target.pixels[static_cast<std::size_t>(y) * w + x] = picture[static_cast<std::size_t>(rows[y]) * a + cols[x]];
 }
 
+std::string FindTextureFile(const std::string& path, int folderKind)
+{
+    if (path.empty() || IsFile(path)) return path;
+    const std::string name = StoredFileName(path);
+    if (name.empty()) return {};
+    std::string file = FindInTextureFolder(name, TextureFolder(folderKind));
+    if (file.empty() && folderKind == 10) file = FindInTextureFolder(name, TextureFolder(0));
+    return file;
+}
+
 std::unique_ptr<CMaskImage> LoadTextureFromFolders(const std::string& path, float amount, int folderKind, float scale,
                                                    bool invert)
 {
-    if (path.empty()) return nullptr;
-    std::string file = path;
-    if (!IsFile(file)) {
-        const std::string name = StoredFileName(path);
-        if (name.empty()) return nullptr;
-        file = FindInTextureFolder(name, TextureFolder(folderKind));
-        if (file.empty() && folderKind == 10) file = FindInTextureFolder(name, TextureFolder(0));
-        if (file.empty()) return nullptr;
-    }
+    const std::string file = FindTextureFile(path, folderKind);
+    if (file.empty()) return nullptr;
     std::vector<DWORD> picture;
     int width = 0, height = 0;
     if (!ReadPicture(file, picture, width, height)) return nullptr;

@@ -41,6 +41,9 @@ std::unique_ptr<CMaskImage> CreateShapeMask(CShapeSet& shape, const RECT& rect, 
 // the path is empty, the picture is missing or it cannot be read.
 std::unique_ptr<CMaskImage> LoadTextureFromFolders(const std::string& path, float amount, int folderKind, float scale,
                                                    bool invert);
+// The file LoadTextureFromFolders reads for the path: the path itself when it is a file, else its
+// name in the texture folder of the kind; "" when there is none.
+std::string FindTextureFile(const std::string& path, int folderKind);
 
 // Sets every target pixel from the a x b picture by the tiling layout (1 to 6). Layout 0 and
 // unknown layouts copy the picture pixel by pixel, the picture having the target's size.

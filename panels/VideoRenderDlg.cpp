@@ -4,10 +4,10 @@
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "gif/CheckFileOpen.h"
-#include "gif/ExportSound.h"
 #include "gif/MovieExport.h"
 #include "gif/RenderProgressDlg.h"
 #include "media/AviWriter.h"
+#include "model/ReferencedFileCheck.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
@@ -172,8 +172,9 @@ void CVideoRenderDlg::OnOK()
     // nothing of the project: it must not ask to be saved because of it.
     const int modified = scene->GetModifiedFlag();
     SetRendering(1);
+    const CExportFileCheck files(*scene);
     scene->InvalidateAllObjects();
-    if (GetImageTypeFromExt(m_path) == kPathAvi) RenderAvi();
+    if (GetImageTypeFromExt(m_path) == kPathAvi) RenderAvi(files);
     else RenderSequence();
     scene->InvalidateAllObjects();
     scene->SetModifiedFlag(modified);
@@ -221,7 +222,7 @@ void CVideoRenderDlg::ShowProgress(const std::string* name, int index)
     PumpPendingMessages();
 }
 
-void CVideoRenderDlg::RenderAvi()
+void CVideoRenderDlg::RenderAvi(const CExportFileCheck& files)
 {
     CScene& scene = *FindScene();
     int w = 0, h = 0;
@@ -265,7 +266,8 @@ void CVideoRenderDlg::RenderAvi()
     // long render to keep what it made. A failed one is removed, and an existing file keeps its
     // content.
     const std::string sound = scene.GetAudioFile();
-    const bool soundLeftOut = !failed && !sound.empty() && !writer.AddSound(sound);
+    const bool soundRefused = !failed && !sound.empty() && !writer.AddSound(sound);
+    const std::string soundLeftOut = failed ? std::string() : files.SoundLeftOut(soundRefused, sound);
     writer.Close();
     const bool wanted = !failed && (!stopped || written > 0);
     const bool kept = wanted && ReplaceFileWithTemp(temp, m_path);
@@ -277,7 +279,7 @@ void CVideoRenderDlg::RenderAvi()
     // The movie was made without the sound the project names: the user is told once the render
     // is over. The dialog's only result is the file, and a status text would go with the
     // repaint of the frames that follows.
-    if (kept && soundLeftOut) AfxMessageBox(SoundLeftOutText(sound), MB_OK | MB_ICONWARNING);
+    if (kept && !soundLeftOut.empty()) AfxMessageBox(soundLeftOut, MB_OK | MB_ICONWARNING);
     scene.Render(nullptr, 0, scene.GetCurFrame());
 }
 

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class CExportFileCheck;
+
 class CVideoRenderDlg : public CDialog {
 public:
     enum {
@@ -65,7 +67,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RenderAvi();
+    void RenderAvi(const CExportFileCheck& files);
     void RenderSequence();
     void ShowProgress(const std::string* name, int index);
     void SetRendering(int flag);

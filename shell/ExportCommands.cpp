@@ -9,7 +9,6 @@
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 #include "gif/CheckFileOpen.h"
-#include "gif/ExportSound.h"
 #include "gif/DibImage.h"
 #include "gif/GifFrameWriter.h"
 #include "gif/GifImage.h"
@@ -25,6 +24,7 @@
 #include "gif/SwfExport.h"
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
+#include "model/ReferencedFileCheck.h"
 #include "model/Scene.h"
 #include "panels/BatchOptimizeDlg.h"
 #include "panels/FrameSaveFileDlg.h"
@@ -78,6 +78,7 @@ void CVexaloomApp::OnExportGif()
     if (!CheckFileOpen(path, kCheckCreateWrite)) return;
 
     CScene& scene = GetScene();
+    const CExportFileCheck files(scene);
     CFrameList* list = scene.GetFrameList();
     if (!list) return;
     const int count = list->GetCount();
@@ -138,12 +139,18 @@ void CVexaloomApp::OnExportGif()
 
 namespace {
 
+// The status text of a finished export, with what the movie had to leave out.
+std::string FinishedText(const std::string& what, const std::string& leftOut)
+{
+    return what + " finished" + (leftOut.empty() ? std::string() : ". " + leftOut);
+}
+
 // What a movie export ended with, in the status bar and, for a failure, in a box naming the file.
-void ReportMovieExport(MovieExportResult result, const char* name, const std::string& path)
+void ReportMovieExport(MovieExportResult result, const char* name, const std::string& path, const std::string& leftOut = {})
 {
     const std::string what = std::string("Export ") + name;
     switch (result) {
-    case MovieExportResult::kDone: SetStatusText(what + " finished"); break;
+    case MovieExportResult::kDone: SetStatusText(FinishedText(what, leftOut)); break;
     case MovieExportResult::kCancelled: SetStatusText(what + " cancelled"); break;
     case MovieExportResult::kTooFewFrames:
         AfxMessageBox("An FLC animation needs at least 2 frames!", MB_OK);
@@ -170,12 +177,13 @@ void CVexaloomApp::OnExportQuickTime()
     job.path = WithMovieExtension(job.path, ".mov");
     if (!CheckFileOpen(job.path, kCheckCreateWrite)) return;
     StoreRememberedFolder("MOVIFilePath", job.path);
+    const CExportFileCheck files(GetScene());
     SetStatusText("Export QuickTime");
     CRenderProgressDlg progress(m_pMainWnd);
     progress.m_context = &job;
     progress.m_proc = ExportQuickTime;
     progress.DoModal();
-    ReportMovieExport(job.result, "QuickTime", job.path);
+    ReportMovieExport(job.result, "QuickTime", job.path, files.SoundLeftOut(job.soundRefused, GetScene().GetAudioFile()));
 }
 
 void CVexaloomApp::OnExportFlc()
@@ -188,6 +196,7 @@ void CVexaloomApp::OnExportFlc()
     job.path = WithMovieExtension(dialog.GetPathName(), ".flc");
     StoreRememberedFolder("FLCIFilePath", job.path);
     if (!CheckFileOpen(job.path, kCheckCreateWrite)) return;
+    const CExportFileCheck files(GetScene());
     SetStatusText("Export FLC");
     CRenderProgressDlg progress(m_pMainWnd);
     progress.m_context = &job;
@@ -218,6 +227,7 @@ void CVexaloomApp::OnExportSwf()
     const std::string path = dialog.GetPathName();
     if (!CheckFileOpen(path, kCheckCreateWrite)) return;
 
+    const CExportFileCheck files(scene);
     SwfExportContext job;
     job.path = path;
     job.quality = std::clamp(dialog.m_quality, 1, 100);
@@ -249,7 +259,7 @@ void CVexaloomApp::OnExportSwf()
     else
         OpenWithDesktop(page);
     StoreRememberedFolder("SWFFilePath", path);
-    SetStatusText(job.soundLeftOut ? "Export SWF finished. " + SoundLeftOutText(job.soundPath) : std::string("Export SWF finished"));
+    SetStatusText(FinishedText("Export SWF", files.SoundLeftOut(job.soundLeftOut, job.soundPath)));
 }
 
 // ---- current frame image -------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "shell/ProjectReplacement.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/StatusReport.h"
 #include "media/ImageFileWatcher.h"
 #include "model/GraphObj.h"
 #include "model/ChangeKind.h"
 #include "model/FrameList.h"
+#include "model/ReferencedFileCheck.h"
 #include "model/Scene.h"
 #include "panels/FrameStrip.h"
 #include "paint/SelectionArea.h"
@@ -51,6 +53,9 @@ void BeginReplacingProject()
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
     if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
+    // What was told about the files of the project that goes is not told about the new one: a
+    // file the new project names is told of again even if the old one named it too.
+    ResetFileErrorReports();
 }
 
 void FinishReplacingProject(ReplacingRoad road)
@@ -74,6 +79,9 @@ void FinishReplacingProject(ReplacingRoad road)
     // Every page, strip and overlay builds itself again from the new project, as at a start.
     scene->UpdateEveryView();
     if (auto* strip = dynamic_cast<CFrameStrip*>(GetThumbnailStripWindow())) strip->ShowFromTop();
+    // Every file the new project names is looked for once it is in; each that is missing or
+    // cannot be read is told once, its box opening after the open.
+    AccountForReferencedFiles(*scene, FileCheckMoment::Open);
 }
 
 ReplacingRoad LastReplacingRoad() { return g_lastRoad; }
