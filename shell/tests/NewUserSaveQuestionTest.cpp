@@ -44,7 +44,7 @@ SavedFacts ReadFacts(const std::string& path)
 }  // namespace
 
 // A painter's name typed on the paint object tool's page, Edit > Global info (Ctrl+B) for five
-// plays, another sound path typed on the Audio page: after each, File > New asks; Cancel leaves
+// plays, another sound path typed on the Audio page and its bits clicked: after each, File > New asks; Cancel leaves
 // the project as it is, Yes saves it before the new project starts, and the file opened again
 // holds the edit.
 TEST(NewUserRun, EditsWithoutAModifiedFlagAreAskedAboutAtFileNewAndSaved)
@@ -148,6 +148,10 @@ TEST(NewUserRun, EditsWithoutAModifiedFlagAreAskedAboutAtFileNewAndSaved)
                               UserDesk::TripleClick(),
                               {"sleep", "0.2", "type", "--delay", "30", wave}}));
     desk.MoreKeys({"Tab"});
+    // Then the recording format, as a user trying the page would: 16 Bit, then 8 bit again.
+    desk.Click(window.x + 113, window.y + 251);
+    desk.SettledShot("sound-16bit", window);
+    desk.Click(window.x + 31, window.y + 251);
     ASSERT_TRUE(askedCancelledThenSaved("sound"));
     EXPECT_EQ(ReadFacts(project).sound, wave);
 
@@ -155,5 +159,5 @@ TEST(NewUserRun, EditsWithoutAModifiedFlagAreAskedAboutAtFileNewAndSaved)
     if (const std::string save = desk.WaitForWindow("^Vexaloom$", 10000, program); !save.empty()) desk.Keys(save, {"n"});
     EXPECT_TRUE(ExitedWithZero(desk, program, folder));
     desk.Keep({"name-page", "name-edited", "name-asked", "loop-dialog", "loop-typed", "loop-edited", "loop-asked", "audio-page",
-               "sound-edited", "sound-asked"});
+               "sound-16bit", "sound-edited", "sound-asked"});
 }
