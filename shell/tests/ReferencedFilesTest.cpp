@@ -63,9 +63,13 @@ class CToldRecorder {
 public:
     CToldRecorder()
     {
-        m_boxSink = SetFileErrorBoxSink([this](const std::string& text) { boxes.push_back(text); });
+        m_boxSink = SetFileErrorBoxSink([this](const std::string& text) {
+            boxes.push_back(text);
+            order.push_back(text);
+        });
         m_statusSink = SetStatusTextSink([this](const std::string& text) {
             statuses.push_back(text);
+            order.push_back(text);
             if (m_statusSink) m_statusSink(text);
         });
     }
@@ -81,6 +85,8 @@ public:
         return all;
     }
     std::vector<std::string> boxes, statuses;
+    // Boxes and status texts in the order they came.
+    std::vector<std::string> order;
 
 private:
     FileErrorBoxSink m_boxSink;
@@ -292,6 +298,12 @@ TEST_F(ReferencedFilesTest, EveryFileAProjectNamesIsToldOnceWhenItCannotBeRead)
                     const std::string text = ReferencedFileText(shown, state);
                     if (IsToldInABox(shown, state)) {
                         EXPECT_EQ(boxes, std::vector<std::string>{text});
+                        // At an export the box waits until the movie is made.
+                        if (!atOpen) {
+                            const auto box = std::find(told->order.begin(), told->order.end(), text);
+                            const auto done = std::find(told->order.begin(), told->order.end(), finished);
+                            EXPECT_LT(done - told->order.begin(), box - told->order.begin()) << "the box came inside the export";
+                        }
                     } else {
                         // A status line may come again with a later render; it is never a box.
                         EXPECT_TRUE(boxes.empty()) << boxes.front();
