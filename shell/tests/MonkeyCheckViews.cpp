@@ -6,7 +6,9 @@
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyCheckViews.h"
 
+#include "fx3d/ParticleEffect.h"
 #include "geometry/ObjectTransform.h"
+#include "imagefx/RippleEffect.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -14,10 +16,12 @@
 #include "panels/AttributePanel.h"
 #include "panels/TransformPage.h"
 #include "platform/Bitmap.h"
+#include "platform/Clock.h"
 #include "platform/Wnd.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,44 @@ std::string NumberText(CWnd* page, UINT id)
 
 } // namespace
 
+namespace {
+
+// The frame's thumbnail drawn anew now, as the strip draws it.
+Pixels FreshThumbnail(CFrameList& frames, int index)
+{
+    CFrame* frame = frames.GetAt(index);
+    frame->thumbnailStale = 1;
+    const int forced = frames.forceThumbnails;
+    frames.forceThumbnails = 1;
+    frame->RenderThumbnail(index);
+    frames.forceThumbnails = forced;
+    return ThumbnailPixels(*frame);
+}
+
+// Some pictures are drawn anew each time rather than from the project alone: a fire steps on
+// with every draw, a dissolve draws on its generator, a noise, a random wipe or a clock control
+// on the seconds. Such a frame's thumbnail is a moment of it, and no rendering is "the" frame.
+// It shows by drawing the frame again after another frame was drawn and a second later. A
+// particle system steps when the current frame changes and a ripple with the canvas's draws, so
+// a frame showing one is a moment of the whole walk.
+bool DrawnAnewEachTime(CScene& scene, CFrameList& frames, int index, const Pixels& fresh)
+{
+    for (int i = 0; i < scene.GetObjectCount(); ++i) {
+        const CGraphObj* object = scene.GetObjectAt(i);
+        if (object->GetStartFrame() <= index && index < object->GetEndFrame() &&
+            (dynamic_cast<const CParticleEffect*>(object->GetFormEffect()) ||
+             dynamic_cast<const CRippleEffect*>(object->GetImageEffect())))
+            return true;
+    }
+    if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
+    HoldClockSeconds(GetClockSeconds() + 1);
+    const Pixels again = FreshThumbnail(frames, index);
+    HoldClockSeconds(std::nullopt);
+    return !SamePicture(fresh, again);
+}
+
+} // namespace
+
 std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
 {
     CScene* scene = FindScene();
@@ -76,12 +118,8 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         // A stale thumbnail is on its way: the strip draws it when the loop has time.
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
-        frame->thumbnailStale = 1;
-        const int forced = frames->forceThumbnails;
-        frames->forceThumbnails = 1;
-        frame->RenderThumbnail(index);
-        frames->forceThumbnails = forced;
-        if (!SamePicture(shown, ThumbnailPixels(*frame)))
+        const Pixels fresh = FreshThumbnail(*frames, index);
+        if (!SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh))
             return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
     }
     return {};

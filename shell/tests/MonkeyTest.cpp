@@ -317,11 +317,12 @@ TEST(Monkey, WalkAsAsked)
     if (const char* replay = std::getenv("VEXALOOM_MONKEY_REPLAY")) {
         MonkeyOptions o;
         o.replay = LoadSteps(replay);
+        o.checks = checks;
         const fs::path dir = WorkFolder("replay");
         const WalkResult r = RunChild(dir, o);
         std::printf("%s: %zu steps, %s\n", replay, o.replay.size(), r.Failed() ? (r.check + ": " + r.what).c_str() : "held");
         if (r.Failed()) {
-            const std::vector<std::string> shrunk = Shrink(dir, r.steps, r.check, shrink);
+            const std::vector<std::string> shrunk = Shrink(dir, r.steps, r.check, shrink, checks);
             Save(fs::path(save ? save : WorkFolder("found").c_str()) / (r.check + "-" + fs::path(replay).stem().string() + ".steps"),
                  shrunk, r, 0);
             std::printf("shrunk to these steps:\n%s", Describe(shrunk).c_str());
