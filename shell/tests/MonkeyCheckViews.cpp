@@ -14,11 +14,13 @@
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
 #include "panels/TransformPage.h"
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
 #include "platform/Wnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -153,7 +155,14 @@ std::string CheckPagesShowTheSelection()
     if (CWnd* focus = CWnd::GetFocus(); focus && (focus == transform || transform->IsChild(focus))) return {};
     char* end = nullptr;
     const double shownX = std::strtod(x.c_str(), &end);
-    if (x.empty() || end == x.c_str() || std::fabs(shownX - t->position.x) > 0.051)
+    // The field shows what its range holds: a place beyond it shows as the range's end.
+    double expected = t->position.x;
+    if (auto* field = dynamic_cast<CEditCtrl*>(transform->GetDlgItem(static_cast<int>(CTransformPage::kPositionX)))) {
+        double low = 0, high = 0;
+        field->GetRange(&low, &high);
+        if (low < high) expected = std::clamp(expected, low, high);
+    }
+    if (x.empty() || end == x.c_str() || std::fabs(shownX - expected) > 0.051)
         return "the transform page shows X \"" + x + "\" for a selected object at X " + std::to_string(t->position.x);
     return {};
 }

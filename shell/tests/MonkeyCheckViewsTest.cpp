@@ -96,6 +96,13 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
     EXPECT_NE(CheckPagesShowTheSelection().find("with nothing selected"), std::string::npos);
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
     EXPECT_EQ(CheckPagesShowTheSelection(), "");
+
+    // A place beyond the X field's range shows as the range's end, as the field shows any value.
+    painter->SetSelected(1);
+    painter->GetTransform()->position.x = 1728.0f;
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    PumpWaitingMessages();
+    EXPECT_EQ(CheckPagesShowTheSelection(), "");
 }
 
 // A fire, a particle system or a ripple draws anew each time, or steps with the frames shown:
