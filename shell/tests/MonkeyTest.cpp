@@ -281,13 +281,13 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
 // - the two that blame a step for any change of the project's bytes: the program's own work
 //   between two steps (a render moving the frame shown, a recording taking in input) changes
 //   those bytes too, at times that vary with the machine's load;
-// - the undo history's and the views' checks, which these seeds still fail on edits whose steps
-//   are not yet exact (Browser Mode, a Noise page's typed value, a Circle Form's wheel) and on a
-//   thumbnail after a long walk. Every saved walk is still replayed with every check.
+// - the undo history's check, which these seeds still fail on edits whose steps are not yet
+//   exact (Browser Mode, a Noise page's typed value, a Circle Form's wheel). Every saved walk is
+//   still replayed with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
-    const std::vector<std::string> leftOut = {"disabled-takes-no-input", "modal-holds-keys", "undo-history", "views"};
+    const std::vector<std::string> leftOut = {"disabled-takes-no-input", "modal-holds-keys", "undo-history"};
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks())
         if (std::find(leftOut.begin(), leftOut.end(), c.name) == leftOut.end()) checks.push_back(c.name);
