@@ -121,8 +121,11 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
         const Pixels fresh = FreshThumbnail(*frames, index);
-        if (!SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh))
-            return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
+        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh);
+        // A frame drawn leaves the objects placed as on it: they go back to the current frame, as
+        // after the strip's own drawing, or the next step would start from another frame's places.
+        scene->UpdateObjectsAtFrame();
+        if (stale) return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
     }
     return {};
 }
