@@ -3,10 +3,10 @@
 #include "imagefx/ImageEffectRegistrar.h"
 #include "imagefx/PixelMath.h"
 #include "imagefx/VectorLoops.h"
+#include "platform/Clock.h"
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace {
 const CImageEffectRegistrar<CNoiseEffect> g_registrar(&CNoiseEffect::CreateDefaultParams);
@@ -20,7 +20,7 @@ std::function<std::int64_t()>& Clock()
 std::int64_t NowSeconds()
 {
     const auto& clock = Clock();
-    return clock ? clock() : static_cast<std::int64_t>(std::time(nullptr));
+    return clock ? clock() : GetClockSeconds();
 }
 
 // The generator's step applied k times: state -> state * mul + add.

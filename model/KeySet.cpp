@@ -2,8 +2,10 @@
 
 #include "formfx/FormEffect.h"
 #include "imagefx/ImageEffect.h"
+#include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "model/StagedRead.h"
 #include "panels/TCItem.h"
 
 CKeyTrack* CKeySet::GetTrack(int index) const
@@ -64,25 +66,35 @@ void CKeySet::Clear()
 void CKeySet::SetFrame(int frame, int capture)
 {
     if (!m_position) return;
-    m_position->Evaluate(frame, capture);
+    bool changed = m_position->Evaluate(frame, capture);
     if (capture) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
-    m_scale->Evaluate(frame, capture);
-    m_rotation->Evaluate(frame, capture);
+    changed = m_scale->Evaluate(frame, capture) | changed;
+    changed = m_rotation->Evaluate(frame, capture) | changed;
+    if (changed) KeysChanged();
 }
 
 void CKeySet::EvaluateAlpha(int frame, int capture)
 {
-    if (m_transparency) m_transparency->Evaluate(frame, capture);
+    if (m_transparency && m_transparency->Evaluate(frame, capture)) KeysChanged();
 }
 
 void CKeySet::EvaluateFormEffect(int frame, int capture)
 {
-    if (m_formEffect) m_formEffect->Evaluate(frame, capture);
+    if (m_formEffect && m_formEffect->Evaluate(frame, capture)) KeysChanged();
 }
 
 void CKeySet::EvaluateImageEffect(int frame, int capture)
 {
-    if (m_imageEffect) m_imageEffect->Evaluate(frame, capture);
+    if (m_imageEffect && m_imageEffect->Evaluate(frame, capture)) KeysChanged();
+}
+
+void CKeySet::KeysChanged()
+{
+    // A key changes what the object shows on every frame it is on, interpolated or held, whatever
+    // command recorded it. A staged object is not the project's yet: no frame shows it.
+    if (!m_owner || IsReadingStagedProject()) return;
+    if (CScene* scene = FindScene())
+        if (CFrameList* frames = scene->GetFrameList()) frames->InvalidateObjectFrames(m_owner);
 }
 
 void CKeySet::Serialize(CArchive& ar)

@@ -65,6 +65,8 @@ public:
     CTCItem* BuildTimelineRows(CGraphObj* owner);
 
 private:
+    // The frames the owner shows on are drawn again.
+    void KeysChanged();
     void ApplyPattern(CEffectKeyTrack* track, CEffectParams* params, const InOutPattern* pattern);
 
     std::vector<std::unique_ptr<CKeyTrack>> m_tracks;

@@ -46,26 +46,30 @@ void CKeyTrack::RestoreTarget(CKey& stash)
     if (HasTarget()) ApplyValue(stash.GetValue());
 }
 
-void CKeyTrack::Evaluate(int frame, int capture)
+bool CKeyTrack::Evaluate(int frame, int capture)
 {
-    if (!m_enabled || !HasTarget()) return;
+    if (!m_enabled || !HasTarget()) return false;
     if (!capture) {
         std::unique_ptr<CKeyValue> temp;
         if (CKeyValue* value = ValueAt(frame, temp)) ApplyValue(*value);
-        return;
-    }
-    for (auto& key : m_keys) {
-        if (key->GetFrame() == frame) {
-            CaptureKey(key.get(), frame, 1);
-            return;
-        }
+        return false;
     }
     std::unique_ptr<CKey> key = CreateKey();
     key->handlesFlag = m_handlesFlag;
+    for (auto& existing : m_keys) {
+        if (existing->GetFrame() == frame) {
+            CaptureInto(*key);
+            const bool changed = !ValuesEqual(key->GetValue(), existing->GetValue());
+            CaptureKey(existing.get(), frame, 1);
+            return changed;
+        }
+    }
     CaptureKey(key.get(), frame, 0);
     std::unique_ptr<CKeyValue> temp;
     CKeyValue* current = ValueAt(frame, temp);
-    if (!current || !ValuesEqual(key->GetValue(), *current)) AddKey(std::move(key));
+    if (current && ValuesEqual(key->GetValue(), *current)) return false;
+    AddKey(std::move(key));
+    return true;
 }
 
 void CKeyTrack::AddKey(std::unique_ptr<CKey> key)

@@ -30,7 +30,8 @@ public:
 
     // capture 0 applies the keys' value at the frame to the target; otherwise records the target
     // as a key there where it differs from the track's value. A disabled track does neither.
-    virtual void Evaluate(int frame, int capture);
+    // True when the recording changed the track's values (and so what the object shows).
+    virtual bool Evaluate(int frame, int capture);
     // Inserts in frame order; a key already on that frame is destroyed and replaced.
     virtual void AddKey(std::unique_ptr<CKey> key);
     // Takes the selected keys out of the track and hands them to the caller, who frees them once

@@ -1,12 +1,11 @@
 #include "tools/SimCtrl.h"
 
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowCapture.h"
 #include "platform/Wnd.h"
-
-#include <ctime>
 
 namespace {
 
@@ -95,5 +94,5 @@ void SetSimCtrlClock(SimCtrlClock clock)
 std::int32_t SimCtrlNow()
 {
     // The records keep 32-bit seconds.
-    return g_clock ? g_clock() : static_cast<std::int32_t>(std::time(nullptr));
+    return g_clock ? g_clock() : static_cast<std::int32_t>(GetClockSeconds());
 }

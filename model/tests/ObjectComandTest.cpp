@@ -159,6 +159,38 @@ TEST_F(ComandTest, FramesAnObjectLeavesOrReachesAndEveryFrameAfterUndoAreDrawnAg
     EXPECT_EQ(StaleThumbnails(), std::vector<int>{});
 }
 
+// An edit recorded as a key at the current frame changes every frame the object shows on (the
+// keys are interpolated between, held before the first and after the last), whatever command
+// made it: each of those frames is drawn again, and only those.
+TEST_F(ComandTest, AnEditRecordedAsAKeyRedrawsEveryFrameTheObjectShowsOn)
+{
+    struct Case {
+        const char* edit;
+        std::function<void(CScene&, CEllipse&)> run;
+    };
+    const Case cases[] = {
+        {"Align Left", [](CScene& s, CEllipse&) { s.AlignSelected(0); }},
+        {"a place recorded at the frame", [](CScene& s, CEllipse& e) {
+             e.TransformField().position.x += 7.0f;
+             e.SetFrame(s.GetCurFrame(), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CScene& s = SceneWithSteps(5);
+        Frames().SetFrameCount(6, 0, 0);
+        AddEllipse(s, 10, 0, 1);
+        CEllipse* e = AddEllipse(s, 20, 1, 4);
+        e->TransformField().position = CFPoint(40.0f, 30.0f);
+        e->SetFrame(1, 1);
+        e->SetSelected(1);
+        s.SetCurrentFrame(2, 0);
+        DrawAllFrames();
+        c.run(s, *e);
+        EXPECT_EQ(StaleThumbnails(), (std::vector<int>{1, 2, 3}));
+    }
+}
+
 TEST_F(ComandTest, FramesAddedByAnObjectEditGoAndComeBack)
 {
     CScene& s = SceneWithSteps(5);

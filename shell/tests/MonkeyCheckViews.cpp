@@ -6,18 +6,24 @@
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyCheckViews.h"
 
+#include "fx3d/ParticleEffect.h"
 #include "geometry/ObjectTransform.h"
+#include "imagefx/RippleEffect.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
 #include "panels/TransformPage.h"
 #include "platform/Bitmap.h"
+#include "platform/Clock.h"
 #include "platform/Wnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +71,44 @@ std::string NumberText(CWnd* page, UINT id)
 
 } // namespace
 
+namespace {
+
+// The frame's thumbnail drawn anew now, as the strip draws it.
+Pixels FreshThumbnail(CFrameList& frames, int index)
+{
+    CFrame* frame = frames.GetAt(index);
+    frame->thumbnailStale = 1;
+    const int forced = frames.forceThumbnails;
+    frames.forceThumbnails = 1;
+    frame->RenderThumbnail(index);
+    frames.forceThumbnails = forced;
+    return ThumbnailPixels(*frame);
+}
+
+// Some pictures are drawn anew each time rather than from the project alone: a fire steps on
+// with every draw, a dissolve draws on its generator, a noise, a random wipe or a clock control
+// on the seconds. Such a frame's thumbnail is a moment of it, and no rendering is "the" frame.
+// It shows by drawing the frame again after another frame was drawn and a second later. A
+// particle system steps when the current frame changes and a ripple with the canvas's draws, so
+// a frame showing one is a moment of the whole walk.
+bool DrawnAnewEachTime(CScene& scene, CFrameList& frames, int index, const Pixels& fresh)
+{
+    for (int i = 0; i < scene.GetObjectCount(); ++i) {
+        const CGraphObj* object = scene.GetObjectAt(i);
+        if (object->GetStartFrame() <= index && index < object->GetEndFrame() &&
+            (dynamic_cast<const CParticleEffect*>(object->GetFormEffect()) ||
+             dynamic_cast<const CRippleEffect*>(object->GetImageEffect())))
+            return true;
+    }
+    if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
+    HoldClockSeconds(GetClockSeconds() + 1);
+    const Pixels again = FreshThumbnail(frames, index);
+    HoldClockSeconds(std::nullopt);
+    return !SamePicture(fresh, again);
+}
+
+} // namespace
+
 std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
 {
     CScene* scene = FindScene();
@@ -76,13 +120,12 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         // A stale thumbnail is on its way: the strip draws it when the loop has time.
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
-        frame->thumbnailStale = 1;
-        const int forced = frames->forceThumbnails;
-        frames->forceThumbnails = 1;
-        frame->RenderThumbnail(index);
-        frames->forceThumbnails = forced;
-        if (!SamePicture(shown, ThumbnailPixels(*frame)))
-            return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
+        const Pixels fresh = FreshThumbnail(*frames, index);
+        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh);
+        // A frame drawn leaves the objects placed as on it: they go back to the current frame, as
+        // after the strip's own drawing, or the next step would start from another frame's places.
+        scene->UpdateObjectsAtFrame();
+        if (stale) return "the thumbnail of frame " + std::to_string(index + 1) + " is not what the frame shows now";
     }
     return {};
 }
@@ -115,7 +158,14 @@ std::string CheckPagesShowTheSelection()
     if (CWnd* focus = CWnd::GetFocus(); focus && (focus == transform || transform->IsChild(focus))) return {};
     char* end = nullptr;
     const double shownX = std::strtod(x.c_str(), &end);
-    if (x.empty() || end == x.c_str() || std::fabs(shownX - t->position.x) > 0.051)
+    // The field shows what its range holds: a place beyond it shows as the range's end.
+    double expected = t->position.x;
+    if (auto* field = dynamic_cast<CEditCtrl*>(transform->GetDlgItem(static_cast<int>(CTransformPage::kPositionX)))) {
+        double low = 0, high = 0;
+        field->GetRange(&low, &high);
+        if (low < high) expected = std::clamp(expected, low, high);
+    }
+    if (x.empty() || end == x.c_str() || std::fabs(shownX - expected) > 0.051)
         return "the transform page shows X \"" + x + "\" for a selected object at X " + std::to_string(t->position.x);
     return {};
 }

@@ -1,7 +1,10 @@
 // The random walk's "views" check itself: quiet while the views show the project, and naming
 // the thumbnail or the page that lies.
 
+#include "fx3d/FireEffect.h"
+#include "fx3d/ParticleEffect.h"
 #include "geometry/ArgbImage.h"
+#include "imagefx/RippleEffect.h"
 #include "model/FrameList.h"
 #include "model/FrameThumbnails.h"
 #include "model/GraphObj.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -92,6 +96,44 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
     EXPECT_NE(CheckPagesShowTheSelection().find("with nothing selected"), std::string::npos);
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
     EXPECT_EQ(CheckPagesShowTheSelection(), "");
+
+    // A place beyond the X field's range shows as the range's end, as the field shows any value.
+    painter->SetSelected(1);
+    painter->GetTransform()->position.x = 1728.0f;
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+    PumpWaitingMessages();
+    EXPECT_EQ(CheckPagesShowTheSelection(), "");
+}
+
+// A fire, a particle system or a ripple draws anew each time, or steps with the frames shown:
+// its thumbnail is one moment of it, and a later rendering that differs is no stale thumbnail.
+TEST_F(MonkeyCheckViewsTest, AFrameWhosePictureIsDrawnAnewEachTimeIsNotBlamed)
+{
+    struct Case {
+        const char* effect;
+        std::function<void(CPainter&)> give;
+    };
+    const Case cases[] = {
+        {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }},
+        {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }},
+        {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }},
+    };
+    CScene& scene = GetScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        c.give(*painter);
+        Idle();
+        // The walk goes on: other frames shown and the canvas drawn, each a step of a simulation.
+        for (int frame : {1, 2, 0}) {
+            scene.SetCurrentFrame(frame, 1);
+            scene.Render(nullptr, 0, frame);
+        }
+        PumpWaitingMessages();
+        EXPECT_EQ(CheckThumbnailsAreFresh({0, 1, 2}), "");
+        painter->SetFormEffect(nullptr);
+        painter->SetImageEffect(nullptr);
+        Idle();
+    }
 }
 
 } // namespace

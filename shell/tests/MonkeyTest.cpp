@@ -281,13 +281,13 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
 // - the two that blame a step for any change of the project's bytes: the program's own work
 //   between two steps (a render moving the frame shown, a recording taking in input) changes
 //   those bytes too, at times that vary with the machine's load;
-// - the undo history's and the views' checks, which these seeds still fail on edits whose steps
-//   are not yet exact (Browser Mode, a Noise page's typed value, a Circle Form's wheel) and on a
-//   thumbnail after a long walk. Every saved walk is still replayed with every check.
+// - the undo history's check, which these seeds still fail on edits whose steps are not yet
+//   exact (Browser Mode, a Noise page's typed value, a Circle Form's wheel). Every saved walk is
+//   still replayed with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
-    const std::vector<std::string> leftOut = {"disabled-takes-no-input", "modal-holds-keys", "undo-history", "views"};
+    const std::vector<std::string> leftOut = {"disabled-takes-no-input", "modal-holds-keys", "undo-history"};
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks())
         if (std::find(leftOut.begin(), leftOut.end(), c.name) == leftOut.end()) checks.push_back(c.name);
@@ -317,11 +317,12 @@ TEST(Monkey, WalkAsAsked)
     if (const char* replay = std::getenv("VEXALOOM_MONKEY_REPLAY")) {
         MonkeyOptions o;
         o.replay = LoadSteps(replay);
+        o.checks = checks;
         const fs::path dir = WorkFolder("replay");
         const WalkResult r = RunChild(dir, o);
         std::printf("%s: %zu steps, %s\n", replay, o.replay.size(), r.Failed() ? (r.check + ": " + r.what).c_str() : "held");
         if (r.Failed()) {
-            const std::vector<std::string> shrunk = Shrink(dir, r.steps, r.check, shrink);
+            const std::vector<std::string> shrunk = Shrink(dir, r.steps, r.check, shrink, checks);
             Save(fs::path(save ? save : WorkFolder("found").c_str()) / (r.check + "-" + fs::path(replay).stem().string() + ".steps"),
                  shrunk, r, 0);
             std::printf("shrunk to these steps:\n%s", Describe(shrunk).c_str());
