@@ -17,6 +17,7 @@
 
 #include "platform/TestFolder.h"
 #include "platform/tests/ChildProcess.h"
+#include "shell/tests/DeskClock.h"
 #include "shell/tests/DeskScreen.h"
 #include "shell/tests/DeskSelection.h"
 #include "shell/tests/DeskWindows.h"
@@ -52,6 +53,10 @@ std::string ReadText(const std::string& path);
 // Whether `condition` came true within the deadline (scaled by $VEXALOOM_TEST_DEADLINE_SCALE),
 // asked again every tenth of a second.
 bool Eventually(const std::function<bool()>& condition, int timeoutMs);
+
+// The pauses an xdotool command line asks for, in seconds: its sleeps and the delays between
+// its keys, typed characters and repeated clicks.
+double AskedPause(const std::vector<std::string>& args);
 
 // The patterns used here: "^name$", "^start" and "end$".
 bool NameMatches(const std::string& name, const std::string& pattern);
@@ -100,9 +105,10 @@ Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour, int tolerance = 3
 // One user at one X server: the program's processes, the input and the screenshots.
 class UserDesk {
 public:
-    explicit UserDesk(const CTestFolder& folder) : m_folder(folder) {}
+    explicit UserDesk(const CTestFolder& folder) : m_folder(folder) { DeskClock::Get(); }
     ~UserDesk()
     {
+        std::printf("%s\n", DeskClock::Get().Account().c_str());
         // A session that failed keeps the last shot of every name, for the one who reads why.
         if (::testing::Test::HasFailure()) {
             std::vector<std::string> names;
@@ -122,6 +128,7 @@ public:
         m_xdotool = FindProgram("xdotool");
         if (FindProgram("Xvfb").empty() || m_xdotool.empty())
             return "Xvfb and xdotool run the user's session; one of them is missing";
+        DeskWorking starting(DeskWork::OtherPrograms);
         if (!m_server.Start(display, "1280x1024x24")) return "Xvfb did not start";
         fs::create_directories(Config());
         // These users turned the objects wizard off in an earlier session, so that drawing a
@@ -189,6 +196,16 @@ public:
     // Runs xdotool; its standard output.
     std::string Xdo(const std::vector<std::string>& args)
     {
+        DeskWorking running(DeskWork::InputStart);
+        DeskClock::Get().Count(DeskWork::InputStart);
+        struct Paced {
+            double seconds;
+            ~Paced()
+            {
+                DeskClock::Get().Switch(DeskWork::InputStart);
+                DeskClock::Get().Move(DeskWork::InputStart, DeskWork::InputPace, seconds);
+            }
+        } paced{AskedPause(args)};
         std::vector<std::string> all = {m_xdotool};
         all.insert(all.end(), args.begin(), args.end());
         const std::string out = m_folder.File("xdotool.txt");
@@ -200,6 +217,7 @@ public:
     // Runs another X client (xsetroot) on this desk; whether it exited with 0.
     bool Run(const std::vector<std::string>& args)
     {
+        DeskWorking running(DeskWork::OtherPrograms);
         const pid_t pid = Spawn(args, Env({}), m_folder.File("run.txt"), m_folder.File("run.txt"));
         return pid > 0 && WaitFor(pid, 30000) == 0;
     }
@@ -257,6 +275,8 @@ public:
     // The whole screen as the user sees it, kept as `name`.png in the test folder.
     QImage Shot(const std::string& name, const Rect& part = {})
     {
+        DeskWorking shooting(DeskWork::Shots);
+        DeskClock::Get().Count(DeskWork::Shots);
         QImage image = m_screen.Grab(m_server.Name(), part.x, part.y, part.w, part.h);
         if (!image.isNull()) m_shots[name] = image;
         return image;
@@ -281,7 +301,10 @@ public:
             return x < 0 || y < 0 || qGray(last.pixel(x, y)) > 100;
         }, 30000);
         Eventually([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            {
+                DeskWorking pause(DeskWork::FixedPause);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
             QImage next = Shot(name);
             const bool same = !next.isNull() && OnlyACaretBlinked(last, next, area);
             last = next;
@@ -512,6 +535,7 @@ public:
     {
         const std::string openbox = FindProgram("openbox"), xprop = FindProgram("xprop");
         if (openbox.empty() || xprop.empty()) return "openbox and xprop run the window manager; one of them is missing";
+        DeskWorking starting(DeskWork::OtherPrograms);
         fs::create_directories(m_folder.File("openbox"));
         const pid_t pid = Spawn({openbox, "--sm-disable"}, Env({"XDG_CONFIG_HOME=" + m_folder.File("openbox")}),
                                 m_folder.File("openbox.txt"), m_folder.File("openbox.txt"));
@@ -537,6 +561,8 @@ public:
     // xprop's line for one property of a window ("-root" for the root window).
     std::string Property(const std::string& window, const std::string& name)
     {
+        DeskWorking running(DeskWork::InputStart);
+        DeskClock::Get().Count(DeskWork::InputStart);
         const std::string out = m_folder.File("xprop.txt");
         std::vector<std::string> args = {m_xprop};
         if (window == "-root") args.push_back("-root");
@@ -551,6 +577,8 @@ public:
     // xdotool counts the frame's offset into a framed window's place.
     Rect ScreenGeometry(const std::string& window)
     {
+        DeskWorking running(DeskWork::InputStart);
+        DeskClock::Get().Count(DeskWork::InputStart);
         Rect r;
         const std::string out = m_folder.File("xwininfo.txt");
         const pid_t pid = Spawn({FindProgram("xwininfo"), "-id", window}, Env({}), out, m_folder.File("xwininfo-err.txt"));
@@ -573,7 +601,10 @@ public:
     {
         Rect last = ScreenGeometry(window);
         Eventually([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            {
+                DeskWorking pause(DeskWork::FixedPause);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
             const Rect now = ScreenGeometry(window);
             const bool same = now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h;
             last = now;
@@ -612,6 +643,8 @@ public:
     // Waits for the splash to have closed and the main window to be there; its id.
     std::string WaitForMainWindow(pid_t pid)
     {
+        DeskWorking starting(DeskWork::ProgramStart);
+        DeskClock::Get().Count(DeskWork::ProgramStart);
         const std::string main = WaitForWindow(" - Vexaloom$", 90000, pid);
         Eventually([&] { return Windows("^Vexaloom$", pid).empty(); }, 30000);
         return main;
