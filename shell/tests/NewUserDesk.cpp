@@ -90,7 +90,7 @@ bool Eventually(const std::function<bool()>& condition, int timeoutMs)
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -616,13 +616,14 @@ void PlayAWhile(UserDesk& desk, const std::string& main, const std::string& shot
 {
     desk.Keys(main, {"F5"});
     {
+        // How long it plays is the user's choice, not a wait for the program.
         DeskWorking pause(DeskWork::FixedPause);
         std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
     }
-    desk.Shot(shot);
+    const QImage playing = desk.Shot(shot);
     desk.Keys(main, {"F5"});
-    DeskWorking pause(DeskWork::FixedPause);
-    std::this_thread::sleep_for(std::chrono::milliseconds(stopMs));
+    // At rest once the window is still, for at most stopMs.
+    desk.StillShot(shot + "-stopped", desk.Geometry(main), playing, stopMs);
 }
 
 bool ExportGif(UserDesk& desk, const std::string& main, const std::string& home, const std::string& name)
