@@ -17,7 +17,7 @@ enum class DeskWork {
     Own,            // the session's own work: judging shots, reading files
     ProgramStart,   // from the program's launch until its main window shows
     ProgramWait,    // waiting for the program (a window, a name, a file, the screen to show something)
-    FixedPause,    // the pause between two shots that tell whether the screen has settled
+    FixedPause,    // a pause of a set length: how long the user lets an animation play or a recording run
     InputPace,      // the pauses asked of xdotool between moves, clicks and keys
     InputStart,     // the rest of an xdotool run: starting it, its connection, its work
     OtherPrograms,  // the X server, the window manager and the other X clients started
