@@ -19,6 +19,7 @@
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GlobalPalette.h"
 #include "gif/QuantizeFrame.h"
+#include "media/ImageCache.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Scene.h"
@@ -398,6 +399,8 @@ void CFrameList::RenderStaleFrames()
     m_scene.SetOffscreen(0);
     if (any) {
         const int n = GetCount();
+        // Every stale frame is drawn once: the pictures read for them stay in their objects.
+        CImageCachePass pass;
         SetStatusProgressRange(n, "Render Frames.......");
         m_scene.SetOffscreen(1);
         bool rendered = false;

@@ -98,6 +98,28 @@ TEST_F(ImageCacheTest, SixthPictureTakesEntryZero)
     EXPECT_EQ(GetImageCache().Find(paths[0]), -1);
 }
 
+// Within a pass, pictures read once are watched but not kept; one read twice running is kept
+// from its second read; after the pass, reads are kept again.
+TEST_F(ImageCacheTest, APassKeepsOnlyAPictureItReadsTwiceRunning)
+{
+    EnableFileWatch();
+    const std::string a = Picture("a.png", 0xFF102030), b = Picture("b.png", 0xFF405060);
+    {
+        CImageCachePass pass;
+        ASSERT_TRUE(ReadPicture(a).read);
+        ASSERT_TRUE(ReadPicture(b).read);
+        EXPECT_EQ(GetImageCache().Find(a), -1);
+        EXPECT_EQ(GetImageCache().Find(b), -1);
+        EXPECT_EQ(WatchFile(a, nullptr), 0u) << "a read in a pass is watched";
+        ASSERT_TRUE(ReadPicture(b).read);
+        EXPECT_GE(GetImageCache().Find(b), 0);
+        EXPECT_EQ(ReadPicture(b).pixels[0], 0xFF405060u);
+        EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+    }
+    ASSERT_TRUE(ReadPicture(a).read);
+    EXPECT_GE(GetImageCache().Find(a), 0);
+}
+
 TEST_F(ImageCacheTest, OpenOfACachedFileIgnoresTheExtension)
 {
     std::string path = folder.File("picture.xyz");

@@ -8,6 +8,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/ViewTransform.h"
 #include "gif/FrameCache.h"
+#include "media/ImageCache.h"
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
@@ -206,6 +207,29 @@ TEST_F(PictureExportProgramTest, AfterADropTheCanvasShowsTheLastPictureAndTheStr
         EXPECT_EQ(thumbnail(*frame), strip.back());
         if (i > 1) EXPECT_NE(strip.back(), strip[strip.size() - 2]);
     }
+}
+
+// A project of pictures saved and opened again: the strip's thumbnails read every picture into
+// its object once, and the image cache keeps no copies of them beside the objects (but of the
+// one the canvas read for itself).
+TEST_F(PictureExportProgramTest, AReopenedProjectsThumbnailsLeaveNoCopiesOfItsPicturesInTheCache)
+{
+    Drop();
+    CScene& scene = GetScene();
+    const std::string project = folder.File("pictures.anb");
+    ASSERT_TRUE(scene.SaveFile(project));
+    GetImageCache().ResetForTests();
+    ASSERT_TRUE(scene.OpenFile(project));
+    PumpWaitingMessages();
+    CFrameList& frames = *scene.GetFrameList();
+    ASSERT_EQ(frames.GetCount(), kPictures);
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames.GetAt(i)->thumbnailStale, 0);
+        if (i != scene.GetCurFrame())
+            EXPECT_EQ(GetImageCache().Find(folder.File("picture" + std::to_string(i) + ".png")), -1);
+    }
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(FrameShows(i, pictures[static_cast<std::size_t>(i)])) << i;
 }
 
 // Preview mode shows the reduced frames: an export, which lets go of the ones it wrote, leaves
