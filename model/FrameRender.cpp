@@ -406,14 +406,16 @@ void CFrameList::RenderStaleFrames()
         bool rendered = false;
         for (int i = 0; i < n; ++i) {
             SetStatusProgressPos(i);
-            rendered |= GetAt(i)->Render(i, 1) != 0;
+            const bool drawn = GetAt(i)->Render(i, 1) != 0;
+            rendered |= drawn;
             // The thumbnails of many pictures would otherwise leave a texture of every picture
             // in memory; the canvas uploads the ones it shows again as it draws them.
             ReleaseTexturesEndingAt(i + 1, true);
             // A released texture leaves a hole a little too small for the next picture and its
             // texture: without giving the holes' pages back, the sixty pictures of a reopened
-            // project held a hundred megabytes of them at the end of this pass.
-            ReturnFreedMemory();
+            // project held a hundred megabytes of them at the end of this pass. Only after a
+            // frame drawn: a drop that adds a frame at a time walks the whole strip each time.
+            if (drawn) ReturnFreedMemory();
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);
