@@ -519,10 +519,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         return !path.empty() && type != -1 && type != 0 && type != 1;
     };
     // The pictures of a many-file drop are decoded on the frame pool while the frames take the
-    // ones before them. What waits decoded is bounded by bytes, so that it does not grow with
-    // the cores: two pictures of 1024 x 768 ahead of the one being read keep the reads fed (a
-    // frame takes its picture in about the time a core decodes one), and more only held memory.
-    constexpr std::size_t kDecodeAheadBytes = std::size_t{8} << 20;
+    // ones before them.
     std::vector<int> pictureIndex(count, -1);
     std::vector<std::string> pictures;
     for (UINT i = 0; i < count; ++i)
@@ -537,7 +534,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
     std::unique_ptr<CSceneWnd, decltype(endHold)> hold(nullptr, endHold);
     std::unique_ptr<CPictureDecodeAhead> ahead;
     if (pictures.size() > 1) {
-        ahead = std::make_unique<CPictureDecodeAhead>(std::move(pictures), kDecodeAheadBytes);
+        ahead = std::make_unique<CPictureDecodeAhead>(std::move(pictures), kPictureDecodeAheadBytes);
         HoldRedraw();
         hold.reset(this);
     }

@@ -161,7 +161,7 @@ TEST_F(ImageCacheTest, TwoThreadsReadThroughTheCacheAtOnce)
 
 // Pictures decoded ahead on the pool are served once each, with the pixels a read gives, and
 // then let go, watcher or not (the read keeps its copy); a file rewritten after it was decoded
-// ahead is read anew, and those nobody asked for are let go.
+// ahead is read anew, and those nobody asked for are let go when their decode ahead ends.
 TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain)
 {
     for (const bool watching : {false, true}) {
@@ -187,6 +187,14 @@ TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain
         fs::last_write_time(paths[1], stamp + std::chrono::seconds(2));
         EXPECT_EQ(ReadPicture(paths[1]).pixels, std::vector<DWORD>(6 * 3, 0xFFABCDEFu));
         EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+
+        // Another decode ahead that ends meanwhile (the drawing of a frame the drop added) lets
+        // go of its own pictures only.
+        {
+            CPictureDecodeAhead other({Picture("other.png", 0xFF010101)}, std::size_t{1} << 20);
+            other.Before(0);
+        }
+        EXPECT_GE(GetImageCache().Find(paths[2]), 0);
 
         ahead.reset();
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);

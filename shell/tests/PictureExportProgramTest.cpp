@@ -210,8 +210,8 @@ TEST_F(PictureExportProgramTest, AfterADropTheCanvasShowsTheLastPictureAndTheStr
 }
 
 // A project of pictures saved and opened again: the strip's thumbnails read every picture into
-// its object once, and the image cache keeps no copies of them beside the objects (but of the
-// one the canvas read for itself).
+// its object once, decoded ahead of the frame being drawn, and the image cache keeps no copies
+// of them beside the objects (but of the one the canvas read for itself).
 TEST_F(PictureExportProgramTest, AReopenedProjectsThumbnailsLeaveNoCopiesOfItsPicturesInTheCache)
 {
     Drop();
@@ -223,6 +223,9 @@ TEST_F(PictureExportProgramTest, AReopenedProjectsThumbnailsLeaveNoCopiesOfItsPi
     PumpWaitingMessages();
     CFrameList& frames = *scene.GetFrameList();
     ASSERT_EQ(frames.GetCount(), kPictures);
+    // All but the first frame drawn (which finds that the strip has work) and the canvas's.
+    EXPECT_GE(GetImageCache().GetHitCount(), kPictures - 2);
+    EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
     for (int i = 0; i < kPictures; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(frames.GetAt(i)->thumbnailStale, 0);
