@@ -168,11 +168,15 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
     if (name >= 0 && IsEmpty(dirty)) Release();
 
     if (fit) {
+        // A texture with a side above 512 is drawn unsmoothed (below), so it never needs the
+        // reduced levels: building them costs fifteen times the upload itself. Settled before
+        // the layout, which it decides: an unsmoothed picture keeps its own size where the driver
+        // takes any size, where padding a 1024 x 768 picture to 2048 x 1024 made its texture and
+        // the buffer that lays it out nearly three times its pixels.
+        if (const SIZE mipmapped = GetTextureSize({w, h}, ExactSize(smooth)); mipmapped.cx > 512 || mipmapped.cy > 512)
+            smooth = 0;
         const bool exact = ExactSize(smooth);
         const SIZE padded = GetTextureSize({w, h}, exact);
-        // A texture with a side above 512 is drawn unsmoothed (below), so it never needs the
-        // reduced levels: building them costs fifteen times the upload itself.
-        if (padded.cx > 512 || padded.cy > 512) smooth = 0;
         if (w > MaxTextureSize || h > MaxTextureSize || padded.cx > MaxTextureSize || padded.cy > MaxTextureSize) {
             // Too large for the driver, or padded past its limit: scale the image into the
             // largest texture it takes and let the texture coordinates cover all of it.

@@ -126,6 +126,13 @@ void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, i
     // reaches whatever shows it, not only what a later cache hit showed. Outside the cache's
     // lock: the watcher keeps its own.
     WatchFile(path, GetFileWatchMainWindow());
+    if (m_passes > 0) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_passRead != path) {
+            m_passRead = path;
+            return;
+        }
+    }
     std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<DWORD> copy(pixels, pixels + count);
     FileStamp stamp;
@@ -149,6 +156,18 @@ void CImageCache::Add(const std::string& path, const DWORD* pixels, int width, i
     StoreLocked(std::move(e));
 }
 
+void CImageCache::BeginPass()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_passes++ == 0) m_passRead.clear();
+}
+
+void CImageCache::EndPass()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    --m_passes;
+}
+
 int CImageCache::GetHitCount()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -167,4 +186,6 @@ void CImageCache::ResetForTests()
     for (CImageCacheEntry& e : m_entries) e = CImageCacheEntry{};
     m_prefetched.clear();
     m_hits = 0;
+    m_passes = 0;
+    m_passRead.clear();
 }

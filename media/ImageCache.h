@@ -8,6 +8,7 @@
 #include "media/ImageFileWatcher.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,13 @@ public:
     void DropPrefetched(const std::string& path);
     int GetPrefetchedCount();
 
+    // A pass that reads many pictures once each (the thumbnails of every frame of a project just
+    // opened) keeps a copy only of a file it reads twice running (a picture that several objects
+    // show): the others stay in the objects that read them, and five copies beside those only
+    // held memory. Reads are watched as ever; passes may nest.
+    void BeginPass();
+    void EndPass();
+
     // Tests: the number of reads served from the cache, the name held by an entry, and a reset.
     int GetHitCount();
     std::string GetEntryName(int index);
@@ -63,6 +71,17 @@ private:
     CImageCacheEntry m_entries[kEntries];
     std::vector<CImageCacheEntry> m_prefetched;
     int m_hits = 0;
+    std::atomic<int> m_passes{0};
+    std::string m_passRead;  // the pass's last picture not kept
 };
 
 CImageCache& GetImageCache();
+
+// A pass of the image cache (BeginPass) for the life of the scope.
+class CImageCachePass {
+public:
+    CImageCachePass() { GetImageCache().BeginPass(); }
+    ~CImageCachePass() { GetImageCache().EndPass(); }
+    CImageCachePass(const CImageCachePass&) = delete;
+    CImageCachePass& operator=(const CImageCachePass&) = delete;
+};

@@ -21,9 +21,10 @@ CPictureDecodeAhead::CPictureDecodeAhead(std::vector<std::string> paths, std::si
 
 CPictureDecodeAhead::~CPictureDecodeAhead()
 {
-    // The pipeline drops what has not started and waits for what runs.
+    // The pipeline drops what has not started and waits for what runs. Another decode ahead (a
+    // drop's, while a frame it added is drawn) keeps what it decoded.
     m_pipeline.reset();
-    GetImageCache().DropPrefetched();
+    for (int i = 0; i < m_started; ++i) GetImageCache().DropPrefetched(m_paths[static_cast<std::size_t>(i)]);
 }
 
 void CPictureDecodeAhead::StartWhatFits(int reading)

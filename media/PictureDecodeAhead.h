@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+// What waits decoded is bounded by bytes, so that it does not grow with the cores: two pictures
+// of 1024 x 768 ahead of the one being read keep the reads fed (a frame takes its picture in
+// about the time a core decodes one), and more only held memory.
+constexpr std::size_t kPictureDecodeAheadBytes = std::size_t{8} << 20;
+
 class CPictureDecodeAhead {
 public:
     // `paths` in the order they will be read; at most `budgetBytes` of their pixels wait
     // decoded, and at least one picture, whatever its size.
     CPictureDecodeAhead(std::vector<std::string> paths, std::size_t budgetBytes);
-    // Waits for the decodes running; the pictures no read took are let go.
+    // Waits for the decodes running; its pictures no read took are let go.
     ~CPictureDecodeAhead();
     CPictureDecodeAhead(const CPictureDecodeAhead&) = delete;
     CPictureDecodeAhead& operator=(const CPictureDecodeAhead&) = delete;

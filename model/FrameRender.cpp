@@ -19,6 +19,8 @@
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GlobalPalette.h"
 #include "gif/QuantizeFrame.h"
+#include "media/ImageCache.h"
+#include "media/PictureDecodeAhead.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Scene.h"
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -354,6 +358,41 @@ void CFrameList::ReleaseTexturesEndingAt(int frame, bool keepShown)
     }
 }
 
+namespace {
+
+// The files that drawing the stale frames reads, frame after frame: those of the pictures drawn
+// there that have still to read theirs, each once, at the first stale frame that draws it. A file
+// the image cache holds already (decoded ahead by a drop) is left out.
+struct StalePictures {
+    std::vector<std::string> paths;
+    std::vector<int> first;  // frame i reads paths[first[i]] up to paths[first[i + 1]]
+};
+
+StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
+{
+    StalePictures p;
+    const int n = frames.GetCount();
+    p.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<char> listed(static_cast<std::size_t>(scene.GetObjectCount()), 0);
+    for (int i = 0; i < n; ++i) {
+        p.first[static_cast<std::size_t>(i)] = static_cast<int>(p.paths.size());
+        if (!frames.GetAt(i)->thumbnailStale) continue;
+        for (int k = 0; k < scene.GetObjectCount(); ++k) {
+            auto* picture = dynamic_cast<CImageObj*>(scene.GetObjectAt(k));
+            if (!picture || listed[static_cast<std::size_t>(k)] || !picture->NeedsRebuild() || !picture->IsVisible() ||
+                i < picture->GetStartFrame() || i >= picture->GetEndFrame())
+                continue;
+            listed[static_cast<std::size_t>(k)] = 1;
+            const std::string& path = picture->GetFileName();
+            if (!path.empty() && GetImageCache().Find(path) < 0) p.paths.push_back(path);
+        }
+    }
+    p.first[static_cast<std::size_t>(n)] = static_cast<int>(p.paths.size());
+    return p;
+}
+
+}  // namespace
+
 const CArgbImage* CFrameList::PlainPictureAt(int index)
 {
     if (m_scene.GetOutputScale() != 1.0f) return nullptr;
@@ -398,19 +437,33 @@ void CFrameList::RenderStaleFrames()
     m_scene.SetOffscreen(0);
     if (any) {
         const int n = GetCount();
+        // Every stale frame is drawn once: the pictures read for them stay in their objects.
+        CImageCachePass pass;
+        // The pictures the frames' objects have still to read (all of them in a project just
+        // opened) are decoded on the frame pool ahead of the frame being drawn.
+        const StalePictures pictures = PicturesToRead(m_scene, *this);
+        std::unique_ptr<CPictureDecodeAhead> ahead;
+        if (pictures.paths.size() > 1) ahead = std::make_unique<CPictureDecodeAhead>(pictures.paths, kPictureDecodeAheadBytes);
         SetStatusProgressRange(n, "Render Frames.......");
         m_scene.SetOffscreen(1);
         bool rendered = false;
         for (int i = 0; i < n; ++i) {
             SetStatusProgressPos(i);
-            rendered |= GetAt(i)->Render(i, 1) != 0;
+            const int first = pictures.first[static_cast<std::size_t>(i)], end = pictures.first[static_cast<std::size_t>(i) + 1];
+            if (ahead)
+                for (int k = first; k < end; ++k) ahead->Before(k);
+            const bool drawn = GetAt(i)->Render(i, 1) != 0;
+            if (ahead)
+                for (int k = first; k < end; ++k) ahead->After(k);
+            rendered |= drawn;
             // The thumbnails of many pictures would otherwise leave a texture of every picture
             // in memory; the canvas uploads the ones it shows again as it draws them.
             ReleaseTexturesEndingAt(i + 1, true);
             // A released texture leaves a hole a little too small for the next picture and its
             // texture: without giving the holes' pages back, the sixty pictures of a reopened
-            // project held a hundred megabytes of them at the end of this pass.
-            ReturnFreedMemory();
+            // project held a hundred megabytes of them at the end of this pass. Only after a
+            // frame drawn: a drop that adds a frame at a time walks the whole strip each time.
+            if (drawn) ReturnFreedMemory();
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);

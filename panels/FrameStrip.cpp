@@ -349,6 +349,11 @@ void CFrameStrip::InsertImageFrames(int index, const std::string& path, const RE
         if (object) frames.InvalidateObjectFrames(object);
         frames.SetCurrent(index);
         CInsertFrameComand record(index, object);
+        // The new frame's thumbnail is drawn now, whether or not the strip is shown: drawing it
+        // takes the picture into the object while one decoded ahead for it (a many-file drop,
+        // which leaves the canvas undrawn until its end) waits in the cache; a first drawing
+        // after that would decode the file again.
+        frames.RenderStaleFrames();
     });
     UpdateScrollRange();
     m_observer.UpdateOthers(ChangeKind::ObjectAttributes);

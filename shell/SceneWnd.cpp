@@ -42,7 +42,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CSceneWnd, CDialog)
@@ -189,9 +189,18 @@ BOOL CSceneWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 void CSceneWnd::Redraw()
 {
     if (!m_attached || !GetSafeHwnd()) return;
+    if (m_redrawHolds > 0) {
+        m_redrawMissed = true;
+        return;
+    }
     CScene* scene = FindScene();
     if (!scene || !GetGLRenderer()) return;
     scene->SetCanvasWnd(this);
+}
+
+void CSceneWnd::EndRedrawHold()
+{
+    if (m_redrawHolds > 0 && --m_redrawHolds == 0 && std::exchange(m_redrawMissed, false)) Redraw();
 }
 
 void CSceneWnd::OnPaint()
@@ -510,10 +519,7 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         return !path.empty() && type != -1 && type != 0 && type != 1;
     };
     // The pictures of a many-file drop are decoded on the frame pool while the frames take the
-    // ones before them. What waits decoded is bounded by bytes, so that it does not grow with
-    // the cores: two pictures of 1024 x 768 ahead of the one being read keep the reads fed (a
-    // frame takes its picture in about the time a core decodes one), and more only held memory.
-    constexpr std::size_t kDecodeAheadBytes = std::size_t{8} << 20;
+    // ones before them.
     std::vector<int> pictureIndex(count, -1);
     std::vector<std::string> pictures;
     for (UINT i = 0; i < count; ++i)
@@ -521,8 +527,17 @@ void CSceneWnd::OnDropFiles(HDROP drop)
             pictureIndex[i] = static_cast<int>(pictures.size());
             pictures.push_back(p);
         }
+    // The canvas is drawn once, when the pictures are in: drawn after every picture (the scene
+    // and a texture of the picture, for a frame shown a moment), it took most of the drop's
+    // time. The strip still shows each picture as it comes in.
+    auto endHold = [](CSceneWnd* canvas) { canvas->EndRedrawHold(); };
+    std::unique_ptr<CSceneWnd, decltype(endHold)> hold(nullptr, endHold);
     std::unique_ptr<CPictureDecodeAhead> ahead;
-    if (pictures.size() > 1) ahead = std::make_unique<CPictureDecodeAhead>(std::move(pictures), kDecodeAheadBytes);
+    if (pictures.size() > 1) {
+        ahead = std::make_unique<CPictureDecodeAhead>(std::move(pictures), kPictureDecodeAheadBytes);
+        HoldRedraw();
+        hold.reset(this);
+    }
     for (UINT i = 0; i < count; ++i) {
         const std::string path = nameAt(i);
         const int type = GetImageTypeFromExt(path);
@@ -538,11 +553,13 @@ void CSceneWnd::OnDropFiles(HDROP drop)
         }
         // Anything else opens as a project (or whatever File > Open makes of it), and ends the drop.
         ahead.reset();
+        hold.reset();
         OpenReplacingProject(ReplacingRoad::Drop, path);
         break;
     }
     ahead.reset();
     ReturnFreedMemory();
+    hold.reset();
     DragFinish(drop);
 }
 

@@ -43,8 +43,11 @@ public:
     // Commands the canvas does not handle (object menu entries, borrowed main-menu commands) go
     // on to the main window's route, as if chosen in the main menu.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
-    // Draws the scene, the overlays, and presents them, when attached to a scene.
+    // Draws the scene, the overlays, and presents them, when attached to a scene. While the
+    // drawing is held, it is only noted, and drawn once when the last hold ends.
     virtual void Redraw();
+    void HoldRedraw() { ++m_redrawHolds; }
+    void EndRedrawHold();
 
     void ScrollCanvas(int bar, UINT code, int position);
     // Makes the tool current, or the Select tool when the tool is current already.
@@ -102,4 +105,6 @@ private:
     CCanvasObserver m_observer{this};
     bool m_attached = false;
     int m_menuOpen = 0;
+    int m_redrawHolds = 0;
+    bool m_redrawMissed = false;
 };

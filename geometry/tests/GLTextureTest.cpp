@@ -93,6 +93,34 @@ TEST_F(GLTextureTest, PaddedSizesAndTextureCoordinates)
     EXPECT_EQ(contents[57 * 128 + 14], 0u);
 }
 
+// Where the driver takes any size, a picture too large to be smoothed keeps its own size from
+// its first upload on; a small one is still padded for its reduced levels.
+TEST_F(GLTextureTest, AnUnsmoothedPictureKeepsItsSizeWhereTheDriverTakesAnySize)
+{
+    SetNonPowerOfTwoFlag(1);
+    struct Case {
+        int w, h;
+        SIZE expected;
+        int smoothAfter;
+    };
+    const Case cases[] = {
+        {100, 50, {128, 64}, 1},
+        {1024, 768, {1024, 768}, 0},  // padded, 2048 x 1024
+        {600, 40, {600, 40}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        CGLTexture texture;
+        const std::vector<DWORD> image = Solid(c.w, c.h, 0xFF336699);
+        for (int upload = 0; upload < 2; ++upload) {
+            texture.Upload(image.data(), 0, 0, c.w, c.h, true);
+            EXPECT_EQ(GLSizeOf(texture).cx, c.expected.cx);
+            EXPECT_EQ(GLSizeOf(texture).cy, c.expected.cy);
+            EXPECT_EQ(texture.IsSmooth(), c.smoothAfter);
+        }
+    }
+}
+
 TEST_F(GLTextureTest, ImagesLargerThanTheMaximumAreScaled)
 {
     MaxTextureSize = 1024;

@@ -98,6 +98,28 @@ TEST_F(ImageCacheTest, SixthPictureTakesEntryZero)
     EXPECT_EQ(GetImageCache().Find(paths[0]), -1);
 }
 
+// Within a pass, pictures read once are watched but not kept; one read twice running is kept
+// from its second read; after the pass, reads are kept again.
+TEST_F(ImageCacheTest, APassKeepsOnlyAPictureItReadsTwiceRunning)
+{
+    EnableFileWatch();
+    const std::string a = Picture("a.png", 0xFF102030), b = Picture("b.png", 0xFF405060);
+    {
+        CImageCachePass pass;
+        ASSERT_TRUE(ReadPicture(a).read);
+        ASSERT_TRUE(ReadPicture(b).read);
+        EXPECT_EQ(GetImageCache().Find(a), -1);
+        EXPECT_EQ(GetImageCache().Find(b), -1);
+        EXPECT_EQ(WatchFile(a, nullptr), 0u) << "a read in a pass is watched";
+        ASSERT_TRUE(ReadPicture(b).read);
+        EXPECT_GE(GetImageCache().Find(b), 0);
+        EXPECT_EQ(ReadPicture(b).pixels[0], 0xFF405060u);
+        EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+    }
+    ASSERT_TRUE(ReadPicture(a).read);
+    EXPECT_GE(GetImageCache().Find(a), 0);
+}
+
 TEST_F(ImageCacheTest, OpenOfACachedFileIgnoresTheExtension)
 {
     std::string path = folder.File("picture.xyz");
@@ -139,7 +161,7 @@ TEST_F(ImageCacheTest, TwoThreadsReadThroughTheCacheAtOnce)
 
 // Pictures decoded ahead on the pool are served once each, with the pixels a read gives, and
 // then let go, watcher or not (the read keeps its copy); a file rewritten after it was decoded
-// ahead is read anew, and those nobody asked for are let go.
+// ahead is read anew, and those nobody asked for are let go when their decode ahead ends.
 TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain)
 {
     for (const bool watching : {false, true}) {
@@ -165,6 +187,14 @@ TEST_F(ImageCacheTest, PicturesDecodedAheadAreServedOnceAndStaleOnesAreReadAgain
         fs::last_write_time(paths[1], stamp + std::chrono::seconds(2));
         EXPECT_EQ(ReadPicture(paths[1]).pixels, std::vector<DWORD>(6 * 3, 0xFFABCDEFu));
         EXPECT_EQ(GetImageCache().GetHitCount(), 1);
+
+        // Another decode ahead that ends meanwhile (the drawing of a frame the drop added) lets
+        // go of its own pictures only.
+        {
+            CPictureDecodeAhead other({Picture("other.png", 0xFF010101)}, std::size_t{1} << 20);
+            other.Before(0);
+        }
+        EXPECT_GE(GetImageCache().Find(paths[2]), 0);
 
         ahead.reset();
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);

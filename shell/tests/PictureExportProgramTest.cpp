@@ -1,10 +1,14 @@
 // Pictures dropped on the canvas of the running program and exported as a GIF, the way a user
-// makes an animation of photos: the file comes out byte for byte as it always has, the export
-// keeps no drawn copy of the pictures or a texture of every picture, and undo and redo of the
-// drop and of a later edit bring back every pixel.
+// makes an animation of photos: once the drop is done the canvas and the strip show them, the
+// file comes out byte for byte as it always has, the export keeps no drawn copy of the pictures
+// or a texture of every picture, and undo and redo of the drop and of a later edit bring back
+// every pixel.
 
 #include "geometry/ArgbImage.h"
+#include "geometry/GLRenderer.h"
+#include "geometry/ViewTransform.h"
 #include "gif/FrameCache.h"
+#include "media/ImageCache.h"
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
@@ -13,6 +17,7 @@
 #include "model/Scene.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
+#include "platform/Bitmap.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "platform/Wnd.h"
@@ -28,6 +33,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -89,8 +95,8 @@ struct PictureExportProgramTest : ::testing::Test {
     }
     void TearDown() override { StopProgram(app); }
 
-    // The pictures dropped in one drop; the project's own empty first frame goes.
-    void Drop(BYTE lastAlpha = 0xFF)
+    // The pictures, written as files, dropped on the canvas in one drop.
+    void DropPictures(BYTE lastAlpha = 0xFF)
     {
         std::vector<std::string> paths;
         for (int k = 0; k < kPictures; ++k) {
@@ -100,6 +106,12 @@ struct PictureExportProgramTest : ::testing::Test {
         }
         app->GetCanvas()->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(AfxCreateDrop(paths, POINT{})), 0);
         PumpWaitingMessages();
+    }
+
+    // The pictures dropped; the project's own empty first frame goes.
+    void Drop(BYTE lastAlpha = 0xFF)
+    {
+        ASSERT_NO_FATAL_FAILURE(DropPictures(lastAlpha));
         CFrameList& frames = *GetScene().GetFrameList();
         ASSERT_EQ(frames.GetCount(), kPictures + 1);
         frames.SetCurrent(0);
@@ -124,6 +136,104 @@ struct PictureExportProgramTest : ::testing::Test {
                std::equal(picture.begin(), picture.end(), image->pixels);
     }
 };
+
+// A drop of several pictures draws the canvas once, at its end, and then it shows the last
+// picture; the strip shows every picture, each thumbnail drawn from its own frame.
+TEST_F(PictureExportProgramTest, AfterADropTheCanvasShowsTheLastPictureAndTheStripEveryPicture)
+{
+    struct Presented {
+        int count = 0;
+        int width = 0, height = 0;
+        std::vector<DWORD> pixels;
+    } presented;
+    SetCanvasPresenter([&](CWnd*, const DWORD* pixels, int width, int height) {
+        ++presented.count;
+        presented.width = width;
+        presented.height = height;
+        presented.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    });
+    // The project at the canvas's top left, at its own size, where the small test window shows it.
+    GetViewTransform().SetZoom(1.0f);
+    GetViewTransform().SetOffset(CFPoint(0.0f, 0.0f));
+    DropPictures();
+    SetCanvasPresenter(nullptr);
+    EXPECT_EQ(presented.count, 1);
+    CScene& scene = GetScene();
+    CFrameList& frames = *scene.GetFrameList();
+    ASSERT_EQ(frames.GetCount(), kPictures + 1);
+    ASSERT_EQ(scene.GetCurFrame(), kPictures);
+
+    // The last picture is on the canvas, pixel for pixel (within a rounding), wherever the
+    // view puts the project.
+    auto near = [](DWORD a, DWORD b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+        return true;
+    };
+    auto showsAt = [&](const std::vector<DWORD>& picture, int left, int top) {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (!near(presented.pixels[static_cast<std::size_t>(top + y) * presented.width + left + x],
+                          picture[static_cast<std::size_t>(y) * kW + x]))
+                    return false;
+        return true;
+    };
+    bool found = false;
+    for (int top = 0; !found && top + kH <= presented.height; ++top)
+        for (int left = 0; !found && left + kW <= presented.width; ++left)
+            found = showsAt(pictures.back(), left, top);
+    EXPECT_TRUE(found);
+
+    // Every picture's thumbnail is up to date and is its own frame's, not the last picture's.
+    auto thumbnail = [](const CFrame& frame) {
+        BITMAP bm{};
+        std::vector<DWORD> bits;
+        if (HBITMAP t = frame.GetThumbnail(); t && GetObject(t, sizeof bm, &bm) && bm.bmBits)
+            bits.assign(static_cast<const DWORD*>(bm.bmBits),
+                        static_cast<const DWORD*>(bm.bmBits) + static_cast<std::size_t>(bm.bmWidth) * bm.bmHeight);
+        return bits;
+    };
+    std::vector<std::vector<DWORD>> strip;
+    for (int i = 1; i <= kPictures; ++i) {
+        SCOPED_TRACE(i);
+        CFrame* frame = frames.GetAt(i);
+        EXPECT_EQ(frame->thumbnailStale, 0);
+        strip.push_back(thumbnail(*frame));
+        ASSERT_FALSE(strip.back().empty());
+        frame->thumbnailStale = 1;
+        frames.forceThumbnails = 1;
+        frame->RenderThumbnail(i);
+        frames.forceThumbnails = 0;
+        EXPECT_EQ(thumbnail(*frame), strip.back());
+        if (i > 1) EXPECT_NE(strip.back(), strip[strip.size() - 2]);
+    }
+}
+
+// A project of pictures saved and opened again: the strip's thumbnails read every picture into
+// its object once, decoded ahead of the frame being drawn, and the image cache keeps no copies
+// of them beside the objects (but of the one the canvas read for itself).
+TEST_F(PictureExportProgramTest, AReopenedProjectsThumbnailsLeaveNoCopiesOfItsPicturesInTheCache)
+{
+    Drop();
+    CScene& scene = GetScene();
+    const std::string project = folder.File("pictures.anb");
+    ASSERT_TRUE(scene.SaveFile(project));
+    GetImageCache().ResetForTests();
+    ASSERT_TRUE(scene.OpenFile(project));
+    PumpWaitingMessages();
+    CFrameList& frames = *scene.GetFrameList();
+    ASSERT_EQ(frames.GetCount(), kPictures);
+    // All but the first frame drawn (which finds that the strip has work) and the canvas's.
+    EXPECT_GE(GetImageCache().GetHitCount(), kPictures - 2);
+    EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames.GetAt(i)->thumbnailStale, 0);
+        if (i != scene.GetCurFrame())
+            EXPECT_EQ(GetImageCache().Find(folder.File("picture" + std::to_string(i) + ".png")), -1);
+    }
+    for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(FrameShows(i, pictures[static_cast<std::size_t>(i)])) << i;
+}
 
 // Preview mode shows the reduced frames: an export, which lets go of the ones it wrote, leaves
 // the preview its frames.
