@@ -93,24 +93,26 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (afterHalf && m_open) {
         m_open = false;
         // The edit changed nothing: its before half goes again, and what it pushed out of a full
-        // ring comes back.
+        // ring comes back; what could be redone stays.
         if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes) {
             m_undoRing.Unpush();
             return 1;
         }
-        Store(std::move(bytes), 1);
+        // A new step: what was undone before it can no longer be redone.
+        Store(std::move(bytes), 0);
         ++m_recordedSteps;
         MarkProjectModified();
         return 1;
     }
-    m_open = false;
+    CloseOpenPair();
     RecordChangesWithoutStep();
     // An after half with no open before half (a second after half of one edit) just like the
     // record below it changes nothing either.
     const bool unchanged = afterHalf && !m_undoRing.IsEmpty() &&
                            m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes;
-    Store(std::move(bytes), keepRedo);
-    // The before half changes nothing yet; its after half tells whether the edit did.
+    Store(std::move(bytes), chained && !keepRedo ? 1 : keepRedo);
+    // The before half changes nothing yet; its after half tells whether the edit did, and so
+    // whether what could be redone goes.
     if (chained && !keepRedo) {
         m_open = true;
         return 1;
@@ -119,6 +121,15 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     ++m_recordedSteps;
     MarkProjectModified();
     return 1;
+}
+
+void CComandmanger::CloseOpenPair()
+{
+    if (!m_open) return;
+    m_open = false;
+    // A before half whose edit ended without its after half: the edit may have changed the
+    // project, and what was undone before it is not to be redone over it.
+    if (!m_redoRing.IsEmpty()) m_redoRing.Clear();
 }
 
 void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
@@ -186,7 +197,7 @@ bool KeepsOtherFramesPictures(ComandType type)
 
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
-    m_open = false;
+    CloseOpenPair();
     RecordChangesWithoutStep();
     // The views following the step may write what they show back into the object; that is no
     // edit of the user's.
@@ -268,6 +279,7 @@ int CComandmanger::RedoNext()
 
 void CComandmanger::Clear()
 {
+    ++m_clears;
     m_open = false;
     m_loose.clear();
     m_undoRing.Clear();

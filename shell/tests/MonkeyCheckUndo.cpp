@@ -57,6 +57,7 @@ public:
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
+        m_clears = m_manager->GetClears();
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
@@ -71,8 +72,9 @@ public:
     {
         if (!FindScene()) return {};
         CComandmanger& manager = GetComandManager();
-        // A new manager (a new scene): its history starts here.
-        if (&manager != m_manager) {
+        // A new manager (a new scene) or an emptied history (a project replaced or saved, the
+        // steps recorded before that gone with it): the history starts here.
+        if (&manager != m_manager || manager.GetClears() != m_clears) {
             Begin();
             return {};
         }
@@ -145,7 +147,7 @@ public:
 
 private:
     CComandmanger* m_manager = nullptr;
-    long m_recorded = 0, m_undone = 0, m_redone = 0;
+    long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
     // m_history.back(): the project the newest undo step left; m_future.back(): the project the

@@ -294,6 +294,54 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
     }
 }
 
+// Edits that end where they began, made on the pages in the running program, where the views'
+// own work (a frame drawn, which keys the objects' values there) comes between the records: they
+// record no step, and the first Undo takes back the step before them.
+TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
+{
+    CScene& scene = GetScene();
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+    } cases[] = {
+        {"No Image FX chosen for an object that has none, Keyframes Setup cancelled",
+         [&] {
+             CEffectPage* page = GetAttributePanel()->GetImageEffectPage();
+             for (int i = 0; i < page->GetCombo().GetCount(); ++i)
+                 if (page->TypeAt(i) == -1) {
+                     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                     page->SelectEffect(i);
+                 }
+         }},
+        {"No Form FX chosen for an object that has none, Keyframes Setup cancelled",
+         [&] {
+             CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+             for (int i = 0; i < page->GetCombo().GetCount(); ++i)
+                 if (page->TypeAt(i) == -1) {
+                     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                     page->SelectEffect(i);
+                 }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        CEllipse* ellipse = AddEllipse(3);
+        { CAddObjectComand added(ellipse); }
+        PumpWaitingMessages();
+        const std::vector<BYTE> added = ProjectBytes();
+        const long recorded = GetComandManager().GetRecordedSteps();
+        c.make();
+        PumpWaitingMessages();
+        ASSERT_TRUE(ProjectBytes() == added) << "the edit changed the project";
+        EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded for nothing";
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+    }
+}
+
 namespace {
 
 // A record that does nothing when undone or redone: a step recorded for nothing.
@@ -341,6 +389,14 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              GetComandManager().Push(&nothing, 0);
          },
          "a step was recorded that changed nothing"},
+        // As File > New makes it: the new project's painter recorded, then the history emptied.
+        {"a step recorded and the history emptied with the project as it was",
+         [&] {
+             addEllipse();
+             scene.DeleteAllObjects();
+             GetComandManager().Clear();
+         },
+         ""},
         {"a change the manager was not told of, then Undo",
          [&] {
              addEllipse();
