@@ -127,9 +127,36 @@ void CComandmanger::CloseOpenPair()
 {
     if (!m_open) return;
     m_open = false;
-    // A before half whose edit ended without its after half: the edit may have changed the
-    // project, and what was undone before it is not to be redone over it.
-    if (!m_redoRing.IsEmpty()) m_redoRing.Clear();
+    // An edit still under way (a value typed and not yet entered) when Undo, Redo or another
+    // edit comes: the present is its after half, so that Undo takes the edit back and Redo gives
+    // it again. An edit that has changed nothing so far records nothing.
+    std::unique_ptr<CComand> present;
+    // Only a snapshot of an object is read back here: reading it builds an object of its own,
+    // where other records read into the scene's objects.
+    if (RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1)) == static_cast<int>(ComandType::ModifyObject)) {
+        ResetFileVersion();
+        CMemFile file(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+        try {
+            CArchive ar(&file, CArchive::load, 4096);
+            if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent();
+        } catch (const CException&) {
+            present.reset();
+        }
+    }
+    if (!present) {
+        // No present to record: the edit may have changed the project, and what was undone
+        // before it is not to be redone over it.
+        if (!m_redoRing.IsEmpty()) m_redoRing.Clear();
+        return;
+    }
+    std::vector<BYTE> after = RecordOf(*present);
+    if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == after) {
+        m_undoRing.Unpush();
+        return;
+    }
+    Store(std::move(after), 0);
+    ++m_recordedSteps;
+    MarkProjectModified();
 }
 
 void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)

@@ -74,8 +74,8 @@ private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
     // record hands over to the record below it.
     int Step(CComandRing& from, CComandRing& to, bool undo, bool chain);
-    // A before half still waiting for its after half when something else comes: its edit is
-    // taken as one that changed the project, so what could be redone goes.
+    // A before half still waiting for its after half when something else comes: the present is
+    // recorded as its after half (nothing when the edit has changed nothing so far).
     void CloseOpenPair();
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);

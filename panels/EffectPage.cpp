@@ -148,17 +148,6 @@ std::unique_ptr<CEffectSettingsPage> CEffectPage::CreateSettingsPage(CGraphObj* 
     return nullptr;
 }
 
-void CEffectPage::SettleAtCurrentFrame(CGraphObj* object)
-{
-    // The next drawing of the frame keys the object's values there (a track an effect without key
-    // frames left empty takes the effect's values as a key): done before each record of an effect
-    // choice, both records hold the object as it stays, and choosing the effect it already has is
-    // no step.
-    const int frame = GetScene().GetCurFrame();
-    object->SetFrame(frame, 0);
-    object->SetFrame(frame, 1);
-}
-
 int CEffectPage::Attach(CGraphObj* object, NewEffect& effect, const InOutPattern* pattern)
 {
     if (effect.form) return object->SetFormEffect(std::move(effect.form), pattern);
@@ -202,19 +191,16 @@ void CEffectPage::OnEffectChange()
         const int added = object->GetExtraFramesFor(pattern);
         // The before record is made while the object still has its old range, so that Undo
         // gives back both the range and the frames the project grew by.
-        SettleAtCurrentFrame(object);
         { CModifyObjectComand before(object, 0, added); }
         const int needed = object->GetStartFrame() + pattern.in + pattern.hold + pattern.out + 1;
         if (object->GetEndFrame() < needed) object->SetFrameRange(object->GetStartFrame(), needed);
         if (CFrameList* frames = scene.GetFrameList(); frames && frames->GetCount() < needed) frames->SetFrameCount(needed, 0, 0);
         Attach(object, effect, &pattern);
-        SettleAtCurrentFrame(object);
+        object->SetFrame(scene.GetCurFrame(), 0);
         { CModifyObjectComand after(object, 1, added); }
     } else {
-        SettleAtCurrentFrame(object);
         { CModifyObjectComand before(object, 0, 0); }
         Attach(object, effect, nullptr);
-        SettleAtCurrentFrame(object);
         { CModifyObjectComand after(object, 1, 0); }
     }
     object->SetFrame(scene.GetCurFrame(), 0);
@@ -231,10 +217,8 @@ void CEffectPage::OnReset()
     const std::int32_t type = TypeAt(m_selectedIndex);
     NewEffect effect;
     if (!CreateEffect(type, effect)) return;
-    SettleAtCurrentFrame(object);
     { CModifyObjectComand before(object, 0, 0); }
     Attach(object, effect, nullptr);
-    SettleAtCurrentFrame(object);
     { CModifyObjectComand after(object, 1, 0); }
     object->SetFrame(scene.GetCurFrame(), 0);
     ShowSettingsPage(type);

@@ -70,8 +70,6 @@ private:
     std::unique_ptr<CEffectSettingsPage> CreateSettingsPage(CGraphObj* object);
     std::unique_ptr<CEffectSettingsPage> CreateSettingsPage(NewEffect& effect);
     int Attach(CGraphObj* object, NewEffect& effect, const InOutPattern* pattern);
-    // The object's values evaluated and keyed at the current frame, as its next drawing keys them.
-    static void SettleAtCurrentFrame(CGraphObj* object);
     void PassToSettings(CGraphObj* object);
     void ResetKeys(CGraphObj* object);
     void ParametersChanged(CGraphObj* object, CSceneObserver* sender, int capture);

@@ -6,6 +6,7 @@
 #include "model/Ellipse.h"
 #include "model/FrameInfosComand.h"
 #include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
 #include "model/StepFreeEdit.h"
 
 #include <functional>
@@ -108,4 +109,26 @@ TEST_F(ComandTest, ChangesWithoutAStepThatEndWhereTheyBeganRecordNothing)
     ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_EQ(Manager().GetRedoCount(), records) << "the change back to the start took a step";
     EXPECT_EQ(Manager().GetUndoCount(), 0);
+}
+
+// An edit still under way (a value typed and not yet entered) when Undo comes: its before half is
+// recorded, its after half not yet. The present becomes its after half, so Undo takes the edit
+// back whole and Redo gives it again.
+TEST_F(ComandTest, AnEditStillUnderWayWhenUndoComesIsUndoneAndRedoneWhole)
+{
+    CScene& s = SceneWithSteps(5);
+    AddEllipse(s);
+    SetDelay(10);
+    Manager().Clear();
+    SetDelay(11);
+    { CModifyObjectComand before(s.GetObjectAt(0), 0, 0); }
+    s.GetObjectAt(0)->SetAlpha(0.5f);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Now(), (State{11, 1.0f}));
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(Now(), (State{11, 0.5f}));
+    ASSERT_EQ(Manager().Undo(), 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Now(), (State{10, 1.0f}));
+    EXPECT_EQ(Manager().Undo(), 0);
 }

@@ -19,6 +19,7 @@
 #include "panels/AttributePanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
+#include "panels/EditorHost.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/GridFormPanel.h"
@@ -291,6 +292,37 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
         EXPECT_TRUE(ProjectBytes() == stepped) << "Redo did not give the step whole";
         Command(ID_EDIT_REDO);
         EXPECT_TRUE(ProjectBytes() == changed);
+    }
+}
+
+// Preview and Browser mode draw no frame of the canvas, which is where a new object's values
+// become keys: Undo and Redo there give back the project as it was all the same.
+TEST_F(UndoHistoryProgramTest, UndoAndRedoWhileNoFrameIsDrawnGiveBackTheProject)
+{
+    CScene& scene = GetScene();
+    for (const UINT mode : {ID_PREVIEW_MODE, ID_BROWSER_MODE}) {
+        SCOPED_TRACE(mode == ID_PREVIEW_MODE ? "Preview mode" : "Browser mode");
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        GetComandManager().Clear();
+        // Recorded as the tools record a new object, before any frame is drawn with it.
+        auto ellipse = std::make_unique<CEllipse>();
+        ellipse->width = 120;
+        ellipse->height = 90;
+        ellipse->BuildPath();
+        ellipse->SetFrameRange(0, 3);
+        CEllipse* raw = ellipse.get();
+        scene.AddObject(std::move(ellipse));
+        { CAddObjectComand added(raw); }
+        PumpWaitingMessages();
+        Command(mode);
+        const std::vector<BYTE> added = ProjectBytes();
+        Command(ID_EDIT_UNDO);
+        ASSERT_EQ(scene.GetObjectCount(), 0);
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(ProjectBytes() == added) << "Redo did not give back the object as it was";
+        Command(ID_EDIT_MODE);
     }
 }
 
