@@ -13,6 +13,7 @@
 #include "model/ComandRing.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "paint/PainterFilter.h"
 #include "paint/SelectionArea.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -132,6 +133,9 @@ public:
     {
         if (!FindScene()) return {};
         std::string broke = AfterStep();
+        // A painter filter's dialog left open: its preview stands in the painter's pixels until
+        // it closes, and the program takes no Undo or Redo meanwhile (Edit greys them).
+        if (IsPainterFilterDialogOpen()) return broke;
         CComandmanger& manager = GetComandManager();
         const int most = manager.GetUndoRing().GetEntryCount() + 2;
         for (int k = 0; k < most && manager.CanUndo() && manager.Undo() == 1; ++k) {
