@@ -2,6 +2,7 @@
 
 #include "geometry/FileVersion.h"
 #include "model/Comand.h"
+#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
@@ -131,9 +132,13 @@ void CComandmanger::CloseOpenPair()
     // edit comes: the present is its after half, so that Undo takes the edit back and Redo gives
     // it again. An edit that has changed nothing so far records nothing.
     std::unique_ptr<CComand> present;
-    // Only a snapshot of an object is read back here: reading it builds an object of its own,
-    // where other records read into the scene's objects.
-    if (RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1)) == static_cast<int>(ComandType::ModifyObject)) {
+    // Only the snapshots that can be taken again are: the frames' infos, which a new record
+    // writes as they stand, and an object, whose record is read back into an object of its own
+    // (other records read into the scene's objects).
+    const int type = RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+    if (type == static_cast<int>(ComandType::FrameInfos)) {
+        present = std::make_unique<CFrameInfosComand>();
+    } else if (type == static_cast<int>(ComandType::ModifyObject)) {
         ResetFileVersion();
         CMemFile file(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
         try {

@@ -116,19 +116,43 @@ TEST_F(ComandTest, ChangesWithoutAStepThatEndWhereTheyBeganRecordNothing)
 // back whole and Redo gives it again.
 TEST_F(ComandTest, AnEditStillUnderWayWhenUndoComesIsUndoneAndRedoneWhole)
 {
-    CScene& s = SceneWithSteps(5);
-    AddEllipse(s);
-    SetDelay(10);
-    Manager().Clear();
-    SetDelay(11);
-    { CModifyObjectComand before(s.GetObjectAt(0), 0, 0); }
-    s.GetObjectAt(0)->SetAlpha(0.5f);
-    ASSERT_EQ(Manager().Undo(), 1);
-    EXPECT_EQ(Now(), (State{11, 1.0f}));
-    ASSERT_EQ(Manager().Redo(), 1);
-    EXPECT_EQ(Now(), (State{11, 0.5f}));
-    ASSERT_EQ(Manager().Undo(), 1);
-    ASSERT_EQ(Manager().Undo(), 1);
-    EXPECT_EQ(Now(), (State{10, 1.0f}));
-    EXPECT_EQ(Manager().Undo(), 0);
+    const struct {
+        const char* edit;
+        std::function<void()> begin;
+        State under;
+    } cases[] = {
+        {"an object's alpha",
+         [] {
+             CModifyObjectComand before(GetScene().GetObjectAt(0), 0, 0);
+             GetScene().GetObjectAt(0)->SetAlpha(0.5f);
+         },
+         {11, 0.5f}},
+        {"a frame's delay",
+         [] {
+             CFrameInfosComand before(0);
+             CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+             CFrameInfo info = frame->GetInfo();
+             info.delay = 12;
+             frame->SetInfo(info);
+         },
+         {12, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        SetDelay(10);
+        Manager().Clear();
+        SetDelay(11);
+        c.begin();
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Now(), (State{11, 1.0f}));
+        ASSERT_EQ(Manager().Redo(), 1);
+        EXPECT_EQ(Now(), c.under);
+        ASSERT_EQ(Manager().Undo(), 1);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Now(), (State{10, 1.0f}));
+        EXPECT_EQ(Manager().Undo(), 0);
+        DestroyScene();
+    }
 }
