@@ -105,12 +105,12 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         MarkProjectModified();
         return 1;
     }
+    // An after half whose before half is not open: a second after half of one edit, or a late
+    // one whose edit an Undo or Redo already recorded whole. Stored, Undo would read it with the
+    // record below it as one pair, and take another edit back with it.
+    if (afterHalf) return 1;
     CloseOpenPair();
     RecordChangesWithoutStep();
-    // An after half with no open before half (a second after half of one edit) just like the
-    // record below it changes nothing either.
-    const bool unchanged = afterHalf && !m_undoRing.IsEmpty() &&
-                           m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes;
     Store(std::move(bytes), chained && !keepRedo ? 1 : keepRedo);
     // The before half changes nothing yet; its after half tells whether the edit did, and so
     // whether what could be redone goes.
@@ -118,7 +118,6 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         m_open = true;
         return 1;
     }
-    if (unchanged) return 1;
     ++m_recordedSteps;
     MarkProjectModified();
     return 1;

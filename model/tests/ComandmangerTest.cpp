@@ -286,3 +286,19 @@ TEST_F(ComandTest, StoredUndoStepsOutsideTheRangeAreHeld)
         EXPECT_EQ(GetComandManager().GetRedoRing().GetEntryCount(), entries);
     }
 }
+
+// An after half whose edit an Undo already closed (a field that commits when it loses the
+// keyboard, after the Undo took its edit back) records nothing: stored, Undo would read it with
+// the step below it as one pair.
+TEST_F(ComandTest, ALateAfterHalfIsNoStep)
+{
+    SceneWithSteps(5);
+    const std::vector<int> start = State();
+    SetDelay(10);
+    SetDelay(11);
+    ASSERT_EQ(Manager().Undo(), 1);
+    { CFrameInfosComand after(1); }
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), start);
+    EXPECT_EQ(Manager().Undo(), 0);
+}

@@ -88,8 +88,17 @@ public:
         m_undone += undone;
         m_redone += redone;
         std::string broke;
-        const bool stepped = undone > 0 || redone > 0;
-        if (recorded > 0) {
+        bool stepped = undone > 0 || redone > 0;
+        // Undone first and then a new step recorded, in one walk step (Ctrl+Z twice, then Ctrl+A
+        // selecting all): the new step emptied what could be redone. Nothing recorded before an
+        // Undo does that, since the Undo fills the redo ring again.
+        if (recorded > 0 && undone > 0 && redone == 0 && !manager.CanRedo()) {
+            for (long k = 0; k < undone && m_history.size() > 1; ++k) m_history.pop_back();
+            for (long k = 1; k < recorded; ++k) m_history.emplace_back();
+            m_history.push_back(now);
+            m_future.clear();
+            stepped = false;
+        } else if (recorded > 0) {
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
@@ -101,11 +110,11 @@ public:
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
-        for (long k = 0; k < undone && m_history.size() > 1; ++k) {
+        for (long k = 0; stepped && k < undone && m_history.size() > 1; ++k) {
             m_future.push_back(m_history.back());
             m_history.pop_back();
         }
-        for (long k = 0; k < redone && !m_future.empty(); ++k) {
+        for (long k = 0; stepped && k < redone && !m_future.empty(); ++k) {
             m_history.push_back(m_future.back());
             m_future.pop_back();
         }

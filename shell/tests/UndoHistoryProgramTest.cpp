@@ -429,6 +429,19 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              GetComandManager().Clear();
          },
          ""},
+        {"Undo, then a new step, in one step of the walk",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             Command(ID_EDIT_UNDO);
+             CGraphObj* shorter = AddEllipse(2);
+             CAddObjectComand added(shorter);
+         },
+         ""},
         {"a change the manager was not told of, then Undo",
          [&] {
              addEllipse();
