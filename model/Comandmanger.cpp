@@ -2,6 +2,7 @@
 
 #include "geometry/FileVersion.h"
 #include "model/Comand.h"
+#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
@@ -93,32 +94,73 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (afterHalf && m_open) {
         m_open = false;
         // The edit changed nothing: its before half goes again, and what it pushed out of a full
-        // ring comes back.
+        // ring comes back; what could be redone stays.
         if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes) {
             m_undoRing.Unpush();
             return 1;
         }
-        Store(std::move(bytes), 1);
+        // A new step: what was undone before it can no longer be redone.
+        Store(std::move(bytes), 0);
         ++m_recordedSteps;
         MarkProjectModified();
         return 1;
     }
-    m_open = false;
+    // An after half whose before half is not open: a second after half of one edit, or a late
+    // one whose edit an Undo or Redo already recorded whole. Stored, Undo would read it with the
+    // record below it as one pair, and take another edit back with it.
+    if (afterHalf) return 1;
+    CloseOpenPair();
     RecordChangesWithoutStep();
-    // An after half with no open before half (a second after half of one edit) just like the
-    // record below it changes nothing either.
-    const bool unchanged = afterHalf && !m_undoRing.IsEmpty() &&
-                           m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes;
-    Store(std::move(bytes), keepRedo);
-    // The before half changes nothing yet; its after half tells whether the edit did.
+    Store(std::move(bytes), chained && !keepRedo ? 1 : keepRedo);
+    // The before half changes nothing yet; its after half tells whether the edit did, and so
+    // whether what could be redone goes.
     if (chained && !keepRedo) {
         m_open = true;
         return 1;
     }
-    if (unchanged) return 1;
     ++m_recordedSteps;
     MarkProjectModified();
     return 1;
+}
+
+void CComandmanger::CloseOpenPair()
+{
+    if (!m_open) return;
+    m_open = false;
+    // An edit still under way (a value typed and not yet entered) when Undo, Redo or another
+    // edit comes: the present is its after half, so that Undo takes the edit back and Redo gives
+    // it again. An edit that has changed nothing so far records nothing.
+    std::unique_ptr<CComand> present;
+    // Only the snapshots that can be taken again are: the frames' infos, which a new record
+    // writes as they stand, and an object, whose record is read back into an object of its own
+    // (other records read into the scene's objects).
+    const int type = RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+    if (type == static_cast<int>(ComandType::FrameInfos)) {
+        present = std::make_unique<CFrameInfosComand>();
+    } else if (type == static_cast<int>(ComandType::ModifyObject)) {
+        ResetFileVersion();
+        CMemFile file(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+        try {
+            CArchive ar(&file, CArchive::load, 4096);
+            if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent();
+        } catch (const CException&) {
+            present.reset();
+        }
+    }
+    if (!present) {
+        // No present to record: the edit may have changed the project, and what was undone
+        // before it is not to be redone over it.
+        if (!m_redoRing.IsEmpty()) m_redoRing.Clear();
+        return;
+    }
+    std::vector<BYTE> after = RecordOf(*present);
+    if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == after) {
+        m_undoRing.Unpush();
+        return;
+    }
+    Store(std::move(after), 0);
+    ++m_recordedSteps;
+    MarkProjectModified();
 }
 
 void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
@@ -186,7 +228,7 @@ bool KeepsOtherFramesPictures(ComandType type)
 
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
-    m_open = false;
+    CloseOpenPair();
     RecordChangesWithoutStep();
     // The views following the step may write what they show back into the object; that is no
     // edit of the user's.
@@ -268,6 +310,7 @@ int CComandmanger::RedoNext()
 
 void CComandmanger::Clear()
 {
+    ++m_clears;
     m_open = false;
     m_loose.clear();
     m_undoRing.Clear();

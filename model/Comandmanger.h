@@ -23,8 +23,9 @@ public:
     ~CComandmanger() override;
 
     // Writes the command's record into the undo ring. A keep redo of 0 (a single edit, or the
-    // before half of a pair) drops what could be redone; 1 (the after half) keeps it. A single
-    // record, or an after half that differs from its before half, marks the project modified.
+    // before half of a pair) drops what could be redone, a before half only once its after half
+    // shows that the edit changed something; 1 (an after half) keeps it. A single record, or an
+    // after half that differs from its before half, marks the project modified.
     // The history holds only what changed the project: when the after half of a pair is the same
     // as its before half (a click that moved nothing, a typed value taken back) neither stays
     // recorded, and what the before half pushed out of a full ring comes back. Edits made
@@ -65,11 +66,17 @@ public:
     long GetRecordedSteps() const { return m_recordedSteps; }
     long GetUndoneSteps() const { return m_undoneSteps; }
     long GetRedoneSteps() const { return m_redoneSteps; }
+    // How many times the history was emptied (a project replaced or saved): the steps recorded
+    // before then are no longer the history's.
+    long GetClears() const { return m_clears; }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
     // record hands over to the record below it.
     int Step(CComandRing& from, CComandRing& to, bool undo, bool chain);
+    // A before half still waiting for its after half when something else comes: the present is
+    // recorded as its after half (nothing when the edit has changed nothing so far).
+    void CloseOpenPair();
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);
 
@@ -88,6 +95,7 @@ private:
     long m_recordedSteps = 0;
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
+    long m_clears = 0;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

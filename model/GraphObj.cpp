@@ -240,6 +240,11 @@ void CGraphObj::SetFrame(int frame, int capture)
     if (capture && m_handles) m_handles->SetupEditors(0);
 }
 
+void CGraphObj::KeyEmptyTracks(int frame)
+{
+    if (frame >= m_startFrame && frame <= m_endFrame) m_keySet.KeyEmptyTracks(frame);
+}
+
 void CGraphObj::UpdateAtFrame(int frame)
 {
     if (m_rebuild && (frame < m_startFrame || frame > m_endFrame)) return;

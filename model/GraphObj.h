@@ -48,6 +48,9 @@ public:
     // Inside the range (its end frame included): capture 0 applies the key tracks at the frame,
     // otherwise the object's values are recorded as keys there.
     virtual void SetFrame(int frame, int capture);
+    // Inside the range: the key tracks that have no key yet take the object's values as keys at
+    // the frame, as the first drawing of the frame does (SetFrame with capture).
+    void KeyEmptyTracks(int frame);
     // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);
     // This object becomes an in-between of a and b at frame.

@@ -73,6 +73,16 @@ void CKeySet::SetFrame(int frame, int capture)
     if (changed) KeysChanged();
 }
 
+void CKeySet::KeyEmptyTracks(int frame)
+{
+    for (int t = 0; t < GetTrackCount(); ++t) {
+        CKeyTrack* track = GetTrack(t);
+        if (t == kAnchor || !track || track->GetKeyCount() != 0) continue;
+        track->Evaluate(frame, 1);
+        if (t == kPosition && m_position) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
+    }
+}
+
 void CKeySet::EvaluateAlpha(int frame, int capture)
 {
     if (m_transparency && m_transparency->Evaluate(frame, capture)) KeysChanged();

@@ -9,6 +9,7 @@ CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int fr
     : CObjectComand(ComandType::ModifyObject, 0)
 {
     Borrow(object);
+    if (!keepRedo) RecordAsItStands();
     m_index = GetScene().IndexOfObject(object);
     m_framesAdded = framesAdded;
     GetComandManager().Push(this, keepRedo);

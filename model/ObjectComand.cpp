@@ -37,6 +37,11 @@ void CObjectComand::SerializeObject(CArchive& ar)
     if (ar.IsStoring()) {
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
+        // An object of the scene is recorded as the drawing of the frame leaves it: a track
+        // without keys (a new object's, an effect's just chosen) takes its key there first, so
+        // that Redo gives back the object as the project holds it, whether or not a view draws
+        // the frame after it (Preview and Browser mode draw none).
+        if (m_borrowed && !m_asItStands) m_borrowed->KeyEmptyTracks(SceneFrame());
         WriteObjectEntry(ar, *object);
         ar << (m_borrowed ? SceneFrame() : m_recordedAt);
         m_borrowed = nullptr;
@@ -55,6 +60,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
             ar << static_cast<std::int32_t>(indices[i]);
             // A command read back is written again with the objects it owns.
             CGraphObj* object = m_borrowedObjects.empty() ? m_objects[i].get() : m_borrowedObjects[i];
+            if (!m_borrowedObjects.empty() && !m_asItStands) object->KeyEmptyTracks(SceneFrame());
             WriteObjectEntry(ar, *object);
         }
         m_borrowedObjects.clear();

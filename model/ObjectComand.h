@@ -29,6 +29,8 @@ protected:
     // storing (let go of afterwards), new owned ones when loading.
     void SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices);
     void Borrow(CGraphObj* object) { m_borrowed = object; }
+    // The before half of an edit records the object as it stands: the edit itself may key it.
+    void RecordAsItStands() { m_asItStands = true; }
     // The owned object read from the record, for the scene to take.
     std::unique_ptr<CGraphObj> TakeObject() { return std::move(m_owned); }
     CGraphObj* GetObject() const { return m_borrowed ? m_borrowed : m_owned.get(); }
@@ -48,4 +50,5 @@ private:
     // The current frame when the objects were recorded: given back at another one, they are
     // shown at that one.
     std::int32_t m_recordedAt = 0;
+    bool m_asItStands = false;
 };

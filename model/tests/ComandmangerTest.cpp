@@ -5,6 +5,7 @@
 #include "model/SceneObserver.h"
 #include "platform/DataFile.h"
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -90,16 +91,35 @@ TEST_F(ComandTest, FivePairsFillTheRingAndUndoOneByOne)
     EXPECT_EQ(Manager().Redo(), 0);
 }
 
-TEST_F(ComandTest, TheBeforeRecordClearsRedoAndTheAfterRecordKeepsIt)
+// What was undone can be redone until an edit changes the project: an edit that ends where it
+// began (a click that moves nothing) keeps Redo, whatever records it made on the way.
+TEST_F(ComandTest, RedoGoesOnlyWhenAnEditChangedTheProject)
 {
-    SceneWithSteps(5);
-    SetDelay(11);
-    ASSERT_EQ(Manager().Undo(), 1);
-    ASSERT_TRUE(Manager().CanRedo());
-    { CFrameInfosComand after(1); }
-    EXPECT_TRUE(Manager().CanRedo());
-    { CFrameInfosComand before(0); }
-    EXPECT_FALSE(Manager().CanRedo());
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        bool redoStays;
+    } cases[] = {
+        {"a pair that changed nothing", [] { SetDelay(10); }, true},
+        {"a pair that changed the delay", [] { SetDelay(12); }, false},
+        {"an after half alone", [] { CFrameInfosComand after(1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        SceneWithSteps(5);
+        SetDelay(10);
+        SetDelay(11);
+        const std::vector<int> edited = State();
+        ASSERT_EQ(Manager().Undo(), 1);
+        ASSERT_TRUE(Manager().CanRedo());
+        c.make();
+        EXPECT_EQ(Manager().CanRedo() != 0, c.redoStays);
+        if (c.redoStays) {
+            ASSERT_EQ(Manager().Redo(), 1);
+            EXPECT_EQ(State(), edited);
+        }
+        DestroyScene();
+    }
 }
 
 TEST_F(ComandTest, PairsUndoAndRedoAsOneStep)
@@ -265,4 +285,20 @@ TEST_F(ComandTest, StoredUndoStepsOutsideTheRangeAreHeld)
         EXPECT_EQ(GetComandManager().GetUndoRing().GetEntryCount(), entries);
         EXPECT_EQ(GetComandManager().GetRedoRing().GetEntryCount(), entries);
     }
+}
+
+// An after half whose edit an Undo already closed (a field that commits when it loses the
+// keyboard, after the Undo took its edit back) records nothing: stored, Undo would read it with
+// the step below it as one pair.
+TEST_F(ComandTest, ALateAfterHalfIsNoStep)
+{
+    SceneWithSteps(5);
+    const std::vector<int> start = State();
+    SetDelay(10);
+    SetDelay(11);
+    ASSERT_EQ(Manager().Undo(), 1);
+    { CFrameInfosComand after(1); }
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), start);
+    EXPECT_EQ(Manager().Undo(), 0);
 }

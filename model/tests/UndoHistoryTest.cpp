@@ -6,6 +6,7 @@
 #include "model/Ellipse.h"
 #include "model/FrameInfosComand.h"
 #include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
 #include "model/StepFreeEdit.h"
 
 #include <functional>
@@ -108,4 +109,50 @@ TEST_F(ComandTest, ChangesWithoutAStepThatEndWhereTheyBeganRecordNothing)
     ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_EQ(Manager().GetRedoCount(), records) << "the change back to the start took a step";
     EXPECT_EQ(Manager().GetUndoCount(), 0);
+}
+
+// An edit still under way (a value typed and not yet entered) when Undo comes: its before half is
+// recorded, its after half not yet. The present becomes its after half, so Undo takes the edit
+// back whole and Redo gives it again.
+TEST_F(ComandTest, AnEditStillUnderWayWhenUndoComesIsUndoneAndRedoneWhole)
+{
+    const struct {
+        const char* edit;
+        std::function<void()> begin;
+        State under;
+    } cases[] = {
+        {"an object's alpha",
+         [] {
+             CModifyObjectComand before(GetScene().GetObjectAt(0), 0, 0);
+             GetScene().GetObjectAt(0)->SetAlpha(0.5f);
+         },
+         {11, 0.5f}},
+        {"a frame's delay",
+         [] {
+             CFrameInfosComand before(0);
+             CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+             CFrameInfo info = frame->GetInfo();
+             info.delay = 12;
+             frame->SetInfo(info);
+         },
+         {12, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        SetDelay(10);
+        Manager().Clear();
+        SetDelay(11);
+        c.begin();
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Now(), (State{11, 1.0f}));
+        ASSERT_EQ(Manager().Redo(), 1);
+        EXPECT_EQ(Now(), c.under);
+        ASSERT_EQ(Manager().Undo(), 1);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(Now(), (State{10, 1.0f}));
+        EXPECT_EQ(Manager().Undo(), 0);
+        DestroyScene();
+    }
 }

@@ -1100,7 +1100,9 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
     EXPECT_EQ(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
 
-    // Reset: a fresh instance; just like the old one, so no undo step.
+    // Reset: a fresh instance; just like the old one, so no undo step. The frame is drawn first,
+    // as the program draws it after the keys went, which keys the effect's values there.
+    second->SetFrame(GetScene().GetCurFrame(), 1);
     GetComandManager().Clear();
     const CFormEffect* old = second->GetFormEffect();
     page->GetCombo().SetCurSel(0);

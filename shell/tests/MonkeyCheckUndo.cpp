@@ -13,6 +13,7 @@
 #include "model/ComandRing.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "paint/PainterFilter.h"
 #include "paint/SelectionArea.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -57,6 +58,7 @@ public:
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
+        m_clears = m_manager->GetClears();
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
@@ -71,8 +73,9 @@ public:
     {
         if (!FindScene()) return {};
         CComandmanger& manager = GetComandManager();
-        // A new manager (a new scene): its history starts here.
-        if (&manager != m_manager) {
+        // A new manager (a new scene) or an emptied history (a project replaced or saved, the
+        // steps recorded before that gone with it): the history starts here.
+        if (&manager != m_manager || manager.GetClears() != m_clears) {
             Begin();
             return {};
         }
@@ -85,8 +88,17 @@ public:
         m_undone += undone;
         m_redone += redone;
         std::string broke;
-        const bool stepped = undone > 0 || redone > 0;
-        if (recorded > 0) {
+        bool stepped = undone > 0 || redone > 0;
+        // Undone first and then a new step recorded, in one walk step (Ctrl+Z twice, then Ctrl+A
+        // selecting all): the new step emptied what could be redone. Nothing recorded before an
+        // Undo does that, since the Undo fills the redo ring again.
+        if (recorded > 0 && undone > 0 && redone == 0 && !manager.CanRedo()) {
+            for (long k = 0; k < undone && m_history.size() > 1; ++k) m_history.pop_back();
+            for (long k = 1; k < recorded; ++k) m_history.emplace_back();
+            m_history.push_back(now);
+            m_future.clear();
+            stepped = false;
+        } else if (recorded > 0) {
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
@@ -98,11 +110,11 @@ public:
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
-        for (long k = 0; k < undone && m_history.size() > 1; ++k) {
+        for (long k = 0; stepped && k < undone && m_history.size() > 1; ++k) {
             m_future.push_back(m_history.back());
             m_history.pop_back();
         }
-        for (long k = 0; k < redone && !m_future.empty(); ++k) {
+        for (long k = 0; stepped && k < redone && !m_future.empty(); ++k) {
             m_history.push_back(m_future.back());
             m_future.pop_back();
         }
@@ -130,6 +142,9 @@ public:
     {
         if (!FindScene()) return {};
         std::string broke = AfterStep();
+        // A painter filter's dialog left open: its preview stands in the painter's pixels until
+        // it closes, and the program takes no Undo or Redo meanwhile (Edit greys them).
+        if (IsPainterFilterDialogOpen()) return broke;
         CComandmanger& manager = GetComandManager();
         const int most = manager.GetUndoRing().GetEntryCount() + 2;
         for (int k = 0; k < most && manager.CanUndo() && manager.Undo() == 1; ++k) {
@@ -145,7 +160,7 @@ public:
 
 private:
     CComandmanger* m_manager = nullptr;
-    long m_recorded = 0, m_undone = 0, m_redone = 0;
+    long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
     // m_history.back(): the project the newest undo step left; m_future.back(): the project the

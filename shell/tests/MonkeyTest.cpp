@@ -282,8 +282,9 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
 //   between two steps (a render moving the frame shown, a recording taking in input) changes
 //   those bytes too, at times that vary with the machine's load;
 // - the undo history's check, which these seeds still fail on edits whose steps are not yet
-//   exact (Browser Mode, a Noise page's typed value, a Circle Form's wheel). Every saved walk is
-//   still replayed with every check.
+//   exact (a frame strip drag or a Transform wheel over a 3D form effect with key frames, a click
+//   beside an open Fill dialog, the Mask tool's Background). Every saved walk is still replayed
+//   with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);

@@ -19,6 +19,7 @@
 #include "panels/AttributePanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
+#include "panels/EditorHost.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/GridFormPanel.h"
@@ -294,6 +295,85 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
     }
 }
 
+// Preview and Browser mode draw no frame of the canvas, which is where a new object's values
+// become keys: Undo and Redo there give back the project as it was all the same.
+TEST_F(UndoHistoryProgramTest, UndoAndRedoWhileNoFrameIsDrawnGiveBackTheProject)
+{
+    CScene& scene = GetScene();
+    for (const UINT mode : {ID_PREVIEW_MODE, ID_BROWSER_MODE}) {
+        SCOPED_TRACE(mode == ID_PREVIEW_MODE ? "Preview mode" : "Browser mode");
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        GetComandManager().Clear();
+        // Recorded as the tools record a new object, before any frame is drawn with it.
+        auto ellipse = std::make_unique<CEllipse>();
+        ellipse->width = 120;
+        ellipse->height = 90;
+        ellipse->BuildPath();
+        ellipse->SetFrameRange(0, 3);
+        CEllipse* raw = ellipse.get();
+        scene.AddObject(std::move(ellipse));
+        { CAddObjectComand added(raw); }
+        PumpWaitingMessages();
+        Command(mode);
+        const std::vector<BYTE> added = ProjectBytes();
+        Command(ID_EDIT_UNDO);
+        ASSERT_EQ(scene.GetObjectCount(), 0);
+        Command(ID_EDIT_REDO);
+        EXPECT_TRUE(ProjectBytes() == added) << "Redo did not give back the object as it was";
+        Command(ID_EDIT_MODE);
+    }
+}
+
+// Edits that end where they began, made on the pages in the running program, where the views'
+// own work (a frame drawn, which keys the objects' values there) comes between the records: they
+// record no step, and the first Undo takes back the step before them.
+TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
+{
+    CScene& scene = GetScene();
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+    } cases[] = {
+        {"No Image FX chosen for an object that has none, Keyframes Setup cancelled",
+         [&] {
+             CEffectPage* page = GetAttributePanel()->GetImageEffectPage();
+             for (int i = 0; i < page->GetCombo().GetCount(); ++i)
+                 if (page->TypeAt(i) == -1) {
+                     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                     page->SelectEffect(i);
+                 }
+         }},
+        {"No Form FX chosen for an object that has none, Keyframes Setup cancelled",
+         [&] {
+             CEffectPage* page = GetAttributePanel()->GetFormEffectPage();
+             for (int i = 0; i < page->GetCombo().GetCount(); ++i)
+                 if (page->TypeAt(i) == -1) {
+                     CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+                     page->SelectEffect(i);
+                 }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        CEllipse* ellipse = AddEllipse(3);
+        { CAddObjectComand added(ellipse); }
+        PumpWaitingMessages();
+        const std::vector<BYTE> added = ProjectBytes();
+        const long recorded = GetComandManager().GetRecordedSteps();
+        c.make();
+        PumpWaitingMessages();
+        ASSERT_TRUE(ProjectBytes() == added) << "the edit changed the project";
+        EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded for nothing";
+        Command(ID_EDIT_UNDO);
+        EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+    }
+}
+
 namespace {
 
 // A record that does nothing when undone or redone: a step recorded for nothing.
@@ -341,6 +421,27 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              GetComandManager().Push(&nothing, 0);
          },
          "a step was recorded that changed nothing"},
+        // As File > New makes it: the new project's painter recorded, then the history emptied.
+        {"a step recorded and the history emptied with the project as it was",
+         [&] {
+             addEllipse();
+             scene.DeleteAllObjects();
+             GetComandManager().Clear();
+         },
+         ""},
+        {"Undo, then a new step, in one step of the walk",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             Command(ID_EDIT_UNDO);
+             CGraphObj* shorter = AddEllipse(2);
+             CAddObjectComand added(shorter);
+         },
+         ""},
         {"a change the manager was not told of, then Undo",
          [&] {
              addEllipse();
