@@ -846,14 +846,18 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     desk.Keep({"view-menu"});
     ASSERT_FALSE(library.empty()) << "View > Brush Style showed no window";
     const Rect box = desk.Geometry(library);
-    // The window's white list, painted: under it before that lies the black canvas, whose dark
-    // pixels would pass for the dabs.
-    const QImage listed = desk.SettledShotShowing("brush-library", box, [&](const QImage& s) { return LightShare(s, box) > 0.5; });
-    // The entries are strips of black dabs on white.
-    int dark = 0;
-    for (int y = 0; y < std::min(box.h, 90); ++y)
-        for (int x = 0; x < std::min(box.w, 60); ++x) dark += qGray(listed.pixel(box.x + x, box.y + y)) < 60;
-    EXPECT_GT(dark, 20) << "no brush strip in the library window";
+    // The entries are strips of black dabs on the window's white list. The list must be painted
+    // (under it before that lies the black canvas, whose dark pixels would pass for the dabs),
+    // and the shot is taken again until it shows the dabs or the deadline passes.
+    const auto dark = [&](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < std::min(box.h, 90); ++y)
+            for (int x = 0; x < std::min(box.w, 60); ++x) n += qGray(shot.pixel(box.x + x, box.y + y)) < 60;
+        return n;
+    };
+    const QImage listed = desk.SettledShotShowing("brush-library", box, [&](const QImage& s) { return LightShare(s, box) > 0.5 && dark(s) > 20; });
+    EXPECT_GT(LightShare(listed, box), 0.5) << "the library window's list did not paint";
+    EXPECT_GT(dark(listed), 20) << "no brush strip in the library window";
 
     // The first entry's menu: "Set the Brush as the Current Brush", "Rename", "Edit".
     const std::set<std::string> beforeMenu = desk.VisibleWindowsOf(library);
