@@ -131,7 +131,15 @@ void CBrushLibraryDlg::FitList()
     GetClientRect(&client);
     list->MoveWindow(client);
     list->columns = 1;
-    list->SetImageSize(std::max(1, client.Width() - 16), kItemHeight);
+    const int width = std::max(1, client.Width() - 16);
+    if (width == list->cellWidth && list->cellHeight == kItemHeight) return;
+    // New cells drop every picture: they are drawn again at the new width at once, so the list
+    // never shows empty, and the entry chosen and the place scrolled to stay.
+    const int selected = list->GetCurSel(), scrolled = list->ScrollPos();
+    list->SetImageSize(width, kItemHeight);
+    for (const CPaintBrush& brush : m_library.brushes) AppendItem(brush);
+    list->SetCurSel(selected);
+    list->ScrollTo(scrolled);
 }
 
 BOOL CBrushLibraryDlg::OnInitDialog()
@@ -392,9 +400,8 @@ LRESULT CBrushLibraryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE) {
         const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
-        FitList();
         // The pictures follow the new width.
-        for (int i = 0; i < static_cast<int>(m_library.brushes.size()); ++i) RemakeItem(i);
+        FitList();
         return r;
     }
     if (message == WM_DESTROY) {

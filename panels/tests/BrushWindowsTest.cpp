@@ -166,6 +166,43 @@ TEST_F(BrushLibraryWindow, DoubleClickHandsTheBrushToTheTarget)
     target.DestroyWindow();
 }
 
+// Resizing the window draws every strip again at the new width, keeping the entry chosen and the
+// place scrolled to: the list never stands empty.
+TEST_F(BrushLibraryWindow, ResizingRedrawsEveryStripAtTheNewWidth)
+{
+    CPaintBrushArray brushes;
+    for (int i = 0; i < 12; ++i) brushes.push_back(Named("b" + std::to_string(i), 4.0f + 2 * i));
+    Open(brushes);
+    CImageListCtrl* list = dialog.List();
+    ASSERT_EQ(list->GetCount(), 12);
+    Select(7);
+    list->ScrollTo(3 * CBrushLibraryDlg::kItemHeight);
+    const int scrolled = list->ScrollPos();
+    ASSERT_GT(scrolled, 0);
+    CRect rc;
+    dialog.GetWindowRect(&rc);
+    for (const int width : {rc.Width() + 120, rc.Width() - 40}) {
+        dialog.MoveWindow(rc.left, rc.top, width, rc.Height());
+        CRect client;
+        dialog.GetClientRect(&client);
+        ASSERT_EQ(list->cellWidth, client.Width() - 16) << width;
+        ASSERT_EQ(list->GetCount(), 12) << width;
+        EXPECT_EQ(dialog.Selected(), 7) << width;
+        EXPECT_EQ(list->ScrollPos(), scrolled) << width;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const CArgbImage& cell = list->images[static_cast<std::size_t>(i)];
+            ASSERT_EQ(cell.Width(), list->cellWidth) << width;
+            int dark = 0;  // the strip's black dabs
+            for (int y = 0; y < cell.Height(); ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const DWORD p = cell.pixels[y * cell.Width() + x];
+                    dark += ((p >> 16) & 0xFF) < 60 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+                }
+            EXPECT_GT(dark, 0) << "entry " << i << " at width " << width;
+        }
+    }
+}
+
 TEST_F(BrushLibraryWindow, SwitchingAndClosingWriteBackButNeverOverADamagedFile)
 {
     Open({Named("a", 5), Named("b", 6)});

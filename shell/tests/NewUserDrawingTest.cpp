@@ -824,7 +824,7 @@ TEST(NewUserRun, BatchOptimizeWritesThreeGifsIntoAPickedFolder)
 }
 
 // The brush library window from View > Brush Style shows the shipped default brushes as preview
-// strips; a right click on an entry and "Edit" open the brush editor, whose "Shape" tab shows the
+// strips, and again once the window is widened; a right click on an entry and "Edit" open the brush editor, whose "Shape" tab shows the
 // transparency curve with its five buttons. The library's menu button and "Import Photoshop
 // Brushs" open "PhotoShop Brush File" centred over the library.
 TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
@@ -845,15 +845,25 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     const std::string library = desk.WaitForWindow("^Brush Style$", 30000, started.pid);
     desk.Keep({"view-menu"});
     ASSERT_FALSE(library.empty()) << "View > Brush Style showed no window";
-    const Rect box = desk.Geometry(library);
-    // The window's white list, painted: under it before that lies the black canvas, whose dark
-    // pixels would pass for the dabs.
-    const QImage listed = desk.SettledShotShowing("brush-library", box, [&](const QImage& s) { return LightShare(s, box) > 0.5; });
-    // The entries are strips of black dabs on white.
-    int dark = 0;
-    for (int y = 0; y < std::min(box.h, 90); ++y)
-        for (int x = 0; x < std::min(box.w, 60); ++x) dark += qGray(listed.pixel(box.x + x, box.y + y)) < 60;
-    EXPECT_GT(dark, 20) << "no brush strip in the library window";
+    Rect box = desk.Geometry(library);
+    // The entries are strips of black dabs on the window's white list. The list must be painted
+    // (under it before that lies the black canvas, whose dark pixels would pass for the dabs),
+    // and the shot is taken again until it shows the dabs or the deadline passes.
+    const auto dark = [&](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < std::min(box.h, 90); ++y)
+            for (int x = 0; x < std::min(box.w, 60); ++x) n += qGray(shot.pixel(box.x + x, box.y + y)) < 60;
+        return n;
+    };
+    const QImage listed = desk.SettledShotShowing("brush-library", box, [&](const QImage& s) { return LightShare(s, box) > 0.5 && dark(s) > 20; });
+    EXPECT_GT(LightShare(listed, box), 0.5) << "the library window's list did not paint";
+    EXPECT_GT(dark(listed), 20) << "no brush strip in the library window";
+    // Widened, the window draws its strips again at the new width.
+    desk.Xdo({"windowsize", library, std::to_string(box.w + 80), std::to_string(box.h)});
+    ASSERT_TRUE(Eventually([&] { return desk.Geometry(library).w == box.w + 80; }, 10000)) << "the library window kept its width";
+    box = desk.Geometry(library);
+    const QImage widened = desk.SettledShotShowing("brush-library-wide", box, [&](const QImage& s) { return dark(s) > 20; }, &listed);
+    EXPECT_GT(dark(widened), 20) << "the widened library window lost its brush strips";
 
     // The first entry's menu: "Set the Brush as the Current Brush", "Rename", "Edit".
     const std::set<std::string> beforeMenu = desk.VisibleWindowsOf(library);
@@ -891,7 +901,7 @@ TEST(NewUserRun, TheBrushLibraryWindowAndTheBrushEditorsShapeTab)
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^PhotoShop Brush File$", started.pid).empty(); }, 10000));
     ASSERT_TRUE(desk.ChooseExit(started.main));
     EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
-    desk.Keep({"view-menu", "brush-library", "brush-editor-base", "brush-editor-shape", "brush-import"});
+    desk.Keep({"view-menu", "brush-library", "brush-library-wide", "brush-editor-base", "brush-editor-shape", "brush-import"});
 }
 
 // A painter dragged out and retouched: two brush strokes, Blur chosen from the Blur group's
