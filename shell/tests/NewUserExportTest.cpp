@@ -203,7 +203,8 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
         UserDesk& desk;
         ~KeepShots()
         {
-            desk.Keep({"undo-drawn", "undo-moved", "undo-field-undone", "undo-exported", "undo-undone", "undo-redone"});
+            desk.Keep({"undo-drawn", "undo-moved-selected", "undo-moved", "undo-field-undone", "undo-moved-again-selected",
+                       "undo-exported", "undo-undone", "undo-redone"});
         }
     } keepShots{desk};
     const QRgb face = qRgb(0xE0, 0x70, 0x20);
@@ -229,11 +230,18 @@ TEST(NewUserRun, AfterAGifExportCtrlZAndCtrlYUndoAndRedoTheLastEdit)
     const QImage drawn = desk.SettledShot("undo-drawn", window);
     ASSERT_GT(ColourShare(drawn, inside, face), 0.9) << "the rectangle does not show";
 
-    // Position X, the first field of the page: a triple click selects its number, 180 and Return.
+    // Position X, the first field of the page: a triple click and Ctrl+A select its number, 180
+    // and Return. The digits go only once the number shows selected (in the highlight's colour,
+    // left of the click): a loaded program may read the clicks late, and of a burst of presses
+    // that it reads one at a time it has been seen to take only the first, which puts the caret
+    // after the number, where the digits would be added to it.
     const std::string fieldX = std::to_string(window.x + 59), fieldY = std::to_string(window.y + 171);
+    const Rect number{window.x + 59 - 40, window.y + 171 - 5, 40, 10};
     auto moveRight = [&](const std::string& shot, const QImage& before) {
-        desk.Xdo(UserDesk::Words(
-            {{"mousemove", fieldX, fieldY, "sleep", "0.1"}, UserDesk::TripleClick(), {"sleep", "0.2", "type", "180"}}));
+        desk.Xdo(UserDesk::Words({{"mousemove", fieldX, fieldY, "sleep", "0.1"}, UserDesk::TripleClick(), {"key", "ctrl+a"}}));
+        EXPECT_TRUE(Eventually([&] { return ColouredShare(desk.Shot(shot + "-selected"), number) > 0.1; }, 30000))
+            << "Position X's number does not show selected";
+        desk.Xdo({"type", "180"});
         desk.Xdo({"key", "Return"});  // a separate command: xdotool types every word after "type"
         return desk.SettledShotShowing(
             shot, window, [&](const QImage& s) { return ColourShare(s, moved, face) > 0.9; }, &before, 30000);
