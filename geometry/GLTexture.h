@@ -68,8 +68,9 @@ public:
 int CreateGLTexture(const void* pixels, SIZE size, bool mipmaps);
 int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps);
 
-// Frees the padded image that the calling thread keeps for its next upload (8 MB for a picture
-// of 1024 x 768), for a stretch of work that uploads nothing and needs the memory.
+// Frees the padded image that the calling thread keeps for its next upload (where the driver
+// wants powers of two, 8 MB for a picture of 1024 x 768), for a stretch of work that uploads
+// nothing and needs the memory.
 void ReleaseTextureUploadBuffer();
 
 // Whether the driver takes textures of any size: -1 until the first upload asks it, then 1 or 0.
