@@ -71,8 +71,12 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
         pane.width = fm.horizontalAdvance(ToQ(pane.text)) + 6;
         auto* label = new QLabel(ToQ(pane.text), bar);
         pane.label = label;
-        if (i == 0) bar->addWidget(label, 1);
-        else {
+        if (i == 0) {
+            // The message pane takes what room is left and cuts a longer text at the window's
+            // edge; sized to its text, a long path in it would widen the whole window.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            bar->addWidget(label, 1);
+        } else {
             label->setFixedWidth(pane.width);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             bar->addPermanentWidget(label);

@@ -157,6 +157,28 @@ TEST_F(FramePartsTest, StatusBarPanesTextAndProgressInAPane)
     EXPECT_EQ(progress.GetParent(), &bar);
 }
 
+// A message longer than the window (a file's whole path, say) is cut at the window's edge: the
+// status line never widens the window it sits in.
+TEST_F(FramePartsTest, ALongStatusTextLeavesTheWindowItsWidth)
+{
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT indicators[] = {ID_SEPARATOR, 0xE701, 0xE702};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 3));
+    Show(frame);
+    frame->RecalcLayout();
+    PumpUntil([] { return false; }, 30);
+    CRect before;
+    frame->GetWindowRect(&before);
+    bar.SetPaneText(0, "The sound file /" + std::string(600, 'x') + "/voice.wav was not found.");
+    frame->RecalcLayout();
+    PumpUntil([] { return false; }, 30);
+    CRect after;
+    frame->GetWindowRect(&after);
+    EXPECT_EQ(after.Width(), before.Width());
+    EXPECT_EQ(bar.GetPaneText(0).size(), 600u + 41u);
+}
+
 TEST_F(FramePartsTest, ToolBarButtonsSendCommandsAndFollowUpdateHandlers)
 {
     CToolBar bar;
