@@ -224,8 +224,13 @@ TEST(PackageRoad, DrawnFramesExportedThroughTheMenuPlayAsAPackageOnAnXServer)
         << gx << "," << gy << " " << ReadText(folder.File("err.txt"));
     EXPECT_EQ(width, gw);
     EXPECT_EQ(height, gh);
+    // The window can reach its place a moment before the player has drawn it there (a busy
+    // machine): look until the frame shows, within the deadline.
     int white = 0, black = 0;
-    CountWhiteAndBlack(x, gx, gy, gw, gh, white, black);
+    WaitUntil([&] {
+        CountWhiteAndBlack(x, gx, gy, gw, gh, white, black);
+        return white > 0 && black > 0;
+    }, 10000);
     EXPECT_GT(white, 0) << "the frame's background shows";
     EXPECT_GT(black, 0) << "the frame's shape shows";
     if (shots) x.SaveScreen(std::string(shots) + "/package-frames.png");
