@@ -3,11 +3,32 @@
 #include "geometry/StatusText.h"
 #include "platform/ResourceScript.h"
 
+#include <mutex>
+
 namespace {
 int g_upper = 0;
 int g_pos = 0;
 std::string g_text;
 StatusProgressSink g_sink;
+
+// Files are told of from the render's workers too.
+std::mutex& KeptLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::string& Kept()
+{
+    static auto* text = new std::string;
+    return *text;
+}
+
+std::string KeptText()
+{
+    std::lock_guard guard(KeptLock());
+    return Kept();
+}
 }  // namespace
 
 void SetStatusProgressRange(int upper, const std::string& text)
@@ -27,12 +48,30 @@ void SetStatusProgressPos(int pos)
 void EndStatusProgress()
 {
     SetStatusProgressPos(0);
-    if (!g_text.empty() && GetStatusText() == g_text) ShowIdleStatusText();
+    if (!g_text.empty() && GetStatusText() == g_text) {
+        if (const std::string kept = KeptText(); !kept.empty())
+            SetStatusText(kept);
+        else
+            ShowIdleStatusText();
+    }
     g_text.clear();
+}
+
+void KeepStatusText(const std::string& text)
+{
+    std::lock_guard guard(KeptLock());
+    Kept() = text;
+}
+
+void DropKeptStatusText(const std::string& text)
+{
+    std::lock_guard guard(KeptLock());
+    if (Kept() == text) Kept().clear();
 }
 
 void ShowIdleStatusText()
 {
+    KeepStatusText({});
     // The framework's idle message, as the bar shows it before any work.
     const std::string idle = LoadResString(0xE001);
     const std::string text = idle.empty() ? "Ready" : idle;

@@ -9,11 +9,17 @@
 
 void SetStatusProgressRange(int upper, const std::string& text);
 void SetStatusProgressPos(int pos);
-// The work is over: the bar goes, and the message pane shows the idle text again unless another
-// text has been put there since the work began.
+// The work is over: the bar goes, and the message pane shows the kept text (below), else the idle
+// text again, unless another text has been put there since the work began.
 void EndStatusProgress();
-// The message pane back to the framework's idle text ("Ready").
+// The message pane back to the framework's idle text ("Ready"); a kept text is let go.
 void ShowIdleStatusText();
+// A text that comes back to the message pane after later work, until the user acts (a click, a
+// key or a command shows the idle text) or it is dropped: what was told about a file that could
+// not be read would otherwise be gone with the next drawing of the frames, before anyone saw it.
+void KeepStatusText(const std::string& text);
+// Lets the kept text go when it is this one.
+void DropKeptStatusText(const std::string& text);
 int GetStatusProgressPos();
 int GetStatusProgressUpper();
 

@@ -1,5 +1,6 @@
 #include "geometry/StatusReport.h"
 
+#include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 
 #include <mutex>
@@ -68,7 +69,9 @@ std::string CouldNotReadText(const std::string& path)
 
 void ReportFileErrorOnce(const std::string& path, const std::string& text)
 {
-    if (FirstReport(path, text, false)) SetStatusText(text);
+    if (!FirstReport(path, text, false)) return;
+    SetStatusText(text);
+    KeepStatusText(text);
 }
 
 void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
@@ -128,11 +131,16 @@ void WithdrawFileError(const std::string& path)
         text = found->second.text;
         Reported().erase(found);
     }
+    DropKeptStatusText(text);
     if (GetStatusText() == text) SetStatusText("");
 }
 
 void ResetFileErrorReports()
 {
-    std::lock_guard<std::mutex> guard(ReportLock());
-    Reported().clear();
+    {
+        std::lock_guard<std::mutex> guard(ReportLock());
+        Reported().clear();
+    }
+    // What was told about the files of the project that goes does not come back over the next.
+    KeepStatusText({});
 }

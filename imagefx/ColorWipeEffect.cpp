@@ -162,6 +162,9 @@ void CColorWipeEffect::ListReferencedFiles(ReferencedFiles& out) const
 {
     const std::string& named = mask.empty() ? m_unfoundMask : mask;
     if (!named.empty()) out.push_back({ReferencedFileKind::WipeMask, named});
+    // The fill that shows where the object is wiped can be a picture too.
+    std::string picture;
+    if (color.GetImageFile(picture) && !picture.empty()) out.push_back({ReferencedFileKind::FillPicture, picture});
 }
 
 BOOL CColorWipeEffect::Prepare(const DWORD*, const SIZE& size, int)

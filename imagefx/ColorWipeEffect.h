@@ -30,7 +30,8 @@ public:
     BOOL Prepare(const DWORD* source, const SIZE& size, int reserved) override;
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     void Step() override { StepDegree(100.0f, 0.0f); }
-    // The mask picture; one the project named and no folder holds is named as it was stored.
+    // The mask picture (one the project named and no folder holds is named as it was stored) and
+    // the picture of an image fill.
     void ListReferencedFiles(ReferencedFiles& out) const override;
     std::vector<CSliderField> GetSliderFields() override
     {

@@ -2,6 +2,7 @@
 
 #include "geometry/FileVersion.h"
 #include "media/ImagePaths.h"
+#include "model/BrushDecoration.h"
 #include "model/EdgeDecoration.h"
 #include "model/ShadowDecoration.h"
 #include "platform/Archive.h"
@@ -72,8 +73,20 @@ void CDecorationSet::ListReferencedFiles(ReferencedFiles& out) const
 {
     std::string path;
     if (background.GetImageFile(path) && !path.empty()) out.push_back({ReferencedFileKind::FillPicture, path});
-    for (const auto& d : m_decorations)
+    for (const auto& d : m_decorations) {
         if (d->fill.GetImageFile(path) && !path.empty()) out.push_back({ReferencedFileKind::FillPicture, path});
+        // A brush keeps its texture names as stored; its engine looks them up in their folders.
+        if (const auto* brushed = dynamic_cast<const CBrushDecoration*>(d.get())) {
+            const CPaintBrush& brush = brushed->brush;
+            if (!brush.shapeTexture.path.empty()) out.push_back({ReferencedFileKind::BrushShapeTexture, brush.shapeTexture.path});
+            if (!brush.texture.path.empty()) out.push_back({ReferencedFileKind::MaterialTexture, brush.texture.path});
+            if (!brush.tone.path.empty()) out.push_back({ReferencedFileKind::ToneTexture, brush.tone.path});
+        }
+    }
+    const std::string& mask = m_mask.path.empty() ? m_unfoundMask : m_mask.path;
+    if (!mask.empty()) out.push_back({ReferencedFileKind::MaskTexture, mask});
+    const std::string& material = m_material.path.empty() ? m_unfoundMaterial : m_material.path;
+    if (!material.empty()) out.push_back({ReferencedFileKind::MaterialTexture, material});
 }
 
 void CDecorationSet::CopyFrom(const CDecorationSet& other)
@@ -153,6 +166,7 @@ void CDecorationSet::Serialize(CArchive& ar)
     material.Serialize(ar);
     // A stored path may name a file that has moved; only its last component is looked up in the
     // program's folders.
+    const std::string storedMask = mask.path, storedMaterial = material.path;
     mask.path = ResolveDataPath(mask.path, "\\Mask\\");
     material.path = ResolveDataPath(material.path, "\\Material\\");
 
@@ -161,4 +175,6 @@ void CDecorationSet::Serialize(CArchive& ar)
     mode = readMode;
     m_mask = std::move(mask);
     m_material = std::move(material);
+    m_unfoundMask = m_mask.path.empty() ? storedMask : std::string();
+    m_unfoundMaterial = m_material.path.empty() ? storedMaterial : std::string();
 }

@@ -49,7 +49,9 @@ public:
     void GetReversed(std::vector<CDecoration*>& out) const;
     // Nonzero when the background or a decoration's fill is an image fill of that file.
     int UsesImageFile(const std::string& path) const;
-    // The pictures of the image fills, the background's first.
+    // The pictures of the image fills, the background's first, with the textures of the brush
+    // decorations; then the mask and material textures, a texture the project named and no
+    // folder holds by its stored name.
     void ListReferencedFiles(ReferencedFiles& out) const;
 
     // Clones of the other set's decorations, its current index, background and mode; the mask
@@ -74,6 +76,10 @@ private:
     std::vector<std::unique_ptr<CDecoration>> m_decorations;
     CTextureRef m_mask;
     CTextureRef m_material;
+    // The paths the record named when no folder held their files (the textures' paths are then
+    // ""), kept only so that the file can be told of; a record read again sets them anew.
+    std::string m_unfoundMask;
+    std::string m_unfoundMaterial;
 };
 
 constexpr int kDecorationModeBuild = 44;

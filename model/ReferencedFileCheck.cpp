@@ -10,8 +10,10 @@
 #include "paint/FillRender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -23,15 +25,19 @@ bool IsFile(const std::string& path)
 
 // Where the reader of each kind finds the file the object names: a picture named by an effect or
 // a fill is looked for in the image folders when it has moved, a mask picture in the material
-// folders; the others are read where they are (an Image object and Color Wipe resolved theirs
-// when the project was read).
+// folders, a texture in the folder of its kind; the others are read where they are (an Image
+// object and Color Wipe resolved theirs when the project was read).
 std::string FileToRead(const ReferencedFile& file)
 {
     switch (file.kind) {
     case ReferencedFileKind::FillPicture:
     case ReferencedFileKind::TransitionPicture:
     case ReferencedFileKind::MorphPicture: return ResolveImagePath(file.path);
-    case ReferencedFileKind::MaskPicture: return FindTextureFile(file.path, 0);
+    case ReferencedFileKind::MaskPicture:
+    case ReferencedFileKind::MaterialTexture: return FindTextureFile(file.path, kMaterialFolder);
+    case ReferencedFileKind::MaskTexture: return ResolveDataPath(file.path, "\\Mask\\");
+    case ReferencedFileKind::BrushShapeTexture: return FindTextureFile(file.path, kBrushTextureFolder);
+    case ReferencedFileKind::ToneTexture: return FindTextureFile(file.path, kPatternFolder);
     default: return file.path;
     }
 }
@@ -78,6 +84,10 @@ const char* ReferencedFileKindName(ReferencedFileKind kind)
     case ReferencedFileKind::TransitionPicture: return "TransitionPicture";
     case ReferencedFileKind::MorphPicture: return "MorphPicture";
     case ReferencedFileKind::WipeMask: return "WipeMask";
+    case ReferencedFileKind::MaskTexture: return "MaskTexture";
+    case ReferencedFileKind::MaterialTexture: return "MaterialTexture";
+    case ReferencedFileKind::BrushShapeTexture: return "BrushShapeTexture";
+    case ReferencedFileKind::ToneTexture: return "ToneTexture";
     case ReferencedFileKind::Sound: return "Sound";
     }
     return "";
@@ -95,7 +105,7 @@ ReferencedContent ContentOf(ReferencedFileKind kind)
 ReferencedFiles ListProjectFiles(const CScene& scene)
 {
     ReferencedFiles files;
-    const std::string& sound = scene.GetAudioFile().empty() ? scene.GetUnfoundAudioFile() : scene.GetAudioFile();
+    const std::string& sound = scene.GetNamedAudioFile();
     if (!sound.empty()) files.push_back({ReferencedFileKind::Sound, sound});
     for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->ListReferencedFiles(files);
     // A file two objects name is one file to look for and one thing to tell.
@@ -131,6 +141,10 @@ std::string ReferencedFileText(const ReferencedFile& file, ReferencedFileState s
     case ReferencedFileKind::TransitionPicture:
     case ReferencedFileKind::MorphPicture: return path + " cound not be load!";
     case ReferencedFileKind::WipeMask:
+    case ReferencedFileKind::MaskTexture:
+    case ReferencedFileKind::MaterialTexture:
+    case ReferencedFileKind::BrushShapeTexture:
+    case ReferencedFileKind::ToneTexture:
         return state == ReferencedFileState::Missing ? path + " was not found." : CouldNotReadText(path);
     case ReferencedFileKind::Sound: {
         std::string text = SoundFileText(path, state);
@@ -141,13 +155,20 @@ std::string ReferencedFileText(const ReferencedFile& file, ReferencedFileState s
     return path;
 }
 
-// The readers that ask the user to acknowledge a failure do it in a box; a wipe mask that is not
-// there was always passed over without one, and a sound that is not there only means no sound
-// plays: both go to the status bar.
+// The readers that ask the user to acknowledge a failure do it in a box; a wipe mask or a texture
+// that is not there was always passed over without one (the picture is drawn without it), and a
+// sound that is not there only means no sound plays: those go to the status bar.
 bool IsToldInABox(const ReferencedFile& file, ReferencedFileState state)
 {
-    if (file.kind == ReferencedFileKind::Sound) return false;
-    return !(file.kind == ReferencedFileKind::WipeMask && state == ReferencedFileState::Missing);
+    switch (file.kind) {
+    case ReferencedFileKind::Sound: return false;
+    case ReferencedFileKind::WipeMask:
+    case ReferencedFileKind::MaskTexture:
+    case ReferencedFileKind::MaterialTexture:
+    case ReferencedFileKind::BrushShapeTexture:
+    case ReferencedFileKind::ToneTexture: return state != ReferencedFileState::Missing;
+    default: return true;
+    }
 }
 
 std::vector<CheckedFile> AccountForReferencedFiles(const CScene& scene, FileCheckMoment moment)
@@ -171,9 +192,22 @@ std::vector<CheckedFile> AccountForReferencedFiles(const CScene& scene, FileChec
     return failed;
 }
 
-std::string SoundLeftOutText(const std::string& path, ReferencedFileState state)
+std::string SoundLeftOutText(const std::string& path, ReferencedFileState state, const std::string& product)
 {
-    return "No sound in the movie: " + SoundFileText(path, state);
+    return "No sound in the " + product + ": " + SoundFileText(path, state);
+}
+
+ReferencedFileState CheckPackageSound(const std::string& path)
+{
+    std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == "wav") return CheckReferencedFile({ReferencedFileKind::Sound, path});
+    if (!IsFile(path)) return ReferencedFileState::Missing;
+    std::ifstream in(path, std::ios::binary);
+    char chunk[65536];
+    while (in.read(chunk, sizeof(chunk))) {
+    }
+    return in.eof() && !in.bad() ? ReferencedFileState::Present : ReferencedFileState::Unreadable;
 }
 
 CExportFileCheck::CExportFileCheck(const CScene& scene) : m_failed(AccountForReferencedFiles(scene, FileCheckMoment::Export)) {}

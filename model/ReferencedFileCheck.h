@@ -42,9 +42,14 @@ bool IsToldInABox(const ReferencedFile& file, ReferencedFileState state);
 // Returns the files that are missing or unreadable.
 std::vector<CheckedFile> AccountForReferencedFiles(const CScene& scene, FileCheckMoment moment);
 
-// What a movie export says when it had to leave the project's sound out: the file it names is
-// gone, or it is there and could not be read.
-std::string SoundLeftOutText(const std::string& path, ReferencedFileState state);
+// What a movie export (or another product with sound: "package") says when it had to leave the
+// sound out: the file it names is gone, or it is there and could not be read.
+std::string SoundLeftOutText(const std::string& path, ReferencedFileState state, const std::string& product = "movie");
+
+// The sound an animation package is to carry as it is: a file whose name ends in "wav" is read as
+// every sound of the program is, since the package tells its player it holds a wave; any other
+// (an MP3) must be there and readable to the end.
+ReferencedFileState CheckPackageSound(const std::string& path);
 
 // The road as an export takes it, made before the export renders anything: the project's files
 // are checked, and the boxes about them (and any a render meets) wait until the export is over.

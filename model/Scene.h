@@ -107,6 +107,8 @@ public:
     // The sound path the project file named when no file was there to keep it (the audio file is
     // then empty), until another sound is set: the check of the project's files names it.
     const std::string& GetUnfoundAudioFile() const { return m_unfoundAudioFile; }
+    // The sound the project names, found or not.
+    const std::string& GetNamedAudioFile() const { return m_audioFile.empty() ? m_unfoundAudioFile : m_audioFile; }
     int IsPlaying() const { return m_playing; }
     int IsOffscreen() const { return m_offscreen; }
     void SetOffscreen(int flag) { m_offscreen = flag; }

@@ -25,11 +25,6 @@
 
 namespace {
 
-// Texture folder kinds of LoadTextureFromFolders.
-constexpr int kMaterialFolder = 0;
-constexpr int kBrushTextureFolder = 10;
-constexpr int kPatternFolder = 11;
-
 // Stamp bitmaps larger than this come from damaged records.
 constexpr int kMaxStampBitmap = 4096;
 

@@ -36,6 +36,11 @@ void RenderFillSimple(const CFillStyle& fill, CArgbImage& target);
 std::unique_ptr<CMaskImage> CreateShapeMask(CShapeSet& shape, const RECT& rect, int feather, const std::string& maskFile,
                                             float amount);
 
+// Texture folder kinds of LoadTextureFromFolders.
+constexpr int kMaterialFolder = 0;
+constexpr int kBrushTextureFolder = 10;
+constexpr int kPatternFolder = 11;
+
 // The red channel of a picture as an 8-bit mask: scaled (rows then reversed), inverted for
 // patterns on request, and with `amount` as a gain (a contrast about 128 for materials). Null when
 // the path is empty, the picture is missing or it cannot be read.

@@ -1,5 +1,6 @@
 #include "panels/ExePackageDlg.h"
 
+#include "model/ReferencedFileCheck.h"
 #include "model/Scene.h"
 #include "panels/ColorIconCtrl.h"
 #include "platform/CommonDialogs.h"
@@ -68,7 +69,9 @@ END_MESSAGE_MAP()
 
 CExePackageDlg::CExePackageDlg(CWnd* parent) : CDialog(IDD, parent)
 {
-    m_soundPath = GetScene().GetAudioFile();
+    // The sound the project names, found or not: a sound that has gone is left out of the
+    // package by name, and the user sees which file it was.
+    m_soundPath = GetScene().GetNamedAudioFile();
     m_styleFill.type = CFillStyle::kImage;
     const CProfile& profile = GetAppProfile();
     m_block.SetInt(AnimAttribOffset::kClosingWidth, profile.GetProfileInt("EXE Export", "Width", 256));
@@ -345,6 +348,9 @@ void CExePackageDlg::OnOK()
 
 void ExportAnimationPackage(CWnd* parent)
 {
+    // The project's files are looked for before the dialog renders the frames; a box about one
+    // waits until the package is written.
+    const CExportFileCheck files(GetScene());
     CExePackageDlg dialog(parent);
     if (!dialog.HasFrames()) {
         SetStatusText("Export Animation Package cancelled: the frames were not prepared");
@@ -361,8 +367,17 @@ void ExportAnimationPackage(CWnd* parent)
         AfxMessageBox("File Open Error!");
         return;
     }
+    // A sound that is not there or cannot be read is left out, and the result says so: a package
+    // never claims a sound it does not carry.
+    std::string sound = dialog.GetSoundPath();
+    std::string leftOut;
+    if (!sound.empty()) {
+        if (const ReferencedFileState state = CheckPackageSound(sound); state != ReferencedFileState::Present) {
+            leftOut = ". " + SoundLeftOutText(sound, state, "package");
+            sound.clear();
+        }
+    }
     SetStatusText("Export Animation Package");
-    if (WriteExePackage(path, dialog.GetSoundPath(), dialog.GetClosingPicturePath(), dialog.BuildAttrib(),
-                        dialog.TakeBlob()))
-        SetStatusText("Ready");
+    if (WriteExePackage(path, sound, dialog.GetClosingPicturePath(), dialog.BuildAttrib(), dialog.TakeBlob()))
+        SetStatusText("Export Animation Package finished" + leftOut);
 }

@@ -283,6 +283,9 @@ void CVexaloomApp::OnExportCurrentFrame()
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 
     CScene& scene = GetScene();
+    // The project's files are looked for before the frame is drawn; a box about one waits until
+    // the picture is written.
+    const CExportFileCheck files(scene);
     CFrameList* list = scene.GetFrameList();
     if (m_pMainWnd) m_pMainWnd->EnableWindow(FALSE);
     int width = 0, height = 0;

@@ -3,6 +3,7 @@
 #include "geometry/CanvasWindow.h"
 #include "geometry/StatusReport.h"
 #include "media/ImageFileWatcher.h"
+#include "media/ImagePaths.h"
 #include "model/GraphObj.h"
 #include "model/ChangeKind.h"
 #include "model/FrameList.h"
@@ -68,12 +69,14 @@ void FinishReplacingProject(ReplacingRoad road)
     scene->GetSelectionArea().Clear();
     // The project's size may differ: the scroll bars and the pan offset follow it.
     if (CWnd* canvas = GetCanvasWnd()) UpdateCanvasScrollBars(canvas, 1);
-    // The pictures the new project shows are watched from now on, whether or not a view has read
-    // them yet: a picture rewritten before anything drew it is still news.
-    if (const auto& fileOf = GetShellServices().imageFileName)
-        for (int i = 0; i < scene->GetObjectCount(); ++i)
-            if (CGraphObj* object = scene->GetObjectAt(i); object->GetTypeName() == "Image")
-                if (const std::string path = fileOf(object); !path.empty()) WatchFile(path, GetFileWatchMainWindow());
+    // The pictures the new project shows, an Image object's or an image fill's, are watched from
+    // now on, whether or not a view has read them yet: a picture rewritten before anything drew
+    // it is still news. A fill is watched where its reader finds it.
+    for (const ReferencedFile& file : ListProjectFiles(*scene)) {
+        if (file.kind == ReferencedFileKind::Picture && !file.path.empty()) WatchFile(file.path, GetFileWatchMainWindow());
+        if (file.kind == ReferencedFileKind::FillPicture)
+            if (const std::string found = ResolveImagePath(file.path); !found.empty()) WatchFile(found, GetFileWatchMainWindow());
+    }
     // The history describes the project that is shown.
     if (const auto& clear = GetShellServices().clearUndoHistory) clear();
     // Every page, strip and overlay builds itself again from the new project, as at a start.

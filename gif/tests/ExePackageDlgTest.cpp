@@ -246,7 +246,8 @@ TEST_F(ExePackageDlgTest, StylesOfBothFoldersOnce)
 TEST_F(ExePackageDlgTest, ExportWritesThePackage)
 {
     const std::string target = m_folder.File("show.exe");
-    const std::string sound = m_folder.File("s.wav");
+    // Any bytes make an MP3 as far as the package goes; a wave must read as one.
+    const std::string sound = m_folder.File("s.mp3");
     WriteBytes(sound, 64);
     ModalAnswer answer;
     answer.result = IDOK;

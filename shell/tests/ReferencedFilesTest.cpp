@@ -1,7 +1,8 @@
 // Every file a project names, taken from the project's own inventory, present, gone or damaged,
-// when the project opens and when it is exported as a QuickTime movie: a file that cannot be read
-// is told once, in a box where its reader has one and never inside the render, and a movie made
-// without the project's sound says so in its finished text (ffprobe judges the streams).
+// when the project opens and when it is exported, through each export of the program's own
+// Export menu: a file that cannot be read is told once, in a box where its reader has one and
+// never inside the render, and a movie or package made without the project's sound says so in
+// its result (ffprobe judges the movies' streams, the package's own resource table its sound).
 
 #include "formfx/Morpher.h"
 #include "fx3d/TileTransitionEffect.h"
@@ -13,11 +14,17 @@
 #include "media/ImageObjectFromFile.h"
 #include "media/tests/AudioTestUtil.h"
 #include "media/tests/MovieTestUtil.h"
+#include "model/BrushDecoration.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/FrameList.h"
 #include "model/ReferencedFileCheck.h"
 #include "model/Scene.h"
+#include "media/ImageFileWatcher.h"
+#include "media/ImagePaths.h"
+#include "panels/VideoRenderDlg.h"
+#include "platform/ExeResources.h"
+#include "platform/Menu.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
@@ -32,6 +39,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -145,10 +154,20 @@ struct ReferencedFilesTest : ::testing::Test {
         EXPECT_NE(CreateImageObjectFromFile(Copy(ReferencedContent::Picture), 0, 2, RECT{}), nullptr);
         EXPECT_NE(CreateMovieObjectFromFile(Copy(ReferencedContent::Movie), 0), nullptr);
         auto filled = std::make_unique<CCurver>(Box());
-        filled->GetDecorations().background.SetImageFile(Copy(ReferencedContent::Picture));
+        CDecorationSet& decorations = filled->GetDecorations();
+        decorations.background.SetImageFile(Copy(ReferencedContent::Picture));
+        decorations.GetMaskRef().path = Copy(ReferencedContent::Picture);
+        decorations.GetMaterialRef().path = Copy(ReferencedContent::Picture);
+        auto brushed = std::make_unique<CBrushDecoration>();
+        brushed->brush.shapeTexture.path = Copy(ReferencedContent::Picture);
+        brushed->brush.texture.path = Copy(ReferencedContent::Picture);
+        brushed->brush.tone.path = Copy(ReferencedContent::Picture);
+        decorations.Add(std::move(brushed));
         filled->GetMask().maskFile = Copy(ReferencedContent::Picture);
         auto wipe = std::make_unique<CColorWipeEffect>();
         wipe->mask = Copy(ReferencedContent::Picture);
+        wipe->replaceColor = 1;
+        wipe->color.SetImageFile(Copy(ReferencedContent::Picture));
         filled->SetImageEffect(std::move(wipe));
         scene.AddObject(std::move(filled));
         auto tiled = std::make_unique<CCurver>(Box());
@@ -225,6 +244,8 @@ TEST(ReferencedFileText, EachKindKeepsItsReadersWords)
         {K::MorphPicture, "/p/d.png", S::Unreadable, "/p/d.png cound not be load!", true},
         {K::WipeMask, "/p/w.png", S::Unreadable, "/p/w.png could not read!", true},
         {K::WipeMask, "/p/w.png", S::Missing, "/p/w.png was not found.", false},
+        {K::MaskTexture, "C:\\tex\\m.bmp", S::Missing, "C:\\tex\\m.bmp was not found.", false},
+        {K::ToneTexture, "/p/t.png", S::Unreadable, "/p/t.png could not read!", true},
         {K::Sound, "/p/s.wav", S::Missing, "The sound file /p/s.wav was not found.", false},
         {K::Sound, "/p/s.wav", S::Unreadable, "The sound file /p/s.wav could not be read.", false},
     };
@@ -322,4 +343,194 @@ TEST_F(ReferencedFilesTest, EveryFileAProjectNamesIsToldOnceWhenItCannotBeRead)
             }
         }
     }
+}
+
+// What an export of the Export menu is answered with and what it says of the project's sound.
+struct ExportRow {
+    const char* name;
+    const char* extension;
+    std::function<void(const std::string& out)> answer;
+    // Where the result of an export that left the sound out says so: its finished status text,
+    // a box, or nowhere (the export carries no sound).
+    enum class Sound { None, StatusText, Box, Package } sound = Sound::None;
+    const char* finished = nullptr;  // the status text the export ends with, before what it left out
+};
+
+// Every export of the program's Export menu, with every file of the project present, gone or
+// damaged after the project was opened: each file is told once with its kind's words, a box only
+// once the export's file is written, and the sound that had to be left out is named in the
+// export's result, while a sound that could be read is in the movie or the package.
+TEST_F(ReferencedFilesTest, EveryExportOfTheMenuAccountsForEveryFileBeforeItRenders)
+{
+    using Sound = ExportRow::Sound;
+    auto answerFile = [](std::function<void(CWnd*)> act = {}) {
+        return [act](const std::string& out) {
+            ModalAnswer answer;
+            answer.result = IDOK;
+            answer.files = {out};
+            answer.act = act;
+            CModalScript::Push(ModalKind::FileDialog, answer);
+        };
+    };
+    const std::map<UINT, ExportRow> rows = {
+        {ID_EXPORT_GIF, {"GIF", ".gif", answerFile(), Sound::None, "Export GIF finished"}},
+        {ID_EXPORT_SWF,
+         {"SWF", ".swf", answerFile([](CWnd* page) { page->CheckDlgButton(950, 1); }), Sound::StatusText, "Export SWF finished"}},
+        {ID_EXPORT_QUICKTIME, {"QuickTime", ".mov", answerFile(), Sound::StatusText, "Export QuickTime finished"}},
+        {ID_EXPORT_FLC, {"FLC", ".flc", answerFile(), Sound::None, "Export FLC finished"}},
+        {kExportPackageCommand,
+         {"package", ".exe",
+          [](const std::string& out) {
+              ModalAnswer answer;
+              answer.result = IDOK;
+              answer.act = [out](CWnd* d) { d->SetDlgItemText(758, out); };
+              CModalScript::Push(ModalKind::Dialog, answer);
+          },
+          Sound::Package, "Export Animation Package finished"}},
+        {ID_EXPORT_VIDEO_OR_FRAMES,
+         {"AVI", ".avi",
+          [](const std::string& out) {
+              ModalAnswer render;
+              render.result = IDCANCEL;
+              render.act = [out](CWnd* w) {
+                  auto* d = dynamic_cast<CVideoRenderDlg*>(w);
+                  ASSERT_NE(d, nullptr);
+                  d->m_path = out;
+                  d->m_format = CVideoRenderDlg::kAvi;
+                  d->UpdateData(FALSE);
+                  d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+              };
+              CModalScript::Push(ModalKind::Dialog, render);
+              CModalScript::Push(ModalKind::Dialog, IDOK);  // the compressor's chooser
+          },
+          Sound::Box}},
+        {ID_EXPORT_CURRENT_FRAME, {"current frame", ".png", answerFile(), Sound::None}},
+    };
+
+    // The exports are the program's own: the entries of the Export menu.
+    std::vector<UINT> exports;
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    CMenu* file = bar->GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < file->GetMenuItemCount(); ++i)
+        if (CMenu* sub = file->GetSubMenu(i); sub && file->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION).find("Export") != std::string::npos)
+            for (int k = 0; k < sub->GetMenuItemCount(); ++k) exports.push_back(sub->GetMenuItemID(k));
+    ASSERT_FALSE(exports.empty()) << "no Export menu";
+
+    for (const UINT id : exports) {
+        const auto found = rows.find(id);
+        ASSERT_NE(found, rows.end()) << "the Export menu's command " << id << " has no row here";
+        const ExportRow& row = found->second;
+        for (const ReferencedFileState state :
+             {ReferencedFileState::Present, ReferencedFileState::Missing, ReferencedFileState::Unreadable}) {
+            SCOPED_TRACE(std::string(row.name) + " with every file " + StateName(state));
+            const std::string project = MakeProject();
+            CModalScript::Reset();
+            Open(project);
+            ASSERT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty()) << CModalScript::Records(ModalKind::MessageBox).front().text;
+            const ReferencedFiles files = ListProjectFiles(GetScene());
+            for (const ReferencedFile& named : files) Spoil(named.path, state);
+            const std::string out = folder.File("export" + std::to_string(++made) + row.extension);
+
+            // A box about a file comes only once the export's file is written.
+            std::vector<std::string> early;
+            CToldRecorder told;
+            const FileErrorBoxSink recorder = SetFileErrorBoxSink({});
+            SetFileErrorBoxSink([&](const std::string& text) {
+                if (!std::filesystem::exists(out)) early.push_back(text);
+                if (recorder) recorder(text);
+            });
+            for (int i = 0; i < 20; ++i) CModalScript::Push(ModalKind::MessageBox, IDOK);
+            row.answer(out);
+            frame->SendMessage(WM_COMMAND, id, 0);
+            PumpWaitingMessages();
+            SetFileErrorBoxSink(recorder);
+            ASSERT_TRUE(std::filesystem::exists(out));
+            EXPECT_TRUE(early.empty()) << "a box came inside the export: " << early.front();
+
+            std::string sound;
+            for (const ReferencedFile& named : files) {
+                const std::string name = std::filesystem::path(named.path).filename().string();
+                std::vector<std::string> boxes;
+                for (const std::string& text : told.Boxes())
+                    if (text.find(name) != std::string::npos) boxes.push_back(text);
+                std::set<std::string> lines;
+                for (const std::string& text : told.statuses)
+                    if (text.find(name) != std::string::npos && text.rfind("Export ", 0) != 0) lines.insert(text);
+                SCOPED_TRACE(ReferencedFileKindName(named.kind));
+                if (named.kind == ReferencedFileKind::Sound) {
+                    sound = named.path;
+                    // Told by the export's result; the SWF's sound encoder keeps its own box
+                    // for a file it cannot open, and the AVI render tells what it left out in one.
+                    std::vector<std::string> expected;
+                    if (state != ReferencedFileState::Present && row.sound == Sound::Box)
+                        expected.push_back(SoundLeftOutText(named.path, state));
+                    if (state == ReferencedFileState::Unreadable && id == ID_EXPORT_SWF)
+                        expected.push_back("Open File " + named.path + " Error");
+                    EXPECT_EQ(boxes, expected);
+                    EXPECT_TRUE(lines.empty()) << *lines.begin();
+                    continue;
+                }
+                if (state == ReferencedFileState::Present) {
+                    EXPECT_TRUE(boxes.empty()) << boxes.front();
+                    EXPECT_TRUE(lines.empty()) << *lines.begin();
+                    continue;
+                }
+                const std::string text = ReferencedFileText(named, state);
+                if (IsToldInABox(named, state)) {
+                    EXPECT_EQ(boxes, std::vector<std::string>{text});
+                } else {
+                    EXPECT_TRUE(boxes.empty()) << boxes.front();
+                    EXPECT_EQ(lines, std::set<std::string>{text});
+                }
+            }
+            ASSERT_FALSE(sound.empty());
+
+            // The result, and the sound where the export carries one.
+            const std::string leftOut =
+                state == ReferencedFileState::Present
+                    ? std::string()
+                    : ". " + SoundLeftOutText(sound, state, row.sound == Sound::Package ? "package" : "movie");
+            if (row.finished) {
+                const std::string finished =
+                    row.finished + (row.sound == Sound::StatusText || row.sound == Sound::Package ? leftOut : std::string());
+                EXPECT_NE(std::find(told.statuses.begin(), told.statuses.end(), finished), told.statuses.end())
+                    << finished << " not told; last: " << (told.statuses.empty() ? "" : told.statuses.back());
+            }
+            if (row.sound == Sound::Package) {
+                CResourceTable table;
+                ASSERT_EQ(table.ReadFromFile(out), CResourceTable::ReadResult::ok);
+                EXPECT_EQ(table.Find("WAVE", "IDR_WAVE") != nullptr, state == ReferencedFileState::Present);
+            } else if (row.sound != Sound::None) {
+                const std::string streams = movietest::RunCommand("ffprobe -v error -select_streams a -show_entries stream=index "
+                                                                  "-of csv=p=0 \"" + out + "\" 2>/dev/null");
+                EXPECT_EQ(streams.empty(), state != ReferencedFileState::Present) << streams;
+            }
+        }
+    }
+}
+
+// The pictures an opened project shows, an Image object's and every image fill's (the fill of an
+// object that the first frame does not show among them), are watched from the open on, so that a
+// picture rewritten before anything drew it still reaches the objects that show it.
+TEST_F(ReferencedFilesTest, AnOpenedProjectsPicturesAndFillPicturesAreWatched)
+{
+    EmptyTheStartingProject(kW, kH);
+    CScene& scene = GetScene();
+    scene.GetFrameList()->SetFrameCount(3, 0, 0);
+    scene.SetFrameRange(0, 3);
+    const std::string picture = Copy(ReferencedContent::Picture), fill = Copy(ReferencedContent::Picture);
+    ASSERT_NE(CreateImageObjectFromFile(picture, 0, 3, RECT{}), nullptr);
+    auto later = std::make_unique<CCurver>(Box());
+    later->GetDecorations().background.SetImageFile(fill);
+    later->SetFrameRange(2, 3);
+    scene.AddObject(std::move(later));
+    const std::string project = folder.File("watched.anb");
+    ASSERT_TRUE(scene.SaveFile(project));
+    MarkProjectClean();
+    ResetFileWatchForTests();
+    EnableFileWatch();
+    Open(project);
+    for (const std::string& path : {picture, fill}) EXPECT_TRUE(IsFileWatched(path)) << path;
 }
