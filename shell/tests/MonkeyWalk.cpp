@@ -18,6 +18,7 @@
 #include "shell/ScreenRecording.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyIdle.h"
 #include "shell/tests/ProgramRun.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -546,15 +547,7 @@ private:
     std::vector<UINT> m_templates;
 };
 
-bool Walk::InputPending() const
-{
-    MSG msg;
-    // Anything queued but the timers' ticks and paints, which come whenever they are due.
-    const UINT ranges[][2] = {{1, WM_PAINT - 1}, {WM_PAINT + 1, WM_TIMER - 1}, {WM_TIMER + 1, 0x7FFFFFFF}};
-    for (const auto& r : ranges)
-        if (PeekMessage(&msg, nullptr, r[0], r[1], PM_NOREMOVE | PM_NOYIELD)) return true;
-    return false;
-}
+bool Walk::InputPending() const { return MonkeyQueueHoldsWork(); }
 
 void Walk::Fail(const std::string& check, const std::string& what)
 {
