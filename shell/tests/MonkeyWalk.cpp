@@ -504,7 +504,6 @@ public:
 
 private:
     void Tick();
-    bool InputPending() const;
     void Judge();
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
@@ -547,8 +546,6 @@ private:
     std::vector<UINT> m_templates;
 };
 
-bool Walk::InputPending() const { return MonkeyQueueHoldsWork(); }
-
 void Walk::Fail(const std::string& check, const std::string& what)
 {
     ++m_failures;
@@ -578,9 +575,10 @@ void Walk::Tick()
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
     g_beat = now;
     if (m_pendingJudge) {
-        // Input queued behind a box or menu of the toolkit's own waits for its answer, as it
-        // would on any desktop: the walk answers it.
-        if (InputPending() && !ModalUp() && !PopupUp()) {
+        if (MonkeyStepStillQueued(now - m_stepAt, g_deadlineMs)) {
+            // Under a dialog of the program's own the wait is bounded; input queued while no modal
+            // window is up must be handled, or the loop is stuck.
+            if (ModalUp()) return;
             if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
                 EndHung("the input of step " + std::to_string(m_steps) + " (" + g_step.text + ") was not handled within " +
                         std::to_string(g_hangMs) + " ms");
