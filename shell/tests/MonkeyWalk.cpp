@@ -373,10 +373,14 @@ void PressKey(QWindow* window, const Stroke& s)
     QTest::keyClick(window, s.key, s.mods);
 }
 
-// "12{Return}{Ctrl+Z}": characters and named keys.
-void TypeKeys(QWindow* window, const std::string& keys)
+// "12{Return}{Ctrl+Z}": characters and named keys. A key may start a loop that runs later steps
+// of the walk inside it (Space on Record starts a preview that plays to its end); the window may
+// be gone when it returns, and the rest of the keys are then typed nowhere.
+void TypeKeys(QWindow* to, const std::string& keys)
 {
+    const QPointer<QWindow> window(to);
     for (size_t i = 0; i < keys.size(); ++i) {
+        if (!window) return;
         if (keys[i] == '{') {
             const size_t end = keys.find('}', i);
             if (end == std::string::npos) break;
@@ -385,7 +389,6 @@ void TypeKeys(QWindow* window, const std::string& keys)
             continue;
         }
         const char c = keys[i];
-        if (!window) return;
         if (c >= '0' && c <= '9') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
         else if (c >= 'a' && c <= 'z') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
         else if (c == '-') QTest::keyClick(window, Qt::Key_Minus);
@@ -871,6 +874,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     g_step.keys = line.verb == "type" || line.verb == "key";
     g_step.wheel = line.verb == "wheel";
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
+    g_step.playing = Frame() && Frame()->IsPlaying();
     g_step.mainAccelerator = line.verb == "key";
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();
