@@ -134,9 +134,10 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         // A click aimed at a disabled control that is shown lands on it and must do nothing at
         // all. Keys and the wheel go to the window with the keyboard (the frame strip's wheel
         // changes the frame): only the control itself is judged then. A screen recording takes in
-        // what any input does.
-        g_aimed.judgeProject =
-            step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen;
+        // what any input does, and a preview that plays (recording a sound, say) changes the frame
+        // on its own, also when it ends.
+        g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen &&
+                               !step.playing;
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
         else if (!step.targetHidden) g_aimed.projectAtStart = ProjectHash();
     },
@@ -167,7 +168,7 @@ MonkeyCheckRegistrar modalHoldsKeys({
     [] {
         g_held = HeldKeys{};
         const MonkeyStepInfo& step = MonkeyCurrentStep();
-        if (!step.mainAccelerator || !step.modal || step.recordingScreen) return;
+        if (!step.mainAccelerator || !step.modal || step.recordingScreen || step.playing) return;
         g_held.modal = step.modal;
         g_held.project = StillProject();
     },

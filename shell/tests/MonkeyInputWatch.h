@@ -31,7 +31,9 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (!m_control || !m_taken.empty() || !object->isWidgetType()) return false;
+        // A control the step's own input brought into sight (a first click that turned the page
+        // it is on) takes the rest of that input as any shown control does.
+        if (!m_control || !m_taken.empty() || !object->isWidgetType() || m_control->isVisible()) return false;
         auto* widget = static_cast<QWidget*>(object);
         if (widget != m_control && !m_control->isAncestorOf(widget)) return false;
         switch (event->type()) {

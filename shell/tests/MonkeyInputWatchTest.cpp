@@ -79,6 +79,13 @@ TEST(MonkeyInputWatch, InputHandedToAHiddenControlIsNamed)
         std::unique_ptr<QEvent> event = row.event();
         QCoreApplication::sendEvent(shown.hidden, event.get());
         EXPECT_EQ(watch.Taken(), row.taken);
+        // Shown again by the step, the control takes input as any shown control does.
+        watch.Watch(shown.hidden);
+        shown.hidden->show();
+        std::unique_ptr<QEvent> shownEvent = row.event();
+        QCoreApplication::sendEvent(shown.hidden, shownEvent.get());
+        EXPECT_EQ(watch.Taken(), "");
+        shown.hidden->hide();
         // The watch is ended for the next step: what comes after is no longer its.
         watch.Watch(nullptr);
         std::unique_ptr<QEvent> again = row.event();
