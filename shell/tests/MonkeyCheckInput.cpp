@@ -4,6 +4,7 @@
 // step's end.)
 
 #include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyInputWatch.h"
 #include "shell/tests/MonkeyWalk.h"
 
 #include "platform/Messages.h"
@@ -14,7 +15,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
@@ -84,9 +87,16 @@ struct Aimed {
     QPointer<QWidget> control;
     std::string value;
     bool judgeProject = false;
-    std::size_t project = 0;
+    std::size_t project = 0;        // when the project stood still up to the step, else 0
+    std::size_t projectAtStart = 0; // as the step began
 };
 Aimed g_aimed;
+
+HiddenInputWatch& HiddenInput()
+{
+    static HiddenInputWatch watch;
+    return watch;
+}
 
 MonkeyCheckRegistrar disabledTakesNoInput({
     "disabled-takes-no-input",
@@ -95,28 +105,41 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         Settle();
         if (!g_aimed.control) return std::string();
         const Aimed aimed = std::exchange(g_aimed, Aimed{});
-        const MonkeyStepInfo& step = MonkeyCurrentStep();
-        const std::string state = step.targetHidden ? "hidden" : "disabled";
-        if (ValueOf(aimed.control) != aimed.value)
-            return "the " + state + " control changed from " + aimed.value + " to " + ValueOf(aimed.control);
-        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project && !ChangesOnItsOwn()) return "the project changed by input aimed at a " + state + " control";
+        if (MonkeyCurrentStep().targetHidden) {
+            const std::string taken = HiddenInput().Taken();
+            HiddenInput().Watch(nullptr);
+            if (taken.empty()) return std::string();
+            std::string what = "the hidden control took " + taken;
+            if (ValueOf(aimed.control) != aimed.value) what += " and changed from " + aimed.value + " to " + ValueOf(aimed.control);
+            return what;
+        }
+        // Keys and the wheel go to the window with the keyboard, never to a disabled control:
+        // when they changed the project (Ctrl+Z gave an object back), the control follows it.
+        const bool followsProject = !aimed.judgeProject && g_settled.hash != aimed.projectAtStart;
+        if (ValueOf(aimed.control) != aimed.value && !followsProject)
+            return "the disabled control changed from " + aimed.value + " to " + ValueOf(aimed.control);
+        if (aimed.judgeProject && aimed.project && g_settled.hash != aimed.project && !ChangesOnItsOwn())
+            return std::string("the project changed by input aimed at a disabled control");
         return std::string();
     },
     nullptr,
     [] {
         g_aimed = Aimed{};
+        HiddenInput().Watch(nullptr);
         const MonkeyStepInfo& step = MonkeyCurrentStep();
         if (!step.target || !(step.targetDisabled || step.targetHidden)) return;
         g_aimed.control = step.target;
         g_aimed.value = ValueOf(step.target);
+        if (step.targetHidden) HiddenInput().Watch(step.target);
         // A click aimed at a disabled control that is shown lands on it and must do nothing at
-        // all. One aimed at a hidden control lands on whatever is shown there, and keys and the
-        // wheel go to the window with the keyboard (the frame strip's wheel changes the frame):
-        // only the control itself is judged then. A screen recording takes in what any input
-        // does.
-        g_aimed.judgeProject =
-            step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen;
+        // all. Keys and the wheel go to the window with the keyboard (the frame strip's wheel
+        // changes the frame): only the control itself is judged then. A screen recording takes in
+        // what any input does, and a preview that plays (recording a sound, say) changes the frame
+        // on its own, also when it ends.
+        g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen &&
+                               !step.playing;
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
+        else if (!step.targetHidden) g_aimed.projectAtStart = ProjectHash();
     },
 });
 
@@ -145,7 +168,7 @@ MonkeyCheckRegistrar modalHoldsKeys({
     [] {
         g_held = HeldKeys{};
         const MonkeyStepInfo& step = MonkeyCurrentStep();
-        if (!step.mainAccelerator || !step.modal || step.recordingScreen) return;
+        if (!step.mainAccelerator || !step.modal || step.recordingScreen || step.playing) return;
         g_held.modal = step.modal;
         g_held.project = StillProject();
     },

@@ -276,19 +276,15 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
     }
 }
 
-// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each). Some checks are
-// left to scripts/monkey, where a person looks at what they find:
-// - the two that blame a step for any change of the project's bytes: the program's own work
-//   between two steps (a render moving the frame shown, a recording taking in input) changes
-//   those bytes too, at times that vary with the machine's load;
-// - the undo history's check, which these seeds still fail on edits whose steps are not yet
-//   exact (a frame strip drag or a Transform wheel over a 3D form effect with key frames, a click
-//   beside an open Fill dialog, the Mask tool's Background). Every saved walk is still replayed
-//   with every check.
+// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each). The undo history's
+// check is left to scripts/monkey, where a person looks at what it finds: these seeds still fail
+// it on edits whose steps are not yet exact (a frame strip drag or a Transform wheel over a 3D
+// form effect with key frames, a click beside an open Fill dialog, the Mask tool's Background).
+// Every saved walk is still replayed with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
-    const std::vector<std::string> leftOut = {"disabled-takes-no-input", "modal-holds-keys", "undo-history"};
+    const std::vector<std::string> leftOut = {"undo-history"};
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks())
         if (std::find(leftOut.begin(), leftOut.end(), c.name) == leftOut.end()) checks.push_back(c.name);

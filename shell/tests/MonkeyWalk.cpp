@@ -18,6 +18,7 @@
 #include "shell/ScreenRecording.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/MonkeyCheck.h"
+#include "shell/tests/MonkeyIdle.h"
 #include "shell/tests/ProgramRun.h"
 #include "tools/ToolPaletteDlg.h"
 #include "tools/ToolWindows.h"
@@ -372,10 +373,14 @@ void PressKey(QWindow* window, const Stroke& s)
     QTest::keyClick(window, s.key, s.mods);
 }
 
-// "12{Return}{Ctrl+Z}": characters and named keys.
-void TypeKeys(QWindow* window, const std::string& keys)
+// "12{Return}{Ctrl+Z}": characters and named keys. A key may start a loop that runs later steps
+// of the walk inside it (Space on Record starts a preview that plays to its end); the window may
+// be gone when it returns, and the rest of the keys are then typed nowhere.
+void TypeKeys(QWindow* to, const std::string& keys)
 {
+    const QPointer<QWindow> window(to);
     for (size_t i = 0; i < keys.size(); ++i) {
+        if (!window) return;
         if (keys[i] == '{') {
             const size_t end = keys.find('}', i);
             if (end == std::string::npos) break;
@@ -384,7 +389,6 @@ void TypeKeys(QWindow* window, const std::string& keys)
             continue;
         }
         const char c = keys[i];
-        if (!window) return;
         if (c >= '0' && c <= '9') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
         else if (c >= 'a' && c <= 'z') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
         else if (c == '-') QTest::keyClick(window, Qt::Key_Minus);
@@ -503,7 +507,6 @@ public:
 
 private:
     void Tick();
-    bool InputPending() const;
     void Judge();
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
@@ -546,16 +549,6 @@ private:
     std::vector<UINT> m_templates;
 };
 
-bool Walk::InputPending() const
-{
-    MSG msg;
-    // Anything queued but the timers' ticks and paints, which come whenever they are due.
-    const UINT ranges[][2] = {{1, WM_PAINT - 1}, {WM_PAINT + 1, WM_TIMER - 1}, {WM_TIMER + 1, 0x7FFFFFFF}};
-    for (const auto& r : ranges)
-        if (PeekMessage(&msg, nullptr, r[0], r[1], PM_NOREMOVE | PM_NOYIELD)) return true;
-    return false;
-}
-
 void Walk::Fail(const std::string& check, const std::string& what)
 {
     ++m_failures;
@@ -585,9 +578,10 @@ void Walk::Tick()
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
     g_beat = now;
     if (m_pendingJudge) {
-        // Input queued behind a box or menu of the toolkit's own waits for its answer, as it
-        // would on any desktop: the walk answers it.
-        if (InputPending() && !ModalUp() && !PopupUp()) {
+        if (MonkeyStepStillQueued(now - m_stepAt, g_deadlineMs)) {
+            // Under a dialog of the program's own the wait is bounded; input queued while no modal
+            // window is up must be handled, or the loop is stuck.
+            if (ModalUp()) return;
             if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
                 EndHung("the input of step " + std::to_string(m_steps) + " (" + g_step.text + ") was not handled within " +
                         std::to_string(g_hangMs) + " ms");
@@ -880,6 +874,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     g_step.keys = line.verb == "type" || line.verb == "key";
     g_step.wheel = line.verb == "wheel";
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
+    g_step.playing = Frame() && Frame()->IsPlaying();
     g_step.mainAccelerator = line.verb == "key";
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();

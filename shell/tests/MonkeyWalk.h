@@ -33,6 +33,8 @@ struct MonkeyStepInfo {
     bool mainAccelerator = false;// a key of the main window's accelerator table
     QWidget* modal = nullptr;    // the modal window that was up (null: none)
     bool recordingScreen = false;// a screen recording ran: it adds what any input does to the project
+    bool playing = false;        // a preview played: it steps the frames, and gives back the frame it
+                                 // started at when it ends, whatever step is then being made
 };
 const MonkeyStepInfo& MonkeyCurrentStep();
 
