@@ -10,6 +10,9 @@
 
 struct CProjectSet {
     static constexpr std::size_t kSize = 36;
+    // The largest canvas side the program takes: a full canvas of 32-bit pixels at this size is
+    // 1 GB, and every painter and drawing pass holds one.
+    static constexpr std::int32_t kMaxCanvasSide = 16384;
 
     std::int32_t canvasWidth = 256;
     std::int32_t canvasHeight = 256;

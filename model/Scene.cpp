@@ -214,6 +214,10 @@ void CScene::GetCanvasSize(int& width, int& height) const
 
 void CScene::SetCanvasSize(int width, int height)
 {
+    // Every road to a new canvas size (an object's bounds, a pasted picture) keeps to the sizes a
+    // project file may hold; beyond them the first stroke's painter cannot be allocated.
+    width = std::clamp(width, 4, CProjectSet::kMaxCanvasSide);
+    height = std::clamp(height, 4, CProjectSet::kMaxCanvasSide);
     m_projectSet.canvasWidth = width;
     m_projectSet.canvasHeight = height;
     m_projectSet.outputWidth = width;

@@ -94,8 +94,8 @@ bool CProjectSet::FromBytes(const BYTE* bytes, std::size_t size)
 
 void CProjectSet::Clamp()
 {
-    canvasWidth = std::clamp(canvasWidth, 4, 16384);
-    canvasHeight = std::clamp(canvasHeight, 4, 16384);
+    canvasWidth = std::clamp(canvasWidth, 4, kMaxCanvasSide);
+    canvasHeight = std::clamp(canvasHeight, 4, kMaxCanvasSide);
     outputWidth = std::max(outputWidth, 4);
     outputHeight = std::max(outputHeight, 4);
     quality = std::clamp(quality, 0, 2);

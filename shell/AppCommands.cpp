@@ -430,10 +430,12 @@ void CVexaloomApp::OnCanvasSizeToObject()
     CGraphObj* object = scene.GetCurrentObject();
     if (!object) return;
     CProjectSetComand before(0);
-    RECT r = GetObjectSceneBounds(object);
-    r.right = std::max(r.right, r.left + 4);
-    r.bottom = std::max(r.bottom, r.top + 4);
-    scene.SetCanvasSize(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+    const RECT r = GetObjectSceneBounds(object);
+    // Widths as wide integers: an object scaled far past the canvas must not wrap around.
+    const auto side = [](long long low, long long high) {
+        return static_cast<int>(std::clamp<long long>(high - low, 4, CProjectSet::kMaxCanvasSide));
+    };
+    scene.SetCanvasSize(side(r.left, r.right), side(r.top, r.bottom));
     if (const auto& update = GetShellServices().updateCanvasScrollBars) update(0);
     scene.UpdateAllViews(nullptr, ChangeKind::All);
     scene.UpdateAllViews(nullptr, ChangeKind::FrameInfo);

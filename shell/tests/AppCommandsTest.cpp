@@ -730,6 +730,18 @@ TEST_F(AppCommandsTest, CanvasAndObjectSizesFollowEachOtherWithUndo)
     EXPECT_EQ(w, w0);
     EXPECT_EQ(h, h0);
 
+    // An object scaled far past any canvas gives the largest canvas a project may have, not
+    // one whose painters cannot be allocated.
+    tiny->TransformField().scale = CFPoint(400000.0f, 3.0f);
+    tiny->Invalidate(1);
+    ASSERT_GT(Bounds(tiny).right - Bounds(tiny).left, CProjectSet::kMaxCanvasSide);
+    Command(ID_CANVAS_SIZE_TO_OBJECT);
+    Scene().GetCanvasSize(w, h);
+    EXPECT_EQ(w, CProjectSet::kMaxCanvasSide);
+    EXPECT_EQ(h, 6);
+    tiny->TransformField().scale = CFPoint(1.0f, 1.0f);
+    tiny->Invalidate(1);
+
     // The object's bounds become 6 wider and 6 taller than the canvas, one undo step.
     Scene().SetCanvasSize(100, 80);
     CGraphObj* o = AddBlock(30, 30, 10);
