@@ -49,6 +49,15 @@ int StepsIn(const CComandRing& ring)
     return steps;
 }
 
+// The project as Save writes it; not known while a painter filter's dialog is open, as its
+// preview stands in the painter's pixels until the dialog closes: Ok applies the filter as a
+// step of its own, Cancel puts the pixels back. Compared with the preview, the step Ok records
+// would look as if it changed nothing.
+State Present()
+{
+    return IsPainterFilterDialogOpen() ? State{} : ProjectBytes();
+}
+
 class UndoWatch {
 public:
     void Begin()
@@ -62,7 +71,7 @@ public:
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
-        m_last = ProjectBytes();
+        m_last = Present();
         m_lastSelection = SelectionBytes();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
         m_history.back() = m_last;
@@ -79,7 +88,7 @@ public:
             Begin();
             return {};
         }
-        const State now = ProjectBytes();
+        const State now = Present();
         const std::vector<BYTE> selection = SelectionBytes();
         const long recorded = manager.GetRecordedSteps() - m_recorded;
         const long undone = manager.GetUndoneSteps() - m_undone;
@@ -102,11 +111,12 @@ public:
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
-            if (recorded == 1 && !stepped && now == m_last && selection == m_lastSelection) broke += "a step was recorded that changed nothing; ";
+            if (recorded == 1 && !stepped && !now.empty() && now == m_last && selection == m_lastSelection)
+                broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
             m_future.clear();
-        } else if (stepped && !m_history.back().empty() && m_last != m_history.back()) {
+        } else if (stepped && !m_history.back().empty() && !m_last.empty() && m_last != m_history.back()) {
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
@@ -118,7 +128,7 @@ public:
             m_history.push_back(m_future.back());
             m_future.pop_back();
         }
-        if (stepped && !m_history.back().empty() && now != m_history.back())
+        if (stepped && !m_history.back().empty() && !now.empty() && now != m_history.back())
             broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it; ";
         // The rings drop their oldest steps when full, and both are emptied when the project is
         // replaced.

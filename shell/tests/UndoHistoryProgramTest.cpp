@@ -12,10 +12,13 @@
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
 #include "model/InsertFrameComand.h"
+#include "model/FrameOperations.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
+#include "paint/PainterFilter.h"
+#include "paint/PainterFilterList.h"
 #include "panels/AttributePanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
@@ -440,6 +443,26 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              Command(ID_EDIT_UNDO);
              CGraphObj* shorter = AddEllipse(2);
              CAddObjectComand added(shorter);
+         },
+         ""},
+        // The step Ok records against the project before the dialog, where the preview already
+        // stood in the painter when the walk's previous step ended.
+        {"a painter filter's dialog open with its preview on the painter, then Ok",
+         [&] {
+             CreateEmptyPainter(0, 0x00000000u);
+             PumpWaitingMessages();
+             check.afterStep();
+             ModalAnswer fill;
+             fill.result = IDOK;
+             fill.act = [&](CWnd*) {
+                 const int shown = FilterPreviewsShown();
+                 ASSERT_TRUE(PumpUntil([&] { return FilterPreviewsShown() > shown; }, 5000)) << "no preview";
+                 EXPECT_EQ(check.afterStep(), "");
+             };
+             const std::size_t dialogs = CModalScript::Records(ModalKind::Dialog).size();
+             CModalScript::Push(ModalKind::Dialog, fill);
+             Command(CPainterFilterList::kFirstId + 1);
+             ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), dialogs + 1) << "no Fill dialog";
          },
          ""},
         {"a change the manager was not told of, then Undo",
