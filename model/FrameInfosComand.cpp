@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <string>
 
 CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(ComandType::FrameInfos, 0)
 {
@@ -23,6 +24,8 @@ void CFrameInfosComand::Serialize(CArchive& ar)
             CFrameInfo info = frames->GetAt(i)->GetInfo();
             info.Serialize(ar);
         }
+        // The settings the whole animation carries once (Global info) go with the frames' own.
+        ar << (frames ? frames->loopCount : std::int32_t{1}) << (frames ? frames->comment : std::string());
         return;
     }
     std::int32_t n;
@@ -32,6 +35,18 @@ void CFrameInfosComand::Serialize(CArchive& ar)
         CFrameInfo info;
         info.Serialize(ar);
         frames->GetAt(i)->SetInfo(info);
+    }
+    // A record of more frames than the list now has: the rest of their infos are passed over.
+    for (int i = count; i < n; ++i) {
+        CFrameInfo skipped;
+        skipped.Serialize(ar);
+    }
+    std::int32_t loopCount = 1;
+    std::string comment;
+    ar >> loopCount >> comment;
+    if (frames) {
+        frames->loopCount = loopCount;
+        frames->comment = std::move(comment);
     }
 }
 

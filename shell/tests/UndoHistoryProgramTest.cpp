@@ -25,12 +25,14 @@
 #include "panels/EditorHost.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
+#include "panels/GlobalInfoDlg.h"
 #include "panels/GridFormPanel.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TransformPage.h"
 #include "platform/Archive.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
@@ -374,6 +376,54 @@ TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
         EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded for nothing";
         Command(ID_EDIT_UNDO);
         EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+    }
+}
+
+// Global info's Ok changes the loop setting and comment of the whole animation: one step when it
+// changed them, so that Undo gives them back before it takes the step below, and none otherwise.
+TEST_F(UndoHistoryProgramTest, GlobalInfosOkIsOneStepWhenItChangesTheSettings)
+{
+    CScene& scene = GetScene();
+    const struct {
+        const char* answer;
+        int result;
+        bool change;
+    } cases[] = {{"Ok with three plays and a comment", IDOK, true}, {"Ok with nothing changed", IDOK, false},
+                 {"Cancel with three plays", IDCANCEL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EmptyTheStartingProject();
+        // A new project keeps the settings the last one had.
+        CFrameList& frames = *scene.GetFrameList();
+        frames.loopCount = 1;
+        frames.comment.clear();
+        CEllipse* ellipse = AddEllipse(1);
+        { CAddObjectComand added(ellipse); }
+        PumpWaitingMessages();
+        const std::vector<BYTE> added = ProjectBytes();
+        ModalAnswer answer;
+        answer.result = c.result;
+        answer.act = [&](CWnd* dialog) {
+            if (!c.change) return;
+            dialog->CheckDlgButton(CGlobalInfoDlg::IDC_INFINITE, BST_UNCHECKED);
+            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
+            dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))->SetValue(3);
+            dialog->SetDlgItemText(CGlobalInfoDlg::IDC_COMMENT, "made here");
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        Command(ID_EDIT_GLOBAL_INFO);
+        const bool changed = c.change && c.result == IDOK;
+        ASSERT_EQ(frames.loopCount, changed ? 4 : 1);
+        const std::vector<BYTE> set = ProjectBytes();
+        Command(ID_EDIT_UNDO);
+        if (changed) {
+            EXPECT_TRUE(ProjectBytes() == added) << "Undo did not give back the settings from before";
+            Command(ID_EDIT_REDO);
+            EXPECT_TRUE(ProjectBytes() == set) << "Redo did not give the settings again";
+            EXPECT_EQ(frames.comment, "made here");
+        } else {
+            EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+        }
     }
 }
 
