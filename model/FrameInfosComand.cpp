@@ -6,7 +6,6 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
-#include <string>
 
 CFrameInfosComand::CFrameInfosComand(int keepRedo) : CComand(ComandType::FrameInfos, 0)
 {
@@ -24,8 +23,9 @@ void CFrameInfosComand::Serialize(CArchive& ar)
             CFrameInfo info = frames->GetAt(i)->GetInfo();
             info.Serialize(ar);
         }
-        // The settings the whole animation carries once (Global info) go with the frames' own.
-        ar << (frames ? frames->loopCount : std::int32_t{1}) << (frames ? frames->comment : std::string());
+        // The loop setting the whole animation carries once (Global info) goes with the frames'
+        // own infos; its comment does not, as the project file does not hold it either.
+        ar << (frames ? frames->loopCount : std::int32_t{1});
         return;
     }
     std::int32_t n;
@@ -42,12 +42,8 @@ void CFrameInfosComand::Serialize(CArchive& ar)
         skipped.Serialize(ar);
     }
     std::int32_t loopCount = 1;
-    std::string comment;
-    ar >> loopCount >> comment;
-    if (frames) {
-        frames->loopCount = loopCount;
-        frames->comment = std::move(comment);
-    }
+    ar >> loopCount;
+    if (frames) frames->loopCount = loopCount;
 }
 
 void CFrameInfosComand::Redo()

@@ -56,7 +56,8 @@ void CGlobalInfoDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
     if (CFrameList* list = List()) {
-        // One undo step, when Ok changed either setting.
+        // One undo step, when Ok changed the loop setting (the comment is no part of the project
+        // file, and no undo step's).
         const bool scene = list == GetScene().GetFrameList();
         if (scene) CFrameInfosComand before(0);
         // The comment is kept whole; the GIF writer cuts it to what one block holds.

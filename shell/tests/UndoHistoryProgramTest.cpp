@@ -379,17 +379,20 @@ TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
     }
 }
 
-// Global info's Ok changes the loop setting and comment of the whole animation: one step when it
-// changed them, so that Undo gives them back before it takes the step below, and none otherwise.
+// Global info's Ok changes the loop setting of the whole animation: one step when it changed it,
+// so that Undo gives it back before it takes the step below, and none otherwise (nor for the
+// comment alone, which the project file does not hold).
 TEST_F(UndoHistoryProgramTest, GlobalInfosOkIsOneStepWhenItChangesTheSettings)
 {
     CScene& scene = GetScene();
     const struct {
         const char* answer;
         int result;
-        bool change;
-    } cases[] = {{"Ok with three plays and a comment", IDOK, true}, {"Ok with nothing changed", IDOK, false},
-                 {"Cancel with three plays", IDCANCEL, true}};
+        bool plays, comment;
+    } cases[] = {{"Ok with three plays and a comment", IDOK, true, true},
+                 {"Ok with a comment alone", IDOK, false, true},
+                 {"Ok with nothing changed", IDOK, false, false},
+                 {"Cancel with three plays", IDCANCEL, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         EmptyTheStartingProject();
@@ -404,15 +407,15 @@ TEST_F(UndoHistoryProgramTest, GlobalInfosOkIsOneStepWhenItChangesTheSettings)
         ModalAnswer answer;
         answer.result = c.result;
         answer.act = [&](CWnd* dialog) {
-            if (!c.change) return;
+            if (c.comment) dialog->SetDlgItemText(CGlobalInfoDlg::IDC_COMMENT, "made here");
+            if (!c.plays) return;
             dialog->CheckDlgButton(CGlobalInfoDlg::IDC_INFINITE, BST_UNCHECKED);
             dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
             dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))->SetValue(3);
-            dialog->SetDlgItemText(CGlobalInfoDlg::IDC_COMMENT, "made here");
         };
         CModalScript::Push(ModalKind::Dialog, answer);
         Command(ID_EDIT_GLOBAL_INFO);
-        const bool changed = c.change && c.result == IDOK;
+        const bool changed = c.plays && c.result == IDOK;
         ASSERT_EQ(frames.loopCount, changed ? 4 : 1);
         const std::vector<BYTE> set = ProjectBytes();
         Command(ID_EDIT_UNDO);
