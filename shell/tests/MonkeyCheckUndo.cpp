@@ -64,6 +64,7 @@ public:
     {
         m_history.clear();
         m_future.clear();
+        m_openBefore.clear();
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
@@ -111,7 +112,11 @@ public:
             // The manager records a change made without a step before it undoes or redoes: the
             // state that step left is then the one the walk's previous step ended in.
             const State& left = stepped ? m_last : now;
-            if (recorded == 1 && !stepped && !now.empty() && now == m_last && selection == m_lastSelection)
+            // An edit whose after half comes in a later walk step than its change (a value typed,
+            // then a click elsewhere that enters it) is judged against the project before it.
+            const State& before = m_openBefore.empty() ? m_last : m_openBefore;
+            const std::vector<BYTE>& beforeSelection = m_openBefore.empty() ? m_lastSelection : m_openSelection;
+            if (recorded == 1 && !stepped && !now.empty() && now == before && selection == beforeSelection)
                 broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
@@ -142,6 +147,12 @@ public:
         while (m_history.size() < undoSteps + 1) m_history.insert(m_history.begin(), State{});
         while (m_future.size() > redoSteps) m_future.erase(m_future.begin());
         while (m_future.size() < redoSteps) m_future.insert(m_future.begin(), State{});
+        if (!manager.HasOpenPair()) {
+            m_openBefore.clear();
+        } else if (m_openBefore.empty()) {
+            m_openBefore = m_last;
+            m_openSelection = m_lastSelection;
+        }
         m_last = now;
         m_lastSelection = selection;
         return broke;
@@ -173,6 +184,10 @@ private:
     long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
+    // While an edit's pair is open: the project and selection before the walk step it opened in
+    // (empty when none is open).
+    State m_openBefore;
+    std::vector<BYTE> m_openSelection;
     // m_history.back(): the project the newest undo step left; m_future.back(): the project the
     // next Redo gives.
     std::vector<State> m_history, m_future;

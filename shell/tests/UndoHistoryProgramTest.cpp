@@ -518,6 +518,20 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), dialogs + 1) << "no Fill dialog";
          },
          ""},
+        // A value typed in one walk step and entered by a click elsewhere in the next.
+        {"an edit whose after half comes a step after its change",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* ellipse = scene.GetCurrentObject();
+             { CModifyObjectComand before(ellipse, 0, 0); }
+             ellipse->GetMask().softness += 3;
+             PumpWaitingMessages();
+             check.afterStep();
+             CModifyObjectComand after(ellipse, 1, 0);
+         },
+         ""},
         {"a change the manager was not told of, then Undo",
          [&] {
              addEllipse();
