@@ -69,6 +69,9 @@ public:
     // How many times the history was emptied (a project replaced or saved): the steps recorded
     // before then are no longer the history's.
     long GetClears() const { return m_clears; }
+    // An edit's before half is recorded and its after half has not come yet (a value still being
+    // typed, a slider still held).
+    bool HasOpenPair() const { return m_open; }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained

@@ -1743,11 +1743,11 @@ struct MainRoadTest : AppCommandsTest {
     }
 };
 
-// Three edits that set no modified flag, each made in a saved project the way a user makes it:
-// Edit > Global info (Ctrl+B) for five plays, a sound path typed on the Audio page and the format
-// buttons clicked, a name typed on the painter tool's page. File > New asks "Save changes?" all
-// the same: Cancel keeps the project with the edit, Yes saves it, and the file opened again has
-// it.
+// Three edits made in a saved project the way a user makes it: Edit > Global info (Ctrl+B) for
+// five plays (an undo step, which marks the project modified), and two that set no modified
+// flag, a sound path typed on the Audio page and the format buttons clicked, a name typed on the
+// painter tool's page. File > New asks "Save changes?" after each: Cancel keeps the project with
+// the edit, Yes saves it, and the file opened again has it.
 TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
 {
     Start(true);
@@ -1770,6 +1770,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
         std::function<void()> edit;
         std::function<bool()> kept;
         bool newKeeps;  // a new project keeps it on purpose (the frame list's loop count does)
+        bool stepped = false;  // recorded as an undo step, which marks the project modified
     } edits[] = {
         {"loop count", [&] {
              AnswerDialog(IDOK, [this](CWnd* dialog) {
@@ -1783,7 +1784,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
              });
              PressCtrl(Qt::Key_B);
          },
-         [] { return GetScene().GetFrameList()->loopCount == 6; }, true},
+         [] { return GetScene().GetFrameList()->loopCount == 6; }, true, true},
         {"sound path", [&] {
              Click(PaletteButton(1807), Centre(PaletteButton(1807)));
              CAudioDlg* page = GetAttributePanel()->GetAudioPage();
@@ -1813,7 +1814,10 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
         e.edit();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(e.kept()) << "the edit was not made";
-        ASSERT_FALSE(doc->IsModified() || Scene().GetModifiedFlag()) << "the edit set the modified flag: nothing to show here";
+        if (e.stepped)
+            EXPECT_TRUE(doc->IsModified() || Scene().GetModifiedFlag()) << "the edit's undo step did not mark the project";
+        else
+            ASSERT_FALSE(doc->IsModified() || Scene().GetModifiedFlag()) << "the edit set the modified flag: nothing to show here";
 
         CModalScript::Push(ModalKind::MessageBox, IDCANCEL);
         Command(ID_FILE_NEW);

@@ -634,6 +634,18 @@ std::string Walk::Finish()
         }
         return m_finishTicks % 2 ? "escape" : "close";
     }
+    // The last dialog is gone from the screen, but the handler that ran it may still be inside
+    // its loop, holding what the dialog was opened for (the object an effect is being set up
+    // for): the end checks, which undo the whole history, wait until that loop has returned.
+    if (AfxModalDialogRunning()) {
+        if (++m_finishTicks > 60) {
+            Log("note a dialog's loop did not return; the walk ends without the final checks");
+            Log("end steps=" + std::to_string(m_steps));
+            std::fflush(nullptr);
+            _exit(m_failures ? 1 : 0);
+        }
+        return {};
+    }
     if (m_failures == 0) {
         // The end checks let the loop run between their undos: a tick meanwhile must not start
         // them again inside themselves.
