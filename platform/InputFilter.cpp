@@ -68,6 +68,25 @@ void ActivateOwnerAfterModal(QWidget* dialog)
     });
 }
 
+// Alt+F4, which closes the window it is typed into as the system menu's Close does. A window
+// manager that binds it (as its close) takes it before the program sees it; the program sees it
+// without one, or when the manager's grab of it did not hold.
+bool IsCloseKey(const QKeyEvent& k)
+{
+    return k.key() == Qt::Key_F4 && !k.isAutoRepeat() &&
+           (k.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+// The window decides, as on the window manager's close (WM_CLOSE for a window of ours); once the
+// key's delivery is over, as the window may go.
+void CloseWindowLater(QWidget* window)
+{
+    QPointer<QWidget> target = window;
+    QTimer::singleShot(0, qApp, [target] {
+        if (target && target->isVisible()) target->close();
+    });
+}
+
 // The mouse message a mouse event of the toolkit stands for; 0 for a button Windows has none
 // for. A double click is the second press.
 UINT MouseMessageOf(QEvent::Type type, Qt::MouseButton button)
@@ -112,6 +131,10 @@ public:
                 if (AfxRunInputHooks(msg)) return true;
                 // The main window's accelerators come before the control sees the key.
                 if (down && AfxRouteApplicationKey(object, k)) return true;
+                if (down && IsCloseKey(*k) && object->isWidgetType() && !QApplication::activePopupWidget()) {
+                    CloseWindowLater(static_cast<QWidget*>(object)->window());
+                    return true;
+                }
             }
             break;
         }
