@@ -371,7 +371,7 @@ TEST(NewUserRun, ClosingTheWindowOrEndingTheSessionLosesNothing)
     desk.MoreKeys({"alt+F4"});
     const std::string prompt = desk.WaitForWindow("^Vexaloom$", 30000, first.pid);
     ASSERT_FALSE(prompt.empty()) << "closing the window asked nothing about the changed project: " << ReadText(folder.File("program.txt")) << desk.WhyStuck(first.pid, "close");
-    desk.SettledShot("close-prompt", desk.Geometry(prompt));
+    desk.SettledShot("close-prompt", desk.ScreenGeometry(prompt));
     desk.Keys(prompt, {"n"});
     int status = -1;
     EXPECT_TRUE(Eventually([&] { return ::waitpid(first.pid, &status, WNOHANG) == first.pid; }, 5000))
