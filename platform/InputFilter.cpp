@@ -8,12 +8,15 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -65,6 +68,25 @@ void ActivateOwnerAfterModal(QWidget* dialog)
     });
 }
 
+// Alt+F4, which closes the window it is typed into as the system menu's Close does. A window
+// manager that binds it (as its close) takes it before the program sees it; the program sees it
+// without one, or when the manager's grab of it did not hold.
+bool IsCloseKey(const QKeyEvent& k)
+{
+    return k.key() == Qt::Key_F4 && !k.isAutoRepeat() &&
+           (k.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+// The window decides, as on the window manager's close (WM_CLOSE for a window of ours); once the
+// key's delivery is over, as the window may go.
+void CloseWindowLater(QWidget* window)
+{
+    QPointer<QWidget> target = window;
+    QTimer::singleShot(0, qApp, [target] {
+        if (target && target->isVisible()) target->close();
+    });
+}
+
 // The mouse message a mouse event of the toolkit stands for; 0 for a button Windows has none
 // for. A double click is the second press.
 UINT MouseMessageOf(QEvent::Type type, Qt::MouseButton button)
@@ -109,6 +131,10 @@ public:
                 if (AfxRunInputHooks(msg)) return true;
                 // The main window's accelerators come before the control sees the key.
                 if (down && AfxRouteApplicationKey(object, k)) return true;
+                if (down && IsCloseKey(*k) && object->isWidgetType() && !QApplication::activePopupWidget()) {
+                    CloseWindowLater(static_cast<QWidget*>(object)->window());
+                    return true;
+                }
             }
             break;
         }
@@ -210,6 +236,9 @@ public:
     {
         if (type != "xcb_generic_event_t" || !message) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // Kept from Qt (see IsActivationRequest).
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+            return IsActivationRequest(*static_cast<const xcb_client_message_event_t*>(message));
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         const xcb_window_t target = static_cast<const xcb_key_press_event_t*>(message)->event;
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -219,6 +248,41 @@ public:
             }
         }
         return false;
+    }
+
+private:
+    // Under a window manager Qt asks for a window's activation with a message to the root window
+    // (the manager gives the keyboard), and takes that same message, which it hears as one of the
+    // root window's listeners, for the window having the keyboard at once. The manager may not
+    // give it (a progress window shown beside the main one, the splash under a click): Qt then
+    // counts a window active that never had the keyboard, and when that window goes it waits a
+    // tenth of a second for the focus event the server would send to the next one, which never
+    // comes, as the keyboard never left it; then it counts no window active and closes the menu
+    // the user opened meanwhile (Alt+F pressed just after the progress window went opened the
+    // File menu and shut it again). Qt learns which window has the keyboard from the server's
+    // focus events alone, as without a window manager.
+    static bool IsActivationRequest(const xcb_client_message_event_t& message)
+    {
+        if (message.format != 32 || message.type != ActiveWindowAtom()) return false;
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->handle() && window->winId() == message.window) return true;
+        return false;
+    }
+
+    static xcb_atom_t ActiveWindowAtom()
+    {
+        static const xcb_atom_t atom = [] {
+            auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+            xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+            if (!connection) return xcb_atom_t(XCB_ATOM_NONE);
+            static constexpr char kName[] = "_NET_ACTIVE_WINDOW";
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+            const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return found;
+        }();
+        return atom;
     }
 };
 

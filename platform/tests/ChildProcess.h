@@ -98,6 +98,28 @@ inline int WaitFor(pid_t pid, int timeoutMs)
     return -2;
 }
 
+// Whether every thread of the process is waiting (for input, a timer, a lock) rather than
+// running or ready to run: a program with input or a due timer not yet handled has a thread
+// ready to run, even while the processors are busy elsewhere. False when the process is gone.
+inline bool ProcessAsleep(pid_t pid)
+{
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::filesystem::directory_iterator it(tasks, error);
+    if (error) return false;
+    for (const auto& task : it) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // "tid (name) state ...": the name may hold spaces and parentheses.
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) continue;  // the thread has just ended
+        const char state = stat[close + 2];
+        if (state == 'R' || state == 'D') return false;
+    }
+    return true;
+}
+
 // A private X server (Xvfb) for one test, stopped when it goes out of scope. The display is the
 // first free number from `firstDisplay` on, offset by the process id so that tests running at the
 // same time pick different ones.
@@ -163,6 +185,7 @@ public:
 
     // The DISPLAY value, ":N".
     const std::string& Name() const { return m_name; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

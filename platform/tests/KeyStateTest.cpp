@@ -134,12 +134,16 @@ INT_PTR RunDialog(CWnd* owner, std::function<void(LoopingDialog&)> whileOpen)
 class OpeningFrame : public CFrameWnd {
 public:
     INT_PTR result = 0;
+    int closes = 0;
 protected:
     afx_msg void OnOpen() { result = RunDialog(this, g_whileOpen); }
+    // Counted, and the window stays: the test destroys it.
+    afx_msg void OnClose() { ++closes; }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(OpeningFrame, CFrameWnd)
     ON_COMMAND(kOpenCommand, OnOpen)
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 struct KeysAroundADialogTest : KeyStateTest {
@@ -238,6 +242,39 @@ TEST_F(KeysAroundADialogTest, ACtrlShortcutThatOpensADialogLeavesNoCtrlHeld)
         EXPECT_FALSE(Down(vk)) << vk;
         EXPECT_FALSE(AsyncDown(vk)) << vk;
     }
+}
+
+// Alt+F4 closes the window it is typed into, as the system menu's Close does: typed into the
+// dialog it cancels the dialog, typed into the main window it asks that window to close
+// (WM_CLOSE, where it asks about unsaved work). A window manager that binds the keys takes them
+// first; the program sees them where none did.
+TEST_F(KeysAroundADialogTest, AltF4ClosesTheWindowItIsTypedInto)
+{
+    QWindow* main = WindowOf(frame);
+    auto altF4 = [&](QWindow* window) {
+        Key(window, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        Key(window, QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+        Key(window, QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+        Key(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    };
+    g_whileOpen = [&](LoopingDialog& dlg) {
+        altF4(WindowOf(&dlg));
+        // A dialog the keys left open ends here, so that the test goes on to tell it (the timer
+        // goes with the dialog's window).
+        QTimer::singleShot(3000, dlg.Impl()->outer.data(), [&dlg] {
+            if (dlg.m_hWnd) dlg.EndDialog(IDABORT);
+        });
+    };
+    Key(main, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Key(main, QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
+    Key(main, QEvent::KeyRelease, Qt::Key_O, Qt::ControlModifier);
+    Key(main, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    Pump();
+    EXPECT_EQ(frame->result, IDCANCEL) << "Alt+F4 in the dialog did not close it";
+    EXPECT_EQ(frame->closes, 0) << "Alt+F4 in the dialog went on to the main window";
+    altF4(main);
+    PumpUntil([&] { return frame->closes > 0; }, 2000);
+    EXPECT_EQ(frame->closes, 1) << "Alt+F4 in the main window did not ask it to close";
 }
 
 } // namespace

@@ -156,3 +156,24 @@ long DeskWindows::Pid(const std::string& display, const std::string& window)
     IgnoredErrors quiet(d);
     return m_impl->PidOf(ParseWindow(window));
 }
+
+DeskWindows::Box DeskWindows::Geometry(const std::string& display, const std::string& window, bool asXdotool)
+{
+    Box box;
+    Display* d = m_impl->Open(display);
+    if (!d) return box;
+    IgnoredErrors quiet(d);
+    const Window w = ParseWindow(window);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return box;
+    Window root = None, parent = None, *children = nullptr, child = None;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return box;
+    if (children) XFree(children);
+    int x = a.x, y = a.y;
+    if (!asXdotool || parent != a.root) {
+        const int fromX = asXdotool ? a.x : -a.border_width, fromY = asXdotool ? a.y : -a.border_width;
+        if (!XTranslateCoordinates(d, w, a.root, fromX, fromY, &x, &y, &child)) return box;
+    }
+    return Box{x, y, a.width, a.height};
+}

@@ -29,6 +29,15 @@ public:
     // The process the window belongs to by its _NET_WM_PID; 0 when it names none.
     long Pid(const std::string& display, const std::string& window);
 
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // The window's place on the screen and its size; all 0 when it is gone. `asXdotool` gives
+    // the place as xdotool's getwindowgeometry does, which for a window inside another (framed
+    // by a window manager) adds the window's offset in its frame once more; without it the
+    // place is the window's own upper-left corner, as xwininfo reads it.
+    Box Geometry(const std::string& display, const std::string& window, bool asXdotool);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -85,12 +85,46 @@ std::string ReadText(const std::string& path)
 
 bool Eventually(const std::function<bool()>& condition, int timeoutMs)
 {
+    DeskWorking waiting(DeskClock::Get().Waiting());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledDeadline(timeoutMs));
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+double AskedPause(const std::vector<std::string>& args)
+{
+    static const std::set<std::string> commands = {"mousemove", "click", "mousedown", "mouseup", "key", "keydown", "keyup",
+                                                   "type", "sleep", "windowfocus", "windowactivate", "windowmove",
+                                                   "windowsize", "search", "getwindowgeometry", "getactivewindow",
+                                                   "getwindowfocus", "getmouselocation", "windowmap", "windowraise"};
+    double seconds = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& command = args[i];
+        if (command == "sleep" && i + 1 < args.size()) {
+            seconds += std::atof(args[++i].c_str());
+        } else if (command == "key" || command == "type" || command == "click") {
+            double delay = command == "click" ? 0.1 : 0.012;
+            int repeat = 1;
+            for (; i + 1 < args.size() && args[i + 1].rfind("--", 0) == 0; ++i) {
+                if (args[i + 1] == "--delay" && i + 2 < args.size()) delay = std::atof(args[i + 2].c_str()) / 1000.0, ++i;
+                else if (args[i + 1] == "--repeat" && i + 2 < args.size()) repeat = std::atoi(args[i + 2].c_str()), ++i;
+                else if (args[i + 1] == "--window" && i + 2 < args.size()) ++i;
+            }
+            if (command == "click") {
+                seconds += (repeat - 1) * delay;
+                ++i;  // the button
+            } else if (command == "type") {
+                for (++i; i < args.size(); ++i) seconds += static_cast<double>(args[i].size()) * delay;
+            } else {
+                for (; i + 1 < args.size() && !commands.count(args[i + 1]); ++i)
+                    seconds += (1.0 + static_cast<double>(std::count(args[i + 1].begin(), args[i + 1].end(), '+'))) * delay;
+            }
+        }
+    }
+    return seconds;
 }
 
 bool NameMatches(const std::string& name, const std::string& pattern)
@@ -581,10 +615,15 @@ bool OpenEffectSubmenu(UserDesk& desk, const std::string& main, int downs)
 void PlayAWhile(UserDesk& desk, const std::string& main, const std::string& shot, int playMs, int stopMs)
 {
     desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
-    desk.Shot(shot);
+    {
+        // How long it plays is the user's choice, not a wait for the program.
+        DeskWorking pause(DeskWork::FixedPause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
+    }
+    const QImage playing = desk.Shot(shot);
     desk.Keys(main, {"F5"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(stopMs));
+    // At rest once the window is still, for at most stopMs.
+    desk.StillShot(shot + "-stopped", desk.Geometry(main), playing, stopMs);
 }
 
 bool ExportGif(UserDesk& desk, const std::string& main, const std::string& home, const std::string& name)

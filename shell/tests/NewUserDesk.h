@@ -17,6 +17,7 @@
 
 #include "platform/TestFolder.h"
 #include "platform/tests/ChildProcess.h"
+#include "shell/tests/DeskClock.h"
 #include "shell/tests/DeskScreen.h"
 #include "shell/tests/DeskSelection.h"
 #include "shell/tests/DeskWindows.h"
@@ -50,8 +51,12 @@ namespace fs = std::filesystem;
 std::string ReadText(const std::string& path);
 
 // Whether `condition` came true within the deadline (scaled by $VEXALOOM_TEST_DEADLINE_SCALE),
-// asked again every tenth of a second.
+// asked again every twentieth of a second.
 bool Eventually(const std::function<bool()>& condition, int timeoutMs);
+
+// The pauses an xdotool command line asks for, in seconds: its sleeps and the delays between
+// its keys, typed characters and repeated clicks.
+double AskedPause(const std::vector<std::string>& args);
 
 // The patterns used here: "^name$", "^start" and "end$".
 bool NameMatches(const std::string& name, const std::string& pattern);
@@ -100,9 +105,10 @@ Rect ColourBox(const QImage& shot, const Rect& r, QRgb colour, int tolerance = 3
 // One user at one X server: the program's processes, the input and the screenshots.
 class UserDesk {
 public:
-    explicit UserDesk(const CTestFolder& folder) : m_folder(folder) {}
+    explicit UserDesk(const CTestFolder& folder) : m_folder(folder) { DeskClock::Get(); }
     ~UserDesk()
     {
+        std::printf("%s\n", DeskClock::Get().Account().c_str());
         // A session that failed keeps the last shot of every name, for the one who reads why.
         if (::testing::Test::HasFailure()) {
             std::vector<std::string> names;
@@ -122,6 +128,7 @@ public:
         m_xdotool = FindProgram("xdotool");
         if (FindProgram("Xvfb").empty() || m_xdotool.empty())
             return "Xvfb and xdotool run the user's session; one of them is missing";
+        DeskWorking starting(DeskWork::OtherPrograms);
         if (!m_server.Start(display, "1280x1024x24")) return "Xvfb did not start";
         fs::create_directories(Config());
         // These users turned the objects wizard off in an earlier session, so that drawing a
@@ -189,6 +196,16 @@ public:
     // Runs xdotool; its standard output.
     std::string Xdo(const std::vector<std::string>& args)
     {
+        DeskWorking running(DeskWork::InputStart);
+        DeskClock::Get().Count(DeskWork::InputStart);
+        struct Paced {
+            double seconds;
+            ~Paced()
+            {
+                DeskClock::Get().Switch(DeskWork::InputStart);
+                DeskClock::Get().Move(DeskWork::InputStart, DeskWork::InputPace, seconds);
+            }
+        } paced{AskedPause(args)};
         std::vector<std::string> all = {m_xdotool};
         all.insert(all.end(), args.begin(), args.end());
         const std::string out = m_folder.File("xdotool.txt");
@@ -200,6 +217,7 @@ public:
     // Runs another X client (xsetroot) on this desk; whether it exited with 0.
     bool Run(const std::vector<std::string>& args)
     {
+        DeskWorking running(DeskWork::OtherPrograms);
         const pid_t pid = Spawn(args, Env({}), m_folder.File("run.txt"), m_folder.File("run.txt"));
         return pid > 0 && WaitFor(pid, 30000) == 0;
     }
@@ -237,26 +255,19 @@ public:
         return Eventually([&] { return Name(window) == name; }, timeoutMs);
     }
 
+    // The window's place and size as xdotool gives them (see DeskWindows::Geometry), read in
+    // this process: a session asks before every key it sends.
     Rect Geometry(const std::string& window)
     {
-        Rect r;
-        std::istringstream lines(Xdo({"getwindowgeometry", "--shell", window}));
-        for (std::string line; std::getline(lines, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") r.x = value;
-            if (key == "Y") r.y = value;
-            if (key == "WIDTH") r.w = value;
-            if (key == "HEIGHT") r.h = value;
-        }
-        return r;
+        const DeskWindows::Box b = m_windows.Geometry(m_server.Name(), window, true);
+        return Rect{b.x, b.y, b.w, b.h};
     }
 
     // The whole screen as the user sees it, kept as `name`.png in the test folder.
     QImage Shot(const std::string& name, const Rect& part = {})
     {
+        DeskWorking shooting(DeskWork::Shots);
+        DeskClock::Get().Count(DeskWork::Shots);
         QImage image = m_screen.Grab(m_server.Name(), part.x, part.y, part.w, part.h);
         if (!image.isNull()) m_shots[name] = image;
         return image;
@@ -280,14 +291,55 @@ public:
             const int x = std::min(area.x + area.w - 40, last.width() - 1), y = std::min(area.y + area.h - 6, last.height() - 1);
             return x < 0 || y < 0 || qGray(last.pixel(x, y)) > 100;
         }, 30000);
-        Eventually([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            QImage next = Shot(name);
-            const bool same = !next.isNull() && OnlyACaretBlinked(last, next, area);
-            last = next;
-            return same;
-        }, timeoutMs);
+        return StillShot(name, area, last, timeoutMs);
+    }
+
+    // Looks again every kStillLookMs until what is looked at has stayed the same for a while:
+    // while every program of the desk and the X server were seen waiting at each look, for
+    // kIdleStillMs (input not yet read, a due timer or painting not yet done leave a thread
+    // ready to run, even on busy processors), else for `stillMs` whatever they were doing (a
+    // program that keeps a thread busy). The program's own delayed work after input (the
+    // thumbnails it renders once the user pauses) starts well within kIdleStillMs. `unchanged`
+    // takes the new look and says whether it is the same as the one it compares with (it keeps
+    // that, and takes the new one in its place when it differs).
+    static constexpr int kIdleStillMs = 200, kStillLookMs = 40;
+    void UntilStill(const std::function<bool()>& unchanged, int stillMs, int timeoutMs)
+    {
+        using Clock = std::chrono::steady_clock;
+        DeskWorking waiting(DeskClock::Get().Waiting());
+        auto changed = Clock::now(), busy = changed;
+        const auto end = changed + std::chrono::milliseconds(ScaledDeadline(timeoutMs));
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStillLookMs));
+            const bool same = unchanged(), asleep = DeskAsleep();
+            const auto now = Clock::now();
+            if (!same) changed = busy = now;
+            else if (!asleep) busy = now;
+            if (now - changed >= std::chrono::milliseconds(stillMs)) return;
+            if (asleep && now - busy >= std::chrono::milliseconds(kIdleStillMs)) return;
+        }
+    }
+
+    // A shot once `area` has stopped changing (a caret may blink), from `first` on.
+    QImage StillShot(const std::string& name, const Rect& area, QImage first, int timeoutMs)
+    {
+        QImage last = first;
+        UntilStill([&] {
+            last = Shot(name);
+            if (!last.isNull() && !first.isNull() && OnlyACaretBlinked(first, last, area)) return true;
+            first = last;
+            return false;
+        }, 300, timeoutMs);
         return last;
+    }
+
+    // Whether every program started on the desk and the X server wait for something now.
+    bool DeskAsleep() const
+    {
+        if (m_server.Pid() > 0 && !ProcessAsleep(m_server.Pid())) return false;
+        for (pid_t pid : m_programs)
+            if (pid > 0 && ::kill(pid, 0) == 0 && !ProcessAsleep(pid)) return false;
+        return true;
     }
 
     // A settled shot that shows what the check needs: a loaded program can rest a while (a
@@ -305,13 +357,19 @@ public:
         return last;
     }
 
+    // The milliseconds between one key's press and the next key's press. The X server queues
+    // the keys in order for the program however fast they come, and the focus given before them
+    // goes ahead of them in the same queue; only the time stamps must differ, as the toolkit
+    // takes a release and a press of one key with the same stamp for the key held down.
+    static constexpr const char* kKeyDelay = "30";
+
     // Keys go to the window given the focus, as a window manager gives it to the window the
     // user works in; the pointer rests over it.
     void Keys(const std::string& window, const std::vector<std::string>& keys)
     {
         const Rect over = Geometry(window);
         std::vector<std::string> args = {"mousemove", std::to_string(over.x + over.w / 2), std::to_string(over.y + over.h / 2),
-                                         "windowfocus", window, "sleep", "0.1", "key", "--delay", "120"};
+                                         "windowfocus", window, "key", "--delay", kKeyDelay};
         args.insert(args.end(), keys.begin(), keys.end());
         Xdo(args);
     }
@@ -319,7 +377,7 @@ public:
     // Keys to whatever has the keyboard now (an open menu holds it).
     void MoreKeys(const std::vector<std::string>& keys)
     {
-        std::vector<std::string> args = {"key", "--delay", "120"};
+        std::vector<std::string> args = {"key", "--delay", kKeyDelay};
         args.insert(args.end(), keys.begin(), keys.end());
         Xdo(args);
     }
@@ -388,7 +446,8 @@ public:
         Xdo(words);
     }
 
-    void Click(int x, int y) { Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}); }
+    // The press comes after the move in the program's queue, at a later time stamp.
+    void Click(int x, int y) { Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.02", "click", "1"}); }
     void Click(const std::pair<int, int>& p) { Click(p.first, p.second); }
 
     // File > Open (Ctrl+O) with `path` typed into its dialog; false when the dialog did not take it.
@@ -489,7 +548,7 @@ public:
             return true;
         };
         Xdo({"mousemove", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2), "windowfocus", dialog, "sleep", "0.3",
-             "type", "--delay", "15", path});
+             "type", "--delay", "6", path});
         // While the name is typed the dialog may list the folders that complete it; Return would
         // go to that list. The list closes once the typed name matches nothing.
         ListSettled(dialog, shown);
@@ -497,7 +556,7 @@ public:
         if (closed()) return true;
         // A dialog still reading its folder when the name was typed may have emptied the name
         // field once the folder came in; the user sees the empty field and types the name again.
-        Xdo({"windowfocus", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "15", path});
+        Xdo({"windowfocus", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "6", path});
         ListSettled(dialog, shown);
         Xdo({"key", "Return"});
         if (closed()) return true;
@@ -512,6 +571,7 @@ public:
     {
         const std::string openbox = FindProgram("openbox"), xprop = FindProgram("xprop");
         if (openbox.empty() || xprop.empty()) return "openbox and xprop run the window manager; one of them is missing";
+        DeskWorking starting(DeskWork::OtherPrograms);
         fs::create_directories(m_folder.File("openbox"));
         const pid_t pid = Spawn({openbox, "--sm-disable"}, Env({"XDG_CONFIG_HOME=" + m_folder.File("openbox")}),
                                 m_folder.File("openbox.txt"), m_folder.File("openbox.txt"));
@@ -537,6 +597,8 @@ public:
     // xprop's line for one property of a window ("-root" for the root window).
     std::string Property(const std::string& window, const std::string& name)
     {
+        DeskWorking running(DeskWork::InputStart);
+        DeskClock::Get().Count(DeskWork::InputStart);
         const std::string out = m_folder.File("xprop.txt");
         std::vector<std::string> args = {m_xprop};
         if (window == "-root") args.push_back("-root");
@@ -551,34 +613,20 @@ public:
     // xdotool counts the frame's offset into a framed window's place.
     Rect ScreenGeometry(const std::string& window)
     {
-        Rect r;
-        const std::string out = m_folder.File("xwininfo.txt");
-        const pid_t pid = Spawn({FindProgram("xwininfo"), "-id", window}, Env({}), out, m_folder.File("xwininfo-err.txt"));
-        if (pid <= 0 || WaitFor(pid, 30000) != 0) return r;
-        std::istringstream lines(ReadText(out));
-        for (std::string line; std::getline(lines, line);) {
-            const auto colon = line.find(':');
-            if (colon == std::string::npos) continue;
-            const int value = std::atoi(line.c_str() + colon + 1);
-            if (line.find("Absolute upper-left X") != std::string::npos) r.x = value;
-            if (line.find("Absolute upper-left Y") != std::string::npos) r.y = value;
-            if (line.find("  Width") == 0) r.w = value;
-            if (line.find("  Height") == 0) r.h = value;
-        }
-        return r;
+        const DeskWindows::Box b = m_windows.Geometry(m_server.Name(), window, false);
+        return Rect{b.x, b.y, b.w, b.h};
     }
 
-    // The window's geometry once a window manager has placed it: the same in two readings.
+    // The window's geometry once a window manager has placed it: still (see UntilStill).
     Rect PlacedGeometry(const std::string& window)
     {
         Rect last = ScreenGeometry(window);
-        Eventually([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        UntilStill([&] {
             const Rect now = ScreenGeometry(window);
             const bool same = now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h;
             last = now;
             return same;
-        }, 15000);
+        }, 400, 15000);
         return last;
     }
 
@@ -609,10 +657,24 @@ public:
         return Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
     }
 
+    // How the splash goes once the main window is there: the user clicks it away, as most do,
+    // or waits the five seconds until it closes by itself.
+    enum class SplashEnd { ClickedAway, WaitedOut };
+
     // Waits for the splash to have closed and the main window to be there; its id.
-    std::string WaitForMainWindow(pid_t pid)
+    std::string WaitForMainWindow(pid_t pid, SplashEnd end = SplashEnd::ClickedAway)
     {
+        DeskWorking starting(DeskWork::ProgramStart);
+        DeskClock::Get().Count(DeskWork::ProgramStart);
         const std::string main = WaitForWindow(" - Vexaloom$", 90000, pid);
+        // The first window of that name is the splash (a message box comes later). A press on
+        // it ends it and is spent there. The middle button's: should the splash close by itself
+        // just before, the click reaches the window below, where that button means nothing.
+        if (const std::vector<std::string> splash = Windows("^Vexaloom$", pid);
+            !main.empty() && !splash.empty() && end == SplashEnd::ClickedAway) {
+            const Rect r = Geometry(splash.front());
+            Xdo({"mousemove", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2), "click", "2"});
+        }
         Eventually([&] { return Windows("^Vexaloom$", pid).empty(); }, 30000);
         return main;
     }
@@ -808,7 +870,7 @@ testing::AssertionResult MenuMissed(UserDesk& desk, const std::string& main);
 bool OpenEffectSubmenu(UserDesk& desk, const std::string& main, int downs);
 
 // F5 plays the animation for `playMs`, shot as `shot` meanwhile; F5 again stops it, and the
-// program is given `stopMs` to come to rest.
+// program is given `stopMs` at most to come to rest (its window still).
 void PlayAWhile(UserDesk& desk, const std::string& main, const std::string& shot, int playMs, int stopMs);
 
 // File > Export Animation > GIF Animation, saved as `name` in the home folder; whether a GIF of

@@ -83,7 +83,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     }, 60000);
     EXPECT_GE(lines.size(), 1u) << "the splash showed no progress line in " << shots << " shots";
 
-    const std::string main = desk.WaitForMainWindow(first);
+    const std::string main = desk.WaitForMainWindow(first, UserDesk::SplashEnd::WaitedOut);
     ASSERT_FALSE(main.empty()) << ReadText(folder.File("first.txt"));
     EXPECT_EQ(desk.Name(main), "Untitled - Vexaloom");
     Rect window = desk.Geometry(main);
@@ -157,7 +157,7 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
     EXPECT_TRUE(fs::exists(desk.UserFolder() + "/Data/SK Rect.dat"));
 
     const pid_t again = desk.Launch("again");
-    const std::string main2 = desk.WaitForMainWindow(again);
+    const std::string main2 = desk.WaitForMainWindow(again, UserDesk::SplashEnd::WaitedOut);
     ASSERT_FALSE(main2.empty()) << ReadText(folder.File("again.txt"));
     const Rect restored = desk.Geometry(main2);
     EXPECT_EQ(restored.x, 60);
@@ -210,7 +210,7 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     ASSERT_FALSE(list.empty()) << ReadText(folder.File("first.txt"));
     // The splash takes the first press anywhere while it shows, as it would a user's: the double
     // click below waits until it has closed by itself.
-    const std::string main = desk.WaitForMainWindow(first);
+    const std::string main = desk.WaitForMainWindow(first, UserDesk::SplashEnd::WaitedOut);
     ASSERT_FALSE(main.empty());
     // Dialog units of the template (196 x 150) to the screen.
     const Rect box = desk.ScreenGeometry(list);
@@ -275,7 +275,7 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     ASSERT_FALSE(setup.empty()) << ReadText(folder.File("again.txt"));
     EXPECT_TRUE(desk.Windows("^Load Sample$", again).empty());
     // The splash would take the first click on the dialog.
-    ASSERT_FALSE(desk.WaitForMainWindow(again).empty());
+    ASSERT_FALSE(desk.WaitForMainWindow(again, UserDesk::SplashEnd::WaitedOut).empty());
     const Rect sbox = desk.ScreenGeometry(setup);
     auto in = [&](int x, int y) { return std::make_pair(sbox.x + x * sbox.w / 252, sbox.y + y * sbox.h / 176); };
     const QImage asked = desk.SettledShot("project-setup", sbox);
@@ -312,7 +312,7 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     desk.Click(tbox.x + 163 * tbox.w / 252, tbox.y + 161 * tbox.h / 176);
     EXPECT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", third).empty(); }, 30000))
         << "Ok clicked during the splash did nothing (the splash was " << (splashLives ? "still there" : "gone") << ")";
-    const std::string main3 = desk.WaitForMainWindow(third);
+    const std::string main3 = desk.WaitForMainWindow(third, UserDesk::SplashEnd::WaitedOut);
     ASSERT_FALSE(main3.empty());
     desk.SettledShot("after-early-ok", desk.Geometry(main3));
     ASSERT_TRUE(desk.ChooseExit(main3));
@@ -371,7 +371,7 @@ TEST(NewUserRun, ClosingTheWindowOrEndingTheSessionLosesNothing)
     desk.MoreKeys({"alt+F4"});
     const std::string prompt = desk.WaitForWindow("^Vexaloom$", 30000, first.pid);
     ASSERT_FALSE(prompt.empty()) << "closing the window asked nothing about the changed project: " << ReadText(folder.File("program.txt")) << desk.WhyStuck(first.pid, "close");
-    desk.SettledShot("close-prompt", desk.Geometry(prompt));
+    desk.SettledShot("close-prompt", desk.ScreenGeometry(prompt));
     desk.Keys(prompt, {"n"});
     int status = -1;
     EXPECT_TRUE(Eventually([&] { return ::waitpid(first.pid, &status, WNOHANG) == first.pid; }, 5000))
@@ -391,11 +391,11 @@ TEST(NewUserRun, ClosingTheWindowOrEndingTheSessionLosesNothing)
 
     // A copy killed outright: the next start comes up all the same.
     const pid_t killed = desk.Launch("killed");
-    ASSERT_FALSE(desk.WaitForMainWindow(killed).empty()) << ReadText(folder.File("killed.txt"));
+    ASSERT_FALSE(desk.WaitForMainWindow(killed, UserDesk::SplashEnd::WaitedOut).empty()) << ReadText(folder.File("killed.txt"));
     ::kill(killed, SIGKILL);
     ::waitpid(killed, nullptr, 0);
     const pid_t last = desk.Launch("last");
-    const std::string main4 = desk.WaitForMainWindow(last);
+    const std::string main4 = desk.WaitForMainWindow(last, UserDesk::SplashEnd::WaitedOut);
     ASSERT_FALSE(main4.empty()) << "a killed copy kept the next start out: " << ReadText(folder.File("last.txt"));
     desk.SettledShot("after-kill", desk.Geometry(main4));
     ASSERT_TRUE(desk.ChooseExit(main4));

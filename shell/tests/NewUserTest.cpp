@@ -321,13 +321,20 @@ TEST(NewUserRun, TheDesktopAndARecordedRegionBecomePicturesAndAGif)
     // stops.
     const int changes = 4;
     desk.MoreKeys({"F9"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    {
+        DeskWorking pause(DeskWork::FixedPause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
     for (int i = 1; i <= changes; ++i) {
         animation.Paint(1 + i);
+        DeskWorking pause(DeskWork::FixedPause);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
     desk.MoreKeys({"F9"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        DeskWorking pause(DeskWork::FixedPause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
 
     // "Return Main Applicatin" (the last item): the program with its new frames in the strip.
     ASSERT_TRUE(iconMenu({"Up", "Return"}));
