@@ -6,9 +6,7 @@
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyCheckViews.h"
 
-#include "fx3d/ParticleEffect.h"
 #include "geometry/ObjectTransform.h"
-#include "imagefx/RippleEffect.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -89,17 +87,11 @@ Pixels FreshThumbnail(CFrameList& frames, int index)
 // with every draw, a dissolve draws on its generator, a noise, a random wipe or a clock control
 // on the seconds. Such a frame's thumbnail is a moment of it, and no rendering is "the" frame.
 // It shows by drawing the frame again after another frame was drawn and a second later. A
-// particle system steps when the current frame changes and a ripple with the canvas's draws, so
-// a frame showing one is a moment of the whole walk.
-bool DrawnAnewEachTime(CScene& scene, CFrameList& frames, int index, const Pixels& fresh)
+// particle system and a ripple, which step with every frame drawn, are held for the whole walk
+// (the check's start holds them): the strip's drawings and the check's own then start from the
+// same state, and their frames are judged like any other.
+bool DrawnAnewEachTime(CFrameList& frames, int index, const Pixels& fresh)
 {
-    for (int i = 0; i < scene.GetObjectCount(); ++i) {
-        const CGraphObj* object = scene.GetObjectAt(i);
-        if (object->GetStartFrame() <= index && index < object->GetEndFrame() &&
-            (dynamic_cast<const CParticleEffect*>(object->GetFormEffect()) ||
-             dynamic_cast<const CRippleEffect*>(object->GetImageEffect())))
-            return true;
-    }
     if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
     HoldClockSeconds(GetClockSeconds() + 1);
     const Pixels again = FreshThumbnail(frames, index);
@@ -121,7 +113,7 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
         const Pixels fresh = FreshThumbnail(*frames, index);
-        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh);
+        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*frames, index, fresh);
         // A frame drawn leaves the objects placed as on it: they go back to the current frame, as
         // after the strip's own drawing, or the next step would start from another frame's places.
         scene->UpdateObjectsAtFrame();
@@ -174,7 +166,10 @@ namespace {
 
 const MonkeyCheckRegistrar g_views(MonkeyCheck{
     "views",
-    [] { g_nextSampled = 0; },
+    [] {
+        g_nextSampled = 0;
+        HoldDrawingSteps(true);
+    },
     [] {
         CScene* scene = FindScene();
         CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
