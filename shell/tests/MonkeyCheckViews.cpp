@@ -84,12 +84,13 @@ Pixels FreshThumbnail(CFrameList& frames, int index)
 }
 
 // Some pictures are drawn anew each time rather than from the project alone: a fire steps on
-// with every draw, a dissolve draws on its generator, a noise, a random wipe or a clock control
-// on the seconds. Such a frame's thumbnail is a moment of it, and no rendering is "the" frame.
-// It shows by drawing the frame again after another frame was drawn and a second later. A
-// particle system and a ripple, which step with every frame drawn, are held for the whole walk
-// (the check's start holds them): the strip's drawings and the check's own then start from the
-// same state, and their frames are judged like any other.
+// with every draw, a noise, a random wipe or a clock control draws on the seconds. Such a
+// frame's thumbnail is a moment of it, and no rendering is "the" frame. It shows by drawing the
+// frame again after another frame was drawn and a second later. A particle system, a ripple and
+// a dissolve, which step their generators with every drawing, are held for the whole walk (the
+// check's start holds them): the strip's drawings and the check's own then start from the same
+// state, and their frames are judged like any other. (A slight dissolve moves a pixel only now
+// and then, so two drawings of it mostly agree and could not tell it apart from a stale one.)
 bool DrawnAnewEachTime(CFrameList& frames, int index, const Pixels& fresh)
 {
     if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());

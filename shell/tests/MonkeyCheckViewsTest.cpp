@@ -4,6 +4,7 @@
 #include "fx3d/FireEffect.h"
 #include "fx3d/ParticleEffect.h"
 #include "geometry/ArgbImage.h"
+#include "imagefx/DissolveEffect.h"
 #include "imagefx/RippleEffect.h"
 #include "model/FrameList.h"
 #include "model/FrameThumbnails.h"
@@ -112,9 +113,9 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
 }
 
 // A fire draws anew each time: its thumbnail is one moment of it, and a later rendering that
-// differs is no stale thumbnail. A particle system or a ripple steps with the frames shown; held
-// by the check, it is judged as any frame is: quiet while the thumbnails are fresh, and a change
-// of the pixels under it behind the frames' backs is named.
+// differs is no stale thumbnail. A particle system, a ripple or a dissolve steps with each
+// drawing; held by the check, it is judged as any frame is: quiet while the thumbnails are fresh,
+// and a change of the pixels under it behind the frames' backs is named.
 TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewEachTime)
 {
     struct Case {
@@ -126,6 +127,13 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewE
         {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }, false},
         {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }, true},
         {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }, true},
+        {"Dissolve",
+         [](CPainter& p) {
+             auto dissolve = std::make_unique<CDissolveEffect>();
+             dissolve->Degree() = 20.0f;
+             p.SetImageEffect(std::move(dissolve));
+         },
+         true},
     };
     ViewsCheck()->begin();
     CScene& scene = GetScene();
