@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,20 +83,23 @@ Pixels FreshThumbnail(CFrameList& frames, int index)
     return ThumbnailPixels(*frame);
 }
 
+// The seconds clock the walk is held at (the check's start holds it), for the noise, a random
+// wipe, a crack and a clock control, which draw on the seconds.
+std::int64_t g_walkSeconds = 0;
+
 // Some pictures are drawn anew each time rather than from the project alone: a fire steps on
-// with every draw, a noise, a random wipe or a clock control draws on the seconds. Such a
-// frame's thumbnail is a moment of it, and no rendering is "the" frame. It shows by drawing the
-// frame again after another frame was drawn and a second later. A particle system, a ripple and
-// a dissolve, which step their generators with every drawing, are held for the whole walk (the
-// check's start holds them): the strip's drawings and the check's own then start from the same
-// state, and their frames are judged like any other. (A slight dissolve moves a pixel only now
-// and then, so two drawings of it mostly agree and could not tell it apart from a stale one.)
+// with every drawing. Such a frame's thumbnail is a moment of it, and no rendering is "the"
+// frame; it shows by drawing the frame again after another frame was drawn. Everything else that
+// would make one project draw two pictures is held for the whole walk from the check's start: the
+// seconds clock (a noise, a random wipe, a crack, a clock control) and the generators that step
+// with every drawing (a particle system, a ripple, a dissolve). The strip's drawings and the
+// check's own then start from the same state, and their frames are judged like any other. (A
+// slight noise or dissolve changes a pixel only here and there, so two drawings of it mostly
+// agree and could not tell it apart from a stale thumbnail.)
 bool DrawnAnewEachTime(CFrameList& frames, int index, const Pixels& fresh)
 {
     if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
-    HoldClockSeconds(GetClockSeconds() + 1);
     const Pixels again = FreshThumbnail(frames, index);
-    HoldClockSeconds(std::nullopt);
     return !SamePicture(fresh, again);
 }
 
@@ -170,6 +173,8 @@ const MonkeyCheckRegistrar g_views(MonkeyCheck{
     [] {
         g_nextSampled = 0;
         HoldDrawingSteps(true);
+        if (!g_walkSeconds) g_walkSeconds = GetClockSeconds();
+        HoldClockSeconds(g_walkSeconds);
     },
     [] {
         CScene* scene = FindScene();

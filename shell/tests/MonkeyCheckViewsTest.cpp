@@ -5,6 +5,7 @@
 #include "fx3d/ParticleEffect.h"
 #include "geometry/ArgbImage.h"
 #include "imagefx/DissolveEffect.h"
+#include "imagefx/NoiseEffect.h"
 #include "imagefx/RippleEffect.h"
 #include "model/FrameList.h"
 #include "model/FrameThumbnails.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,7 @@ struct MonkeyCheckViewsTest : ::testing::Test {
     void TearDown() override
     {
         HoldDrawingSteps(false);
+        HoldClockSeconds(std::nullopt);
         StopProgram(app);
     }
     static void Idle()
@@ -114,8 +117,9 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
 
 // A fire draws anew each time: its thumbnail is one moment of it, and a later rendering that
 // differs is no stale thumbnail. A particle system, a ripple or a dissolve steps with each
-// drawing; held by the check, it is judged as any frame is: quiet while the thumbnails are fresh,
-// and a change of the pixels under it behind the frames' backs is named.
+// drawing and a noise draws on the seconds; held by the check, each is judged as any frame is:
+// quiet while the thumbnails are fresh, and a change of the pixels under it behind the frames'
+// backs is named.
 TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewEachTime)
 {
     struct Case {
@@ -127,6 +131,13 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewE
         {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }, false},
         {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }, true},
         {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }, true},
+        {"Noise",
+         [](CPainter& p) {
+             auto noise = std::make_unique<CNoiseEffect>();
+             noise->Degree() = 30.0f;
+             p.SetImageEffect(std::move(noise));
+         },
+         true},
         {"Dissolve",
          [](CPainter& p) {
              auto dissolve = std::make_unique<CDissolveEffect>();
