@@ -115,6 +115,17 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
     EXPECT_EQ(CheckPagesShowTheSelection(), "");
 }
 
+// Gives the painter an image effect of the kind at the degree.
+template <class Effect>
+std::function<void(CPainter&)> ImageEffectAt(float degree)
+{
+    return [degree](CPainter& p) {
+        auto effect = std::make_unique<Effect>();
+        effect->Degree() = degree;
+        p.SetImageEffect(std::move(effect));
+    };
+}
+
 // A fire draws anew each time: its thumbnail is one moment of it, and a later rendering that
 // differs is no stale thumbnail. A particle system, a ripple or a dissolve steps with each
 // drawing and a noise draws on the seconds; held by the check, each is judged as any frame is:
@@ -131,20 +142,8 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewE
         {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }, false},
         {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }, true},
         {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }, true},
-        {"Noise",
-         [](CPainter& p) {
-             auto noise = std::make_unique<CNoiseEffect>();
-             noise->Degree() = 30.0f;
-             p.SetImageEffect(std::move(noise));
-         },
-         true},
-        {"Dissolve",
-         [](CPainter& p) {
-             auto dissolve = std::make_unique<CDissolveEffect>();
-             dissolve->Degree() = 20.0f;
-             p.SetImageEffect(std::move(dissolve));
-         },
-         true},
+        {"Noise", ImageEffectAt<CNoiseEffect>(30.0f), true},
+        {"Dissolve", ImageEffectAt<CDissolveEffect>(20.0f), true},
     };
     ViewsCheck()->begin();
     CScene& scene = GetScene();
