@@ -11,6 +11,7 @@
 #include "model/Scene.h"
 #include "paint/RectMesh.h"
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 
 #include <GL/gl.h>
@@ -117,6 +118,16 @@ void CParticleEffect::BuildOutlineSegments()
 void CParticleEffect::UpdateParticles()
 {
     const int frame = GetScene().GetCurFrame();
+    if (DrawingStepsHeld()) {
+        // Held: every drawing shows the same first steps, made from the project as it is now.
+        FreeParticles();
+        m_segments.clear();
+        m_random.Seed(kHeldSeed);
+        m_cycleCounter = 0;
+        for (int i = 0; i < kHeldSteps; ++i) StepSimulation();
+        m_lastFrame = frame;
+        return;
+    }
     if (frame == m_lastFrame) return;
     m_lastFrame = frame;
     StepSimulation();

@@ -46,8 +46,11 @@ public:
     // attaches the new one with its settings file.
     void SetPreset(std::unique_ptr<CParticlePreset> preset);
     CParticlePreset* GetPreset() const { return m_preset.get(); }
-    // One simulation step when the scene's frame changed since the last.
+    // One simulation step when the scene's frame changed since the last. While drawing steps are
+    // held, the simulation instead starts again and makes its first kHeldSteps steps from kHeldSeed.
     void UpdateParticles();
+    static constexpr int kHeldSteps = 12;
+    static constexpr std::uint32_t kHeldSeed = 1;
     // Steps as above, then draws the live particles at the object's opacity.
     void DrawParticles(int alpha255);
     void BuildOutlineSegments();

@@ -3,6 +3,7 @@
 #include "geometry/FileVersion.h"
 #include "imagefx/ImageEffectRegistrar.h"
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,8 @@ void CDissolveEffect::Process(const DWORD* source, const SIZE& sourceSize, DWORD
 {
     const int w = sourceSize.cx, h = sourceSize.cy;
     if (w <= 0 || h <= 0) return;
+    // Held drawing steps: each drawing scatters the pixels from the generator's first seed.
+    if (DrawingStepsHeld()) m_random.Seed(1);
     const double diagonal = std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h);
     const int a = static_cast<int>(diagonal * static_cast<double>(GetDegree()) * 0.01);
     const double angle = static_cast<double>(direction) * 2.0 * 0.00872664625;

@@ -3,7 +3,8 @@
 // "Dissolve" (id 3002): each opaque pixel takes the colour of a pixel displaced at random up to
 // Degree % of the image's diagonal in the Direction, so the object crumbles towards
 // transparency. The effect owns its generator (seeded with 1, never reseeded), so two effects
-// drawn the same number of times give the same pixels.
+// drawn the same number of times give the same pixels; while drawing steps are held (tests) each
+// drawing starts it again from 1.
 
 #include "imagefx/PixelEffect.h"
 #include "platform/RandomGenerator.h"

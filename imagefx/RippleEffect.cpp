@@ -4,6 +4,7 @@
 #include "imagefx/ImageEffectRegistrar.h"
 #include "imagefx/PixelMath.h"
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,11 @@ void CRippleEffect::Serialize(CArchive& ar)
 BOOL CRippleEffect::Prepare(const DWORD* source, const SIZE& size, int)
 {
     const int w = size.cx, h = size.cy;
+    // Held drawing steps: each drawing starts the water again from the generator's first seed.
+    if (DrawingStepsHeld()) {
+        m_random.Seed(1);
+        m_dirty = true;
+    }
     if (!m_dirty && w == m_width && h == m_height) return TRUE;
     m_dirty = false;
     m_width = w;

@@ -38,3 +38,11 @@ std::int64_t GetClockSeconds()
 }
 
 void HoldClockSeconds(std::optional<std::int64_t> seconds) { g_heldSeconds.store(seconds ? *seconds : kClockRunning); }
+
+namespace {
+std::atomic<bool> g_stepsHeld{false};
+}  // namespace
+
+bool DrawingStepsHeld() { return g_stepsHeld.load(); }
+
+void HoldDrawingSteps(bool held) { g_stepsHeld.store(held); }

@@ -94,13 +94,14 @@ void CSelectionMoveTool::OnLButtonDown(UINT, CPoint* point)
         }
         Redraw();
     });
+    // The drag is over: the drawings from here on show the outline again.
+    m_moving = 0;
     area.BuildMask(0);
     CSelectionArea::SetAnimate(1);
     painter->Invalidate(1);
     Redraw();
     GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     { CModifyObjectComand after(painter, 1, 0); }
-    m_moving = 0;
 }
 
 BOOL CSelectionMoveTool::OnSetCursor(CWnd*, CPoint* point)

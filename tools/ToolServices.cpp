@@ -67,8 +67,11 @@ void DrawObjectsToolOverlay()
         object->GetHandles()->DrawToolOverlay(tool, GetCanvasWnd());
     }
     // The painter selection's marching outline, except while the selection move tool drags the
-    // floating pixels: those carry the outline with them.
-    const bool movingPixels = tool && tool->GetId() == CSelectionMoveTool::kPaletteId && GetAsyncKeyState(VK_LBUTTON) < 0;
+    // floating pixels: those carry the outline with them. The tool's own drag says so, not the
+    // button: a click elsewhere (a thumbnail of the strip) redraws the canvas with the button
+    // down, and that drawing would stand without the outline until the next one.
+    const auto* mover = dynamic_cast<const CSelectionMoveTool*>(tool);
+    const bool movingPixels = mover && mover->IsMoving();
     if (!movingPixels && !scene.GetSelectionArea().IsEmpty()) scene.GetSelectionArea().Draw(1);
 }
 

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <tuple>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -407,6 +409,36 @@ TEST(TransitionEffectsTest, RippleRunsFiveStepsAndLeavesFlatOrThinImages)
         }
     }
     EXPECT_TRUE(moved);
+}
+
+// Dissolve and Ripple step their generators with every drawing, so each drawing differs from the
+// last; while drawing steps are held (a test comparing two drawings of one frame) every drawing
+// starts afresh and gives the pixels of the first.
+TEST(TransitionEffectsTest, HeldDrawingStepsGiveEveryDrawingTheFirstOnesPixels)
+{
+    const int w = 40, h = 30;
+    const std::vector<DWORD> picture = Picture(w, h);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CImageEffect>()> make;
+    } cases[] = {
+        {"Dissolve", [] { auto d = std::make_unique<CDissolveEffect>(); d->Degree() = 20.0f; return d; }},
+        {"Ripple", [] { return std::make_unique<CRippleEffect>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CImageEffect> running = c.make();
+        const std::vector<DWORD> first = Apply(*running, picture, w, h);
+        EXPECT_NE(Apply(*running, picture, w, h), first) << "the second drawing did not step on";
+        HoldDrawingSteps(true);
+        std::unique_ptr<CImageEffect> held = c.make();
+        const std::vector<DWORD> heldFirst = Apply(*held, picture, w, h);
+        EXPECT_EQ(heldFirst, first);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Apply(*held, picture, w, h), first) << "drawing " << i + 2;
+        // An effect that ran on before the hold starts afresh too.
+        EXPECT_EQ(Apply(*running, picture, w, h), first);
+        HoldDrawingSteps(false);
+    }
 }
 
 TEST(TransitionEffectsTest, ColorWipeRampReplacesAndCopies)

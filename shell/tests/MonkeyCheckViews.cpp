@@ -6,9 +6,7 @@
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyCheckViews.h"
 
-#include "fx3d/ParticleEffect.h"
 #include "geometry/ObjectTransform.h"
-#include "imagefx/RippleEffect.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -22,8 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,25 +83,23 @@ Pixels FreshThumbnail(CFrameList& frames, int index)
     return ThumbnailPixels(*frame);
 }
 
+// The seconds clock the walk is held at (the check's start holds it), for the noise, a random
+// wipe, a crack and a clock control, which draw on the seconds.
+std::int64_t g_walkSeconds = 0;
+
 // Some pictures are drawn anew each time rather than from the project alone: a fire steps on
-// with every draw, a dissolve draws on its generator, a noise, a random wipe or a clock control
-// on the seconds. Such a frame's thumbnail is a moment of it, and no rendering is "the" frame.
-// It shows by drawing the frame again after another frame was drawn and a second later. A
-// particle system steps when the current frame changes and a ripple with the canvas's draws, so
-// a frame showing one is a moment of the whole walk.
-bool DrawnAnewEachTime(CScene& scene, CFrameList& frames, int index, const Pixels& fresh)
+// with every drawing. Such a frame's thumbnail is a moment of it, and no rendering is "the"
+// frame; it shows by drawing the frame again after another frame was drawn. Everything else that
+// would make one project draw two pictures is held for the whole walk from the check's start: the
+// seconds clock (a noise, a random wipe, a crack, a clock control) and the generators that step
+// with every drawing (a particle system, a ripple, a dissolve). The strip's drawings and the
+// check's own then start from the same state, and their frames are judged like any other. (A
+// slight noise or dissolve changes a pixel only here and there, so two drawings of it mostly
+// agree and could not tell it apart from a stale thumbnail.)
+bool DrawnAnewEachTime(CFrameList& frames, int index, const Pixels& fresh)
 {
-    for (int i = 0; i < scene.GetObjectCount(); ++i) {
-        const CGraphObj* object = scene.GetObjectAt(i);
-        if (object->GetStartFrame() <= index && index < object->GetEndFrame() &&
-            (dynamic_cast<const CParticleEffect*>(object->GetFormEffect()) ||
-             dynamic_cast<const CRippleEffect*>(object->GetImageEffect())))
-            return true;
-    }
     if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
-    HoldClockSeconds(GetClockSeconds() + 1);
     const Pixels again = FreshThumbnail(frames, index);
-    HoldClockSeconds(std::nullopt);
     return !SamePicture(fresh, again);
 }
 
@@ -121,7 +117,7 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
         const Pixels fresh = FreshThumbnail(*frames, index);
-        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*scene, *frames, index, fresh);
+        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*frames, index, fresh);
         // A frame drawn leaves the objects placed as on it: they go back to the current frame, as
         // after the strip's own drawing, or the next step would start from another frame's places.
         scene->UpdateObjectsAtFrame();
@@ -174,7 +170,12 @@ namespace {
 
 const MonkeyCheckRegistrar g_views(MonkeyCheck{
     "views",
-    [] { g_nextSampled = 0; },
+    [] {
+        g_nextSampled = 0;
+        HoldDrawingSteps(true);
+        if (!g_walkSeconds) g_walkSeconds = GetClockSeconds();
+        HoldClockSeconds(g_walkSeconds);
+    },
     [] {
         CScene* scene = FindScene();
         CFrameList* frames = scene ? scene->GetFrameList() : nullptr;

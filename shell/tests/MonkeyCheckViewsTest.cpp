@@ -4,6 +4,8 @@
 #include "fx3d/FireEffect.h"
 #include "fx3d/ParticleEffect.h"
 #include "geometry/ArgbImage.h"
+#include "imagefx/DissolveEffect.h"
+#include "imagefx/NoiseEffect.h"
 #include "imagefx/RippleEffect.h"
 #include "model/FrameList.h"
 #include "model/FrameThumbnails.h"
@@ -11,6 +13,7 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
@@ -24,7 +27,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,7 +65,12 @@ struct MonkeyCheckViewsTest : ::testing::Test {
         scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
         Idle();
     }
-    void TearDown() override { StopProgram(app); }
+    void TearDown() override
+    {
+        HoldDrawingSteps(false);
+        HoldClockSeconds(std::nullopt);
+        StopProgram(app);
+    }
     static void Idle()
     {
         PumpWaitingMessages();
@@ -105,19 +115,37 @@ TEST_F(MonkeyCheckViewsTest, HoldsWhileTheViewsShowTheProjectAndNamesWhatLies)
     EXPECT_EQ(CheckPagesShowTheSelection(), "");
 }
 
-// A fire, a particle system or a ripple draws anew each time, or steps with the frames shown:
-// its thumbnail is one moment of it, and a later rendering that differs is no stale thumbnail.
-TEST_F(MonkeyCheckViewsTest, AFrameWhosePictureIsDrawnAnewEachTimeIsNotBlamed)
+// Gives the painter an image effect of the kind at the degree.
+template <class Effect>
+std::function<void(CPainter&)> ImageEffectAt(float degree)
+{
+    return [degree](CPainter& p) {
+        auto effect = std::make_unique<Effect>();
+        effect->Degree() = degree;
+        p.SetImageEffect(std::move(effect));
+    };
+}
+
+// A fire draws anew each time: its thumbnail is one moment of it, and a later rendering that
+// differs is no stale thumbnail. A particle system, a ripple or a dissolve steps with each
+// drawing and a noise draws on the seconds; held by the check, each is judged as any frame is:
+// quiet while the thumbnails are fresh, and a change of the pixels under it behind the frames'
+// backs is named.
+TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewEachTime)
 {
     struct Case {
         const char* effect;
         std::function<void(CPainter&)> give;
+        bool judged;
     };
     const Case cases[] = {
-        {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }},
-        {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }},
-        {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }},
+        {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }, false},
+        {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }, true},
+        {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }, true},
+        {"Noise", ImageEffectAt<CNoiseEffect>(30.0f), true},
+        {"Dissolve", ImageEffectAt<CDissolveEffect>(20.0f), true},
     };
+    ViewsCheck()->begin();
     CScene& scene = GetScene();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effect);
@@ -130,6 +158,15 @@ TEST_F(MonkeyCheckViewsTest, AFrameWhosePictureIsDrawnAnewEachTimeIsNotBlamed)
         }
         PumpWaitingMessages();
         EXPECT_EQ(CheckThumbnailsAreFresh({0, 1, 2}), "");
+        if (c.judged) {
+            CArgbImage& image = *painter->GetImage();
+            const std::vector<DWORD> kept(image.pixels, image.pixels + image.PixelCount());
+            std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFF20C040u);
+            painter->SetDirty(1);
+            EXPECT_NE(CheckThumbnailsAreFresh({1}).find("frame 2"), std::string::npos) << "a stale thumbnail went unseen";
+            std::copy(kept.begin(), kept.end(), image.pixels);
+            painter->Invalidate(1);
+        }
         painter->SetFormEffect(nullptr);
         painter->SetImageEffect(nullptr);
         Idle();

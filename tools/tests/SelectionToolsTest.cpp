@@ -383,9 +383,9 @@ TEST_F(SelectionToolsTest, ThePaletteHoldsTheSelectionToolsInGroupOrder)
     EXPECT_EQ(items.GetSize(), 7);
 }
 
-// The marching outline and the transform box are drawn over the painter on the canvas; while the
-// move tool drags the floating pixels the outline is left out.
-TEST_F(SelectionToolsTest, TheCanvasShowsTheOutlineAndTheBoxButNoOutlineWhileTheMoveToolDrags)
+// The marching outline and the transform box are drawn over the painter on the canvas, also while
+// a button is held down with the move tool current but no drag of its own under way.
+TEST_F(SelectionToolsTest, TheCanvasShowsTheOutlineAndTheBoxUnlessTheMoveToolDrags)
 {
     InstallToolServices();
     AddPainter(320, 240, [](int, int) { return 0xff808080u; });
@@ -405,11 +405,11 @@ TEST_F(SelectionToolsTest, TheCanvasShowsTheOutlineAndTheBoxButNoOutlineWhileThe
     EXPECT_EQ(ChangedNearEdge(plain, outlined, RECT{64, 44, 156, 116}, 0), 0.0);
     EXPECT_EQ(ChangedNearEdge(plain, outlined, RECT{54, 34, 166, 126}, 0), 0.0);
 
-    // The move tool dragging: the floating pixels carry their own outline.
+    // The move tool current and the button held down, but no drag of the tool's (a click on a
+    // thumbnail of the frame strip redraws the canvas before its release): the outline shows.
     SetKeyStateOverride(VK_LBUTTON, true);
-    EXPECT_EQ(ChangedNearEdge(plain, PaintCanvas(), selected, 1), 0.0);
-    SetKeyStateOverride(VK_LBUTTON, false);
     EXPECT_GT(ChangedNearEdge(plain, PaintCanvas(), selected, 1), 0.25);
+    SetKeyStateOverride(VK_LBUTTON, false);
 
     // The transform tool current: its box's rotation handle shows off the outline, and goes
     // with the tool.
