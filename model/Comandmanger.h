@@ -29,7 +29,8 @@ public:
     // The history holds only what changed the project: when the after half of a pair is the same
     // as its before half (a click that moved nothing, a typed value taken back) neither stays
     // recorded, and what the before half pushed out of a full ring comes back. Edits made
-    // without a step since the last one are recorded first (ChangingWithoutStep). Returns 1.
+    // without a step since the last one are recorded first (ChangingWithoutStep). A record
+    // whose edit will change nothing (ChangesNothing) is no step either. Returns 1.
     int Push(CComand* command, int keepRedo);
     // Undoes the newest record or chained pair; 0 when there is nothing to undo. Edits made
     // without a step since the last one are first recorded as a step, so that this takes them
