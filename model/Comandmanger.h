@@ -8,6 +8,7 @@
 #include "model/ComandRing.h"
 #include "platform/CmdTarget.h"
 
+#include <functional>
 #include <memory>
 
 class CArchive;
@@ -70,6 +71,10 @@ public:
     // How many times the history was emptied (a project replaced or saved): the steps recorded
     // before then are no longer the history's.
     long GetClears() const { return m_clears; }
+    // Called as each Undo or Redo begins, once what was still under way is recorded and before
+    // anything is taken back: where a watcher of the history sees the project the newest step
+    // left, also when that step was recorded a moment before (a dialog's Ok, then Ctrl+Z).
+    void SetSteppingWatch(std::function<void()> watch) { m_steppingWatch = std::move(watch); }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
@@ -97,6 +102,7 @@ private:
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
+    std::function<void()> m_steppingWatch;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

@@ -10,6 +10,7 @@
 #include "model/Comand.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
+#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/InsertFrameComand.h"
 #include "model/ModifyObjectComand.h"
@@ -457,6 +458,33 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              Command(ID_EDIT_UNDO);
          },
          "was thrown away by Undo"},
+        // A change without a step, as a page makes one, is the step that the next edit records
+        // first, though that edit itself changed nothing.
+        {"a change without a step, recorded as a step by a later edit that changed nothing",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* object = scene.GetObjectAt(scene.GetObjectCount() - 1);
+             GetComandManager().ChangingWithoutStep(object);
+             object->SetFrameRange(0, 2);
+             PumpWaitingMessages();
+             check.afterStep();
+             { CFrameInfosComand before(0); }
+             { CFrameInfosComand after(1); }
+         },
+         ""},
+        // A dialog's Ok records an edit and a Ctrl+Z typed before it takes it back, all in one
+        // step of the walk: Redo gives back what the edit made, which the walk never saw.
+        {"an edit and Undo in one step of the walk",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             addEllipse();
+             Command(ID_EDIT_UNDO);
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.history);
