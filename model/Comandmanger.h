@@ -75,6 +75,9 @@ public:
     // anything is taken back: where a watcher of the history sees the project the newest step
     // left, also when that step was recorded a moment before (a dialog's Ok, then Ctrl+Z).
     void SetSteppingWatch(std::function<void()> watch) { m_steppingWatch = std::move(watch); }
+    // An edit's before half is recorded and its after half has not come yet (a value still being
+    // typed, a slider still held).
+    bool HasOpenPair() const { return m_open; }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained

@@ -23,6 +23,9 @@ void CFrameInfosComand::Serialize(CArchive& ar)
             CFrameInfo info = frames->GetAt(i)->GetInfo();
             info.Serialize(ar);
         }
+        // The loop setting the whole animation carries once (Global info) goes with the frames'
+        // own infos; its comment does not, as the project file does not hold it either.
+        ar << (frames ? frames->loopCount : std::int32_t{1});
         return;
     }
     std::int32_t n;
@@ -33,6 +36,14 @@ void CFrameInfosComand::Serialize(CArchive& ar)
         info.Serialize(ar);
         frames->GetAt(i)->SetInfo(info);
     }
+    // A record of more frames than the list now has: the rest of their infos are passed over.
+    for (int i = count; i < n; ++i) {
+        CFrameInfo skipped;
+        skipped.Serialize(ar);
+    }
+    std::int32_t loopCount = 1;
+    ar >> loopCount;
+    if (frames) frames->loopCount = loopCount;
 }
 
 void CFrameInfosComand::Redo()

@@ -1,6 +1,6 @@
 #pragma once
 
-// A before or after snapshot of every frame's info. Reading the record writes the infos back, so
+// A before or after snapshot of every frame's info and of the frame list's loop setting. Reading the record writes the infos back, so
 // Undo and Redo only tell the views.
 
 #include "model/Comand.h"

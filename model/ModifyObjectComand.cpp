@@ -39,6 +39,7 @@ void CModifyObjectComand::Serialize(CArchive& ar)
         ar << m_index << m_framesAdded;
     else
         ar >> m_index >> m_framesAdded;
+    SerializeAddedFrames(ar, m_framesAdded);
 }
 
 void CModifyObjectComand::Undo()

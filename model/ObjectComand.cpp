@@ -1,5 +1,7 @@
 #include "model/ObjectComand.h"
 
+#include <algorithm>
+
 #include "geometry/ArgbImage.h"
 
 #include "model/FrameList.h"
@@ -101,7 +103,7 @@ void CObjectComand::RemoveAddedFrames(int n)
     ClampCurrentFrame(*frames);
 }
 
-void CObjectComand::AppendAddedFrames(int n)
+void CObjectComand::AppendAddedFrames(int n) const
 {
     CScene& scene = GetScene();
     CFrameList* frames = scene.GetFrameList();
@@ -109,6 +111,27 @@ void CObjectComand::AppendAddedFrames(int n)
     int first = 0, count = 0;
     scene.GetFrameRange(first, count);
     scene.SetFrameRange(first, count + n);
-    for (int i = 0; i < n; ++i) frames->InsertBlankFrame(-1);
+    for (int i = 0; i < n; ++i) {
+        frames->InsertBlankFrame(-1);
+        if (static_cast<std::size_t>(i) < m_addedInfos.size()) frames->GetAt(frames->GetCount() - 1)->SetInfo(m_addedInfos[static_cast<std::size_t>(i)]);
+    }
     ClampCurrentFrame(*frames);
+}
+
+void CObjectComand::SerializeAddedFrames(CArchive& ar, int n)
+{
+    if (ar.IsStoring()) {
+        const CFrameList* frames = GetScene().GetFrameList();
+        const int k = frames && n > 0 ? std::min(n, frames->GetCount()) : 0;
+        ar << static_cast<std::int32_t>(k);
+        for (int i = frames ? frames->GetCount() - k : 0; k > 0 && i < frames->GetCount(); ++i) {
+            CFrameInfo info = frames->GetAt(i)->GetInfo();
+            info.Serialize(ar);
+        }
+        return;
+    }
+    // Each info takes more than one byte of the record.
+    const std::size_t k = ar.ReadInt32Count(1);
+    m_addedInfos.assign(k, CFrameInfo{});
+    for (CFrameInfo& info : m_addedInfos) info.Serialize(ar);
 }

@@ -5,9 +5,11 @@
 // owns its object until it hands it to the scene.
 
 #include "model/Comand.h"
+#include "model/FrameInfo.h"
 #include "model/GraphObj.h"
 
 #include <memory>
+#include <vector>
 
 class CObjectComand : public CComand {
 public:
@@ -36,9 +38,14 @@ protected:
     CGraphObj* GetObject() const { return m_borrowed ? m_borrowed : m_owned.get(); }
 
     // The frames an edit appended: Undo takes the last n frames away again, Redo appends n blank
-    // frames, each taking the current frame's info.
+    // frames with the infos the record holds for them (a frame it holds none for takes the
+    // current frame's info).
     static void RemoveAddedFrames(int n);
-    static void AppendAddedFrames(int n);
+    void AppendAddedFrames(int n) const;
+    // After the count of frames added: the infos of the last n frames as they stand when the
+    // record is made, so that Redo gives back the frames the edit made (or that stood when the
+    // edit was undone), not copies of whichever frame is shown then.
+    void SerializeAddedFrames(CArchive& ar, int n);
 
     // Objects as several commands carry them: index and entry per object.
     std::vector<CGraphObj*> m_borrowedObjects;
@@ -51,4 +58,5 @@ private:
     // shown at that one.
     std::int32_t m_recordedAt = 0;
     bool m_asItStands = false;
+    std::vector<CFrameInfo> m_addedInfos;
 };

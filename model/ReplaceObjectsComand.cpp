@@ -23,6 +23,7 @@ void CReplaceObjectsComand::Serialize(CArchive& ar)
         ar << m_framesAdded;
     else
         ar >> m_framesAdded;
+    SerializeAddedFrames(ar, m_framesAdded);
 }
 
 void CReplaceObjectsComand::Replace()

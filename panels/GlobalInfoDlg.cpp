@@ -1,5 +1,6 @@
 #include "panels/GlobalInfoDlg.h"
 
+#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
 #include "panels/EditCtrl.h"
@@ -55,9 +56,14 @@ void CGlobalInfoDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
     if (CFrameList* list = List()) {
+        // One undo step, when Ok changed the loop setting (the comment is no part of the project
+        // file, and no undo step's).
+        const bool scene = list == GetScene().GetFrameList();
+        if (scene) CFrameInfosComand before(0);
         // The comment is kept whole; the GIF writer cuts it to what one block holds.
         list->comment = m_comment;
         list->loopCount = m_infinite ? 1 : m_loopCount + 1;
+        if (scene) CFrameInfosComand after(1);
     }
     EndDialog(IDOK);
 }

@@ -113,6 +113,22 @@ void CopyPath(CBezierPath& dst, const CBezierPath& src)
     dst.Assign(src);
 }
 
+// Whether two paths hold the same nodes, every field alike.
+bool SameNodes(const CBezierPath& a, const CBezierPath& b)
+{
+    const CBezierNodeArray& x = a.GetNodeArray();
+    const CBezierNodeArray& y = b.GetNodeArray();
+    if (x.GetSize() != y.GetSize()) return false;
+    for (int i = 0; i < x.GetSize(); ++i) {
+        const CPathNode& m = x.GetAt(i);
+        const CPathNode& n = y.GetAt(i);
+        if (m.point != n.point || m.control1 != n.control1 || m.control2 != n.control2 || m.smooth != n.smooth ||
+            m.selected != n.selected)
+            return false;
+    }
+    return true;
+}
+
 // What the path editors call after each change during a drag: the canvas repaints at once.
 void RedrawCanvasAfterChange(CWnd*) { RedrawCanvasCallback(); }
 void RedrawCanvasAfterFigureChange(int) { RedrawCanvasCallback(); }
@@ -238,6 +254,14 @@ void CGraphHandles::ApplyCurvePath()
     curve->SetOutlineMode(m_curveEditor.IsClosed());
 }
 
+CBezierPath CGraphHandles::MaskPathOnCanvas() const
+{
+    CBezierPath path;
+    CopyPath(path, m_owner->GetMaskPath());
+    path.Transform(FullMatrix(m_owner));
+    return path;
+}
+
 void CGraphHandles::SetupMaskEditor(int refit)
 {
     if (!m_owner) return;
@@ -252,6 +276,11 @@ void CGraphHandles::SetupMaskEditor(int refit)
 void CGraphHandles::ApplyMaskPath()
 {
     if (!m_owner) return;
+    // The editor still holding the object's own outline, as SetupMaskEditor maps it, has nothing
+    // to write back (a pen mode chosen on the page comes here): mapped back, its points would
+    // come out a rounding away from the object's, and an empty outline would become a closed
+    // one, a change to the saved object that nobody made and that has no undo step.
+    if (SameNodes(MaskPathOnCanvas(), m_maskEditor)) return;
     CBezierPath copy;
     CopyPath(copy, m_maskEditor);
     CAffineMatrix inverse = FullMatrix(m_owner);

@@ -73,6 +73,8 @@ public:
     void SetupPathEditor(int refit);
     void ApplyCurvePath();
     void SetupMaskEditor(int refit);
+    // Writes the mask editor's outline into the owner as its mask path; nothing while the
+    // editor holds the owner's outline unchanged.
     void ApplyMaskPath();
     void SetupTextEditor(int refit);
     void ApplyTextPath();
@@ -123,6 +125,8 @@ public:
 private:
     void AfterTransformDrag();
     void RefitEditor(CEditablePath& editor, int refit);
+    // The owner's mask path mapped through its full matrix, as the mask editor loads it.
+    CBezierPath MaskPathOnCanvas() const;
 
     CGraphObj* m_owner;
     CEditablePath m_motionPath;

@@ -4,6 +4,7 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "tools/AbsorbTool.h"
 #include "tools/ExtractObjectTool.h"
 #include "tools/BrushTool.h"
@@ -200,12 +201,17 @@ int RecordKeyFrameStep()
     CScene& scene = GetScene();
     const int step = scene.GetSystemSet().keyStep;
     const int target = scene.GetCurFrame() + step;
+    // The drag's own undo step is recorded by now; the longer frame range and the frames added
+    // are steps of their own, so that Undo takes the project back to where the drag found it.
     if (CGraphObj* object = scene.GetCurrentObject())
-        if (target >= object->GetEndFrame()) object->SetFrameRange(object->GetStartFrame(), target + 1);
+        if (target >= object->GetEndFrame()) {
+            ChangingWithoutStep(object);
+            object->SetFrameRange(object->GetStartFrame(), target + 1);
+        }
     int first = 0, count = 0;
     scene.GetFrameRange(first, count);
     if (CFrameList* frames = scene.GetFrameList(); frames && target >= frames->GetCount())
-        frames->SetFrameCount(target + 1, 0, 0);
+        frames->SetFrameCount(target + 1, 0, 1);
     else if (!frames && target >= count)
         scene.SetFrameRange(first, target + 1);
     return scene.SetCurrentFrame(target, 1);

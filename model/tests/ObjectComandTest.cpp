@@ -202,6 +202,7 @@ TEST_F(ComandTest, FramesAddedByAnObjectEditGoAndComeBack)
         e->SetFrameRange(0, 5);
         CModifyObjectComand a(e, 1, 3);
     }
+    const int made = Frames().GetAt(2)->GetInfo().delay;
     Frames().SetCurrent(4);
     CFrameInfo info = Frames().GetAt(4)->GetInfo();
     info.delay = 42;
@@ -212,9 +213,11 @@ TEST_F(ComandTest, FramesAddedByAnObjectEditGoAndComeBack)
     CFrameInfo current = Frames().GetAt(1)->GetInfo();
     current.delay = 17;
     Frames().GetAt(1)->SetInfo(current);
+    // The frames come back as they stood when the edit was undone, whatever frame is shown.
     ASSERT_EQ(Manager().Redo(), 1);
     ASSERT_EQ(Frames().GetCount(), 5);
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().delay, 17) << i;
+    EXPECT_EQ(Frames().GetAt(1)->GetInfo().delay, 17);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(Frames().GetAt(i)->GetInfo().delay, i == 4 ? 42 : made) << i;
     EXPECT_EQ(s.GetObjectAt(0)->GetEndFrame(), 5);
 }
 

@@ -50,12 +50,22 @@ int StepsIn(const CComandRing& ring)
     return steps;
 }
 
+// The project as Save writes it; not known while a painter filter's dialog is open, as its
+// preview stands in the painter's pixels until the dialog closes: Ok applies the filter as a
+// step of its own, Cancel puts the pixels back. Compared with the preview, the step Ok records
+// would look as if it changed nothing.
+State Present()
+{
+    return IsPainterFilterDialogOpen() ? State{} : ProjectBytes();
+}
+
 class UndoWatch {
 public:
     void Begin()
     {
         m_history.clear();
         m_future.clear();
+        m_openBefore.clear();
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
@@ -65,7 +75,7 @@ public:
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
-        m_last = ProjectBytes();
+        m_last = Present();
         m_lastSelection = SelectionBytes();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
         m_history.back() = m_last;
@@ -82,7 +92,7 @@ public:
             Begin();
             return {};
         }
-        const State now = ProjectBytes();
+        const State now = Present();
         const std::vector<BYTE> selection = SelectionBytes();
         const long recorded = manager.GetRecordedSteps() - m_recorded;
         const long undone = manager.GetUndoneSteps() - m_undone;
@@ -112,16 +122,20 @@ public:
             // own recorded on the way in, or an edit a moment before, a dialog's Ok then Ctrl+Z):
             // the state that step left is the one the Undo or Redo found.
             const State left = !stepped ? now : allRecordedBeforeStepping ? beforeStepping : State{};
-            // A change made without a step in an earlier walk step is recorded as a step by the
-            // next edit: it changed the project since the newest step, though not since the last
-            // walk step.
-            if (recorded == 1 && !stepped && now == m_last && selection == m_lastSelection &&
+            // An edit whose after half comes in a later walk step than its change (a value typed,
+            // then a click elsewhere that enters it) is judged against the project before it. A
+            // change made without a step in an earlier walk step is recorded as a step by the next
+            // edit: it changed the project since the newest step, though not since the last walk
+            // step.
+            const State& before = m_openBefore.empty() ? m_last : m_openBefore;
+            const std::vector<BYTE>& beforeSelection = m_openBefore.empty() ? m_lastSelection : m_openSelection;
+            if (recorded == 1 && !stepped && !now.empty() && now == before && selection == beforeSelection &&
                 (m_history.back().empty() || now == m_history.back()))
                 broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
             m_future.clear();
-        } else if (stepped && !m_history.back().empty() && beforeStepping != m_history.back()) {
+        } else if (stepped && !m_history.back().empty() && !beforeStepping.empty() && beforeStepping != m_history.back()) {
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
@@ -133,7 +147,7 @@ public:
             m_history.push_back(m_future.back());
             m_future.pop_back();
         }
-        if (stepped && !m_history.back().empty() && now != m_history.back())
+        if (stepped && !m_history.back().empty() && !now.empty() && now != m_history.back())
             broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it; ";
         // The rings drop their oldest steps when full, and both are emptied when the project is
         // replaced.
@@ -147,6 +161,12 @@ public:
         while (m_history.size() < undoSteps + 1) m_history.insert(m_history.begin(), State{});
         while (m_future.size() > redoSteps) m_future.erase(m_future.begin());
         while (m_future.size() < redoSteps) m_future.insert(m_future.begin(), State{});
+        if (!manager.HasOpenPair()) {
+            m_openBefore.clear();
+        } else if (m_openBefore.empty()) {
+            m_openBefore = m_last;
+            m_openSelection = m_lastSelection;
+        }
         m_last = now;
         m_lastSelection = selection;
         return broke;
@@ -178,7 +198,7 @@ private:
     void Stepping()
     {
         if (m_stepping || !m_manager) return;
-        m_stepping = SteppingSeen{ProjectBytes(), m_manager->GetRecordedSteps()};
+        m_stepping = SteppingSeen{Present(), m_manager->GetRecordedSteps()};
     }
 
     struct SteppingSeen {
@@ -190,6 +210,10 @@ private:
     long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
+    // While an edit's pair is open: the project and selection before the walk step it opened in
+    // (empty when none is open).
+    State m_openBefore;
+    std::vector<BYTE> m_openSelection;
     // m_history.back(): the project the newest undo step left; m_future.back(): the project the
     // next Redo gives.
     std::vector<State> m_history, m_future;

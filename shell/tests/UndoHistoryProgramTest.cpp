@@ -13,22 +13,27 @@
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/InsertFrameComand.h"
+#include "model/FrameOperations.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
+#include "paint/PainterFilter.h"
+#include "paint/PainterFilterList.h"
 #include "panels/AttributePanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EditorHost.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
+#include "panels/GlobalInfoDlg.h"
 #include "panels/GridFormPanel.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TransformPage.h"
 #include "platform/Archive.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
@@ -375,6 +380,57 @@ TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
     }
 }
 
+// Global info's Ok changes the loop setting of the whole animation: one step when it changed it,
+// so that Undo gives it back before it takes the step below, and none otherwise (nor for the
+// comment alone, which the project file does not hold).
+TEST_F(UndoHistoryProgramTest, GlobalInfosOkIsOneStepWhenItChangesTheSettings)
+{
+    CScene& scene = GetScene();
+    const struct {
+        const char* answer;
+        int result;
+        bool plays, comment;
+    } cases[] = {{"Ok with three plays and a comment", IDOK, true, true},
+                 {"Ok with a comment alone", IDOK, false, true},
+                 {"Ok with nothing changed", IDOK, false, false},
+                 {"Cancel with three plays", IDCANCEL, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EmptyTheStartingProject();
+        // A new project keeps the settings the last one had.
+        CFrameList& frames = *scene.GetFrameList();
+        frames.loopCount = 1;
+        frames.comment.clear();
+        CEllipse* ellipse = AddEllipse(1);
+        { CAddObjectComand added(ellipse); }
+        PumpWaitingMessages();
+        const std::vector<BYTE> added = ProjectBytes();
+        ModalAnswer answer;
+        answer.result = c.result;
+        answer.act = [&](CWnd* dialog) {
+            if (c.comment) dialog->SetDlgItemText(CGlobalInfoDlg::IDC_COMMENT, "made here");
+            if (!c.plays) return;
+            dialog->CheckDlgButton(CGlobalInfoDlg::IDC_INFINITE, BST_UNCHECKED);
+            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CGlobalInfoDlg::IDC_INFINITE, BN_CLICKED), 0);
+            dynamic_cast<CEditCtrl*>(dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP))->SetValue(3);
+        };
+        CModalScript::Push(ModalKind::Dialog, answer);
+        Command(ID_EDIT_GLOBAL_INFO);
+        const bool changed = c.plays && c.result == IDOK;
+        ASSERT_EQ(frames.loopCount, changed ? 4 : 1);
+        const std::vector<BYTE> set = ProjectBytes();
+        Command(ID_EDIT_UNDO);
+        if (changed) {
+            EXPECT_TRUE(ProjectBytes() == added) << "Undo did not give back the settings from before";
+            Command(ID_EDIT_REDO);
+            EXPECT_TRUE(ProjectBytes() == set) << "Redo did not give the settings again";
+            EXPECT_EQ(frames.comment, "made here");
+        } else {
+            EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+        }
+    }
+}
+
 namespace {
 
 // A record that does nothing when undone or redone: a step recorded for nothing.
@@ -441,6 +497,40 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              Command(ID_EDIT_UNDO);
              CGraphObj* shorter = AddEllipse(2);
              CAddObjectComand added(shorter);
+         },
+         ""},
+        // The step Ok records against the project before the dialog, where the preview already
+        // stood in the painter when the walk's previous step ended.
+        {"a painter filter's dialog open with its preview on the painter, then Ok",
+         [&] {
+             CreateEmptyPainter(0, 0x00000000u);
+             PumpWaitingMessages();
+             check.afterStep();
+             ModalAnswer fill;
+             fill.result = IDOK;
+             fill.act = [&](CWnd*) {
+                 const int shown = FilterPreviewsShown();
+                 ASSERT_TRUE(PumpUntil([&] { return FilterPreviewsShown() > shown; }, 5000)) << "no preview";
+                 EXPECT_EQ(check.afterStep(), "");
+             };
+             const std::size_t dialogs = CModalScript::Records(ModalKind::Dialog).size();
+             CModalScript::Push(ModalKind::Dialog, fill);
+             Command(CPainterFilterList::kFirstId + 1);
+             ASSERT_EQ(CModalScript::Records(ModalKind::Dialog).size(), dialogs + 1) << "no Fill dialog";
+         },
+         ""},
+        // A value typed in one walk step and entered by a click elsewhere in the next.
+        {"an edit whose after half comes a step after its change",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* ellipse = scene.GetCurrentObject();
+             { CModifyObjectComand before(ellipse, 0, 0); }
+             ellipse->GetMask().softness += 3;
+             PumpWaitingMessages();
+             check.afterStep();
+             CModifyObjectComand after(ellipse, 1, 0);
          },
          ""},
         {"a change the manager was not told of, then Undo",

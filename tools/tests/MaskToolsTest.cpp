@@ -9,6 +9,7 @@
 #include "model/Frame.h"
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
+#include "model/ProjectBytes.h"
 #include "model/ToolStateComand.h"
 #include "paint/Painter.h"
 #include "platform/DataFile.h"
@@ -313,6 +314,48 @@ TEST_F(MaskToolsTest, TheMaskToolNeedsAnObjectAndADrawnOutlineGoesIntoPointEditi
     EXPECT_EQ(e->GetMask().softness, tool.GetSoftness());
     EXPECT_EQ(UndoDepth(), 1);
     EXPECT_EQ(GetScene().GetCurrentObject()->GetMaskPath().GetCount(), 0);
+    SetMaskPenMode(0);
+}
+
+// Choosing a pen mode on the mask page writes the mask editor back into the object: an outline
+// nobody touched stays as the object holds it, bytes and all (an empty one is not closed, a
+// turned one not moved by a rounding), while an edited one is still written.
+TEST_F(MaskToolsTest, ChoosingAPenModeLeavesAnUntouchedOutlineAsItWas)
+{
+    const struct {
+        const char* object;
+        bool outline;
+        float angle;
+    } cases[] = {
+        {"an object without an outline", false, 0.0f},
+        {"an outline on a turned and enlarged object", true, 33.0f},
+    };
+    CMaskTool tool;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        GetScene().DeleteAllObjects();
+        CEllipse* e = AddEllipse(40, 40, 120, 80);
+        e->SetSelected(1);
+        e->TransformField().angle = c.angle;
+        if (c.angle != 0.0f) e->TransformField().scale = CFPoint(1.3f, 0.7f);
+        CGraphHandles& handles = *e->GetHandles();
+        const RECT r{10, 10, 70, 50};
+        if (c.outline) handles.SetMaskShape(9, &r, 0.0f);
+        handles.SetupMaskEditor(1);
+        const std::vector<BYTE> before = ProjectBytes();
+        for (int mode : {1, 2, 3, 0}) {
+            SetMaskPenMode(mode);
+            tool.OnOptionsChanged(e);
+        }
+        EXPECT_TRUE(ProjectBytes() == before) << "choosing a pen mode changed the object";
+        if (!c.outline) continue;
+        CBezierNodeArray nodes;
+        handles.GetMaskEditor().GetNodes(nodes);
+        nodes[0].point.x += 6.0f;
+        handles.GetMaskEditor().SetNodes(nodes);
+        handles.ApplyMaskPath();
+        EXPECT_FALSE(ProjectBytes() == before) << "an edited outline was not written back";
+    }
     SetMaskPenMode(0);
 }
 

@@ -1,6 +1,8 @@
 #include "tools/tests/ToolTestSupport.h"
 
 #include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/ProjectBytes.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "tools/GraphHandles.h"
@@ -183,6 +185,27 @@ TEST_F(SelectToolTest, DynamicRecordingAppendsAFrameAfterADragOnTheLastFrame)
     SetDynamicRecord(0);
     Drag(0, CPoint(20, 20), {CPoint(25, 20)});
     EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 4);
+}
+
+// The frame range and the frames a recorded drag adds after its own step are taken back by Undo
+// as well, and given again by Redo: the whole history walks back to the project before the drag.
+TEST_F(SelectToolTest, UndoTakesARecordedDragBackWithTheFramesItAdded)
+{
+    AddEllipse(10, 10);
+    GetScene().SetCurrentFrame(2, 1);
+    GetComandManager().Clear();
+    const std::vector<BYTE> start = ProjectBytes();
+    SetDynamicRecord(1);
+    Drag(0, CPoint(20, 20), {CPoint(25, 20)});
+    SetDynamicRecord(0);
+    ASSERT_EQ(GetScene().GetFrameList()->GetCount(), 4);
+    const std::vector<BYTE> dragged = ProjectBytes();
+    CComandmanger& manager = GetComandManager();
+    for (int k = 0; k < 10 && manager.CanUndo(); ++k) manager.Undo();
+    EXPECT_EQ(GetScene().GetFrameList()->GetCount(), 3);
+    EXPECT_TRUE(ProjectBytes() == start) << "Undo left part of the recorded drag";
+    for (int k = 0; k < 10 && manager.CanRedo(); ++k) manager.Redo();
+    EXPECT_TRUE(ProjectBytes() == dragged) << "Redo did not give the recorded drag whole";
 }
 
 TEST_F(SelectToolTest, ContextMenuListsTheObjectsUnderTheClickTopFirst)
