@@ -21,6 +21,7 @@
 #include "paint/PainterFilter.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AttributePanel.h"
+#include "panels/DecorationPanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EditorHost.h"
@@ -264,6 +265,23 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
              ASSERT_NE(end, nullptr);
              end->SetValue(3);
              page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kEnd, CCN_ENDCHANGE), 0);
+         }},
+        {"the anti-alias mode chosen on the decoration page",
+         [&] { AddEllipse(3); },
+         [&] {
+             CGraphObj* object = scene.GetCurrentObject();
+             { CModifyObjectComand before(object, 0, 0); }
+             object->TransformField().position.x += 7.0f;
+             object->SetFrame(scene.GetCurFrame(), 1);
+             { CModifyObjectComand after(object, 1, 0); }
+         },
+         [&] {
+             CDecorationPanel* page = GetAttributePanel()->GetDecorationPanel();
+             ASSERT_NE(page, nullptr);
+             auto* mode = static_cast<CComboBox*>(page->GetDlgItem(CDecorationPanel::kAntiAlias));
+             ASSERT_NE(mode, nullptr);
+             mode->SetCurSel((mode->GetCurSel() + 1) % 4);
+             page->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kAntiAlias, CBN_SELCHANGE), 0);
          }},
     };
     for (const auto& c : cases) {
