@@ -16,10 +16,10 @@ constexpr float kMaxZoom = 4.0f;
 constexpr int kSmoothStretch = 4; // HALFTONE
 } // namespace
 
-void PushObjectRefreshUndo()
+void PushObjectRefreshUndo(int keepRedo)
 {
     CScene* scene = FindScene();
-    if (CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr) CObjectRefreshComand entry(object, 0);
+    if (CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr) CObjectRefreshComand entry(object, keepRedo);
 }
 
 BEGIN_MESSAGE_MAP(CMorphImageView, CDialog)
@@ -161,10 +161,10 @@ void CMorphImageView::OnLButtonDown(UINT flags, CPoint point)
     SetIdleRendering(0);
     CScene* scene = FindScene();
     if (m_editor && scene && scene->GetCurrentObject()) {
-        PushObjectRefreshUndo();
+        PushObjectRefreshUndo(0);
         m_editor->SetScrollOffset(GetScrollPosition());
         m_editor->OnLButtonDownView(flags, this, point.x, point.y);
-        PushObjectRefreshUndo();
+        PushObjectRefreshUndo(1);
     }
     CDialog::OnLButtonDown(flags, point);
     SetIdleRendering(idle);

@@ -15,8 +15,10 @@ class CDC;
 // The last position of a bar over 0..maximum showing `page` of it at a time.
 inline int LastScrollPosition(int maximum, int page) { return page > 0 ? std::max(maximum - page + 1, 0) : std::max(maximum, 0); }
 
-// An object-refresh undo entry of the scene's current object (nothing without one).
-void PushObjectRefreshUndo();
+// An object-refresh undo entry of the scene's current object (nothing without one): the before
+// half of an edit of its lines with 0, the after half with 1, so that the pair is one step, or
+// none when the lines did not change.
+void PushObjectRefreshUndo(int keepRedo);
 
 class CMorphImageView : public CDialog {
 public:

@@ -238,10 +238,10 @@ void CMorpherDlg::DeleteSelectedPoints()
 {
     CMorpher* effect = Effect();
     if (!effect) return;
-    PushObjectRefreshUndo();
+    PushObjectRefreshUndo(0);
     effect->DeleteSelectedBoth();
     effect->Refresh();
-    PushObjectRefreshUndo();
+    PushObjectRefreshUndo(1);
     NotifyChanged();
 }
 
@@ -285,15 +285,15 @@ void CMorpherDlg::OnToolCommand(int id)
         DeleteSelectedPoints();
         break;
     case kCopyToDestination:
-        PushObjectRefreshUndo();
+        PushObjectRefreshUndo(0);
         effect->CopySelectedPoints(1);
-        PushObjectRefreshUndo();
+        PushObjectRefreshUndo(1);
         break;
     case kCopyToSource: {
         CScene* scene = FindScene();
         if (CGraphObj* object = scene ? scene->GetCurrentObject() : nullptr) CModifyObjectComand before(object, 0, 0);
         effect->CopySelectedPoints(0);
-        PushObjectRefreshUndo();
+        PushObjectRefreshUndo(1);
         break;
     }
     default:

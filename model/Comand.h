@@ -36,6 +36,10 @@ public:
     // no undo step of its own (a particle curve) is then given back by Redo, not lost. Null: the
     // after half stays as it was recorded.
     virtual std::unique_ptr<CComand> RecordPresent() const { return nullptr; }
+    // Asked of a record written before its edit is made: true when that edit will leave the
+    // project as it stands (frames moved among frames just like them), so that the manager
+    // records no step for it. The edit is still made; the user sees nothing change.
+    virtual bool ChangesNothing() const { return false; }
 
     ComandType GetType() const { return static_cast<ComandType>(m_type); }
     // 1: the record acts alone. 0: chained to the record below it (before/after pairs); the

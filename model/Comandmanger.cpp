@@ -88,6 +88,8 @@ std::vector<BYTE> RecordOf(CComand& command)
 int CComandmanger::Push(CComand* command, int keepRedo)
 {
     if (!command) return 0;
+    // The history is left as it is, as if the edit had not been made.
+    if (command->ChangesNothing()) return 1;
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -230,6 +232,7 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
 {
     CloseOpenPair();
     RecordChangesWithoutStep();
+    if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
     // The views following the step may write what they show back into the object; that is no
     // edit of the user's.
     ++m_stepping;

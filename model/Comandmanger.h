@@ -8,6 +8,7 @@
 #include "model/ComandRing.h"
 #include "platform/CmdTarget.h"
 
+#include <functional>
 #include <memory>
 
 class CArchive;
@@ -29,7 +30,8 @@ public:
     // The history holds only what changed the project: when the after half of a pair is the same
     // as its before half (a click that moved nothing, a typed value taken back) neither stays
     // recorded, and what the before half pushed out of a full ring comes back. Edits made
-    // without a step since the last one are recorded first (ChangingWithoutStep). Returns 1.
+    // without a step since the last one are recorded first (ChangingWithoutStep). A record
+    // whose edit will change nothing (ChangesNothing) is no step either. Returns 1.
     int Push(CComand* command, int keepRedo);
     // Undoes the newest record or chained pair; 0 when there is nothing to undo. Edits made
     // without a step since the last one are first recorded as a step, so that this takes them
@@ -69,6 +71,10 @@ public:
     // How many times the history was emptied (a project replaced or saved): the steps recorded
     // before then are no longer the history's.
     long GetClears() const { return m_clears; }
+    // Called as each Undo or Redo begins, once what was still under way is recorded and before
+    // anything is taken back: where a watcher of the history sees the project the newest step
+    // left, also when that step was recorded a moment before (a dialog's Ok, then Ctrl+Z).
+    void SetSteppingWatch(std::function<void()> watch) { m_steppingWatch = std::move(watch); }
     // An edit's before half is recorded and its after half has not come yet (a value still being
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
@@ -99,6 +105,7 @@ private:
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
+    std::function<void()> m_steppingWatch;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

@@ -10,6 +10,7 @@
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/MemFile.h"
 #include "platform/SystemMemory.h"
 
 #include <algorithm>
@@ -221,6 +222,50 @@ void CFrameList::MoveFrame(int from, int to)
         ++current;
     SetCurrent(current);
     RenderStaleFrames();
+}
+
+namespace {
+
+// What tells one frame from another in the project: its info and its own palette.
+std::vector<BYTE> FrameContent(CFrame& frame)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CFrameInfo info = frame.GetInfo();
+        info.Serialize(ar);
+        frame.GetPalette().Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+}  // namespace
+
+bool CFrameList::MovesChangeNothing(const std::vector<std::pair<int, int>>& moves) const
+{
+    // At each place, the place of the frame that would stand there.
+    std::vector<int> order(m_frames.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    for (const auto& [from, to] : moves) {
+        if (from < 0 || to < 0 || from >= GetCount() || to >= GetCount()) continue;
+        const int frame = order[static_cast<std::size_t>(from)];
+        order.erase(order.begin() + from);
+        order.insert(order.begin() + to, frame);
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        const int from = order[static_cast<std::size_t>(i)];
+        if (from == i) continue;
+        if (FrameContent(*GetAt(from)) != FrameContent(*GetAt(i))) return false;
+    }
+    for (int i = 0; i < m_scene.GetObjectCount(); ++i) {
+        const CGraphObj* object = m_scene.GetObjectAt(i);
+        const int start = object->GetStartFrame();
+        if (object->GetEndFrame() == start + 1 && start >= 0 && start < GetCount() &&
+            order[static_cast<std::size_t>(start)] != start)
+            return false;
+    }
+    return true;
 }
 
 void CFrameList::MoveSelectedFrames(int offset)

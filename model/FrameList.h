@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -54,6 +55,10 @@ public:
     void DeleteSelectedFrames();
     bool IsObjectInSelectedFrames(const CGraphObj* object) const;
     void MoveFrame(int from, int to);
+    // Whether the moves, made one after another as MoveFrame makes them, would leave the project
+    // as it stands: every frame that changes place lands where a frame of the same info and
+    // palette stood, and no object of a single frame stands on one (it would move with it).
+    bool MovesChangeNothing(const std::vector<std::pair<int, int>>& moves) const;
     void MoveSelectedFrames(int offset);
     void InvalidateObjectFrames(const CGraphObj* object);
     void InvalidateRange(int first, int last);

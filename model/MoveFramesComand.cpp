@@ -40,17 +40,30 @@ void SelectMoved(CFrameList& frames, const std::vector<int>& positions)
 
 }  // namespace
 
+std::vector<std::pair<int, int>> CMoveFramesComand::Moves() const
+{
+    const int n = static_cast<int>(m_indices.size());
+    std::vector<std::pair<int, int>> moves;
+    for (int k = 0; k < n; ++k) {
+        const int i = m_offset >= 0 ? n - 1 - k : k;
+        const int from = m_indices[static_cast<std::size_t>(i)];
+        moves.emplace_back(from, from + m_offset);
+    }
+    return moves;
+}
+
+bool CMoveFramesComand::ChangesNothing() const
+{
+    const CFrameList* frames = GetScene().GetFrameList();
+    return frames && frames->MovesChangeNothing(Moves());
+}
+
 void CMoveFramesComand::Redo()
 {
     CFrameList* frames = GetScene().GetFrameList();
     if (!frames) return;
-    const int n = static_cast<int>(m_indices.size());
+    for (const auto& [from, to] : Moves()) frames->MoveFrame(from, to);
     std::vector<int> moved;
-    for (int k = 0; k < n; ++k) {
-        const int i = m_offset >= 0 ? n - 1 - k : k;
-        const int from = m_indices[static_cast<std::size_t>(i)];
-        frames->MoveFrame(from, from + m_offset);
-    }
     for (int from : m_indices) moved.push_back(from + m_offset);
     // The new places of the moved frames; the current one is kept when it is among them.
     SelectMoved(*frames, moved);

@@ -13,8 +13,12 @@ public:
     void Redo() override;
     void Undo() override;
     void Serialize(CArchive& ar) override;
+    bool ChangesNothing() const override;
 
 private:
+    // The frame moves Redo makes, from and to, in order.
+    std::vector<std::pair<int, int>> Moves() const;
+
     std::vector<int> m_indices;
     std::int32_t m_offset = 0;
 };

@@ -13,9 +13,12 @@ public:
     void Redo() override { Reverse(); }
     void Undo() override { Reverse(); }
     void Serialize(CArchive& ar) override;
+    bool ChangesNothing() const override;
 
 private:
     void Reverse();
+    // The frame moves that reverse the order, from and to, in order.
+    std::vector<std::pair<int, int>> Moves() const;
 
     std::vector<int> m_indices;
 };

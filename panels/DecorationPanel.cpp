@@ -1,6 +1,7 @@
 #include "panels/DecorationPanel.h"
 
 #include "geometry/FloatToInt.h"
+#include "model/Comandmanger.h"
 #include "model/CurrentDecoration.h"
 #include "model/Decoration.h"
 #include "model/DecorationSet.h"
@@ -186,7 +187,12 @@ void CDecorationPanel::LoadControls()
 
 void CDecorationPanel::SaveControls()
 {
-    if (m_hWnd) UpdateData(TRUE);
+    if (!m_hWnd) return;
+    // The anti-alias mode and the skirl and trapezia values are read back with no undo step of
+    // their own: the next step, Undo or Redo records the change first, so that none throws it
+    // away. Between an edit's before and after halves this records nothing.
+    GetComandManager().ChangingWithoutStep(GetScene().GetCurrentObject());
+    UpdateData(TRUE);
 }
 
 void CDecorationPanel::EnableEditing(BOOL enable)

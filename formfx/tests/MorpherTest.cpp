@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -42,6 +43,13 @@ std::string SaveStripes(const std::string& name, int w, int h)
     CImageFile file;
     EXPECT_TRUE(file.Save(path, 0, 0, w, h, pixels.data()));
     return path;
+}
+
+// A press with its release waiting, for the editor's drag that follows a press.
+void Click(CWnd& view, int x, int y)
+{
+    ::PostMessage(view.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 }
 
 int Channel(DWORD px, int shift) { return static_cast<int>((px >> shift) & 0xFF); }
@@ -379,4 +387,87 @@ TEST_F(MorpherTest, ThePanel)
     SetMorpherImageChooser(nullptr);
     dialog.reset();
     page.DestroyWindow();
+}
+
+// Each edit of the lines in the panel is one undo step, taken back whole by Undo and given again
+// by Redo; a click that changes no line is no step at all.
+TEST_F(MorpherTest, EachLineEditInThePanelIsOneStepAndAClickThatChangesNothingIsNone)
+{
+    RegisterCustomControls(nullptr);
+    // Every point of both sets, of the scene's object as it stands (Undo may put a new one in).
+    const auto lines = [] {
+        std::vector<float> v;
+        auto* effect = dynamic_cast<CMorpher*>(GetScene().GetObjectAt(0)->GetFormEffect());
+        for (CFeatureLineEditor* set : {&effect->SourceLines(), &effect->DestinationLines()})
+            for (const auto& line : set->GetLineArray())
+                for (int i = 0; i < line->points.GetSize(); ++i) {
+                    v.push_back(line->points[i].x);
+                    v.push_back(line->points[i].y);
+                }
+        return v;
+    };
+    const struct {
+        const char* road;
+        std::function<void(CMorpher&, CMorpherDlg&)> edit;
+    } roads[] = {
+        {"Delete of a selected point",
+         [](CMorpher& m, CMorpherDlg& panel) {
+             m.SourceLines().Select(0, 1, 0);
+             MSG key{};
+             key.hwnd = panel.SourceView().GetSafeHwnd();
+             key.message = WM_KEYDOWN;
+             key.wParam = VK_DELETE;
+             panel.PreTranslateMessage(&key);
+         }},
+        {"a point copied to the destination",
+         [](CMorpher& m, CMorpherDlg& panel) {
+             m.SourceLines().Select(0, 0, 0);
+             panel.OnToolCommand(CMorpherDlg::kCopyToDestination);
+         }},
+        {"a point copied to the source",
+         [](CMorpher& m, CMorpherDlg& panel) {
+             m.DestinationLines().Select(0, 0, 0);
+             panel.OnToolCommand(CMorpherDlg::kCopyToSource);
+         }},
+        {"a click on a line in the source view, which adds a point",
+         [](CMorpher&, CMorpherDlg& panel) { Click(panel.SourceView(), 15, 15); }},
+        {"a click in the source view away from every line",
+         [](CMorpher&, CMorpherDlg& panel) { Click(panel.SourceView(), 90, 90); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        DestroyScene();
+        CMorpher* m = Setup();
+        m_picture->SetSelected(1);
+        DeleteComandManager();
+        AddLine(m->SourceLines(), {{10, 10}, {20, 20}, {30, 10}});
+        AddLine(m->DestinationLines(), {{11, 11}, {21, 21}, {31, 11}});
+        CCountingPage page;
+        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 800, nullptr, 0));
+        std::unique_ptr<CEffectSettingsDlg> dialog = m->CreateSettingsDialog(&page);
+        auto* panel = dynamic_cast<CMorpherDlg*>(dialog.get());
+        ASSERT_NE(panel, nullptr);
+        panel->OnToolCommand(CMorpherDlg::kModifyLines);
+        panel->SourceView().MoveWindow(RECT{0, 0, 110, 110});
+        const std::vector<float> before = lines();
+        const long steps = GetComandManager().GetRecordedSteps();
+
+        road.edit(*m, *panel);
+        PumpWaitingMessages();
+        const std::vector<float> after = lines();
+        dialog.reset();
+        page.DestroyWindow();
+        ResetMessageQueue();
+        if (after == before) {
+            EXPECT_EQ(GetComandManager().GetRecordedSteps(), steps);
+            EXPECT_FALSE(GetComandManager().CanUndo()) << "a step was recorded for nothing";
+            continue;
+        }
+        EXPECT_EQ(GetComandManager().GetRecordedSteps(), steps + 1) << "the edit was not recorded as one step";
+        ASSERT_EQ(GetComandManager().Undo(), 1);
+        EXPECT_EQ(lines(), before);
+        EXPECT_FALSE(GetComandManager().CanUndo());
+        ASSERT_EQ(GetComandManager().Redo(), 1);
+        EXPECT_EQ(lines(), after);
+    }
 }

@@ -29,6 +29,14 @@ const std::vector<BYTE>& Newest()
     return m.GetUndoRecord(m.GetUndoCount() - 1);
 }
 
+void GiveFrameADelayOfItsOwn(int index)
+{
+    CFrame* frame = GetScene().GetFrameList()->GetAt(index);
+    CFrameInfo info = frame->GetInfo();
+    info.delay = 77;
+    frame->SetInfo(info);
+}
+
 }  // namespace
 
 TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
@@ -56,10 +64,13 @@ TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
              d.Record();
          }},
         {ComandType::MoveFrames, [] {
+             // Frames all alike in a new order would be no step.
+             GiveFrameADelayOfItsOwn(1);
              GetScene().GetFrameList()->SelectRange(0, 1);
              CMoveFramesComand m(-1);
          }},
         {ComandType::ReverseFrames, [] {
+             GiveFrameADelayOfItsOwn(0);
              GetScene().GetFrameList()->SelectRange(0, 2);
              CReverseFramesComand r;
              r.Record();

@@ -8,6 +8,8 @@
 #include "model/MoveFramesComand.h"
 #include "model/ReverseFramesComand.h"
 
+#include <functional>
+
 namespace {
 
 // Frames told apart by their delays: frame i gets 10 + i.
@@ -37,6 +39,20 @@ void Select(std::initializer_list<int> frames)
     for (int i : frames) f.GetAt(i)->SetSelected(1);
     // The current frame counts as selected: keep it on the first of them.
     f.SetCurrent(*frames.begin());
+}
+
+// What tells the frames apart: each frame's delay and a colour of its palette, then where each
+// object starts.
+std::vector<int> Project()
+{
+    CFrameList& f = *GetScene().GetFrameList();
+    std::vector<int> v;
+    for (int i = 0; i < f.GetCount(); ++i) {
+        v.push_back(f.GetAt(i)->GetInfo().delay);
+        v.push_back(static_cast<int>(f.GetAt(i)->GetPalette().GetColorAt(5)));
+    }
+    for (int i = 0; i < GetScene().GetObjectCount(); ++i) v.push_back(GetScene().GetObjectAt(i)->GetStartFrame());
+    return v;
 }
 
 std::vector<int> SelectedFrames()
@@ -216,4 +232,69 @@ TEST_F(ComandTest, RedoOfOneInsertedFrameBringsBackItsInfoAndPalette)
     Frames().GetAt(1)->GetPalette().GetColors(got, n);
     ASSERT_EQ(n, 2);
     EXPECT_EQ(got[1], 0x00445566u);
+}
+
+// Frames moved or reversed among frames just like them leave the project as it was: no step, and
+// the first Undo takes back the edit before. Where anything tells the frames apart (an info, a
+// palette, an object of one frame riding along) the move stays a step.
+TEST_F(ComandTest, MovingFramesAmongFramesJustLikeThemRecordsNoStep)
+{
+    const struct {
+        const char* road;
+        std::function<void()> differ;  // makes frame 3 unlike the others, or nothing
+        bool reverse;
+        bool step;
+    } roads[] = {
+        {"a move among equal frames", [] {}, false, false},
+        {"a reverse of equal frames", [] {}, true, false},
+        {"a move past a frame of another delay",
+         [] {
+             CFrameInfo info = Frames().GetAt(3)->GetInfo();
+             info.delay = 40;
+             Frames().GetAt(3)->SetInfo(info);
+         },
+         false, true},
+        {"a reverse over a frame of another palette", [] { Frames().GetAt(3)->GetPalette().SetColorAt(5, 0x123456); }, true, true},
+        {"a move carrying an object of one frame", [] { Add(GetScene(), 1, 2); }, false, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        DestroyScene();
+        SceneWithSteps(1);
+        Frames().SetFrameCount(5, 0, 0);
+        road.differ();
+        // The edit the first Undo must take back: the first frame's delay.
+        const std::vector<int> unedited = Project();
+        { CFrameInfosComand before(0); }
+        CFrameInfo info = Frames().GetAt(0)->GetInfo();
+        info.delay = 70;
+        Frames().GetAt(0)->SetInfo(info);
+        { CFrameInfosComand after(1); }
+        const std::vector<int> edited = Project();
+        const int records = Manager().GetUndoCount();
+
+        if (road.reverse) {
+            Select({1, 2, 3});
+            CReverseFramesComand reverse;
+            reverse.Record();
+            reverse.Redo();
+        } else {
+            Select({1, 2});
+            CMoveFramesComand move(2);
+            move.Redo();
+        }
+        const std::vector<int> moved = Project();
+        if (!road.step) {
+            EXPECT_EQ(moved, edited);
+            EXPECT_EQ(Manager().GetUndoCount(), records) << "a step was recorded for nothing";
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(Project(), unedited) << "the first Undo did not take back the delay";
+        } else {
+            ASSERT_NE(moved, edited);
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(Project(), edited) << "the move was not the step Undo took back";
+            ASSERT_EQ(Manager().Redo(), 1);
+            EXPECT_EQ(Project(), moved);
+        }
+    }
 }

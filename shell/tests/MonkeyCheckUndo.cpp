@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "shell/tests/MonkeyCheck.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
+        m_manager->SetSteppingWatch([this] { Stepping(); });
+        m_stepping.reset();
         m_clears = m_manager->GetClears();
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
@@ -99,6 +102,12 @@ public:
         m_redone += redone;
         std::string broke;
         bool stepped = undone > 0 || redone > 0;
+        // The project as the first Undo or Redo of this walk step found it: what the steps
+        // recorded before it left (an edit recorded a moment before, a change without a step
+        // recorded on the way in), though the walk step saw neither.
+        const bool allRecordedBeforeStepping = m_stepping && m_stepping->recorded == manager.GetRecordedSteps();
+        const State beforeStepping = m_stepping ? m_stepping->project : m_last;
+        m_stepping.reset();
         // Undone first and then a new step recorded, in one walk step (Ctrl+Z twice, then Ctrl+A
         // selecting all): the new step emptied what could be redone. Nothing recorded before an
         // Undo does that, since the Undo fills the redo ring again.
@@ -109,19 +118,24 @@ public:
             m_future.clear();
             stepped = false;
         } else if (recorded > 0) {
-            // The manager records a change made without a step before it undoes or redoes: the
-            // state that step left is then the one the walk's previous step ended in.
-            const State& left = stepped ? m_last : now;
+            // Recorded before an Undo or Redo of the same walk step (a change without a step of its
+            // own recorded on the way in, or an edit a moment before, a dialog's Ok then Ctrl+Z):
+            // the state that step left is the one the Undo or Redo found.
+            const State left = !stepped ? now : allRecordedBeforeStepping ? beforeStepping : State{};
             // An edit whose after half comes in a later walk step than its change (a value typed,
-            // then a click elsewhere that enters it) is judged against the project before it.
+            // then a click elsewhere that enters it) is judged against the project before it. A
+            // change made without a step in an earlier walk step is recorded as a step by the next
+            // edit: it changed the project since the newest step, though not since the last walk
+            // step.
             const State& before = m_openBefore.empty() ? m_last : m_openBefore;
             const std::vector<BYTE>& beforeSelection = m_openBefore.empty() ? m_lastSelection : m_openSelection;
-            if (recorded == 1 && !stepped && !now.empty() && now == before && selection == beforeSelection)
+            if (recorded == 1 && !stepped && !now.empty() && now == before && selection == beforeSelection &&
+                (m_history.back().empty() || now == m_history.back()))
                 broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
             m_history.push_back(left);
             m_future.clear();
-        } else if (stepped && !m_history.back().empty() && !m_last.empty() && m_last != m_history.back()) {
+        } else if (stepped && !m_history.back().empty() && !beforeStepping.empty() && beforeStepping != m_history.back()) {
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
@@ -180,6 +194,18 @@ public:
     }
 
 private:
+    // The first Undo or Redo of a walk step begins.
+    void Stepping()
+    {
+        if (m_stepping || !m_manager) return;
+        m_stepping = SteppingSeen{Present(), m_manager->GetRecordedSteps()};
+    }
+
+    struct SteppingSeen {
+        State project;
+        long recorded;
+    };
+    std::optional<SteppingSeen> m_stepping;
     CComandmanger* m_manager = nullptr;
     long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;

@@ -10,6 +10,7 @@
 #include "model/Comand.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
+#include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/InsertFrameComand.h"
 #include "model/FrameOperations.h"
@@ -20,6 +21,7 @@
 #include "paint/PainterFilter.h"
 #include "paint/PainterFilterList.h"
 #include "panels/AttributePanel.h"
+#include "panels/DecorationPanel.h"
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EditorHost.h"
@@ -263,6 +265,23 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
              ASSERT_NE(end, nullptr);
              end->SetValue(3);
              page->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kEnd, CCN_ENDCHANGE), 0);
+         }},
+        {"the anti-alias mode chosen on the decoration page",
+         [&] { AddEllipse(3); },
+         [&] {
+             CGraphObj* object = scene.GetCurrentObject();
+             { CModifyObjectComand before(object, 0, 0); }
+             object->TransformField().position.x += 7.0f;
+             object->SetFrame(scene.GetCurFrame(), 1);
+             { CModifyObjectComand after(object, 1, 0); }
+         },
+         [&] {
+             CDecorationPanel* page = GetAttributePanel()->GetDecorationPanel();
+             ASSERT_NE(page, nullptr);
+             auto* mode = static_cast<CComboBox*>(page->GetDlgItem(CDecorationPanel::kAntiAlias));
+             ASSERT_NE(mode, nullptr);
+             mode->SetCurSel((mode->GetCurSel() + 1) % 4);
+             page->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kAntiAlias, CBN_SELCHANGE), 0);
          }},
     };
     for (const auto& c : cases) {
@@ -547,6 +566,33 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              Command(ID_EDIT_UNDO);
          },
          "was thrown away by Undo"},
+        // A change without a step, as a page makes one, is the step that the next edit records
+        // first, though that edit itself changed nothing.
+        {"a change without a step, recorded as a step by a later edit that changed nothing",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* object = scene.GetObjectAt(scene.GetObjectCount() - 1);
+             GetComandManager().ChangingWithoutStep(object);
+             object->SetFrameRange(0, 2);
+             PumpWaitingMessages();
+             check.afterStep();
+             { CFrameInfosComand before(0); }
+             { CFrameInfosComand after(1); }
+         },
+         ""},
+        // A dialog's Ok records an edit and a Ctrl+Z typed before it takes it back, all in one
+        // step of the walk: Redo gives back what the edit made, which the walk never saw.
+        {"an edit and Undo in one step of the walk",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             addEllipse();
+             Command(ID_EDIT_UNDO);
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.history);
