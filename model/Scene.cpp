@@ -216,8 +216,8 @@ void CScene::SetCanvasSize(int width, int height)
 {
     // Every road to a new canvas size (an object's bounds, a pasted picture) keeps to the sizes a
     // project file may hold; beyond them the first stroke's painter cannot be allocated.
-    width = std::clamp(width, 4, CProjectSet::kMaxCanvasSide);
-    height = std::clamp(height, 4, CProjectSet::kMaxCanvasSide);
+    width = std::clamp(width, 1, CProjectSet::kMaxCanvasSide);
+    height = std::clamp(height, 1, CProjectSet::kMaxCanvasSide);
     m_projectSet.canvasWidth = width;
     m_projectSet.canvasHeight = height;
     m_projectSet.outputWidth = width;
