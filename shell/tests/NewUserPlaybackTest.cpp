@@ -199,6 +199,13 @@ bool WriteRedGreenProject(const CTestFolder& folder, const std::string& path)
         scene.GetProjectSet().canvasHeight = 180;
         CFrameList* frames = scene.GetFrameList();
         for (int i = 1; i < 8; ++i) frames->InsertBlankFrame(i);
+        // Each frame its own delay: a frame moved among frames just like it changes nothing and
+        // is no undo step, and the rounds of moves below undo and redo each move.
+        for (int i = 0; i < 8; ++i) {
+            CFrameInfo info = frames->GetAt(i)->GetInfo();
+            info.delay = 5 + i;
+            frames->GetAt(i)->SetInfo(info);
+        }
         bool placed = true;
         const struct {
             QRgb colour;
