@@ -187,6 +187,19 @@ void CParticleEffect::DrawParticles(int alpha255)
         const int name = m_preset->emitters[static_cast<size_t>(i)]->texture.GetName();
         return name > 0 ? static_cast<GLuint>(name) : 0u;
     };
+    // The scene sets its filters and edge mode on whatever texture is bound when an object's turn
+    // comes, and these sprites stay bound after a drawing: left to that, a sprite was sampled one
+    // way the first time it was drawn and another way ever after, so one frame gave the strip and
+    // the canvas different pictures. The sprites' own sampling is set at each drawing instead.
+    for (const auto& emitter : m_preset->emitters) {
+        const int name = emitter->texture.GetName();
+        if (name <= 0) continue;
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    }
     glBindTexture(GL_TEXTURE_2D, textureOf(0));
     const CViewTransform& view = GetViewTransform();
     const float zoom = view.GetZoom();

@@ -6,6 +6,7 @@
 #include "fx3d/ParticleEffect.h"
 #include "fx3d/ParticlePresetRegistry.h"
 #include "geometry/GLRenderer.h"
+#include "platform/Clock.h"
 
 #include <filesystem>
 
@@ -157,4 +158,19 @@ TEST_F(ParticleDrawTest, EveryShippedPresetMovesFromFrameToFrame)
         EXPECT_GE(changed, 6);
         DestroyScene();
     }
+}
+
+TEST_F(ParticleDrawTest, OneFrameDrawnAgainGivesTheSamePicture)
+{
+    // The strip's thumbnail and the canvas draw one frame at different times: with the steps
+    // held, each drawing must give the same picture whatever was drawn before it. The sprites stay
+    // bound after a drawing, where the next drawing's scene filters used to land on them.
+    ShipTextures();
+    HoldDrawingSteps(true);
+    CScene& s = GoldenScene(3);
+    Place(s, 0);
+    const std::vector<DWORD> first = RenderFrame(s, 0);
+    EXPECT_GT(Lit(first), 0);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(RenderFrame(s, 0) == first) << "drawing " << i + 2;
+    HoldDrawingSteps(false);
 }
