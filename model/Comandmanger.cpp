@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
+#include "platform/Messages.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
@@ -287,8 +288,20 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
     return result;
 }
 
+namespace {
+bool DragHoldsMouse() { return ::GetCapture() != nullptr; }
+}  // namespace
+
+int CComandmanger::CanUndo() const
+{
+    return DragHoldsMouse() || (m_undoRing.IsEmpty() && m_loose.empty()) ? 0 : 1;
+}
+
+int CComandmanger::CanRedo() const { return DragHoldsMouse() || m_redoRing.IsEmpty() ? 0 : 1; }
+
 int CComandmanger::Undo()
 {
+    if (DragHoldsMouse()) return 0;
     const int result = Step(m_undoRing, m_redoRing, true, true);
     if (result) ++m_undoneSteps;
     return result;
@@ -296,6 +309,7 @@ int CComandmanger::Undo()
 
 int CComandmanger::Redo()
 {
+    if (DragHoldsMouse()) return 0;
     const int result = Step(m_redoRing, m_undoRing, false, true);
     if (result) ++m_redoneSteps;
     return result;
@@ -303,11 +317,13 @@ int CComandmanger::Redo()
 
 int CComandmanger::UndoNext()
 {
+    if (DragHoldsMouse()) return 0;
     return Step(m_undoRing, m_redoRing, true, false);
 }
 
 int CComandmanger::RedoNext()
 {
+    if (DragHoldsMouse()) return 0;
     return Step(m_redoRing, m_undoRing, false, false);
 }
 

@@ -42,8 +42,11 @@ public:
     int UndoNext();
     int RedoNext();
     void Clear();
-    int CanUndo() const { return m_undoRing.IsEmpty() && m_loose.empty() ? 0 : 1; }
-    int CanRedo() const { return m_redoRing.IsEmpty() ? 0 : 1; }
+    // Neither while a window holds the mouse capture: a drag under way (a tool's or an editor's
+    // loop that dispatches other messages while the button is held) works on objects that a step
+    // would replace or delete under it. Undo, Redo and the Next forms do nothing then and give 0.
+    int CanUndo() const;
+    int CanRedo() const;
 
     // An edit that records no undo step of its own is about to change an object of the scene (a
     // simulated control's page, a painter's name, a lattice reset, an object's frame range, a
