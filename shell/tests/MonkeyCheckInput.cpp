@@ -135,9 +135,9 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         // all. Keys and the wheel go to the window with the keyboard (the frame strip's wheel
         // changes the frame): only the control itself is judged then. A screen recording takes in
         // what any input does, and a preview that plays (recording a sound, say) changes the frame
-        // on its own, also when it ends.
+        // on its own, also when it ends; so does a painter filter working under its progress window.
         g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen &&
-                               !step.playing;
+                               !step.playing && !step.working;
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
         else if (!step.targetHidden) g_aimed.projectAtStart = ProjectHash();
     },
@@ -168,7 +168,9 @@ MonkeyCheckRegistrar modalHoldsKeys({
     [] {
         g_held = HeldKeys{};
         const MonkeyStepInfo& step = MonkeyCurrentStep();
-        if (!step.mainAccelerator || !step.modal || step.recordingScreen || step.playing) return;
+        // Work under a progress window changes the project by itself while its loop runs the
+        // next step: the key is judged only where nothing but input can change the project.
+        if (!step.mainAccelerator || !step.modal || step.recordingScreen || step.playing || step.working) return;
         g_held.modal = step.modal;
         g_held.project = StillProject();
     },

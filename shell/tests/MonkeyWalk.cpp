@@ -1,5 +1,6 @@
 #include "shell/tests/MonkeyWalk.h"
 
+#include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
 #include "platform/Archive.h"
@@ -887,6 +888,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     g_step.wheel = line.verb == "wheel";
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
     g_step.playing = Frame() && Frame()->IsPlaying();
+    g_step.working = dynamic_cast<CRenderProgressDlg*>(ModalDialog()) != nullptr;
     g_step.mainAccelerator = line.verb == "key";
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();

@@ -35,6 +35,9 @@ struct MonkeyStepInfo {
     bool recordingScreen = false;// a screen recording ran: it adds what any input does to the project
     bool playing = false;        // a preview played: it steps the frames, and gives back the frame it
                                  // started at when it ends, whatever step is then being made
+    bool working = false;        // long work ran under its progress window ("Render Process"): a
+                                 // painter filter writes its pixels as it goes, and its loop runs
+                                 // the next step meanwhile
 };
 const MonkeyStepInfo& MonkeyCurrentStep();
 
