@@ -276,16 +276,15 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
     }
 }
 
-// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each). Two checks are
-// left to scripts/monkey, where a person looks at what they find: the undo history's, which these
-// seeds still fail on edits whose steps are not yet exact, and the one on keys behind a modal
-// window, which takes the work a painter filter does inside its "Render Process" window (its loop
-// runs the next step while the filter's pixels still change) for a key that reached the project.
+// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each). One check is left
+// to scripts/monkey, where a person looks at what it finds: the one on keys behind a modal window,
+// which takes the work a painter filter does inside its "Render Process" window (its loop runs
+// the next step while the filter's pixels still change) for a key that reached the project.
 // Every saved walk is still replayed with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
-    const std::vector<std::string> leftOut = {"undo-history", "modal-holds-keys"};
+    const std::vector<std::string> leftOut = {"modal-holds-keys"};
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks())
         if (std::find(leftOut.begin(), leftOut.end(), c.name) == leftOut.end()) checks.push_back(c.name);
