@@ -226,15 +226,17 @@ void CFrameList::MoveFrame(int from, int to)
 
 namespace {
 
-// What tells one frame from another in the project: its info and its own palette.
-std::vector<BYTE> FrameContent(CFrame& frame)
+// What tells one frame from another in the project: its info, and its own palette where the
+// project keeps one per frame as the user set it. An optimised palette is worked out from the
+// frame's picture and not saved: two frames can hold different ones and still be alike.
+std::vector<BYTE> FrameContent(CFrame& frame, bool ownPalette)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
         CFrameInfo info = frame.GetInfo();
         info.Serialize(ar);
-        frame.GetPalette().Serialize(ar);
+        if (ownPalette) frame.GetPalette().Serialize(ar);
         ar.Close();
     }
     return file.Detach();
@@ -244,6 +246,8 @@ std::vector<BYTE> FrameContent(CFrame& frame)
 
 bool CFrameList::MovesChangeNothing(const std::vector<std::pair<int, int>>& moves) const
 {
+    // As CFrame::Serialize writes a frame's palette.
+    const bool ownPalette = paletteMode == 1 && paletteStyle == 1;
     // At each place, the place of the frame that would stand there.
     std::vector<int> order(m_frames.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -256,7 +260,7 @@ bool CFrameList::MovesChangeNothing(const std::vector<std::pair<int, int>>& move
     for (int i = 0; i < GetCount(); ++i) {
         const int from = order[static_cast<std::size_t>(i)];
         if (from == i) continue;
-        if (FrameContent(*GetAt(from)) != FrameContent(*GetAt(i))) return false;
+        if (FrameContent(*GetAt(from), ownPalette) != FrameContent(*GetAt(i), ownPalette)) return false;
     }
     for (int i = 0; i < m_scene.GetObjectCount(); ++i) {
         const CGraphObj* object = m_scene.GetObjectAt(i);

@@ -57,7 +57,7 @@ public:
     void MoveFrame(int from, int to);
     // Whether the moves, made one after another as MoveFrame makes them, would leave the project
     // as it stands: every frame that changes place lands where a frame of the same info and
-    // palette stood, and no object of a single frame stands on one (it would move with it).
+    // saved palette stood, and no object of a single frame stands on one (it would move with it).
     bool MovesChangeNothing(const std::vector<std::pair<int, int>>& moves) const;
     void MoveSelectedFrames(int offset);
     void InvalidateObjectFrames(const CGraphObj* object);

@@ -103,6 +103,37 @@ CPaintComand::~CPaintComand()
     FreeTiles();
 }
 
+void CPaintComand::Discard()
+{
+    if (!m_live) return;
+    if (m_painter) {
+        if (m_before && m_painter->GetPendingBefore() == this) m_painter->SetPendingBefore(nullptr);
+        if (!m_before && m_painter->GetPendingAfter() == this) m_painter->SetPendingAfter(nullptr);
+    }
+    m_live = 0;
+    FreeTiles();
+}
+
+bool CPaintComand::ImageUnchanged() const
+{
+    CPainter* painter = FindPainter();
+    const CArgbImage* image = painter ? painter->GetImage() : nullptr;
+    if (!image || !image->pixels) return m_tiles.empty();
+    for (const auto& tile : m_tiles) {
+        RECT c;
+        if (!tile->pixels || !Clip(tile->rect, ImageBounds(*image), c) || c.left != tile->rect.left || c.top != tile->rect.top ||
+            c.right != tile->rect.right || c.bottom != tile->rect.bottom)
+            return false;
+        const int w = tile->Width();
+        for (int y = 0; y < tile->Height(); ++y)
+            if (std::memcmp(tile->pixels + static_cast<std::size_t>(y) * w,
+                            image->pixels + static_cast<std::size_t>(c.top + y) * image->Width() + c.left,
+                            static_cast<std::size_t>(w) * 4) != 0)
+                return false;
+    }
+    return true;
+}
+
 CPainter* CPaintComand::FindPainter() const
 {
     if (m_live) return m_painter;

@@ -27,6 +27,11 @@ public:
 
     void AddRect(const RECT& r);
     RECT RestoreTiles();
+    // A before command: whether the painter still shows, under every tile, the pixels the tile
+    // kept. Each pixel is first kept before anything changes it, so the stroke changed nothing.
+    bool ImageUnchanged() const;
+    // A live command that is to record nothing: it leaves the painter and pushes nothing.
+    void Discard();
     void CaptureAndPush(int keep);
     void FreeTiles();
 

@@ -165,11 +165,20 @@ void CNumEdit::Commit()
     // An emptied field (or one holding only a sign or a point) commits nothing: the committed
     // value comes back, rather than the 0 such a text reads as.
     const std::string text = GetWindowText();
+    const double told = m_value;
+    const bool following = m_uncommitted;
     m_value = NumEditTextHasNumber(text) ? Clamp(ParseNumEditText(text)) : m_committedValue;
     m_uncommitted = false;
     m_committedValue = m_value;
     m_committedText = FormatValue(m_value);
     ShowText(m_committedText, true);
+    // A listener that followed the typing (a live preview, an effect changed as each digit came)
+    // holds the value the emptied text read as: it follows the field to the value it keeps, or
+    // the field would show one value and the project hold another.
+    if (following && m_value != told) {
+        Notify(CCN_CHANGE);
+        m_uncommitted = false;
+    }
 }
 
 void CNumEdit::RestoreCommitted()

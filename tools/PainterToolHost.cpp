@@ -33,6 +33,12 @@ public:
     }
     ~CScenePainterStroke() override
     {
+        // A stroke that changed no pixel (an eraser over pixels already clear, a brush where the
+        // selection lets nothing through) is no undo step.
+        if (m_before->ImageUnchanged()) {
+            m_before->Discard();
+            m_after->Discard();
+        }
         m_before.reset();
         m_after.reset();
     }

@@ -6,6 +6,7 @@
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
 #include "model/MoveFramesComand.h"
+#include "model/ProjectBytes.h"
 #include "model/ReverseFramesComand.h"
 
 #include <functional>
@@ -39,20 +40,6 @@ void Select(std::initializer_list<int> frames)
     for (int i : frames) f.GetAt(i)->SetSelected(1);
     // The current frame counts as selected: keep it on the first of them.
     f.SetCurrent(*frames.begin());
-}
-
-// What tells the frames apart: each frame's delay and a colour of its palette, then where each
-// object starts.
-std::vector<int> Project()
-{
-    CFrameList& f = *GetScene().GetFrameList();
-    std::vector<int> v;
-    for (int i = 0; i < f.GetCount(); ++i) {
-        v.push_back(f.GetAt(i)->GetInfo().delay);
-        v.push_back(static_cast<int>(f.GetAt(i)->GetPalette().GetColorAt(5)));
-    }
-    for (int i = 0; i < GetScene().GetObjectCount(); ++i) v.push_back(GetScene().GetObjectAt(i)->GetStartFrame());
-    return v;
 }
 
 std::vector<int> SelectedFrames()
@@ -254,8 +241,17 @@ TEST_F(ComandTest, MovingFramesAmongFramesJustLikeThemRecordsNoStep)
              Frames().GetAt(3)->SetInfo(info);
          },
          false, true},
-        {"a reverse over a frame of another palette", [] { Frames().GetAt(3)->GetPalette().SetColorAt(5, 0x123456); }, true, true},
-        {"a move carrying an object of one frame", [] { Add(GetScene(), 1, 2); }, false, true},
+        {"a reverse over a frame of another palette the user set",
+         [] {
+             Frames().paletteStyle = 1;
+             Frames().GetAt(3)->GetPalette().SetColorAt(5, 0x123456);
+         },
+         true, true},
+        // Worked out from the frame's picture and not saved: the project is the same.
+        {"a reverse over a frame of another optimised palette", [] { Frames().GetAt(3)->GetPalette().SetColorAt(5, 0x123456); },
+         true, false},
+        // Its values keyed at its frame, as the first drawing of a frame keys a new object's.
+        {"a move carrying an object of one frame", [] { Add(GetScene(), 1, 2)->SetFrame(1, 1); }, false, true},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -264,13 +260,13 @@ TEST_F(ComandTest, MovingFramesAmongFramesJustLikeThemRecordsNoStep)
         Frames().SetFrameCount(5, 0, 0);
         road.differ();
         // The edit the first Undo must take back: the first frame's delay.
-        const std::vector<int> unedited = Project();
+        const std::vector<BYTE> unedited = ProjectBytes(GetScene());
         { CFrameInfosComand before(0); }
         CFrameInfo info = Frames().GetAt(0)->GetInfo();
         info.delay = 70;
         Frames().GetAt(0)->SetInfo(info);
         { CFrameInfosComand after(1); }
-        const std::vector<int> edited = Project();
+        const std::vector<BYTE> edited = ProjectBytes(GetScene());
         const int records = Manager().GetUndoCount();
 
         if (road.reverse) {
@@ -283,18 +279,18 @@ TEST_F(ComandTest, MovingFramesAmongFramesJustLikeThemRecordsNoStep)
             CMoveFramesComand move(2);
             move.Redo();
         }
-        const std::vector<int> moved = Project();
+        const std::vector<BYTE> moved = ProjectBytes(GetScene());
         if (!road.step) {
-            EXPECT_EQ(moved, edited);
+            EXPECT_TRUE(moved == edited) << "the move changed the project";
             EXPECT_EQ(Manager().GetUndoCount(), records) << "a step was recorded for nothing";
             ASSERT_EQ(Manager().Undo(), 1);
-            EXPECT_EQ(Project(), unedited) << "the first Undo did not take back the delay";
+            EXPECT_TRUE(ProjectBytes(GetScene()) == unedited) << "the first Undo did not take back the delay";
         } else {
-            ASSERT_NE(moved, edited);
+            ASSERT_FALSE(moved == edited) << "the move changed nothing";
             ASSERT_EQ(Manager().Undo(), 1);
-            EXPECT_EQ(Project(), edited) << "the move was not the step Undo took back";
+            EXPECT_TRUE(ProjectBytes(GetScene()) == edited) << "the move was not the step Undo took back";
             ASSERT_EQ(Manager().Redo(), 1);
-            EXPECT_EQ(Project(), moved);
+            EXPECT_TRUE(ProjectBytes(GetScene()) == moved);
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 const char* kScript = R"(
@@ -34,15 +36,17 @@ class NumbersDialog : public CRecorderDialog {
 public:
     NumbersDialog() : CRecorderDialog(9301) {}
     int whole = 0;
-    // The field's value each time it told the end of a change.
-    std::vector<double> ended;
+    // The field's value each time it told a change, and the end of one.
+    std::vector<double> changed, ended;
     void DoDataExchange(CDataExchange* dx) override { DDX_EditCtrlInt(dx, 1003, whole); }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (HIWORD(wParam) == CCN_ENDCHANGE)
-            if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(LOWORD(wParam)))) ended.push_back(field->GetValue());
+        if (auto* field = dynamic_cast<CEditCtrl*>(GetDlgItem(LOWORD(wParam)))) {
+            if (HIWORD(wParam) == CCN_CHANGE) changed.push_back(field->GetValue());
+            if (HIWORD(wParam) == CCN_ENDCHANGE) ended.push_back(field->GetValue());
+        }
         return CRecorderDialog::OnCommand(wParam, lParam);
     }
 };
@@ -415,6 +419,45 @@ TEST_F(EditCtrlTest, LeavingAfterAnEditCommitsEachTimeButNotAfterEnter)
     m_dialog.events.clear();
     other->SetFocus();
     EXPECT_TRUE(m_dialog.Codes(1003).empty());
+}
+
+// An emptied field ended with Return or by leaving it keeps the number it had, and what followed
+// the typing (an effect changed with each key) is told that number again before the end: the
+// field and the project it shows agree, and the edit ends where it began.
+TEST_F(EditCtrlTest, AnEmptiedFieldEndsAtItsNumberAndTellsWhatFollowedTheTyping)
+{
+    CEditCtrl* f = Field(1003);
+    CWnd* other = m_dialog.GetDlgItem(1004);
+    const struct {
+        const char* end;
+        std::function<void()> make;
+    } ends[] = {
+        {"Return", [&] { PressKey(&f->m_edit, VK_RETURN); }},
+        {"leaving", [&] {
+             other->SetFocus();
+             Pump();
+         }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.end);
+        f->SetRange(1, 10);
+        f->SetValue(7);
+        f->m_edit.SetFocus();
+        f->m_edit.SetSel(0, -1);
+        TypeChars(&f->m_edit, "\b");
+        ASSERT_EQ(Text(1003), "");
+        ASSERT_FALSE(m_dialog.changed.empty());
+        m_dialog.events.clear();
+        m_dialog.changed.clear();
+        m_dialog.ended.clear();
+        e.make();
+        EXPECT_EQ(Text(1003), "7");
+        EXPECT_EQ(m_dialog.Codes(1003), (std::vector<UINT>{CCN_CHANGE, CCN_ENDCHANGE}));
+        EXPECT_EQ(m_dialog.changed, std::vector<double>{7});
+        EXPECT_EQ(m_dialog.ended, std::vector<double>{7});
+        other->SetFocus();
+        Pump();
+    }
 }
 
 namespace {

@@ -121,7 +121,10 @@ public:
             // Recorded before an Undo or Redo of the same walk step (a change without a step of its
             // own recorded on the way in, or an edit a moment before, a dialog's Ok then Ctrl+Z):
             // the state that step left is the one the Undo or Redo found.
-            const State left = !stepped ? now : allRecordedBeforeStepping ? beforeStepping : State{};
+            // Nor is it known while another edit's pair is still open (a value typed after an
+            // edit entered, not itself entered yet): the project holds that edit's change as well,
+            // which its after half may still take back as no step.
+            const State left = manager.HasOpenPair() ? State{} : !stepped ? now : allRecordedBeforeStepping ? beforeStepping : State{};
             // An edit whose after half comes in a later walk step than its change (a value typed,
             // then a click elsewhere that enters it) is judged against the project before it. A
             // change made without a step in an earlier walk step is recorded as a step by the next

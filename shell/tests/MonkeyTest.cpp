@@ -276,16 +276,13 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
     }
 }
 
-// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each). The undo history's
-// check is left to scripts/monkey, where a person looks at what it finds: these seeds still fail
-// it on edits whose steps are not yet exact. Every saved walk is still replayed with every check.
+// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each) with every check, and
+// every saved walk is replayed with every check.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
     const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
-    const std::vector<std::string> leftOut = {"undo-history"};
     std::vector<std::string> checks = {"loop-returns"};
-    for (const MonkeyCheck& c : MonkeyChecks())
-        if (std::find(leftOut.begin(), leftOut.end(), c.name) == leftOut.end()) checks.push_back(c.name);
+    for (const MonkeyCheck& c : MonkeyChecks()) checks.push_back(c.name);
     for (std::uint32_t seed : {2u, 3u, 4u}) WalkSeed(seed, seconds, 120, WorkFolder("found"), nullptr, checks);
 }
 

@@ -551,6 +551,26 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              CModifyObjectComand after(ellipse, 1, 0);
          },
          ""},
+        // A value entered, then another typed into a field and left as it was: the second edit's
+        // pair stays open over the walk step that recorded the first, and its after half then
+        // records nothing. The project the first step left is the one without the typing.
+        {"an edit recorded while another's pair stays open, which then records nothing",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* ellipse = scene.GetCurrentObject();
+             { CModifyObjectComand before(ellipse, 0, 0); }
+             ellipse->GetMask().softness += 3;
+             { CModifyObjectComand after(ellipse, 1, 0); }
+             { CModifyObjectComand before(ellipse, 0, 0); }
+             ellipse->GetMask().softness += 5;
+             PumpWaitingMessages();
+             check.afterStep();
+             ellipse->GetMask().softness -= 5;
+             CModifyObjectComand after(ellipse, 1, 0);
+         },
+         ""},
         {"a change the manager was not told of, then Undo",
          [&] {
              addEllipse();

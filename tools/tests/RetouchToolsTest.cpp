@@ -102,6 +102,29 @@ TEST_F(RetouchToolsTest, EachStrokeIsOneUndoStepInsideTheSelection)
     }
 }
 
+// A stroke that changes no pixel, here one the selection lets nothing of through, is no undo
+// step: the first Undo takes back the step before it.
+TEST_F(RetouchToolsTest, AStrokeThatChangesNoPixelIsNoStep)
+{
+    for (const NamedFactory& f : StrokeTools()) {
+        SCOPED_TRACE(f.name);
+        GetScene().DeleteAllObjects();
+        GetComandManager().Clear();
+        CPainter* painter = Painter();
+        SelectRect(RECT{0, 0, 60, 4});
+        const std::vector<DWORD> before = Pixels(*painter);
+        std::unique_ptr<CTool> tool = f.make();
+        Post(WM_MOUSEMOVE, 20, 24, MK_LBUTTON);
+        PostDrag({POINT{30, 26}, POINT{40, 28}, POINT{25, 30}});
+        Press(*tool, 10, 22);
+        EXPECT_TRUE(Pixels(*painter) == before);
+        EXPECT_EQ(Records(), 0) << "a step was recorded for nothing";
+        EXPECT_FALSE(GetComandManager().CanUndo());
+        Area().Clear();
+        Area().BuildMask(0);
+    }
+}
+
 TEST_F(RetouchToolsTest, AClickAppliesOneKernelAndDaubChangesNothingVisible)
 {
     CPainter* painter = Painter();
