@@ -6,6 +6,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/FileVersion.h"
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -54,6 +55,11 @@ void CFireEffect::Draw(int alpha)
     m_fire->life = m_params.life;
     m_fire->velocity = m_params.velocity * 0.1f;
     m_fire->alpha = m_params.alpha * 0.01f;
+    if (DrawingStepsHeld()) {
+        // Held: the picture depends on the project and the frame alone, whatever was drawn before.
+        m_fire->Restart(kHeldSeed);
+        for (int i = 1; i < kHeldSteps; ++i) m_fire->Update(m_transform);
+    }
     m_fire->Update(m_transform);
     // The flames keep their own opacity: the object's does not reach them.
     m_fire->Draw(mixMode, 255);

@@ -3,7 +3,8 @@
 // "Fire" (id 10001, a special effect): the object drawn flat and set alight. Flames rise from the
 // edges of its picture, blown by the wind, or shoot out along its contour; their number, speed,
 // wind, life, size and opacity are key-framed, so the flames fade in and out with the object.
-// Every draw advances the flames, also when the same frame is drawn again.
+// Every draw advances the flames, also when the same frame is drawn again; only while a test holds
+// the drawing steps (DrawingStepsHeld) does each draw show the same first steps of them.
 
 #include "formfx/FormEffectWithDialog.h"
 #include "fx3d/FireDlg.h"
@@ -23,6 +24,11 @@ public:
     static constexpr int32_t kTypeId = CFireParams::kTypeId;
     // The most flames the "Number" slider asks for; a stored value beyond it is held there.
     static constexpr int kMaxNumber = 5000;
+    // With the drawing steps held, every draw starts the flames again from kHeldSeed and shows
+    // their first kHeldSteps steps: long enough for young, middle-aged and old flames at the
+    // default life of 20 steps.
+    static constexpr int kHeldSteps = 12;
+    static constexpr std::uint32_t kHeldSeed = 1;
 
     CFireEffect();
     // With a given seed for the flames' generator (tests, golden pictures).

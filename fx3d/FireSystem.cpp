@@ -158,6 +158,12 @@ void CFireSystem::Prepare(const DWORD* pixels, SIZE size, const CFPoint& origin)
     RefreshTextures();
 }
 
+void CFireSystem::Restart(std::uint32_t seed)
+{
+    m_particles.clear();
+    m_random.Seed(seed);
+}
+
 void CFireSystem::Update(const CObjectTransform& transform)
 {
     Emit(transform);
@@ -315,6 +321,12 @@ void CFireSystem::Draw(int mixMode, int opacity)
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_sprites[static_cast<size_t>(i)].GetName()));
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // The scene sets its edge mode on whatever texture is bound when an object's turn
+            // comes, and the last sprite stays bound after a drawing: left to that, a sprite's rim
+            // was sampled one way the first time and another way ever after, so one frame gave the
+            // strip and the canvas different pictures.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         } else {
             glDisable(GL_TEXTURE_2D);
         }
@@ -380,6 +392,12 @@ std::vector<CContourSample> CContourFireSystem::FindSamples(const DWORD* pixels,
 void CContourFireSystem::Init(const DWORD* pixels, SIZE size)
 {
     m_samples = FindSamples(pixels, size, alphaThreshold);
+    m_next = 0;
+}
+
+void CContourFireSystem::Restart(std::uint32_t seed)
+{
+    CFireSystem::Restart(seed);
     m_next = 0;
 }
 

@@ -56,6 +56,9 @@ public:
 
     // Every emission draws on from this generator, seeded from the clock when the system is made.
     void Seed(std::uint32_t seed) { m_random.Seed(seed); }
+    // No flames, the generator seeded with `seed` and the emission back at its first source: the
+    // next updates make the same flames as after a fresh Prepare with that seed.
+    virtual void Restart(std::uint32_t seed);
     // Fills in the sprite's alpha from its brightness falling off towards the rim (cubed, or to
     // the fourth power with vapour, which also turns the colour into a light grey).
     static void ShadeSprite(DWORD* pixels, int width, int height, bool vapour);
@@ -116,6 +119,7 @@ public:
     CContourFireSystem();
 
     int Emit(const CObjectTransform& transform) override;
+    void Restart(std::uint32_t seed) override;
 
     // The outlines of the pixels with any byte above the threshold (of the whole picture when
     // none is), fitted with curves and sampled every pixel along them.

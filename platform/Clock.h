@@ -20,9 +20,9 @@ std::int64_t GetClockSeconds();
 // Holds the seconds clock at a value (tests); nullopt lets it run again.
 void HoldClockSeconds(std::optional<std::int64_t> seconds);
 
-// The simulations that step with each drawing (a particle system, a ripple, a dissolve) make a picture of
-// everything drawn before it. A test that compares two drawings of one frame holds them: each
-// drawing then starts its simulation afresh from the same seed, so that one project drawn twice
-// gives one picture. Never held in the program.
+// The simulations that step with each drawing (a fire, a particle system, a ripple, a dissolve)
+// make a picture of everything drawn before it. A test that compares two drawings of one frame
+// holds them: each drawing then starts its simulation afresh from the same seed, so that one
+// project drawn twice gives one picture. Never held in the program.
 bool DrawingStepsHeld();
 void HoldDrawingSteps(bool held);

@@ -679,7 +679,7 @@ DWORD CWnd::GetStyle() const
     if (!m_impl) return 0;
     DWORD s = m_impl->style & ~(WS_VISIBLE | WS_DISABLED);
     if (m_impl->outer && !m_impl->outer->isHidden()) s |= WS_VISIBLE;
-    if (m_impl->outer && !m_impl->outer->isEnabled()) s |= WS_DISABLED;
+    if (m_impl->outer && m_impl->outer->testAttribute(Qt::WA_ForceDisabled)) s |= WS_DISABLED;
     return s;
 }
 
@@ -979,7 +979,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
 {
     QWidget* outer = OuterOf(this);
     if (!outer) return FALSE;
-    const BOOL wasDisabled = !outer->isEnabled();
+    // A window's own state, as Windows keeps it, not what it inherits: a field disabled while a
+    // modal dialog has disabled the whole frame must stay disabled when the frame is enabled again.
+    const BOOL wasDisabled = outer->testAttribute(Qt::WA_ForceDisabled);
     if (static_cast<bool>(enable) == !wasDisabled) return wasDisabled;
     QWidget* top = outer->window();
     if (!enable) {

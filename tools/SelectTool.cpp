@@ -64,7 +64,13 @@ void CSelectTool::OnLButtonDown(UINT flags, CPoint* point)
     CSceneHitRecord hit;
     CGraphObj* object = scene.HitTestSelection(*point, hit);
     if (!object) {
-        scene.SelectNone();
+        // The views hear of the emptied selection now: the band's loop runs as long as the button
+        // is held, and until it ends the pages would show, and take edits for, the objects that
+        // were selected before the press.
+        if (scene.GetCurrentObject()) {
+            scene.SelectNone();
+            BroadcastFromCanvas(ChangeKind::ObjectAttributes);
+        }
         RECT band{};
         TrackCanvasRubberBand(band, static_cast<int>(flags), *point);
         band = NormalizedRect(band);

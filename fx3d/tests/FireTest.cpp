@@ -12,11 +12,13 @@
 #include "model/KeySet.h"
 #include "panels/CustomControls.h"
 #include "platform/Button.h"
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/ModalScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -366,6 +368,36 @@ TEST_F(FireDrawTest, AFreshEffectBurnsFromEdgeClustersAndEveryDrawAdvancesTheFla
     const CFireParticle& later = system->GetParticles().front();
     EXPECT_EQ(later.life, first.life - 2.0f);
     DestroyScene();
+}
+
+// A test that compares two drawings of one frame (the strip's thumbnail against a fresh one) holds
+// the drawing steps: then the flames start again at each draw, so the frame gives one picture
+// whatever was drawn before it, and still shows flames of every age.
+TEST_F(FireDrawTest, WithTheStepsHeldAFrameDrawnAgainGivesTheSamePicture)
+{
+    struct Case {
+        const char* name;
+        int contour;
+    } cases[] = {{"edge clusters", 0}, {"contour", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = std::make_unique<CFireEffect>();
+        made->contourSource = c.contour;
+        CFireEffect* fire = nullptr;
+        const std::vector<DWORD> unlit = Render(nullptr, 1);
+        DestroyScene();
+        HoldDrawingSteps(true);
+        const std::vector<DWORD> first = Render(std::move(made), 1, &fire);
+        EXPECT_NE(first, unlit) << "no flames drawn";
+        const std::vector<CFireParticle>& flames = fire->GetFireSystem()->GetParticles();
+        EXPECT_TRUE(std::any_of(flames.begin(), flames.end(), [](const CFireParticle& f) { return f.sprite >= 6; }))
+            << "only young flames";
+        CScene& s = GetScene();
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(RenderFrame(s, 0) == first) << "drawing " << i + 2;
+        HoldDrawingSteps(false);
+        EXPECT_FALSE(RenderFrame(s, 0) == first) << "the flames no longer step on with each draw";
+        DestroyScene();
+    }
 }
 
 TEST_F(FireDrawTest, Goldens)

@@ -402,6 +402,32 @@ TEST_F(MessagesTest, TheKeyboardComesBackToTheWindowThatHadItWhenTheOwnerIsEnabl
     PumpWaitingMessages();
 }
 
+// A window keeps its own enabled state under an owner that a modal dialog disabled meanwhile: a
+// page that greys a field while the dialog runs must find it grey afterwards, and one that enables
+// a field then must find it enabled.
+TEST_F(MessagesTest, AWindowEnabledOrDisabledUnderADisabledOwnerKeepsItsOwnState)
+{
+    LogWnd greyed, enabled;
+    ASSERT_TRUE(greyed.CreateEx(0, "AfxWnd", "greyed", WS_CHILD | WS_VISIBLE, 10, 10, 50, 40, wnd.m_hWnd, 5));
+    ASSERT_TRUE(enabled.CreateEx(0, "AfxWnd", "enabled", WS_CHILD | WS_VISIBLE | WS_DISABLED, 70, 10, 50, 40, wnd.m_hWnd, 6));
+    wnd.EnableWindow(FALSE);
+    EXPECT_FALSE(greyed.EnableWindow(FALSE)) << "answered the owner's state, not its own";
+    EXPECT_TRUE(enabled.EnableWindow(TRUE));
+    EXPECT_TRUE(greyed.GetStyle() & WS_DISABLED);
+    EXPECT_FALSE(enabled.GetStyle() & WS_DISABLED);
+    wnd.EnableWindow(TRUE);
+    EXPECT_FALSE(greyed.IsWindowEnabled());
+    EXPECT_TRUE(enabled.IsWindowEnabled());
+    // The style's bit goes the same road.
+    wnd.EnableWindow(FALSE);
+    greyed.ModifyStyle(WS_DISABLED, 0);
+    enabled.ModifyStyle(0, WS_DISABLED);
+    wnd.EnableWindow(TRUE);
+    EXPECT_TRUE(greyed.IsWindowEnabled());
+    EXPECT_FALSE(enabled.IsWindowEnabled());
+    PumpWaitingMessages();
+}
+
 // A busy program reads Ctrl+Z from its queue only after Ctrl has gone up again: the key-down
 // still sees Ctrl down, so the accelerator fires, and once no key waits the state is the
 // keyboard's again. A key that reaches no window of ours still counts at once.

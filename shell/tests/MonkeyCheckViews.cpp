@@ -87,21 +87,12 @@ Pixels FreshThumbnail(CFrameList& frames, int index)
 // wipe, a crack and a clock control, which draw on the seconds.
 std::int64_t g_walkSeconds = 0;
 
-// Some pictures are drawn anew each time rather than from the project alone: a fire steps on
-// with every drawing. Such a frame's thumbnail is a moment of it, and no rendering is "the"
-// frame; it shows by drawing the frame again after another frame was drawn. Everything else that
-// would make one project draw two pictures is held for the whole walk from the check's start: the
-// seconds clock (a noise, a random wipe, a crack, a clock control) and the generators that step
-// with every drawing (a particle system, a ripple, a dissolve). The strip's drawings and the
-// check's own then start from the same state, and their frames are judged like any other. (A
-// slight noise or dissolve changes a pixel only here and there, so two drawings of it mostly
-// agree and could not tell it apart from a stale thumbnail.)
-bool DrawnAnewEachTime(CFrameList& frames, int index, const Pixels& fresh)
-{
-    if (frames.GetCount() > 1) FreshThumbnail(frames, (index + 1) % frames.GetCount());
-    const Pixels again = FreshThumbnail(frames, index);
-    return !SamePicture(fresh, again);
-}
+// Everything that would make one project draw two pictures is held for the whole walk from the
+// check's start: the seconds clock (a noise, a random wipe, a crack, a clock control) and the
+// simulations that step with every drawing (a fire, a particle system, a ripple, a dissolve). The
+// strip's drawings and the check's own then start from the same state, and every frame is judged
+// alike. (A slight noise or dissolve changes a pixel only here and there, so two drawings of it
+// mostly agree and could not tell it apart from a stale thumbnail.)
 
 } // namespace
 
@@ -117,7 +108,7 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
         if (frame->thumbnailStale || !frame->GetThumbnail()) continue;
         const Pixels shown = ThumbnailPixels(*frame);
         const Pixels fresh = FreshThumbnail(*frames, index);
-        const bool stale = !SamePicture(shown, fresh) && !DrawnAnewEachTime(*frames, index, fresh);
+        const bool stale = !SamePicture(shown, fresh);
         // A frame drawn leaves the objects placed as on it: they go back to the current frame, as
         // after the strip's own drawing, or the next step would start from another frame's places.
         scene->UpdateObjectsAtFrame();

@@ -126,24 +126,21 @@ std::function<void(CPainter&)> ImageEffectAt(float degree)
     };
 }
 
-// A fire draws anew each time: its thumbnail is one moment of it, and a later rendering that
-// differs is no stale thumbnail. A particle system, a ripple or a dissolve steps with each
-// drawing and a noise draws on the seconds; held by the check, each is judged as any frame is:
-// quiet while the thumbnails are fresh, and a change of the pixels under it behind the frames'
-// backs is named.
-TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewEachTime)
+// A fire, a particle system, a ripple or a dissolve steps with each drawing and a noise draws on
+// the seconds; held by the check, each is judged as any frame is: quiet while the thumbnails are
+// fresh, and a change of the pixels under it behind the frames' backs is named.
+TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedAsAnyFrameIs)
 {
     struct Case {
         const char* effect;
         std::function<void(CPainter&)> give;
-        bool judged;
     };
     const Case cases[] = {
-        {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }, false},
-        {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }, true},
-        {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }, true},
-        {"Noise", ImageEffectAt<CNoiseEffect>(30.0f), true},
-        {"Dissolve", ImageEffectAt<CDissolveEffect>(20.0f), true},
+        {"Fire", [](CPainter& p) { p.SetFormEffect(std::make_unique<CFireEffect>()); }},
+        {"Particle", [](CPainter& p) { p.SetFormEffect(std::make_unique<CParticleEffect>()); }},
+        {"Ripple", [](CPainter& p) { p.SetImageEffect(std::make_unique<CRippleEffect>()); }},
+        {"Noise", ImageEffectAt<CNoiseEffect>(30.0f)},
+        {"Dissolve", ImageEffectAt<CDissolveEffect>(20.0f)},
     };
     ViewsCheck()->begin();
     CScene& scene = GetScene();
@@ -158,15 +155,13 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedUnlessDrawnAnewE
         }
         PumpWaitingMessages();
         EXPECT_EQ(CheckThumbnailsAreFresh({0, 1, 2}), "");
-        if (c.judged) {
-            CArgbImage& image = *painter->GetImage();
-            const std::vector<DWORD> kept(image.pixels, image.pixels + image.PixelCount());
-            std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFF20C040u);
-            painter->SetDirty(1);
-            EXPECT_NE(CheckThumbnailsAreFresh({1}).find("frame 2"), std::string::npos) << "a stale thumbnail went unseen";
-            std::copy(kept.begin(), kept.end(), image.pixels);
-            painter->Invalidate(1);
-        }
+        CArgbImage& image = *painter->GetImage();
+        const std::vector<DWORD> kept(image.pixels, image.pixels + image.PixelCount());
+        std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFF20C040u);
+        painter->SetDirty(1);
+        EXPECT_NE(CheckThumbnailsAreFresh({1}).find("frame 2"), std::string::npos) << "a stale thumbnail went unseen";
+        std::copy(kept.begin(), kept.end(), image.pixels);
+        painter->Invalidate(1);
         painter->SetFormEffect(nullptr);
         painter->SetImageEffect(nullptr);
         Idle();

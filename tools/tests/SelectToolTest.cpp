@@ -3,6 +3,7 @@
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/ProjectBytes.h"
+#include "model/SceneObserver.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
 #include "tools/GraphHandles.h"
@@ -82,6 +83,42 @@ TEST_F(SelectToolTest, EmptyCanvasClearsTheSelectionAndTheBandSelectsTheSameEith
     EXPECT_TRUE(a->IsSelected());
     EXPECT_TRUE(b->IsSelected());
     EXPECT_FALSE(c->IsSelected());
+}
+
+namespace {
+
+// Records what the selection was, and whether the button's release still waited in the queue, each
+// time the views are told of a change.
+class SelectionEar : public CSceneObserver {
+public:
+    SelectionEar() { hints = {ChangeKind::ObjectAttributes, ChangeKind::Selection}; }
+    void OnUpdate() override
+    {
+        MSG release;
+        told.push_back({GetScene().GetCurrentObject() != nullptr,
+                        PeekMessage(&release, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) != FALSE});
+    }
+    struct Told {
+        bool selected;
+        bool beforeRelease;
+    };
+    std::vector<Told> told;
+};
+
+} // namespace
+
+TEST_F(SelectToolTest, APressOnTheEmptyCanvasTellsTheViewsBeforeTheBandIsDragged)
+{
+    CEllipse* a = AddEllipse(10, 10);
+    a->SetSelected(1);
+    SelectionEar ear;
+    GetScene().AddObserver(&ear);
+    Drag(0, CPoint(300, 280), {CPoint(350, 290)});
+    GetScene().RemoveObserver(&ear);
+    EXPECT_FALSE(a->IsSelected());
+    ASSERT_FALSE(ear.told.empty());
+    EXPECT_FALSE(ear.told.front().selected);
+    EXPECT_TRUE(ear.told.front().beforeRelease) << "the views heard of the emptied selection only once the band was let go";
 }
 
 TEST_F(SelectToolTest, ShiftLocksTheAxisFromTheFirstStep)
