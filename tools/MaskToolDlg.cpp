@@ -156,11 +156,15 @@ void CMaskToolDlg::OnSoftness()
     Store();
     CGraphObj* object = Selected();
     if (!object) return;
+    // An undo step of its own, as every change of the mask on this page; a softness entered as
+    // it was records none.
+    { CModifyObjectComand before(object, 0, 0); }
     CObjectMask mask = object->GetMask();
     mask.softness = m_softness;
     object->SetMask(mask);
     object->Invalidate(1);
     RedrawCanvasCallback();
+    { CModifyObjectComand after(object, 1, 0); }
 }
 
 void CMaskToolDlg::OnMaskChanged()

@@ -5,6 +5,7 @@
 #include "tools/tests/ToolTestSupport.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/ValueControl.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/FrameInfosComand.h"
@@ -608,6 +609,36 @@ TEST_F(MaskToolsTest, TheMaskPageKeepsWholeHundredthsAndFollowsTheObjectOnlyWhil
         page.OnSceneChanged();
         EXPECT_EQ(page.m_softness, mode == 1 ? 9 : 2) << mode;
     }
+    page.DestroyWindow();
+}
+
+// The softness entered on the mask page is an undo step of its own, and entering the softness the
+// mask already has records none.
+TEST_F(MaskToolsTest, TheSoftnessEnteredOnTheMaskPageIsOneUndoStep)
+{
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->SetSelected(1);
+    CMaskToolDlg page;
+    page.m_softness = e->GetMask().softness;
+    ASSERT_TRUE(page.Create(CMaskToolDlg::kTemplateId, &m_canvas));
+    auto* field = dynamic_cast<CEditCtrl*>(page.GetDlgItem(CMaskToolDlg::kSoftnessId));
+    ASSERT_NE(field, nullptr);
+    const auto enter = [&](int softness) {
+        field->SetValue(softness);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CMaskToolDlg::kSoftnessId, CCN_ENDCHANGE), 0);
+    };
+    GetComandManager().Clear();
+    const std::vector<BYTE> before = ProjectBytes();
+    enter(33);
+    ASSERT_EQ(e->GetMask().softness, 33);
+    const std::vector<BYTE> entered = ProjectBytes();
+    const long recorded = GetComandManager().GetRecordedSteps();
+    enter(33);
+    EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded for nothing";
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_TRUE(ProjectBytes() == before) << "Undo did not give the softness back";
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    EXPECT_TRUE(ProjectBytes() == entered) << "Redo did not give the softness again";
     page.DestroyWindow();
 }
 
