@@ -11,6 +11,7 @@
 #include "panels/DecorationPanel.h"
 #include "panels/EffectPage.h"
 #include "panels/TransformPage.h"
+#include "platform/Messages.h"
 #include "platform/PagePlacement.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolManager.h"
@@ -163,6 +164,8 @@ void CAttributePanel::NotifyObjectChanged(ChangeKind kind)
 
 void CAttributePanel::SelectFormEffect(int index)
 {
+    // Neither the effect nor the tool changes under a drag that holds the mouse.
+    if (::GetCapture() != nullptr) return;
     if (m_formEffect) m_formEffect->SelectEffect(index);
     CToolManager& tools = GetScene().GetToolManager();
     tools.SelectTool(tools.IndexOfTool(kFormEffectTool));
@@ -170,6 +173,7 @@ void CAttributePanel::SelectFormEffect(int index)
 
 void CAttributePanel::SelectImageEffect(int index)
 {
+    if (::GetCapture() != nullptr) return;
     if (m_imageEffect) m_imageEffect->SelectEffect(index);
     CToolManager& tools = GetScene().GetToolManager();
     tools.SelectTool(tools.IndexOfTool(kImageEffectTool));

@@ -9,6 +9,7 @@
 #include "model/Scene.h"
 #include "panels/BmpBtn.h"
 #include "panels/KeyframeSetupDlg.h"
+#include "platform/Messages.h"
 #include "platform/PagePlacement.h"
 #include "platform/WinUser.h"
 
@@ -169,6 +170,13 @@ void CEffectPage::OnEffectChange()
     const std::int32_t type = TypeAt(m_selectedIndex);
     CScene& scene = GetScene();
     CGraphObj* object = scene.GetCurrentObject();
+    // A drag under way (a tool's or an effect editor's loop that dispatches other messages while
+    // the button is held) works on the effect a new one would delete under it: the choice waits,
+    // and the list goes back to the effect the object has.
+    if (::GetCapture() != nullptr) {
+        ShowSettingsPage(object ? EffectTypeOf(object) : -1);
+        return;
+    }
     if (!object) {
         // A choice with nothing selected applies nothing, so the page goes on naming none.
         ShowSettingsPage(-1);

@@ -573,7 +573,8 @@ void CMainFrame::OnUpdateFormEffect(CCmdUI* ui)
 {
     CAttributePanel* panel = GetAttributePanel();
     if (!panel) return;
-    ui->Enable(TRUE);
+    // A drag under way holds the mouse: the effect it works on is not replaced under it.
+    ui->Enable(::GetCapture() == nullptr);
     ui->SetCheck(static_cast<int>(ui->m_nID) - kFormEffectFirstId == panel->GetFormEffectIndex() ? 1 : 0);
 }
 
@@ -586,7 +587,7 @@ void CMainFrame::OnUpdateImageEffect(CCmdUI* ui)
 {
     CAttributePanel* panel = GetAttributePanel();
     if (!panel) return;
-    ui->Enable(TRUE);
+    ui->Enable(::GetCapture() == nullptr);
     ui->SetCheck(static_cast<int>(ui->m_nID) - kImageEffectFirstId == panel->GetImageEffectIndex() ? 1 : 0);
 }
 

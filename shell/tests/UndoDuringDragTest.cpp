@@ -10,7 +10,9 @@
 #include "model/Comandmanger.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
+#include "platform/CmdUI.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "shell/AppCommands.h"
@@ -79,9 +81,10 @@ struct UndoDuringDragTest : ::testing::Test {
 
 // A feature line drawn with clicks on the canvas: the line editor's loop holds the mouse from
 // the first press to the closing right click. Undo and Redo arriving inside it, as commands and
-// straight at the history, change nothing and are greyed; the line is drawn whole, and once the
-// drag is over Undo works again.
-TEST_F(UndoDuringDragTest, UndoAndRedoWaitForTheDragThatHoldsTheMouse)
+// straight at the history, change nothing and are greyed, and so is another effect chosen then
+// (it would delete the Feature Form whose line the loop is drawing); the line is drawn whole, and
+// once the drag is over Undo works again.
+TEST_F(UndoDuringDragTest, UndoRedoAndAnEffectChoiceWaitForTheDragThatHoldsTheMouse)
 {
     PictureWithFeatureForm();
     // Undo and Redo give the picture back as a new object: it is looked up each time.
@@ -109,8 +112,18 @@ TEST_F(UndoDuringDragTest, UndoAndRedoWaitForTheDragThatHoldsTheMouse)
     canvas->GetClientRect(&client);
     const LPARAM first = MAKELPARAM(client.Width() / 2 - 30, client.Height() / 2);
     const LPARAM second = MAKELPARAM(client.Width() / 2 + 30, client.Height() / 2 + 10);
-    bool ranInsideDrag = false, greyed = false, intact = false;
+    bool ranInsideDrag = false, greyed = false, effectGreyed = false, intact = false;
     std::vector<BYTE> before, after;
+    UINT otherEffect = 0;
+    int otherEffectIndex = -1, index = 0;
+    for (const auto& entry : CFormEffectRegistry::Instance().List()) {
+        if (entry.id != kFeatureForm && !otherEffect) {
+            otherEffect = static_cast<UINT>(entry.commandId);
+            otherEffectIndex = index;
+        }
+        ++index;
+    }
+    ASSERT_NE(otherEffect, 0u);
     ::PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, first);
     ::PostMessage(hwnd, WM_LBUTTONUP, 0, first);
     ::PostMessage(hwnd, WM_MOUSEMOVE, 0, second);
@@ -124,6 +137,13 @@ TEST_F(UndoDuringDragTest, UndoAndRedoWaitForTheDragThatHoldsTheMouse)
         frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
         // The history asked directly, as the panels' own buttons do.
         const int undone = manager.Undo() + manager.Redo() + manager.UndoNext() + manager.RedoNext();
+        // Another effect chosen, from the Effect menu and through the panel as its list does.
+        CTestCmdUI ui;
+        ui.m_nID = otherEffect;
+        ui.DoUpdate(frame, TRUE);
+        effectGreyed = !ui.m_bEnabled;
+        frame->SendMessage(WM_COMMAND, otherEffect, 0);
+        if (CAttributePanel* panel = GetAttributePanel()) panel->SelectFormEffect(otherEffectIndex);
         after = ProjectBytes();
         intact = undone == 0 && GetScene().GetObjectAt(0) == picture && effect() == feature && manager.GetUndoCount() == steps;
     });
@@ -134,7 +154,8 @@ TEST_F(UndoDuringDragTest, UndoAndRedoWaitForTheDragThatHoldsTheMouse)
 
     ASSERT_TRUE(ranInsideDrag) << "the commands did not arrive while the line editor held the mouse";
     EXPECT_TRUE(greyed) << "Undo or Redo offered while a drag held the mouse";
-    EXPECT_TRUE(intact) << "an Undo or Redo inside the drag changed the history or the effect";
+    EXPECT_TRUE(effectGreyed) << "the Effect menu offered an effect while a drag held the mouse";
+    EXPECT_TRUE(intact) << "an Undo, a Redo or an effect chosen inside the drag changed the history or the effect";
     EXPECT_TRUE(before == after) << "an Undo or Redo inside the drag changed the project";
     EXPECT_EQ(::GetCapture(), nullptr);
     ASSERT_EQ(GetScene().GetObjectAt(0), picture);
