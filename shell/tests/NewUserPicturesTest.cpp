@@ -253,6 +253,9 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     };
     // The window 0, 1, 2 and 3 pixels wider: the canvas's pane has an even and an odd width left
     // over around the centred canvas, and the picture moves by a pixel on the way.
+    // Two pixels wider move the centred canvas by one whatever the parity: the shot at that width
+    // waits for the move too, as a loaded program lays the pane out again a while after the window
+    // has its new size, and the picture stands whole at its old place meanwhile.
     const char* const names[] = {"picture-frame", "picture-wider-1", "picture-wider-2", "picture-wider-3"};
     std::set<int> lefts;
     for (int step = 0; step < 4; ++step) {
@@ -263,7 +266,7 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
         }
         const QImage shown = desk.SettledShotShowing(names[step], window, [&](const QImage& shot) {
             const Rect box = marked(shot);
-            return box.w == side && box.h == tall;
+            return box.w == side && box.h == tall && (step != 2 || box.x != *lefts.begin());
         });
         const Rect at = marked(shown);
         ASSERT_EQ(at.w, side) << names[step] << ": the picture does not show whole";
