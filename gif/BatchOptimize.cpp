@@ -1,5 +1,7 @@
 #include "gif/BatchOptimize.h"
 
+#include "geometry/FileMessage.h"
+
 #include "gif/ColorBoxList.h"
 #include "gif/GifCompose.h"
 #include "gif/GifImage.h"
@@ -278,6 +280,10 @@ BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string
     std::string out;
     const BatchOptimizeResult result = OptimizeGifBytes(bytes, options, out, problem);
     if (result == BatchOptimizeResult::kLoadFailed) return result;
-    if (!WriteFileAtomically(target, out.data(), out.size())) return BatchOptimizeResult::kWriteFailed;
+    int error = 0;
+    if (!WriteFileAtomically(target, out.data(), out.size(), &error)) {
+        if (problem) *problem = SystemReason(error);
+        return BatchOptimizeResult::kWriteFailed;
+    }
     return result;
 }

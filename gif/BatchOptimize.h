@@ -21,7 +21,7 @@ enum class BatchOptimizeResult {
 };
 
 // problem, when given, receives one line for the user: why the source could not be read
-// (kLoadFailed), or the damage read past in a source that was still written (a cut file gives
+// (kLoadFailed), the system's reason the target could not be written (kWriteFailed), or the damage read past in a source that was still written (a cut file gives
 // the frames before the cut); it is emptied for a sound source.
 BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string& target,
                                     const CBatchOptions& options, std::string* problem = nullptr);

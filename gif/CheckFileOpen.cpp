@@ -1,18 +1,24 @@
 #include "gif/CheckFileOpen.h"
 
+#include "geometry/FileMessage.h"
 #include "platform/MessageBox.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
-int CanWriteTarget(const std::string& path)
+int CanWriteTarget(const std::string& path, std::string* reason)
 {
-    if (path.empty()) return 0;
+    const auto refuse = [reason](int error) {
+        if (reason) *reason = SystemReason(error);
+        return 0;
+    };
+    if (path.empty()) return refuse(ENOENT);
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return 0;
-        if (::access(path.c_str(), W_OK) != 0) return 0;
+        if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
+        if (::access(path.c_str(), W_OK) != 0) return refuse(errno);
     }
     // The file itself is written through a temporary file beside it, so the folder must take a
     // new file; the probe is removed at once.
@@ -20,7 +26,7 @@ int CanWriteTarget(const std::string& path)
     const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
     std::string probe = folder + "/.vexaloom-probe-XXXXXX";
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return 0;
+    if (fd < 0) return refuse(errno);
     ::close(fd);
     ::unlink(probe.c_str());
     return 1;
@@ -28,7 +34,8 @@ int CanWriteTarget(const std::string& path)
 
 int CheckFileOpen(const std::string& path, UINT /*mode*/)
 {
-    if (CanWriteTarget(path)) return 1;
-    AfxMessageBox("File Open Error!", MB_OK);
+    std::string reason;
+    if (CanWriteTarget(path, &reason)) return 1;
+    AfxMessageBox(FileMessageText("File Open Error!", path, reason), MB_OK);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "media/MovieSource.h"
 
+#include "geometry/FileMessage.h"
+#include "media/MovieFileReading.h"
 #include "platform/DeCode.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
@@ -11,21 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The codec library is set up once for the process and shared with the movie import.
-struct DeCodeLibrary {
-    bool ok = false;
-    DeCodeLibrary() { ok = DC_Init() != 0; }
-    ~DeCodeLibrary()
-    {
-        if (ok) DC_Free();
-    }
-};
-
-void EnsureDeCodeLibrary()
-{
-    static DeCodeLibrary library;
-}
 
 std::string LowerEnding(const std::string& name, std::size_t n)
 {
@@ -79,10 +66,7 @@ RECT CMovieSource::VideoToWindowRect(const RECT& v) const
                 p.top + static_cast<int>(v.bottom * sy)};
 }
 
-CQtMovieSource::CQtMovieSource()
-{
-    EnsureDeCodeLibrary();
-}
+CQtMovieSource::CQtMovieSource() = default;
 
 CQtMovieSource::~CQtMovieSource()
 {
@@ -97,10 +81,10 @@ bool CQtMovieSource::IsFlash() const
 int CQtMovieSource::Open()
 {
     if (m_decode) m_decode->Stop();
-    m_decode.reset(IsFlash() ? CreateFlashDecode() : CreateQTDecode());
+    m_decode = CreateMovieDecoder(IsFlash() ? MovieDecoderKind::Flash : MovieDecoderKind::QuickTime);
     if (!m_decode || !m_decode->Open(m_fileName.c_str())) {
         // A movie FFmpeg cannot read gets the same word whatever its kind.
-        AfxMessageBox("Open File Error!");
+        AfxMessageBox(FileMessageText("Open File Error!", m_fileName, ReadFailureReason(m_fileName, NotAMovieReason())));
         m_decode.reset();
         return 0;
     }
@@ -232,10 +216,11 @@ int GrabStep(double interval, int frameUnits, int lengthMs, int lengthFrames)
 }
 
 int GrabFrame(const std::string& path, int first, int& count, int step, DWORD** frames, RECT& clip,
-              GrabCancel cancel, void* context)
+              GrabCancel cancel, void* context, std::string* cut)
 {
-    EnsureDeCodeLibrary();
-    std::unique_ptr<CDeCode> decode(LowerEnding(path, 4) == ".swf" ? CreateFlashDecode() : CreateQTDecode());
+    if (cut) cut->clear();
+    std::unique_ptr<CDeCode> decode =
+        CreateMovieDecoder(LowerEnding(path, 4) == ".swf" ? MovieDecoderKind::Flash : MovieDecoderKind::QuickTime);
     if (!decode || !decode->Open(path.c_str())) {
         count = 0;
         return 0;
@@ -252,8 +237,11 @@ int GrabFrame(const std::string& path, int first, int& count, int step, DWORD** 
         }
         clip = Intersect(clip, RECT{0, 0, size.cx, size.cy});
         const int w = clip.right - clip.left, h = clip.bottom - clip.top;
-        const DWORD* picture = decode->GoToFrame(frame, nullptr);
-        if (w <= 0 || h <= 0 || !picture) {
+        const DWORD* picture = w > 0 && h > 0 ? ReadMovieFrame(*decode, frame) : nullptr;
+        if (!picture) {
+            // A movie cut short ends at the last frame it holds, not at the one its header claims.
+            if (cut && w > 0 && h > 0 && decode->GetCurrentFrame() < frame)
+                *cut = MovieCutNote(decode->GetCurrentFrame() + 1, total);
             count = i;
             break;
         }

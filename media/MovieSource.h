@@ -114,10 +114,11 @@ private:
 // Reads up to count frames from `first` on, every step-th, clipped to the rectangle, into
 // buffers of clip width x clip height 32-bit pixels (top row first) that the caller frees with
 // FreeFrame. Count and clip come back as read. `cancel` is asked between frames (true stops,
-// keeping the frame just read). Nonzero when the file could be read.
+// keeping the frame just read). Nonzero when the file could be read. cut, when given, gets what
+// is said of a movie that ends before the frames its header claims (MovieCutNote), else "".
 using GrabCancel = bool (*)(void* context);
 int GrabFrame(const std::string& path, int first, int& count, int step, DWORD** frames, RECT& clip,
-              GrabCancel cancel, void* context);
+              GrabCancel cancel, void* context, std::string* cut = nullptr);
 void FreeFrame(DWORD** frames, int count);
 
 // The step between grabbed frames: the interval itself in frame units, else the interval in

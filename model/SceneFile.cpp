@@ -2,6 +2,8 @@
 // saving and resetting the project.
 
 #include "geometry/FileVersion.h"
+#include "geometry/FileMessage.h"
+#include "media/MovieFileReading.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/LegacyProjectSet.h"
@@ -240,23 +242,28 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
         // silently, the movie importer tells of every failure of these endings itself. A GIF's
         // refusal says why on a second line; a GIF read past damage is shown as far as it
         // could be read, and the user is told what was damaged.
+        // A damaged file read as far as it goes is told once the open is done, when the window
+        // names the file the box is about rather than the project it replaced.
+        const auto tellDamage = [&path](const std::string& why) {
+            if (!why.empty()) PostCallToUiThread([text = DamagedFileText(path, why)] { AfxMessageBox(text); });
+            return true;
+        };
         if (ext == ".gif") {
             std::string why;
-            if (ImportGifFile(path, true, &why)) {
-                // Told once the open is done, when the window names the file the box is about
-                // rather than the project it replaced.
-                if (!why.empty()) PostCallToUiThread([text = DamagedFileText(path, why)] { AfxMessageBox(text); });
-                return true;
-            }
-            AfxMessageBox(why.empty() ? std::string("Open File error!") : "Open File error!\n" + why);
+            if (ImportGifFile(path, true, &why)) return tellDamage(why);
+            AfxMessageBox(FileMessageText("Open File error!", path, why.empty() ? FileReadReason(path) : why));
             return false;
         }
-        if (ext == ".mov" || ext == ".avi" || ext == ".swf") return ImportMovieFile(path, false);
+        // A movie is known by its ending or, under any other name, by what it holds.
+        if (ext == ".mov" || ext == ".avi" || ext == ".swf" || IsMovieByContent(path)) {
+            std::string why;
+            return ImportMovieFile(path, false, &why) && tellDamage(why);
+        }
         return CheckImageFileToImport(path) && ImportImageFile(path, false, part);
     }
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {
-        AfxMessageBox("Open File error!");
+        AfxMessageBox(FileMessageText("Open File error!", path, FileReadReason(path)));
         return false;
     }
     try {

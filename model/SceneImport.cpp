@@ -4,10 +4,12 @@
 // its settings and its undo history exactly as they were.
 
 #include "gif/DibImage.h"
+#include "geometry/FileMessage.h"
 #include "gif/GifCompose.h"
 #include "gif/GifImage.h"
 #include "gif/ImageFileStream.h"
 #include "media/ImageFile.h"
+#include "media/MovieFileReading.h"
 #include "model/AddObjectComand.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
@@ -17,6 +19,7 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/DeCode.h"
+#include "geometry/FileMessage.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMemory.h"
 #include "geometry/StatusReport.h"
@@ -40,13 +43,6 @@ constexpr int kMaxMovieSide = 4096;
 constexpr int kMaxMovieFrames = 200;
 
 using Picture = std::unique_ptr<DWORD[]>;
-
-std::string LowerEnding(const std::string& path)
-{
-    std::string e = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return e;
-}
 
 // Pictures of this many pixels in all may be held at once: at most half of the memory free now.
 bool FitsMemory(std::uint64_t count, std::uint64_t w, std::uint64_t h)
@@ -288,41 +284,42 @@ bool CScene::ImportGifFile(const std::string& path, bool newProject, std::string
 
 bool CScene::ImportMovieFile(const std::string& path, bool insert, std::string* why)
 {
-    const std::string ending = LowerEnding(path);
-    std::unique_ptr<CDeCode> decoder;
-    if (ending == ".swf") {
-        decoder.reset(CreateFlashDecode());
-    } else if (ending == ".mov") {
-        static const bool initialised = DC_Init() != 0;
-        if (initialised) decoder.reset(CreateQTDecode());
-    } else if (ending == ".avi") {
-        decoder.reset(CreateAVIDeCode());
-    } else {
-        if (why) *why = "only Flash (.swf), Windows video (.avi) and QuickTime (.mov) movies can be loaded";
+    if (why) why->clear();
+    const MovieDecoderKind kind = ChooseMovieDecoder(path);
+    if (kind == MovieDecoderKind::None) {
+        if (why) *why = ReadFailureReason(path, MovieKindsReason());
         return false;
     }
+    std::unique_ptr<CDeCode> decoder = CreateMovieDecoder(kind);
     if (!decoder || !m_frameList) return false;
-    if (!decoder->Open(path.c_str())) {
-        AfxMessageBox("Open File Error!");
+    const auto refuse = [&path](const std::string& reason) {
+        AfxMessageBox(FileMessageText("Open File Error!", path, reason));
         return false;
-    }
+    };
+    if (!decoder->Open(path.c_str())) return refuse(ReadFailureReason(path, NotAMovieReason()));
     const SIZE size = decoder->GetSize();
     const int w = size.cx, h = size.cy;
-    const int n = std::min(decoder->GetFrameCount(), kMaxMovieFrames);
-    if (w < 1 || h < 1 || w > kMaxMovieSide || h > kMaxMovieSide || n < 1 ||
-        !FitsMemory(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
-        AfxMessageBox("Open File Error!");
-        return false;
-    }
+    const int claimed = decoder->GetFrameCount();
+    int n = std::min(claimed, kMaxMovieFrames);
+    if (w < 1 || h < 1 || w > kMaxMovieSide || h > kMaxMovieSide)
+        return refuse("the frames are " + std::to_string(w) + " x " + std::to_string(h) + " pixels, beyond " +
+                      std::to_string(kMaxMovieSide) + " x " + std::to_string(kMaxMovieSide));
+    if (n < 1) return refuse("the movie holds no frames");
+    if (!FitsMemory(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
+        return refuse(NoMemoryText(static_cast<std::size_t>(n), w, h));
     const int rate = decoder->GetFrameRate();
     std::vector<Picture> pictures;
     for (int k = 0; k < n; ++k) {
-        const DWORD* pixels = decoder->GoToFrame(k, nullptr);
-        Picture p = pixels ? NewPicture(w, h) : nullptr;
-        if (!p) {
-            AfxMessageBox("Open File Error!");
-            return false;
+        const DWORD* pixels = ReadMovieFrame(*decoder, k);
+        if (!pixels) {
+            // A movie cut short keeps the frames it holds, and the user is told where it ends.
+            if (k == 0) return refuse("no frame of the movie could be read");
+            if (why) *why = MovieCutNote(k, claimed);
+            n = k;
+            break;
         }
+        Picture p = NewPicture(w, h);
+        if (!p) return refuse(NoMemoryText(static_cast<std::size_t>(n), w, h));
         std::memcpy(p.get(), pixels, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * sizeof(DWORD));
         pictures.push_back(std::move(p));
     }

@@ -1,5 +1,6 @@
 #include "model/ShapeFile.h"
 
+#include "geometry/FileMessage.h"
 #include "geometry/FileVersion.h"
 #include "geometry/ShapeOutline.h"
 #include "geometry/ShapeSet.h"
@@ -11,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -112,7 +114,17 @@ ShapeFileResult ReadWriteShapeFile(CCurver& curve, const std::string& name, BOOL
 
 int LoadShapeFile(CCurver& curve, const std::string& name, BOOL load)
 {
-    if (ReadWriteShapeFile(curve, name, load) == ShapeFileResult::Ok) return 1;
-    AfxMessageBox("Open File error!");
+    const ShapeFileResult result = ReadWriteShapeFile(curve, name, load);
+    if (result == ShapeFileResult::Ok) return 1;
+    std::string reason;
+    switch (result) {
+    case ShapeFileResult::RefusedName: reason = "not the name of a shape"; break;
+    case ShapeFileResult::Missing: reason = SystemReason(ENOENT); break;
+    case ShapeFileResult::Damaged: reason = "not a shape file"; break;
+    case ShapeFileResult::NoOutline: reason = "the shape has no outline"; break;
+    case ShapeFileResult::WriteFailed: reason = "the file could not be written"; break;
+    case ShapeFileResult::Ok: break;
+    }
+    AfxMessageBox(FileMessageText("Open File error!", GetDataFilePath(name), reason));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "panels/BatchOptimizeDlg.h"
 
+#include "geometry/FileMessage.h"
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "gif/ImageFileDlg.h"
@@ -165,7 +166,7 @@ void CBatchOptimizeDlg::OnOptimize()
         const BatchOptimizeResult result = OptimizeGifFile(source, m_outputFolder + "/" + name, m_options, &problem);
         if (result == BatchOptimizeResult::kWriteFailed) {
             // The output folder or disk refuses: the next files would fail the same way.
-            AfxMessageBox("File Open Error!");
+            AfxMessageBox(FileMessageText("File Open Error!", m_outputFolder + "/" + name, problem));
             break;
         }
         if (result == BatchOptimizeResult::kLoadFailed) {

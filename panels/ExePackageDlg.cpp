@@ -1,5 +1,6 @@
 #include "panels/ExePackageDlg.h"
 
+#include "gif/CheckFileOpen.h"
 #include "model/ReferencedFileCheck.h"
 #include "model/Scene.h"
 #include "panels/ColorIconCtrl.h"
@@ -359,14 +360,7 @@ void ExportAnimationPackage(CWnd* parent)
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPackagePath();
     // The target is tested without being emptied: an existing package survives a failed export.
-    struct stat st{};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    if ((exists && (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) || ::access(folder.c_str(), W_OK) != 0) {
-        AfxMessageBox("File Open Error!");
-        return;
-    }
+    if (!CheckFileOpen(path)) return;
     // A sound that is not there or cannot be read is left out, and the result says so: a package
     // never claims a sound it does not carry.
     std::string sound = dialog.GetSoundPath();

@@ -1,5 +1,7 @@
 #include "panels/GrabFramesDlg.h"
 
+#include "geometry/FileMessage.h"
+#include "media/MovieFileReading.h"
 #include "model/Scene.h"
 #include "panels/CustomControls.h"
 #include "panels/EditCtrl.h"
@@ -208,7 +210,7 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
     if (!m_source) {
         m_fileName.clear();
         SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
-        AfxMessageBox("The file format is not supportted!");
+        AfxMessageBox(FileMessageText("The file format is not supportted!", path, ReadFailureReason(path, MovieKindsReason())));
         return;
     }
     SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
@@ -218,7 +220,9 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
 std::unique_ptr<CMovieSource> CGrabFramesDlg::MakeSource(const std::string& path)
 {
     const std::string e = LowerEnding(path, 3);
-    if (e == "mov" || e == "swf") return std::make_unique<CQtMovieSource>();
+    // A movie of another name is played by the decoders when it holds one they read (a clip
+    // saved as .mp4).
+    if (e == "mov" || e == "swf" || IsMovieByContent(path)) return std::make_unique<CQtMovieSource>();
     if (e == "mpg" || e == "avi") {
         auto player = std::make_unique<CMciVideoPlayer>();
         // The video window hands the area in its own coordinates.
@@ -549,13 +553,20 @@ void CGrabFramesDlg::PaintPreview()
 
 int CGrabFramesDlg::ReadMovieFrames(const std::string& path, int first, int& count, int step, DWORD** frames, RECT& clip)
 {
-    const std::string e = LowerEnding(path, 4);
-    if (e != ".avi" && e != ".mpg" && e != ".mov" && e != ".swf") {
+    if (ChooseMovieDecoder(path, true) == MovieDecoderKind::None) {
         count = 0;
         return 0;
     }
-    const int ok = GrabFrame(path, first, count, step, frames, clip, &CancelRead, nullptr);
-    if (!ok && (e == ".mov" || e == ".swf")) AfxMessageBox("Open File Error!");
+    const int asked = count;
+    std::string cut;
+    const int ok = GrabFrame(path, first, count, step, frames, clip, &CancelRead, nullptr, &cut);
+    if (!ok) {
+        AfxMessageBox(FileMessageText("Open File Error!", path, ReadFailureReason(path, NotAMovieReason())));
+    } else if (!cut.empty()) {
+        // The frames past the cut are not there to take: the user is told how many were.
+        AfxMessageBox(DamagedFileText(path, cut) + "\n" + std::to_string(count) + " of the " + std::to_string(asked) +
+                      " frames asked for could be taken.");
+    }
     return ok;
 }
 

@@ -94,10 +94,13 @@ void CAtomicFile::Discard()
     m_open = false;
 }
 
-bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size)
+bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size, int* error)
 {
     CAtomicFile file;
-    if (!file.Create(targetPath)) return false;
+    if (!file.Create(targetPath)) {
+        if (error) *error = errno;
+        return false;
+    }
     try {
         const auto* p = static_cast<const BYTE*>(bytes);
         // One write call takes less than 4 GB.
@@ -107,7 +110,11 @@ bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::
             at += n;
         }
         file.Commit();
+    } catch (const CFileException& e) {
+        if (error) *error = e.m_lOsError > 0 ? e.m_lOsError : EIO;
+        return false;
     } catch (const CException&) {
+        if (error) *error = EIO;
         return false;
     }
     return true;

@@ -48,8 +48,8 @@ private:
 };
 
 // Writes size bytes as the whole new content of the target through a CAtomicFile; false when
-// any step fails, the target then being as it was.
-bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size);
+// any step fails, the target then being as it was, and error (when given) the system's error.
+bool WriteFileAtomically(const std::string& targetPath, const void* bytes, std::size_t size, int* error = nullptr);
 
 // For writers that open files themselves (by path or as a C stream): a new empty temporary file
 // in the target's folder whose name ends with the target's extension, so that writers choosing

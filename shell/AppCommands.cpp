@@ -3,6 +3,7 @@
 
 #include "shell/AppCommands.h"
 
+#include "geometry/FileMessage.h"
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -43,6 +44,7 @@
 #include "tools/RememberedFolders.h"
 #include "geometry/ViewTransform.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -578,7 +580,7 @@ void CVexaloomApp::OnSaveSelectionArea()
     const std::string path = dialog.GetPathName();
     CAtomicFile file;
     if (!file.Create(path)) {
-        AfxMessageBox("File Open Error!", MB_OK);
+        AfxMessageBox(FileMessageText("File Open Error!", path, SystemReason(errno)), MB_OK);
         return;
     }
     try {
@@ -586,9 +588,13 @@ void CVexaloomApp::OnSaveSelectionArea()
         area.Serialize(ar);
         ar.Close();
         file.Commit();
+    } catch (const CFileException& e) {
+        file.Discard();
+        AfxMessageBox(FileMessageText("File Open Error!", path, e.m_lOsError > 0 ? SystemReason(static_cast<int>(e.m_lOsError)) : ""), MB_OK);
+        return;
     } catch (const CException&) {
         file.Discard();
-        AfxMessageBox("File Open Error!", MB_OK);
+        AfxMessageBox(FileMessageText("File Open Error!", path, ""), MB_OK);
         return;
     }
     StoreRememberedFolder("SelectionFilePath", path);

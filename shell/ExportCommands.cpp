@@ -8,6 +8,7 @@
 #include "geometry/StatusProgress.h"
 #include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
+#include "geometry/FileMessage.h"
 #include "gif/CheckFileOpen.h"
 #include "gif/DibImage.h"
 #include "gif/GifFrameWriter.h"
@@ -40,6 +41,7 @@
 #include "shell/VexaloomApp.h"
 #include "tools/RememberedFolders.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -87,9 +89,10 @@ void CVexaloomApp::OnExportGif()
     const std::string temp = CreateTempFileBeside(path);
     std::FILE* file = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
     if (!file) {
+        const int error = errno;
         if (!temp.empty()) ::unlink(temp.c_str());
         EndStatusProgress();
-        AfxMessageBox("File Open Error!", MB_OK);
+        AfxMessageBox(FileMessageText("File Open Error!", path, SystemReason(error)), MB_OK);
         return;
     }
     // Each frame is written as soon as it is reduced, so the reduced frames are never all held

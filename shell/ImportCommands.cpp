@@ -5,6 +5,7 @@
 
 #include "shell/AppCommands.h"
 
+#include "geometry/FileMessage.h"
 #include "gif/ImageFileDlg.h"
 #include "media/LoadPartDlg.h"
 #include "model/Scene.h"
@@ -56,7 +57,7 @@ void ShowPathMessage(const char* format, const std::string& path, const std::str
 {
     char text[1200];
     std::snprintf(text, sizeof(text), format, path.c_str());
-    AfxMessageBox(reason.empty() ? std::string(text) : text + ("\n" + reason), MB_OK);
+    AfxMessageBox(FileMessageText(text, path, reason), MB_OK);
 }
 
 }  // namespace
@@ -71,7 +72,9 @@ void CVexaloomApp::OnImportGifAnimation()
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() == IDOK) {
         const std::string path = dialog.GetPathName();
-        if (IsFileWithFolder(path) && MayReplaceProject()) {
+        if (!IsFileWithFolder(path)) {
+            ShowPathMessage("%s is not exist!", path, FileReadReason(path));
+        } else if (MayReplaceProject()) {
             std::string why;
             if (GetScene().ImportGifFile(path, true, &why)) {
                 AdoptImportedProject(path);
@@ -95,10 +98,14 @@ void CVexaloomApp::ImportMovie(bool insert)
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() == IDOK) {
         const std::string path = dialog.GetPathName();
-        if (IsFileWithFolder(path) && (insert || MayReplaceProject())) {
+        if (!IsFileWithFolder(path)) {
+            ShowPathMessage("%s is not exist!", path, FileReadReason(path));
+        } else if (insert || MayReplaceProject()) {
             std::string why;
             if (GetScene().ImportMovieFile(path, insert, &why)) {
                 if (!insert) AdoptImportedProject(path);
+                // A movie cut short brought the frames it holds; the user is told where it ends.
+                if (!why.empty()) AfxMessageBox(DamagedFileText(path, why), MB_OK);
             } else if (!why.empty()) {
                 ShowPathMessage("Load File %s Error!", path, why);
             }

@@ -7,6 +7,7 @@
 #include "gif/ImageFileStream.h"
 #include "gif/ProjectGif.h"
 #include "media/ImageFile.h"
+#include "media/MovieFileReading.h"
 #include "media/tests/GifFixtures.h"
 #include "media/tests/MediaTestUtil.h"
 #include "media/tests/MovieTestUtil.h"
@@ -445,12 +446,12 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         std::string openMessage;  // what File > Open says; empty: any
     } cases[] = {
         // Cut in the global colour table.
-        {"truncated GIF", truncated, std::nullopt, "Open File error!\nfile cut at byte " + std::to_string(bytes.size() / 2)},
-        {"offsets beyond the canvas range", far, std::nullopt, "Open File error!\nthe frames span 20004 x 8 pixels, beyond any canvas"},
-        {"over the memory budget", good, 2 * 40 * 30 * 4 * 3 - 8, "Open File error!\nnot enough memory for 3 frames of 40 x 30 pixels"},
-        {"LZW code size 11", codeSize11, std::nullopt, "Open File error!\nbad LZW code size 11 in frame 1 (it must be 2 to 8)"},
-        {"AVI that does not decode", garbageAvi, std::nullopt, "Open File Error!"},
-        {"movie wider than 4096", wide, std::nullopt, "Open File Error!"},
+        {"truncated GIF", truncated, std::nullopt, "Open File error!\n" + truncated + ": file cut at byte " + std::to_string(bytes.size() / 2)},
+        {"offsets beyond the canvas range", far, std::nullopt, "Open File error!\n" + far + ": the frames span 20004 x 8 pixels, beyond any canvas"},
+        {"over the memory budget", good, 2 * 40 * 30 * 4 * 3 - 8, "Open File error!\n" + good + ": not enough memory for 3 frames of 40 x 30 pixels"},
+        {"LZW code size 11", codeSize11, std::nullopt, "Open File error!\n" + codeSize11 + ": bad LZW code size 11 in frame 1 (it must be 2 to 8)"},
+        {"AVI that does not decode", garbageAvi, std::nullopt, "Open File Error!\n" + garbageAvi + ": not a movie file"},
+        {"movie wider than 4096", wide, std::nullopt, "Open File Error!\n" + wide + ": the frames are 4100 x 2 pixels, beyond 4096 x 4096"},
         {"unknown type", text, std::nullopt, ""},
         {"missing file", m_files.File("gone.png"), std::nullopt, ""},
     };
@@ -465,7 +466,7 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         if (isGif) {
             std::string why;
             EXPECT_FALSE(s.ImportGifFile(c.path, true, &why));
-            EXPECT_EQ("Open File error!\n" + why, c.openMessage);
+            EXPECT_EQ("Open File error!\n" + c.path + ": " + why, c.openMessage);
             EXPECT_FALSE(s.ImportGifFile(c.path, false));
             EXPECT_TRUE(boxes.texts.empty());
         } else if (c.path.ends_with(".avi")) {
@@ -487,7 +488,7 @@ TEST_F(ImportTest, FailuresLeaveTheProjectUnchanged)
         BoxLog boxes;
         std::string why;
         EXPECT_FALSE(s.ImportMovieFile(mp4, insert, &why));
-        EXPECT_EQ(why, "only Flash (.swf), Windows video (.avi) and QuickTime (.mov) movies can be loaded");
+        EXPECT_EQ(why, "only Flash (.swf), Windows video (.avi), QuickTime (.mov), MPEG (.mpg) and MPEG-4 (.mp4) movies can be read");
         EXPECT_TRUE(boxes.texts.empty());
         EXPECT_EQ(StateOf(s), before);
     }
@@ -703,6 +704,100 @@ TEST_F(ImportTest, MovieFramesAsPainters)
     ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_EQ(Frames().GetCount(), 5);
     EXPECT_EQ(p.GetObjectCount(), 5);
+}
+
+// A movie is read by what it holds under a name the dialogs do not offer (a clip saved as .mp4,
+// an MPEG stream named .dat), its frames those FFmpeg decodes; a container of another kind is
+// refused with the kinds that are read. A movie cut short keeps the frames it holds, through the
+// importer and File > Open, and says where it ends; a whole movie says nothing.
+TEST_F(ImportTest, MoviesByTheirContentAndCutShort)
+{
+    if (!Have("ffmpeg")) GTEST_SKIP() << "FFmpeg is not installed";
+    const auto make = [this](const std::string& name, const std::string& options, const std::string& format = "") {
+        const std::string path = m_files.File(name);
+        RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=15 -t 1 " + options + " " +
+                   (format.empty() ? std::string() : "-f " + format + " ") + "-y \"" + path + "\" 2>/dev/null");
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        int frames;  // 0: refused; -1: as many as the stream's duration gives (MPEG streams carry no count)
+    } cases[] = {
+        {"MPEG-4 clip", make("clip.mp4", ""), 15},
+        {"QuickTime named .m4v", make("clip.m4v", "-c:v mpeg4", "mov"), 15},
+        {"MPEG stream named .dat", make("stream.dat", "-c:v mpeg1video -r 25", "mpeg"), -1},
+        {"Matroska", make("clip.mkv", "-c:v mpeg4"), 0},
+    };
+    CScene& s = GetScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::exists(c.path));
+        BoxLog boxes;
+        std::string why;
+        if (c.frames == 0) {
+            ProjectOf(3, 1);
+            const ProjectState before = StateOf(s);
+            EXPECT_FALSE(s.ImportMovieFile(c.path, false, &why));
+            EXPECT_EQ(why, MovieKindsReason());
+            EXPECT_EQ(StateOf(s), before);
+            continue;
+        }
+        ASSERT_TRUE(s.ImportMovieFile(c.path, false, &why));
+        EXPECT_EQ(why, "");
+        const int frames = c.frames > 0 ? c.frames : Frames().GetCount();
+        ASSERT_EQ(Frames().GetCount(), frames);
+        ASSERT_GT(frames, 1);
+        // FFmpeg's own decode of the same stream is the picture.
+        const std::vector<BYTE> judge = movietest::FfmpegFrames(c.path, "bgra");
+        ASSERT_GE(judge.size(), static_cast<std::size_t>(64 * 48 * 4 * frames));
+        for (int k : {0, frames - 1}) {
+            const std::vector<DWORD> ours = PainterPixels(s.GetObjectAt(k));
+            ASSERT_EQ(ours.size(), 64u * 48u);
+            EXPECT_LE(movietest::MaxDifference(reinterpret_cast<const BYTE*>(ours.data()), judge.data() + 64 * 48 * 4 * k, 64 * 48 * 4), 2)
+                << "frame " << k;
+        }
+        ASSERT_TRUE(s.OpenFile(c.path));
+        EXPECT_EQ(Frames().GetCount(), frames);
+        PumpWaitingMessages();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+
+    // An AVI of 30 frames cut at its 40,000th byte, as `head -c` cuts it.
+    const std::string whole = m_files.File("test.avi");
+    RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=15 -t 2 -y \"" + whole + "\" 2>/dev/null");
+    std::vector<BYTE> bytes = ReadFile(whole);
+    ASSERT_GT(bytes.size(), 40000u);
+    bytes.resize(40000);
+    const std::string cut = m_files.File("trunc.avi");
+    WriteFile(cut, bytes);
+    const int readable = std::atoi(movietest::ProbeVideo(cut, "nb_read_frames", true).c_str());
+    ASSERT_GT(readable, 0);
+    ASSERT_LT(readable, 30);
+    const std::vector<BYTE> judge = movietest::FfmpegFrames(cut, "bgra");
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "inserted" : "new project");
+        CScene& p = ProjectOf(2, 0);
+        BoxLog boxes;
+        std::string why;
+        ASSERT_TRUE(p.ImportMovieFile(cut, insert, &why));
+        EXPECT_EQ(why, MovieCutNote(readable, 30));
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(Frames().GetCount(), insert ? std::max(2, readable) : readable);
+        ASSERT_EQ(p.GetObjectCount(), (insert ? 2 : 0) + readable);
+        // The last frame kept is the last one the file holds, not a repeat standing for the rest.
+        ASSERT_GE(judge.size(), static_cast<std::size_t>(320 * 240 * 4 * readable));
+        const std::vector<DWORD> last = PainterPixels(p.GetObjectAt(p.GetObjectCount() - 1));
+        EXPECT_LE(movietest::MaxDifference(reinterpret_cast<const BYTE*>(last.data()), judge.data() + 320 * 240 * 4 * (readable - 1),
+                                           320 * 240 * 4),
+                  2);
+    }
+    BoxLog boxes;
+    ASSERT_TRUE(s.OpenFile(cut));
+    EXPECT_EQ(Frames().GetCount(), readable);
+    PumpWaitingMessages();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], DamagedFileText(cut, MovieCutNote(readable, 30)));
 }
 
 // Pictures: the whole image or the part of it inside the picture, as a new project or on the
