@@ -85,6 +85,15 @@ bool ReadRecord(const std::string& path, CCurver& curve)
     }
 }
 
+// The user's own shape file, else the one shipped with the program; the user's where neither is.
+std::string ShapeFilePath(const std::string& name)
+{
+    const std::string own = GetDataFilePath(name);
+    if (IsFile(own)) return own;
+    const std::string shipped = GetModuleFolder() + "/Data/" + name + ".dat";
+    return IsFile(shipped) ? shipped : own;
+}
+
 }  // namespace
 
 ShapeFileResult ReadWriteShapeFile(CCurver& curve, const std::string& name, BOOL load)
@@ -98,8 +107,7 @@ ShapeFileResult ReadWriteShapeFile(CCurver& curve, const std::string& name, BOOL
             return ShapeFileResult::WriteFailed;
         }
     }
-    std::string path = GetDataFilePath(name);
-    if (!IsFile(path)) path = GetModuleFolder() + "/Data/" + name + ".dat";
+    const std::string path = ShapeFilePath(name);
     if (!IsFile(path)) return ShapeFileResult::Missing;
     bool read = false;
     {
@@ -125,6 +133,6 @@ int LoadShapeFile(CCurver& curve, const std::string& name, BOOL load)
     case ShapeFileResult::WriteFailed: reason = "the file could not be written"; break;
     case ShapeFileResult::Ok: break;
     }
-    AfxMessageBox(FileMessageText("Open File error!", GetDataFilePath(name), reason));
+    AfxMessageBox(FileMessageText("Open File error!", ShapeFilePath(name), reason));
     return 0;
 }

@@ -405,7 +405,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
 
     BoxRecorder boxes;
     EXPECT_FALSE(s.OpenFile(m_folder.File("missing.anb")));
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open File error!"});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open File error!\n" + m_folder.File("missing.anb") + ": No such file or directory"});
     // The extension decides by its lower case: a project file named .GIF is not read as one.
     WriteFile(m_folder.File("X.GIF"), good.b);
     EXPECT_FALSE(s.OpenFile(m_folder.File("X.GIF")));

@@ -195,7 +195,7 @@ TEST_F(AudioPageTest, TheFileButtonNamesAWaveFileAndRemembersItsFolder)
     Browse({notFolder + "/x.wav"});
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "File Open Error!");
+    EXPECT_EQ(boxes[0].text, "File Open Error!\n" + notFolder + "/x.wav: Not a directory");
     EXPECT_EQ(Field(), "");
 }
 

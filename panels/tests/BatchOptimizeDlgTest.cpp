@@ -159,7 +159,7 @@ TEST(BatchOptimizeDlg, BatchGoesOnPastUnreadableSourcesAndReplacesNothingUnasked
         {"cut middle", Middle::kCut, false, false, false, 0,
          {"SRC/2.gif is damaged; what could be read was written.\nfile cut at byte CUT in frame 2"},
          {"1.gif", "2.gif", "3.gif"}},
-        {"write failure", Middle::kSound, true, false, false, 0, {"File Open Error!"}, {}},
+        {"write failure", Middle::kSound, true, false, false, 0, {"File Open Error!\nOUT/1.gif: No space left on device"}, {}},
         {"escape held", Middle::kSound, false, true, false, 0, {}, {"1.gif"}},
         {"into sources, No", Middle::kSound, false, false, true, IDNO,
          {"The output folder holds original files, which will be replaced. Continue?"}, {}},
@@ -213,6 +213,7 @@ TEST(BatchOptimizeDlg, BatchGoesOnPastUnreadableSourcesAndReplacesNothingUnasked
         std::vector<std::string> boxes = BoxTexts();
         for (auto& text : boxes) {
             if (auto p = text.find(src); p != std::string::npos) text.replace(p, src.size(), "SRC");
+            if (auto p = text.find(out + "/"); !c.intoSources && p != std::string::npos) text.replace(p, out.size(), "OUT");
             if (auto p = text.find("byte " + cutAt + " "); !cutAt.empty() && p != std::string::npos) text.replace(p + 5, cutAt.size(), "CUT");
         }
         EXPECT_EQ(boxes, c.box);

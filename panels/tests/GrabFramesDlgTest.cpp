@@ -3,6 +3,7 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/ValueControl.h"
+#include "media/MovieFileReading.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/tests/SceneFixture.h"
 #include "paint/Painter.h"
@@ -436,7 +437,7 @@ TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
     });
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The file format is not supportted!");
+    EXPECT_EQ(boxes[0].text, "The file format is not supportted!\n" + wmv + ": " + MovieKindsReason());
     CModalScript::Reset();
 }
 

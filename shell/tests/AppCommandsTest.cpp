@@ -951,7 +951,7 @@ TEST_F(AppCommandsTest, SelectionAreaFilesSaveLoadCancelAndRestore)
     AnswerFile(folder.File("plain") + "/sel.are");
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     Command(ID_SAVE_SELECTION_AREA);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!\n" + folder.File("plain") + "/sel.are: Not a directory"});
     AnswerFile(saved);
     CAtomicFile::SetWriteLimitForTest(10);
     CModalScript::Push(ModalKind::MessageBox, IDOK);
@@ -1134,7 +1134,7 @@ TEST_F(AppCommandsTest, CancelledOptimisationAndAReadOnlyFolderWriteNothing)
     AnswerFile(notAFolder + "/a.gif");
     CModalScript::Push(ModalKind::MessageBox, IDOK);
     Command(ID_EXPORT_GIF);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"File Open Error!\n" + notAFolder + "/a.gif: Not a directory"});
     EXPECT_EQ(ReadAll(notAFolder), std::vector<BYTE>{'x'});
     std::vector<BYTE> rec;
     EXPECT_FALSE(LoadDataFile("gifFilePath", rec));

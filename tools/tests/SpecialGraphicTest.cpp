@@ -12,6 +12,7 @@
 #include "model/ShapeFile.h"
 #include "paint/BitmapConvert.h"
 #include "platform/Bitmap.h"
+#include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "tools/CurveToolDlg.h"
 #include "tools/ShapePickerPage.h"
@@ -222,7 +223,7 @@ TEST_F(SpecialGraphicTest, DamagedShapeFilesGiveTheMessageAndNoObject)
     EXPECT_EQ(GetScene().GetObjectCount(), 0);
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Open File error!");
+    EXPECT_EQ(boxes[0].text, "Open File error!\n" + GetDataFilePath(ShapeFileName(2)) + ": the shape has no outline");
 }
 
 // The drag stretches the shape's enlarged bounds over the dragged rectangle, mirrored when dragged
