@@ -424,6 +424,65 @@ TEST_F(GrabFramesDlgTest, ReadsCannotNestAndEscapeKeepsWhatWasRead)
     CModalScript::Reset();
 }
 
+// A clip saved as .mp4 is played and grabbed as the QuickTime movies are, its frames those
+// FFmpeg decodes; a movie cut short gives the frames it holds and says how many were taken.
+TEST_F(GrabFramesDlgTest, AClipByItsContentAndAMovieCutShort)
+{
+    const auto grab = [this](const std::string& movie, int count, std::vector<std::string>& boxes) {
+        CModalScript::Reset();
+        GetAppProfile().WriteProfileInt("Vedeo Capture", "Scale", 1000);
+        DestroyScene();
+        CScene& s = InitializedScene();
+        bool decoded = false;
+        for (int i = 0; i < 2; ++i) CModalScript::Push(ModalKind::MessageBox, IDOK);
+        RunDialog(movie, [&](CGrabFramesDlg* d) {
+            ASSERT_NE(d, nullptr);
+            ASSERT_NE(d->GetSource(), nullptr);
+            decoded = dynamic_cast<CMciVideoPlayer*>(d->GetSource()) == nullptr;
+            d->SendMessage(WM_COMMAND, CGrabFramesDlg::IDC_FRAMES, 0);
+            d->GetSource()->SeekFrame(0);
+            d->m_interval = 1;
+            d->m_count = count;
+            d->UpdateData(FALSE);
+            d->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        boxes.clear();
+        for (const auto& r : CModalScript::Records(ModalKind::MessageBox)) boxes.push_back(r.text);
+        CModalScript::Reset();
+        EXPECT_EQ(decoded, !movie.ends_with(".avi"));
+        return Painters(s);
+    };
+
+    const std::string clip = m_folder.File("clip.mp4");
+    movietest::RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=15 -t 1 -y \"" + clip + "\" 2>/dev/null");
+    ASSERT_TRUE(std::filesystem::exists(clip));
+    std::vector<std::string> boxes;
+    const std::vector<CPainter*> taken = grab(clip, 8, boxes);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(taken.size(), 8u);
+    const std::vector<BYTE> judge = movietest::FfmpegFrames(clip, "bgra");
+    ASSERT_GE(judge.size(), 8u * 64 * 48 * 4);
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const std::vector<DWORD> ours = PixelsOf(taken[k]);
+        ASSERT_EQ(ours.size(), 64u * 48u);
+        EXPECT_LE(movietest::MaxDifference(reinterpret_cast<const BYTE*>(ours.data()), judge.data() + k * 64 * 48 * 4, 64 * 48 * 4), 2)
+            << "frame " << k;
+    }
+
+    // 30 frames cut at the 40,000th byte.
+    const std::string whole = m_folder.File("test.avi");
+    movietest::RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=15 -t 2 -y \"" + whole + "\" 2>/dev/null");
+    const std::string cut = m_folder.File("trunc.avi");
+    ASSERT_EQ(movietest::RunCommand("head -c 40000 \"" + whole + "\" > \"" + cut + "\" && echo ok"), "ok\n");
+    const int readable = std::atoi(movietest::ProbeVideo(cut, "nb_read_frames", true).c_str());
+    ASSERT_GT(readable, 0);
+    ASSERT_LT(readable, 30);
+    const std::vector<CPainter*> held = grab(cut, 30, boxes);
+    EXPECT_EQ(held.size(), static_cast<std::size_t>(readable));
+    EXPECT_EQ(boxes, std::vector<std::string>{DamagedFileText(cut, MovieCutNote(readable, 30)) + "\n" + std::to_string(readable) +
+                                               " of the 30 frames asked for could be taken."});
+}
+
 TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
 {
     CModalScript::Reset();
