@@ -2,6 +2,7 @@
 
 #include "gif/ImageFileDlg.h"
 #include "media/LoadPartDlg.h"
+#include "media/PictureCheck.h"
 #include "model/ImageObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
@@ -11,6 +12,7 @@
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/HomeFolder.h"
+#include "platform/MessageBox.h"
 #include "tools/ImageTool.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolWindows.h"
@@ -144,7 +146,11 @@ void CImagePage::OpenImageFile()
     dialog.ShowLoadPart(GetCurrentImageObject() != nullptr);
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
-    if (IsExistingFile(path)) {
+    // A picture that cannot be shown changes nothing: the object keeps the picture it has.
+    const std::string unreadable = UnreadablePictureText(path);
+    if (!unreadable.empty()) {
+        AfxMessageBox(unreadable);
+    } else {
         SetFileName(path);
         if (CImageObj* image = GetCurrentImageObject()) {
             RECT part{0, 0, 0, 0};

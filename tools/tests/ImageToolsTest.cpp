@@ -6,6 +6,7 @@
 #include "gif/ImageFileDlg.h"
 #include "media/ImageFile.h"
 #include "media/LoadPartDlg.h"
+#include "media/PictureCheck.h"
 #include "model/Comandmanger.h"
 #include "model/ImageObj.h"
 #include "model/MovieObject.h"
@@ -21,8 +22,21 @@
 #include "tools/ToolWindows.h"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 namespace {
+
+std::vector<BYTE> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 std::array<LONG, 4> Box(const RECT& r)
 {
@@ -141,6 +155,66 @@ TEST_F(ImageToolTest, ANewObjectAsksForItsPictureAndTheNextDialogOpensThere)
     CModalScript::Push(ModalKind::FileDialog, IDCANCEL);
     m_page->OpenImageFile();
     EXPECT_EQ(image->GetFileName(), picture);
+}
+
+// A picture the page's file choice cannot show changes nothing: the object keeps its picture,
+// the page its file, the history its steps, and a box names the file and why.
+TEST_F(ImageToolTest, APictureThatCannotBeReadChangesNothing)
+{
+    const std::string picture = Picture("kept.png", 80, 60);
+    m_page->SetFileName(picture);
+    m_tool->OnOptionsChanged(nullptr);
+    DragImage({20, 20}, {220, 170});
+    auto* image = dynamic_cast<CImageObj*>(GetScene().GetCurrentObject());
+    ASSERT_NE(image, nullptr);
+    image->RebuildImage();
+    ASSERT_NE(image->GetImage(), nullptr);
+    const std::vector<DWORD> shown(image->GetImage()->pixels, image->GetImage()->pixels + image->GetImage()->PixelCount());
+
+    const std::string whole = Picture("whole.png", 64, 64);
+    std::vector<BYTE> bytes = ReadAll(whole);
+    const auto write = [this](const std::string& name, const std::vector<BYTE>& content) {
+        const std::string path = m_folder.File(name);
+        WriteBytes(path, content);
+        return path;
+    };
+    const std::string cut = write("cut.png", std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)));
+    const std::string empty = write("empty.png", {});
+    const std::string text = write("notes.png", {'h', 'e', 'l', 'l', 'o'});
+    const std::string folder = m_folder.File("folder.png");
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {"cut short", cut, cut + " could not read!\n" + NotAPictureReason()},
+        {"missing", m_folder.File("gone.png"), m_folder.File("gone.png") + " could not read!\nNo such file or directory"},
+        {"empty", empty, empty + " could not read!\n" + NotAPictureReason()},
+        {"wrong content", text, text + " could not read!\n" + NotAPictureReason()},
+        {"a folder", folder, folder + " could not read!\nIs a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModalScript::Reset();
+        const int undo = GetComandManager().GetUndoCount();
+        ModalAnswer choose;
+        choose.result = IDOK;
+        choose.files = {c.path};
+        CModalScript::Push(ModalKind::FileDialog, choose);
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        m_page->OpenImageFile();
+        const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(image->GetFileName(), picture);
+        EXPECT_EQ(m_page->GetFileName(), picture);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), undo);
+        image->RebuildImage();
+        ASSERT_NE(image->GetImage(), nullptr);
+        EXPECT_EQ(std::vector<DWORD>(image->GetImage()->pixels, image->GetImage()->pixels + image->GetImage()->PixelCount()), shown);
+    }
+    CModalScript::Reset();
 }
 
 // A typed part field reaches the selected Image at once, as one undo step; without one only the
