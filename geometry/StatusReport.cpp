@@ -27,6 +27,14 @@ std::map<std::string, Report>& Reported()
     return paths;
 }
 
+// What was told about the project that is being replaced: it is still drawn until the new one
+// is in (under the new project's setup, behind a failed open's box), and it is not told again.
+std::map<std::string, Report>& SetAside()
+{
+    static std::map<std::string, Report> paths;
+    return paths;
+}
+
 // Boxes reported while held, and how many holds there are.
 std::vector<std::string>& HeldBoxes()
 {
@@ -44,9 +52,10 @@ FileErrorBoxSink& BoxSink()
 // True the first time the path is reported, and for the first box about a path that only the
 // status bar told of: a swatch that failed to show a picture must not silence the box that
 // the effect reading the same picture owes the user.
-bool FirstReport(const std::string& path, const std::string& text, bool box)
+bool FirstReport(const std::string& path, const std::string& text, bool box, bool newProjectsReader = false)
 {
     std::lock_guard<std::mutex> guard(ReportLock());
+    if (!newProjectsReader && SetAside().count(path)) return false;
     auto [found, added] = Reported().emplace(path, Report{text, box});
     if (added) return true;
     if (!box || found->second.boxed) return false;
@@ -91,7 +100,8 @@ void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
 
 bool ClaimFileErrorBox(const std::string& path, const std::string& text)
 {
-    return FirstReport(path, text, true);
+    // Claimed by a reader of the project being read, which tells of its own files.
+    return FirstReport(path, text, true, true);
 }
 
 CFileErrorBoxesHeld::CFileErrorBoxesHeld()
@@ -135,11 +145,30 @@ void WithdrawFileError(const std::string& path)
     if (GetStatusText() == text) SetStatusText("");
 }
 
+void SetAsideFileErrorReports()
+{
+    {
+        std::lock_guard<std::mutex> guard(ReportLock());
+        SetAside().merge(Reported());
+        Reported().clear();
+    }
+    KeepStatusText({});
+}
+
+void EndSetAsideFileErrorReports(bool replaced)
+{
+    std::lock_guard<std::mutex> guard(ReportLock());
+    // A project that stays keeps what was told about it; what the failed open told stays too.
+    if (!replaced) Reported().merge(SetAside());
+    SetAside().clear();
+}
+
 void ResetFileErrorReports()
 {
     {
         std::lock_guard<std::mutex> guard(ReportLock());
         Reported().clear();
+        SetAside().clear();
     }
     // What was told about the files of the project that goes does not come back over the next.
     KeepStatusText({});

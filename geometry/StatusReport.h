@@ -43,3 +43,10 @@ std::string CouldNotReadText(const std::string& path);
 
 // Forgets which files were reported (a new project starts with a clean slate).
 void ResetFileErrorReports();
+
+// A project is being replaced: the files it was told about are set aside, so that a file the new
+// project names is told of again (ClaimFileErrorBox, and every report once the replacement ends),
+// while the project that goes, still drawn until the new one is in, tells nothing again. End
+// says whether it was replaced (what was set aside is forgotten) or stays (it is kept).
+void SetAsideFileErrorReports();
+void EndSetAsideFileErrorReports(bool replaced);

@@ -55,13 +55,26 @@ void BeginReplacingProject()
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->SendMessage(WM_COMMAND, ID_STOP);
     if (CVexaloomApp* app = GetVexaloomApp()) app->OnEditMode();
     // What was told about the files of the project that goes is not told about the new one: a
-    // file the new project names is told of again even if the old one named it too.
-    ResetFileErrorReports();
+    // file the new project names is told of again even if the old one named it too. The project
+    // that goes is drawn until the new one is in (under the new project's setup) and tells
+    // nothing again meanwhile.
+    SetAsideFileErrorReports();
+}
+
+void DiscardReplacedProjectReports()
+{
+    EndSetAsideFileErrorReports(true);
+}
+
+void KeepProjectAfterFailedReplacement()
+{
+    EndSetAsideFileErrorReports(false);
 }
 
 void FinishReplacingProject(ReplacingRoad road)
 {
     g_lastRoad = road;
+    DiscardReplacedProjectReports();
     CScene* scene = FindScene();
     if (!scene) return;
     // The outline of a pixel selection belongs to the pixels of the project that went: kept, it

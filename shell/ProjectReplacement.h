@@ -34,6 +34,12 @@ ReplacingRoad OpeningRoad();
 
 // The first step: before anything of the new project is read.
 void BeginReplacingProject();
+// The project that went is gone (the scene was reset for the new one): what was told about it
+// is forgotten. FinishReplacingProject does this too.
+void DiscardReplacedProjectReports();
+// The new project could not be read and the one that was open stays: what was told about it
+// stands, and it is not told again.
+void KeepProjectAfterFailedReplacement();
 // The last step, once the new project is the scene's: what was drawn over, selected in or
 // scrolled to in the project that went is dropped, and every observer hears that everything
 // changed. The road is remembered (LastReplacingRoad) for whoever checks which road ran.

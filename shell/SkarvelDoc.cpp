@@ -75,6 +75,7 @@ void StartWizardProject()
     // new one's; its size is the wizard's to set.
     CScene::InitProjectSet(scene.GetProjectSet());
     scene.ResetProject(0);
+    DiscardReplacedProjectReports();
     GetComandManager().Clear();
     if (CSkarvelDoc* doc = GetSkarvelDoc()) doc->ClearPathName();
     // What the wizard builds is new work: it is judged against the empty project it starts from.
@@ -120,6 +121,8 @@ BOOL CSkarvelDoc::OnOpenDocument(const char* path)
     if (opened) {
         FinishReplacingProject(OpeningRoad());
         MarkClean();
+    } else {
+        KeepProjectAfterFailedReplacement();
     }
     ActivateFirstView();
     return opened ? TRUE : FALSE;

@@ -7,6 +7,7 @@
 #include "formfx/Morpher.h"
 #include "fx3d/TileTransitionEffect.h"
 #include "geometry/BezierPath.h"
+#include "geometry/CanvasWindow.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "imagefx/ColorWipeEffect.h"
@@ -533,4 +534,62 @@ TEST_F(ReferencedFilesTest, AnOpenedProjectsPicturesAndFillPicturesAreWatched)
     EnableFileWatch();
     Open(project);
     for (const std::string& path : {picture, fill}) EXPECT_TRUE(IsFileWatched(path)) << path;
+}
+
+// A project whose Color Wipe mask cannot be read tells it once when it opens. File > New then
+// draws the project that goes while the new project's setup is asked (its window repaints under
+// the dialog), and neither that nor the new, empty project brings the box again; a failed open
+// keeps the project and what was told about it.
+TEST_F(ReferencedFilesTest, ADiscardedProjectsBoxIsNotShownAgain)
+{
+    EmptyTheStartingProject(kW, kH);
+    CScene& scene = GetScene();
+    auto wiped = std::make_unique<CCurver>(Box());
+    auto wipe = std::make_unique<CColorWipeEffect>();
+    const std::string mask = Copy(ReferencedContent::Picture);
+    wipe->mask = mask;
+    wiped->SetImageEffect(std::move(wipe));
+    scene.AddObject(std::move(wiped));
+    const std::string project = folder.File("wiped.anb");
+    ASSERT_TRUE(scene.SaveFile(project));
+    MarkProjectClean();
+    Spoil(mask, ReferencedFileState::Unreadable);
+
+    const auto aboutMask = [&](const CToldRecorder& told) {
+        int n = 0;
+        for (const std::string& text : told.Boxes()) n += text.find(mask) != std::string::npos;
+        return n;
+    };
+    const auto redraw = [] {
+        if (CWnd* canvas = GetCanvasWnd()) canvas->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpWaitingMessages();
+    };
+    {
+        CToldRecorder told;
+        for (int i = 0; i < 3; ++i) CModalScript::Push(ModalKind::MessageBox, IDOK);
+        Open(project);
+        redraw();
+        EXPECT_EQ(aboutMask(told), 1);
+    }
+    {
+        // A project that cannot be opened leaves this one, and nothing about it is told again.
+        CModalScript::Reset();
+        CToldRecorder told;
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        EXPECT_FALSE(OpenReplacingProject(ReplacingRoad::Open, folder.File("gone.anb")));
+        redraw();
+        EXPECT_EQ(aboutMask(told), 0);
+        EXPECT_EQ(scene.GetObjectCount(), 1);
+    }
+    CModalScript::Reset();
+    CToldRecorder told;
+    ModalAnswer setup;
+    setup.result = IDOK;
+    setup.act = [&](CWnd*) { redraw(); };
+    CModalScript::Push(ModalKind::Dialog, setup);
+    for (int i = 0; i < 3; ++i) CModalScript::Push(ModalKind::MessageBox, IDOK);
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    redraw();
+    EXPECT_TRUE(ListProjectFiles(scene).empty());
+    EXPECT_EQ(aboutMask(told), 0) << "the box of the project that went came again";
 }
