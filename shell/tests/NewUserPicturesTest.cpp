@@ -902,3 +902,97 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     EXPECT_EQ(painters[2], 1) << "the copy of frame 2 holds no copy of its painter";
     desk.Keep({"delay-clicked", "frame2-empty", "convert-asked", "frame2-painted", "duplicated", "frame2-delay-typed", "frame1", "delays-typed"});
 }
+
+// A five-second clip saved as .mp4 by ffmpeg, as a user makes one: File > Import > Load
+// Flash,Quictime,AVI Movie with its name typed into "Movie File" makes a project of its 75
+// frames, and Capture > Grab Video Frames plays it in "Grab Frames " and takes four frames from
+// the first on; both are saved as projects whose painters are the frames ffmpeg decodes.
+TEST(NewUserRun, AClipSavedAsMp4LoadsByLoadMovieAndGrabFrames)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(1427); !skip.empty()) GTEST_SKIP() << skip;
+    const std::string clip = folder.File("clip.mp4");
+    movietest::RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=15 -t 5 \"" + clip + "\" 2>/dev/null");
+    ASSERT_TRUE(fs::exists(clip)) << "ffmpeg made no clip";
+    const std::vector<BYTE> judge = movietest::FfmpegFrames(clip, "bgra");
+    constexpr std::size_t kFrameBytes = 320 * 240 * 4;
+    ASSERT_EQ(judge.size(), 75 * kFrameBytes);
+    const std::vector<std::string> shots = {"mp4-grab-dialog", "mp4-grab-extracted", "mp4-loaded"};
+    struct KeepShots {
+        UserDesk& desk;
+        const std::vector<std::string>& names;
+        ~KeepShots() { desk.Keep(names); }
+    } keepShots{desk, shots};
+    // The painters of a saved project, in order: first frame and pixels; each judged against
+    // ffmpeg's decode of the movie frame it shows.
+    // `skip` painters come first that are no frames of the movie (the new project's own).
+    const auto judged = [&](const std::string& project, std::size_t count, int firstMovieFrame, int skip) {
+        std::vector<std::pair<int, std::vector<DWORD>>> painters;
+        ReadSavedProject(project, [&](CScene& scene) {
+            for (int i = skip; i < scene.GetObjectCount(); ++i)
+                if (auto* p = dynamic_cast<CPainter*>(scene.GetObjectAt(i)))
+                    painters.push_back({p->GetStartFrame(), std::vector<DWORD>(p->GetImage()->pixels,
+                                                                                 p->GetImage()->pixels + p->GetImage()->PixelCount())});
+        });
+        ASSERT_EQ(painters.size(), count) << project;
+        for (std::size_t k = 0; k < painters.size(); ++k) {
+            SCOPED_TRACE("painter " + std::to_string(k));
+            EXPECT_EQ(painters[k].first, static_cast<int>(k));
+            ASSERT_EQ(painters[k].second.size() * 4, kFrameBytes);
+            EXPECT_LE(movietest::MaxDifference(reinterpret_cast<const BYTE*>(painters[k].second.data()),
+                                               judge.data() + (firstMovieFrame + k) * kFrameBytes, kFrameBytes),
+                      2);
+        }
+    };
+
+    const StartedProgram started = StartProgram(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const Rect window = started.window;
+
+    // Grab Frames on the empty project: frames as the time format, Count 4, Extract.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+a"})) << MenuMissed(desk, main);
+    desk.MoreKeys({"g"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", clip));
+    const std::string dialog = desk.WaitForWindow("^Grab Frames $", 30000);
+    ASSERT_FALSE(dialog.empty()) << "the clip was refused";
+    const Rect box = desk.Geometry(dialog);
+    const auto at = [&](double x, double y) {
+        return std::pair<int, int>{box.x + static_cast<int>(x * box.w / 380), box.y + static_cast<int>(y * box.h / 242)};
+    };
+    const Rect picture{at(40, 20).first, at(40, 20).second, at(230, 170).first - at(40, 20).first,
+                       at(230, 170).second - at(40, 20).second};
+    // The test pattern's coloured bars fill the video window once the first picture is decoded.
+    const QImage shown = desk.SettledShotShowing("mp4-grab-dialog", box,
+                                                 [&](const QImage& shot) { return ColouredShare(shot, picture) > 0.3; });
+    EXPECT_GT(ColouredShare(shown, picture), 0.3) << "the clip's picture does not show in the dialog";
+    desk.Click(at(327, 120));  // Frame
+    desk.Click(at(346, 158));  // Count
+    desk.Xdo({"key", "--delay", "120", "End", "BackSpace", "BackSpace", "4"});
+    desk.Keys(dialog, {"Return"});
+    desk.SettledShot("mp4-grab-extracted", window, 15000);
+    desk.Keys(dialog, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Grab Frames $").empty(); }, 20000));
+    ASSERT_TRUE(MainWindowEnabledAgain(desk));
+    const std::string grabbed = folder.File("grabbed.anb");
+    ASSERT_TRUE(desk.SaveAs(main, grabbed));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(grabbed); }, 30000));
+    ASSERT_TRUE(desk.WaitForName(main, "grabbed.anb - Vexaloom", 30000)) << desk.Name(main);
+    // The new project's empty painter, then the four frames.
+    judged(grabbed, 4, 0, 1);
+
+    // Load Movie: the clip becomes the project, named by the clip, one painter a frame.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+f", "i"})) << MenuMissed(desk, main);
+    desk.MoreKeys({"l"});
+    ASSERT_TRUE(desk.ChooseFile("Movie File", clip));
+    ASSERT_TRUE(desk.WaitForName(main, "clip.mp4 - Vexaloom", 60000)) << desk.Name(main);
+    desk.SettledShot("mp4-loaded", window);
+    const std::string loaded = folder.File("loaded.anb");
+    ASSERT_TRUE(desk.SaveAs(main, loaded));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(loaded); }, 60000));
+    ASSERT_TRUE(desk.WaitForName(main, "loaded.anb - Vexaloom", 30000)) << desk.Name(main);
+    judged(loaded, 75, 0, 0);
+    ASSERT_TRUE(desk.ChooseExit(main));
+    WaitFor(started.pid, 60000);
+}
