@@ -1,5 +1,6 @@
 #include "gif/PaletteDlg.h"
 
+#include "geometry/FileMessage.h"
 #include "gif/ModemPreviewDlg.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
@@ -406,8 +407,10 @@ void CPaletteDlg::OnLoad()
             CPaletteData read;
             read.Assign(m_palette);
             if (read.ReadFile(path)) m_palette.Assign(read);
-            else AfxMessageBox("Invalid palette file: " + path, MB_OK);
+            else AfxMessageBox(FileMessageText("Invalid palette file: " + path, path, FileReadReason(path)), MB_OK);
             StorePalFolder(path);
+        } else if (!path.empty()) {
+            AfxMessageBox(FileMessageText("Invalid palette file: " + path, path, FileReadReason(path)), MB_OK);
         }
     }
     Apply();

@@ -1,5 +1,6 @@
 #include "media/MovieFileReading.h"
 
+#include "geometry/OutsideFiles.h"
 #include "platform/DeCode.h"
 #include "platform/MovieKind.h"
 
@@ -57,7 +58,7 @@ std::string MovieKindsReason()
 
 std::string NotAMovieReason()
 {
-    return "not a movie file";
+    return OutsideFileReaderOf(OutsideFileKind::Movie).notOfTheKind;
 }
 
 bool IsMovieByContent(const std::string& path)

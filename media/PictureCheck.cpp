@@ -1,6 +1,7 @@
 #include "media/PictureCheck.h"
 
 #include "geometry/FileMessage.h"
+#include "geometry/OutsideFiles.h"
 #include "geometry/StatusReport.h"
 #include "media/ImageFile.h"
 
@@ -9,7 +10,7 @@
 
 std::string NotAPictureReason()
 {
-    return "not a picture file, or a damaged one";
+    return OutsideFileReaderOf(OutsideFileKind::Picture).notOfTheKind;
 }
 
 std::string UnreadablePictureText(const std::string& path)

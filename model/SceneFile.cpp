@@ -3,6 +3,7 @@
 
 #include "geometry/FileVersion.h"
 #include "geometry/FileMessage.h"
+#include "geometry/OutsideFiles.h"
 #include "media/MovieFileReading.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
@@ -272,7 +273,7 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
         ar.Close();
     } catch (const CException&) {
         file.Abort();
-        AfxMessageBox(Format("Load File %s Error!", path));
+        AfxMessageBox(FileMessageText(Format("Load File %s Error!", path), path, OutsideFileReadReason(OutsideFileKind::Project, path)));
         return false;
     }
     file.Close();

@@ -5,6 +5,7 @@
 
 #include "gif/DibImage.h"
 #include "geometry/FileMessage.h"
+#include "geometry/OutsideFiles.h"
 #include "gif/GifCompose.h"
 #include "gif/GifImage.h"
 #include "gif/ImageFileStream.h"
@@ -217,12 +218,18 @@ bool CheckImageFileToImport(const std::string& path)
 {
     std::error_code ec;
     const char* format = nullptr;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) format = "%s is not exist!";
-    else if (GetImageTypeFromExt(path) < 0) format = "Unknown image type: %s";
+    std::string reason;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        format = "%s is not exist!";
+        reason = FileReadReason(path);
+    } else if (GetImageTypeFromExt(path) < 0) {
+        format = "Unknown image type: %s";
+        reason = "the program reads no picture of this ending";
+    }
     if (!format) return true;
     char text[1200];
     std::snprintf(text, sizeof(text), format, path.c_str());
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(FileMessageText(text, path, reason), MB_OK);
     return false;
 }
 
@@ -368,7 +375,7 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
     CImageFile file;
     int left = 0, top = 0, w = 0, h = 0;
     if (!file.Open(path) || !file.GetRect(left, top, w, h) || w < 1 || h < 1) {
-        AfxMessageBox(CouldNotReadText(path));
+        AfxMessageBox(FileMessageText(CouldNotReadText(path), path, OutsideFileReadReason(OutsideFileKind::Picture, path)));
         return false;
     }
     RECT r{0, 0, w, h};
@@ -377,17 +384,17 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
                  std::min<LONG>(part.bottom, h)};
         // Nothing of the picture lies in the part: no empty painter is made.
         if (r.right <= r.left || r.bottom <= r.top) {
-            AfxMessageBox(CouldNotReadText(path));
+            AfxMessageBox(FileMessageText(CouldNotReadText(path), path, "the part chosen lies outside the picture"));
             return false;
         }
     }
     if (!FitsMemory(1, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
-        AfxMessageBox(path + " cound not load!");
+        AfxMessageBox(FileMessageText(path + " cound not load!", path, NoMemoryText(1, w, h)));
         return false;
     }
     Picture whole = NewPicture(w, h);
     if (!whole || !file.ReadPixels(whole.get(), w, h)) {
-        AfxMessageBox(path + " cound not load!");
+        AfxMessageBox(FileMessageText(path + " cound not load!", path, whole ? "the picture's data is damaged or cut short" : NoMemoryText(1, w, h)));
         return false;
     }
     file.Close();

@@ -1,5 +1,6 @@
 #include "panels/BrushLibraryDlg.h"
 
+#include "geometry/FileMessage.h"
 #include "paint/AbrImport.h"
 #include "paint/BrushDrawCtrl.h"
 #include "panels/ImageListCtrl.h"
@@ -221,7 +222,7 @@ bool CBrushLibraryDlg::ImportFile(const std::string& path)
 {
     CPaintBrushArray imported;
     if (!ImportAbrFile(path, imported)) {
-        AfxMessageBox(AbrImportError(path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FileMessageText(AbrImportError(path), path, FileReadReason(path)), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     WriteBack();
