@@ -197,7 +197,10 @@ void CGrabFramesDlg::OnOpenVideoFile()
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() != IDOK) return;
     const std::string path = dialog.GetPathName();
-    if (!std::filesystem::exists(path)) return;
+    if (!std::filesystem::exists(path)) {
+        AfxMessageBox(FileMessageText("Open File Error!", path, FileReadReason(path)));
+        return;
+    }
     OpenVideo(path);
     SaveStringRecord(kFolderRecord, std::filesystem::path(path).parent_path().string());
 }

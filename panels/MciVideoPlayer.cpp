@@ -1,5 +1,8 @@
 #include "panels/MciVideoPlayer.h"
 
+#include "platform/MessageBox.h"
+#include "geometry/FileMessage.h"
+#include "media/MovieFileReading.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "platform/Pen.h"
@@ -79,15 +82,18 @@ int CMciVideoPlayer::Open()
     } else {
         CWnd* owner = CWnd::FromHandle(m_owner);
         if (!owner) return 0;
+        // The window's own box would name the file without saying why: the player tells both.
         m_window = MCIWndCreateA(m_owner, nullptr,
-                                 WS_CHILD | MCIWNDF_NOPLAYBAR | MCIWNDF_NOMENU | MCIWNDF_NOTIFYMODE | MCIWNDF_NOTIFYPOS,
+                                 WS_CHILD | MCIWNDF_NOPLAYBAR | MCIWNDF_NOMENU | MCIWNDF_NOTIFYMODE | MCIWNDF_NOTIFYPOS | MCIWNDF_NOERRORDLG,
                                  m_fileName.c_str());
         CWnd* window = CWnd::FromHandle(m_window);
         if (!window) return 0;
-        // The window has told the user why it cannot play the file.
         if (!MCIWndCanPlay(m_window)) {
             MCIWndDestroy(m_window);
             m_window = nullptr;
+            AfxMessageBox(FileMessageText("The video file cannot be played: " + m_fileName, m_fileName,
+                                          ReadFailureReason(m_fileName, NotAMovieReason())),
+                          MB_OK | MB_ICONERROR);
             return 0;
         }
         window->EnableWindow(TRUE);

@@ -164,12 +164,7 @@ struct MovieExportTest : ::testing::Test {
 
     void SetUp() override
     {
-        CopyShippedFiles(folder);
-        ResetProgramState();
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        CModalScript::Reset();
+        ASSERT_TRUE(StartProgramOnShippedFiles(folder, app, frame));
         std::filesystem::create_directories(folder.File("out"));
         wav = folder.File("sine.wav");
         WriteSineWave(wav, 22050, 1, 16, 2.0);

@@ -134,7 +134,11 @@ const Road kRoads[] = {
     {"File > Open", OutsideFileKind::Movie, ID_FILE_OPEN, false},
     {"Import > Load Movie", OutsideFileKind::Movie, ID_LOAD_MOVIE, false},
     {"Import > Insert Movie", OutsideFileKind::Movie, ID_INSERT_MOVIE, false},
+    // Its frames are read at Extract (the dialog's own test cuts a movie short there): a cut
+    // file opens without a word.
+    {"Capture > Grab Video Frames", OutsideFileKind::Movie, ID_GRAB_VIDEO_FRAMES, true},
 };
+// The Image page's file choice reads pictures too; the tools' tests spoil its file the same ways.
 
 // The kinds read on roads of their own windows (a page's or a dialog's file choice), judged in
 // those windows' tests; here their reason is judged as the program gives it.
@@ -150,12 +154,7 @@ struct OutsideFilesTest : ::testing::Test {
 
     void SetUp() override
     {
-        CopyShippedFiles(folder);
-        ResetProgramState();
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        CModalScript::Reset();
+        ASSERT_TRUE(StartProgramOnShippedFiles(folder, app, frame));
         std::vector<DWORD> pixels(40 * 30);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
         good[OutsideFileKind::Picture] = folder.File("good.png");
@@ -253,12 +252,18 @@ TEST_F(OutsideFilesTest, EveryRoadNamesTheFileAndTheReasonAndKeepsTheProject)
             std::string stderrText;
             {
                 CStderrCapture capture(folder.File("stderr.txt"));
+                if (road.dialogAfter) CModalScript::Push(ModalKind::Dialog, IDCANCEL);
                 SendCommandWithFile(frame, road.command, path);
                 PumpWaitingMessages();
                 stderrText = capture.Finish();
             }
             EXPECT_EQ(stderrText, "");
             const std::vector<std::string> boxes = BoxTexts();
+            if (road.dialogAfter && how == Spoilt::CutShort) {
+                EXPECT_TRUE(boxes.empty()) << boxes.front();
+                EXPECT_TRUE(StateNow() == before) << "the project changed";
+                continue;
+            }
             ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("nothing was said") : boxes.front());
             const std::string& box = boxes.front();
             EXPECT_NE(box.find(path), std::string::npos) << box;

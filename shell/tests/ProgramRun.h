@@ -114,6 +114,21 @@ bool StartProgram(std::unique_ptr<App>& app, ModalAnswer startDialog = ExitStart
     return started;
 }
 
+#ifdef VEXALOOM_SOURCE_DIR
+// Where most tests of the running program begin: the shipped files copied into the folder, the
+// program started over them, its main frame found and no answers waiting. False when one failed.
+template <class App, class Frame>
+bool StartProgramOnShippedFiles(const CTestFolder& folder, std::unique_ptr<App>& app, Frame*& frame)
+{
+    CopyShippedFiles(folder);
+    ResetProgramState();
+    if (!StartProgram(app)) return false;
+    frame = app->GetMainFrame();
+    CModalScript::Reset();
+    return frame != nullptr;
+}
+#endif
+
 // A menu command that opens a file dialog, sent to window with the dialog answered by path.
 inline void SendCommandWithFile(CWnd* window, UINT command, const std::string& path)
 {

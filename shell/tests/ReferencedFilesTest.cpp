@@ -112,12 +112,7 @@ struct ReferencedFilesTest : ::testing::Test {
 
     void SetUp() override
     {
-        CopyShippedFiles(folder);
-        ResetProgramState();
-        ASSERT_TRUE(StartProgram(app));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        CModalScript::Reset();
+        ASSERT_TRUE(StartProgramOnShippedFiles(folder, app, frame));
         std::vector<DWORD> pixels(32 * 24);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<DWORD>(i * 2654435761u >> 8);
         picture = folder.File("sample.png");
