@@ -9,6 +9,7 @@
 #include "gif/PalettedImage.h"
 #include "gif/QuantizeFrame.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 
 #include <algorithm>
 #include <fstream>
@@ -269,14 +270,12 @@ BatchOptimizeResult OptimizeGifFile(const std::string& source, const std::string
                                     const CBatchOptions& options, std::string* problem)
 {
     if (problem) problem->clear();
-    std::ifstream in(source, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    std::vector<BYTE> read;
+    if (!ReadFileBytes(source, read)) {
         if (problem) *problem = DescribeGifNote(GifDecodeNote{GifTrouble::kUnreadable});
         return BatchOptimizeResult::kLoadFailed;
     }
-    in.close();
+    const std::string bytes(read.begin(), read.end());
     std::string out;
     const BatchOptimizeResult result = OptimizeGifBytes(bytes, options, out, problem);
     if (result == BatchOptimizeResult::kLoadFailed) return result;

@@ -3,6 +3,7 @@
 #include "gif/GifImage.h"
 #include "gif/PalettedImage.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 
 #include <cstdio>
@@ -293,10 +294,8 @@ bool ImportAbrFile(const std::string& path, std::vector<CPaintBrush>& brushes)
 {
     const std::string folder = AbrTipFolder(path);
     if (folder.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::vector<BYTE> bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
     std::vector<AbrTip> tips;
     if (!DecodeAbr(bytes.data(), bytes.size(), tips)) return false;
     std::error_code ec;

@@ -657,3 +657,40 @@ TEST_F(PaletteDlgTest, GrayAndWebReachTheExportedGlobalTable)
             EXPECT_TRUE(c.ok(gif.gif->SColorMap->Colors[i])) << c.command << " entry " << i;
     }
 }
+
+// A palette file that cannot be read, missing, empty, cut short, of another kind or a folder,
+// changes nothing and the box names the file and, where the system has one, the reason.
+TEST_F(PaletteDlgTest, ASpoiltPaletteFileChangesNothingAndSaysWhy)
+{
+    CPaletteDlg& pal = OpenPalette(0, 1);
+    const DWORD colours[] = {0x102030, 0x405060, 0x708090};
+    CPaletteData three;
+    three.SetColors(colours, 3);
+    pal.ShowPalette(three);
+    const std::string empty = m_folder.File("empty.act"), text = m_folder.File("text.act"), cut = m_folder.File("cut.act"),
+                      inFolder = m_folder.File("folder.act");
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(text) << "plain text\n";
+    // A colour table is 768 bytes: half of one is no table.
+    std::ofstream(cut, std::ios::binary) << std::string(384, '\x40');
+    std::filesystem::create_directory(inFolder);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{m_folder.File("gone.act"), "\nNo such file or directory"}, {empty, ""}, {text, ""}, {cut, ""}, {inFolder, "\nIs a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CModalScript::Reset();
+        ModalAnswer load;
+        load.result = IDOK;
+        load.files = {c.path};
+        CModalScript::Push(ModalKind::FileDialog, load);
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        Command(pal, 1261);
+        const auto told = CModalScript::Records(ModalKind::MessageBox);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "Invalid palette file: " + c.path + c.reason);
+        EXPECT_EQ(Colors(pal.GetEditedPalette()), Colors(three));
+    }
+    CModalScript::Reset();
+}

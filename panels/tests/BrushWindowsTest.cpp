@@ -248,6 +248,30 @@ TEST_F(BrushLibraryWindow, PhotoshopLibraryImportsAndRefusesDamagedFiles)
     EXPECT_EQ(boxes[0].text, bad + " is not a brush file that can be imported.");
     EXPECT_EQ(Names().size(), 3u);
     EXPECT_EQ(Bytes(UserBrushLibraryPath(kPhotoshopBrushLibrary)), written);
+
+    // Missing, empty, cut short, of another kind or a folder: the same words, the system's reason
+    // where it has one, and the library as it was.
+    const std::string cut = folder.File("cut.abr"), empty = folder.File("empty.abr"), text = folder.File("text.abr");
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(v6.data()), static_cast<std::streamsize>(v6.size() / 2));
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(text) << "plain text\n";
+    const std::string folderAbr = folder.File("folder.abr");
+    std::filesystem::create_directory(folderAbr);
+    const struct {
+        std::string path;
+        std::string reason;  // after the words, on a line of its own
+    } spoilt[] = {{folder.File("gone.abr"), "\nNo such file or directory"}, {empty, ""}, {cut, ""}, {text, ""}, {folderAbr, "\nIs a directory"}};
+    for (const auto& c : spoilt) {
+        SCOPED_TRACE(c.path);
+        CModalScript::Reset();
+        CModalScript::Push(ModalKind::MessageBox, IDOK);
+        EXPECT_FALSE(dialog.ImportFile(c.path));
+        const auto told = CModalScript::Records(ModalKind::MessageBox);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, c.path + " is not a brush file that can be imported." + c.reason);
+        EXPECT_EQ(Names().size(), 3u);
+        EXPECT_EQ(Bytes(UserBrushLibraryPath(kPhotoshopBrushLibrary)), written);
+    }
 }
 
 TEST(BrushLibraryPicture, WideBrushesAreDrawnReducedWithTheirScale)
