@@ -3,6 +3,7 @@
 #include "geometry/MaskImage.h"
 #include "gif/ImageFileDlg.h"
 #include "media/ImagePaths.h"
+#include "media/PictureCheck.h"
 #include "paint/BitmapConvert.h"
 #include "paint/FillRender.h"
 #include "paint/GradientFill.h"
@@ -18,6 +19,7 @@
 #include "platform/DataFile.h"
 #include "platform/FileDialog.h"
 #include "platform/Folders.h"
+#include "platform/MessageBox.h"
 #include "platform/ModalOwner.h"
 #include "platform/Pen.h"
 
@@ -683,7 +685,11 @@ std::string ChooseImageForSwatch(CColorIconCtrl* swatch, int fileMode)
     dialog.m_ofn.nFilterIndex = (style & CIS_BRUSHTEXTURE) ? 1 : fileMode ? 7 : 1;
     if (dialog.DoModal() != IDOK) return {};
     const std::string path = dialog.GetPathName();
-    if (!IsFile(path)) return {};
+    // A picture that cannot be shown leaves the swatch (a mask, a texture, a fill) as it was.
+    if (const std::string unreadable = UnreadablePictureText(path); !unreadable.empty()) {
+        AfxMessageBox(unreadable);
+        return {};
+    }
     swatch->SetTextureFile(path);
     swatch->RedrawWindow();
     // Folder records end in a slash.

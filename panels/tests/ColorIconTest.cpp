@@ -3,6 +3,7 @@
 #include "gif/ImageFileDlg.h"
 
 #include "media/ImageFile.h"
+#include "media/PictureCheck.h"
 #include "paint/Gradient.h"
 #include "paint/ImageFill.h"
 #include "panels/ColorIconCtrl.h"
@@ -11,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 
+#include <fstream>
 #include <filesystem>
 
 namespace {
@@ -300,6 +302,49 @@ TEST_F(ColorIconTest, TheSwatchStyleChoosesThePictureFolderAndTheFilter)
         EXPECT_EQ(seen.title, "Image File");
         swatch.DestroyWindow();
     }
+}
+
+// A mask, a texture or a fill picture that cannot be read, missing, empty, cut short, of another
+// kind or a folder, leaves the swatch as it was, and the box names the file and why.
+TEST_F(ColorIconTest, APictureThatCannotBeReadLeavesTheSwatchAsItWas)
+{
+    const std::string kept = m_folder.Path() + "/kept.png";
+    const std::vector<DWORD> pixels(32 * 32, 0xFF30A050);
+    ASSERT_TRUE(CImageFile().Save(kept, 0, 0, 32, 32, pixels.data()));
+    std::ifstream in(kept, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = m_folder.Path() + "/cut.png", empty = m_folder.Path() + "/empty.png", text = m_folder.Path() + "/text.png",
+                      inFolder = m_folder.Path() + "/folder.png", gone = m_folder.Path() + "/gone.png";
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(text) << "plain text\n";
+    std::filesystem::create_directory(inFolder);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{gone, "No such file or directory"}, {empty, NotAPictureReason()}, {cut, NotAPictureReason()},
+                 {text, NotAPictureReason()}, {inFolder, "Is a directory"}};
+    for (const DWORD style : {CIS_IMAGE | CIS_MASK | CIS_WIPE, CIS_IMAGE | CIS_MATERIAL, CIS_IMAGE}) {
+        CColorIconCtrl swatch;
+        ASSERT_TRUE(swatch.Create(WS_VISIBLE | style, CRect(10, 10, 42, 42), &m_parent, 810));
+        swatch.SetTextureFile(kept);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            CModalScript::Reset();
+            ModalAnswer choose;
+            choose.result = IDOK;
+            choose.files = {c.path};
+            CModalScript::Push(ModalKind::FileDialog, choose);
+            CModalScript::Push(ModalKind::MessageBox, IDOK);
+            EXPECT_TRUE(ChooseImageForSwatch(&swatch, (style & CIS_FILEMODE) ? 1 : 0).empty());
+            const auto told = CModalScript::Records(ModalKind::MessageBox);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].text, c.path + " could not read!\n" + c.reason);
+            EXPECT_EQ(swatch.GetTextureFile(), kept);
+        }
+        swatch.DestroyWindow();
+    }
+    CModalScript::Reset();
 }
 
 TEST_F(ColorIconTest, TheImageDialogShowsTheSizeAndAFittedPreviewOfReadablePictures)

@@ -140,8 +140,11 @@ const Road kRoads[] = {
 };
 // The Image page's file choice reads pictures too; the tools' tests spoil its file the same ways.
 
-// The kinds read on roads of their own windows (a page's or a dialog's file choice), judged in
-// those windows' tests; here their reason is judged as the program gives it.
+// The kinds read on roads of their own windows, spoilt the same five ways in those windows' tests:
+// brush sets by the brush library's import, palettes by the palette window's Load, masks and
+// textures (and fill pictures) by a swatch's picture choice; a project's sound is named on the
+// Audio page, which reads it only when it plays or exports. Here their reason is judged as the
+// program gives it.
 const std::set<OutsideFileKind> kReadInTheirOwnWindows = {OutsideFileKind::Sound, OutsideFileKind::Brush, OutsideFileKind::Palette,
                                                           OutsideFileKind::Mask, OutsideFileKind::Texture};
 
