@@ -35,6 +35,9 @@ public:
         info.category = category;
     }
 
+    // Forgets the entry of id (nothing when it is not registered).
+    void Unregister(int id) { m_entries.erase(id); }
+
     // The entry of id, or null when id is not registered.
     const Info* Lookup(int id) const
     {

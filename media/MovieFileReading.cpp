@@ -41,11 +41,6 @@ MovieDecoderKind ByEnding(const std::string& path, bool mpgByEnding)
     return MovieDecoderKind::None;
 }
 
-bool HasMovieEnding(const std::string& path)
-{
-    return ByEnding(path, true) != MovieDecoderKind::None;
-}
-
 }  // namespace
 
 const char* const kMovieKindsRead =
@@ -63,7 +58,6 @@ std::string NotAMovieReason()
 
 bool IsMovieByContent(const std::string& path)
 {
-    if (HasMovieEnding(path)) return false;
     const MovieKind kind = ProbeMovieKind(path);
     return kind == MovieKind::QuickTime || kind == MovieKind::Mpeg;
 }

@@ -30,7 +30,7 @@ std::string NotAMovieReason();
 // The decoder for the file: by its ending (".swf", ".mov", ".avi"; ".mpg" where mpgByEnding),
 // else by its content.
 MovieDecoderKind ChooseMovieDecoder(const std::string& path, bool mpgByEnding = false);
-// True when the file is read as a movie by its content alone (its name has none of the endings).
+// True when the file holds an MPEG, MPEG-4 or QuickTime-family movie, whatever it is called.
 bool IsMovieByContent(const std::string& path);
 // A new decoder of the kind (the codec library set up on first use); null for None.
 std::unique_ptr<CDeCode> CreateMovieDecoder(MovieDecoderKind kind);

@@ -13,6 +13,11 @@ std::string NotAPictureReason()
     return OutsideFileReaderOf(OutsideFileKind::Picture).notOfTheKind;
 }
 
+std::string DamagedPictureReason()
+{
+    return "the picture's data is damaged or cut short";
+}
+
 std::string UnreadablePictureText(const std::string& path)
 {
     CImageFile file;
@@ -21,6 +26,6 @@ std::string UnreadablePictureText(const std::string& path)
         return FileMessageText(CouldNotReadText(path), path, ReadFailureReason(path, NotAPictureReason()));
     std::unique_ptr<DWORD[]> pixels(new (std::nothrow) DWORD[static_cast<std::size_t>(w) * static_cast<std::size_t>(h)]);
     if (!pixels || !file.ReadPixels(pixels.get(), w, h))
-        return FileMessageText(path + " cound not load!", path, "the picture's data is damaged or cut short");
+        return FileMessageText(path + " cound not load!", path, DamagedPictureReason());
     return {};
 }

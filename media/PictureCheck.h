@@ -13,3 +13,5 @@ std::string UnreadablePictureText(const std::string& path);
 // Why a file that opens is no picture: its bytes are of another kind, or cut short or damaged
 // before its size (most formats are decoded whole to learn it).
 std::string NotAPictureReason();
+// Why a picture whose size was read has pixels that could not be.
+std::string DamagedPictureReason();

@@ -256,7 +256,7 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
             return false;
         }
         // A movie is known by its ending or, under any other name, by what it holds.
-        if (ext == ".mov" || ext == ".avi" || ext == ".swf" || IsMovieByContent(path)) {
+        if (ChooseMovieDecoder(path) != MovieDecoderKind::None) {
             std::string why;
             return ImportMovieFile(path, false, &why) && tellDamage(why);
         }

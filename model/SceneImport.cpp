@@ -3,14 +3,15 @@
 // then touches the project, so that a damaged, truncated or oversized file leaves the project,
 // its settings and its undo history exactly as they were.
 
-#include "gif/DibImage.h"
 #include "geometry/FileMessage.h"
 #include "geometry/OutsideFiles.h"
+#include "gif/DibImage.h"
 #include "gif/GifCompose.h"
 #include "gif/GifImage.h"
 #include "gif/ImageFileStream.h"
 #include "media/ImageFile.h"
 #include "media/MovieFileReading.h"
+#include "media/PictureCheck.h"
 #include "model/AddObjectComand.h"
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
@@ -20,7 +21,6 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/DeCode.h"
-#include "geometry/FileMessage.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMemory.h"
 #include "geometry/StatusReport.h"
@@ -394,7 +394,7 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
     }
     Picture whole = NewPicture(w, h);
     if (!whole || !file.ReadPixels(whole.get(), w, h)) {
-        AfxMessageBox(FileMessageText(path + " cound not load!", path, whole ? "the picture's data is damaged or cut short" : NoMemoryText(1, w, h)));
+        AfxMessageBox(FileMessageText(path + " cound not load!", path, whole ? DamagedPictureReason() : NoMemoryText(1, w, h)));
         return false;
     }
     file.Close();
@@ -403,7 +403,7 @@ bool CScene::ImportImageFile(const std::string& path, bool insert, const RECT& p
     if (pw != w || ph != h) {
         Picture cropped = NewPicture(pw, ph);
         if (!cropped) {
-            AfxMessageBox(path + " cound not load!");
+            AfxMessageBox(FileMessageText(path + " cound not load!", path, NoMemoryText(1, pw, ph)));
             return false;
         }
         for (int y = 0; y < ph; ++y)

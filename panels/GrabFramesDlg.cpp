@@ -223,15 +223,16 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
 std::unique_ptr<CMovieSource> CGrabFramesDlg::MakeSource(const std::string& path)
 {
     const std::string e = LowerEnding(path, 3);
-    // A movie of another name is played by the decoders when it holds one they read (a clip
-    // saved as .mp4).
-    if (e == "mov" || e == "swf" || IsMovieByContent(path)) return std::make_unique<CQtMovieSource>();
+    if (e == "mov" || e == "swf") return std::make_unique<CQtMovieSource>();
     if (e == "mpg" || e == "avi") {
         auto player = std::make_unique<CMciVideoPlayer>();
         // The video window hands the area in its own coordinates.
         player->SetSelectionHandler([this](const RECT& r) { OnAreaDragged(r); });
         return player;
     }
+    // A movie of another name is played by the decoders when it holds one they read (a clip
+    // saved as .mp4).
+    if (IsMovieByContent(path)) return std::make_unique<CQtMovieSource>();
     return nullptr;
 }
 

@@ -203,7 +203,7 @@ TEST_F(EffectObjectRecordTest, ADamagedLatticeFailsTheLoadAndKeepsTheOpenProject
         EXPECT_FALSE(s.OpenFile(badPath));
         SetMessageBoxHandler(previous);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Load File " + badPath + " Error!");
+        EXPECT_EQ(boxes[0], "Load File " + badPath + " Error!\nnot a project file, or a damaged one");
         EXPECT_EQ(s.GetProjectSet().canvasWidth, 77);
         EXPECT_EQ(s.GetObjectCount(), objects);
         EXPECT_EQ(s.GetModifiedFlag(), 1);

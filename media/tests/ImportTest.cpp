@@ -727,6 +727,7 @@ TEST_F(ImportTest, MoviesByTheirContentAndCutShort)
         {"MPEG-4 clip", make("clip.mp4", ""), 15},
         {"QuickTime named .m4v", make("clip.m4v", "-c:v mpeg4", "mov"), 15},
         {"MPEG stream named .dat", make("stream.dat", "-c:v mpeg1video -r 25", "mpeg"), -1},
+        {"MPEG stream named .mpg", make("stream.mpg", "-c:v mpeg1video -r 25", "mpeg"), -1},
         {"Matroska", make("clip.mkv", "-c:v mpeg4"), 0},
     };
     CScene& s = GetScene();
@@ -840,7 +841,7 @@ TEST_F(ImportTest, ImageFileWholeOrPart)
         BoxLog boxes;
         EXPECT_FALSE(s.ImportImageFile(png, true, RECT{200, 200, 300, 300}));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], png + " could not read!");
+        EXPECT_EQ(boxes.texts[0], png + " could not read!\nthe part chosen lies outside the picture");
         EXPECT_EQ(StateOf(s), before);
         boxes.texts.clear();
         EXPECT_FALSE(CheckImageFileToImport(m_files.File("none.png")));
@@ -849,8 +850,8 @@ TEST_F(ImportTest, ImageFileWholeOrPart)
         WriteFile(readme, Bytes().str("x").v);
         EXPECT_FALSE(CheckImageFileToImport(readme));
         ASSERT_EQ(boxes.texts.size(), 3u);
-        EXPECT_EQ(boxes.texts[0], m_files.File("none.png") + " is not exist!");
-        EXPECT_EQ(boxes.texts[2], "Unknown image type: " + readme);
+        EXPECT_EQ(boxes.texts[0], m_files.File("none.png") + " is not exist!\nNo such file or directory");
+        EXPECT_EQ(boxes.texts[2], "Unknown image type: " + readme + "\nthe program reads no picture of this ending");
     }
 
     ASSERT_TRUE(s.ImportImageFile(png, false));

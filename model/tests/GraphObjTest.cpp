@@ -768,7 +768,7 @@ TEST_F(GraphObjTest, ProjectWithObjectsRoundTrips)
     });
     EXPECT_FALSE(t.OpenFile(other));
     SetMessageBoxHandler(previous);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + other + " Error!"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + other + " Error!\nnot a project file, or a damaged one"}));
     EXPECT_EQ(t.GetObjectCount(), 2);
     EXPECT_EQ(t.GetObjectAt(1)->GetTypeName(), "star");
 }

@@ -386,7 +386,7 @@ TEST_F(SceneTest, FailedLoadsKeepTheProjectAndRestoreTheVersion)
         WriteFile(path, c.bytes);
         EXPECT_FALSE(s.OpenFile(path));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Load File " + path + " Error!");
+        EXPECT_EQ(boxes.texts[0], "Load File " + path + " Error!\nnot a project file, or a damaged one");
         EXPECT_EQ(s.GetProjectSet().canvasWidth, 77);
         EXPECT_EQ(s.GetFrameList()->GetCount(), 4);
         EXPECT_EQ(s.GetAudioFile(), "kept.wav");

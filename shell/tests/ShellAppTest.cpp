@@ -260,7 +260,7 @@ TEST_F(ShellAppTest, AFileOnTheCommandLineThatCannotBeOpenedLeavesTheProgramRunn
     frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     const std::vector<std::string> boxes = Boxes();
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Load File " + bad + " Error!"), boxes.end());
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Load File " + bad + " Error!\nnot a project file, or a damaged one"), boxes.end());
     EXPECT_TRUE(frame->IsWindowVisible());
     ASSERT_NE(GetSkarvelDoc(), nullptr);
     EXPECT_EQ(GetSkarvelDoc()->GetPathName(), "");
@@ -1487,7 +1487,7 @@ TEST_F(DocumentTest, ADamagedProjectLeavesProjectPathTitleFlagAndHistory)
     EXPECT_EQ(app->OpenDocumentFile(bad.c_str()), nullptr);
     const auto boxes = Boxes();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Load File " + bad + " Error!");
+    EXPECT_EQ(boxes.back(), "Load File " + bad + " Error!\nnot a project file, or a damaged one");
     EXPECT_EQ(GetScene().GetProjectSet().canvasWidth, 333);
     EXPECT_EQ(doc->GetPathName(), good);
     EXPECT_EQ(doc->GetTitle(), "good.anb");

@@ -508,7 +508,7 @@ TEST_F(SimCtrlTest, DamagedRecordsFailTheLoadAndLeaveTheProject)
         });
         EXPECT_FALSE(GetScene().OpenFile(bad));
         SetMessageBoxHandler(previous);
-        EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + bad + " Error!"}));
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Load File " + bad + " Error!\nnot a project file, or a damaged one"}));
         ASSERT_EQ(GetScene().GetObjectCount(), 1);
         EXPECT_EQ(dynamic_cast<CSimCtrlObject*>(GetScene().GetObjectAt(0))->GetControl()->GetTypeId(), kSimSpin);
     }
