@@ -602,4 +602,15 @@ TEST_F(MovieExportTest, ProgramRunExportsQuickTimeAndFlcThroughTheirDialogs)
     ASSERT_TRUE(reader.Open(Out("run.flc"), nullptr, false));
     EXPECT_EQ(reader.GetFrameCount(), 4);
     EXPECT_EQ(Files(), (std::vector<std::string>{"run.flc", "run.mov"}));
+
+    // Into a folder that is not there: the target's test names the file and why, and nothing
+    // is written.
+    const std::string nowhere = folder.File("gone") + "/run.mov";
+    CModalScript::Reset();
+    CModalScript::Push(ModalKind::MessageBox, IDOK);
+    SendCommandWithFile(frame, ID_EXPORT_QUICKTIME, nowhere);
+    const auto boxes = CModalScript::Records(ModalKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File Open Error!\n" + nowhere + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("gone")));
 }
