@@ -119,13 +119,15 @@ std::vector<std::string> BoxTexts()
 struct Road {
     const char* name;
     OutsideFileKind kind;
-    UINT command;        // the command the user chooses; its file dialog is answered with the file
+    UINT command;        // the command the user chooses; its file dialog (if it has one) is answered with the file
     bool dialogAfter;    // the command's own dialog comes after the file is chosen (answered with Cancel)
 };
 
 // The roads of the main window that read each kind. The kinds come from the program's list.
 const Road kRoads[] = {
     {"File > Open", OutsideFileKind::Project, ID_FILE_OPEN, false},
+    // The file is the first entry of the recent list; no file dialog comes.
+    {"File > Recent File", OutsideFileKind::Project, ID_FILE_MRU_FILE1, false},
     {"File > Open", OutsideFileKind::Gif, ID_FILE_OPEN, false},
     {"Import > GIF Animation", OutsideFileKind::Gif, ID_IMPORT_GIF, false},
     {"File > Open", OutsideFileKind::Picture, ID_FILE_OPEN, false},
@@ -256,7 +258,12 @@ TEST_F(OutsideFilesTest, EveryRoadNamesTheFileAndTheReasonAndKeepsTheProject)
             {
                 CStderrCapture capture(folder.File("stderr.txt"));
                 if (road.dialogAfter) CModalScript::Push(ModalKind::Dialog, IDCANCEL);
-                SendCommandWithFile(frame, road.command, path);
+                if (road.command == ID_FILE_MRU_FILE1) {
+                    app->AddToRecentFileList(path);
+                    frame->SendMessage(WM_COMMAND, road.command, 0);
+                } else {
+                    SendCommandWithFile(frame, road.command, path);
+                }
                 PumpWaitingMessages();
                 stderrText = capture.Finish();
             }
