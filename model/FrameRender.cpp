@@ -366,6 +366,8 @@ namespace {
 struct StalePictures {
     std::vector<std::string> paths;
     std::vector<int> first;  // frame i reads paths[first[i]] up to paths[first[i + 1]]
+    // Frame i draws a picture that has still to be read, decoded ahead or found in the cache.
+    std::vector<char> reads;
 };
 
 StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
@@ -373,6 +375,7 @@ StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
     StalePictures p;
     const int n = frames.GetCount();
     p.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    p.reads.assign(static_cast<std::size_t>(n), 0);
     std::vector<char> listed(static_cast<std::size_t>(scene.GetObjectCount()), 0);
     for (int i = 0; i < n; ++i) {
         p.first[static_cast<std::size_t>(i)] = static_cast<int>(p.paths.size());
@@ -383,6 +386,7 @@ StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
                 i < picture->GetStartFrame() || i >= picture->GetEndFrame())
                 continue;
             listed[static_cast<std::size_t>(k)] = 1;
+            p.reads[static_cast<std::size_t>(i)] = 1;
             const std::string& path = picture->GetFileName();
             if (!path.empty() && GetImageCache().Find(path) < 0) p.paths.push_back(path);
         }
@@ -459,11 +463,14 @@ void CFrameList::RenderStaleFrames()
             // The thumbnails of many pictures would otherwise leave a texture of every picture
             // in memory; the canvas uploads the ones it shows again as it draws them.
             ReleaseTexturesEndingAt(i + 1, true);
-            // A released texture leaves a hole a little too small for the next picture and its
-            // texture: without giving the holes' pages back, the sixty pictures of a reopened
-            // project held a hundred megabytes of them at the end of this pass. Only after a
-            // frame drawn: a drop that adds a frame at a time walks the whole strip each time.
-            if (drawn) ReturnFreedMemory();
+            // A released texture leaves a hole a little too small for the next picture read and
+            // its texture: without giving the holes' pages back, the sixty pictures of a
+            // reopened project held a hundred megabytes of them at the end of this pass. Only
+            // after a frame drawn that read a picture: a drop that adds a frame at a time walks
+            // the whole strip each time, and a frame that reads none (an imported GIF's
+            // painters) takes its texture again where the last one was, where pages given back
+            // cost a fault apiece: the import of a GIF of 640 x 480 frames took twice as long.
+            if (drawn && pictures.reads[static_cast<std::size_t>(i)]) ReturnFreedMemory();
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);
