@@ -13,10 +13,11 @@
 //   reopened: the program road with the project saved and opened again between the drop and
 //            the export, so that every picture is built anew while the frames are rendered.
 //   gif open: a GIF of 100 frames of 640 x 480 (the landscape's pan reduced to 256 colours a
-//            frame) opened by File > Open in the program started headless, until the strip has
-//            every frame drawn (open_s), against giflib's DGifSlurp plus a plain composition of
-//            every frame onto the screen (giflib_s) in the same child: what the user waits for
-//            against reading the file alone.
+//            frame) opened by File > Open in the program started headless, until the command
+//            returns with every frame of the strip drawn but the current one (open_s; the strip
+//            draws that one once the mouse comes over it), against giflib's DGifSlurp plus a
+//            plain composition of every frame onto the screen (giflib_s) in the same child:
+//            what the user waits for against reading the file alone.
 // Each program road then exports the same frames again, now drawn (drawn_s): the engine alone,
 // reducing on the frame pool and encoding; undrawn_vs_drawn is the first export against it.
 //
@@ -625,13 +626,21 @@ Figures GifOpenRoad(const std::string& gifPath)
     f.startMB = StatusMB("VmRSS");
     const auto t0 = Clock::now();
     SendCommandWithFile(app->GetMainFrame(), ID_FILE_OPEN, gifPath);
-    const auto t1 = Clock::now();
-    f.total = Seconds(t0, t1);
+    f.total = Seconds(t0, Clock::now());
     f.peakMB = StatusMB("VmHWM");
+    // Every frame is drawn but the current one, whose thumbnail the strip draws once the mouse
+    // comes over it (a list of more than five frames keeps the current frame's old thumbnail
+    // while the user may be working on the canvas).
     CFrameList& frames = *GetScene().GetFrameList();
+    int stale = 0;
     bool drawn = frames.GetCount() == kGifFrames;
-    for (int i = 0; drawn && i < frames.GetCount(); ++i) drawn = frames.GetAt(i)->thumbnailStale == 0;
-    if (!drawn) std::fprintf(stderr, "gif open: %d frames, not %d drawn\n", frames.GetCount(), kGifFrames);
+    for (int i = 0; i < frames.GetCount(); ++i)
+        if (frames.GetAt(i)->thumbnailStale) {
+            ++stale;
+            drawn = drawn && i == GetScene().GetCurFrame();
+        }
+    if (!drawn) std::fprintf(stderr, "gif open: %d frames, %d of them not drawn\n", frames.GetCount(), stale);
+    f.gifBytes = stale;
     f.ok = drawn;
     StopProgram(app);
     return f;
@@ -658,6 +667,7 @@ void BM_GifOpen(benchmark::State& state)
         state.counters["giflib_vs_open"] = r.figures.total > 0 ? r.figures.render / r.figures.total : 0;
         state.counters["ms_a_frame"] = r.figures.total * 1000.0 / kGifFrames;
         state.counters["peak_MB"] = r.peakMB;
+        state.counters["deferred_frames"] = static_cast<double>(r.figures.gifBytes);
     }
 }
 
