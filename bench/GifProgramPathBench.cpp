@@ -244,21 +244,29 @@ bool SamePictures(const std::string& a, const std::string& b)
     return same;
 }
 
-Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string& out, bool reopen)
+// The program started headless with its shipped files in folder, as the shell tests start it,
+// settled and with no answers queued; false (and nothing running) when it did not start.
+bool StartHeadless(const CTestFolder& folder, std::unique_ptr<CVexaloomApp>& app)
 {
-    Figures f;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("EGL_PLATFORM", "surfaceless", 1);
-    CTestFolder folder;
     CopyShippedFiles(folder);
     ResetProgramState();
-    std::unique_ptr<CVexaloomApp> app;
     if (!StartProgram(app)) {
         StopProgram(app);
-        return f;
+        return false;
     }
     PumpUntil([] { return false; }, 30);
     CModalScript::Reset();
+    return true;
+}
+
+Figures ProgramRoad(const std::vector<std::string>& pictures, const std::string& out, bool reopen)
+{
+    Figures f;
+    CTestFolder folder;
+    std::unique_ptr<CVexaloomApp> app;
+    if (!StartHeadless(folder, app)) return f;
     EmptyTheStartingProject(kW, kH);
     CScene& scene = GetScene();
     auto* bar = dynamic_cast<CFrameBar*>(app->GetFrameBar());
@@ -611,18 +619,9 @@ Figures GifOpenRoad(const std::string& gifPath)
     benchmark::DoNotOptimize(theirs.data());
     if (static_cast<int>(theirs.size()) != kGifFrames) return f;
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("EGL_PLATFORM", "surfaceless", 1);
     CTestFolder folder;
-    CopyShippedFiles(folder);
-    ResetProgramState();
     std::unique_ptr<CVexaloomApp> app;
-    if (!StartProgram(app)) {
-        StopProgram(app);
-        return f;
-    }
-    PumpUntil([] { return false; }, 30);
-    CModalScript::Reset();
+    if (!StartHeadless(folder, app)) return f;
     f.startMB = StatusMB("VmRSS");
     const auto t0 = Clock::now();
     SendCommandWithFile(app->GetMainFrame(), ID_FILE_OPEN, gifPath);
