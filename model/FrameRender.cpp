@@ -366,6 +366,8 @@ namespace {
 struct StalePictures {
     std::vector<std::string> paths;
     std::vector<int> first;  // frame i reads paths[first[i]] up to paths[first[i + 1]]
+    // Frame i shows a picture object: drawing it makes and lets go of that picture's texture.
+    std::vector<char> showsPicture;
 };
 
 StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
@@ -373,15 +375,16 @@ StalePictures PicturesToRead(CScene& scene, CFrameList& frames)
     StalePictures p;
     const int n = frames.GetCount();
     p.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    p.showsPicture.assign(static_cast<std::size_t>(n), 0);
     std::vector<char> listed(static_cast<std::size_t>(scene.GetObjectCount()), 0);
     for (int i = 0; i < n; ++i) {
         p.first[static_cast<std::size_t>(i)] = static_cast<int>(p.paths.size());
         if (!frames.GetAt(i)->thumbnailStale) continue;
         for (int k = 0; k < scene.GetObjectCount(); ++k) {
             auto* picture = dynamic_cast<CImageObj*>(scene.GetObjectAt(k));
-            if (!picture || listed[static_cast<std::size_t>(k)] || !picture->NeedsRebuild() || !picture->IsVisible() ||
-                i < picture->GetStartFrame() || i >= picture->GetEndFrame())
-                continue;
+            if (!picture || !picture->IsVisible() || i < picture->GetStartFrame() || i >= picture->GetEndFrame()) continue;
+            p.showsPicture[static_cast<std::size_t>(i)] = 1;
+            if (listed[static_cast<std::size_t>(k)] || !picture->NeedsRebuild()) continue;
             listed[static_cast<std::size_t>(k)] = 1;
             const std::string& path = picture->GetFileName();
             if (!path.empty() && GetImageCache().Find(path) < 0) p.paths.push_back(path);
@@ -462,8 +465,11 @@ void CFrameList::RenderStaleFrames()
             // A released texture leaves a hole a little too small for the next picture and its
             // texture: without giving the holes' pages back, the sixty pictures of a reopened
             // project held a hundred megabytes of them at the end of this pass. Only after a
-            // frame drawn: a drop that adds a frame at a time walks the whole strip each time.
-            if (drawn) ReturnFreedMemory();
+            // frame drawn that shows a picture: a drop that adds a frame at a time walks the
+            // whole strip each time, and the painters of an imported GIF, all of one size, take
+            // each texture again where the last one was, where pages given back cost a fault
+            // apiece: the import of a GIF of 640 x 480 frames took twice as long.
+            if (drawn && pictures.showsPicture[static_cast<std::size_t>(i)]) ReturnFreedMemory();
         }
         EndStatusProgress();
         m_scene.SetOffscreen(0);
