@@ -20,6 +20,12 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return old;
 }
 
+bool HasMessageBoxHandler()
+{
+    std::lock_guard lock(g_boxMutex);
+    return static_cast<bool>(g_boxHandler);
+}
+
 int DefaultMessageBoxResult(UINT type)
 {
     const UINT buttons = type & MB_TYPEMASK;

@@ -16,6 +16,8 @@ using MessageBoxHandler = std::function<int(void* hwnd, const std::string& text,
 // Installs the handler that shows boxes; returns the previous one. An empty handler restores the
 // text form.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// Whether a handler is installed (else boxes take the text form).
+bool HasMessageBoxHandler();
 
 int MessageBoxA(void* hwnd, const char* text, const char* caption, UINT type);
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);

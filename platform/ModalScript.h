@@ -74,5 +74,6 @@ public:
 };
 
 // Installs the window layer's message box (scripted, recorded, refused when headless, else a Qt
-// box) as the handler of MessageBoxA/AfxMessageBox. Done when the layer's Qt application starts.
+// box) as the handler of MessageBoxA/AfxMessageBox. Done when the layer's Qt application starts
+// with no handler installed yet, and by every test program before its first test.
 void AfxInstallWindowMessageBox();

@@ -1,6 +1,7 @@
 #include "platform/QtBridge.h"
 
 #include "platform/InputFilter.h"
+#include "platform/MessageBox.h"
 #include "platform/ModalScript.h"
 #include "platform/WndRegistry.h"
 #include "platform/WndWidget.h"
@@ -21,6 +22,9 @@ void EnsureQtApplication()
         AfxInstallInputFilter();
         AfxInstallMouseRedelivery();
         AfxRegisterBuiltinClasses();
-        AfxInstallWindowMessageBox();
+        // A handler installed before the application started stays: the test programs install
+        // the window box at their start, and a test's own recorder must not be replaced by the
+        // first window it happens to make.
+        if (!HasMessageBoxHandler()) AfxInstallWindowMessageBox();
     }
 }

@@ -321,12 +321,13 @@ TEST_F(TileTransitionImageTest, TheImageIsReadAtTheObjectsSizeOnceThereIsOne)
     const int made = renderer->GetTarget();
     EXPECT_EQ(effect.GetTextureTarget(), made);
 
-    // Made again when drawing moves to the other target.
-    const CGLTexture* before = effect.GetTransitionTexture();
+    // Made again when drawing moves to the other target: the texture the effect holds now was
+    // made in that target (the old one is freed, so its address may well come back).
     renderer->SelectTarget(1 - made);
     effect.Draw(255);
     EXPECT_EQ(effect.GetTextureTarget(), 1 - made);
-    EXPECT_NE(effect.GetTransitionTexture(), before);
+    ASSERT_NE(effect.GetTransitionTexture(), nullptr);
+    EXPECT_EQ(effect.GetTransitionTexture()->target, 1 - made);
     EXPECT_TRUE(CModalScript::Records(ModalKind::MessageBox).empty());
 }
 

@@ -5,6 +5,7 @@
 #include "media/ImageFile.h"
 #include "media/ImageObjectFromFile.h"
 #include "model/Compound.h"
+#include "model/CurrentDecoration.h"
 #include "model/Curver.h"
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
@@ -224,6 +225,9 @@ namespace {
 // painter; returns the keyed curve.
 CGraphObj* AddEveryObjectKind(CScene& s, const std::string& picturePath)
 {
+    // New shapes copy the current decoration: none here, whatever an earlier test left there, so
+    // that each object has just the decorations given below.
+    GetCurrentDecoration().CopyFrom(CDecorationSet());
     s.GetFrameList()->SetFrameCount(6, 0, 0);
     auto rect = [](LONG l, LONG t, LONG r, LONG b) {
         CBezierPath p;

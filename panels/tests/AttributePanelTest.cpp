@@ -630,7 +630,9 @@ TEST_F(AttributePanelTest, LightBrushEditorAndPredefinedEffectsRunTheirDialogs)
     ellipse->GetDecorations().DeleteAll();
     ellipse->GetDecorations().Add(std::make_unique<CEdgeDecoration>());
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
-    // Without their dialogs the buttons stay disabled.
+    // Without their dialogs the buttons stay disabled (whatever dialogs an earlier test left).
+    SetEyeLightDialog(nullptr);
+    SetPredefinedEffectsDialogFactory(nullptr);
     auto chooseBorder = [&](int index) {
         panel->GetBorderCombo().SetCurSel(index);
         panel->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kBorderCombo, CBN_SELCHANGE), 0);
@@ -749,6 +751,8 @@ TEST_F(AttributePanelTest, TheEyesBarIsGreyWhereTheEffectHasNoEye)
         CModalScript::Push(ModalKind::Dialog, answer);
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
     }
+    SetEyeLightDialog(nullptr);
+    SetEyeLightDialogFactory(nullptr);
 }
 
 TEST_F(AttributePanelTest, EyeLightDialogEditsLightsAndKeepsTheEditingWindowsStill)

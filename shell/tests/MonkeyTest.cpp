@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kRunVariable = "VEXALOOM_MONKEY_RUN";
 const char* const kLogVariable = "VEXALOOM_MONKEY_LOG";
+// The steps each fixed seed walks in the test command.
+constexpr int kFixedSeedSteps = 1000;
 
 // What a child's walk did and where it failed.
 struct WalkResult {
@@ -37,7 +39,7 @@ struct WalkResult {
     std::string check;               // the check that failed; empty when all held
     std::string what;
     std::string inventory;
-    std::string end;                 // "steps=N seconds=S"
+    std::string end;                 // "steps=N seconds=S digest=D"
     std::vector<std::string> slow;   // steps the loop came back from only after the deadline
     bool Failed() const { return !check.empty(); }
 };
@@ -86,7 +88,9 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
                                             "XDG_CONFIG_HOME=" + config.string(), "HOME=" + config.string()},
                                            out.string(), err.string());
     WalkResult r;
-    const int budgetMs = static_cast<int>((o.replay.empty() ? o.seconds : 0.2 * o.replay.size()) * 1000) + 120000;
+    // A walk of a count of steps gets a second a step, several times what the sanitized build needs.
+    const double walkSeconds = !o.replay.empty() ? 0.2 * o.replay.size() : o.seconds > 0 ? o.seconds : 1.0 * o.maxSteps;
+    const int budgetMs = static_cast<int>(walkSeconds * 1000) + 120000;
     r.exitCode = pid > 0 ? child_process::WaitFor(pid, budgetMs) : -3;
     std::istringstream lines(ReadText(log));
     for (std::string line; std::getline(lines, line);) {
@@ -200,14 +204,15 @@ fs::path WorkFolder(const std::string& name)
 
 fs::path SeedFolder() { return fs::path(VEXALOOM_SOURCE_DIR) / "shell" / "tests" / "monkey-seeds"; }
 
-// A walk of a seed that must hold its checks (all when none are named); a failure is shrunk and
-// reported.
-void WalkSeed(std::uint32_t seed, double seconds, double shrinkSeconds, const fs::path& saveIn, int* foundCount = nullptr,
+// A walk of a seed, for that long or (seconds 0) that many steps, that must hold its checks (all
+// when none are named); a failure is shrunk and reported.
+void WalkSeed(std::uint32_t seed, double seconds, int steps, double shrinkSeconds, const fs::path& saveIn, int* foundCount = nullptr,
               const std::vector<std::string>& checks = {})
 {
     MonkeyOptions o;
     o.seed = seed;
     o.seconds = seconds;
+    o.maxSteps = steps;
     o.checks = checks;
     const fs::path dir = WorkFolder("seed" + std::to_string(seed));
     const WalkResult r = RunChild(dir, o);
@@ -276,22 +281,25 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
     }
 }
 
-// A few fixed seeds walk for a bounded time (VEXALOOM_MONKEY_CI_SECONDS each) with every check, and
-// every saved walk is replayed with every check.
+// A few fixed seeds walk a fixed count of steps (VEXALOOM_MONKEY_CI_STEPS each) with every check:
+// a count, not a time, so that a seed is the same walk in every build and on every machine, and
+// its digest says so.
 TEST(Monkey, FixedSeedsHoldTheirChecks)
 {
-    const double seconds = EnvNumber("VEXALOOM_MONKEY_CI_SECONDS", 20);
+    const int steps = static_cast<int>(EnvNumber("VEXALOOM_MONKEY_CI_STEPS", kFixedSeedSteps));
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks()) checks.push_back(c.name);
-    for (std::uint32_t seed : {2u, 3u, 4u}) WalkSeed(seed, seconds, 120, WorkFolder("found"), nullptr, checks);
+    for (std::uint32_t seed : {2u, 3u, 4u}) WalkSeed(seed, 0, steps, 120, WorkFolder("found"), nullptr, checks);
 }
 
 // scripts/monkey: walks for VEXALOOM_MONKEY_SECONDS from seed VEXALOOM_MONKEY_SEED on, a new
-// seed after each failure, and saves each failure shrunk in VEXALOOM_MONKEY_SAVE.
+// seed after each failure, and saves each failure shrunk in VEXALOOM_MONKEY_SAVE. With
+// VEXALOOM_MONKEY_STEPS instead it walks that one seed for that many steps.
 TEST(Monkey, WalkAsAsked)
 {
     const double total = EnvNumber("VEXALOOM_MONKEY_SECONDS", 0);
-    if (total <= 0) GTEST_SKIP() << "scripts/monkey sets VEXALOOM_MONKEY_SECONDS";
+    const int steps = static_cast<int>(EnvNumber("VEXALOOM_MONKEY_STEPS", 0));
+    if (total <= 0 && steps <= 0) GTEST_SKIP() << "scripts/monkey sets VEXALOOM_MONKEY_SECONDS or VEXALOOM_MONKEY_STEPS";
     auto seed = static_cast<std::uint32_t>(EnvNumber("VEXALOOM_MONKEY_SEED", 1));
     const char* save = std::getenv("VEXALOOM_MONKEY_SAVE");
     const double shrink = EnvNumber("VEXALOOM_MONKEY_SHRINK_SECONDS", 300);
@@ -320,9 +328,10 @@ TEST(Monkey, WalkAsAsked)
             std::printf("shrunk to these steps:\n%s", Describe(shrunk).c_str());
         }
     }
-    while (Clock::now() < end) {
+    if (steps > 0) WalkSeed(seed, 0, steps, shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
+    while (steps <= 0 && Clock::now() < end) {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
-        WalkSeed(seed++, std::max(5.0, left), shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
+        WalkSeed(seed++, std::max(5.0, left), 0, shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
     }
     std::printf("found %d\n", found);
 }

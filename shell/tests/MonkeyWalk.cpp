@@ -30,6 +30,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -339,6 +341,20 @@ CDialog* ModalDialog()
     return modal ? dynamic_cast<CDialog*>(AfxWndOfWidget(modal)) : nullptr;
 }
 
+// Whether a box or common dialog of the toolkit has been answered and is gone from the screen
+// while its loop has not yet returned to the handler that opened it. That handler goes on (and
+// may open the next window) only once it has, so a step made meanwhile would find that next
+// window up on a fast machine and not yet on a slow one. The program's own windows are no
+// dialogs of the toolkit and run loops of their own, which the toolkit does not count; each
+// toolkit box, dialog (a file dialog too) or popup menu runs one.
+bool ToolkitLoopUnwinding()
+{
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w))) ++shown;
+    return QThread::currentThread()->loopLevel() > shown;
+}
+
 // ---- input through the window system -----------------------------------------------------------
 
 struct Stroke {
@@ -512,6 +528,8 @@ private:
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
     std::string Finish();
+    // "end steps=N digest=D", and the walk's time when it got that far.
+    std::string EndLine(bool withSeconds) const;
     void Perform(const std::string& text, bool finishing = false);
     int Pick(int n) { return n <= 0 ? 0 : static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
     std::pair<int, int> RandomPoint(int margin = 100)
@@ -540,8 +558,12 @@ private:
     std::atomic<bool> m_tickPosted{false};
     std::atomic<bool> m_paused{false};
     bool m_judging = false;
+    bool m_delivering = false;
     long long m_stepAt = 0;
     int m_steps = 0;
+    // FNV-1a over the steps' lines: a seed walked for the same count gives the same digest in
+    // every build and on every machine, or its walk went elsewhere.
+    std::uint64_t m_digest = 14695981039346656037ull;
     size_t m_replayAt = 0;
     int m_failures = 0;
     Clock::time_point m_start;
@@ -573,7 +595,7 @@ void Walk::Judge()
 
 void Walk::Tick()
 {
-    if (m_quit || m_paused || m_judging) return;
+    if (m_quit || m_paused || m_judging || m_delivering) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
@@ -604,13 +626,30 @@ void Walk::Tick()
         if (m_failures == 0) Judge();
         m_judging = false;
     }
+    // Long work under its progress window ("Render Process") runs its course before the next
+    // step: how far it gets meanwhile is the machine's speed, and a seed must be one walk on every
+    // machine and build.
+    if (dynamic_cast<CRenderProgressDlg*>(ModalDialog())) return;
+    if (ToolkitLoopUnwinding()) {
+        if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
+            EndHung("a box or dialog of the toolkit was gone but its loop had not returned " + std::to_string(g_hangMs) +
+                    " ms after step " + std::to_string(m_steps) + " (" + g_step.text + ")");
+        return;
+    }
+    // What the toolkit still has to deliver (a layout asked for, a window shown again) goes out
+    // before the step is chosen: the step aims at the windows as they stand once laid out, not as
+    // far as a machine of that speed got. A tick delivered meanwhile does nothing.
+    m_delivering = true;
+    QCoreApplication::sendPostedEvents();
+    m_delivering = false;
+    if (m_quit) return;
     std::string step;
     if (!m_finishing) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
         if (!m_options.replay.empty()) {
             if (m_replayAt >= m_options.replay.size()) m_finishing = true;
             else step = m_options.replay[m_replayAt++];
-        } else if ((m_options.maxSteps > 0 && m_steps >= m_options.maxSteps) || elapsed >= m_options.seconds) {
+        } else if ((m_options.maxSteps > 0 && m_steps >= m_options.maxSteps) || (m_options.seconds > 0 && elapsed >= m_options.seconds)) {
             m_finishing = true;
         } else {
             step = NextRandomStep();
@@ -629,7 +668,7 @@ std::string Walk::Finish()
     if (PopupUp() || ModalUp()) {
         if (++m_finishTicks > 60) {
             Log("note a modal window took neither Escape nor its close request; the walk ends without the final checks");
-            Log("end steps=" + std::to_string(m_steps));
+            Log(EndLine(false));
             std::fflush(nullptr);
             _exit(m_failures ? 1 : 0);
         }
@@ -641,7 +680,7 @@ std::string Walk::Finish()
     if (AfxModalDialogRunning()) {
         if (++m_finishTicks > 60) {
             Log("note a dialog's loop did not return; the walk ends without the final checks");
-            Log("end steps=" + std::to_string(m_steps));
+            Log(EndLine(false));
             std::fflush(nullptr);
             _exit(m_failures ? 1 : 0);
         }
@@ -670,6 +709,18 @@ std::string Walk::Finish()
     // usable (a painter filter's), which is no modal window to the toolkit.
     ::PostQuitMessage(0);
     return {};
+}
+
+std::string Walk::EndLine(bool withSeconds) const
+{
+    char line[128];
+    const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+    if (withSeconds)
+        std::snprintf(line, sizeof line, "end steps=%d seconds=%.1f digest=%016llx", m_steps, seconds,
+                      static_cast<unsigned long long>(m_digest));
+    else
+        std::snprintf(line, sizeof line, "end steps=%d digest=%016llx", m_steps, static_cast<unsigned long long>(m_digest));
+    return line;
 }
 
 std::string Walk::RandomKeys()
@@ -868,7 +919,10 @@ QWidget* Walk::FindControl(const Line& line, CWnd** wnd)
 void Walk::Perform(const std::string& text, bool finishing)
 {
     // The answers that end the walk are no steps of it: a replay of the steps makes its own.
-    if (!finishing) ++m_steps;
+    if (!finishing) {
+        ++m_steps;
+        for (const char c : text + "\n") m_digest = (m_digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
     Log((finishing ? "finish " : "step ") + text);
     const Line line = Parse(text);
     g_step = MonkeyStepInfo{};
@@ -1147,10 +1201,7 @@ int Walk::Run()
     }
     g_watching = false;
     clock.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
-    char rate[96];
-    std::snprintf(rate, sizeof rate, "end steps=%d seconds=%.1f", m_steps, seconds);
-    Log(rate);
+    Log(EndLine(true));
     StopProgram(m_app);
     CModalScript::SetAnsweredByInput(false);
     SetShellOpenHandler(nullptr);

@@ -49,7 +49,7 @@ std::vector<unsigned char> MonkeyProjectBytes();
 
 struct MonkeyOptions {
     std::uint32_t seed = 1;
-    double seconds = 20;            // a random walk ends after this time...
+    double seconds = 20;            // a random walk ends after this time (0: no limit)...
     int maxSteps = 0;               // ...or this many steps (0: no limit)
     std::vector<std::string> replay;// when not empty: these steps, in order, instead of random ones
     std::vector<std::string> checks;// the checks to run (empty: every one)
@@ -57,8 +57,8 @@ struct MonkeyOptions {
 };
 
 // Starts the program in this process, walks and stops it. The log gets "step <line>" before
-// each step, "inventory ..." once, "fail <check>: <what>" for what broke and "end <steps>
-// <seconds>" at the end. 0 when every check held. A hang ends the process (it cannot be
+// each step, "inventory ..." once, "fail <check>: <what>" for what broke and "end steps=<n>
+// seconds=<s> digest=<the steps' hash>" at the end. 0 when every check held. A hang ends the process (it cannot be
 // recovered in it) with kMonkeyHangExit after the log and the main thread's stack.
 int RunMonkeyWalk(const MonkeyOptions& options);
 constexpr int kMonkeyHangExit = 71;
