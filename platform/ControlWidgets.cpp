@@ -747,7 +747,12 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         return TRUE;
     case EM_GETLINECOUNT: return multi ? multi->blockCount() : 1;
     case WM_SETFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS); return 0;
+    case WM_KILLFOCUS:
+        // Leaving the field commits its typing, also where the toolkit tells no focus change (a
+        // window that is not the active one).
+        if (line) AfxFieldTypingFocusOut(line);
+        AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS);
+        return 0;
     case EM_GETMODIFY: return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
     case EM_SETMODIFY:
         if (line) line->setModified(wParam != 0);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -228,6 +229,9 @@ bool AfxFieldTypingKey(QObject* object, const QKeyEvent* k)
         }
         return true;
     }
+    // The toolkit's own undo keys of the desktop (Ctrl+Shift+Z redoes on X11) would reach the
+    // widget's history past the committed text.
+    if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) return true;
     if (EditsText(k)) Begin(*s);
     return false;
 }
