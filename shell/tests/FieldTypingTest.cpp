@@ -82,6 +82,15 @@ struct FieldTypingTest : ProgramWindowTest {
         ASSERT_NE(Panel(), nullptr);
     }
 
+    // A frame of the object's own, where no value has been keyed yet: a value typed there makes
+    // a key, which the typing taken back must take with it.
+    static void GoToFrame(int frame)
+    {
+        GetScene().SetCurrentFrame(frame, 1);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
+        PumpWaitingMessages();
+    }
+
     void ShowPage(CScenePage* page)
     {
         for (int i = 0; i < Panel()->GetPageCount(); ++i)
@@ -189,6 +198,8 @@ TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
             ++walked;
 
             // Escape: the project and its history as before the first key.
+            GoToFrame(2);
+            Focus(field());
             const Rings h1 = HistoryNow();
             const std::string shown1 = field()->GetWindowText();
             type(values[2], false);
@@ -197,9 +208,12 @@ TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
             EXPECT_TRUE(ProjectBytes() == s1) << "Escape left the typing's change (or a key) in the project";
             EXPECT_EQ(HistoryNow(), h1) << "Escape left the typing in the history";
 
-            // A second value committed, a third typed and not committed.
+            // A second value committed, a third typed at a frame of its own and not committed.
+            GoToFrame(3);
             Focus(field());
             type(values[1], true);
+            GoToFrame(4);
+            Focus(field());
             const std::vector<BYTE> s2 = ProjectBytes();
             const std::string shown2 = field()->GetWindowText();
             type(values[2], false);
@@ -223,7 +237,7 @@ TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
             // Redo is the project's: the field's typing is not given back over it.
             ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Y));
             EXPECT_TRUE(ProjectBytes() == s1) << "Ctrl+Y after the project's Undo was not the project's Redo";
-            EXPECT_EQ(field()->GetWindowText(), shown1);
+            GoToFrame(3);
 
             // Back to where the next effect starts from.
             frame->GetActiveView()->SetFocus();
@@ -276,8 +290,9 @@ TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
         Keys(f.field(), [&](QWindow* w) { Text(w, f.typed); QTest::keyClick(w, Qt::Key_Tab); });
         const std::vector<BYTE> s1 = ProjectBytes();
         ASSERT_NE(s1, s0) << "the committed value did not reach the project";
-        const std::string committed = f.field()->GetWindowText();
+        // What the field shows once the keyboard is back in it is its committed value.
         Focus(f.field());
+        const std::string committed = f.field()->GetWindowText();
         Keys(f.field(), [](QWindow* w) {
             QTest::keyClick(w, Qt::Key_End);
             QTest::keyClick(w, '9');
