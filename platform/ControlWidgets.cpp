@@ -1,11 +1,11 @@
 #include "platform/ControlWidgets.h"
-#include "platform/FieldTyping.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/DateTimeCtrl.h"
 #include "platform/Edit.h"
+#include "platform/FieldTyping.h"
 #include "platform/GdiImpl.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"

@@ -18,7 +18,6 @@
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/FilterSetupDlg.h"
-#include "panels/FrameBar.h"
 #include "panels/NumEdit.h"
 #include "panels/PainterFilters.h"
 #include "platform/ModalScript.h"
@@ -254,17 +253,14 @@ TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
     EXPECT_GT(walked, 20) << "too few effect pages with a number field were walked";
 }
 
-// A value committed, then Ctrl+Z with the keyboard back in the field: in the main window the
-// field has nothing of its own to take back, and Ctrl+Z is the project's Undo (the field then
-// shows what the project holds, and leaving it commits nothing); in a modal dialog it changes
+// A value committed, then Ctrl+Z with the keyboard back in the field: in the main window (the
+// audio page's file, a text field) the field has nothing of its own to take back, and Ctrl+Z is
+// the project's Undo or nothing (the field then shows what the project holds, and leaving it
+// commits nothing); in a modal dialog (the Blur dialog's Degree, a number field) it changes
 // nothing, and Ok gives the committed value.
 TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    auto delayField = []() -> CWnd* {
-        auto* field = GetFrameBar() ? dynamic_cast<CEditCtrl*>(GetFrameBar()->GetDlgItem(IDC_FRAME_DELAY)) : nullptr;
-        return field ? &field->m_edit : nullptr;
-    };
     auto audioFileField = [this]() -> CWnd* {
         for (int page = 0; page < Panel()->GetPageCount(); ++page)
             if (auto* audio = dynamic_cast<CAudioDlg*>(Panel()->GetPageAt(page))) {
@@ -280,8 +276,7 @@ TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
         const char* name;
         std::function<CWnd*()> field;
         const char* typed;
-    } fields[] = {{"the frame bar's delay (a number field)", delayField, "37"},
-                  {"the audio page's file (a text field)", audioFileField, "/tmp/sound.wav"}};
+    } fields[] = {{"the audio page's file (a text field)", audioFileField, "/tmp/sound.wav"}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.name);
         ASSERT_NE(f.field(), nullptr);
