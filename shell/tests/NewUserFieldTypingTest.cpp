@@ -1,6 +1,6 @@
 // A new user's typing in a field, undone with the field's own Ctrl+Z: it never goes past the
 // value the field committed. Paint Filter > Blur with 20 typed into Degree and Tab (the preview
-// blurs at 20), Shift+Tab back into the field and Ctrl+Z twice: the field keeps 20 and Ok applies
+// blurs at 20), a click back into the field and Ctrl+Z twice: the field keeps 20 and Ok applies
 // the blur of 20, not the dialog's first value.
 
 #include "shell/tests/NewUserDesk.h"
@@ -58,12 +58,19 @@ TEST(NewUserRun, ABlurDegreesOwnUndoStopsAtTheValueItCommitted)
                             &painted);
     const QImage previewed = desk.SettledShot("field-blur-preview-20", screen);
     ASSERT_GT(Softened(painted, previewed, stroke), 0.05) << "no preview of Degree 20 on the painter";
-    // Back into the field, and its own undo twice: nothing of its own to take back.
-    desk.Keys(blur, {"shift+Tab", "ctrl+z", "ctrl+z"});
-    const QImage undone = desk.SettledShot("field-blur-after-ctrl-z", screen);
-    EXPECT_LT(ChangedShare(previewed, undone, stroke), 0.01) << "Ctrl+Z in the field changed the preview of 20";
-    // "Ok", 85 x 39 dialog units into the 171 x 52 dialog.
+    // A click back into the field (54 x 13 dialog units into the 171 x 52 dialog), and its own
+    // undo twice: nothing of its own to take back.
     const Rect box = desk.Geometry(blur);
+    desk.Click(box.x + box.w * 54 / 171, box.y + box.h * 13 / 52);
+    const QImage clicked = desk.SettledShot("field-blur-clicked", screen);
+    desk.Keys(blur, {"ctrl+z", "ctrl+z"});
+    const QImage undone = desk.SettledShot("field-blur-after-ctrl-z", screen);
+    // The digits of the field, 40 to 70 x 8 to 18 dialog units: they still read 20.
+    const Rect digits{box.x + box.w * 40 / 171, box.y + box.h * 8 / 52, box.w * 30 / 171, box.h * 10 / 52};
+    EXPECT_TRUE(ChangedShare(clicked, undone, digits) < 0.01 || OnlyACaretBlinked(clicked, undone, digits))
+        << "Ctrl+Z in the field went past the 20 it committed";
+    EXPECT_LT(ChangedShare(previewed, undone, stroke), 0.01) << "Ctrl+Z in the field changed the preview of 20";
+    // "Ok", 85 x 39 dialog units into the dialog.
     desk.Click(box.x + box.w * 85 / 171, box.y + box.h * 39 / 52);
     const QImage applied = desk.SettledShotShowing(
         "field-blur-applied", screen, [&](const QImage&) { return desk.Windows("^Blur$").empty(); }, &undone);
@@ -72,5 +79,5 @@ TEST(NewUserRun, ABlurDegreesOwnUndoStopsAtTheValueItCommitted)
     const Rect open{stroke.x, stroke.y, stroke.w, std::min(stroke.h, box.y - stroke.y)};
     ASSERT_GT(open.h, 20);
     EXPECT_LT(ChangedShare(previewed, applied, open), 0.01) << "Ok applied another degree than the 20 the field committed";
-    desk.Keep({"field-blur-painted", "field-blur-preview-20", "field-blur-after-ctrl-z", "field-blur-applied"});
+    desk.Keep({"field-blur-painted", "field-blur-preview-20", "field-blur-clicked", "field-blur-after-ctrl-z", "field-blur-applied"});
 }
