@@ -47,6 +47,8 @@ CComandmanger& GetComandManager()
     if (!g_manager) {
         const int steps = std::clamp(GetScene().GetSystemSet().undoSteps, 1, 32);
         g_manager = std::make_unique<CComandmanger>(2 * steps);
+        // The program's fields report their typing to the program's history.
+        AfxSetFieldTypingHistory(g_manager.get());
     }
     return *g_manager;
 }
@@ -58,6 +60,7 @@ CComandmanger* FindComandManager()
 
 void DeleteComandManager()
 {
+    AfxSetFieldTypingHistory(nullptr);
     g_manager.reset();
 }
 
@@ -119,6 +122,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     // whether what could be redone goes.
     if (chained && !keepRedo) {
         m_open = true;
+        ++m_pairSerial;
         return 1;
     }
     ++m_recordedSteps;
@@ -231,6 +235,8 @@ bool KeepsOtherFramesPictures(ComandType type)
 
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
+    // The history moves: typing still open is no longer where it stands.
+    m_typing = false;
     CloseOpenPair();
     RecordChangesWithoutStep();
     if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
@@ -294,14 +300,22 @@ bool DragHoldsMouse() { return ::GetCapture() != nullptr; }
 
 int CComandmanger::CanUndo() const
 {
-    return DragHoldsMouse() || (m_undoRing.IsEmpty() && m_loose.empty()) ? 0 : 1;
+    if (DragHoldsMouse()) return 0;
+    if (AfxFieldHoldsTyping()) return 1;
+    return m_undoRing.IsEmpty() && m_loose.empty() ? 0 : 1;
 }
 
-int CComandmanger::CanRedo() const { return DragHoldsMouse() || m_redoRing.IsEmpty() ? 0 : 1; }
+int CComandmanger::CanRedo() const
+{
+    if (DragHoldsMouse() || AfxFieldHoldsTyping()) return 0;
+    return m_redoRing.IsEmpty() && !AfxFieldCanRedoTyping() ? 0 : 1;
+}
 
 int CComandmanger::Undo()
 {
     if (DragHoldsMouse()) return 0;
+    // The latest thing the user did is the typing in the field with the keyboard.
+    if (!m_stepping && AfxUndoFieldTyping()) return 1;
     const int result = Step(m_undoRing, m_redoRing, true, true);
     if (result) ++m_undoneSteps;
     return result;
@@ -309,7 +323,8 @@ int CComandmanger::Undo()
 
 int CComandmanger::Redo()
 {
-    if (DragHoldsMouse()) return 0;
+    if (DragHoldsMouse() || AfxFieldHoldsTyping()) return 0;
+    if (!m_stepping && AfxRedoFieldTyping()) return 1;
     const int result = Step(m_redoRing, m_undoRing, false, true);
     if (result) ++m_redoneSteps;
     return result;
@@ -331,7 +346,49 @@ void CComandmanger::Clear()
 {
     ++m_clears;
     m_open = false;
+    m_typing = false;
     m_loose.clear();
     m_undoRing.Clear();
     m_redoRing.Clear();
+}
+
+void CComandmanger::TypingBegins()
+{
+    if (m_stepping) return;
+    m_typing = true;
+    m_typingInsidePair = m_open;
+    // Changes made without a step before the first key are a step of their own: the typing's
+    // step starts from the project as it stands now.
+    if (!m_open) RecordChangesWithoutStep();
+    m_typingMark = m_recordedSteps;
+}
+
+void CComandmanger::TypingEnds() { m_typing = false; }
+
+bool CComandmanger::TypingChangedProject() const
+{
+    return m_typing && !m_typingInsidePair && (m_open || !m_loose.empty() || m_recordedSteps > m_typingMark);
+}
+
+bool CComandmanger::TakeTypingBack(bool forget)
+{
+    if (!TypingChangedProject()) {
+        m_typing = false;
+        return false;
+    }
+    m_typing = false;
+    // What the typing changed is recorded as it stands (a value still being typed closes its
+    // pair), and then undone whole: the project as before the first key, the redo ring holding
+    // the typing for Redo.
+    CloseOpenPair();
+    RecordChangesWithoutStep();
+    long steps = m_recordedSteps - m_typingMark;
+    if (steps <= 0) return false;
+    const int redoBefore = m_redoRing.GetRecordCount();
+    for (; steps > 0 && !m_undoRing.IsEmpty(); --steps)
+        if (Step(m_undoRing, m_redoRing, true, true)) ++m_undoneSteps;
+    // Escape: the typing is gone as if never made, and the redo ring holds what it held before.
+    std::vector<BYTE> dropped;
+    while (forget && m_redoRing.GetRecordCount() > redoBefore && m_redoRing.Pop(dropped)) {}
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "model/ComandRing.h"
 #include "platform/CmdTarget.h"
+#include "platform/FieldTyping.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@ class CArchive;
 class CComand;
 class CGraphObj;
 
-class CComandmanger : public CCmdTarget {
+class CComandmanger : public CCmdTarget, public CFieldTypingHistory {
     DECLARE_DYNCREATE(CComandmanger)
 
 public:
@@ -35,7 +36,9 @@ public:
     int Push(CComand* command, int keepRedo);
     // Undoes the newest record or chained pair; 0 when there is nothing to undo. Edits made
     // without a step since the last one are first recorded as a step, so that this takes them
-    // back and Redo gives them again.
+    // back and Redo gives them again. While the field with the keyboard holds typing, that
+    // typing is what is undone (the project as before its first key, the field at its committed
+    // value), and Redo does nothing over it.
     int Undo();
     int Redo();
     // Takes the next record and undoes (redoes) it whatever its single flag.
@@ -45,6 +48,8 @@ public:
     // Neither while a window holds the mouse capture: a drag under way (a tool's or an editor's
     // loop that dispatches other messages while the button is held) works on objects that a step
     // would replace or delete under it. Undo, Redo and the Next forms do nothing then and give 0.
+    // Undo is possible also while a field holds typing, Redo also while a field can give its own
+    // typing back, Redo not while a field holds typing.
     int CanUndo() const;
     int CanRedo() const;
 
@@ -81,6 +86,20 @@ public:
     // An edit's before half is recorded and its after half has not come yet (a value still being
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
+    // A number of the pair now open, new with each pair; 0 when none is open. An editor that
+    // opened a pair tells by it whether its pair is still the open one (an Undo, Redo or a
+    // field's typing taken back may have closed it meanwhile).
+    long GetOpenPairSerial() const { return m_open ? m_pairSerial : 0; }
+
+    // A field's typing (see platform/FieldTyping.h). Its first key marks where the history
+    // stands; what is recorded or changed without a step until the typing ends is the typing's,
+    // and taking the typing back undoes all of it. Typing that begins while another edit's pair
+    // is open is that edit's and is left to it.
+    void TypingBegins() override;
+    void TypingEnds() override;
+    bool TypingChangedProject() const override;
+    bool TakeTypingBack(bool forget) override;
+    long Stamp() const override { return m_recordedSteps + m_undoneSteps + m_redoneSteps + m_clears; }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
@@ -108,6 +127,12 @@ private:
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
+    long m_pairSerial = 0;
+    // A field's typing is open: the steps recorded when it began, and whether it began inside a
+    // pair of another edit.
+    bool m_typing = false;
+    bool m_typingInsidePair = false;
+    long m_typingMark = 0;
     std::function<void()> m_steppingWatch;
 };
 

@@ -20,8 +20,9 @@ public:
     void Begin();
     // The "after" snapshot of an open pair.
     void End();
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const;
 
 private:
     bool m_open = false;
+    long m_serial = 0;
 };

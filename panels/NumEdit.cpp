@@ -69,7 +69,7 @@ BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_MESSAGE(NEM_SETFORMAT, OnSetFormat)
     ON_MESSAGE(NEM_GETFORMAT, OnGetFormat)
     ON_MESSAGE(ECM_NOTIFYFLAGS, OnNotifyFlags)
-    ON_MESSAGE(EM_CANUNDO, OnCanUndo)
+    ON_MESSAGE(EM_UNDO, OnUndo)
 END_MESSAGE_MAP()
 
 int CNumEdit::OnCreate(LPCREATESTRUCT)
@@ -181,20 +181,19 @@ void CNumEdit::Commit()
     }
 }
 
-void CNumEdit::RestoreCommitted()
+void CNumEdit::RestoreCommitted(bool quiet)
 {
     const bool told = m_uncommitted;
     m_value = m_committedValue;
     ShowText(m_committedText, true);
     SetModify(FALSE);
-    // A listener that followed the typing (a live preview) follows it back.
-    if (told) Notify(CCN_CHANGE);
+    // A listener that followed the typing (a live preview) follows it back; once the project has
+    // been taken back, what follows it has followed already.
+    if (told && !quiet) Notify(CCN_CHANGE);
     m_uncommitted = false;
     const int end = static_cast<int>(m_committedText.size());
     SetSel(end, end);
 }
-
-bool CNumEdit::HoldsTyping() const { return m_uncommitted && m_hWnd && GetWindowText() != m_committedText; }
 
 void CNumEdit::Step(int steps, bool up)
 {
@@ -250,8 +249,9 @@ void CNumEdit::OnChar(UINT ch, UINT, UINT)
         // Ctrl+A inserts nothing, as every control character, but selects the number.
         SetSel(0, -1);
     } else if (ch == 0x1A || ch == 0x19) {
-        // Ctrl+Z and Ctrl+Y reach the field only while it holds typing not yet committed: they
-        // take that typing back and give it again.
+        // Ctrl+Z and Ctrl+Y reach the field only while it holds typing not yet committed (or has
+        // typing of its own to give back): the edit's typing rule takes the whole of it back,
+        // the project included, and gives it again.
         Default();
     }
     // Everything else (letters, '+', ',', blanks, the copy and paste keys) is dropped.
@@ -389,11 +389,16 @@ void CNumEdit::OnKillFocus(CWnd*)
     Default();
 }
 
-LRESULT CNumEdit::OnCanUndo(WPARAM, LPARAM)
+LRESULT CNumEdit::OnUndo(WPARAM quiet, LPARAM lParam)
 {
-    // What the field could take back is the change it has not committed yet; once committed,
-    // or once its own undo has brought the committed text back, Undo belongs to the project.
-    return HoldsTyping() ? 1 : 0;
+    // The text the edit last committed or was given is the one to come back: a value the owner
+    // echoed while the field still counted as edited may not have reached the field's own copy.
+    if (const auto* text = reinterpret_cast<const char*>(lParam)) {
+        m_committedText = text;
+        m_committedValue = Clamp(ParseNumEditText(m_committedText));
+    }
+    RestoreCommitted(quiet != 0);
+    return TRUE;
 }
 
 LRESULT CNumEdit::OnSetRange(WPARAM, LPARAM lParam)

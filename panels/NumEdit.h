@@ -81,8 +81,9 @@ protected:
     afx_msg LRESULT OnSetFormat(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnGetFormat(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnNotifyFlags(WPARAM wParam, LPARAM lParam);
-    // EM_CANUNDO: whether the field holds a change of the user's that is not committed yet.
-    afx_msg LRESULT OnCanUndo(WPARAM, LPARAM);
+    // EM_UNDO: the typing taken back (the edit's typing rule has taken back what it changed in
+    // the project; with wParam 1 nobody is told again).
+    afx_msg LRESULT OnUndo(WPARAM quiet, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -94,14 +95,11 @@ private:
     // Counts a press into a double or triple click when it follows the last one closely.
     void CountClick(CPoint point);
 
-    // Puts the committed value back into the field (Escape, or nothing to commit).
-    void RestoreCommitted();
-    // Whether the text is one the user could still be changing from the committed value.
-    bool HoldsTyping() const;
+    // Puts the committed value back into the field (Escape, or nothing to commit); quietly, the
+    // listeners are not told.
+    void RestoreCommitted(bool quiet = false);
 
-    // Set by a change of the user's (typed, stepped, dragged) until it ends or is committed:
-    // while it is set and the text differs from the committed one, Ctrl+Z is the field's, not
-    // the window's Undo.
+    // Set by a change of the user's (typed, stepped, dragged) until it ends or is committed.
     bool m_uncommitted = false;
     // The value last committed or set by the program, and the text that showed it.
     double m_committedValue = 0;

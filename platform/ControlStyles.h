@@ -86,6 +86,10 @@ constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 constexpr UINT EM_CANUNDO = 0x00C6;
+// Takes back the typing the field has not committed: its committed text (lParam, a const char*)
+// comes back. With wParam 1 quietly (the project has already been taken back, and whoever follows
+// the field follows it).
+constexpr UINT EM_UNDO = 0x00C7;
 
 // Statics.
 constexpr DWORD SS_LEFT = 0x0;

@@ -5,6 +5,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DateTimeCtrl.h"
 #include "platform/Edit.h"
+#include "platform/FieldTyping.h"
 #include "platform/GdiImpl.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
@@ -105,30 +106,31 @@ public:
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             const bool escape = k->key() == Qt::Key_Escape;
             if ((enter && !m_wantsReturn) || escape) {
+                if (qobject_cast<QLineEdit*>(object)) AfxFieldTypingKey(object, k);
                 ::PostMessage(m_hwnd, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
                 return true;
             }
             if (UndoKey(object, k)) return true;
         } else if (e->type() == QEvent::FocusIn) {
             if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+        } else if (e->type() == QEvent::FocusOut) {
+            // A menu opened over the field leaves its typing open: Edit > Undo takes it back.
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) AfxFieldTypingFocusOut(object);
         }
         return false;
     }
 
 private:
-    // An edit takes back its typing on Ctrl+Z and gives it again on Ctrl+Y, as the system's edit
-    // does, whatever the desktop's own keys for them are (Ctrl+Shift+Z redoes on X11).
+    // A one-line edit judges its typing's keys itself (FieldTyping). A multi-line edit takes back
+    // its typing on Ctrl+Z and gives it again on Ctrl+Y, as the system's edit does, whatever the
+    // desktop's own keys for them are (Ctrl+Shift+Z redoes on X11).
     static bool UndoKey(QObject* object, const QKeyEvent* k)
     {
+        if (qobject_cast<QLineEdit*>(object)) return AfxFieldTypingKey(object, k);
         if ((k->key() != Qt::Key_Z && k->key() != Qt::Key_Y) ||
             (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::ControlModifier)
             return false;
         const bool undo = k->key() == Qt::Key_Z;
-        if (auto* line = qobject_cast<QLineEdit*>(object)) {
-            if (line->isReadOnly()) return false;
-            undo ? line->undo() : line->redo();
-            return true;
-        }
         if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
             if (plain->isReadOnly()) return false;
             undo ? plain->undo() : plain->redo();
@@ -691,7 +693,10 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
     case WM_SETTEXT: {
         const QString text = ToQ(reinterpret_cast<const char*>(lParam));
         SetText(wnd, reinterpret_cast<const char*>(lParam));
-        if (line) line->setText(text);
+        if (line) {
+            line->setText(text);
+            AfxFieldTextSet(line);
+        }
         if (multi) multi->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return TRUE;
     }
@@ -742,13 +747,21 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         return TRUE;
     case EM_GETLINECOUNT: return multi ? multi->blockCount() : 1;
     case WM_SETFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS); return 0;
+    case WM_KILLFOCUS:
+        // Leaving the field commits its typing, also where the toolkit tells no focus change (a
+        // window that is not the active one).
+        if (line) AfxFieldTypingFocusOut(line);
+        AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS);
+        return 0;
     case EM_GETMODIFY: return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
     case EM_SETMODIFY:
         if (line) line->setModified(wParam != 0);
         if (multi) multi->document()->setModified(wParam != 0);
         return 0;
-    case EM_CANUNDO: return line ? line->isUndoAvailable() : multi ? multi->document()->isUndoAvailable() : 0;
+    case EM_CANUNDO: return line ? AfxFieldHoldsTypingOf(line) : multi ? multi->document()->isUndoAvailable() : 0;
+    case EM_UNDO:
+        if (line) AfxFieldRestoreCommitted(line, wParam != 0);
+        return TRUE;
     default:
         *handled = wnd->Impl()->routedInput && wnd->Impl()->client &&
                    ReplayEditInput(wnd->Impl()->client, message, wParam, lParam);
@@ -775,6 +788,7 @@ QWidget* MakeEdit(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     e->setFrame(style & WS_BORDER || cs.dwExStyle & WS_EX_CLIENTEDGE);
     QObject::connect(e, &QLineEdit::textChanged, e, [h] { AfxNotifyCommand(h, EN_UPDATE); AfxNotifyCommand(h, EN_CHANGE); });
     QObject::connect(e, &QLineEdit::editingFinished, e, [] {});
+    AfxAttachFieldTyping(e, h);
     return e;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ControlStyles.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/FieldTyping.h"
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
 #include "platform/View.h"
@@ -54,8 +55,9 @@ bool TextFieldKeeps(WPARAM vk, bool control, bool readOnly, bool hasText, bool c
     if (!EditUsesKey(WM_KEYDOWN, vk, control)) return false;
     if (!control) return !readOnly;
     switch (vk) {
-    // A field whose own undo has brought back the text it started from leaves the next Ctrl+Z
-    // to the window's Undo; it keeps Ctrl+Y while it holds typing or can give typing back.
+    // A field holding typing keeps Ctrl+Z (it takes the whole typing back); past its committed
+    // text the next Ctrl+Z is the window's Undo. It keeps Ctrl+Y while it holds typing (nothing
+    // is redone over it) or can give typing of its own back.
     case 'Z': return !readOnly && canUndo;
     case 'Y': return !readOnly && (canUndo || canRedo);
     case 'A':
@@ -88,11 +90,10 @@ bool Keeps(CWnd* target, const MSG& msg, bool control)
     if (line) {
         // An edit window answers for itself what it could take back (a number field only the
         // change it has not committed yet).
-        const bool canUndo = target->GetClassName() == WC_EDIT || dynamic_cast<CEdit*>(target)
-                                 ? target->SendMessage(EM_CANUNDO) != 0
-                                 : line->isUndoAvailable();
-        return TextFieldKeeps(vk, control, line->isReadOnly(), !line->text().isEmpty(), canUndo,
-                              line->isRedoAvailable());
+        const bool edit = target->GetClassName() == WC_EDIT || dynamic_cast<CEdit*>(target);
+        const bool canUndo = edit ? target->SendMessage(EM_CANUNDO) != 0 : line->isUndoAvailable();
+        const bool canRedo = edit ? AfxFieldCanRedoTypingOf(line) : line->isRedoAvailable();
+        return TextFieldKeeps(vk, control, line->isReadOnly(), !line->text().isEmpty(), canUndo, canRedo);
     }
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
         return TextFieldKeeps(vk, control, plain->isReadOnly(), !plain->document()->isEmpty(),

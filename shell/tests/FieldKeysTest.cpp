@@ -102,16 +102,17 @@ TEST_F(FieldKeysTest, AFieldsOwnUndoAndRedoComeFirstThenTheProjects)
 
         Keys(field, [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
         EXPECT_EQ(field->GetWindowText(), before) << "Ctrl+Z did not take the typing back";
-        EXPECT_FALSE(GetComandManager().CanRedo()) << "Ctrl+Z undid the project's edit, not the typing";
+        // Redo would give the typing back; the project's history has nothing undone.
+        EXPECT_EQ(GetComandManager().GetRedoCount(), 0) << "Ctrl+Z undid the project's edit, not the typing";
 
         Keys(field, [](QWindow* w) { CtrlKey(w, Qt::Key_Y); });
         EXPECT_EQ(field->GetWindowText(), typed) << "Ctrl+Y did not give the typing back";
-        EXPECT_FALSE(GetComandManager().CanRedo());
+        EXPECT_EQ(GetComandManager().GetRedoCount(), 0);
 
         Keys(field, [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
         EXPECT_EQ(field->GetWindowText(), before);
         Keys(field, [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
-        EXPECT_TRUE(GetComandManager().CanRedo()) << "Ctrl+Z after the field's own undo did not undo the project's edit";
+        EXPECT_GT(GetComandManager().GetRedoCount(), 0) << "Ctrl+Z after the field's own undo did not undo the project's edit";
         frame->GetActiveView()->SetFocus();
         RunLoop(*app);
     }

@@ -5,6 +5,7 @@
 
 #include "gif/RenderProgressDlg.h"
 #include "model/Comandmanger.h"
+#include "model/ProjectBytes.h"
 #include "model/Ellipse.h"
 #include "model/Frame.h"
 #include "model/FrameInfosComand.h"
@@ -150,8 +151,11 @@ struct KeysEverywhereTest : ProgramWindowTest {
 
             control = Follow(root(), p);
             if (!control || !IsTextField(control) || !control->IsWindowVisible()) continue;
-            // Typing of the field's own: Ctrl+Z takes it back and leaves the project alone.
+            // Typing of the field's own: Ctrl+Z takes the whole of it back, what it changed in the
+            // project included, and leaves the project's last edit alone.
             MakeEdit();
+            const std::vector<BYTE> edited = ProjectBytes();
+            const int undoAfterEdit = GetComandManager().GetUndoCount();
             Activate(window);
             control->SetFocus();
             RunLoop(*app);
@@ -171,7 +175,8 @@ struct KeysEverywhereTest : ProgramWindowTest {
             }
             ++typedFields;
             EXPECT_EQ(control->GetWindowText(), before) << "Ctrl+Z did not take back the typing in " << what;
-            EXPECT_FALSE(GetComandManager().CanRedo()) << "Ctrl+Z undid the project's edit, not the typing, in " << what;
+            EXPECT_EQ(GetComandManager().GetUndoCount(), undoAfterEdit) << "Ctrl+Z undid the project's edit, not the typing, in " << what;
+            EXPECT_TRUE(ProjectBytes() == edited) << "Ctrl+Z left the typing's change in the project in " << what;
         }
     }
 };

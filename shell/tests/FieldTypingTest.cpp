@@ -1,0 +1,354 @@
+// A field's typing is the project's open step, not a history of the field's own. On every effect
+// settings page the program has (its own registries), the first number field, with the project's
+// object at a frame past its first, so that a value typed there makes a key: Ctrl+Z takes the
+// whole typing back and leaves the project byte for byte and its history as before the first
+// key; Ctrl+Y gives it again; no state the user committed is skipped by the Undos after it;
+// Redo after them is the project's; Escape leaves the project and its history as they were.
+// And a field never undoes past its committed value, in the main window's pages and in a modal
+// dialog. Keys go in as the keyboard sends them, through Qt's window system.
+
+#include "model/Comandmanger.h"
+#include "model/Ellipse.h"
+#include "model/FrameList.h"
+#include "model/ProjectBytes.h"
+#include "model/Scene.h"
+#include "panels/AttributePanel.h"
+#include "panels/AudioDlg.h"
+#include "panels/EditCtrl.h"
+#include "panels/EffectPage.h"
+#include "panels/EffectSettingsPage.h"
+#include "panels/FilterSetupDlg.h"
+#include "panels/NumEdit.h"
+#include "panels/PainterFilters.h"
+#include "platform/ModalScript.h"
+#include "platform/View.h"
+#include "shell/tests/ProgramWindowTest.h"
+#include "shell/tests/TypedKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The first number field shown and enabled under a window, depth first.
+CNumEdit* FirstNumberField(CWnd* root)
+{
+    if (!root) return nullptr;
+    for (CWnd* child : root->GetChildren()) {
+        if (!child->IsWindowVisible() || !child->IsWindowEnabled()) continue;
+        if (auto* field = dynamic_cast<CNumEdit*>(child)) return field;
+        if (CNumEdit* inner = FirstNumberField(child)) return inner;
+    }
+    return nullptr;
+}
+
+// Where the history stands: how many records each ring holds.
+struct Rings {
+    int undo = 0;
+    int redo = 0;
+    bool operator==(const Rings&) const = default;
+};
+Rings HistoryNow() { return {GetComandManager().GetUndoCount(), GetComandManager().GetRedoCount()}; }
+
+struct FieldTypingTest : ProgramWindowTest {
+    CEllipse* object = nullptr;
+
+    void Start()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
+        CScene& scene = GetScene();
+        // Room in the undo ring for every step a field's walk makes.
+        scene.GetSystemSet().undoSteps = 32;
+        DeleteComandManager();
+        GetComandManager();
+        scene.GetFrameList()->SetFrameCount(6, 0, 0);
+        scene.SetFrameRange(0, 6);
+        auto ellipse = std::make_unique<CEllipse>();
+        ellipse->width = 120;
+        ellipse->height = 90;
+        ellipse->BuildPath();
+        ellipse->SetFrameRange(0, 5);
+        object = ellipse.get();
+        scene.AddObject(std::move(ellipse));
+        object->SetSelected(1);
+        scene.SetCurrentFrame(3, 1);
+        scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+        PumpWaitingMessages();
+        ASSERT_NE(Panel(), nullptr);
+    }
+
+    // A frame of the object's own, where no value has been keyed yet: a value typed there makes
+    // a key, which the typing taken back must take with it.
+    static void GoToFrame(int frame)
+    {
+        GetScene().SetCurrentFrame(frame, 1);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::CurrentFrame);
+        PumpWaitingMessages();
+    }
+
+    void ShowPage(CScenePage* page)
+    {
+        for (int i = 0; i < Panel()->GetPageCount(); ++i)
+            if (Panel()->GetPageAt(i) == page) Panel()->SetPage(i);
+        PumpWaitingMessages();
+    }
+
+    // Keys typed into the window that holds the field, with the keyboard in the field.
+    void Keys(CWnd* field, const std::function<void(QWindow*)>& type)
+    {
+        TypeIntoTheLoop(*app, [&] { type(WindowOf(field)); });
+    }
+    void Focus(CWnd* field)
+    {
+        Activate(field);
+        field->SetFocus();
+        RunLoop(*app);
+    }
+    static void Text(QWindow* w, const std::string& text)
+    {
+        CtrlKey(w, Qt::Key_A);
+        for (char c : text) QTest::keyClick(w, c);
+    }
+};
+
+// Three values in the field's range, apart from each other and from the one it shows.
+bool PickValues(CNumEdit* field, std::string out[3])
+{
+    NumEditRange range;
+    field->SendMessage(NEM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    const double lo = std::ceil(std::max(range.minimum, -500.0)), hi = std::floor(std::min(range.maximum, 500.0));
+    if (hi - lo < 8) return false;
+    const double shown = field->GetValue();
+    int k = 0;
+    for (double f : {0.2, 0.45, 0.7, 0.9}) {
+        const double v = std::round(lo + (hi - lo) * f);
+        if (k < 3 && field->FormatValue(v) != field->FormatValue(shown)) out[k++] = field->FormatValue(v);
+    }
+    return k == 3;
+}
+
+}  // namespace
+
+TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int walked = 0;
+    std::vector<std::string> notSteps, inexact;
+    for (CEffectPage* page : {Panel()->GetFormEffectPage(), Panel()->GetImageEffectPage()}) {
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < page->GetCombo().GetCount(); ++i) {
+            ShowPage(page);
+            // Without key frames: the key-frame dialog answered with Cancel.
+            CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+            page->SelectEffect(i);
+            CModalScript::Reset();
+            PumpWaitingMessages();
+            // Found again after each key: an undo may build the settings page anew.
+            auto field = [&]() -> CNumEdit* {
+                CEffectSettingsPage* settings = page->GetSettingsPage();
+                return settings ? FirstNumberField(settings->GetWindow()) : nullptr;
+            };
+            std::string values[3];
+            if (!field() || !PickValues(field(), values)) continue;
+            const std::string name = std::string(page == Panel()->GetFormEffectPage() ? "form effect " : "image effect ") +
+                                     page->GetCombo().GetLBText(i);
+            SCOPED_TRACE(name);
+            // Each page's walk starts from an empty history: the ring holds all of it.
+            GetComandManager().Clear();
+            Focus(field());
+
+            auto type = [&](const std::string& text, bool commit) {
+                Keys(field(), [&](QWindow* w) {
+                    Text(w, text);
+                    if (commit) QTest::keyClick(w, Qt::Key_Return);
+                });
+            };
+            auto key = [&](Qt::Key k) {
+                ASSERT_NE(field(), nullptr);
+                Keys(field(), [k](QWindow* w) {
+                    if (k == Qt::Key_Escape) QTest::keyClick(w, k);
+                    else CtrlKey(w, k);
+                });
+                ASSERT_NE(field(), nullptr);
+            };
+
+            // A value committed: the page's own step, which the project's Undo and Redo walk.
+            // A field whose value is no step of the project's (a tool's size) or a page whose step
+            // does not give the project back exactly is another matter than typing: named, and
+            // left.
+            const std::vector<BYTE> s0 = ProjectBytes();
+            type(values[0], true);
+            const std::vector<BYTE> s1 = ProjectBytes();
+            if (!GetComandManager().CanUndo() || s1 == s0) {
+                notSteps.push_back(name);
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Z));
+            const bool undone = ProjectBytes() == s0;
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Y));
+            if (!undone || ProjectBytes() != s1) {
+                inexact.push_back(name);
+                continue;
+            }
+            ++walked;
+
+            // Escape: the project and its history as before the first key.
+            GoToFrame(2);
+            Focus(field());
+            const Rings h1 = HistoryNow();
+            const std::string shown1 = field()->GetWindowText();
+            type(values[2], false);
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Escape));
+            EXPECT_EQ(field()->GetWindowText(), shown1) << "Escape did not give the committed value back";
+            EXPECT_TRUE(ProjectBytes() == s1) << "Escape left the typing's change (or a key) in the project";
+            EXPECT_EQ(HistoryNow(), h1) << "Escape left the typing in the history";
+
+            // A second value committed, a third typed at a frame of its own and not committed.
+            GoToFrame(3);
+            Focus(field());
+            type(values[1], true);
+            GoToFrame(4);
+            Focus(field());
+            const std::vector<BYTE> s2 = ProjectBytes();
+            const std::string shown2 = field()->GetWindowText();
+            type(values[2], false);
+            const std::vector<BYTE> s3 = ProjectBytes();
+
+            // The field's own Ctrl+Z: the whole typing back, the project included.
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Z));
+            EXPECT_EQ(field()->GetWindowText(), shown2) << "Ctrl+Z did not give the committed value back";
+            EXPECT_TRUE(ProjectBytes() == s2) << "the field's Ctrl+Z left the typing's change (or a key) in the project";
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Y));
+            EXPECT_TRUE(ProjectBytes() == s3) << "Ctrl+Y did not give the typing again";
+            EXPECT_EQ(field()->GetWindowText(), values[2]);
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Z));
+            EXPECT_TRUE(ProjectBytes() == s2);
+
+            // No state skipped, none left behind: each Undo gives the value committed before.
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Z));
+            EXPECT_TRUE(ProjectBytes() == s1) << "the Undo after the typing did not give the value committed before it";
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Z));
+            EXPECT_TRUE(ProjectBytes() == s0) << "the second Undo did not give the project before the first value";
+            // Redo is the project's: the field's typing is not given back over it.
+            ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Y));
+            EXPECT_TRUE(ProjectBytes() == s1) << "Ctrl+Y after the project's Undo was not the project's Redo";
+            GoToFrame(3);
+
+            // Back to where the next effect starts from.
+            frame->GetActiveView()->SetFocus();
+            RunLoop(*app);
+        }
+    }
+    auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& n : names) text += " [" + n + "]";
+        return text;
+    };
+    std::printf("walked %d pages; first field no step of the project's:%s; the page's own step not exact:%s\n", walked,
+                list(notSteps).c_str(), list(inexact).c_str());
+    EXPECT_GT(walked, 20) << "too few effect pages with a number field were walked";
+}
+
+// A value committed, then Ctrl+Z with the keyboard back in the field: in the main window (the
+// audio page's file, a text field) the field has nothing of its own to take back, and Ctrl+Z is
+// the project's Undo or nothing (the field then shows what the project holds, and leaving it
+// commits nothing); in a modal dialog (the Blur dialog's Degree, a number field) it changes
+// nothing, and Ok gives the committed value.
+TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto audioFileField = [this]() -> CWnd* {
+        for (int page = 0; page < Panel()->GetPageCount(); ++page)
+            if (auto* audio = dynamic_cast<CAudioDlg*>(Panel()->GetPageAt(page))) {
+                if (!audio->IsWindowVisible()) {
+                    Panel()->SetPage(page);
+                    PumpWaitingMessages();
+                }
+                return audio->GetDlgItem(519);
+            }
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        std::function<CWnd*()> field;
+        const char* typed;
+    } fields[] = {{"the audio page's file (a text field)", audioFileField, "/tmp/sound.wav"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(f.field(), nullptr);
+        Focus(f.field());
+        const std::vector<BYTE> s0 = ProjectBytes();
+        Keys(f.field(), [&](QWindow* w) { Text(w, f.typed); QTest::keyClick(w, Qt::Key_Tab); });
+        const std::vector<BYTE> s1 = ProjectBytes();
+        ASSERT_NE(s1, s0) << "the committed value did not reach the project";
+        // What the field shows once the keyboard is back in it is its committed value.
+        Focus(f.field());
+        const std::string committed = f.field()->GetWindowText();
+        Keys(f.field(), [](QWindow* w) {
+            QTest::keyClick(w, Qt::Key_End);
+            QTest::keyClick(w, '9');
+        });
+        Keys(f.field(), [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
+        EXPECT_EQ(f.field()->GetWindowText(), committed) << "Ctrl+Z did not stop at the committed value";
+        EXPECT_TRUE(ProjectBytes() == s1);
+        // Past the committed value: the project's Undo, or nothing when the value is no step of
+        // the project's (the audio file); never earlier typing of the field's.
+        Keys(f.field(), [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
+        const std::vector<BYTE> s2 = ProjectBytes();
+        const std::string shown = f.field()->GetWindowText();
+        EXPECT_TRUE(s2 == s0 || (s2 == s1 && shown == committed))
+            << "past the committed value the field shows \"" << shown << "\", which the project does not hold";
+        const Rings h2 = HistoryNow();
+        // Leaving the field commits nothing: it holds what the project holds.
+        frame->GetActiveView()->SetFocus();
+        RunLoop(*app);
+        EXPECT_TRUE(ProjectBytes() == s2) << "leaving the field made what it showed (\"" << shown << "\") the project's";
+        EXPECT_EQ(HistoryNow(), h2);
+    }
+
+    // The Blur dialog's Degree: 20 committed with Tab, the keyboard back in the field, Ctrl+Z.
+    CBlurFilter filter;
+    filter.source.Create(RECT{0, 0, 16, 16});
+    CFilterSetupDlg dialog(&filter, "Blur", false);
+    dialog.m_minimum = 0;
+    dialog.m_maximum = 50;
+    dialog.m_value = 1;
+    bool typed = false;
+    std::string shown;
+    ModalAnswer answer;
+    answer.result = IDOK;
+    answer.act = [&](CWnd* wnd) {
+        auto* edit = dynamic_cast<CEditCtrl*>(wnd->GetDlgItem(CFilterSetupDlg::IDC_EDIT));
+        ASSERT_NE(edit, nullptr);
+        CWnd* field = &edit->m_edit;
+        wnd->ShowWindow(SW_SHOW);
+        Activate(wnd);
+        field->SetFocus();
+        PumpWaitingMessages();
+        QWindow* w = WindowOf(wnd);
+        CtrlKey(w, Qt::Key_A);
+        QTest::keyClick(w, '2');
+        QTest::keyClick(w, '0');
+        QTest::keyClick(w, Qt::Key_Tab);
+        PumpWaitingMessages();
+        field->SetFocus();
+        PumpWaitingMessages();
+        CtrlKey(w, Qt::Key_Z);
+        PumpWaitingMessages();
+        CtrlKey(w, Qt::Key_Z);
+        PumpWaitingMessages();
+        shown = field->GetWindowText();
+        typed = true;
+        wnd->UpdateData(TRUE);
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    dialog.DoModal();
+    PumpWaitingMessages();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(shown, "20") << "Ctrl+Z in the dialog went past the value committed with Tab";
+    EXPECT_EQ(dialog.m_value, 20) << "Ok applied a value the field's undo went back to";
+}
