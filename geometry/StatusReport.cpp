@@ -89,11 +89,6 @@ void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
     ShowFileErrorBox(sink, text);
 }
 
-bool ClaimFileErrorBox(const std::string& path, const std::string& text)
-{
-    return FirstReport(path, text, true);
-}
-
 CFileErrorBoxesHeld::CFileErrorBoxesHeld()
 {
     std::lock_guard<std::mutex> guard(ReportLock());

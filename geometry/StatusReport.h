@@ -17,9 +17,6 @@ void ReportFileErrorOnce(const std::string& path, const std::string& text);
 // shows the box on the UI thread once the work at hand is over. Without a sink (a program with
 // no main window) the text goes to the status bar instead.
 void ReportFileErrorBoxOnce(const std::string& path, const std::string& text);
-// For a reader that shows its own box at once (outside any render): true the first time a box
-// about the path is due, which the caller then shows; later reports of the path are dropped.
-bool ClaimFileErrorBox(const std::string& path, const std::string& text);
 using FileErrorBoxSink = std::function<void(const std::string& text)>;
 // Installs the box sink; returns the previous one.
 FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink);
