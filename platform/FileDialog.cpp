@@ -257,7 +257,7 @@ INT_PTR CFileDialog::DoModal()
         if (!shownForTest) CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
         // Both outlive the dialog that shows their icons.
         NameOnlyIcons nameIcons;
-        ThumbnailIcons thumbnails;
+        ThumbnailIcons thumbnails(m_thumbnailReader);
         // A save names its file by the rules above, which only our own dialog can follow.
         FileDialogWidget dialog(m_parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
         // Set before any folder is listed: no row is ever typed by reading its file.

@@ -25,6 +25,25 @@ struct ThumbnailRead {
     QImage image;
 };
 
+QImage Shrunk(const QImage& image)
+{
+    if (image.isNull()) return image;
+    return image.scaled(QSize(ThumbnailIcons::kSide, ThumbnailIcons::kSide), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The program's own readers say nothing of a picture they cannot read (the toolkit's PNG reader
+// writes libpng's complaints to standard error).
+QImage ReadThumbnail(const CFileDialog::ThumbnailReader& read, const QString& path)
+{
+    std::vector<DWORD> pixels;
+    int width = 0, height = 0;
+    if (!read(path.toStdString(), pixels, width, height) || width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return {};
+    const QImage wrapped(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_ARGB32);
+    return Shrunk(wrapped).copy();
+}
+
 // Qt's picture readers share one lock, which a reader holds while it looks at a file's first
 // bytes to tell its format: a reader stuck in a read held up every picture of the program (the
 // style's icons too). So the bytes are read here first, and the picture read from memory.
@@ -55,8 +74,13 @@ QIcon ThumbnailIcons::icon(const QFileInfo& info) const
 {
     if (m_gaveUp || !info.isFile() || !HasPictureName(info)) return NameOnlyIcons::icon(info);
     auto read = std::make_shared<ThumbnailRead>();
-    std::thread([read, path = info.absoluteFilePath()] {
-        QImage image = ReadThumbnail(path);
+    std::thread([read, reader = m_reader, path = info.absoluteFilePath()] {
+        QImage image;
+        try {
+            image = reader ? ReadThumbnail(reader, path) : ReadThumbnail(path);
+        } catch (...) {
+            image = QImage();  // a picture too large to hold has no thumbnail
+        }
         std::lock_guard<std::mutex> guard(read->lock);
         read->image = std::move(image);
         read->finished = true;

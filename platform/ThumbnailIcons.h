@@ -8,6 +8,7 @@
 // (a pipe behind a picture's name, a slow mount) shows its name's icon, and from then on this
 // dialog shows every picture so: a folder of slow files costs one wait, not one per file.
 
+#include "platform/FileDialog.h"
 #include "platform/NameOnlyIcons.h"
 
 #include <atomic>
@@ -18,9 +19,12 @@ public:
     static constexpr int kSide = 64;
     static constexpr std::chrono::milliseconds kWait{1000};
 
+    // Pictures are read by `reader` when given, else by the toolkit's readers.
+    explicit ThumbnailIcons(CFileDialog::ThumbnailReader reader = {}) : m_reader(std::move(reader)) {}
     QIcon icon(const QFileInfo& info) const override;
     QIcon icon(IconType type) const override { return NameOnlyIcons::icon(type); }
 
 private:
+    CFileDialog::ThumbnailReader m_reader;
     mutable std::atomic<bool> m_gaveUp{false};
 };

@@ -1,6 +1,7 @@
 // Every file dialog the program builds lists a folder without reading what it lists: a folder
 // holding files whose read blocks (the kernel's log under /proc, pipes behind picture names) is
-// listed, typed and given icons while the program keeps answering.
+// listed, typed and given icons while the program keeps answering, and a damaged picture among
+// them is passed over without a word on standard error.
 
 #include "panels/FileDialogClasses.h"
 #include "platform/ModalScript.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -57,6 +60,12 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
     QImage red(16, 16, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(listed + "/red.png")));
+    {
+        // A picture cut short: its thumbnail is not read, and nothing is said of it.
+        std::ifstream whole(listed + "/red.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+        std::ofstream(listed + "/cut.png", std::ios::binary) << bytes.substr(0, 60);
+    }
     std::filesystem::create_symlink(pipe, listed + "/pipe.png");
     std::filesystem::create_symlink(pipe, listed + "/pipe.dat");
     const bool kernelLog = DrainKernelLog();
@@ -67,8 +76,9 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
     }
     // The links to the pipe are listed as system files, which the dialogs do not show; each entry
     // is looked at all the same.
-    const int entries = kernelLog ? 3 : 1;
+    const int entries = kernelLog ? 4 : 2;
 
+    testing::internal::CaptureStderr();
     for (const FileDialogClass& kind : FileDialogClasses()) {
         for (const BOOL open : {TRUE, FALSE}) {
             SCOPED_TRACE(std::string(kind.name) + (open ? " to open" : " to save"));
@@ -116,5 +126,7 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
             EXPECT_EQ(rows, entries) << types.join(", ").toStdString();
         }
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("libpng"), std::string::npos) << said;
     CModalScript::Reset();
 }
