@@ -79,7 +79,9 @@
 #include "shell/SkarvelDoc.h"
 #include "shell/LoadSampleDlg.h"
 #include "shell/ProjectReplacement.h"
+#include "platform/FileDialog.h"
 #include "platform/FullPath.h"
+#include "platform/HomeFolder.h"
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
 #include "panels/SpliteView.h"
@@ -1504,8 +1506,8 @@ TEST_F(DocumentTest, AProjectNamedByARelativePathIsNamedByItsFullPathEverywhere)
 }
 
 // A shipped sample is saved under a name the user gives, never over the file the program ships:
-// Save, and Yes to the save question at the end, both ask for the name first; cancelled, the
-// sample stays as it was shipped.
+// Save, and Yes to the save question at the end, both ask for the name first, in a folder of the
+// user's own; cancelled, the sample stays as it was shipped.
 TEST_F(DocumentTest, ASampleFromTheShippedResourcesIsSavedThroughSaveAs)
 {
     StartDoc();
@@ -1535,6 +1537,7 @@ TEST_F(DocumentTest, ASampleFromTheShippedResourcesIsSavedThroughSaveAs)
         road();
         const auto dialogs = CModalScript::Records(ModalKind::FileDialog);
         ASSERT_EQ(dialogs.size(), 1u) << "no Save As dialog";
+        EXPECT_EQ(CFileDialog::LastFolder(), GetHomeFolder()) << "the dialog opened elsewhere than the user's folder";
         EXPECT_TRUE(leftAsShipped());
         EXPECT_EQ(doc->GetPathName(), AfxFullPath(sample));
         MarkProjectClean();
