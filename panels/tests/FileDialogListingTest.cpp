@@ -4,6 +4,7 @@
 // them is passed over without a word on standard error.
 
 #include "panels/FileDialogClasses.h"
+#include "platform/CommonDialogs.h"
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
 #include "platform/TestFolder.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <filesystem>
 #include <sys/stat.h>
@@ -74,58 +76,66 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
         std::filesystem::create_symlink(kKernelLog, listed + "/kmsg.unread");
         std::filesystem::create_symlink(kKernelLog, listed + "/kmsg.png");
     }
+    std::filesystem::create_directory(listed + "/sub");
     // The links to the pipe are listed as system files, which the dialogs do not show; each entry
-    // is looked at all the same.
-    const int entries = kernelLog ? 4 : 2;
+    // is looked at all the same. The folder picker shows the one folder.
+    const int entries = kernelLog ? 5 : 3;
+
+    // Shows a dialog over the folder and waits until `shownRows` rows are listed, typed and given
+    // their icons, with the loop still turning a while after. The program answers when its timer
+    // keeps firing meanwhile. A program stuck in a read stays stuck (nothing lets a read of the
+    // kernel's log go but enough new kernel messages): the watchdog ends the test program with
+    // the verdict.
+    const auto lists = [&](const std::string& name, int shownRows, const std::function<void()>& show) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> closed{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(child_process::ScaledDeadline(10000));
+            while (!closed && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (closed) return;
+            // On standard output: standard error is being captured.
+            std::printf("FAILED: the program stopped answering while %s listed %s\n", name.c_str(), listed.c_str());
+            std::fflush(stdout);
+            std::_Exit(1);
+        });
+        int rows = 0, ticksAfterListed = 0;
+        QStringList types;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* model = shown ? shown->findChild<QFileSystemModel*>() : nullptr;
+            if (!model) return;
+            const QModelIndex root = model->index(QString::fromStdString(listed));
+            rows = model->rowCount(root);
+            if (rows < shownRows) return;
+            types.clear();
+            for (int row = 0; row < rows; ++row) {
+                types << model->index(row, 2, root).data().toString();
+                (void)model->index(row, 0, root).data(Qt::DecorationRole);
+            }
+            if (++ticksAfterListed >= 10) shown->reject();
+        });
+        poll.start(20);
+        show();
+        poll.stop();
+        closed = true;
+        watchdog.join();
+        EXPECT_EQ(rows, shownRows) << types.join(", ").toStdString();
+    };
 
     testing::internal::CaptureStderr();
     for (const FileDialogClass& kind : FileDialogClasses()) {
         for (const BOOL open : {TRUE, FALSE}) {
-            SCOPED_TRACE(std::string(kind.name) + (open ? " to open" : " to save"));
             std::unique_ptr<CFileDialog> dialog = kind.make(open, "All Files (*.*)|*.*||", nullptr);
             dialog->m_ofn.lpstrInitialDir = listed;
             CModalScript::Push(ModalKind::FileDialog, kModalShownAnswer);
-
-            // The program answers when its timer keeps firing while the folder is listed. A
-            // program stuck in a read stays stuck (nothing lets a read of the kernel's log go but
-            // enough new kernel messages): the watchdog ends the test program with the verdict.
-            std::atomic<bool> closed{false};
-            const std::string name = std::string(kind.name) + (open ? " to open" : " to save");
-            std::thread watchdog([&] {
-                const auto deadline = std::chrono::steady_clock::now() +
-                                      std::chrono::milliseconds(child_process::ScaledDeadline(10000));
-                while (!closed && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (closed) return;
-                std::fprintf(stderr, "FAILED: the program stopped answering while %s listed %s\n", name.c_str(), listed.c_str());
-                std::_Exit(1);
-            });
-            int rows = 0, ticksAfterListed = 0;
-            QStringList types;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                auto* model = shown ? shown->findChild<QFileSystemModel*>() : nullptr;
-                if (!model) return;
-                const QModelIndex root = model->index(QString::fromStdString(listed));
-                rows = model->rowCount(root);
-                if (rows < entries) return;
-                // Every row typed and given its icon, and the loop still turning a while after.
-                types.clear();
-                for (int row = 0; row < rows; ++row) {
-                    types << model->index(row, 2, root).data().toString();
-                    (void)model->index(row, 0, root).data(Qt::DecorationRole);
-                }
-                if (++ticksAfterListed >= 10) shown->reject();
-            });
-            poll.start(20);
-            dialog->DoModal();
-            poll.stop();
-            closed = true;
-            watchdog.join();
-            EXPECT_EQ(rows, entries) << types.join(", ").toStdString();
+            lists(std::string(kind.name) + (open ? " to open" : " to save"), entries, [&] { dialog->DoModal(); });
         }
     }
+    CModalScript::Push(ModalKind::FolderDialog, kModalShownAnswer);
+    lists("the folder picker", 1, [&] { EXPECT_EQ(BrowseForFolder(nullptr, "Folder", listed), ""); });
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("libpng"), std::string::npos) << said;
     CModalScript::Reset();
