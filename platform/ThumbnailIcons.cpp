@@ -1,29 +1,17 @@
 #include "platform/ThumbnailIcons.h"
 
+#include "platform/ReadWithin.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-
 namespace {
 
 // A picture larger than this is not read for its thumbnail.
 constexpr qint64 kMaxThumbnailBytes = 64 << 20;
-
-// One picture's read, shared by the dialog and the thread that reads it: the thread may outlive
-// the dialog (a read that never returns), so it keeps what it writes to alive itself.
-struct ThumbnailRead {
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    QImage image;
-};
 
 QImage Shrunk(const QImage& image)
 {
@@ -73,24 +61,13 @@ bool HasPictureName(const QFileInfo& info)
 QIcon ThumbnailIcons::icon(const QFileInfo& info) const
 {
     if (m_gaveUp || !info.isFile() || !HasPictureName(info)) return NameOnlyIcons::icon(info);
-    auto read = std::make_shared<ThumbnailRead>();
-    std::thread([read, reader = m_reader, path = info.absoluteFilePath()] {
-        QImage image;
-        try {
-            image = reader ? ReadThumbnail(reader, path) : ReadThumbnail(path);
-        } catch (...) {
-            image = QImage();  // a picture too large to hold has no thumbnail
-        }
-        std::lock_guard<std::mutex> guard(read->lock);
-        read->image = std::move(image);
-        read->finished = true;
-        read->done.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> guard(read->lock);
-    if (!read->done.wait_for(guard, kWait, [&] { return read->finished; })) {
+    const std::optional<QImage> image = ReadWithin<QImage>(kWait, [reader = m_reader, path = info.absoluteFilePath()] {
+        return reader ? ReadThumbnail(reader, path) : ReadThumbnail(path);
+    });
+    if (!image) {
         m_gaveUp = true;
         return NameOnlyIcons::icon(info);
     }
-    if (!read->image.isNull()) return QIcon(QPixmap::fromImage(read->image));
+    if (!image->isNull()) return QIcon(QPixmap::fromImage(*image));
     return NameOnlyIcons::icon(info);
 }
