@@ -6,6 +6,7 @@
 
 #include "model/GraphObj.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectReadScope.h"
 #include "platform/Exceptions.h"
 
 #include <string>
@@ -38,6 +39,8 @@ std::vector<BYTE> StoreObject(const std::string& typeName, CGraphObj& object)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzScene();
+    // As every road that reads objects: a file an object names is told after the read.
+    CObjectReadScope reading;
     const std::vector<BYTE> bytes(data, data + size);
     std::string typeName;
     std::unique_ptr<CGraphObj> object;

@@ -83,9 +83,9 @@ void ReportFileErrorOnce(const std::string& path, const std::string& text)
     KeepStatusText(text);
 }
 
-void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
+void ReportFileErrorBoxOnce(const std::string& path, const std::string& text, FileReporter reporter)
 {
-    if (!FirstReport(path, text, true)) return;
+    if (!FirstReport(path, text, true, reporter == FileReporter::NewProjectsReader)) return;
     FileErrorBoxSink sink;
     {
         std::lock_guard<std::mutex> guard(ReportLock());
@@ -96,12 +96,6 @@ void ReportFileErrorBoxOnce(const std::string& path, const std::string& text)
         sink = BoxSink();
     }
     ShowFileErrorBox(sink, text);
-}
-
-bool ClaimFileErrorBox(const std::string& path, const std::string& text)
-{
-    // Claimed by a reader of the project being read, which tells of its own files.
-    return FirstReport(path, text, true, true);
 }
 
 CFileErrorBoxesHeld::CFileErrorBoxesHeld()

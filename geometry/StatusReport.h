@@ -16,10 +16,11 @@ void ReportFileErrorOnce(const std::string& path, const std::string& text);
 // in the middle of a render: reported once per path like the above, but to the box sink, which
 // shows the box on the UI thread once the work at hand is over. Without a sink (a program with
 // no main window) the text goes to the status bar instead.
-void ReportFileErrorBoxOnce(const std::string& path, const std::string& text);
-// For a reader that shows its own box at once (outside any render): true the first time a box
-// about the path is due, which the caller then shows; later reports of the path are dropped.
-bool ClaimFileErrorBox(const std::string& path, const std::string& text);
+// A reader of the project that is replacing another passes NewProjectsReader: the file it names
+// is told of even where the project that goes was told of it too.
+enum class FileReporter { Any, NewProjectsReader };
+void ReportFileErrorBoxOnce(const std::string& path, const std::string& text,
+                            FileReporter reporter = FileReporter::Any);
 using FileErrorBoxSink = std::function<void(const std::string& text)>;
 // Installs the box sink; returns the previous one.
 FileErrorBoxSink SetFileErrorBoxSink(FileErrorBoxSink sink);
@@ -45,7 +46,7 @@ std::string CouldNotReadText(const std::string& path);
 void ResetFileErrorReports();
 
 // A project is being replaced: the files it was told about are set aside, so that a file the new
-// project names is told of again (ClaimFileErrorBox, and every report once the replacement ends),
+// project names is told of again (by its own readers, and every report once the replacement ends),
 // while the project that goes, still drawn until the new one is in, tells nothing again. End
 // says whether it was replaced (what was set aside is forgotten) or stays (it is kept).
 void SetAsideFileErrorReports();

@@ -1,5 +1,6 @@
 #include "gif/ImageFileDlg.h"
 
+#include "media/ImageCodecs.h"
 #include "media/ImageFile.h"
 #include "paint/FillStyle.h"
 #include "platform/Button.h"
@@ -26,6 +27,23 @@ ON_BN_CLICKED(CImageFileDlg::IDC_PREVIEW_CHECK, OnPreview)
 ON_BN_CLICKED(CImageFileDlg::IDC_LOAD_PART, OnLoadPart)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The thumbnails are read as the program reads pictures, quietly: a picture the program cannot
+// read has no thumbnail, and nothing is said about it while the user only looks at the folder.
+bool ReadThumbnailPicture(const std::string& path, std::vector<DWORD>& pixels, int& width, int& height)
+{
+    CImageFile file;
+    int left = 0, top = 0;
+    if (!file.Open(path) || !file.GetRect(left, top, width, height) || width <= 0 || height <= 0 ||
+        width > kMaxImageSide || height > kMaxImageSide)
+        return false;
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return file.ReadPixels(pixels.data(), width, height) != 0;
+}
+
+} // namespace
+
 CImageFileDlg::CImageFileDlg(BOOL open, const char* defaultExt, const char* fileName, DWORD flags, const char* filter,
                              CWnd* parent, bool pattern)
     : CFileDialog(open, defaultExt, fileName, flags | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, filter, parent),
@@ -34,7 +52,7 @@ CImageFileDlg::CImageFileDlg(BOOL open, const char* defaultExt, const char* file
     m_ofn.Flags |= OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
     m_bLoadPart = GetAppProfile().GetProfileInt("Image", "LoadPart", 0) ? 1 : 0;
     SetExtraPage(&m_page, m_templateId);
-    SetThumbnailView(true);
+    SetThumbnailView(true, &ReadThumbnailPicture);
 }
 
 INT_PTR CImageFileDlg::DoModal()

@@ -31,14 +31,17 @@ void WriteToVector(png_structp png, png_bytep src, png_size_t n)
 }
 
 void NoFlush(png_structp) {}
+// libpng's own handlers write "libpng error: …" and its warnings to standard error; the caller
+// tells of a picture that cannot be read in its own words, so libpng says nothing.
 void QuietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace
 
 bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -91,7 +94,7 @@ bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
 bool EncodePng(const DWORD* pixels, int width, int height, std::vector<BYTE>& out)
 {
     if (width <= 0 || height <= 0) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

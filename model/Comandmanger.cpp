@@ -5,6 +5,7 @@
 #include "model/FrameInfosComand.h"
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
+#include "model/ObjectReadScope.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -147,6 +148,7 @@ void CComandmanger::CloseOpenPair()
     } else if (type == static_cast<int>(ComandType::ModifyObject)) {
         ResetFileVersion();
         CMemFile file(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+        CObjectReadScope reading;
         try {
             CArchive ar(&file, CArchive::load, 4096);
             if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent();
@@ -254,6 +256,8 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
 
     int result = 1;
     {
+        // The step is read and done whole before a box about a file its objects name comes.
+        CObjectReadScope reading;
         // Records are always read at the program's own version: they were written by it.
         ResetFileVersion();
         CMemFile file(std::move(bytes));

@@ -8,7 +8,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ViewTransform.h"
-#include "model/ObjectFactory.h"
+#include "model/ObjectEntry.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/Archive.h"
@@ -292,14 +292,7 @@ void CCompound::Serialize(CArchive& ar)
     if (n < 1) throw CArchiveException(CArchiveException::badIndex, "a compound without children");
     std::vector<std::unique_ptr<CGraphObj>> children;
     children.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string typeName = ar.ReadString();
-        std::unique_ptr<CGraphObj> child = CreateObjectByTypeName(typeName);
-        if (!child) throw CArchiveException(CArchiveException::badClass, typeName);
-        child->Serialize(ar);
-        child->OnAfterLoad();
-        children.push_back(std::move(child));
-    }
+    for (std::size_t i = 0; i < n; ++i) children.push_back(ReadObjectEntry(ar));
     CGraphObj::Serialize(ar);
     // The old children, when there were any, are replaced and deleted.
     m_children = std::move(children);

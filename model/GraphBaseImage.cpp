@@ -563,7 +563,8 @@ void CGraphBase::BuildStrokeImage()
     if (!m_outline) return;
     // The outline moves so that its widened bounds start at (0, 0); a second build finds it there.
     const RECT first = GetBounds();
-    m_outline->Offset(static_cast<float>(-first.left), static_cast<float>(-first.top));
+    // Negated as floats: bounds read from a file may reach the integers' lowest value.
+    m_outline->Offset(-static_cast<float>(first.left), -static_cast<float>(first.top));
     const RECT r = GetBounds();
     ReplaceImage(nullptr);
     if (!IsImageRect(r)) {

@@ -14,6 +14,7 @@
 #include "model/DecorationSet.h"
 #include "model/FaceDecoration.h"
 #include "model/FrameList.h"
+#include "model/ObjectReadScope.h"
 #include "model/Scene.h"
 #include "model/StagedRead.h"
 #include "panels/TCItem.h"
@@ -39,8 +40,13 @@ void ShowLoadError(const std::string& path)
 {
     char text[1024];
     std::snprintf(text, sizeof text, "Load file %s error!", path.c_str());
-    // Read with a project, the file is told once: the check of the project's files names it too.
-    if (!IsReadingStagedProject() || ClaimFileErrorBox(path, text)) AfxMessageBox(text);
+    // Met while objects are read from bytes, the box waits for the read to end and tells the file
+    // once per project (the check of an opened project's files names it too); a movie the user
+    // has just chosen is told at once, each time.
+    if (IsReadingObjects())
+        ReportFileErrorBoxOnce(path, text, IsReadingStagedProject() ? FileReporter::NewProjectsReader
+                                                                    : FileReporter::Any);
+    else AfxMessageBox(text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/FrameOperations.h"
 #include "model/GraphObj.h"
 #include "model/ObjectEntry.h"
+#include "model/ObjectReadScope.h"
 #include "model/Scene.h"
 #include "model/TweenMarks.h"
 #include "paint/BitmapConvert.h"
@@ -219,6 +220,7 @@ std::vector<BYTE> WritePainterClipboardBlock(CGraphObj& painter)
 bool ReadObjectClipboardBlock(const std::vector<BYTE>& bytes, CObjectClipboardBlock& block)
 {
     block = CObjectClipboardBlock{};
+    CObjectReadScope reading;
     CScene* scene = FindScene();
     SelectionRollback rollback(scene ? &scene->GetSelectionArea() : nullptr);
     CObjectClipboardBlock read;

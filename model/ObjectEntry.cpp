@@ -2,6 +2,7 @@
 
 #include "model/GraphObj.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectReadScope.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
@@ -13,6 +14,7 @@ void WriteObjectEntry(CArchive& ar, CGraphObj& object)
 
 std::unique_ptr<CGraphObj> ReadObjectEntry(CArchive& ar)
 {
+    CObjectReadScope reading;
     const std::string typeName = ar.ReadString();
     std::unique_ptr<CGraphObj> object = CreateObjectByTypeName(typeName);
     if (!object) throw CArchiveException(CArchiveException::badClass, typeName);

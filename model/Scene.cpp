@@ -1,4 +1,5 @@
 #include "model/Scene.h"
+#include "model/ObjectReadScope.h"
 #include "model/StagedRead.h"
 
 #include "formfx/FormEffect.h"
@@ -755,6 +756,7 @@ void CScene::CollectObjectsAfterFrame(int frame, std::vector<int>& indices) cons
 void CScene::DuplicateFrameObjects(int to, int from)
 {
     std::vector<std::unique_ptr<CGraphObj>> clones;
+    CObjectReadScope reading;
     for (const auto& o : m_objects) {
         if (o->GetStartFrame() != from) continue;
         CMemFile file;

@@ -8,7 +8,8 @@
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/LegacyProjectSet.h"
-#include "model/ObjectFactory.h"
+#include "model/ObjectEntry.h"
+#include "model/ObjectReadScope.h"
 #include "model/Scene.h"
 #include "model/StagedRead.h"
 #include "platform/Archive.h"
@@ -187,20 +188,14 @@ void CScene::Serialize(CArchive& ar)
     ar >> current >> first >> count;
 
     // Declared before the staged objects so that it also covers their destruction when the read
-    // fails.
+    // fails. The boxes about the files the objects name wait until the whole file is read.
+    CObjectReadScope reading;
     CStagedReadScope staging;
 
     // Every object record begins with its type name, at least its length byte.
     const std::size_t n = ar.ReadInt32Count(1);
     std::vector<std::unique_ptr<CGraphObj>> objects;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string typeName = ar.ReadString();
-        std::unique_ptr<CGraphObj> object = CreateObjectByTypeName(typeName);
-        if (!object) throw CArchiveException(CArchiveException::badClass, typeName);
-        object->Serialize(ar);
-        object->OnAfterLoad();
-        objects.push_back(std::move(object));
-    }
+    for (std::size_t i = 0; i < n; ++i) objects.push_back(ReadObjectEntry(ar));
     auto frames = std::make_unique<CFrameList>(*this);
     frames->Serialize(ar);
     staging.End();

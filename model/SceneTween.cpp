@@ -1,6 +1,7 @@
 // Tweening: in-between objects that carry one object into another over the frames between them.
 
 #include "geometry/StatusProgress.h"
+#include "model/ObjectReadScope.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
@@ -143,6 +144,8 @@ void CScene::CreateTween(int insertCount)
     }
 
     SetStatusProgressRange(n, "Tween Process");
+    // Every copy is read from its record: the boxes about the files they name come after the last.
+    CObjectReadScope reading;
     std::vector<CGraphObj*> made;
     for (int i = 0; i < n; ++i) {
         SetStatusProgressPos(i);

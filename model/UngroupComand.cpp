@@ -2,7 +2,7 @@
 
 #include "model/Comandmanger.h"
 #include "model/GraphObj.h"
-#include "model/ObjectFactory.h"
+#include "model/ObjectEntry.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -50,12 +50,7 @@ void CUngroupComand::Serialize(CArchive& ar)
     ar >> has;
     m_restored.reset();
     if (!has) return;
-    const std::string typeName = ar.ReadString();
-    std::unique_ptr<CGraphObj> compound = CreateObjectByTypeName(typeName);
-    if (!compound) throw CArchiveException(CArchiveException::badClass, typeName);
-    compound->Serialize(ar);
-    compound->OnAfterLoad();
-    m_restored = std::move(compound);
+    m_restored = ReadObjectEntry(ar);
 }
 
 void CUngroupComand::Redo()

@@ -2,6 +2,7 @@
 
 #include "platform/GdiImpl.h"
 #include "platform/ModalScript.h"
+#include "platform/NameOnlyIcons.h"
 #include "platform/QtBridge.h"
 #include "platform/WndImpl.h"
 
@@ -27,15 +28,27 @@ std::string BrowseForFolder(CWnd* parent, const std::string& title, const std::s
     EnsureQtApplication();
     ModalAnswer answer;
     ModalRecord record{ModalKind::FolderDialog, title, initialFolder, 0, 0};
-    if (CModalScript::Take(ModalKind::FolderDialog, &answer)) {
+    const bool scripted = CModalScript::Take(ModalKind::FolderDialog, &answer);
+    // A test that answers the dialog itself has it shown for real.
+    const bool shownForTest = scripted && answer.result == kModalShownAnswer;
+    if (scripted && !shownForTest) {
         const std::string folder = answer.files.empty() ? std::string() : answer.files.front();
         record.result = folder.empty() ? IDCANCEL : IDOK;
         CModalScript::Record(record);
         return folder;
     }
     CModalScript::Record(record);
-    CModalScript::FailIfHeadless(ModalKind::FolderDialog, title);
-    return FromQ(QFileDialog::getExistingDirectory(ParentWidget(parent), ToQ(title), ToQ(initialFolder)));
+    if (!shownForTest) CModalScript::FailIfHeadless(ModalKind::FolderDialog, title);
+    // The picker looks at every entry of the folder it lists, files too: typed by their names, as in
+    // every file dialog.
+    NameOnlyIcons names;
+    QFileDialog dialog(ParentWidget(parent), ToQ(title));
+    dialog.setIconProvider(&names);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setDirectory(ToQ(initialFolder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return FromQ(dialog.selectedFiles().front());
 }
 
 // ---- font ----------------------------------------------------------------------------------------

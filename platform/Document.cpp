@@ -2,6 +2,7 @@
 
 #include "platform/DocTemplate.h"
 #include "platform/FrameWnd.h"
+#include "platform/FullPath.h"
 #include "platform/MessageBox.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -67,9 +68,12 @@ void CDocument::SetTitle(const std::string& title)
 
 void CDocument::SetPathName(const std::string& path, BOOL addToRecent)
 {
-    m_strPathName = path;
-    SetTitle(std::filesystem::path(path).filename().string());
-    if (addToRecent && AfxGetApp()) AfxGetApp()->AddToRecentFileList(path);
+    // A relative path (from the command line) would name another file, or none, once the
+    // current folder is another: the document, its title, the save question and the recent list
+    // all name the file by its one full path.
+    m_strPathName = AfxFullPath(path);
+    SetTitle(std::filesystem::path(m_strPathName).filename().string());
+    if (addToRecent && AfxGetApp()) AfxGetApp()->AddToRecentFileList(m_strPathName);
 }
 
 void CDocument::AddView(CView* view)

@@ -1,6 +1,7 @@
 #include "platform/FileDialog.h"
 
 #include "platform/ModalScript.h"
+#include "platform/NameOnlyIcons.h"
 #include "platform/QtBridge.h"
 #include "platform/ThumbnailIcons.h"
 #include "platform/WndImpl.h"
@@ -254,9 +255,13 @@ INT_PTR CFileDialog::DoModal()
     } else {
         CModalScript::Record(record);
         if (!shownForTest) CModalScript::FailIfHeadless(ModalKind::FileDialog, title);
-        ThumbnailIcons thumbnails;  // outlives the dialog that shows its icons
+        // Both outlive the dialog that shows their icons.
+        NameOnlyIcons nameIcons;
+        ThumbnailIcons thumbnails(m_thumbnailReader);
         // A save names its file by the rules above, which only our own dialog can follow.
         FileDialogWidget dialog(m_parent, ToQ(title), complete, !m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT));
+        // Set before any folder is listed: no row is ever typed by reading its file.
+        dialog.setIconProvider(m_thumbnails ? static_cast<QAbstractFileIconProvider*>(&thumbnails) : &nameIcons);
         dialog.setOption(QFileDialog::DontUseNativeDialog, m_extraPage != nullptr || !m_bOpenFileDialog);
         dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (m_bOpenFileDialog)
@@ -284,7 +289,6 @@ INT_PTR CFileDialog::DoModal()
             }
         }
         if (m_thumbnails) {
-            dialog.setIconProvider(&thumbnails);
             if (auto* list = dialog.findChild<QListView*>("listView")) {
                 list->setViewMode(QListView::IconMode);
                 list->setIconSize(QSize(ThumbnailIcons::kSide, ThumbnailIcons::kSide));

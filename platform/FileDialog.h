@@ -5,6 +5,7 @@
 
 #include "platform/Dialog.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,14 @@ public:
     // a typed name); GetCurrentPath tells which.
     virtual void OnFileNameChange() {}
     const std::string& GetCurrentPath() const { return m_current; }
-    // The list shows large icons, picture files as thumbnails of themselves.
-    void SetThumbnailView(bool on) { m_thumbnails = on; }
+    // The list shows large icons, picture files as thumbnails of themselves, read by `reader`
+    // (the program's own picture readers) on a thread of their own.
+    using ThumbnailReader = std::function<bool(const std::string& path, std::vector<DWORD>& pixels, int& width, int& height)>;
+    void SetThumbnailView(bool on, ThumbnailReader reader = {})
+    {
+        m_thumbnails = on;
+        m_thumbnailReader = std::move(reader);
+    }
 
     OPENFILENAME m_ofn;
     BOOL m_bOpenFileDialog;
@@ -83,4 +90,5 @@ private:
     UINT m_extraTemplate = 0;
     std::string m_current;
     bool m_thumbnails = false;
+    ThumbnailReader m_thumbnailReader;
 };

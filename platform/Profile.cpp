@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/FullPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -188,9 +189,11 @@ CRecentFileList::CRecentFileList(CProfile& profile, int size, std::string sectio
 {
 }
 
-void CRecentFileList::Add(const std::string& path)
+void CRecentFileList::Add(const std::string& named)
 {
-    if (path.empty()) return;
+    if (named.empty()) return;
+    // One entry per file, however it was named.
+    const std::string path = AfxFullPath(named);
     std::erase(m_files, path);
     m_files.insert(m_files.begin(), path);
     if (static_cast<int>(m_files.size()) > m_size) m_files.resize(static_cast<std::size_t>(m_size));

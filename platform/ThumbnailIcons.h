@@ -1,16 +1,30 @@
 #pragma once
 
 // Internal to the platform layer: the icons of the picture file dialogs. Picture files show as
-// small pictures of themselves; everything else as the toolkit's style shows it, so that folders
-// and other files always have an icon (the dialog's side bar scales each place's icon, and a
-// place without one would be scaled from nothing).
+// small pictures of themselves; everything else by its name, as every file dialog shows it.
+//
+// A thumbnail means reading the file, which the UI thread never does: each picture is read on a
+// thread of its own, and the dialog waits for it a moment at most. A picture not read by then
+// (a pipe behind a picture's name, a slow mount) shows its name's icon, and from then on this
+// dialog shows every picture so: a folder of slow files costs one wait, not one per file.
 
-#include <QFileIconProvider>
+#include "platform/FileDialog.h"
+#include "platform/NameOnlyIcons.h"
 
-class ThumbnailIcons : public QFileIconProvider {
+#include <atomic>
+#include <chrono>
+
+class ThumbnailIcons : public NameOnlyIcons {
 public:
     static constexpr int kSide = 64;
+    static constexpr std::chrono::milliseconds kWait{1000};
 
+    // Pictures are read by `reader` when given, else by the toolkit's readers.
+    explicit ThumbnailIcons(CFileDialog::ThumbnailReader reader = {}) : m_reader(std::move(reader)) {}
     QIcon icon(const QFileInfo& info) const override;
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(IconType type) const override { return NameOnlyIcons::icon(type); }
+
+private:
+    CFileDialog::ThumbnailReader m_reader;
+    mutable std::atomic<bool> m_gaveUp{false};
 };

@@ -8,6 +8,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileDialog.h"
 #include "platform/FrameWnd.h"
+#include "platform/HomeFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -199,6 +200,10 @@ BOOL CSkarvelDoc::DoSave(BOOL saveAs)
         std::string filter = "Make file (*.ANB)|*.anb|All Files (*.*)|*.*||";
         CFileDialog dialog(FALSE, "anb", path.empty() ? nullptr : path.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                            filter.c_str(), AfxGetMainWnd());
+        // A sample's new name is offered in a folder of the user's own: left to the toolkit, the
+        // dialog opens where the last one was, which may be the program's samples, and the name
+        // offered is the sample's own.
+        if (sample) dialog.m_ofn.lpstrInitialDir = GetHomeFolder();
         if (dialog.DoModal() != IDOK) return FALSE;
         path = dialog.GetPathName();
     }

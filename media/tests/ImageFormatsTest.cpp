@@ -4,6 +4,7 @@
 #include "gif/GifImage.h"
 #include "gif/MemoryStream.h"
 #include "media/ImageCache.h"
+#include "media/ImageCodecs.h"
 #include "media/ImageFile.h"
 #include "media/ImageFileWatcher.h"
 #include "media/TgaReader.h"
@@ -170,6 +171,31 @@ TEST_F(ImageFormats, CutPicturesFailToOpen)
     const std::string big = folder.File("claims.bmp");
     WriteFile(big, claims.v);
     EXPECT_FALSE(ReadPicture(big).open);
+}
+
+// A damaged PNG, cut anywhere or with a changed byte in its picture data, is read (as far as the
+// picture goes) or fails without a word on standard error: the program's own message is the
+// only report (libpng's handlers wrote "libpng error: truncated" there).
+TEST_F(ImageFormats, DamagedPngsSayNothingOnStandardError)
+{
+    const auto pixels = Gradient(5, 3, false);
+    std::vector<BYTE> png;
+    ASSERT_TRUE(EncodePng(pixels.data(), 5, 3, png));
+    std::vector<std::vector<BYTE>> damaged;
+    for (std::size_t n = 8; n < png.size(); n += 3) damaged.emplace_back(png.begin(), png.begin() + static_cast<long>(n));
+    std::vector<BYTE> changed = png;
+    changed[changed.size() - 20] ^= 0x5A;  // inside the picture data, before the end chunk
+    damaged.push_back(changed);
+    const std::string path = folder.File("damaged.png");
+    testing::internal::CaptureStderr();
+    int failed = 0;
+    for (const std::vector<BYTE>& bytes : damaged) {
+        WriteFile(path, bytes);
+        failed += ReadPicture(path).read ? 0 : 1;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(said, "");
 }
 
 TEST_F(ImageFormats, BmpWriterLayout)

@@ -12,7 +12,10 @@
 #include "model/MovieObject.h"
 #include "model/ObjectClipboard.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectReadScope.h"
+#include "model/TweenMarks.h"
 #include "model/tests/ComandFixture.h"
+#include "geometry/StatusReport.h"
 #include "geometry/AffineMatrix.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/ViewTransform.h"
@@ -426,12 +429,18 @@ TEST_F(MovieObjectTest, ProjectsKeepMoviesAndTheirStartFrames)
         EXPECT_EQ(static_cast<CMovieObject*>(old.get())->GetFileName(), a);
     }
 
-    // A video gone since: the project still loads, with the message and every object.
+    // A video gone since: the project still loads, with every object, and the message comes
+    // once the read is over.
     std::filesystem::remove(b);
+    ResetFileErrorReports();
     BoxRecorder boxes;
+    std::vector<std::string> told;
+    const FileErrorBoxSink previous = SetFileErrorBoxSink([&](const std::string& text) { told.push_back(text); });
     ASSERT_TRUE(s.OpenFile(one));
+    SetFileErrorBoxSink(previous);
     EXPECT_EQ(s.GetObjectCount(), 2);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Load file " + b + " error!"});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+    EXPECT_EQ(told, std::vector<std::string>{"Load file " + b + " error!"});
 }
 
 TEST_F(MovieObjectTest, PlaybackTakesConsecutiveRingPicturesAndStopsCleanly)
@@ -611,4 +620,84 @@ TEST_F(MovieObjectTest, EveryPictureObjectDrawnShrunkKeepsItsColourToItsEdges)
                 }
         }
     view.SetOffset(CFPoint(0, 0));
+}
+
+// A Movie object whose file cannot be read, rebuilt from bytes on every road that reads objects:
+// each read completes, no box opens inside it, and the file is told once for the project, in
+// the box that comes after the read.
+TEST_F(MovieObjectTest, EveryRoadThatReadsAMovieFromBytesTellsItsFileOnceAfterTheRead)
+{
+    const std::string garbage = m_folder.File("garbage.avi"), empty = m_folder.File("empty.avi");
+    std::ofstream(garbage, std::ios::binary) << "RIFF....AVI not a movie at all";
+    std::ofstream(empty, std::ios::binary).flush();
+    const std::string files[] = {m_folder.File("missing.avi"), empty, garbage};
+    const std::string project = m_folder.File("movie.anb");
+
+    struct Road {
+        const char* name;
+        int objectsAfter;  // with the one movie object the road starts from
+        std::function<void(CScene&, CGraphObj*)> take;
+    };
+    const Road roads[] = {
+        {"open", 1, [&](CScene& s, CGraphObj*) {
+             ASSERT_TRUE(s.SaveFile(project));
+             ASSERT_TRUE(s.OpenFile(project));
+             ASSERT_TRUE(s.OpenFile(project));
+         }},
+        {"undo and redo of a delete", 1, [](CScene& s, CGraphObj* movie) {
+             movie->SetSelected(1);
+             s.DeleteSelectedObjects();
+             ASSERT_TRUE(GetComandManager().Undo());
+             ASSERT_TRUE(GetComandManager().Redo());
+             ASSERT_TRUE(GetComandManager().Undo());
+         }},
+        {"paste", 3, [](CScene&, CGraphObj* movie) {
+             const std::vector<BYTE> block = WriteObjectClipboardBlock({movie});
+             ASSERT_TRUE(PasteObjectClipboardBlock(block));
+             ASSERT_TRUE(PasteObjectClipboardBlock(block));
+         }},
+        {"tween", 4, [](CScene& s, CGraphObj* movie) {
+             auto last = CreateObjectByTypeName("Movie");
+             {
+                 CObjectClipboardBlock read;
+                 ASSERT_TRUE(ReadObjectClipboardBlock(WriteObjectClipboardBlock({movie}), read));
+                 last = std::move(read.objects.front());
+             }
+             last->SetFrameRange(3, 4);
+             CGraphObj* end = last.get();
+             s.AddObject(std::move(last));
+             SetTweenMark(movie, 0);
+             SetTweenMark(end, 1);
+             s.CreateTween(0);
+             SetTweenMark(nullptr, 0);
+             SetTweenMark(nullptr, 1);
+         }},
+        {"duplicated frame", 2, [](CScene& s, CGraphObj*) { s.DuplicateFrameObjects(1, 0); }},
+    };
+    for (const std::string& file : files) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + " with " + file);
+            CScene& s = SceneWithSteps(10);
+            s.GetFrameList()->SetFrameCount(4, 0, 0);
+            auto movie = OpenMovie<CMovieObject>(file);
+            movie->SetFrameRange(0, 1);
+            CGraphObj* raw = movie.get();
+            s.AddObject(std::move(movie));
+            ResetFileErrorReports();
+            BoxRecorder boxes;
+            std::vector<std::string> told;
+            bool toldInARead = false;
+            const FileErrorBoxSink previous = SetFileErrorBoxSink([&](const std::string& text) {
+                told.push_back(text);
+                toldInARead = toldInARead || IsReadingObjects();
+            });
+            road.take(s, raw);
+            SetFileErrorBoxSink(previous);
+            EXPECT_EQ(s.GetObjectCount(), road.objectsAfter);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "a box inside the read";
+            EXPECT_EQ(told, std::vector<std::string>{"Load file " + file + " error!"});
+            EXPECT_FALSE(toldInARead);
+            DestroyScene();
+        }
+    }
 }

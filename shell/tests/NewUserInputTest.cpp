@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -199,5 +201,59 @@ TEST(NewUserRun, F10UnderTheObjectsWizardConvertsNothing)
     EXPECT_EQ(CountOf(kinds, "Painter"), 1) << "F10 under the wizard converted the rectangle";
     EXPECT_EQ(CountOf(kinds, "Curver"), 1);
     ASSERT_TRUE(desk.ChooseExit(main)) << "the File menu did not open";
+    EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
+}
+
+// File > Open, "/proc/" typed into the dialog and Return: the dialog lists /proc, where the
+// kernel's log blocks every read once its waiting messages are read (they are, first), and the
+// program keeps answering: the dialog shows the folder, answers Escape (a second one when the
+// name field's completion took the first), and the main window
+// brings "Global info" with Ctrl+B before File > Exit ends the program.
+TEST(NewUserRun, AFileDialogListsProcAndTheProgramKeepsAnswering)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(973); !skip.empty()) GTEST_SKIP() << skip;
+    struct KeepShots {
+        UserDesk& desk;
+        ~KeepShots() { desk.Keep({"proc-typed", "proc-listed"}); }
+    } keepShots{desk};
+    if (const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK); fd >= 0) {
+        char chunk[8192];
+        while (::read(fd, chunk, sizeof chunk) > 0) {
+        }
+        ::close(fd);
+    }
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    desk.Keys(started.main, {"ctrl+o"});
+    const std::string dialog = desk.WaitForWindow("^Open$", 30000, started.pid);
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+O brought no Open dialog";
+    const Rect box = desk.ReadyDialog(dialog);
+    ASSERT_GT(box.w, 0) << "the Open dialog never painted";
+    const std::set<std::string> shown = desk.VisibleWindowsOf(dialog);
+    desk.Xdo({"mousemove", std::to_string(box.x + box.w / 2), std::to_string(box.y + box.h / 2), "windowfocus", dialog,
+              "sleep", "0.3", "type", "--delay", "6", "/proc/"});
+    desk.ListSettled(dialog, shown);
+    const QImage typed = desk.Shot("proc-typed", box);
+    desk.Xdo({"key", "Return"});
+    // The list of /proc comes in: the dialog paints it, which a program stuck in a read never does.
+    const QImage listed = desk.SettledShotShowing(
+        "proc-listed", box, [&](const QImage& shot) { return ChangedShare(typed, shot, Rect{0, 0, box.w, box.h}) > 0.02; },
+        &typed);
+    EXPECT_GT(ChangedShare(typed, listed, Rect{0, 0, box.w, box.h}), 0.02) << "the dialog did not show /proc";
+    // The name field's completion, which the typing opened, may take the first Escape.
+    const auto closed = [&] { return desk.Windows("^Open$", started.pid).empty(); };
+    desk.Keys(dialog, {"Escape"});
+    if (!Eventually(closed, 5000)) desk.Keys(dialog, {"Escape"});
+    ASSERT_TRUE(Eventually(closed, 30000))
+        << "the Open dialog did not answer Escape after listing /proc\n" << desk.WhyStuck(started.pid, "proc-listed");
+    ASSERT_TRUE(MainWindowEnabledAgain(desk));
+    desk.Keys(started.main, {"ctrl+b"});
+    const std::string info = desk.WaitForWindow("^Global info$", 30000, started.pid);
+    ASSERT_FALSE(info.empty()) << "the main window did not answer Ctrl+B\n" << desk.WhyStuck(started.pid, "proc-main");
+    desk.Keys(info, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Global info$", started.pid).empty(); }, 30000));
+    ASSERT_TRUE(desk.ChooseExit(started.main)) << "the File menu did not open";
     EXPECT_TRUE(ExitedWithZero(desk, started.pid, folder));
 }

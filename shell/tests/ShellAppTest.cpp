@@ -77,6 +77,11 @@
 #include "shell/SceneWnd.h"
 #include "shell/ShellServices.h"
 #include "shell/SkarvelDoc.h"
+#include "shell/LoadSampleDlg.h"
+#include "shell/ProjectReplacement.h"
+#include "platform/FileDialog.h"
+#include "platform/FullPath.h"
+#include "platform/HomeFolder.h"
 #include "shell/SkarvelView.h"
 #include "shell/SplashWnd.h"
 #include "panels/SpliteView.h"
@@ -1464,6 +1469,87 @@ TEST_F(ShellAppTest, AboutShowsItsDialog)
     const auto dialogs = CModalScript::Records(ModalKind::Dialog);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].flags, IDD_ABOUTBOX);
+}
+
+// A project named by a relative path, however spelled, is named by its one full path: the
+// document, the title, the save question and the recent list, before and after a save.
+TEST_F(DocumentTest, AProjectNamedByARelativePathIsNamedByItsFullPathEverywhere)
+{
+    StartDoc();
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    std::filesystem::create_directory(folder.File("work"));
+    const std::string full = folder.File("work/projb.anb");
+    SaveAs(full);
+    ASSERT_TRUE(std::filesystem::exists(full));
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    for (const std::string& typed : {std::string("work/projb.anb"), std::string("./work/../work//projb.anb"), full}) {
+        SCOPED_TRACE(typed);
+        CModalScript::Reset();
+        ASSERT_TRUE(OpenReplacingProject(ReplacingRoad::CommandLine, typed));
+        EXPECT_EQ(doc->GetPathName(), full);
+        EXPECT_EQ(doc->GetTitle(), "projb.anb");
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(doc->GetPathName(), full);
+        GetScene().GetProjectSet().canvasWidth += 2;
+        GetScene().SetModifiedFlag(TRUE);
+        CModalScript::Push(ModalKind::MessageBox, IDNO);
+        EXPECT_TRUE(doc->SaveModified());
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Save changes to " + full + "?"});
+        const CRecentFileList& recent = *app->GetRecentFileList();
+        ASSERT_GE(recent.GetCount(), 1);
+        EXPECT_EQ(recent[0], full);
+        for (int i = 1; i < recent.GetCount(); ++i) EXPECT_NE(recent[i], full) << "entry " << i;
+        MarkProjectClean();  // the next open comes without the question
+    }
+    std::filesystem::current_path(started);
+}
+
+// A shipped sample is saved under a name the user gives, never over the file the program ships:
+// Save, and Yes to the save question at the end, both ask for the name first, in a folder of the
+// user's own; cancelled, the sample stays as it was shipped.
+TEST_F(DocumentTest, ASampleFromTheShippedResourcesIsSavedThroughSaveAs)
+{
+    StartDoc();
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    std::filesystem::create_directories(SampleFolder());
+    const std::string sample = SampleFolder() + "/Bouncing Ball.anb";
+    std::filesystem::copy_file(std::string(VEXALOOM_SOURCE_DIR) + "/resources/Sample/Bouncing Ball.anb", sample);
+    std::ifstream shippedIn(sample, std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(shippedIn)), {});
+    const auto leftAsShipped = [&] {
+        std::ifstream in(sample, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {}) == shipped;
+    };
+    const std::function<void()> roads[] = {
+        [&] { Command(ID_FILE_SAVE); },
+        [&] {
+            CModalScript::Push(ModalKind::MessageBox, IDYES);
+            EXPECT_FALSE(doc->SaveModified());
+        },
+    };
+    for (const auto& road : roads) {
+        CModalScript::Reset();
+        ASSERT_TRUE(OpenReplacingProject(ReplacingRoad::LoadSample, sample));
+        GetScene().GetProjectSet().canvasWidth += 2;
+        GetScene().SetModifiedFlag(TRUE);
+        CModalScript::Push(ModalKind::FileDialog, ModalAnswer{});  // cancelled
+        road();
+        const auto dialogs = CModalScript::Records(ModalKind::FileDialog);
+        ASSERT_EQ(dialogs.size(), 1u) << "no Save As dialog";
+        EXPECT_EQ(CFileDialog::LastFolder(), GetHomeFolder()) << "the dialog opened elsewhere than the user's folder";
+        EXPECT_TRUE(leftAsShipped());
+        EXPECT_EQ(doc->GetPathName(), AfxFullPath(sample));
+        MarkProjectClean();
+    }
+    // Named in the dialog, the project is saved there, and the sample stays as shipped.
+    const std::string mine = folder.File("my ball.anb");
+    CModalScript::Reset();
+    SaveAs(mine);
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_EQ(doc->GetPathName(), mine);
+    EXPECT_TRUE(leftAsShipped());
 }
 
 TEST_F(DocumentTest, ADamagedProjectLeavesProjectPathTitleFlagAndHistory)
