@@ -1769,7 +1769,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
         const char* name;
         std::function<void()> edit;
         std::function<bool()> kept;
-        bool newKeeps;  // a new project keeps it on purpose (the frame list's loop count does)
+        bool newKeeps;  // a new project keeps it
         bool stepped = false;  // recorded as an undo step, which marks the project modified
     } edits[] = {
         {"loop count", [&] {
@@ -1784,7 +1784,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
              });
              PressCtrl(Qt::Key_B);
          },
-         [] { return GetScene().GetFrameList()->loopCount == 6; }, true, true},
+         [] { return GetScene().GetFrameList()->loopCount == 6; }, false, true},
         {"sound path", [&] {
              Click(PaletteButton(1807), Centre(PaletteButton(1807)));
              CAudioDlg* page = GetAttributePanel()->GetAudioPage();
