@@ -7,11 +7,11 @@
 #include "imagefx/DissolveEffect.h"
 #include "imagefx/NoiseEffect.h"
 #include "imagefx/RippleEffect.h"
-#include "geometry/BezierPath.h"
 #include "model/Curver.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/ProjectBytes.h"
+#include "model/tests/SquarePath.h"
 #include "model/FrameThumbnails.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -179,14 +179,7 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedAsAnyFrameIs)
 TEST_F(MonkeyCheckViewsTest, TheExportedFramesAreWhatObjectsBuiltAnewDraw)
 {
     CScene& scene = GetScene();
-    CBezierNodeArray nodes;
-    nodes.SetSize(4);
-    const CFPoint corners[4] = {{20, 20}, {140, 20}, {140, 90}, {20, 90}};
-    for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = corners[i];
-    CBezierPath path;
-    path.SetNodes(nodes);
-    path.SetClosed(1);
-    auto owned = std::make_unique<CCurver>(path, 6);
+    auto owned = std::make_unique<CCurver>(RectanglePath(20, 20, 140, 90), 6);
     owned->SetFrameRange(0, 3);
     CCurver* rectangle = owned.get();
     scene.AddObject(std::move(owned));

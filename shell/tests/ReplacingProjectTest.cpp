@@ -1,7 +1,6 @@
 // A project that replaces another, on each of the program's own roads: afterwards the window
 // shows the new project exactly as a program started with it does.
 
-#include "geometry/BezierPath.h"
 #include "media/ImageFileWatcher.h"
 #include "media/ImageObjectFromFile.h"
 #include "model/Curver.h"
@@ -10,6 +9,7 @@
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Scene.h"
+#include "model/tests/SquarePath.h"
 #include "paint/SelectionArea.h"
 #include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
@@ -322,14 +322,7 @@ TEST_P(ReplacingProjectTest, StartsTheSameAfterAnotherProjectAsAfterAFreshStart)
         CScene& scene = GetScene();
         scene.GetFrameList()->loopCount = 6;
         scene.GetProjectSet().fillColor = 0xFFA8D8F0u;
-        CBezierNodeArray nodes;
-        nodes.SetSize(4);
-        const CFPoint corners[4] = {{20, 20}, {140, 20}, {140, 90}, {20, 90}};
-        for (int i = 0; i < 4; ++i) nodes[i].point = nodes[i].control1 = nodes[i].control2 = corners[i];
-        CBezierPath path;
-        path.SetNodes(nodes);
-        path.SetClosed(1);
-        auto rectangle = std::make_unique<CCurver>(path, 4);
+        auto rectangle = std::make_unique<CCurver>(RectanglePath(20, 20, 140, 90), 4);
         rectangle->taperPoint = CFPoint(10.0f, 0.0f);
         scene.AddObject(std::move(rectangle));
         ASSERT_TRUE(scene.SaveFile(last));
