@@ -360,6 +360,10 @@ void CMorpher::Serialize(CArchive& ar)
     m_destTexture.reset();
     DeleteBitmaps();
     m_dirty = 1;
+    // Read back into the effect the panel shows (Undo and Redo of its edits): the panel's views
+    // take the lines and pictures as they now are, rather than keeping the old drawing until
+    // they are clicked.
+    if (CMorpherDlg* panel = Panel()) panel->RefreshViews();
 }
 
 void CMorpher::Listener::OnHoverPoint()

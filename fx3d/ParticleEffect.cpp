@@ -310,13 +310,14 @@ void CParticleEffect::Serialize(CArchive& ar)
     loaded.tint = words.tint;
     loaded.shape = words.shape;
     preset->Attach(&loaded, 0);
-    std::int32_t length = 100;
+    std::int32_t length = kDefaultCycleLength;
     try {
         m_params.Serialize(ar);
         preset->Serialize(ar);
         if (GetFileBuild() >= kCycleLengthBuild) {
-            ar >> length;
-            length = std::clamp<std::int32_t>(length, kCycleMin, kCycleMax);
+            std::int32_t stored = 0;
+            ar >> stored;
+            if (!g_SerializingProject) length = std::clamp<std::int32_t>(stored, kCycleMin, kCycleMax);
         }
     } catch (...) {
         // A preset that never served an effect writes no settings file.

@@ -22,8 +22,11 @@ public:
     static constexpr int kDefaultPreset = 1;
     static constexpr int kCycleMin = 2;
     static constexpr int kCycleMax = 10000;
-    // The first build whose records carry the cycle length.
+    // The first build whose records carry the cycle length. A project file keeps the field, but
+    // an effect read from one starts with the cycle of 100 steps; the undo and copy records
+    // carry the length on.
     static constexpr int kCycleLengthBuild = 67;
+    static constexpr int kDefaultCycleLength = 100;
 
     CParticleEffect();
     ~CParticleEffect() override;
@@ -67,7 +70,7 @@ public:
     float GetLastT() const { return m_lastT; }
     int GetSteps() const { return m_steps; }
 
-    int cycleLength = 100;
+    int cycleLength = kDefaultCycleLength;
     int onFront = 1;
     int hideObject = 0;
 

@@ -139,6 +139,10 @@ void CShapeSet::Offset(float dx, float dy)
 void CShapeSet::Clear()
 {
     m_outlines.RemoveAll();
+    // The rasterizer was built from the outlines just removed (and a fill leaves it moved into
+    // its target's pixels): kept, it would join the next outlines' bounds and be mapped again by
+    // every taper and shear of an object's world shape, until the bounds hold no picture.
+    m_rasterizer.reset();
 }
 
 void CShapeSet::AddPath(const CBezierPath& path, int closed)

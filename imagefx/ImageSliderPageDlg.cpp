@@ -13,6 +13,8 @@
 // fill through its WM_NOTIFY code.
 constexpr UINT kSwatchFillMessage = 1280;
 constexpr UINT kSwatchFillChanged = 35;
+// A colour being dragged in the colour window, passed on by the swatch that shows it.
+constexpr UINT kSwatchColourTracking = 33;
 
 namespace {
 std::vector<CSliderField> FieldsOf(CImageEffect* effect)
@@ -102,10 +104,23 @@ BOOL CImageSliderPageDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CImageSliderPageDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    // While a colour is dragged the swatch already shows it: the picture follows each step, as
+    // a slider's drag does, and the drag is one undo step that the release closes. (The note
+    // names the colour window's picker, not the swatch; the page reads every swatch.)
+    if (header && header->code == kSwatchColourTracking && !SwatchesOf(GetEffect()).empty()) {
+        m_sliderUndo.Begin();
+        ApplyControls();
+        return TRUE;
+    }
     if (header && header->code == kSwatchFillChanged)
         for (const CSwatchField& f : SwatchesOf(GetEffect()))
             if (static_cast<UINT_PTR>(f.id) == header->idFrom) {
-                ApplyControlsWithUndo();
+                if (m_sliderUndo.IsOpen()) {
+                    ApplyControls();
+                    m_sliderUndo.End();
+                } else {
+                    ApplyControlsWithUndo();
+                }
                 return TRUE;
             }
     return CImageEffectDlg::OnNotify(wParam, lParam, result);

@@ -44,6 +44,10 @@ void CFrameList::Reset(int createPainter)
     if (createPainter) CreateEmptyPainter(0, 0);
     paletteStyle = 0;
     paletteMode = 1;
+    // How often the last project played and what it said of itself are that project's: a new
+    // one kept them and exported the old loop block and comment.
+    loopCount = 1;
+    comment.clear();
 }
 
 int CFrameList::GetCurrentIndex() const

@@ -32,8 +32,9 @@ public:
     int GetCount() const { return static_cast<int>(m_frames.size()); }
     CFrame* GetAt(int index) const { return m_frames[static_cast<std::size_t>(index)].get(); }
 
-    // One new frame; palette style 0 and palette mode 1. Loop count, comment and global palette
-    // stay. With createPainter the empty canvas-sized painter is put on frame 0.
+    // One new frame; palette style 0 and palette mode 1; played forever (loop count 1) with no
+    // comment, as a new project's Global info shows; the global palette stays. With
+    // createPainter the empty canvas-sized painter is put on frame 0.
     void Reset(int createPainter);
     int GetCurrentIndex() const;
     void SetCurrent(int index);

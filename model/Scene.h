@@ -293,7 +293,8 @@ private:
     void* m_callbackArgument = nullptr;
     CSystemSet m_systemSet;
     CProjectSet m_projectSet;
-    // The background colour before an import set the file's own, and the file's colour.
+    // The background colour before an import or an opened project file set the file's own, and
+    // the file's colour.
     struct ImportedFill {
         std::uint32_t before = 0;
         std::uint32_t imported = 0;

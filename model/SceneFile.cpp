@@ -262,6 +262,10 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
         AfxMessageBox(FileMessageText("Open File error!", path, FileReadReason(path)));
         return false;
     }
+    // The background a project file brings is that project's, as a GIF's is: a new project or
+    // a picture opened after it starts on the user's own, and the user's is what is kept.
+    const std::uint32_t usersFill =
+        m_importedFill && m_projectSet.fillColor == m_importedFill->imported ? m_importedFill->before : m_projectSet.fillColor;
     try {
         CArchive ar(&file, CArchive::load, 4096);
         Serialize(ar);
@@ -272,6 +276,8 @@ bool CScene::OpenFile(const std::string& path, const RECT& part)
         return false;
     }
     file.Close();
+    m_importedFill.reset();
+    if (m_projectSet.fillColor != usersFill) m_importedFill = ImportedFill{usersFill, m_projectSet.fillColor};
     UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
     SetModifiedFlag(FALSE);
     return true;

@@ -177,7 +177,17 @@ void CDecorationPanel::DoDataExchange(CDataExchange* dx)
         DDX_EditCtrlFloat(dx, static_cast<int>(kSkirlY), object->shearPoint.y);
         DDX_EditCtrlFloat(dx, static_cast<int>(kTrapeziaT), object->taperPoint.x);
         DDX_EditCtrlFloat(dx, static_cast<int>(kTrapeziaB), object->taperPoint.y);
+    } else if (!dx->m_bSaveAndValidate) {
+        EmptySkewFields();
     }
+}
+
+void CDecorationPanel::EmptySkewFields()
+{
+    // An object that cannot be skewed (or none) has no skew to show: the numbers left in the
+    // fields would be the last vector object's, of another project even.
+    static constexpr UINT kSkew[] = {kSkirlX, kSkirlY, kTrapeziaT, kTrapeziaB};
+    EmptyNumberFields(kSkew, static_cast<int>(std::size(kSkew)));
 }
 
 void CDecorationPanel::LoadControls()
@@ -208,6 +218,7 @@ void CDecorationPanel::OnObjectChanged(CGraphObj* object)
         // Nothing selected: nothing to decorate, and no control may look as if it could.
         ClearPanel();
         EnableEditing(FALSE);
+        EmptySkewFields();
         if (auto* antiAlias = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(kAntiAlias)))) {
             antiAlias->SetCurSel(-1);
             antiAlias->EnableWindow(FALSE);

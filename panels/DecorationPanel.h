@@ -43,6 +43,8 @@ public:
 
     void SetDecorationSet(CDecorationSet* set);
     void ClearPanel();
+    // Empties the skirl and trapezia fields.
+    void EmptySkewFields();
     void NotifyChanged();
 
     void OnAddMenu();

@@ -34,13 +34,29 @@ INT_PTR CColorFillDlg::DoModal()
     return CPainterFilterDlg::DoModal();
 }
 
+namespace {
+// Posted by the dialog's initialisation: the colour window opens once the dialog is on screen.
+constexpr UINT kOpenColourWindow = WM_USER + 274;
+}
+
 BOOL CColorFillDlg::OnInitDialog()
 {
     CPainterFilterDlg::OnInitDialog();
     StartFilter();
-    if (auto* swatch = dynamic_cast<CColorIconCtrl*>(GetDlgItem(IDC_FILL))) swatch->OpenEditor(0);
     UpdateData(FALSE);
+    // Opened now, the colour window would be raised over a dialog not yet shown, and the dialog
+    // and the main window it belongs to would come up over the window.
+    PostMessage(kOpenColourWindow);
     return TRUE;
+}
+
+LRESULT CColorFillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kOpenColourWindow) {
+        if (auto* swatch = dynamic_cast<CColorIconCtrl*>(GetDlgItem(IDC_FILL))) swatch->OpenEditor(0);
+        return 0;
+    }
+    return CPainterFilterDlg::WindowProc(message, wParam, lParam);
 }
 
 void CColorFillDlg::DoDataExchange(CDataExchange* dx)

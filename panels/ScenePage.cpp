@@ -17,7 +17,12 @@ void CScenePage::ShowObjectControls(bool shown, const UINT* fields, int fieldCou
 {
     if (!GetSafeHwnd()) return;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetNextWindow()) child->EnableWindow(shown);
-    if (shown) return;
+    if (!shown) EmptyNumberFields(fields, fieldCount);
+}
+
+void CScenePage::EmptyNumberFields(const UINT* fields, int fieldCount)
+{
+    if (!GetSafeHwnd()) return;
     // A number field shows its value in the edit inside it: that is what must go, or the field
     // would still show the last object's number.
     std::function<void(CWnd*)> emptyEdits = [&](CWnd* w) {

@@ -27,6 +27,8 @@ public:
     // disabled, and the given fields are emptied so that no stale numbers stand in them. With
     // shown, the controls are enabled again and the page fills the fields itself.
     void ShowObjectControls(bool shown, const UINT* fields = nullptr, int fieldCount = 0);
+    // Empties the given number fields, for a page whose object has none of those numbers.
+    void EmptyNumberFields(const UINT* fields, int fieldCount);
 
     // The observer the page registers in its OnInitDialog (the base registers nothing).
     class PageObserver : public CSceneObserver {

@@ -33,6 +33,7 @@
 #include "panels/GrabFramesDlg.h"
 #include "shell/ButtonWizardDlg.h"
 #include "shell/MainFrm.h"
+#include "shell/ProjectReplacement.h"
 #include "geometry/StatusZoom.h"
 #include "shell/MarqueeStatusBar.h"
 #include "geometry/RenderFlags.h"
@@ -240,7 +241,10 @@ void CVexaloomApp::OnNewFromClipboard()
     if (width <= 0 && height <= 0) return;
     // A modified project is offered for saving first; Cancel there leaves everything as it is.
     if (CSkarvelDoc* doc = GetSkarvelDoc(); doc && !doc->SaveModified()) return;
+    BeginReplacingProject();
     CScene& scene = GetScene();
+    // The background an opened file brought is that project's, not the new one's.
+    scene.DropImportedFill();
     CProjectSet& set = scene.GetProjectSet();
     scene.SetCanvasSize(width, height);
     set.outputWidth = width;
@@ -256,8 +260,10 @@ void CVexaloomApp::OnNewFromClipboard()
     MarkProjectClean();
     OnEditMode();
     PasteFromClipboard(m_pCanvas);
-    // The paste is where the new project starts, not a step that Undo could take away.
+    // The paste is where the new project starts, not a step that Undo could take away; and
+    // every view starts from the new project as at any other start.
     GetComandManager().Clear();
+    FinishReplacingProject(ReplacingRoad::NewFromClipboard);
 }
 
 void CVexaloomApp::OnButtonWizard()

@@ -34,6 +34,7 @@ const char* ReplacingRoadName(ReplacingRoad road)
     case ReplacingRoad::ButtonWizard: return "ButtonWizard";
     case ReplacingRoad::CommandLine: return "CommandLine";
     case ReplacingRoad::Drop: return "Drop";
+    case ReplacingRoad::NewFromClipboard: return "NewFromClipboard";
     }
     return "";
 }

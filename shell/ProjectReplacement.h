@@ -17,11 +17,13 @@ enum class ReplacingRoad {
     ButtonWizard,    // the button wizard's project
     CommandLine,     // a project or picture named when the program starts
     Drop,            // a project dropped on the canvas
+    NewFromClipboard,// File > New From Clipboard
 };
 
 inline constexpr ReplacingRoad kReplacingRoads[] = {
     ReplacingRoad::New,          ReplacingRoad::Open,        ReplacingRoad::RecentFile, ReplacingRoad::LoadSample,
     ReplacingRoad::AnimationWizard, ReplacingRoad::ButtonWizard, ReplacingRoad::CommandLine, ReplacingRoad::Drop,
+    ReplacingRoad::NewFromClipboard,
 };
 
 const char* ReplacingRoadName(ReplacingRoad road);

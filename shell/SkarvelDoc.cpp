@@ -151,8 +151,12 @@ BOOL CSkarvelDoc::SaveModified()
 
 bool CSkarvelDoc::WouldAskToSave()
 {
-    if (CScene* scene = FindScene(); scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
-    return IsModified() || DiffersFromClean();
+    CScene* scene = FindScene();
+    // Many a step that changes nothing Save writes sets the flags on its way (anything that has
+    // an object drawn again marks the project), so the bytes judge wherever they can.
+    if (scene && m_cleanFingerprint) return DiffersFromClean();
+    if (scene && scene->GetModifiedFlag()) SetModifiedFlag(TRUE);
+    return IsModified();
 }
 
 void CSkarvelDoc::MarkClean()

@@ -17,9 +17,10 @@ public:
     BOOL OnOpenDocument(const char* path) override;
     // Returns the scene's result: a file that could not be written leaves the modified flag.
     BOOL OnSaveDocument(const char* path) override;
-    // Asks "Save changes?" when the modified flag is set or when what Save would write differs
-    // from what was last saved or opened (or from the project as it started): an edit that
-    // forgot to set the flag still asks.
+    // Asks "Save changes?" when what Save would write differs from what was last saved or opened
+    // (or from the project as it started): an edit that forgot to set the modified flag still
+    // asks, and a flag set by what is no edit (a pixel selection, a playback, a dialog closed
+    // unchanged) does not. The flag decides only before a project was ever marked clean.
     BOOL SaveModified() override;
 
     // The project as it stands is the saved one: both modified flags clear, and what Save would

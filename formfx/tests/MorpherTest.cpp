@@ -15,7 +15,9 @@
 #include "media/ImageFile.h"
 #include "model/Comandmanger.h"
 #include "panels/CustomControls.h"
+#include "platform/Bitmap.h"
 #include "platform/Messages.h"
+#include "platform/WindowCapture.h"
 #include "platform/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -470,4 +472,57 @@ TEST_F(MorpherTest, EachLineEditInThePanelIsOneStepAndAClickThatChangesNothingIs
         ASSERT_EQ(GetComandManager().Redo(), 1);
         EXPECT_EQ(lines(), after);
     }
+}
+
+namespace {
+
+// What a view of the panel shows, as 0xAARRGGBB words.
+std::vector<DWORD> ViewPixels(CWnd& view)
+{
+    CBitmap shot;
+    shot.Attach(CaptureWindowBitmap(&view));
+    BITMAP info;
+    if (!shot.GetSafeHandle() || !shot.GetBitmap(&info)) return {};
+    std::vector<DWORD> px(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
+    shot.GetBitmapBits(static_cast<DWORD>(px.size() * 4), px.data());
+    return px;
+}
+
+} // namespace
+
+// Delete of a selected point, then Ctrl+Z: the panel's source and destination views show the
+// picture and the lines as before the Delete at once, as the canvas does.
+TEST_F(MorpherTest, AfterAnUndoThePanelsViewsShowTheLinesAsTheyAre)
+{
+    RegisterCustomControls(nullptr);
+    CMorpher* m = Setup();
+    m_picture->SetSelected(1);
+    DeleteComandManager();
+    AddLine(m->SourceLines(), {{10, 10}, {20, 20}, {30, 10}});
+    AddLine(m->DestinationLines(), {{11, 11}, {21, 21}, {31, 11}});
+    CCountingPage page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 800, nullptr, 0));
+    std::unique_ptr<CEffectSettingsDlg> dialog = m->CreateSettingsDialog(&page);
+    auto* panel = dynamic_cast<CMorpherDlg*>(dialog.get());
+    ASSERT_NE(panel, nullptr);
+    panel->OnToolCommand(CMorpherDlg::kModifyLines);
+    panel->SourceView().MoveWindow(RECT{0, 0, 110, 110});
+    PumpWaitingMessages();
+    const std::vector<DWORD> before = ViewPixels(panel->SourceView());
+    ASSERT_FALSE(before.empty());
+
+    m->SourceLines().Select(0, 1, 0);
+    MSG key{};
+    key.hwnd = panel->SourceView().GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_DELETE;
+    panel->PreTranslateMessage(&key);
+    PumpWaitingMessages();
+    EXPECT_TRUE(ViewPixels(panel->SourceView()) != before) << "the Delete did not show";
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    PumpWaitingMessages();
+    EXPECT_TRUE(ViewPixels(panel->SourceView()) == before) << "the source view does not show the point given back";
+    dialog.reset();
+    page.DestroyWindow();
+    ResetMessageQueue();
 }

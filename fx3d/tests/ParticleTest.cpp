@@ -439,10 +439,21 @@ TEST_F(ParticleFixture, EffectRecordRestoresPresetFlagsAndCycleLength)
         EXPECT_EQ(other.GetPreset()->GetId(), 20);
         EXPECT_EQ(other.onFront, 0);
         EXPECT_EQ(other.hideObject, 1);
-        EXPECT_EQ(other.cycleLength, 40);
+        EXPECT_EQ(other.cycleLength, 40) << "an undo or copy record";
         EXPECT_EQ(other.System().shape, kShapeLine);
         EXPECT_EQ(other.GetPreset()->emitters[4]->CurveAt(kCurveSpin, 0), 90.0f);
         EXPECT_EQ(StoreEffect(other), record);
+    }
+    {
+        // A project file has the field, and an effect read from it the cycle of 100 steps.
+        g_SerializingProject = 1;
+        CParticleEffect other;
+        const bool loaded = Load(other, record);
+        g_SerializingProject = 0;
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(other.cycleLength, 100);
+        EXPECT_EQ(other.GetPreset()->GetId(), 20);
+        EXPECT_EQ(other.hideObject, 1);
     }
     {
         // Before build 67 the cycle length was not stored: 100.

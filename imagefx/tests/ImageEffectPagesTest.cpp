@@ -206,6 +206,50 @@ TEST_F(ImageEffectPagesTest, ASwatchColourIsOneUndoStep)
     page.DestroyWindow();
 }
 
+// A colour dragged in the colour window reaches the Light's picture at every step of the drag,
+// not only at the release, and the whole drag is one undo step.
+TEST_F(ImageEffectPagesTest, AColourDraggedForTheLightsSwatchReachesThePictureAtEveryStep)
+{
+    RegisterCustomControls(nullptr);
+    CScene& s = InitializedScene();
+    CCountingPage page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+    o->SetImageEffect(Make(100));
+    auto& light = static_cast<CLightEffect&>(*o->GetImageEffect());
+    std::unique_ptr<CImageEffectDlg> dialog = light.CreateSettingsDialog(&page);
+    ASSERT_NE(dialog, nullptr);
+    CWnd* swatch = dialog->GetDlgItem(1175);
+    ASSERT_NE(swatch, nullptr);
+    GetComandManager().Clear();
+    page.changes = 0;
+    const DWORD initial = light.Parameters().colour;
+    int step = 0;
+    for (DWORD colour : {0xFF00C000u, 0xFF0000C0u}) {
+        NMCOLORPICK track;
+        track.hdr = {nullptr, 1158, NM_COLORTRACK};
+        track.colour = colour;
+        swatch->SendMessage(WM_NOTIFY, 1158, reinterpret_cast<LPARAM>(&track));
+        ++step;
+        EXPECT_EQ(light.Parameters().colour, colour) << "step " << step;
+        EXPECT_EQ(page.changes, step) << "the picture was not told at step " << step;
+    }
+    FillNotify released;
+    released.type = CFillStyle::kColor;
+    released.colour = 0xFF0000C0u;
+    released.hdr = {nullptr, 1158, NM_FILLCHANGE};
+    swatch->SendMessage(WM_NOTIFY, 1158, reinterpret_cast<LPARAM>(&released));
+    EXPECT_EQ(light.Parameters().colour, 0xFF0000C0u);
+    EXPECT_EQ(GetComandManager().GetUndoCount(), 2) << "the drag is one undo step";
+    GetComandManager().Undo();
+    auto* undone = dynamic_cast<CLightEffect*>(s.GetCurrentObject()->GetImageEffect());
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->Parameters().colour, initial);
+    dialog.reset();
+    s.DeleteAllObjects();
+    page.DestroyWindow();
+}
+
 TEST_F(ImageEffectPagesTest, InStayOutPatternOnGray)
 {
     CScene& s = InitializedScene();

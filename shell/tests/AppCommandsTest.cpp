@@ -1769,7 +1769,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
         const char* name;
         std::function<void()> edit;
         std::function<bool()> kept;
-        bool newKeeps;  // a new project keeps it on purpose (the frame list's loop count does)
+        bool newKeeps;  // a new project keeps it
         bool stepped = false;  // recorded as an undo step, which marks the project modified
     } edits[] = {
         {"loop count", [&] {
@@ -1784,7 +1784,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
              });
              PressCtrl(Qt::Key_B);
          },
-         [] { return GetScene().GetFrameList()->loopCount == 6; }, true, true},
+         [] { return GetScene().GetFrameList()->loopCount == 6; }, false, true},
         {"sound path", [&] {
              Click(PaletteButton(1807), Centre(PaletteButton(1807)));
              CAudioDlg* page = GetAttributePanel()->GetAudioPage();
@@ -2051,4 +2051,53 @@ TEST_F(AppCommandsTest, TheMotionPathFollowsAnAlignUndoneAtAnotherFrame)
     Command(ID_EDIT_REDO);
     handles.MotionPathToDraw();
     EXPECT_EQ(handles.GetMotionPath().GetNode(0).point.x, single->TransformField().position.x + single->TransformField().anchor.x);
+}
+
+// Right after a save, what changes nothing Save writes does not make File > New ask "Save
+// changes?", though each sets the modified flag on its way or might: a pixel selection, the
+// painter drawn again, a clip played and stopped, Global info and Project Setup closed with Ok
+// as they opened. An edit after them that sets no flag still asks.
+TEST_F(MainRoadTest, OnlyWhatSaveWouldWriteMakesTheProjectAsk)
+{
+    Start(true);
+    Frames().SetFrameCount(4, 0, 0);
+    Scene().SetFrameRange(0, 4);
+    CGraphObj* block = AddBlock(40, 40, 10, 0, 4);
+    block->GetTransform()->position = CFPoint(100, 60);
+    block->SetFrame(3, 1);
+    Scene().SetCurrentFrame(0, 1);
+    PumpWaitingMessages();
+    AnswerFile(folder.File("kept.anb"));
+    Command(ID_FILE_SAVE_AS);
+    CSkarvelDoc* doc = GetSkarvelDoc();
+    ASSERT_FALSE(doc->WouldAskToSave());
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a pixel selection", [&] { Command(ID_EDIT_SELECT_ALL); }},
+        {"the painter drawn again", [&] { Scene().GetObjectAt(0)->Invalidate(1); }},
+        {"a clip played and stopped", [&] {
+             frame->PostMessage(WM_COMMAND, ID_PLAY_STOP, 0);
+             Command(ID_PLAY_STOP);
+         }},
+        {"Global info closed with Ok", [&] {
+             CModalScript::Push(ModalKind::Dialog, IDOK);
+             Command(ID_EDIT_GLOBAL_INFO);
+         }},
+        {"Project Setup closed with Ok", [&] {
+             CModalScript::Push(ModalKind::Dialog, IDOK);
+             Command(ID_PROJECT_SETUP);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        PumpWaitingMessages();
+        EXPECT_FALSE(doc->WouldAskToSave()) << step.what;
+    }
+    CFrameInfo slower = Frames().GetAt(0)->GetInfo();
+    slower.delay += 10;
+    Frames().GetAt(0)->SetInfo(slower);
+    EXPECT_TRUE(doc->WouldAskToSave()) << "the first frame's delay changed";
 }

@@ -206,6 +206,7 @@ TEST_F(ImportProgramTest, AnImportedProjectIsSavedWhereTheUserSaysAndLeavesTheNe
 
     // Changed, then File > New: the prompt names the project; Yes asks where, and Cancel there
     // saves nothing and keeps the project.
+    s.GetFrameList()->loopCount += 1;
     s.SetModifiedFlag(1);
     CModalScript::Reset();
     CModalScript::Push(ModalKind::MessageBox, IDYES);

@@ -341,6 +341,8 @@ TEST_F(KeysEverywhereTest, TheSavePromptTakesEscapeAndTheCloseButtonAsCancel)
     ASSERT_NE(doc, nullptr);
     for (Answer a : {Answer::Escape, Answer::CloseRequest}) {
         SCOPED_TRACE(NameOf(a));
+        // A change Save would write: the question follows those, not the flag alone.
+        GetScene().GetFrameList()->loopCount += 1;
         GetScene().SetModifiedFlag(TRUE);
         CModalScript::Push(ModalKind::MessageBox, kModalShownAnswer);
         QObject timers;

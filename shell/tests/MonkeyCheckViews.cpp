@@ -1,7 +1,10 @@
 // The random walk's check that the views show the project as it is: after every step, once the
 // loop is idle, a thumbnail that claims to be up to date equals a fresh rendering of its frame,
 // and the attribute pages show no object that is not selected. Cheap enough for every step: it
-// draws the current frame's thumbnail and one more frame's in turn, never the whole strip.
+// draws the current frame's thumbnail and one more frame's in turn, never the whole strip. At the
+// end of the walk the frames as the export reads them are judged against a rendering with every
+// object built anew from its record, as a reopened project or Ctrl+Z and Ctrl+Y build it: what
+// an object keeps between its builds must never change its picture.
 
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyCheckViews.h"
@@ -9,19 +12,25 @@
 #include "geometry/ObjectTransform.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "geometry/ArgbImage.h"
+#include "imagefx/ImageEffect.h"
 #include "model/GraphObj.h"
+#include "model/ObjectEntry.h"
 #include "model/Scene.h"
 #include "panels/AttributePanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/TransformPage.h"
+#include "platform/Archive.h"
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
+#include "platform/MemFile.h"
 #include "platform/Wnd.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +126,96 @@ std::string CheckThumbnailsAreFresh(const std::vector<int>& sampled)
     return {};
 }
 
+namespace {
+
+// The frame as the export reads it: its rendering, made anew when stale.
+Pixels ExportedPixels(CFrame& frame, int index)
+{
+    Pixels p;
+    frame.Render(index, 0);
+    const CArgbImage* image = frame.GetArgbImage();
+    if (!image || !image->pixels) return p;
+    p.width = image->Width();
+    p.height = image->Height();
+    p.bits.assign(image->pixels, image->pixels + image->PixelCount());
+    return p;
+}
+
+// A new object read from the record the project file and the undo steps keep of this one. An
+// object with an effect stays itself (null): an effect's simulation and random pattern start
+// anew with a new effect and are not the object's picture to judge.
+std::unique_ptr<CGraphObj> BuiltAnew(CGraphObj& object)
+{
+    const CImageEffect* imageEffect = object.GetImageEffect();
+    if (object.GetFormEffect() || (imageEffect && imageEffect->GetType() != -1)) return nullptr;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        WriteObjectEntry(ar, object);
+        ar.Close();
+    }
+    CMemFile copy(file.Detach());
+    CArchive ar(&copy, CArchive::load);
+    std::unique_ptr<CGraphObj> made = ReadObjectEntry(ar);
+    if (made) made->SetSelectedFlag(object.IsSelected());
+    return made;
+}
+
+// Puts each of `objects` at its index in place of the scene's, and gives back the ones it took
+// (null where it was given null and left the scene's).
+std::vector<std::unique_ptr<CGraphObj>> SwapObjects(CScene& scene, std::vector<std::unique_ptr<CGraphObj>> objects)
+{
+    std::vector<std::unique_ptr<CGraphObj>> taken;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        if (!objects[k]) {
+            taken.emplace_back();
+            continue;
+        }
+        taken.push_back(scene.DetachObjectAt(static_cast<int>(k)));
+        scene.InsertObject(std::move(objects[k]), static_cast<int>(k));
+    }
+    return taken;
+}
+
+} // namespace
+
+std::string CheckExportedFramesAreFresh(int mostFrames)
+{
+    CScene* scene = FindScene();
+    CFrameList* frames = scene ? scene->GetFrameList() : nullptr;
+    if (!frames || frames->GetCount() < 1) return {};
+    const int count = std::min(frames->GetCount(), mostFrames);
+    std::vector<Pixels> exported;
+    for (int i = 0; i < count; ++i) exported.push_back(ExportedPixels(*frames->GetAt(i), i));
+
+    std::vector<std::unique_ptr<CGraphObj>> anew;
+    try {
+        for (int k = 0; k < scene->GetObjectCount(); ++k) anew.push_back(BuiltAnew(*scene->GetObjectAt(k)));
+    } catch (const CArchiveException&) {
+        scene->UpdateObjectsAtFrame();
+        return "an object cannot be read back from its own record";
+    }
+    if (static_cast<int>(anew.size()) != scene->GetObjectCount()) return {};
+    // The swap is undone below: the project, its selections and its flag stay as the walk left
+    // them for the checks that end after this one.
+    const int modified = scene->GetModifiedFlag();
+    const CTimeLineSelection keys = scene->GetKeySelection();
+    std::vector<std::unique_ptr<CGraphObj>> originals = SwapObjects(*scene, std::move(anew));
+    std::string broke;
+    for (int i = 0; i < count && broke.empty(); ++i) {
+        frames->GetAt(i)->renderStale = 1;
+        if (!SamePicture(exported[static_cast<std::size_t>(i)], ExportedPixels(*frames->GetAt(i), i)))
+            broke = "the exported frame " + std::to_string(i + 1) +
+                    " is not what its objects draw when built anew from their records";
+    }
+    SwapObjects(*scene, std::move(originals));
+    scene->GetKeySelection() = keys;
+    scene->SetModifiedFlag(modified);
+    for (int i = 0; i < frames->GetCount(); ++i) frames->GetAt(i)->InvalidateAll();
+    scene->UpdateObjectsAtFrame();
+    return broke;
+}
+
 std::string CheckPagesShowTheSelection()
 {
     CScene* scene = FindScene();
@@ -180,7 +279,7 @@ const MonkeyCheckRegistrar g_views(MonkeyCheck{
         if (broke.empty()) broke = CheckPagesShowTheSelection();
         return broke;
     },
-    {},
+    [] { return CheckExportedFramesAreFresh(kMostExportedFramesJudged); },
 });
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "imagefx/DissolveEffect.h"
 #include "imagefx/NoiseEffect.h"
 #include "imagefx/RippleEffect.h"
+#include "model/Curver.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/ProjectBytes.h"
+#include "model/tests/SquarePath.h"
 #include "model/FrameThumbnails.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -166,6 +170,42 @@ TEST_F(MonkeyCheckViewsTest, AFrameWithAnEffectThatStepsIsJudgedAsAnyFrameIs)
         painter->SetImageEffect(nullptr);
         Idle();
     }
+}
+
+// At the walk's end the frames as the export reads them are judged against objects built anew
+// from their records: quiet for a tapered rectangle (whose world shape kept the last build's
+// rasterizer and lost its picture) and for the painter, and a frame whose rendering was not made
+// again after its pixels changed is named. The project is left as the walk left it.
+TEST_F(MonkeyCheckViewsTest, TheExportedFramesAreWhatObjectsBuiltAnewDraw)
+{
+    CScene& scene = GetScene();
+    auto owned = std::make_unique<CCurver>(RectanglePath(20, 20, 140, 90), 6);
+    owned->SetFrameRange(0, 3);
+    CCurver* rectangle = owned.get();
+    scene.AddObject(std::move(owned));
+    Idle();
+    EXPECT_EQ(CheckExportedFramesAreFresh(kMostExportedFramesJudged), "");
+
+    // Tapered after its first build, twice, as the skirl tool's drag steps do.
+    for (float taper : {9.0f, 32.0f}) {
+        rectangle->taperPoint = CFPoint(taper, 0.0f);
+        rectangle->Invalidate(1);
+        Idle();
+        EXPECT_EQ(CheckExportedFramesAreFresh(kMostExportedFramesJudged), "") << "taper " << taper;
+    }
+
+    // The painter's pixels changed behind the frames' backs: the export would write old pictures.
+    CArgbImage& image = *painter->GetImage();
+    std::fill(image.pixels, image.pixels + image.PixelCount(), 0xFF20C040u);
+    painter->SetDirty(1);
+    for (int i = 0; i < 3; ++i) scene.GetFrameList()->GetAt(i)->renderStale = 0;
+    const std::vector<BYTE> project = ProjectBytes();
+    const int modified = scene.GetModifiedFlag();
+    const CGraphObj* first = scene.GetObjectAt(0);
+    EXPECT_NE(CheckExportedFramesAreFresh(kMostExportedFramesJudged).find("exported frame 1"), std::string::npos);
+    EXPECT_EQ(scene.GetObjectAt(0), first) << "the project's own objects are put back";
+    EXPECT_EQ(scene.GetModifiedFlag(), modified);
+    EXPECT_TRUE(ProjectBytes() == project);
 }
 
 } // namespace

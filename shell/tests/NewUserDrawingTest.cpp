@@ -649,6 +649,44 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
     desk.Keep({"framesize-rect", "extract-page", "extract-outlines"});
 }
 
+// A Shift drag of the Skirl tool tapers the rectangle under it, and the canvas shows the taper
+// at the release, as it shows every later drag.
+TEST(NewUserRun, ATaperDragOfTheSkirlToolShowsOnTheCanvas)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(1731); !skip.empty()) GTEST_SKIP() << skip;
+    const QRgb face = qRgb(0xE0, 0x70, 0x20);
+    ASSERT_TRUE(KeepFaceColour(desk, folder, face));
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window;
+    auto at = [&](int x, int y) { return started.At(x, y); };
+    auto word = [](int v) { return std::to_string(v); };
+
+    // A rectangle of 120 x 70, and Escape in the Objects Wizard.
+    started.Tool(desk, 3, 0);
+    desk.Drag({at(40, 40), at(100, 75), at(160, 110)});
+    if (const std::string wizard = desk.WaitForWindow("^Objects Wizared$", 15000); !wizard.empty()) {
+        desk.Keys(wizard, {"Escape"});
+        ASSERT_TRUE(Eventually([&] { return desk.Windows("^Objects Wizared$").empty(); }, 30000));
+    }
+    const Rect shape{at(20, 20).first, at(20, 20).second, 160, 110};
+    const QImage plain = desk.SettledShot("taper-plain", window);
+    ASSERT_GT(ColourShare(plain, Rect{at(60, 55).first, at(60, 55).second, 80, 40}, face), 0.9) << "no rectangle drawn";
+
+    // The Skirl tool, and Shift held through a drag of 40 pixels to the left.
+    started.Tool(desk, 1, 0);
+    const auto [sx, sy] = at(100, 75);
+    desk.Xdo({"mousemove", word(sx), word(sy), "sleep", "0.1", "keydown", "shift", "sleep", "0.1", "mousedown", "1", "sleep", "0.15",
+              "mousemove", word(sx - 10), word(sy), "sleep", "0.08", "mousemove", word(sx - 25), word(sy), "sleep", "0.08", "mousemove",
+              word(sx - 40), word(sy), "sleep", "0.15", "mouseup", "1", "sleep", "0.1", "keyup", "shift"});
+    const QImage tapered = desk.SettledShotShowing(
+        "taper-dragged", window, [&](const QImage& shot) { return ChangedShare(plain, shot, shape) > 0.03; }, &plain, 30000);
+    EXPECT_GT(ChangedShare(plain, tapered, shape), 0.03) << "the canvas kept the plain rectangle";
+    desk.Keep({"taper-plain", "taper-dragged"});
+}
+
 // The selected shape's colour chosen as a user does: the Skirl tool brings up the decoration
 // panel, whose Face "Color" swatch opens the "Color And Texture" window beside it, a drag in its colour field picks a colour, and
 // at the release the shape shows it. One click in the field picks too; while a drag is held the

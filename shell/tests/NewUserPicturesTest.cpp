@@ -69,7 +69,7 @@ int ButtonBottom(const QImage& shot, int x, int from, int to)
 // Under openbox, on the start-up painter: Paint Filter > Texture Process opens "Texture Effect
 // Setup" with its frame ending 15 pixels under Ok from the start, and as tall as when NoEffect is
 // chosen again after Cellular. Paint Filter > Fill opens the "Color And Texture" window beside
-// "Color Fill", not over its buttons. Project Setup's "Transparent Fill Color" swatch opens the
+// "Color Fill", not over its buttons, in front of the main window and taking clicks. Project Setup's "Transparent Fill Color" swatch opens the
 // window beside the dialog, above it and taking clicks (a click in its colour field picks); Cancel
 // on Project Setup closes the window with it. Preview mode's palette editor is shot for the eye.
 TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog)
@@ -78,7 +78,7 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     UserDesk desk(folder);
     if (const std::string skip = desk.Open(483); !skip.empty()) GTEST_SKIP() << skip;
     if (const std::string skip = desk.StartWindowManager(); !skip.empty()) GTEST_SKIP() << skip;
-    const std::vector<std::string> shots = {"fit-texture-setup", "fit-texture-noeffect", "fit-color-fill",
+    const std::vector<std::string> shots = {"fit-texture-setup", "fit-texture-noeffect", "fit-color-fill", "fit-color-fill-picked",
                                             "fit-project-setup", "fit-project-picked", "fit-project-cancelled",
                                             "fit-palette"};
     struct KeepShots {
@@ -138,9 +138,24 @@ TEST(NewUserRun, DialogsOpenedFromDialogsFitAndTheColourWindowServesAModalDialog
     ASSERT_FALSE(fill.empty()) << "Paint Filter > Fill opened no dialog";
     const std::string picker = desk.WaitForWindow("^Color And Texture$", 30000);
     ASSERT_FALSE(picker.empty()) << "Color Fill opened no colour window";
-    desk.PlacedGeometry(picker);
-    desk.SettledShot("fit-color-fill", screen);
+    // It stands in front, its colour field on the screen, and takes a click there: the dialog's
+    // swatch shows the colour picked.
+    const Rect fillPicker = desk.PlacedGeometry(picker);
+    const DialogUnits fillUnits{fillPicker, 178, 218};
+    const auto fieldTop = fillUnits.At(8, 22), fieldBottom = fillUnits.At(136, 118);
+    const Rect field{fieldTop.first, fieldTop.second, fieldBottom.first - fieldTop.first, fieldBottom.second - fieldTop.second};
+    const QImage fillOpened = desk.SettledShotShowing(
+        "fit-color-fill", screen, [&](const QImage& shot) { return ColouredShare(shot, field) > 0.6; });
+    EXPECT_GT(ColouredShare(fillOpened, field), 0.6) << "the colour window is not in front of the main window";
     EXPECT_FALSE(Overlaps(desk.OuterGeometry(picker), desk.OuterGeometry(fill))) << "the colour window covers Color Fill";
+    // The swatch fills the middle of the dialog's left half.
+    const Rect fillClient = desk.PlacedGeometry(fill);
+    const Rect fillBox{fillClient.x + fillClient.w * 35 / 100, fillClient.y + fillClient.h / 4, fillClient.w * 15 / 100, fillClient.h * 2 / 5};
+    desk.Click(fillUnits.At(30, 100));
+    const QImage fillPicked = desk.SettledShotShowing(
+        "fit-color-fill-picked", screen, [&](const QImage& shot) { return ChangedShare(fillOpened, shot, fillBox) > 0.5; }, &fillOpened,
+        30000);
+    EXPECT_GT(ChangedShare(fillOpened, fillPicked, fillBox), 0.5) << "a click in the colour window did not reach Color Fill";
     desk.Keys(fill, {"Escape"});
     ASSERT_TRUE(Eventually([&] { return desk.Windows("^Color Fill$").empty() && desk.Windows("^Color And Texture$").empty(); }, 10000));
 

@@ -151,3 +151,60 @@ TEST(NewUserRun, ADeleteOfAPaintersPixelsReachesEveryThumbnail)
     ASSERT_GT(ColourShare(s.start, s.strip, kGreen), 0.02) << "no thumbnail of the painter in the strip";
     DeleteThePaintersPixels(desk, s, s.start, "delete-pixels-deleted");
 }
+
+// File > New after a project that plays five times starts as a fresh program does: Global info
+// shows "Infinite loop" ticked and its Loop Count greyed, drawn exactly as at the start.
+TEST(NewUserRun, GlobalInfoOfANewProjectIsAFreshStartsAfterFivePlays)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(1732); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder, MakeHome(folder));
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const std::string& main = started.main;
+    const pid_t program = started.pid;
+
+    // Global info as the fresh program shows it, the dialog alone.
+    auto globalInfo = [&](const std::string& shot, Rect& box) {
+        desk.Keys(main, {"ctrl+b"});
+        const std::string info = desk.WaitForWindow("^Global info$", 30000, program);
+        if (info.empty()) return std::string();
+        box = desk.ScreenGeometry(info);
+        desk.SettledShotShowing(shot, box, [&](const QImage& s) { return LightShare(s, box) > 0.5; });
+        return info;
+    };
+    Rect freshBox;
+    const std::string freshInfo = globalInfo("info-fresh", freshBox);
+    ASSERT_FALSE(freshInfo.empty()) << "Ctrl+B showed no Global info";
+    const QImage fresh = desk.Shot("info-fresh", freshBox);
+
+    // Infinite loop unticked, Loop Count 5, Ok.
+    auto inInfo = [&](int x, int y) { return std::make_pair(freshBox.x + x * freshBox.w / 220, freshBox.y + y * freshBox.h / 120); };
+    desk.Click(inInfo(12, 12));
+    const auto [fx, fy] = inInfo(80, 29);
+    desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(fx), std::to_string(fy), "sleep", "0.1"}, UserDesk::TripleClick(),
+                              {"sleep", "0.2", "type", "--delay", "60", "5"}}));
+    desk.SettledShot("info-five", freshBox);
+    desk.Click(inInfo(132, 106));
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Global info$", program).empty(); }, 30000)) << "Ok left Global info open";
+
+    // File > New: No to the question, Ok in Project Setup.
+    desk.Keys(main, {"ctrl+n"});
+    if (const std::string prompt = desk.WaitForWindow("^Vexaloom$", 10000, program); !prompt.empty()) desk.Keys(prompt, {"n"});
+    const std::string setup = desk.WaitForWindow("^Project Setup$", 30000, program);
+    ASSERT_FALSE(setup.empty()) << "File > New showed no Project Setup";
+    desk.Keys(setup, {"Return"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Project Setup$", program).empty(); }, 30000));
+
+    Rect newBox;
+    const std::string newInfo = globalInfo("info-new", newBox);
+    ASSERT_FALSE(newInfo.empty()) << "Ctrl+B showed no Global info in the new project";
+    const QImage shown = desk.Shot("info-new", newBox);
+    ASSERT_FALSE(fresh.isNull());
+    ASSERT_EQ(shown.size(), fresh.size());
+    ASSERT_GT(LightShare(fresh, Rect{0, 0, fresh.width(), fresh.height()}), 0.5) << "the fresh Global info never painted";
+    EXPECT_EQ(ChangedShare(fresh, shown, Rect{0, 0, fresh.width(), fresh.height()}), 0.0)
+        << "Global info of the new project is not drawn as at the start";
+    desk.Keys(newInfo, {"Escape"});
+    desk.Keep({"info-fresh", "info-five", "info-new"});
+}

@@ -3,13 +3,20 @@
 
 #include "media/ImageFileWatcher.h"
 #include "media/ImageObjectFromFile.h"
+#include "model/Curver.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Scene.h"
+#include "model/tests/SquarePath.h"
 #include "paint/SelectionArea.h"
 #include "panels/AttributePanel.h"
+#include "panels/EditCtrl.h"
+#include "panels/GlobalInfoDlg.h"
 #include "panels/FrameStrip.h"
+#include "platform/Bitmap.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialog.h"
 #include "platform/ListBox.h"
 #include "platform/Messages.h"
@@ -25,6 +32,8 @@
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/ProgramRun.h"
+#include "tools/SkirlTool.h"
+#include "tools/ToolManager.h"
 
 #include <QImage>
 
@@ -171,16 +180,20 @@ struct ReplacingProjectTest : ::testing::TestWithParam<ReplacingRoad> {
         GetSkarvelDoc()->SetModifiedFlag(FALSE);
     }
 
-    void Take(ReplacingRoad road)
+    // The file roads open the path given (the three-frame project unless told); the sample list
+    // lists projects only, and a picture dropped on the canvas joins the project open: those two
+    // take the three-frame project.
+    void Take(ReplacingRoad road, std::string path = {})
     {
+        if (path.empty() || road == ReplacingRoad::LoadSample || road == ReplacingRoad::Drop) path = project;
         switch (road) {
         case ReplacingRoad::New:
             CModalScript::Push(ModalKind::Dialog, IDOK);
             Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
             break;
-        case ReplacingRoad::Open: SendCommandWithFile(Frame(), ID_FILE_OPEN, project); break;
+        case ReplacingRoad::Open: SendCommandWithFile(Frame(), ID_FILE_OPEN, path); break;
         case ReplacingRoad::RecentFile:
-            app->AddToRecentFileList(project.c_str());
+            app->AddToRecentFileList(path.c_str());
             Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
             break;
         case ReplacingRoad::LoadSample: {
@@ -213,11 +226,19 @@ struct ReplacingProjectTest : ::testing::TestWithParam<ReplacingRoad> {
             break;
         case ReplacingRoad::CommandLine:
             Stop();
-            Start({project});
+            Start({path});
             break;
         case ReplacingRoad::Drop:
-            app->GetCanvas()->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(AfxCreateDrop({project}, POINT{})));
+            app->GetCanvas()->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(AfxCreateDrop({path}, POINT{})));
             break;
+        case ReplacingRoad::NewFromClipboard: {
+            std::vector<DWORD> pixels(60 * 40, 0xFF336699u);
+            CBitmap bitmap;
+            ASSERT_TRUE(bitmap.CreateBitmap(60, 40, 1, 32, pixels.data()));
+            ASSERT_TRUE(SetClipboardBitmap(bitmap));
+            Frame()->SendMessage(WM_COMMAND, ID_NEW_FROM_CLIPBOARD);
+            break;
+        }
         }
         PumpWaitingMessages();
     }
@@ -246,6 +267,101 @@ TEST_P(ReplacingProjectTest, LeavesTheWindowAsAStartWithTheSameProject)
     Stop();
     Start({left});
     const std::vector<std::string> fresh = WindowState();
+    EXPECT_TRUE(after == fresh) << Difference(fresh, after);
+}
+
+// The project a road starts, beyond the window: Global info as its dialog shows it, the frame
+// list's own settings, every frame's info and the project settings, one line each.
+std::vector<std::string> ProjectState(CWnd* frame)
+{
+    std::vector<std::string> lines;
+    ModalAnswer answer;
+    answer.result = IDCANCEL;
+    answer.act = [&lines](CWnd* dialog) {
+        CWnd* loop = dialog->GetDlgItem(CGlobalInfoDlg::IDC_LOOP);
+        std::string loopText;
+        if (auto* field = dynamic_cast<CEditCtrl*>(loop)) loopText = field->m_edit.GetWindowText();
+        lines.push_back("Global info: Infinite loop " + std::to_string(dialog->IsDlgButtonChecked(CGlobalInfoDlg::IDC_INFINITE)) +
+                        ", Loop Count \"" + loopText + "\" enabled=" + std::to_string(loop && loop->IsWindowEnabled()) +
+                        ", Comment \"" + dialog->GetDlgItem(CGlobalInfoDlg::IDC_COMMENT)->GetWindowText() + "\"");
+    };
+    CModalScript::Push(ModalKind::Dialog, answer);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_GLOBAL_INFO);
+    PumpWaitingMessages();
+    const CFrameList& list = *GetScene().GetFrameList();
+    lines.push_back("loop setting " + std::to_string(list.loopCount) + ", comment \"" + list.comment + "\", palette mode " +
+                    std::to_string(list.paletteMode) + ", style " + std::to_string(list.paletteStyle));
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CFrameInfo& info = list.GetAt(i)->GetInfo();
+        std::ostringstream s;
+        s << "frame " << i << " delay " << info.delay << " disposal " << info.disposal << " transparent " << info.transparent
+          << " colours " << info.colorCount << " rect " << info.rect.left << "," << info.rect.top << "," << info.rect.right
+          << "," << info.rect.bottom;
+        lines.push_back(s.str());
+    }
+    const CProjectSet& set = GetScene().GetProjectSet();
+    std::ostringstream s;
+    s << "project canvas " << set.canvasWidth << "x" << set.canvasHeight << " output " << set.outputWidth << "x"
+      << set.outputHeight << " background " << std::hex << set.fillColor << std::dec << " quality " << set.quality
+      << " anti-alias " << set.antiAlias << " dither " << set.ditherDegree << " interlace " << set.interlaceGif;
+    lines.push_back(s.str());
+    return lines;
+}
+
+// Each road starts the same project after another project as after a fresh start: the loop
+// count, the comment, the background and the numbers the pages showed of the last project are
+// its own. The last project plays five times, has a light-blue background and a tapered
+// rectangle selected on the skirl tool's page, and was given a comment; the file roads open a
+// picture, which starts a new project too.
+TEST_P(ReplacingProjectTest, StartsTheSameAfterAnotherProjectAsAfterAFreshStart)
+{
+    const ReplacingRoad road = GetParam();
+    const std::string last = folder.File("last.anb");
+    {
+        Start();
+        CScene& scene = GetScene();
+        scene.GetFrameList()->loopCount = 6;
+        scene.GetProjectSet().fillColor = 0xFFA8D8F0u;
+        auto rectangle = std::make_unique<CCurver>(RectanglePath(20, 20, 140, 90), 4);
+        rectangle->taperPoint = CFPoint(10.0f, 0.0f);
+        scene.AddObject(std::move(rectangle));
+        ASSERT_TRUE(scene.SaveFile(last));
+        // The user's own background, which the program keeps for its next start, stays as it was:
+        // the light blue is the file's.
+        scene.GetProjectSet().fillColor = CProjectSet().fillColor;
+        Stop();
+    }
+    auto onTheSkirlPage = [] {
+        CToolManager& tools = GetScene().GetToolManager();
+        tools.SelectTool(tools.IndexOfTool(CSkirlTool::kId));
+        PumpWaitingMessages();
+    };
+    auto everything = [this] {
+        std::vector<std::string> lines = WindowState();
+        for (std::string& line : ProjectState(Frame())) lines.push_back(std::move(line));
+        return lines;
+    };
+
+    Start();
+    onTheSkirlPage();
+    Take(road, picture);
+    const std::vector<std::string> fresh = everything();
+    Stop();
+
+    Start();
+    ASSERT_NE(app->OpenDocumentFile(last.c_str()), nullptr);
+    PumpWaitingMessages();
+    CScene& scene = GetScene();
+    scene.SelectNone();
+    scene.GetObjectAt(scene.GetObjectCount() - 1)->SetSelected(1);
+    scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+    onTheSkirlPage();
+    ASSERT_EQ(GetScene().GetFrameList()->loopCount, 6);
+    // The comment is not a project file's: typed in Global info, it stands for this session.
+    GetScene().GetFrameList()->comment = "the last project's own words";
+    ASSERT_EQ(GetScene().GetProjectSet().fillColor, 0xFFA8D8F0u);
+    Take(road, picture);
+    const std::vector<std::string> after = everything();
     EXPECT_TRUE(after == fresh) << Difference(fresh, after);
 }
 

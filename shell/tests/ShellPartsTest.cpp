@@ -276,8 +276,21 @@ TEST_F(SplitterTest, OnlyMinusOneZeroAndOneAreTakenAsHiddenPanes)
 
 void NoFilter() {}
 
+// The process-wide effect registry and filter list as they were, put back however the test
+// ends: the tests after it in the same process list the program's own effects and filters.
+struct RegistriesKept {
+    CEffectRegistry<CFormEffect> forms = CFormEffectRegistry::Instance();
+    CPainterFilterList filters = GetPainterFilterList();
+    ~RegistriesKept()
+    {
+        static_cast<CEffectRegistry<CFormEffect>&>(CFormEffectRegistry::Instance()) = forms;
+        GetPainterFilterList() = filters;
+    }
+};
+
 TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
 {
+    const RegistriesKept kept;
     // Ids above every real effect's, so that the three stand side by side.
     CFormEffectRegistry& forms = CFormEffectRegistry::Instance();
     // Gone again however the test ends: the tests after it in the process list the real ones.
@@ -361,7 +374,6 @@ TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
     EXPECT_EQ(paint->GetMenuString(30003, MF_BYCOMMAND), "Emboss");
     EXPECT_EQ(paint->GetMenuState(30002, MF_BYCOMMAND), 0xFFFFFFFFu);
     EXPECT_EQ(color->GetMenuState(30002, MF_BYCOMMAND), 0xFFFFFFFFu);
-    filters.Clear();
 }
 
 // ---- splash ---------------------------------------------------------------------------------

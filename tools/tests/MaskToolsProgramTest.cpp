@@ -2,6 +2,8 @@
 // meets them: an ellipse gets a mask outline and half transparency, is skewed, a second frame
 // gets its own rectangle, and the ellipse's foreground is extracted between two outlines.
 
+#include "geometry/ArgbImage.h"
+#include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
@@ -11,11 +13,14 @@
 #include "tools/ExtractObjectTool.h"
 #include "tools/MaskTool.h"
 #include "tools/MaskToolDlg.h"
+#include "tools/RectTool.h"
+#include "tools/SkirlTool.h"
 #include "tools/ToolManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -116,4 +121,48 @@ TEST(MaskToolsProgramRun, MaskSkewFrameRectangleAndExtraction)
     EXPECT_EQ(GetScene().GetObjectCount(), 1);
     extractPage->SetOutline(0);
     extractPage->OnOutlineOrPen();
+}
+
+namespace {
+
+// The first frame as the export reads it: the frame's rendering, made anew when stale.
+std::vector<DWORD> ExportedPixels()
+{
+    CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+    frame->Render(0, 0);
+    const CArgbImage* image = frame->GetArgbImage();
+    if (!image || !image->pixels) return {};
+    return std::vector<DWORD>(image->pixels, image->pixels + image->PixelCount());
+}
+
+}  // namespace
+
+// A Shift drag of the skirl tool tapers the rectangle by its share of the width, and the frame
+// the export reads shows the taper at once, as it shows it after Ctrl+Z and Ctrl+Y build the
+// object anew. (The object's world shape kept the fill's rasterizer of the last build and tapered
+// it again with every build, until the object's bounds held no picture and the old one stayed.)
+TEST(MaskToolsProgramRun, ATaperDragReachesTheExportedFrame)
+{
+    MaskToolsRun run;
+    ASSERT_TRUE(run.started);
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);  // the Objects Wizard, escaped
+    run.Choose(CRectTool::kId);
+    run.Drag(At(40, 40), At(160, 110));
+    CGraphObj* rectangle = GetScene().GetCurrentObject();
+    ASSERT_NE(rectangle, nullptr);
+    const std::vector<DWORD> plain = ExportedPixels();
+    ASSERT_FALSE(plain.empty());
+
+    run.Choose(CSkirlTool::kId);
+    run.Drag(At(100, 75), At(60, 75), MK_SHIFT);
+    ASSERT_EQ(GetScene().GetCurrentObject(), rectangle);
+    EXPECT_NEAR(rectangle->taperPoint.x, 40.0f * 100.0f / 124.0f, 0.5f);
+    const std::vector<DWORD> tapered = ExportedPixels();
+    EXPECT_TRUE(tapered != plain) << "the exported frame keeps the plain rectangle";
+    ASSERT_NE(rectangle->GetImage(), nullptr);
+
+    GetComandManager().Undo();
+    GetComandManager().Redo();
+    PumpWaitingMessages();
+    EXPECT_TRUE(ExportedPixels() == tapered) << "Ctrl+Z and Ctrl+Y draw another picture";
 }
