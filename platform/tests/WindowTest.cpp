@@ -122,6 +122,63 @@ TEST_F(WindowTest, PaintingGoesThroughWmPaintAndClientDCsDrawOutsideIt)
     EXPECT_EQ(dc.GetPixel(30, 20), RGB(0, 0, 255));
 }
 
+// A control that draws its own look, greyed or not, as the program's sliders and swatches do.
+class LookWnd : public CWnd {
+public:
+    int paints = 0;
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++paints;
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, IsWindowEnabled() ? RGB(0, 0, 0) : RGB(160, 160, 160));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(LookWnd, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// Whatever greys a window (its own EnableWindow, or one of a window around it, as a modal dialog
+// greys its owner and every page inside), it is drawn again in the look of its effective state,
+// and again when that state comes back.
+TEST_F(WindowTest, AWindowIsDrawnAgainWhenItsEffectiveEnabledStateChanges)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "AfxWnd", "frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 120, 80, nullptr, 0));
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 60, frame.m_hWnd, 1));
+    LookWnd slider;
+    ASSERT_TRUE(slider.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, page.m_hWnd, 2));
+    const auto shown = [&] {
+        PumpUntil([] { return false; }, 30);
+        slider.UpdateWindow();
+        return CClientDC(&slider).GetPixel(20, 10);
+    };
+    ASSERT_EQ(shown(), RGB(0, 0, 0));
+    struct Case {
+        CWnd* greyed;
+        const char* what;
+    } cases[] = {{&slider, "its own state"}, {&page, "its page's"}, {&frame, "its frame's"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.greyed->EnableWindow(FALSE);
+        EXPECT_EQ(shown(), RGB(160, 160, 160));
+        c.greyed->EnableWindow(TRUE);
+        EXPECT_EQ(shown(), RGB(0, 0, 0));
+    }
+    // Greyed by its frame while it is greyed itself: enabling the frame leaves it greyed.
+    slider.EnableWindow(FALSE);
+    frame.EnableWindow(FALSE);
+    frame.EnableWindow(TRUE);
+    EXPECT_EQ(shown(), RGB(160, 160, 160));
+    slider.EnableWindow(TRUE);
+    EXPECT_EQ(shown(), RGB(0, 0, 0));
+    frame.DestroyWindow();
+}
+
 TEST_F(WindowTest, PlacementMappingRegionsAndFocus)
 {
     PaintWnd parent;
