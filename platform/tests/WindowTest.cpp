@@ -36,6 +36,9 @@ class PaintWnd : public CWnd {
 public:
     int paints = 0;
     COLORREF color = RGB(255, 0, 0);
+    // Drawn in the grey of greyed controls while greyed, as the program's sliders and swatches
+    // draw their own look.
+    bool showsGreyed = false;
 protected:
     afx_msg void OnPaint()
     {
@@ -43,7 +46,7 @@ protected:
         ++paints;
         CRect rc;
         GetClientRect(&rc);
-        dc.FillSolidRect(&rc, color);
+        dc.FillSolidRect(&rc, showsGreyed && !IsWindowEnabled() ? RGB(160, 160, 160) : color);
     }
     afx_msg void OnSetFocus(CWnd* old) { g_events.push_back("setfocus from " + std::to_string(old ? old->GetDlgCtrlID() : 0) + " to " + std::to_string(GetDlgCtrlID())); }
     afx_msg void OnKillFocus(CWnd* next) { g_events.push_back("killfocus " + std::to_string(GetDlgCtrlID()) + " for " + std::to_string(next ? next->GetDlgCtrlID() : 0)); }
@@ -122,25 +125,6 @@ TEST_F(WindowTest, PaintingGoesThroughWmPaintAndClientDCsDrawOutsideIt)
     EXPECT_EQ(dc.GetPixel(30, 20), RGB(0, 0, 255));
 }
 
-// A control that draws its own look, greyed or not, as the program's sliders and swatches do.
-class LookWnd : public CWnd {
-public:
-    int paints = 0;
-protected:
-    afx_msg void OnPaint()
-    {
-        CPaintDC dc(this);
-        ++paints;
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, IsWindowEnabled() ? RGB(0, 0, 0) : RGB(160, 160, 160));
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(LookWnd, CWnd)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 // Whatever greys a window (its own EnableWindow, or one of a window around it, as a modal dialog
 // greys its owner and every page inside), it is drawn again in the look of its effective state,
 // and again when that state comes back.
@@ -150,7 +134,9 @@ TEST_F(WindowTest, AWindowIsDrawnAgainWhenItsEffectiveEnabledStateChanges)
     ASSERT_TRUE(frame.CreateEx(0, "AfxWnd", "frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 120, 80, nullptr, 0));
     CWnd page;
     ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 60, frame.m_hWnd, 1));
-    LookWnd slider;
+    PaintWnd slider;
+    slider.color = RGB(0, 0, 0);
+    slider.showsGreyed = true;
     ASSERT_TRUE(slider.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, page.m_hWnd, 2));
     const auto shown = [&] {
         PumpUntil([] { return false; }, 30);

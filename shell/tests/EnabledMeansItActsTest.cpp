@@ -35,14 +35,6 @@ struct EnabledMeansItActsTest : ProgramWindowTest {
         for (const auto& e : CImageEffectRegistry::Instance().List()) out.emplace_back(e.info->name, e.commandId);
         return out;
     }
-    static CWnd* ToolPage(int id)
-    {
-        CToolManager& tools = GetScene().GetToolManager();
-        tools.SelectTool(tools.IndexOfTool(id));
-        PumpWaitingMessages();
-        CTool* tool = tools.FindTool(id);
-        return tool ? tool->GetOptionsPanel() : nullptr;
-    }
     static void Select(const std::vector<int>& objects)
     {
         GetScene().SelectOnly(objects);

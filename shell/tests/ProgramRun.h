@@ -17,6 +17,9 @@
 #include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "model/Scene.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 
 #include <filesystem>
 #include <memory>
@@ -112,6 +115,16 @@ bool StartProgram(std::unique_ptr<App>& app, ModalAnswer startDialog = ExitStart
     const bool started = app->InitInstance();
     for (UINT id : {IDD_LOAD_SAMPLE, IDD_PROJECT_SETUP}) CModalScript::ForgetRecord(ModalKind::Dialog, id);
     return started;
+}
+
+// The tool of that palette id made current, as the palette makes it, and its option page.
+inline CWnd* ToolPage(int id)
+{
+    CToolManager& tools = GetScene().GetToolManager();
+    tools.SelectTool(tools.IndexOfTool(id));
+    PumpWaitingMessages();
+    CTool* tool = tools.FindTool(id);
+    return tool ? tool->GetOptionsPanel() : nullptr;
 }
 
 // A menu command that opens a file dialog, sent to window with the dialog answered by path.
