@@ -165,6 +165,28 @@ TEST_F(WindowTest, AWindowIsDrawnAgainWhenItsEffectiveEnabledStateChanges)
     frame.DestroyWindow();
 }
 
+// A title bar has the buttons its window's style asks for: a floating window or dialog without a
+// maximise box cannot be maximised.
+TEST_F(WindowTest, ATitleBarCarriesTheButtonsOfItsStyle)
+{
+    const struct {
+        DWORD style;
+        bool close, minimise, maximise;
+    } cases[] = {{WS_POPUP | WS_CAPTION | WS_SYSMENU, true, false, false},
+                 {WS_OVERLAPPEDWINDOW, true, true, true},
+                 {WS_POPUP | WS_CAPTION, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        CWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "titled", c.style, 0, 0, 120, 80, nullptr, 0));
+        const Qt::WindowFlags flags = wnd.Impl()->outer->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+        wnd.DestroyWindow();
+    }
+}
+
 TEST_F(WindowTest, PlacementMappingRegionsAndFocus)
 {
     PaintWnd parent;
