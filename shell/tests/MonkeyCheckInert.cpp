@@ -13,18 +13,20 @@
 //   - what leaves the program: the clipboard, a page or program it asks the desktop to open,
 //     the files of its folders; and whether a preview played meanwhile.
 // What is judged, so that the check raises no false alarm:
-//   - a menu command chosen while it is enabled, with no modal window or popup up;
+//   - a menu command chosen while it is enabled, with no modal window or popup up, that is one
+//     choice of a set: an item of a submenu whose one current choice is ticked (the effects);
 //   - a click on a button that is enabled and shown, lands on it (no other window above it)
 //     and is in the window that takes input now (the modal one, if one is up), unless that is a
 //     dialog template the walk opened on its own, with none of the program's handlers;
 //   - a drop-down list whose chosen item the step changed (the wheel or keys over it).
-// and what is not, because its effect can already be in place: a checked menu item, radio
-// button, check box or tool chosen again (the current choice chosen once more); a list the step
-// left on its item; a menu command that is no choice of a set (Gray on a grey picture, Actual
-// Size at actual size: only running it tells); a grip (a button with neither words nor picture,
-// which is dragged); keys and the wheel elsewhere (they go where the keyboard is), clicks on the
-// canvas and the strip (a click on nothing where nothing is selected selects nothing, as
-// before), typed fields (a value typed as it stood, or one the field's range gives back, stays).
+// and what is not, because its effect can already be in place: a ticked menu item, or a button
+// that shows itself chosen (a ticked box or radio, the current tool, a pressed-in picture button,
+// which a click may leave as it is), chosen again; a list the step left on its item; a menu
+// command that is no choice of a set (Gray on a grey picture, Actual Size at actual size: only
+// running it tells); a grip (a button with neither words nor picture, which is dragged); keys
+// and the wheel elsewhere (they go where the keyboard is); clicks on the canvas and the strip (a
+// click on nothing where nothing is selected selects nothing, as before); typed fields (a value
+// typed as it stood, or one the field's range gives back, stays).
 // Nothing is judged while a preview plays, a screen recording runs or work runs under its
 // progress window (the program changes on its own then), nor while a tool holds the mouse (the
 // click goes to it, wherever it lands, and ends what it draws).
