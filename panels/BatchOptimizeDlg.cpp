@@ -81,7 +81,13 @@ BOOL CBatchOptimizeDlg::OnInitDialog()
     if (auto* count = dynamic_cast<CEditCtrl*>(GetDlgItem(IDC_COLOR_COUNT))) count->SetRange(2, 255);
     if (auto* dither = dynamic_cast<CEditCtrl*>(GetDlgItem(IDC_DITHER))) dither->SetRange(0, 100);
     UpdateData(FALSE);
+    EnableOptimize();
     return TRUE;
+}
+
+void CBatchOptimizeDlg::EnableOptimize()
+{
+    if (CWnd* optimize = GetDlgItem(IDC_OPTIMIZE)) optimize->EnableWindow(m_files.GetSafeHwnd() && m_files.GetCount() > 0);
 }
 
 std::vector<std::string> CBatchOptimizeDlg::Files() const
@@ -98,6 +104,7 @@ void CBatchOptimizeDlg::AddFiles(const std::vector<std::string>& paths)
         std::error_code ec;
         if (fs::is_regular_file(path, ec)) m_files.AddString(path);
     }
+    EnableOptimize();
 }
 
 void CBatchOptimizeDlg::OnAddFile()
@@ -123,6 +130,7 @@ void CBatchOptimizeDlg::OnRemove()
         return;
     }
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) m_files.DeleteString(static_cast<UINT>(*it));
+    EnableOptimize();
 }
 
 void CBatchOptimizeDlg::OnBrowse()

@@ -60,6 +60,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Optimize is enabled while the list holds a file to optimize.
+    void EnableOptimize();
+
     // Asks before a batch whose output folder holds one of its sources; false to leave all.
     bool MayReplaceSources(const std::vector<std::string>& files) const;
 };

@@ -39,6 +39,8 @@ void FillFrom(const Registry& registry, CComboBox& combo)
 
 }  // namespace
 
+bool EffectCanBeChosenNow() { return GetScene().GetCurrentObject() != nullptr && ::GetCapture() == nullptr; }
+
 BEGIN_MESSAGE_MAP(CEffectPage, CScenePage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -57,6 +59,7 @@ BOOL CEffectPage::OnInitDialog()
         reset->SetCheckStyle(0);
         reset->SetCheck(0);
     }
+    EnableChoice();
     return TRUE;
 }
 
@@ -238,6 +241,17 @@ void CEffectPage::ShowSettingsPage(std::int32_t type)
 {
     m_selectedIndex = IndexOfType(type);
     if (m_combo.GetSafeHwnd()) m_combo.SetCurSel(m_selectedIndex);
+    EnableChoice();
+}
+
+void CEffectPage::EnableChoice()
+{
+    if (!GetSafeHwnd()) return;
+    // Without a selected object a choice applies nothing and goes back to naming none; Reset
+    // has nothing to reset, and neither has it with no effect named.
+    const bool object = GetScene().GetCurrentObject() != nullptr;
+    if (m_combo.GetSafeHwnd()) m_combo.EnableWindow(object);
+    if (CWnd* reset = GetDlgItem(static_cast<int>(kResetButton))) reset->EnableWindow(object && TypeAt(m_selectedIndex) >= 0);
 }
 
 void CEffectPage::ShowSettingsPage(std::unique_ptr<CEffectSettingsPage> page, std::int32_t type)
@@ -301,6 +315,7 @@ void CEffectPage::OnObjectChanged(CGraphObj* object)
             NMHDR header{m_hWnd, 0, static_cast<UINT>(EFFECTNOTIFY_RELOAD)};
             window->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
         }
+        EnableChoice();
         return;
     }
     if (m_settings && m_settings->GetEffectType() == type && m_settings->GetWindow() && m_settings->GetWindow()->GetSafeHwnd()) {

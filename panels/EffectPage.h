@@ -15,6 +15,11 @@
 #include <functional>
 #include <memory>
 
+// Whether an effect chosen now reaches an object: one is selected, and no drag holds the mouse
+// (the effect it works on is not replaced under it). The page's list and the Effect menu's
+// items are enabled by it alike.
+bool EffectCanBeChosenNow();
+
 class CEffectPage : public CScenePage {
 public:
     static constexpr UINT kTemplateId = 1338;
@@ -55,6 +60,9 @@ protected:
 
 private:
     void FillCombo();
+    // The list and Reset are enabled exactly when choosing an effect, or resetting the one
+    // named, would act on the selected object.
+    void EnableChoice();
     // Places the settings window over the settings area, cut at the page's bottom.
     void PlaceSettingsWindow(CDialog* window);
     int IndexOfType(std::int32_t type) const;

@@ -182,6 +182,7 @@ BOOL CGrabFramesDlg::OnInitDialog()
     CenterWindow();
     OnOpenVideoFile();
     if (m_source) m_source->SeekStart();
+    EnableExtract();
     return TRUE;
 }
 
@@ -213,11 +214,13 @@ void CGrabFramesDlg::OpenVideo(const std::string& path)
     if (!m_source) {
         m_fileName.clear();
         SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
+        EnableExtract();
         AfxMessageBox(FileMessageText("The file format is not supportted!", path, ReadFailureReason(path, MovieKindsReason())));
         return;
     }
     SetDlgItemText(static_cast<int>(IDC_FILE), m_fileName);
     SetUpSource(true);
+    EnableExtract();
 }
 
 std::unique_ptr<CMovieSource> CGrabFramesDlg::MakeSource(const std::string& path)
@@ -408,6 +411,12 @@ void CGrabFramesDlg::EnableStepButtons(int position)
 void CGrabFramesDlg::EnableControls(bool enable)
 {
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) child->EnableWindow(enable);
+    if (enable) EnableExtract();
+}
+
+void CGrabFramesDlg::EnableExtract()
+{
+    if (CWnd* extract = GetDlgItem(IDOK)) extract->EnableWindow(m_source != nullptr);
 }
 
 BOOL CGrabFramesDlg::OnCommand(WPARAM wParam, LPARAM lParam)

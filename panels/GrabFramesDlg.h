@@ -87,6 +87,8 @@ private:
     void EnableStepButtons(int position);
     void StepFrame(int delta);
     void EnableControls(bool enable);
+    // Extract is enabled while a movie is open to read frames from.
+    void EnableExtract();
     void PaintPreview();
 
     std::unique_ptr<CMovieSource> m_source;

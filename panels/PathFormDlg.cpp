@@ -68,9 +68,21 @@ void CPathFormDlg::DoDataExchange(CDataExchange* dx)
             m_fullFill = effect->m_fullFill;
         }
     }
+    UpdateDeleteButton();
+}
+
+void CPathFormDlg::UpdateDeleteButton()
+{
+    CPathFormEffect* effect = Effect();
     CEditablePath* path = effect ? effect->GetEditablePath() : nullptr;
     if (CWnd* button = m_list.GetSafeHwnd() ? &m_list.Button(kDeleteItem) : nullptr; button && button->GetSafeHwnd())
         button->EnableWindow(path && path->CanDeleteSelected());
+}
+
+LRESULT CPathFormDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_IDLEUPDATECMDUI) UpdateDeleteButton();
+    return CEffectSettingsDlg::WindowProc(message, wParam, lParam);
 }
 
 void CPathFormDlg::NotifyParent(int code)

@@ -43,9 +43,13 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CPathFormEffect* Effect() const;
+    // Enabled exactly while the path's selection can be deleted; judged again whenever the
+    // program is idle, as the selection changes on the canvas and with undo, not on this page.
+    void UpdateDeleteButton();
     void NotifyParent(int code);
     void DeleteActiveNode();
 

@@ -457,6 +457,11 @@ protected:
         DrawMultiLineText(p, this->style(), this, text);
     }
 
+    // A Windows button takes a click anywhere in its window: a check box or radio button whose
+    // row is wider than its caption would otherwise drop a click beside the words, enabled and
+    // doing nothing.
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
     HWND m_hwnd;
 };
 

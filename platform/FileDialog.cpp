@@ -70,8 +70,12 @@ public:
         // Qt would ask about the name as typed, not the one written.
         setOption(QFileDialog::DontConfirmOverwrite, true);
         // Each folder's rows come in after the dialog shows: the columns are fitted to them then.
-        if (auto* model = findChild<QFileSystemModel*>())
+        // A folder typed into the name field is listed before its types and dates are known:
+        // those come in later, row by row, and are fitted to as they come.
+        if (auto* model = findChild<QFileSystemModel*>()) {
             connect(model, &QFileSystemModel::directoryLoaded, this, [this] { FitColumns(); }, Qt::QueuedConnection);
+            connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitColumns(); }, Qt::QueuedConnection);
+        }
     }
 
     void accept() override

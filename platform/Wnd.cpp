@@ -168,6 +168,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         flags = m_widgetKind == WidgetKind::Dialog ? Qt::Dialog : Qt::Window;
         if (exStyle & WS_EX_TOOLWINDOW) flags = Qt::Tool;
         if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+        // A title bar carries the buttons the style asks for, and no more: a window without a
+        // maximise box (the floating Color And Texture window, a dialog) is not maximised, which
+        // would leave its content at its size in the corner of a screen-sized window.
+        if (style & WS_CAPTION) {
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+            if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+        }
         if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     }
     QWidget* control = AfxCreateControlWidget(this, cs, parentWidget);

@@ -185,7 +185,12 @@ CWndWidget::CWndWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags) : QWid
 
 bool CWndWidget::event(QEvent* e)
 {
-    if (e->type() == QEvent::Show || e->type() == QEvent::Polish) {
+    // A window draws itself greyed or not from IsWindowEnabled, which is its effective state: its
+    // own, and that of every window around it (a modal dialog disables its owner, the frame, and
+    // with it every page and control inside). When that state changes, from here or from a window
+    // around it, what it drew in the old state is drawn again: the surface kept from the last
+    // paint would otherwise show an enabled control greyed, or a greyed one enabled.
+    if (e->type() == QEvent::Show || e->type() == QEvent::Polish || e->type() == QEvent::EnabledChange) {
         if (m_wnd && m_wnd->Impl()) m_wnd->Impl()->Invalidate(QRegion(rect()), true);
     }
     // A tablet event comes before the mouse event Qt makes of it (it is left unaccepted), so the

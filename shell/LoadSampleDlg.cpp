@@ -100,6 +100,8 @@ BOOL CLoadSampleDlg::OnInitDialog()
         for (const std::string& name : ListSampleFiles(SampleFolder())) list->AddString(name);
         if (list->GetCount() > 0) list->SetCurSel(0);
     }
+    // Nothing plays yet: Stop would stop nothing.
+    if (CWnd* stop = GetDlgItem(IDC_SAMPLE_STOP)) stop->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -135,10 +137,16 @@ void CLoadSampleDlg::Play()
     CFrameBar* bar = FrameBar();
     if (!bar || !bar->GetSafeHwnd()) return;
     bar->SendMessage(WM_COMMAND, ID_FRAME_FIRST, 0);
+    // The sample plays here until it ends or Stop: only then is Play offered again, and Stop
+    // only meanwhile.
     CWnd* play = GetDlgItem(IDC_SAMPLE_PLAY);
+    CWnd* stop = GetDlgItem(IDC_SAMPLE_STOP);
     if (play) play->EnableWindow(FALSE);
+    if (stop) stop->EnableWindow(TRUE);
     bar->TogglePlay();
+    if (!::IsWindow(m_hWnd)) return;
     if (play) play->EnableWindow(TRUE);
+    if (stop) stop->EnableWindow(FALSE);
 }
 
 void CLoadSampleDlg::Stop()

@@ -6,6 +6,7 @@
 #include "geometry/StatusText.h"
 #include "panels/AttributePanel.h"
 #include "panels/AudioDlg.h"
+#include "panels/EffectPage.h"
 #include "panels/ExePackageDlg.h"
 #include "panels/PredefKeyFramesDlg.h"
 #include "gif/LoadImageAsBitmap.h"
@@ -573,8 +574,7 @@ void CMainFrame::OnUpdateFormEffect(CCmdUI* ui)
 {
     CAttributePanel* panel = GetAttributePanel();
     if (!panel) return;
-    // A drag under way holds the mouse: the effect it works on is not replaced under it.
-    ui->Enable(::GetCapture() == nullptr);
+    ui->Enable(EffectCanBeChosenNow());
     ui->SetCheck(static_cast<int>(ui->m_nID) - kFormEffectFirstId == panel->GetFormEffectIndex() ? 1 : 0);
 }
 
@@ -587,7 +587,7 @@ void CMainFrame::OnUpdateImageEffect(CCmdUI* ui)
 {
     CAttributePanel* panel = GetAttributePanel();
     if (!panel) return;
-    ui->Enable(::GetCapture() == nullptr);
+    ui->Enable(EffectCanBeChosenNow());
     ui->SetCheck(static_cast<int>(ui->m_nID) - kImageEffectFirstId == panel->GetImageEffectIndex() ? 1 : 0);
 }
 

@@ -58,11 +58,19 @@ void CCurveToolDlg::DoDataExchange(CDataExchange* dx)
 
 void CCurveToolDlg::EnableDelete()
 {
+    // Without a selected curve there is nothing to delete: the button must not keep the last
+    // curve's state.
     CCurver* curve = SelectedCurve();
-    if (!curve) return;
-    CBezierPath* editor = curve->GetHandles() ? &curve->GetHandles()->GetCurveEditor() : nullptr;
+    CBezierPath* editor = curve && curve->GetHandles() ? &curve->GetHandles()->GetCurveEditor() : nullptr;
     if (CWnd* button = m_list.GetSafeHwnd() ? m_list.GetDlgItem(static_cast<int>(kDeleteId)) : nullptr)
         button->EnableWindow(editor && editor->CanDeleteSelected());
+}
+
+LRESULT CCurveToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The selection of the curve's points changes on the canvas and with undo, not here.
+    if (message == WM_IDLEUPDATECMDUI) EnableDelete();
+    return CScenePage::WindowProc(message, wParam, lParam);
 }
 
 void CCurveToolDlg::Store()

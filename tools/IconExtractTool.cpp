@@ -46,8 +46,9 @@ void CIconExtractTool::OnLButtonDown(UINT, CPoint* point)
     auto* page = dynamic_cast<CIconExtractDlg*>(GetOptionsPanel());
     std::unique_ptr<CArgbImage> image = page ? page->GetSelectedIconImage() : nullptr;
     if (!image) {
-        AfxMessageBox("There is not Icon");
+        // The band goes from the canvas before the box comes up, not after it is answered.
         RedrawCanvas();
+        AfxMessageBox("There is not Icon");
         return;
     }
     const int w = image->Width(), h = image->Height();

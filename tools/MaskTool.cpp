@@ -205,10 +205,7 @@ void CMaskTool::GetMenuItems(CMenuItemList* items)
     add("Delete Control Point", [this] {
             if (CMaskToolDlg* page = GetPage()) page->OnDeletePoints();
         },
-        [] {
-            CEditablePath* editor = MaskEditorOf(Current());
-            return editor && editor->CanDeleteSelected() ? 1 : 0;
-        });
+        [] { return MaskPointsCanBeDeleted() ? 1 : 0; });
     add("Delete Mask", [this] {
             if (CMaskToolDlg* page = GetPage()) page->OnDeleteMask();
         },

@@ -28,6 +28,13 @@ CGraphObj* Selected()
 
 }  // namespace
 
+bool MaskPointsCanBeDeleted()
+{
+    CGraphObj* object = Selected();
+    CEditablePath* editor = object && object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
+    return editor && editor->CanDeleteSelected();
+}
+
 CMaskToolDlg::CMaskToolDlg() : CScenePage(kTemplateId)
 {
     RegisterCustomControls(nullptr);
@@ -71,14 +78,12 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
 
 void CMaskToolDlg::UpdateDeleteButton()
 {
-    CGraphObj* object = Selected();
-    // Offered only while it would delete something: never without an object.
-    CEditablePath* editor = object && object->GetHandles() ? &object->GetHandles()->GetMaskEditor() : nullptr;
-    const BOOL offered = editor && editor->CanDeleteSelected() ? TRUE : FALSE;
+    const BOOL offered = MaskPointsCanBeDeleted() ? TRUE : FALSE;
     CWnd* button = m_list.GetSafeHwnd() ? m_list.GetDlgItem(static_cast<int>(kDeleteId)) : nullptr;
-    if (!button || (button->IsWindowEnabled() != FALSE) == (offered != FALSE)) return;
-    button->EnableWindow(offered);
-    button->RedrawWindow();
+    // The button's own state is set, not compared with what it shows: while a modal dialog greys
+    // the frame every button reads as disabled, and an own state left enabled then would come
+    // back enabled with nothing to delete.
+    if (button) button->EnableWindow(offered);
 }
 
 LRESULT CMaskToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

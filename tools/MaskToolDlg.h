@@ -9,6 +9,10 @@
 
 #include <vector>
 
+// Whether "Delete Selected Control Points" would delete now: the selected object's mask outline
+// has a selection it can lose. The page's button and the canvas menu's item are enabled by it.
+bool MaskPointsCanBeDeleted();
+
 class CMaskToolDlg : public CScenePage {
 public:
     static constexpr UINT kTemplateId = 1159;

@@ -68,6 +68,11 @@ void CPainterDlg::DoDataExchange(CDataExchange* dx)
 void CPainterDlg::OnObjectChanged(CGraphObj* object)
 {
     auto* painter = dynamic_cast<CPainter*>(object);
+    // The paint area is the selected painter's: with none, a value typed there would reach
+    // nothing. The name stays open, as it names the next painter the tool makes.
+    if (m_hWnd)
+        for (UINT id : {kLeftId, kTopId, kRightId, kBottomId})
+            if (CWnd* field = GetDlgItem(static_cast<int>(id))) field->EnableWindow(painter != nullptr);
     if (!painter) return;
     const RECT r = painter->GetImageRect();
     m_left = r.left;

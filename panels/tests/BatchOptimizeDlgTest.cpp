@@ -106,13 +106,22 @@ TEST(BatchOptimizeDlg, ListButtonsFolderPickerAndAnEmptyBatch)
     ProgressLog progress;
     std::vector<std::string> listed, afterRemove;
     std::string shownFolder;
+    // Optimize is offered while the list holds a file to optimize.
+    std::vector<bool> offered;
     RunDialog([&](CBatchOptimizeDlg& dialog) {
+        const auto optimizeOffered = [&] { offered.push_back(dialog.GetDlgItem(CBatchOptimizeDlg::IDC_OPTIMIZE)->IsWindowEnabled() != FALSE); };
+        optimizeOffered();
         Click(dialog, CBatchOptimizeDlg::IDC_ADD_FILE);
         listed = dialog.Files();
+        optimizeOffered();
         Click(dialog, CBatchOptimizeDlg::IDC_REMOVE);  // nothing selected
         dialog.m_files.SetSel(0);
         Click(dialog, CBatchOptimizeDlg::IDC_REMOVE);
         afterRemove = dialog.Files();
+        optimizeOffered();
+        dialog.m_files.SetSel(0);
+        Click(dialog, CBatchOptimizeDlg::IDC_REMOVE);
+        optimizeOffered();
         Click(dialog, CBatchOptimizeDlg::IDC_BROWSE);
         shownFolder = dialog.GetDlgItemText(CBatchOptimizeDlg::IDC_OUTPUT_FOLDER);
         dialog.m_files.ResetContent();
@@ -120,6 +129,7 @@ TEST(BatchOptimizeDlg, ListButtonsFolderPickerAndAnEmptyBatch)
     });
     EXPECT_EQ(listed, (std::vector<std::string>{a, b}));  // the missing file is left out
     EXPECT_EQ(afterRemove, std::vector<std::string>{b});
+    EXPECT_EQ(offered, (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please select at least one file!"});
     EXPECT_EQ(shownFolder, out);
     std::string remembered;

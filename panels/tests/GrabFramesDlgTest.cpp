@@ -92,6 +92,7 @@ TEST_F(GrabFramesDlgTest, ExtractAddsPaintersOfTheMarkedFrames)
         RunDialog(movie, [&](CGrabFramesDlg* d) {
             ASSERT_NE(d, nullptr);
             ASSERT_NE(d->GetSource(), nullptr);
+            EXPECT_TRUE(d->GetDlgItem(IDOK)->IsWindowEnabled());
             EXPECT_EQ(dynamic_cast<CMciVideoPlayer*>(d->GetSource()) != nullptr, kind.videoWindow);
             EXPECT_EQ(d->m_width, 64);
             EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_TIME), "00:00 / 00:04");
@@ -493,6 +494,8 @@ TEST_F(GrabFramesDlgTest, UnknownEndingsAreRefused)
     RunDialog(wmv, [&](CGrabFramesDlg* d) {
         EXPECT_EQ(d->GetSource(), nullptr);
         EXPECT_EQ(d->GetDlgItemText(CGrabFramesDlg::IDC_FILE), "");
+        // No movie to read frames from: Extract would do nothing.
+        EXPECT_FALSE(d->GetDlgItem(IDOK)->IsWindowEnabled());
     });
     const auto boxes = CModalScript::Records(ModalKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);

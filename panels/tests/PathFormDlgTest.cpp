@@ -136,6 +136,14 @@ TEST_F(PathFormDlgTest, DeleteTakesTheActiveNodeOfALongerPath)
     dialog->UpdateFromEffect();
     EXPECT_EQ(deleteButton.IsWindowEnabled() != 0, path.CanDeleteSelected() != 0);
     EXPECT_TRUE(deleteButton.IsWindowEnabled());
+    // The selection changes on the canvas (and with undo), where the page hears nothing: at the
+    // next idle moment the button says what a click would do.
+    path.ClearSelection();
+    dialog->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(deleteButton.IsWindowEnabled()) << "nothing selected";
+    path.SelectNode(1);
+    dialog->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(deleteButton.IsWindowEnabled()) << "the middle node selected";
     page.codes.clear();
     Command(CPathFormDlg::kDeleteSelected);
     ASSERT_EQ(effect.Params().Key().nodes.GetSize(), 2);

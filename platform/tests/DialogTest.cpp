@@ -945,3 +945,45 @@ TEST_F(DialogTest, ATreeTakesTheRightButtonAndTheMenuKeysThroughItsWindowAndShow
     EXPECT_EQ(tree.log, (std::vector<std::string>{"menu -1,-1", "menu -1,-1"}));
     dlg.DestroyWindow();
 }
+
+// A check box or radio button takes a click anywhere in its window, as a Windows button does:
+// beside its caption too, where its row is wider than the words.
+TEST_F(DialogTest, ACheckBoxOrRadioButtonTakesAClickBesideItsCaption)
+{
+    ASSERT_TRUE(CResourceScript::Load(R"(
+9320 DIALOG 0, 0, 200, 40
+STYLE WS_CHILD
+FONT 8, "MS Sans Serif"
+BEGIN
+    AUTOCHECKBOX    "Go", 1310, 4, 4, 180, 10
+    AUTORADIOBUTTON "One", 1311, 4, 18, 180, 10, WS_GROUP
+    AUTORADIOBUTTON "Two", 1312, 4, 30, 180, 8
+END)"));
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "AfxWnd", "host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 120, nullptr, 0));
+    CDialog page;
+    ASSERT_TRUE(page.Create(9320, &host));
+    page.ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 20);
+    QWidget* top = AfxClientWidget(host.m_hWnd)->window();
+    ASSERT_NE(top->windowHandle(), nullptr);
+    for (int id : {1310, 1312}) {
+        SCOPED_TRACE(id);
+        CWnd* button = page.GetDlgItem(id);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(page.IsDlgButtonChecked(id), static_cast<UINT>(BST_UNCHECKED));
+        CRect r;
+        button->GetWindowRect(&r);
+        // Near the right end of the row, far past the short caption.
+        const QPoint global(r.right - 6, r.CenterPoint().y);
+        const QPointF at = top->mapFromGlobal(global);
+        QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(top->windowHandle(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(top->windowHandle(), &release);
+        PumpUntil([] { return false; }, 20);
+        EXPECT_EQ(page.IsDlgButtonChecked(id), static_cast<UINT>(BST_CHECKED));
+    }
+    page.DestroyWindow();
+    host.DestroyWindow();
+}

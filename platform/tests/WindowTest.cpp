@@ -36,6 +36,9 @@ class PaintWnd : public CWnd {
 public:
     int paints = 0;
     COLORREF color = RGB(255, 0, 0);
+    // Drawn in the grey of greyed controls while greyed, as the program's sliders and swatches
+    // draw their own look.
+    bool showsGreyed = false;
 protected:
     afx_msg void OnPaint()
     {
@@ -43,7 +46,7 @@ protected:
         ++paints;
         CRect rc;
         GetClientRect(&rc);
-        dc.FillSolidRect(&rc, color);
+        dc.FillSolidRect(&rc, showsGreyed && !IsWindowEnabled() ? RGB(160, 160, 160) : color);
     }
     afx_msg void OnSetFocus(CWnd* old) { g_events.push_back("setfocus from " + std::to_string(old ? old->GetDlgCtrlID() : 0) + " to " + std::to_string(GetDlgCtrlID())); }
     afx_msg void OnKillFocus(CWnd* next) { g_events.push_back("killfocus " + std::to_string(GetDlgCtrlID()) + " for " + std::to_string(next ? next->GetDlgCtrlID() : 0)); }
@@ -120,6 +123,68 @@ TEST_F(WindowTest, PaintingGoesThroughWmPaintAndClientDCsDrawOutsideIt)
     wnd.UpdateWindow();
     EXPECT_EQ(wnd.paints, paints + 1);
     EXPECT_EQ(dc.GetPixel(30, 20), RGB(0, 0, 255));
+}
+
+// Whatever greys a window (its own EnableWindow, or one of a window around it, as a modal dialog
+// greys its owner and every page inside), it is drawn again in the look of its effective state,
+// and again when that state comes back.
+TEST_F(WindowTest, AWindowIsDrawnAgainWhenItsEffectiveEnabledStateChanges)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "AfxWnd", "frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 120, 80, nullptr, 0));
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 60, frame.m_hWnd, 1));
+    PaintWnd slider;
+    slider.color = RGB(0, 0, 0);
+    slider.showsGreyed = true;
+    ASSERT_TRUE(slider.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, page.m_hWnd, 2));
+    const auto shown = [&] {
+        PumpUntil([] { return false; }, 30);
+        slider.UpdateWindow();
+        return CClientDC(&slider).GetPixel(20, 10);
+    };
+    ASSERT_EQ(shown(), RGB(0, 0, 0));
+    struct Case {
+        CWnd* greyed;
+        const char* what;
+    } cases[] = {{&slider, "its own state"}, {&page, "its page's"}, {&frame, "its frame's"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.greyed->EnableWindow(FALSE);
+        EXPECT_EQ(shown(), RGB(160, 160, 160));
+        c.greyed->EnableWindow(TRUE);
+        EXPECT_EQ(shown(), RGB(0, 0, 0));
+    }
+    // Greyed by its frame while it is greyed itself: enabling the frame leaves it greyed.
+    slider.EnableWindow(FALSE);
+    frame.EnableWindow(FALSE);
+    frame.EnableWindow(TRUE);
+    EXPECT_EQ(shown(), RGB(160, 160, 160));
+    slider.EnableWindow(TRUE);
+    EXPECT_EQ(shown(), RGB(0, 0, 0));
+    frame.DestroyWindow();
+}
+
+// A title bar has the buttons its window's style asks for: a floating window or dialog without a
+// maximise box cannot be maximised.
+TEST_F(WindowTest, ATitleBarCarriesTheButtonsOfItsStyle)
+{
+    const struct {
+        DWORD style;
+        bool close, minimise, maximise;
+    } cases[] = {{WS_POPUP | WS_CAPTION | WS_SYSMENU, true, false, false},
+                 {WS_OVERLAPPEDWINDOW, true, true, true},
+                 {WS_POPUP | WS_CAPTION, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        CWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, "AfxWnd", "titled", c.style, 0, 0, 120, 80, nullptr, 0));
+        const Qt::WindowFlags flags = wnd.Impl()->outer->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+        wnd.DestroyWindow();
+    }
 }
 
 TEST_F(WindowTest, PlacementMappingRegionsAndFocus)

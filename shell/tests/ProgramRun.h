@@ -17,6 +17,9 @@
 #include "shell/ProjectSetupDlg.h"
 #include "shell/ShellServices.h"
 #include "shell/VexaloomApp.h"
+#include "model/Scene.h"
+#include "tools/Tool.h"
+#include "tools/ToolManager.h"
 
 #include <filesystem>
 #include <memory>
@@ -128,6 +131,16 @@ bool StartProgramOnShippedFiles(const CTestFolder& folder, std::unique_ptr<App>&
     return frame != nullptr;
 }
 #endif
+
+// The tool of that palette id made current, as the palette makes it, and its option page.
+inline CWnd* ToolPage(int id)
+{
+    CToolManager& tools = GetScene().GetToolManager();
+    tools.SelectTool(tools.IndexOfTool(id));
+    PumpWaitingMessages();
+    CTool* tool = tools.FindTool(id);
+    return tool ? tool->GetOptionsPanel() : nullptr;
+}
 
 // A menu command that opens a file dialog, sent to window with the dialog answered by path.
 inline void SendCommandWithFile(CWnd* window, UINT command, const std::string& path)

@@ -139,14 +139,6 @@ struct UndoHistoryProgramTest : ::testing::Test {
         object->SetFrame(GetScene().GetCurFrame(), 1);
         { CModifyObjectComand after(object, 1, 0); }
     }
-    static CWnd* ToolPage(int id)
-    {
-        CToolManager& tools = GetScene().GetToolManager();
-        tools.SelectTool(tools.IndexOfTool(id));
-        PumpWaitingMessages();
-        CTool* tool = tools.FindTool(id);
-        return tool ? tool->GetOptionsPanel() : nullptr;
-    }
 };
 
 } // namespace

@@ -715,6 +715,16 @@ TEST_F(MaskToolsTest, DeletingMaskPointsIsOfferedOnlyWhenItDeletesSomething)
     handles.GetMaskEditor().ClearSelection();
     page.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     EXPECT_FALSE(button->IsWindowEnabled()) << "nothing selected";
+    // The selection went while a modal dialog greyed the window around the page: once that
+    // window is enabled again, the button says what it said while greyed.
+    handles.GetMaskEditor().SelectNode(0);
+    page.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(button->IsWindowEnabled());
+    m_canvas.EnableWindow(FALSE);
+    handles.GetMaskEditor().ClearSelection();
+    page.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    m_canvas.EnableWindow(TRUE);
+    EXPECT_FALSE(button->IsWindowEnabled()) << "nothing selected while the window around it was greyed";
     page.DestroyWindow();
 }
 
