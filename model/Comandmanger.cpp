@@ -327,6 +327,26 @@ int CComandmanger::RedoNext()
     return Step(m_redoRing, m_undoRing, false, false);
 }
 
+std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
+{
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears});
+}
+
+void CComandmanger::PutBack(const Mark& mark)
+{
+    if (mark.clears != m_clears) return;
+    m_undoRing = mark.undo;
+    m_redoRing = mark.redo;
+    m_open = mark.open;
+    m_loose.clear();
+    // An object changed without a step then is kept only while it still stands where it stood:
+    // the views may have replaced it since with one read from a record.
+    if (CScene* scene = FindScene())
+        for (const LooseChange& change : mark.loose)
+            if (change.index < scene->GetObjectCount() && scene->GetObjectAt(change.index) == change.object) m_loose.push_back(change);
+    ++m_putBacks;
+}
+
 void CComandmanger::Clear()
 {
     ++m_clears;

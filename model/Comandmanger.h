@@ -82,6 +82,17 @@ public:
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
 
+    // The whole history as it stands now (both rings, an open pair, the edits made without a
+    // step), for PutBack once what was done since is known to have been taken back.
+    struct Mark;
+    std::unique_ptr<Mark> TakeMark() const;
+    // The history as the mark found it: the steps recorded, undone and redone since are gone, as
+    // if they had never been made. Nothing when the history was emptied since.
+    void PutBack(const Mark& mark);
+    // How many times PutBack gave the history back: a watcher of the history knows from it that
+    // its picture of the rings no longer holds.
+    long GetPutBacks() const { return m_putBacks; }
+
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
     // record hands over to the record below it.
@@ -103,11 +114,22 @@ private:
         std::vector<BYTE> before;
     };
     std::vector<LooseChange> m_loose;
+
+public:
+    struct Mark {
+        CComandRing undo, redo;
+        bool open;
+        std::vector<LooseChange> loose;
+        long clears;
+    };
+
+private:
     int m_stepping = 0;
     long m_recordedSteps = 0;
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
+    long m_putBacks = 0;
     std::function<void()> m_steppingWatch;
 };
 
