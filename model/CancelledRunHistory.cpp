@@ -39,6 +39,11 @@ std::vector<BYTE> SelectionBytes(CScene& scene)
 struct RunStart {
     CComandmanger* manager = nullptr;  // null: no project when the run began
     std::unique_ptr<CComandmanger::Mark> mark;
+    // The project as the run found it, taken just before the history first changed during the
+    // run (a run that changes no step has no history to give back): taken at the start, it would
+    // read every picture of the project whenever a dialog comes up, and report a missing one
+    // there, before the command that opened the dialog has said which of its files it uses.
+    bool measured = false;
     std::uint64_t project = 0;
     std::vector<BYTE> selection;
     int sceneModified = 0;
@@ -57,6 +62,28 @@ Runs& TheRuns()
     return runs;
 }
 
+// The runs under way that have not measured their project yet measure it now: nothing changed
+// the history since they began.
+void MeasureRunning()
+{
+    CScene* scene = FindScene();
+    if (!scene) return;
+    std::uint64_t project = 0;
+    std::vector<BYTE> selection;
+    bool measured = false;
+    for (RunStart& start : TheRuns().running) {
+        if (start.measured || !start.manager) continue;
+        if (!measured) {
+            project = ProjectFingerprint(*scene);
+            selection = SelectionBytes(*scene);
+            measured = true;
+        }
+        start.project = project;
+        start.selection = selection;
+        start.measured = true;
+    }
+}
+
 RunStart Begin()
 {
     RunStart start;
@@ -65,8 +92,7 @@ RunStart Begin()
     if (!scene || !manager) return start;
     start.manager = manager;
     start.mark = manager->TakeMark();
-    start.project = ProjectFingerprint(*scene);
-    start.selection = SelectionBytes(*scene);
+    manager->SetBeforeChange(MeasureRunning);
     start.sceneModified = scene->GetModifiedFlag();
     if (CDocument* doc = Document()) start.documentModified = doc->IsModified() != FALSE;
     return start;
@@ -86,7 +112,7 @@ void Settle()
     std::vector<BYTE> selection;
     bool measured = false;
     for (RunStart& start : ended) {
-        if (start.manager != manager || !start.mark) continue;
+        if (start.manager != manager || !start.mark || !start.measured) continue;
         if (!measured) {
             project = ProjectFingerprint(*scene);
             selection = SelectionBytes(*scene);

@@ -91,6 +91,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (!command) return 0;
     // The history is left as it is, as if the edit had not been made.
     if (command->ChangesNothing()) return 1;
+    WillChange();
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -180,6 +181,7 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     if (!scene) return;
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
+    WillChange();
     const int index = scene->IndexOfObject(object);
     std::unique_ptr<CComand> present = CModifyObjectComand::Present(index);
     if (!present) return;
@@ -231,6 +233,7 @@ bool KeepsOtherFramesPictures(ComandType type)
 
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
+    if (!from.IsEmpty() || m_open || !m_loose.empty()) WillChange();
     CloseOpenPair();
     RecordChangesWithoutStep();
     if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
@@ -345,6 +348,14 @@ void CComandmanger::PutBack(const Mark& mark)
         for (const LooseChange& change : mark.loose)
             if (change.index < scene->GetObjectCount() && scene->GetObjectAt(change.index) == change.object) m_loose.push_back(change);
     ++m_putBacks;
+}
+
+void CComandmanger::WillChange()
+{
+    if (!m_beforeChange) return;
+    const std::function<void()> told = std::move(m_beforeChange);
+    m_beforeChange = nullptr;
+    told();
 }
 
 void CComandmanger::Clear()

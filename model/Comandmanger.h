@@ -92,6 +92,9 @@ public:
     // How many times PutBack gave the history back: a watcher of the history knows from it that
     // its picture of the rings no longer holds.
     long GetPutBacks() const { return m_putBacks; }
+    // Called once, just before the history next changes (a step recorded, undone or redone, an
+    // edit without a step noted), while the project still stands as it did before that change.
+    void SetBeforeChange(std::function<void()> told) { m_beforeChange = std::move(told); }
 
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
@@ -102,6 +105,7 @@ private:
     void CloseOpenPair();
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);
+    void WillChange();
 
     CComandRing m_undoRing;
     CComandRing m_redoRing;
@@ -131,6 +135,7 @@ private:
     long m_clears = 0;
     long m_putBacks = 0;
     std::function<void()> m_steppingWatch;
+    std::function<void()> m_beforeChange;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

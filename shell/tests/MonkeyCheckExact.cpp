@@ -15,13 +15,8 @@
 #include "platform/WndImpl.h"
 #include "shell/SkarvelDoc.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QWidget>
 
 #include <string>
@@ -83,16 +78,6 @@ std::string Field(const std::string& line, const std::string& key)
 
 bool Verb(const std::string& line, const char* verb) { return line.rfind(std::string(verb) + " ", 0) == 0; }
 
-QString TextOf(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
-    return {};
-}
-
 CDialog* DialogUp()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -102,7 +87,7 @@ CDialog* DialogUp()
 struct Watch {
     // The field step under way: the field, its text and the standing before its first key.
     QPointer<QWidget> field;
-    QString fieldText;
+    std::string fieldText;
     Standing beforeField;
     bool judgeField = false;
     // The dialogs up, the innermost last, each with the standing it came up on.
@@ -131,7 +116,7 @@ void BeforeStep()
     if (QApplication::focusWidget() == step.target || step.target->isAncestorOf(QApplication::focusWidget())) return;
     if (FindComandManager() && FindComandManager()->HasOpenPair()) return;
     g_watch.field = step.target;
-    g_watch.fieldText = TextOf(step.target);
+    g_watch.fieldText = MonkeyFieldText(step.target);
     g_watch.beforeField = Now();
     g_watch.judgeField = g_watch.beforeField.known;
 }
@@ -155,7 +140,7 @@ std::string AfterStep()
         // Judged only once the field shows again what it showed before the first key (Ctrl+Z
         // that does not get back there is judged by the undo check) and the project is still
         // the one the step began in.
-        const bool back = g_watch.field && TextOf(g_watch.field) == g_watch.fieldText;
+        const bool back = g_watch.field && MonkeyFieldText(g_watch.field) == g_watch.fieldText;
         const std::string end = Field(step.text, "end");
         if (back || end == "escape") {
             const Standing now = Now();

@@ -248,17 +248,6 @@ bool IsTypingField(CWnd* w)
            qobject_cast<QTextEdit*>(c);
 }
 
-// The text a field shows, for the field driver's own undo back to it.
-QString FieldText(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
-    return {};
-}
-
 struct MenuCommand {
     std::string path;
 };
@@ -731,7 +720,7 @@ std::string Walk::FieldStep(const std::string& base)
 void Walk::PerformField(const Line& line, QWidget* target, QWidget* field)
 {
     MouseAt(target, 500, 500, Mouse::Click);
-    const QString before = FieldText(field);
+    const std::string before = MonkeyFieldText(field);
     const QPointer<QWidget> alive(field);
     TypeKeys(FocusWindow(), line.Get("keys"));
     const std::string end = line.Get("end");
@@ -741,7 +730,7 @@ void Walk::PerformField(const Line& line, QWidget* target, QWidget* field)
     else if (end == "redo") TypeKeys(FocusWindow(), "{Ctrl+Z}{Ctrl+Y}");
     else if (end == "undo") {
         const int most = static_cast<int>(line.Get("keys").size()) + 2;
-        for (int k = 0; k < most && alive && alive->isVisible() && FieldText(alive) != before; ++k) TypeKeys(FocusWindow(), "{Ctrl+Z}");
+        for (int k = 0; k < most && alive && alive->isVisible() && MonkeyFieldText(alive) != before; ++k) TypeKeys(FocusWindow(), "{Ctrl+Z}");
     } else if (end == "elsewhere") {
         // The window the field sits in, at a corner no control takes.
         if (alive) MouseAt(alive->window(), 997, 997, Mouse::Click);
@@ -1230,6 +1219,17 @@ int Walk::Run()
 } // namespace
 
 const MonkeyStepInfo& MonkeyCurrentStep() { return g_step; }
+
+std::string MonkeyFieldText(QWidget* w)
+{
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) text = s->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) text = t->toPlainText();
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) text = t->toPlainText();
+    return text.toStdString();
+}
 
 bool MonkeyCheckWanted(const std::string& name)
 {
