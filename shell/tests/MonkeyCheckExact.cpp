@@ -2,8 +2,9 @@
 // driver's Escape in a field of a page, or its Ctrl+Z back to the value the field showed before
 // the first key, the project's saved bytes, both undo rings and the save question are what they
 // were before the first key; after a dialog of the program's own is cancelled (Escape, its close
-// box, its Cancel button, Escape in one of its fields) and the project stands again as it stood
-// when the dialog came up, the rings and the save question are as they were then too.
+// box, its Cancel button, Escape in one of its fields) and the project and its painter selection
+// stand again as they stood when the dialog came up, the rings and the save question are as they
+// were then too.
 
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/MonkeyWalk.h"
@@ -11,7 +12,10 @@
 #include "model/Comandmanger.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "paint/SelectionArea.h"
+#include "platform/Archive.h"
 #include "platform/Dialog.h"
+#include "platform/MemFile.h"
 #include "platform/WndImpl.h"
 #include "shell/SkarvelDoc.h"
 
@@ -27,6 +31,8 @@ namespace {
 // What Escape, Cancel and a field's undo must leave as they found it.
 struct Standing {
     std::vector<BYTE> project;
+    // The painter selection: no saved byte, but Select All records it as a step of its own.
+    std::vector<BYTE> selection;
     std::vector<std::vector<BYTE>> undo, redo;
     bool open = false;
     bool asks = false;
@@ -40,6 +46,13 @@ Standing Now()
     CSkarvelDoc* doc = GetSkarvelDoc();
     if (!FindScene() || !manager || !doc) return s;
     s.project = ProjectBytes();
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        GetScene().GetSelectionArea().Serialize(ar);
+        ar.Close();
+    }
+    s.selection = file.Detach();
     for (int i = 0; i < manager->GetUndoRing().GetRecordCount(); ++i) s.undo.push_back(manager->GetUndoRing().GetRecord(i));
     for (int i = 0; i < manager->GetRedoRing().GetRecordCount(); ++i) s.redo.push_back(manager->GetRedoRing().GetRecord(i));
     s.open = manager->HasOpenPair();
@@ -53,6 +66,7 @@ std::string Differences(const Standing& was, const Standing& is)
 {
     std::string out;
     if (was.project != is.project) out += "the project's saved bytes changed; ";
+    if (was.selection != is.selection) out += "the painter selection changed; ";
     if (was.undo != is.undo || was.open != is.open) out += "the undo ring changed (" + std::to_string(was.undo.size()) + " records, now " + std::to_string(is.undo.size()) + "); ";
     if (was.redo != is.redo) out += "the redo ring changed (" + std::to_string(was.redo.size()) + " records, now " + std::to_string(is.redo.size()) + "); ";
     if (was.asks != is.asks) out += is.asks ? "File > New would now ask \"Save changes?\"; " : "File > New would no longer ask \"Save changes?\"; ";
@@ -160,7 +174,7 @@ std::string AfterStep()
         const bool wasTheOneUp = top.identity == step.modal;
         if (cancelled && wasTheOneUp && top.standing.known) {
             const Standing now = Now();
-            if (now.known && now.project == top.standing.project) {
+            if (now.known && now.project == top.standing.project && now.selection == top.standing.selection) {
                 const std::string what = Differences(top.standing, now);
                 if (!what.empty()) broke += "the cancelled dialog \"" + top.title + "\" left the project as it found it but not its history: " + what;
             }
