@@ -36,6 +36,9 @@ struct Standing {
     std::vector<std::vector<BYTE>> undo, redo;
     bool open = false;
     bool asks = false;
+    // How often the history was emptied: a project replaced or saved starts a history of its own
+    // (File > New goes on to the new project once its Project Setup is cancelled).
+    long clears = 0;
     bool known = false;
 };
 
@@ -56,6 +59,7 @@ Standing Now()
     for (int i = 0; i < manager->GetUndoRing().GetRecordCount(); ++i) s.undo.push_back(manager->GetUndoRing().GetRecord(i));
     for (int i = 0; i < manager->GetRedoRing().GetRecordCount(); ++i) s.redo.push_back(manager->GetRedoRing().GetRecord(i));
     s.open = manager->HasOpenPair();
+    s.clears = manager->GetClears();
     s.asks = doc->WouldAskToSave();
     s.known = true;
     return s;
@@ -158,7 +162,7 @@ std::string AfterStep()
         const std::string end = Field(step.text, "end");
         if (back || end == "escape") {
             const Standing now = Now();
-            if (now.known) {
+            if (now.known && now.clears == g_watch.beforeField.clears) {
                 const std::string what = Differences(g_watch.beforeField, now);
                 if (!what.empty())
                     broke += (end == "escape" ? std::string("Escape in the field") : std::string("the field's undo back to its value")) +
@@ -174,7 +178,8 @@ std::string AfterStep()
         const bool wasTheOneUp = top.identity == step.modal;
         if (cancelled && wasTheOneUp && top.standing.known) {
             const Standing now = Now();
-            if (now.known && now.project == top.standing.project && now.selection == top.standing.selection) {
+            if (now.known && now.clears == top.standing.clears && now.project == top.standing.project &&
+                now.selection == top.standing.selection) {
                 const std::string what = Differences(top.standing, now);
                 if (!what.empty()) broke += "the cancelled dialog \"" + top.title + "\" left the project as it found it but not its history: " + what;
             }
