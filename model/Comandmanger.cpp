@@ -95,6 +95,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (!command) return 0;
     // The history is left as it is, as if the edit had not been made.
     if (command->ChangesNothing()) return 1;
+    WillChange();
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -186,6 +187,7 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     if (!scene) return;
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
+    WillChange();
     const int index = scene->IndexOfObject(object);
     std::unique_ptr<CComand> present = CModifyObjectComand::Present(index);
     if (!present) return;
@@ -239,6 +241,7 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
 {
     // The history moves: typing still open is no longer where it stands.
     m_typing = false;
+    if (!from.IsEmpty() || m_open || !m_loose.empty()) WillChange();
     CloseOpenPair();
     RecordChangesWithoutStep();
     if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
@@ -344,6 +347,34 @@ int CComandmanger::RedoNext()
 {
     if (DragHoldsMouse()) return 0;
     return Step(m_redoRing, m_undoRing, false, false);
+}
+
+std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
+{
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears});
+}
+
+void CComandmanger::PutBack(const Mark& mark)
+{
+    if (mark.clears != m_clears) return;
+    m_undoRing = mark.undo;
+    m_redoRing = mark.redo;
+    m_open = mark.open;
+    m_loose.clear();
+    // An object changed without a step then is kept only while it still stands where it stood:
+    // the views may have replaced it since with one read from a record.
+    if (CScene* scene = FindScene())
+        for (const LooseChange& change : mark.loose)
+            if (change.index < scene->GetObjectCount() && scene->GetObjectAt(change.index) == change.object) m_loose.push_back(change);
+    ++m_putBacks;
+}
+
+void CComandmanger::WillChange()
+{
+    if (!m_beforeChange) return;
+    const std::function<void()> told = std::move(m_beforeChange);
+    m_beforeChange = nullptr;
+    told();
 }
 
 void CComandmanger::Clear()

@@ -101,6 +101,20 @@ public:
     bool TakeTypingBack(bool forget) override;
     long Stamp() const override { return m_recordedSteps + m_undoneSteps + m_redoneSteps + m_clears; }
 
+    // The whole history as it stands now (both rings, an open pair, the edits made without a
+    // step), for PutBack once what was done since is known to have been taken back.
+    struct Mark;
+    std::unique_ptr<Mark> TakeMark() const;
+    // The history as the mark found it: the steps recorded, undone and redone since are gone, as
+    // if they had never been made. Nothing when the history was emptied since.
+    void PutBack(const Mark& mark);
+    // How many times PutBack gave the history back: a watcher of the history knows from it that
+    // its picture of the rings no longer holds.
+    long GetPutBacks() const { return m_putBacks; }
+    // Called once, just before the history next changes (a step recorded, undone or redone, an
+    // edit without a step noted), while the project still stands as it did before that change.
+    void SetBeforeChange(std::function<void()> told) { m_beforeChange = std::move(told); }
+
 private:
     // Moves the newest record of one ring to the other and runs it; with chain, a chained
     // record hands over to the record below it.
@@ -110,6 +124,7 @@ private:
     void CloseOpenPair();
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);
+    void WillChange();
 
     CComandRing m_undoRing;
     CComandRing m_redoRing;
@@ -122,6 +137,16 @@ private:
         std::vector<BYTE> before;
     };
     std::vector<LooseChange> m_loose;
+
+public:
+    struct Mark {
+        CComandRing undo, redo;
+        bool open;
+        std::vector<LooseChange> loose;
+        long clears;
+    };
+
+private:
     int m_stepping = 0;
     long m_recordedSteps = 0;
     long m_undoneSteps = 0;
@@ -133,7 +158,9 @@ private:
     bool m_typing = false;
     bool m_typingInsidePair = false;
     long m_typingMark = 0;
+    long m_putBacks = 0;
     std::function<void()> m_steppingWatch;
+    std::function<void()> m_beforeChange;
 };
 
 // The manager, made on first use with rings of twice the undo steps of the system settings, the

@@ -215,6 +215,34 @@ int g_modalRunsHoldingInput = 0;
 
 bool AfxModalDialogRunning() { return g_modalRunsHoldingInput > 0; }
 
+namespace {
+ModalRunWatch& RunWatch()
+{
+    static ModalRunWatch watch;
+    return watch;
+}
+
+// The watch hears a run's end however DoModal returns.
+class WatchedRun {
+public:
+    explicit WatchedRun(const int& result) : m_result(result)
+    {
+        if (RunWatch().begun) RunWatch().begun();
+    }
+    ~WatchedRun()
+    {
+        if (RunWatch().ended) RunWatch().ended(m_result);
+    }
+    WatchedRun(const WatchedRun&) = delete;
+    WatchedRun& operator=(const WatchedRun&) = delete;
+
+private:
+    const int& m_result;
+};
+}  // namespace
+
+void SetModalRunWatch(ModalRunWatch watch) { RunWatch() = std::move(watch); }
+
 INT_PTR CDialog::DoModal()
 {
     const DialogTemplate* t = CResourceScript::FindDialog(m_nIDTemplate);
@@ -224,6 +252,7 @@ INT_PTR CDialog::DoModal()
     m_modal = true;
     m_ended = false;
     m_nModalResult = -1;
+    const WatchedRun watched(m_nModalResult);
     ModalAnswer answer;
     const bool scripted = !EndsItself() && CModalScript::Take(ModalKind::Dialog, &answer);
     ModalRecord record{ModalKind::Dialog, popup.caption, "", m_nIDTemplate, 0};

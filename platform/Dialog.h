@@ -6,6 +6,7 @@
 #include "platform/ResourceScript.h"
 #include "platform/Wnd.h"
 
+#include <functional>
 #include <string>
 
 class CDataExchange;
@@ -89,6 +90,15 @@ BOOL AfxPreTranslateInDialog(MSG* msg);
 // Whether a dialog now runs modal over an owner it keeps from the user (one that leaves its owner
 // usable does not count).
 bool AfxModalDialogRunning();
+
+// Told as every modal run of a dialog begins, and once it has ended with its end code: where the
+// program keeps what a dialog that was not answered with OK must leave as it found it. Runs
+// nest; each begun is followed by its ended. One watch for the process; empty ones remove it.
+struct ModalRunWatch {
+    std::function<void()> begun;
+    std::function<void(INT_PTR result)> ended;
+};
+void SetModalRunWatch(ModalRunWatch watch);
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);

@@ -9,6 +9,7 @@
 #include "geometry/ObjectTransform.h"
 #include "media/ImageFileWatcher.h"
 #include "gif/AnimPackage.h"
+#include "model/CancelledRunHistory.h"
 #include "model/Comandmanger.h"
 #include "model/CurrentDecoration.h"
 #include "model/FavoriteStyleFile.h"
@@ -393,6 +394,8 @@ BOOL CVexaloomApp::InitInstance()
     InstallSceneServices();
     InstallWindowServices();
     InstallPreviewServices();
+    // A cancelled dialog leaves the history as it found it.
+    InstallCancelledRunHistory();
     // The eye and light dialog for the effects' pages, and the one the lighting pages share.
     InstallEyeLightDialogs();
     // The predefined key frames behind the transform page's "Predefined Effects": the page asks
@@ -556,6 +559,7 @@ int CVexaloomApp::ExitInstance()
     m_keyboardHook = m_mouseHook = nullptr;
     g_keyboardHook = g_mouseHook = nullptr;
     DeletePanels();
+    RemoveCancelledRunHistory();
     // A refused second instance leaves the running one's records alone.
     if (!m_bInitFailed) {
         SaveCurrentDecoration();

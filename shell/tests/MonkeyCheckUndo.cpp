@@ -72,6 +72,7 @@ public:
         m_manager->SetSteppingWatch([this] { Stepping(); });
         m_stepping.reset();
         m_clears = m_manager->GetClears();
+        m_putBacks = m_manager->GetPutBacks();
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
@@ -87,8 +88,9 @@ public:
         if (!FindScene()) return {};
         CComandmanger& manager = GetComandManager();
         // A new manager (a new scene) or an emptied history (a project replaced or saved, the
-        // steps recorded before that gone with it): the history starts here.
-        if (&manager != m_manager || manager.GetClears() != m_clears) {
+        // steps recorded before that gone with it), or one given back as a cancelled dialog
+        // found it (the project as it was then): the history starts here.
+        if (&manager != m_manager || manager.GetClears() != m_clears || manager.GetPutBacks() != m_putBacks) {
             Begin();
             return {};
         }
@@ -210,7 +212,7 @@ private:
     };
     std::optional<SteppingSeen> m_stepping;
     CComandmanger* m_manager = nullptr;
-    long m_clears = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
+    long m_clears = 0, m_putBacks = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
     // While an edit's pair is open: the project and selection before the walk step it opened in

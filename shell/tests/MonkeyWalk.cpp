@@ -240,6 +240,16 @@ std::string LabelOf(CWnd* w)
     return Shortened(label);
 }
 
+// A field the user types a value into: a line edit, a spin box, an editable combo box's edit
+// or a text box.
+bool IsTypingField(CWnd* w)
+{
+    QWidget* c = ClientOf(w);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) return combo->isEditable();
+    return qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+           qobject_cast<QTextEdit*>(c);
+}
+
 struct MenuCommand {
     std::string path;
 };
@@ -537,6 +547,8 @@ private:
         return {margin + Pick(1001 - 2 * margin), margin + Pick(1001 - 2 * margin)};
     }
     std::string RandomKeys();
+    std::string FieldStep(const std::string& base);
+    void PerformField(const Line& line, QWidget* target, QWidget* field);
     std::string ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all, bool clickOnly = false);
     std::string SurfaceStep();
     CWnd* Container(const std::string& in, CWnd** skip);
@@ -728,10 +740,52 @@ std::string Walk::RandomKeys()
     static const char* const pool[] = {"0", "1", "2", "5", "7", "9", "-", "a", "{Backspace}", "{Delete}", "{Home}", "{End}",
                                        "{Return}", "{Tab}", "{Escape}", "{Ctrl+Z}", "{Ctrl+Y}", "{Ctrl+A}", "{Up}", "{Down}",
                                        "{Space}", "12", "100"};
+    // VEXALOOM_MONKEY_NO_FIELD_UNDO: Ctrl+Z and Ctrl+Y typed into controls become End, for a walk
+    // that hunts other faults than a field's own undo.
+    const bool noFieldUndo = std::getenv("VEXALOOM_MONKEY_NO_FIELD_UNDO") != nullptr;
     std::string keys;
     const int n = 1 + Pick(4);
-    for (int i = 0; i < n; ++i) keys += pool[Pick(static_cast<int>(std::size(pool)))];
+    for (int i = 0; i < n; ++i) {
+        const std::string key = pool[Pick(static_cast<int>(std::size(pool)))];
+        keys += noFieldUndo && (key == "{Ctrl+Z}" || key == "{Ctrl+Y}") ? "{End}" : key;
+    }
     return keys;
+}
+
+// Characters typed into a field, then one way of ending it: Escape, the field's own Ctrl+Z until
+// it shows the value it had before the first key (at most as many as keys were typed, and two
+// more), Ctrl+Z and Ctrl+Y, Return, Tab, or a click elsewhere on the window around it.
+std::string Walk::FieldStep(const std::string& base)
+{
+    static const char* const typed[] = {"0", "1", "2", "5", "7", "9", "-", "a", ".", "12", "100", "{Backspace}", "{Home}", "{End}"};
+    static const char* const ends[] = {"escape", "undo", "redo", "return", "tab", "elsewhere"};
+    std::string keys;
+    const int n = 1 + Pick(4);
+    for (int i = 0; i < n; ++i) keys += typed[Pick(static_cast<int>(std::size(typed)))];
+    const bool noFieldUndo = std::getenv("VEXALOOM_MONKEY_NO_FIELD_UNDO") != nullptr;
+    std::string end = ends[Pick(static_cast<int>(std::size(ends)))];
+    if (noFieldUndo && (end == "undo" || end == "redo")) end = "escape";
+    return "field " + base + " keys=" + Quote(keys) + " end=" + end;
+}
+
+void Walk::PerformField(const Line& line, QWidget* target, QWidget* field)
+{
+    MouseAt(target, 500, 500, Mouse::Click);
+    const std::string before = MonkeyFieldText(field);
+    const QPointer<QWidget> alive(field);
+    TypeKeys(FocusWindow(), line.Get("keys"));
+    const std::string end = line.Get("end");
+    if (end == "escape") TypeKeys(FocusWindow(), "{Escape}");
+    else if (end == "return") TypeKeys(FocusWindow(), "{Return}");
+    else if (end == "tab") TypeKeys(FocusWindow(), "{Tab}");
+    else if (end == "redo") TypeKeys(FocusWindow(), "{Ctrl+Z}{Ctrl+Y}");
+    else if (end == "undo") {
+        const int most = static_cast<int>(line.Get("keys").size()) + 2;
+        for (int k = 0; k < most && alive && alive->isVisible() && MonkeyFieldText(alive) != before; ++k) TypeKeys(FocusWindow(), "{Ctrl+Z}");
+    } else if (end == "elsewhere") {
+        // The window the field sits in, at a corner no control takes.
+        if (alive) MouseAt(alive->window(), 997, 997, Mouse::Click);
+    }
 }
 
 std::string Walk::ControlStep(const std::string& in, CWnd* control, const std::vector<CWnd*>& all, bool clickOnly)
@@ -746,6 +800,9 @@ std::string Walk::ControlStep(const std::string& in, CWnd* control, const std::v
                        " name=" + Quote(LabelOf(control)) + " at=" + std::to_string(x) + "," + std::to_string(y);
     const int r = clickOnly ? 0 : Pick(100);
     if (r < 45) return "click " + base;
+    // A tenth of the typing goes through the field driver: a value typed and then ended the
+    // ways a user ends it.
+    if (r < 70 && r >= 60 && IsTypingField(control)) return FieldStep(base);
     if (r < 70) return "type " + base + " keys=" + Quote(RandomKeys());
     if (r < 80) return "wheel " + base + (Pick(2) ? " dir=up" : " dir=down");
     if (r < 92) return "dblclick " + base;
@@ -938,7 +995,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         g_step.targetDisabled = !g_step.target->isEnabled();
         g_step.targetHidden = !g_step.target->isVisible();
     }
-    g_step.keys = line.verb == "type" || line.verb == "key";
+    g_step.keys = line.verb == "type" || line.verb == "key" || line.verb == "field";
     g_step.wheel = line.verb == "wheel";
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
     g_step.playing = Frame() && Frame()->IsPlaying();
@@ -1047,6 +1104,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     else if (v == "rclick") MouseAt(target, x, y, Mouse::Right);
     else if (v == "wheel") MouseAt(target, x, y, line.Get("dir") == "up" ? Mouse::WheelUp : Mouse::WheelDown);
     else if (v == "drag") Drag(target, line.Pair("from"), line.Pair("to"));
+    else if (v == "field") PerformField(line, target, g_step.target ? g_step.target : target);
     else if (v == "type") {
         MouseAt(target, x, y, Mouse::Click);
         QWindow* window = FocusWindow();
@@ -1213,6 +1271,17 @@ int Walk::Run()
 
 const MonkeyStepInfo& MonkeyCurrentStep() { return g_step; }
 
+std::string MonkeyFieldText(QWidget* w)
+{
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) text = s->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) text = t->toPlainText();
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) text = t->toPlainText();
+    return text.toStdString();
+}
+
 bool MonkeyCheckWanted(const std::string& name)
 {
     if (g_wantedChecks.empty()) return true;
@@ -1281,6 +1350,16 @@ std::string DescribeMonkeyStep(const std::string& text)
     if (v == "rclick") return "Click with the right button " + control();
     if (v == "wheel") return "Turn the wheel " + line.Get("dir") + " over " + control();
     if (v == "type") return "Click " + control() + " and type " + line.Get("keys");
+    if (v == "field") {
+        const std::string end = line.Get("end");
+        const std::string then = end == "escape"   ? "press Escape"
+                                 : end == "undo"   ? "press Ctrl+Z until it shows its value from before again"
+                                 : end == "redo"   ? "press Ctrl+Z, then Ctrl+Y"
+                                 : end == "return" ? "press Return"
+                                 : end == "tab"    ? "press Tab"
+                                                   : "click the window's bottom right corner";
+        return "Click " + control() + ", type " + line.Get("keys") + " and " + then;
+    }
     if (v == "drag") {
         const auto [x1, y1] = line.Pair("from");
         const auto [x2, y2] = line.Pair("to");

@@ -44,6 +44,10 @@ const MonkeyStepInfo& MonkeyCurrentStep();
 // Whether the walk runs the check of that name (all run unless the walk was given a list).
 bool MonkeyCheckWanted(const std::string& name);
 
+// The text a field shows (a line edit, a spin box, a combo box, a text box); empty for another
+// control.
+std::string MonkeyFieldText(QWidget* field);
+
 // The bytes Save would write for the project now open.
 std::vector<unsigned char> MonkeyProjectBytes();
 

@@ -554,6 +554,68 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
     desk.Keep({"pagecurl-applied", "pagecurl-lit", "eye-light-dialog", "eye-light-moved", "pagecurl-relit", "pagecurl-redone"});
 }
 
+// The same lit Page Curl saved with Save As; "Modify Light" pressed, light 1 dragged (the page is
+// lit anew at once) and the dialog left with Escape: the lights are back, the Edit menu offers
+// nothing to undo, and File > Exit ends the program without asking to save.
+TEST(NewUserRun, AnEyeAndLightDialogLeftWithEscapeLeavesNothingToUndoOrSave)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(127); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const pid_t pid = desk.PidOf(main);
+    ASSERT_TRUE(OpenEffectSubmenu(desk, main, 2)) << "no 3D Form Effect submenu";
+    desk.MoreKeys({"Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup";
+    const Rect screen{0, 0, 1280, 1024};
+    const QImage curled = desk.SettledShotShowing(
+        "cancel-pagecurl-applied", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, canvas) > 0.02; }, &d.selected);
+    // Frame 12, where most of the page has come in, for the lights to show on.
+    desk.Click(window.x + 600, window.y + 665);
+    const QImage coming = desk.SettledShotShowing(
+        "cancel-pagecurl-frame12", screen, [&](const QImage& shot) { return ChangedShare(curled, shot, canvas) > 0.05; }, &curled);
+    const int rowY = window.y + 302;
+    desk.Click(window.x + 14, rowY);
+    const QImage lit = desk.SettledShotShowing(
+        "cancel-pagecurl-lit", screen, [&](const QImage& shot) { return ChangedShare(coming, shot, canvas) > 0.002; }, &coming);
+    const std::string saved = d.home + "/lit.anb";
+    ASSERT_TRUE(desk.SaveAs(main, saved));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
+    const QImage before = desk.SettledShot("cancel-saved", screen, 15000, &lit);
+    desk.Click(window.x + 176, rowY);
+    const std::string lights = desk.WaitForWindow("^Modify  Eye & Light", 30000);
+    ASSERT_FALSE(lights.empty()) << "no eye and light dialog";
+    const Rect dialog = desk.Geometry(lights);
+    const QImage opened = desk.SettledShot("cancel-eye-light-dialog", screen, 15000, &before);
+    const int cx = dialog.x + 12 + 105, cy = dialog.y + 24 + 97;
+    desk.Drag({{cx + 5, cy}, {cx + 25, cy + 20}, {cx + 60, cy + 60}});
+    const QImage moved = desk.SettledShotShowing(
+        "cancel-eye-light-moved", screen, [&](const QImage& shot) { return ChangedShare(opened, shot, dialog) > 0.001; }, &opened);
+    EXPECT_GT(ChangedShare(opened, moved, dialog), 0.001) << "the light did not move in its square";
+    desk.Keys(lights, {"Escape"});
+    ASSERT_TRUE(Eventually([&] { return desk.Windows("^Modify  Eye & Light").empty(); }, 30000)) << "Escape left the dialog up";
+    ASSERT_TRUE(MainWindowEnabledAgain(desk));
+    const QImage back = desk.SettledShot("cancel-lights-back", screen, 15000, &moved);
+    EXPECT_LT(ChangedShare(before, back, canvas), 0.001) << "Escape did not put the lights back";
+    // The Edit menu, open: Undo and Redo greyed.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"})) << "no Edit menu";
+    desk.SettledShot("cancel-edit-menu", screen);
+    desk.MoreKeys({"Escape"});
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShot("cancel-ctrl-z", screen, 15000, &back);
+    EXPECT_LT(ChangedShare(back, undone, canvas), 0.001) << "Ctrl+Z found a step the cancelled dialog left";
+    desk.Keep({"cancel-saved", "cancel-eye-light-moved", "cancel-lights-back", "cancel-edit-menu"});
+    ASSERT_TRUE(desk.ChooseExit(main));
+    const bool asked = Eventually([&] { return !desk.Windows("^Vexaloom$", pid).empty(); }, 5000);
+    EXPECT_FALSE(asked) << "File > Exit asked to save a project the cancelled dialog left as it was saved";
+    if (asked) desk.Keys(desk.Windows("^Vexaloom$", pid).front(), {"n"});
+    EXPECT_TRUE(ExitedWithZero(desk, pid, folder));
+}
+
 // ---- Particles from the Special Effect menu ---------------------------------------------------
 
 // A striped picture selected, Effect > Special Effect > Particle with "Keyframes Setup" kept at

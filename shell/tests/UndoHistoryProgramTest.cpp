@@ -3,6 +3,7 @@
 // again, and the step before it is undone and redone whole, so that no undo or redo throws away
 // what the user did.
 
+#include "formfx/EffectSettingsDlg.h"
 #include "formfx/GridForm.h"
 #include "formfx/MeshFormEffect.h"
 #include "geometry/ValueControl.h"
@@ -25,17 +26,21 @@
 #include "panels/DeformToolPanel.h"
 #include "panels/EditCtrl.h"
 #include "panels/EditorHost.h"
+#include "panels/EyeLightDlg.h"
 #include "panels/EffectPage.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/GlobalInfoDlg.h"
 #include "panels/GridFormPanel.h"
+#include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TransformPage.h"
 #include "platform/Archive.h"
+#include "platform/Button.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
+#include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/MonkeyCheck.h"
@@ -617,5 +622,69 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
             EXPECT_NE(reported.find(c.report), std::string::npos) << reported;
         else
             EXPECT_EQ(reported, "");
+    }
+}
+
+// The eye and light dialog of a lit effect applies every light the user drags at once, each as
+// a step; Cancel puts the lights back. Cancelled, the dialog leaves the saved project, both undo
+// rings and the save question as they were before it opened; OK keeps its steps.
+TEST_F(UndoHistoryProgramTest, ACancelledEyeAndLightDialogLeavesTheProjectAndItsHistoryAsItFoundThem)
+{
+    constexpr int kEnableLight = 643, kModifyLight = 788;
+    const auto rings = [] {
+        const CComandmanger& m = GetComandManager();
+        std::vector<std::vector<BYTE>> records;
+        for (int i = 0; i < m.GetUndoCount(); ++i) records.push_back(m.GetUndoRecord(i));
+        records.emplace_back();
+        for (int i = 0; i < m.GetRedoRing().GetRecordCount(); ++i) records.push_back(m.GetRedoRing().GetRecord(i));
+        return records;
+    };
+    // Flag, Circle water wave, Page Curl: the lights-only form and the full one.
+    for (std::int32_t type : {5, 6, 15}) {
+        for (int answer : {IDCANCEL, IDOK}) {
+            SCOPED_TRACE(std::to_string(type) + (answer == IDOK ? " ok" : " cancel"));
+            EmptyTheStartingProject();
+            AddEllipse(3);
+            auto* page = ChooseFormEffect<CEffectSettingsDlg>(type);
+            ASSERT_NE(page, nullptr);
+            auto* enable = dynamic_cast<CButton*>(page->GetDlgItem(kEnableLight));
+            ASSERT_NE(enable, nullptr);
+            enable->SetCheck(BST_CHECKED);
+            page->SendMessage(WM_COMMAND, MAKEWPARAM(kEnableLight, BN_CLICKED), 0);
+            PumpWaitingMessages();
+            // Saved: nothing to undo, nothing to ask.
+            ASSERT_TRUE(GetSkarvelDoc()->OnSaveDocument(folder.File("lit.anb").c_str()));
+            const std::vector<BYTE> saved = ProjectBytes();
+            const auto history = rings();
+            ModalAnswer run;
+            run.result = answer;
+            run.act = [](CWnd* dialog) {
+                auto* bar = dynamic_cast<CSliderCtrlBar*>(dialog->GetDlgItem(CEyeLightDlg::kLight1Z));
+                ASSERT_NE(bar, nullptr);
+                // Two clicks on the bar's ends, away from the thumb: two changes, each applied
+                // while the dialog is open.
+                for (int end : {bar->m_trackLeft, bar->m_trackRight}) {
+                    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(end, 3));
+                    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(end, 3));
+                    PumpWaitingMessages();
+                }
+            };
+            CModalScript::Push(ModalKind::Dialog, run);
+            page->SendMessage(WM_COMMAND, MAKEWPARAM(kModifyLight, BN_CLICKED), 0);
+            PumpWaitingMessages();
+            ASSERT_FALSE(CModalScript::Records(ModalKind::Dialog).empty());
+            if (answer == IDOK) {
+                // Lights the saved project holds: the steps stay.
+                if (ProjectBytes() != saved) {
+                    EXPECT_TRUE(GetComandManager().CanUndo());
+                    EXPECT_TRUE(GetSkarvelDoc()->WouldAskToSave());
+                }
+                continue;
+            }
+            EXPECT_TRUE(ProjectBytes() == saved) << "Cancel did not put the lights back";
+            EXPECT_TRUE(rings() == history) << "the cancelled dialog left steps behind";
+            EXPECT_FALSE(GetComandManager().CanUndo());
+            EXPECT_FALSE(GetSkarvelDoc()->WouldAskToSave()) << "the cancelled dialog left the save question";
+        }
     }
 }
