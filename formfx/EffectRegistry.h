@@ -35,9 +35,6 @@ public:
         info.category = category;
     }
 
-    // Forgets the entry of id (nothing when it is not registered).
-    void Unregister(int id) { m_entries.erase(id); }
-
     // The entry of id, or null when id is not registered.
     const Info* Lookup(int id) const
     {
@@ -68,9 +65,6 @@ public:
     }
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
-    // Takes an entry out again (a test's stand-in effect, which the program's own list must not
-    // keep for whoever lists it next in the process).
-    void Unregister(int id) { m_entries.erase(id); }
 
     // The registered effects in ascending signed id, position i carrying the command id
     // GetFirstCommandId() + i. Menus, the effect page and the tests all list through here.

@@ -293,25 +293,9 @@ TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
     const RegistriesKept kept;
     // Ids above every real effect's, so that the three stand side by side.
     CFormEffectRegistry& forms = CFormEffectRegistry::Instance();
-    // Gone again however the test ends: the tests after it in the process list the real ones.
-    struct Unregistered {
-        CFormEffectRegistry& forms;
-        ~Unregistered()
-        {
-            for (int id : {90005, 90002, 90009}) forms.Unregister(id);
-        }
-    } unregistered{forms};
     forms.Register(90005, "Form Five", nullptr, nullptr, 1);
     forms.Register(90002, "Form Two", nullptr, nullptr, 1);
     forms.Register(90009, "Form Nine", nullptr, nullptr, 3);
-    // The registry is the process's: the tests run after this one see only the real effects.
-    struct Forget {
-        CFormEffectRegistry& forms;
-        ~Forget()
-        {
-            for (int id : {90002, 90005, 90009}) forms.Unregister(id);
-        }
-    } forget{forms};
     CPainterFilterList& filters = GetPainterFilterList();
     filters.Clear();
     filters.Add(0, "Blur", &NoFilter);
