@@ -296,7 +296,13 @@ TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
     forms.Register(90005, "Form Five", nullptr, nullptr, 1);
     forms.Register(90002, "Form Two", nullptr, nullptr, 1);
     forms.Register(90009, "Form Nine", nullptr, nullptr, 3);
+    // The program's own filters come back at the end: a later test runs them by their commands.
     CPainterFilterList& filters = GetPainterFilterList();
+    struct Restore {
+        CPainterFilterList& list;
+        const CPainterFilterList saved;
+        ~Restore() { list = saved; }
+    } restore{filters, filters};
     filters.Clear();
     filters.Add(0, "Blur", &NoFilter);
     filters.Add(1, "Negative", &NoFilter);
