@@ -7,7 +7,6 @@
 // And a field never undoes past its committed value, in the main window's pages and in a modal
 // dialog. Keys go in as the keyboard sends them, through Qt's window system.
 
-#include "model/AddObjectComand.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
@@ -21,10 +20,10 @@
 #include "panels/FilterSetupDlg.h"
 #include "panels/NumEdit.h"
 #include "panels/PainterFilters.h"
-#include "paint/Painter.h"
 #include "platform/ModalScript.h"
 #include "platform/View.h"
 #include "shell/tests/ProgramWindowTest.h"
+#include "shell/tests/SolidPainter.h"
 #include "shell/tests/TypedKeys.h"
 #include "tools/PainterTool.h"
 #include "tools/ToolManager.h"
@@ -363,15 +362,7 @@ TEST_F(FieldTypingTest, APaintersTypedNameIsTakenBackByEditUndo)
 {
     ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
     CScene& scene = GetScene();
-    auto painter = std::make_unique<CPainter>();
-    DWORD* pixels = new DWORD[16 * 12];
-    for (int i = 0; i < 16 * 12; ++i) pixels[i] = 0xff2060c0u;
-    painter->SetPixels(pixels, 16, 12);
-    painter->SetFrameRange(0, 3);
-    CPainter* raw = painter.get();
-    scene.AddObject(std::move(painter));
-    raw->SetFrame(0, 1);
-    { CAddObjectComand added(raw); }
+    CPainter* raw = AddSolidPainter(scene, 3);
     for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->SetSelected(scene.GetObjectAt(i) == raw);
     scene.UpdateAllViews(nullptr, ChangeKind::Selection);
     PumpWaitingMessages();
