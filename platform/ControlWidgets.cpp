@@ -699,8 +699,11 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         const QString text = ToQ(reinterpret_cast<const char*>(lParam));
         SetText(wnd, reinterpret_cast<const char*>(lParam));
         if (line) {
+            // A page that shows again what the user just typed (its views following the change)
+            // leaves the typing open; another text is the program's, and so committed.
+            const bool echo = line->text() == text;
             line->setText(text);
-            AfxFieldTextSet(line);
+            if (!echo) AfxFieldTextSet(line);
         }
         if (multi) multi->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return TRUE;

@@ -23,7 +23,10 @@
 #include "platform/ModalScript.h"
 #include "platform/View.h"
 #include "shell/tests/ProgramWindowTest.h"
+#include "shell/tests/SolidPainter.h"
 #include "shell/tests/TypedKeys.h"
+#include "tools/PainterTool.h"
+#include "tools/ToolManager.h"
 
 #include <gtest/gtest.h>
 
@@ -351,4 +354,40 @@ TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
     ASSERT_TRUE(typed);
     EXPECT_EQ(shown, "20") << "Ctrl+Z in the dialog went past the value committed with Tab";
     EXPECT_EQ(dialog.m_value, 20) << "Ok applied a value the field's undo went back to";
+}
+
+// A field that applies what is typed without a step of its own (a painter's name): Edit > Undo
+// from the menu takes the typed name back and leaves the painter's paint before it.
+TEST_F(FieldTypingTest, APaintersTypedNameIsTakenBackByEditUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
+    CScene& scene = GetScene();
+    CPainter* raw = AddSolidPainter(scene, 3);
+    for (int i = 0; i < scene.GetObjectCount(); ++i) scene.GetObjectAt(i)->SetSelected(scene.GetObjectAt(i) == raw);
+    scene.UpdateAllViews(nullptr, ChangeKind::Selection);
+    PumpWaitingMessages();
+    CToolManager& tools = scene.GetToolManager();
+    tools.SelectTool(tools.IndexOfTool(CPainterTool::kId));
+    PumpWaitingMessages();
+    CTool* tool = tools.FindTool(CPainterTool::kId);
+    auto* page = tool ? dynamic_cast<CPainterDlg*>(tool->GetOptionsPanel()) : nullptr;
+    ASSERT_NE(page, nullptr);
+    CWnd* name = page->GetDlgItem(static_cast<int>(CPainterDlg::kNameId));
+    ASSERT_NE(name, nullptr);
+    const std::vector<BYTE> before = ProjectBytes();
+    const std::string shown = name->GetWindowText();
+    Focus(name);
+    Keys(name, [](QWindow* w) {
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, 'a');
+        QTest::keyClick(w, 'b');
+    });
+    ASSERT_NE(ProjectBytes(), before) << "the typed name did not reach the painter";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    RunLoop(*app);
+    EXPECT_TRUE(ProjectBytes() == before) << "Edit > Undo did not take the typed name back";
+    EXPECT_EQ(name->GetWindowText(), shown);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    RunLoop(*app);
+    EXPECT_EQ(name->GetWindowText(), shown + "ab") << "Edit > Redo did not give the name again";
 }

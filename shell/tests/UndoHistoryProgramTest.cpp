@@ -45,6 +45,7 @@
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/MonkeyCheck.h"
 #include "shell/tests/ProgramRun.h"
+#include "shell/tests/SolidPainter.h"
 #include "tools/PainterTool.h"
 #include "tools/SimCtrlMakerPage.h"
 #include "tools/SimCtrlObject.h"
@@ -226,16 +227,7 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
         {"a painter's name typed on its page",
          {},
          [&] {
-             auto painter = std::make_unique<CPainter>();
-             DWORD* pixels = new DWORD[16 * 12];
-             for (int i = 0; i < 16 * 12; ++i) pixels[i] = 0xff2060c0u;
-             painter->SetPixels(pixels, 16, 12);
-             painter->SetFrameRange(0, 3);
-             CGraphObj* raw = painter.get();
-             scene.AddObject(std::move(painter));
-             raw->SetFrame(0, 1);
-             { CAddObjectComand added(raw); }
-             Select(raw);
+             Select(AddSolidPainter(scene, 3));
          },
          [&] {
              auto* page = dynamic_cast<CPainterDlg*>(ToolPage(CPainterTool::kId));
