@@ -95,7 +95,13 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (!command) return 0;
     // The history is left as it is, as if the edit had not been made.
     if (command->ChangesNothing()) return 1;
-    WillChange();
+    // Told once the record is made: a watcher that reads the project then reads it as the edit
+    // found it (a before half comes before its change), and does not stand between the edit
+    // and its own record.
+    struct Told {
+        CComandmanger& manager;
+        ~Told() { manager.WillChange(); }
+    } told{*this};
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -187,11 +193,11 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     if (!scene) return;
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
-    WillChange();
     const int index = scene->IndexOfObject(object);
     std::unique_ptr<CComand> present = CModifyObjectComand::Present(index);
     if (!present) return;
     m_loose.push_back({object, index, RecordOf(*present)});
+    WillChange();
 }
 
 void CComandmanger::RecordChangesWithoutStep()
@@ -241,7 +247,6 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
 {
     // The history moves: typing still open is no longer where it stands.
     m_typing = false;
-    if (!from.IsEmpty() || m_open || !m_loose.empty()) WillChange();
     CloseOpenPair();
     RecordChangesWithoutStep();
     if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();

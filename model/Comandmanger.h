@@ -111,8 +111,9 @@ public:
     // How many times PutBack gave the history back: a watcher of the history knows from it that
     // its picture of the rings no longer holds.
     long GetPutBacks() const { return m_putBacks; }
-    // Called once, just before the history next changes (a step recorded, undone or redone, an
-    // edit without a step noted), while the project still stands as it did before that change.
+    // Called once, when the history next takes an edit (a record, an edit without a step noted),
+    // right after its record is made: for a before half, or an edit without a step, while the
+    // project still stands as it did before the edit. Not for Undo and Redo.
     void SetBeforeChange(std::function<void()> told) { m_beforeChange = std::move(told); }
 
 private:
