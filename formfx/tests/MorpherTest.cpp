@@ -91,6 +91,23 @@ protected:
         AddLine(m.DestinationLines(), {{30, 50}, {64, 70}, {98, 50}});
     }
     static DWORD At(const std::vector<DWORD>& px, int x, int y) { return px[static_cast<size_t>(y * golden::kCanvasWidth + x)]; }
+    // The panel of a new Morpher on the selected picture, on `page`, with a line of three points
+    // in each set, editing lines, its source view 110 pixels square; no undo step behind it.
+    std::unique_ptr<CEffectSettingsDlg> PanelWithLines(CCountingPage& page)
+    {
+        CMorpher* m = Setup();
+        m_picture->SetSelected(1);
+        DeleteComandManager();
+        AddLine(m->SourceLines(), {{10, 10}, {20, 20}, {30, 10}});
+        AddLine(m->DestinationLines(), {{11, 11}, {21, 21}, {31, 11}});
+        if (!page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 800, nullptr, 0)) return nullptr;
+        std::unique_ptr<CEffectSettingsDlg> dialog = m->CreateSettingsDialog(&page);
+        if (auto* panel = dynamic_cast<CMorpherDlg*>(dialog.get())) {
+            panel->OnToolCommand(CMorpherDlg::kModifyLines);
+            panel->SourceView().MoveWindow(RECT{0, 0, 110, 110});
+        }
+        return dialog;
+    }
 
     golden::CGoldenPicture* m_picture = nullptr;
 };
@@ -439,18 +456,11 @@ TEST_F(MorpherTest, EachLineEditInThePanelIsOneStepAndAClickThatChangesNothingIs
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         DestroyScene();
-        CMorpher* m = Setup();
-        m_picture->SetSelected(1);
-        DeleteComandManager();
-        AddLine(m->SourceLines(), {{10, 10}, {20, 20}, {30, 10}});
-        AddLine(m->DestinationLines(), {{11, 11}, {21, 21}, {31, 11}});
         CCountingPage page;
-        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 800, nullptr, 0));
-        std::unique_ptr<CEffectSettingsDlg> dialog = m->CreateSettingsDialog(&page);
+        std::unique_ptr<CEffectSettingsDlg> dialog = PanelWithLines(page);
         auto* panel = dynamic_cast<CMorpherDlg*>(dialog.get());
         ASSERT_NE(panel, nullptr);
-        panel->OnToolCommand(CMorpherDlg::kModifyLines);
-        panel->SourceView().MoveWindow(RECT{0, 0, 110, 110});
+        CMorpher* m = Morpher();
         const std::vector<float> before = lines();
         const long steps = GetComandManager().GetRecordedSteps();
 
@@ -495,18 +505,11 @@ std::vector<DWORD> ViewPixels(CWnd& view)
 TEST_F(MorpherTest, AfterAnUndoThePanelsViewsShowTheLinesAsTheyAre)
 {
     RegisterCustomControls(nullptr);
-    CMorpher* m = Setup();
-    m_picture->SetSelected(1);
-    DeleteComandManager();
-    AddLine(m->SourceLines(), {{10, 10}, {20, 20}, {30, 10}});
-    AddLine(m->DestinationLines(), {{11, 11}, {21, 21}, {31, 11}});
     CCountingPage page;
-    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 800, nullptr, 0));
-    std::unique_ptr<CEffectSettingsDlg> dialog = m->CreateSettingsDialog(&page);
+    std::unique_ptr<CEffectSettingsDlg> dialog = PanelWithLines(page);
     auto* panel = dynamic_cast<CMorpherDlg*>(dialog.get());
     ASSERT_NE(panel, nullptr);
-    panel->OnToolCommand(CMorpherDlg::kModifyLines);
-    panel->SourceView().MoveWindow(RECT{0, 0, 110, 110});
+    CMorpher* m = Morpher();
     PumpWaitingMessages();
     const std::vector<DWORD> before = ViewPixels(panel->SourceView());
     ASSERT_FALSE(before.empty());

@@ -195,8 +195,8 @@ TEST(NewUserRun, StartUpFilesLayoutAndASecondCopy)
 }
 
 // Every start ends in Load Sample: a double click plays a shipped sample while the list stays;
-// Stop, the box ticked and Load. Ctrl+A, Delete and Ctrl+Z with the keyboard in no control; the
-// save prompt at Exit answered by Escape. The next start shows Project Setup instead, where 320 x
+// Stop, the box ticked and Load. Ctrl+A, Delete, Ctrl+Z and Ctrl+Y with the keyboard in no
+// control; the save prompt at Exit answered by Escape. The next start shows Project Setup instead, where 320 x
 // 240 is picked from the "Size" list; at the third its Ok is clicked while the splash lives.
 TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
 {
@@ -255,6 +255,11 @@ TEST(NewUserRun, LoadSampleAtStartThenProjectSetupAtTheNext)
     const QImage back = desk.SettledShotShowing(
         "delete-undone", window, [&](const QImage& shot) { return ChangedShare(deleted, shot, window) > gone / 2; }, &deleted);
     EXPECT_GT(ChangedShare(deleted, back, window), gone / 2) << "Ctrl+Z after Delete brought nothing back";
+    // Ctrl+Y takes them away again: the project is no longer the sample that was loaded.
+    desk.MoreKeys({"ctrl+y"});
+    const QImage redone = desk.SettledShotShowing(
+        "delete-redone", window, [&](const QImage& shot) { return ChangedShare(back, shot, window) > gone / 2; }, &back);
+    EXPECT_GT(ChangedShare(back, redone, window), gone / 2) << "Ctrl+Y did not take the objects away again";
 
     // File > Exit on the changed project: Escape in "Save changes to ...?" is Cancel, and the
     // program stays; then No lets it end.
