@@ -29,6 +29,12 @@ void SetDeformSubToolOf(int tool, int subTool)
     if (tool >= 0 && tool < kDeformToolCount) g_subTools[tool] = std::clamp(subTool, 0, 2);
 }
 
+CDeformBrush& DeformBrush()
+{
+    static CDeformBrush brush;
+    return brush;
+}
+
 std::vector<CFPoint>& DeformStrokeHistory()
 {
     static std::vector<CFPoint> history;

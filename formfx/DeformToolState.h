@@ -2,8 +2,10 @@
 
 // The deform tool chosen in Free form's panel, shared by every Free form effect and the panel
 // for the whole run: the current tool, the sub-tool of each tool button (Enlarge and Shrink act
-// on both axes, x only or y only), and the recent cursor positions of the stroke in progress.
+// on both axes, x only or y only), the tool's size and strength, and the recent cursor positions
+// of the stroke in progress.
 
+#include "formfx/LatticeDeform.h"
 #include "geometry/FPoint.h"
 
 #include <vector>
@@ -33,6 +35,12 @@ int GetDeformSubTool();
 int GetDeformSubToolOf(int tool);
 // Kept to 0..2.
 void SetDeformSubToolOf(int tool, int subTool);
+
+// The tool's size, inner radius and strength, as the panel and a Shift+drag on the canvas leave
+// them. They are where the user stands, not part of any effect's value or record: an effect read
+// back (by Undo or Redo, or from a file) sizes the tool as the user last left it, and sizing the
+// tool changes nothing a project saves.
+CDeformBrush& DeformBrush();
 
 // The stroke's recent positions in the effect's local coordinates, oldest first.
 std::vector<CFPoint>& DeformStrokeHistory();

@@ -36,9 +36,6 @@ constexpr UINT kDeformTimerPeriodMs = 20;
 // The most ticks a release makes up for at once (five seconds held).
 constexpr long kMostOwedTicks = 250;
 constexpr float kSampleSpacing = 3.0f;
-constexpr float kDefaultToolSize = 50.0f;
-constexpr float kDefaultInnerRadius = 10.0f;
-constexpr float kDefaultStrength = 25.0f;
 
 struct ToolCircle {
     CWnd* canvas = nullptr;
@@ -46,11 +43,6 @@ struct ToolCircle {
     int radius = 0;
     bool shown = false;
 } g_circle;
-
-float ReadClamped(float value, float low, float high, float fallback)
-{
-    return std::isnan(value) ? fallback : std::clamp(value, low, high);
-}
 
 // The end direction of a smooth curve through the points, in degrees; false when none fits.
 bool FitEndAngle(const std::vector<CFPoint>& points, float tolerance, int minSegments, float& angle)
@@ -100,15 +92,23 @@ void CFreeForm::SetRect(const RECT& rect)
     ResetGrid();
 }
 
+void CFreeForm::SetToolSize(float size) { DeformBrush().size = size; }
+float CFreeForm::GetToolSize() const { return DeformBrush().size; }
+void CFreeForm::SetStrength(float strength) { DeformBrush().strength = strength; }
+float CFreeForm::GetStrength() const { return DeformBrush().strength; }
+float CFreeForm::GetInnerRadius() const { return DeformBrush().inner; }
+const CDeformBrush& CFreeForm::GetBrush() const { return DeformBrush(); }
+
 void CFreeForm::SetToolRadius(float size)
 {
-    m_brush.size = size;
-    m_brush.inner = size * 0.13333334f;
+    CDeformBrush& brush = DeformBrush();
+    brush.size = size;
+    brush.inner = size * 0.13333334f;
 }
 
 float CFreeForm::GetScreenToolRadius() const
 {
-    return GetViewTransform().GetZoom() * m_brush.size;
+    return GetViewTransform().GetZoom() * DeformBrush().size;
 }
 
 std::unique_ptr<CMesh> CFreeForm::CreateMesh()
@@ -132,35 +132,35 @@ std::unique_ptr<CMesh> CFreeForm::CreateMesh()
 void CFreeForm::Serialize(CArchive& ar)
 {
     CMeshFormEffect::Serialize(ar);
+    // The tool's defaults, whatever the tool stands at: sizing the tool is no edit of the project,
+    // and the builds that read these floats as the tool get a tool they know.
     if (ar.IsStoring()) {
-        ar << m_brush.size << m_brush.inner << m_brush.strength;
+        const CDeformBrush defaults;
+        ar << defaults.size << defaults.inner << defaults.strength;
         return;
     }
-    CDeformBrush brush; // older files knew nothing of it: the defaults
     if (GetFileBuild() >= kFreeFormToolBuild) {
+        // Read past, not taken: an Undo, or a file from a build that kept the tool here, would
+        // otherwise put back a size the user has since changed.
         float size, inner, strength;
         ar >> size >> inner >> strength;
-        brush.size = ReadClamped(size, 1.0f, 10000.0f, kDefaultToolSize);
-        brush.inner = ReadClamped(inner, 0.0f, brush.size, std::min(kDefaultInnerRadius, brush.size));
-        brush.strength = ReadClamped(strength, 0.0f, 100.0f, kDefaultStrength);
     }
-    m_brush = brush;
 }
 
 void CFreeForm::ApplyTimerTool(const CFPoint& c)
 {
-    const float s = m_brush.strength;
+    const float s = DeformBrush().strength;
     switch (static_cast<DeformTool>(GetDeformTool())) {
-    case DeformTool::Enlarge: ScaleGrid(Grid(), m_brush, 1.0f + s * 0.002f, c, GetDeformSubTool()); break;
-    case DeformTool::Shrink: ScaleGrid(Grid(), m_brush, 1.0f - s * 0.002f, c, GetDeformSubTool()); break;
-    case DeformTool::AntiClockwise: RotateGrid(Grid(), m_brush, -(s * 0.06f), c); break;
-    case DeformTool::Clockwise: RotateGrid(Grid(), m_brush, s * 0.06f, c); break;
-    case DeformTool::SpecialEnlarge: StarScaleGrid(Grid(), m_brush, 1.0f + s * 0.002f, c); break;
-    case DeformTool::SpecialShrink: StarScaleGrid(Grid(), m_brush, 1.0f - s * 0.002f, c); break;
+    case DeformTool::Enlarge: ScaleGrid(Grid(), DeformBrush(), 1.0f + s * 0.002f, c, GetDeformSubTool()); break;
+    case DeformTool::Shrink: ScaleGrid(Grid(), DeformBrush(), 1.0f - s * 0.002f, c, GetDeformSubTool()); break;
+    case DeformTool::AntiClockwise: RotateGrid(Grid(), DeformBrush(), -(s * 0.06f), c); break;
+    case DeformTool::Clockwise: RotateGrid(Grid(), DeformBrush(), s * 0.06f, c); break;
+    case DeformTool::SpecialEnlarge: StarScaleGrid(Grid(), DeformBrush(), 1.0f + s * 0.002f, c); break;
+    case DeformTool::SpecialShrink: StarScaleGrid(Grid(), DeformBrush(), 1.0f - s * 0.002f, c); break;
     case DeformTool::Resume: {
         std::vector<CFPoint> rest;
         BuildDefaultLattice(m_rect, Grid().H, Grid().V, false, rest);
-        ResumeGrid(Grid(), m_brush, rest, c);
+        ResumeGrid(Grid(), DeformBrush(), rest, c);
         break;
     }
     default: break;
@@ -171,7 +171,7 @@ void CFreeForm::ApplyMoveTool(const CFPoint& from, const CFPoint& to, float& ang
 {
     const int tool = GetDeformTool();
     if (tool == static_cast<int>(DeformTool::Drag)) {
-        DragGrid(Grid(), m_brush, from, to);
+        DragGrid(Grid(), DeformBrush(), from, to);
         return;
     }
     if (tool != static_cast<int>(DeformTool::Offset)) return;
@@ -187,7 +187,7 @@ void CFreeForm::ApplyMoveTool(const CFPoint& from, const CFPoint& to, float& ang
     const float step = (angle - angle0) / static_cast<float>(samples.size());
     for (const CFPoint& s : samples) {
         const float t = (angle0 + 90.0f) / 57.295784f;
-        DragGrid(Grid(), m_brush, s, s + CFPoint(std::cos(t), std::sin(t)));
+        DragGrid(Grid(), DeformBrush(), s, s + CFPoint(std::cos(t), std::sin(t)));
         angle0 += step;
     }
 }
@@ -263,19 +263,19 @@ void CFreeForm::TrackToolSize(CWnd* canvas, int x, int y)
     TrackMouseMoves(canvas ? canvas->GetSafeHwnd() : nullptr, [&](int mx, int my) {
         if (firstMove) {
             // The pressed point lies on the circle: the centre goes up and left of it.
-            const int shift = static_cast<int>(zoom * m_brush.size * 0.707f);
+            const int shift = static_cast<int>(zoom * DeformBrush().size * 0.707f);
             ax -= shift;
             ay -= shift;
             firstMove = false;
         }
         const float dx = static_cast<float>(mx - ax);
         const float dy = static_cast<float>(my - ay);
-        const int oldRadius = static_cast<int>(zoom * m_brush.size);
+        const int oldRadius = static_cast<int>(zoom * DeformBrush().size);
         SetToolRadius(std::sqrt(dx * dx + dy * dy) / zoom);
         // The canvas is drawn again first: drawn before, the circle went with that redraw, and
         // the user saw no circle at all while sizing it.
         Changed();
-        MoveToolCircle(canvas, ax, ay, static_cast<int>(zoom * m_brush.size), oldRadius);
+        MoveToolCircle(canvas, ax, ay, static_cast<int>(zoom * DeformBrush().size), oldRadius);
     });
 }
 

@@ -3,13 +3,15 @@
 // "Free form" (id 0): the user sculpts the object's picture by hand. The effect's value is a
 // lattice laid over the texture rectangle every grid size pixels and drawn as a Bezier patch
 // mesh; on the canvas the deform tool of the panel moves the lattice points inside a circle
-// around the cursor while the button is held. The tool size and strength are editing state kept
-// with the effect's record, not key values.
+// around the cursor while the button is held. The tool's size and strength belong to the deform
+// tool shared by every Free form effect (DeformBrush), not to the effect's value or record.
 
 #include "formfx/LatticeDeform.h"
 #include "formfx/MeshFormEffect.h"
 
-// Files of build 67 on carry Free form's tool size and strength after its lattice.
+// Files of build 67 on carry three floats after Free form's lattice, where those builds wrote the
+// tool size, inner radius and strength. The place stays, so that the files read both ways, but
+// what stands there is a fixed value that neither follows the tool nor sets it.
 constexpr int kFreeFormToolBuild = 67;
 
 class CFreeForm : public CMeshFormEffect {
@@ -37,15 +39,16 @@ public:
     std::unique_ptr<CMesh> CreateMesh() override;
     void OnGridChanged() override { m_dirty = 1; }
 
-    void SetToolSize(float size) { m_brush.size = size; }
-    float GetToolSize() const { return m_brush.size; }
-    void SetStrength(float strength) { m_brush.strength = strength; }
-    float GetStrength() const { return m_brush.strength; }
-    float GetInnerRadius() const { return m_brush.inner; }
+    // The shared deform tool's size and strength (DeformBrush), which this effect's strokes use.
+    void SetToolSize(float size);
+    float GetToolSize() const;
+    void SetStrength(float strength);
+    float GetStrength() const;
+    float GetInnerRadius() const;
     // The tool size and the inner radius of 2/15 of it.
     void SetToolRadius(float size);
     float GetScreenToolRadius() const;
-    const CDeformBrush& GetBrush() const { return m_brush; }
+    const CDeformBrush& GetBrush() const;
 
     // One tick of the current timer tool around c (local coordinates).
     void ApplyTimerTool(const CFPoint& c);
@@ -59,8 +62,6 @@ private:
     {
         if (m_changeCallback) m_changeCallback();
     }
-
-    CDeformBrush m_brush;
 };
 
 // The direction of the stroke ending with from -> to, from the recent positions (which do not

@@ -73,8 +73,10 @@ void CFfdTool::OnLButtonDown(UINT flags, CPoint* point)
         if (hadFocus && canvas) canvas->SetFocus();
         if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);
         BroadcastFromCanvas(ChangeKind::Selection);
+        // The history marks the project modified when the after half differs from the before:
+        // a press that changed nothing saved (a Shift+drag sizing Free form's tool) is no step
+        // and asks for no save.
         { CModifyObjectComand after(object, 1, 0); }
-        scene.SetModifiedFlag(1);
     }
 }
 

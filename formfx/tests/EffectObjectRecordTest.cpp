@@ -4,6 +4,7 @@
 
 #include "../../model/tests/SceneFixture.h"
 #include "formfx/BlockScaleForm.h"
+#include "formfx/DeformToolState.h"
 #include "formfx/FlyEffect.h"
 #include "formfx/FormEffectRegistry.h"
 #include "formfx/FreeForm.h"
@@ -65,6 +66,9 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         }
         e.SetFrame(0, 1);
         const std::vector<BYTE> record = StoreObjectRecord(e);
+        // Free form's tool is the user's, not the object's: the record does not carry it, and
+        // reading the object back leaves it as it stands.
+        if (dynamic_cast<CFreeForm*>(e.GetFormEffect())) DeformBrush() = CDeformBrush{};
         // Read back, an object stores what it read (the loader fits the effect to the object's
         // texture rectangle first, which the object written here had not done yet).
         std::unique_ptr<CGraphObj> read = LoadObjectRecord(record);
@@ -84,7 +88,9 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
         if (auto* librate = dynamic_cast<CLibrateFormEffect*>(again->GetFormEffect())) EXPECT_EQ(librate->Wave().strength, 40.0f);
         if (auto* fly = dynamic_cast<CFlyEffect*>(again->GetFormEffect())) EXPECT_EQ(fly->strips, 30);
         if (auto* free = dynamic_cast<CFreeForm*>(again->GetFormEffect())) {
-            EXPECT_EQ(free->GetToolSize(), 120.0f);
+            EXPECT_EQ(free->GetToolSize(), 50.0f);
+            EXPECT_EQ(free->GetStrength(), 25.0f);
+            EXPECT_TRUE(StoreObjectRecord(e) == record) << "the tool's size reached the record";
         }
         if (auto* lens = dynamic_cast<CLensForm*>(again->GetFormEffect())) {
             ASSERT_EQ(lens->Lenses().lenses.size(), 2u);

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -33,16 +34,22 @@ constexpr RECT kRect{0, 0, 100, 60};
 
 float Distance(const CFPoint& a, const CFPoint& b) { return (a - b).Length(); }
 
-// The deform tool and sub-tools are shared by the whole run: every test starts from Enlarge.
+// The deform tool, its sub-tools, size and strength are shared by the whole run: every test
+// starts from Enlarge at the default size and strength.
 class FreeFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetDeformTool(static_cast<int>(DeformTool::Enlarge));
         for (int tool = 0; tool < kDeformToolCount; ++tool) SetDeformSubToolOf(tool, 0);
+        DeformBrush() = CDeformBrush{};
         form.SetRect(kRect);
     }
-    void TearDown() override { SetDeformTool(static_cast<int>(DeformTool::Enlarge)); }
+    void TearDown() override
+    {
+        SetDeformTool(static_cast<int>(DeformTool::Enlarge));
+        DeformBrush() = CDeformBrush{};
+    }
 
     // An interior point of the lattice and its index.
     size_t Interior() const { return static_cast<size_t>(form.Grid().H * 8 + 12); }
@@ -233,31 +240,44 @@ TEST_F(FreeFormTest, SmallGridSizesBuildTheFineMeshAndTheProfileIsClamped)
     GetAppProfile().WriteProfileInt("FFD", "GridSize", saved);
 }
 
-TEST_F(FreeFormTest, ToolSizeAndStrengthSurviveTheRecordFromBuildSixtySevenOn)
+// The record keeps the three floats that builds 67 on put after the lattice, but they are the
+// tool's defaults whatever the tool stands at, and reading them leaves the tool as it is.
+TEST_F(FreeFormTest, TheRecordKeepsThePlaceOfTheToolButNeitherFollowsNorSetsIt)
 {
+    form.Grid().points[Interior()] += CFPoint(3.0f, -2.0f);
+    const std::vector<BYTE> plain = StoreEffect(form);
     form.SetToolRadius(120.0f);
     form.SetStrength(60.0f);
     const std::vector<BYTE> bytes = StoreEffect(form);
-    CFreeForm loaded;
-    LoadEffect(loaded, bytes);
-    EXPECT_EQ(loaded.GetToolSize(), 120.0f);
-    EXPECT_EQ(loaded.GetStrength(), 60.0f);
-    EXPECT_FLOAT_EQ(loaded.GetInnerRadius(), 16.0f);
-    EXPECT_EQ(loaded.Grid().points, form.Grid().points);
-    {
-        CScopedFileBuild build(66);
-        CFreeForm old;
-        old.SetToolRadius(7.0f);
-        LoadEffect(old, bytes);
-        EXPECT_EQ(old.GetToolSize(), 50.0f);
-        EXPECT_EQ(old.GetStrength(), 25.0f);
+    EXPECT_TRUE(bytes == plain) << "the tool's size or strength reached the record";
+    ASSERT_GT(bytes.size(), 12u);
+    float tail[3];
+    std::memcpy(tail, bytes.data() + bytes.size() - sizeof tail, sizeof tail);
+    EXPECT_EQ(tail[0], 50.0f);
+    EXPECT_EQ(tail[1], 10.0f);
+    EXPECT_EQ(tail[2], 25.0f);
+
+    // A file of a build that kept the tool there (here 200, 20, 80) reads its lattice and leaves
+    // the tool at what the user set; so does one of build 66, which has no such floats.
+    std::vector<BYTE> kept = bytes;
+    const float written[3] = {200.0f, 20.0f, 80.0f};
+    std::memcpy(kept.data() + kept.size() - sizeof written, written, sizeof written);
+    const std::vector<BYTE> build66(bytes.begin(), bytes.end() - 12);
+    const struct {
+        const char* name;
+        int build;
+        const std::vector<BYTE>& record;
+    } files[] = {{"build 67 with a tool", kFreeFormToolBuild, kept}, {"build 66", kFreeFormToolBuild - 1, build66}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        CScopedFileBuild build(f.build);
+        CFreeForm loaded;
+        LoadEffect(loaded, f.record);
+        EXPECT_EQ(loaded.Grid().points, form.Grid().points);
+        EXPECT_EQ(loaded.GetToolSize(), 120.0f);
+        EXPECT_FLOAT_EQ(loaded.GetInnerRadius(), 16.0f);
+        EXPECT_EQ(loaded.GetStrength(), 60.0f);
     }
-    // Values no panel could set are kept to its ranges; not-a-number gives the default.
-    form.SetToolRadius(std::numeric_limits<float>::quiet_NaN());
-    form.SetStrength(400.0f);
-    LoadEffect(loaded, StoreEffect(form));
-    EXPECT_EQ(loaded.GetToolSize(), 50.0f);
-    EXPECT_EQ(loaded.GetStrength(), 100.0f);
 }
 
 // The edit loop on a real window with posted input.

@@ -14,6 +14,7 @@
 #include "model/Comandmanger.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
+#include "model/ProjectBytes.h"
 #include "tools/FfdTool.h"
 #include "tools/GraphHandles.h"
 
@@ -47,10 +48,12 @@ protected:
         ToolTest::SetUp();
         GetComandManager().Clear();
         SetDeformTool(static_cast<int>(DeformTool::Enlarge));
+        DeformBrush() = CDeformBrush{};
     }
     void TearDown() override
     {
         SetDeformTool(static_cast<int>(DeformTool::Enlarge));
+        DeformBrush() = CDeformBrush{};
         ToolTest::TearDown();
     }
     CScriptedEffect* GiveScriptedEffect(CGraphObj* o)
@@ -139,18 +142,56 @@ TEST_F(FfdToolTest, AStrokeIsOneUndoPairAndAKeyAtTheCurrentFrame)
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form->Grid().points, before);
 
-    // Undo and redo bring back the snapshot, tool size and strength with it.
+    // Undo and redo bring back the lattice; the tool keeps the size and strength the user has
+    // set since the stroke, which are no part of the object.
+    form->SetToolRadius(80.0f);
+    form->SetStrength(30.0f);
     ASSERT_EQ(GetComandManager().Undo(), 1);
     form = dynamic_cast<CFreeForm*>(GetScene().GetObjectAt(0)->GetFormEffect());
     ASSERT_NE(form, nullptr);
     EXPECT_LT(DistanceFromRest(*form), 1e-3f);
-    EXPECT_EQ(form->GetToolSize(), 120.0f);
+    EXPECT_EQ(form->GetToolSize(), 80.0f);
+    EXPECT_EQ(form->GetStrength(), 30.0f);
     ASSERT_EQ(GetComandManager().Redo(), 1);
     form = dynamic_cast<CFreeForm*>(GetScene().GetObjectAt(0)->GetFormEffect());
     ASSERT_NE(form, nullptr);
     EXPECT_GT(DistanceFromRest(*form), 0.5f);
-    EXPECT_EQ(form->GetToolSize(), 120.0f);
-    EXPECT_EQ(form->GetStrength(), 60.0f);
+    EXPECT_EQ(form->GetToolSize(), 80.0f);
+    EXPECT_EQ(form->GetStrength(), 30.0f);
+}
+
+// The tool's size is where the user stands, not part of the project: sizing it with Shift+drag
+// leaves what Save would write as it was, records no step and raises no save question, on a frame
+// with a key and on one without.
+TEST_F(FfdToolTest, AShiftDragThatSizesTheToolChangesNothingSavedAndRecordsNoStep)
+{
+    CEllipse* e = AddEllipse(50, 50);
+    e->SetSelected(1);
+    e->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(0));
+    e->SetFrame(0, 1);
+    for (int frame : {0, 2}) {
+        SCOPED_TRACE(frame);
+        GetScene().SetCurrentFrame(frame, 1);
+        ASSERT_EQ(GetScene().GetCurFrame(), frame);
+        auto* form = dynamic_cast<CFreeForm*>(GetScene().GetObjectAt(0)->GetFormEffect());
+        ASSERT_NE(form, nullptr);
+        form->SetToolRadius(50.0f);
+        GetScene().SetModifiedFlag(0);
+        const std::vector<BYTE> saved = ProjectBytes();
+        const int records = GetComandManager().GetUndoCount();
+
+        // Pressed at (100, 100) the circle's centre is 35 up and left of it; the drag gives a
+        // radius of 106.
+        Post(WM_MOUSEMOVE, 65 + 56, 65 + 90);
+        Post(WM_LBUTTONUP, 65 + 56, 65 + 90);
+        Press(100, 100, MK_LBUTTON | MK_SHIFT);
+        form = dynamic_cast<CFreeForm*>(GetScene().GetObjectAt(0)->GetFormEffect());
+        ASSERT_NE(form, nullptr);
+        EXPECT_NEAR(form->GetToolSize(), 106.0f, 0.01f);
+        EXPECT_EQ(GetComandManager().GetUndoCount(), records) << "a step was recorded for the tool size";
+        EXPECT_TRUE(ProjectBytes() == saved) << "the tool size reached the saved bytes";
+        EXPECT_EQ(GetScene().GetModifiedFlag(), 0) << "sizing the tool asks for a save";
+    }
 }
 
 TEST_F(FfdToolTest, DynamicRecordingStepsOnAfterEachDragAndAnEditAnsweringZeroEndsIt)
