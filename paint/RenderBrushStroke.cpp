@@ -173,7 +173,9 @@ void RenderBrushStroke(const CShapeSet& outlines, const CPaintBrush& brush, cons
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
             glEnable(GL_TEXTURE_2D);
-            const CFPoint shift(static_cast<float>(-target.rect.left - left), static_cast<float>(-target.rect.top - top));
+            // As floats: a target read from a project may start at the integers' lowest value.
+            const CFPoint shift(-static_cast<float>(target.rect.left) - static_cast<float>(left),
+                                -static_cast<float>(target.rect.top) - static_cast<float>(top));
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
             // Coverage: alpha accumulates as under "over".
