@@ -278,8 +278,14 @@ void NoFilter() {}
 
 TEST(RegistryMenuTest, EffectsTakeCommandsInTypeIdOrderAndFiltersInListOrder)
 {
-    // Ids above every real effect's, so that the three stand side by side.
+    // Ids above every real effect's, so that the three stand side by side. The registry as the
+    // program made it comes back at the end: a later test finds its last real effect last.
     CFormEffectRegistry& forms = CFormEffectRegistry::Instance();
+    struct RestoreForms {
+        CEffectRegistry<CFormEffect>& registry;
+        const CEffectRegistry<CFormEffect> saved;
+        ~RestoreForms() { registry = saved; }
+    } restoreForms{forms, forms};
     forms.Register(90005, "Form Five", nullptr, nullptr, 1);
     forms.Register(90002, "Form Two", nullptr, nullptr, 1);
     forms.Register(90009, "Form Nine", nullptr, nullptr, 3);
