@@ -166,11 +166,15 @@ void CComandmanger::CloseOpenPair()
     if (!present) {
         // No present to record: the edit may have changed the project, and what was undone
         // before it is not to be redone over it.
-        if (!m_redoRing.IsEmpty()) m_redoRing.Clear();
+        if (!m_redoRing.IsEmpty()) {
+            WillChange();
+            m_redoRing.Clear();
+        }
         return;
     }
     std::vector<BYTE> after = RecordOf(*present);
     if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == after) {
+        WillChange();
         m_undoRing.Unpush();
         return;
     }
@@ -182,6 +186,10 @@ void CComandmanger::CloseOpenPair()
 void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
 {
     const int chained = ChainFlag(bytes);
+    // Also when what is recorded was under way before (an open pair closed, edits made without
+    // a step recorded as steps when typing begins): the history changes now, with the project
+    // as it stands.
+    WillChange();
     m_undoRing.Push(std::move(bytes), chained);
     if (!keepRedo && !m_redoRing.IsEmpty()) m_redoRing.Clear();
 }

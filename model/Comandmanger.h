@@ -86,6 +86,8 @@ public:
     // An edit's before half is recorded and its after half has not come yet (a value still being
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
+    // An edit made without a step since the last step waits to be recorded as a step of its own.
+    bool HasChangesWithoutStep() const { return !m_loose.empty(); }
     // A number of the pair now open, new with each pair; 0 when none is open. An editor that
     // opened a pair tells by it whether its pair is still the open one (an Undo, Redo or a
     // field's typing taken back may have closed it meanwhile).
@@ -113,7 +115,9 @@ public:
     long GetPutBacks() const { return m_putBacks; }
     // Called once, when the history next takes an edit (a record, an edit without a step noted),
     // right after its record is made: for a before half, or an edit without a step, while the
-    // project still stands as it did before the edit. Not for Undo and Redo.
+    // project still stands as it did before the edit. Also when it records what was under way
+    // before (an open pair closed, edits without a step recorded as steps as a field's typing
+    // begins), the project standing as those edits left it. Not for Undo and Redo themselves.
     void SetBeforeChange(std::function<void()> told) { m_beforeChange = std::move(told); }
 
 private:

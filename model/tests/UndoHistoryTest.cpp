@@ -156,3 +156,50 @@ TEST_F(ComandTest, AnEditStillUnderWayWhenUndoComesIsUndoneAndRedoneWhole)
         DestroyScene();
     }
 }
+
+// A watcher of the history's next change (a dialog's run, which measures the project it found
+// there) is told also when the history records what was under way before the watcher came:
+// changes made without a step, recorded as a step as a field's typing begins, and an edit whose
+// pair is still open, closed by Undo. It is told before its record goes into the ring, the
+// project standing as those edits left it.
+TEST_F(ComandTest, TheNextChangeIsToldWhenWhatWasUnderWayIsRecorded)
+{
+    const struct {
+        const char* under;
+        std::function<void()> begin;
+        std::function<void()> record;
+        State seen;
+    } cases[] = {
+        {"a change without a step, then typing begins", [] { SetAlphaWithoutStep(0.5f); }, [] { Manager().TypingBegins(); },
+         {11, 0.5f}},
+        {"an open pair, then Undo",
+         [] {
+             CModifyObjectComand before(GetScene().GetObjectAt(0), 0, 0);
+             GetScene().GetObjectAt(0)->SetAlpha(0.25f);
+         },
+         [] { ASSERT_EQ(Manager().Undo(), 1); }, {11, 0.25f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.under);
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        SetDelay(11);
+        c.begin();
+        const int records = Manager().GetUndoCount();
+        int told = 0;
+        State seen{};
+        int recordsSeen = -1;
+        Manager().SetBeforeChange([&] {
+            ++told;
+            seen = Now();
+            recordsSeen = Manager().GetUndoCount();
+        });
+        c.record();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(recordsSeen, records) << "told only after the ring had changed";
+        Manager().TypingEnds();
+        Manager().SetBeforeChange(nullptr);
+        DestroyScene();
+    }
+}

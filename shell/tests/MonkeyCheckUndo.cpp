@@ -79,7 +79,10 @@ public:
         m_last = Present();
         m_lastSelection = SelectionBytes();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
-        m_history.back() = m_last;
+        // The project holds more than the newest step left while an edit is still under way or
+        // made without a step (a history given back as a cancelled dialog found it keeps both):
+        // the next step records it, and then what that step left is known.
+        if (!m_manager->HasOpenPair() && !m_manager->HasChangesWithoutStep()) m_history.back() = m_last;
         m_future.assign(static_cast<std::size_t>(StepsIn(m_manager->GetRedoRing())), State{});
     }
 

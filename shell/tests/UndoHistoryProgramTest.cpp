@@ -38,8 +38,10 @@
 #include "platform/Button.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
+#include "platform/WndImpl.h"
 #include "shell/AppCommands.h"
 #include "shell/MainFrm.h"
+#include "shell/AnimationWizard.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
@@ -55,6 +57,10 @@
 #include "tools/ToolManager.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <functional>
 #include <stdexcept>
@@ -591,6 +597,27 @@ TEST_F(UndoHistoryProgramTest, TheWalksUndoCheckNamesAnEmptyStepAndALostChange)
              { CFrameInfosComand after(1); }
          },
          ""},
+        // A cancelled dialog gives back the history it found, a change without a step still
+        // waiting in it: the project then holds more than the newest step left.
+        {"a history given back with a change without a step waiting, then Undo",
+         [&] {
+             addEllipse();
+             PumpWaitingMessages();
+             check.afterStep();
+             CGraphObj* object = scene.GetObjectAt(scene.GetObjectCount() - 1);
+             GetComandManager().ChangingWithoutStep(object);
+             object->SetFrameRange(0, 2);
+             PumpWaitingMessages();
+             check.afterStep();
+             const auto mark = GetComandManager().TakeMark();
+             GetComandManager().TypingBegins();
+             GetComandManager().TypingEnds();
+             GetComandManager().PutBack(*mark);
+             PumpWaitingMessages();
+             check.afterStep();
+             Command(ID_EDIT_UNDO);
+         },
+         ""},
         // A dialog's Ok records an edit and a Ctrl+Z typed before it takes it back, all in one
         // step of the walk: Redo gives back what the edit made, which the walk never saw.
         {"an edit and Undo in one step of the walk",
@@ -679,4 +706,54 @@ TEST_F(UndoHistoryProgramTest, ACancelledEyeAndLightDialogLeavesTheProjectAndIts
             EXPECT_FALSE(GetSkarvelDoc()->WouldAskToSave()) << "the cancelled dialog left the save question";
         }
     }
+}
+
+// A change made without a step waits for the next step to record it; the first key typed into a
+// dialog's field records it then, while the dialog runs. Cancelled with the project as it found
+// it, the dialog gives that history back whole: the change waits unrecorded again, and Undo still
+// takes it back.
+TEST_F(UndoHistoryProgramTest, ACancelledDialogTypedIntoGivesBackAChangeWithoutAStepUnrecorded)
+{
+    const auto rings = [] {
+        const CComandmanger& m = GetComandManager();
+        std::vector<std::vector<BYTE>> records;
+        for (int i = 0; i < m.GetUndoCount(); ++i) records.push_back(m.GetUndoRecord(i));
+        records.emplace_back();
+        for (int i = 0; i < m.GetRedoRing().GetRecordCount(); ++i) records.push_back(m.GetRedoRing().GetRecord(i));
+        return records;
+    };
+    CGraphObj* object = AddEllipse(3);
+    { CAddObjectComand added(object); }
+    PumpWaitingMessages();
+    GetComandManager().ChangingWithoutStep(object);
+    object->SetFrameRange(0, 2);
+    const std::vector<BYTE> project = ProjectBytes();
+    const auto history = rings();
+    bool recordedWhileTyping = false;
+    ModalAnswer run;
+    run.result = IDCANCEL;
+    run.act = [&](CWnd* dialog) {
+        CWnd* width = dialog->GetDlgItem(CWizardSizePage::kWidth);
+        ASSERT_NE(width, nullptr);
+        QWidget* outer = width->Impl()->outer;
+        auto* line = qobject_cast<QLineEdit*>(outer);
+        if (!line) line = outer->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        const int records = GetComandManager().GetUndoCount();
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(line, &del);
+        PumpWaitingMessages();
+        recordedWhileTyping = GetComandManager().GetUndoCount() > records;
+    };
+    CModalScript::Push(ModalKind::Dialog, run);
+    Command(ID_ANIMATION_WIZARD);
+    ASSERT_TRUE(recordedWhileTyping) << "the first key no longer records the change without a step";
+    EXPECT_EQ(ProjectBytes(), project);
+    EXPECT_TRUE(rings() == history) << "the cancelled dialog left steps behind";
+    EXPECT_TRUE(GetComandManager().HasChangesWithoutStep());
+    // Undo reads the object back from its record: the scene holds a new one in its place.
+    const int index = GetScene().IndexOfObject(object);
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(GetScene().GetObjectAt(index)->GetEndFrame(), 3);
 }
