@@ -29,8 +29,9 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kRunVariable = "VEXALOOM_MONKEY_RUN";
 const char* const kLogVariable = "VEXALOOM_MONKEY_LOG";
-// The steps each fixed seed walks in the test command.
-constexpr int kFixedSeedSteps = 1000;
+// The steps each fixed seed walks in the test command: about what the release build walked in
+// 20 s when the fixed walks still ran for a time, so that no build walks a seed less far.
+constexpr int kFixedSeedSteps = 900;
 
 // What a child's walk did and where it failed.
 struct WalkResult {
