@@ -38,7 +38,7 @@ void CFlyEffect::Serialize(CArchive& ar)
         m_params.Serialize(ar);
         direction = read;
     }
-    SerializeLaterSetting(ar, kFlyStripsBuild, strips, CFlyMesh::kMinStrips, CFlyMesh::kMaxStrips, kDefaultStrips);
+    SerializeSessionSetting(ar, kFlyStripsBuild, strips, CFlyMesh::kMinStrips, CFlyMesh::kMaxStrips, kDefaultStrips);
 }
 
 std::unique_ptr<CMesh> CFlyEffect::CreateMesh()

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// Files of build 67 on store the strip count behind the Degree.
+// Records of build 67 on carry the strip count behind the Degree: the undo and copy records keep
+// it, and an effect read from a project file has the default count.
 constexpr int kFlyStripsBuild = 67;
 
 class CFlyEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1344>> {

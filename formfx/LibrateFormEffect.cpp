@@ -19,9 +19,9 @@ CLibrateFormEffect::CLibrateFormEffect() : CFormEffectWithDialog(kConfig.typeId,
 void CLibrateFormEffect::Serialize(CArchive& ar)
 {
     m_params.Serialize(ar);
-    SerializeLaterSetting(ar, kLibrateWaveBuild, m_wave.strength, 0.0f, 100.0f, kStrength);
-    SerializeLaterSetting(ar, kLibrateWaveBuild, m_wave.frequency, 1.0f, 100.0f, kFrequency);
-    SerializeLaterSetting(ar, kLibrateWaveBuild, m_wave.velocity, 0.0f, 100.0f, kVelocity);
+    SerializeSessionSetting(ar, kLibrateWaveBuild, m_wave.strength, 0.0f, 100.0f, kStrength);
+    SerializeSessionSetting(ar, kLibrateWaveBuild, m_wave.frequency, 1.0f, 100.0f, kFrequency);
+    SerializeSessionSetting(ar, kLibrateWaveBuild, m_wave.velocity, 0.0f, 100.0f, kVelocity);
 }
 
 std::unique_ptr<CMesh> CLibrateFormEffect::CreateMesh()

@@ -9,7 +9,8 @@
 #include "formfx/SliderPageDlg.h"
 #include "formfx/WaveKey.h"
 
-// Files of build 67 on store Strength, Frequency and Velocity behind the Progress.
+// Records of build 67 on carry Strength, Frequency and Velocity behind the Progress: the undo and
+// copy records keep them, and an effect read from a project file has the defaults.
 constexpr int kLibrateWaveBuild = 67;
 
 class CLibrateFormEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1426>> {

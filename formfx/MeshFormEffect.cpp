@@ -86,8 +86,5 @@ void CMeshFormEffect::CarryGridToRect(const RECT& rect)
 {
     const RECT old = m_rect;
     m_rect = rect;
-    // The same rectangle again (every load sets the one just read) keeps the points to the bit.
-    const bool same = old.left == rect.left && old.top == rect.top && old.right == rect.right && old.bottom == rect.bottom;
-    if (same && Grid().HasPoints()) return;
     if (!Grid().HasPoints() || !CarryLattice(Grid().points, old, rect)) ResetGrid();
 }

@@ -95,6 +95,10 @@ int32_t GridCountFor(float length, float gridSize)
 
 bool CarryLattice(std::vector<CFPoint>& points, const RECT& from, const RECT& to)
 {
+    // Every draw and every load sets the rectangle it already has: the points keep their bits,
+    // where (p - origin) + origin in floats would round them and so change the saved project
+    // without an edit.
+    if (from.left == to.left && from.top == to.top && from.right == to.right && from.bottom == to.bottom) return true;
     auto extent = [](LONG a, LONG b) { return static_cast<float>(RectSide(a, b)); };
     const float ow = extent(from.left, from.right), oh = extent(from.top, from.bottom);
     if (ow == 0.0f || oh == 0.0f) return false;

@@ -44,8 +44,9 @@ void BuildDefaultLattice(const RECT& rect, int32_t H, int32_t V, bool gridForm, 
 // counts as 2 (the panel's least), and the count stays within 4..4096.
 int32_t GridCountFor(float length, float gridSize);
 
-// Carries every point from the old rectangle onto the new one, proportionally. False, changing
-// nothing, when the old rectangle has no width or no height.
+// Carries every point from the old rectangle onto the new one, proportionally; the same
+// rectangle again keeps every point to the bit. False, changing nothing, when the old rectangle
+// has no width or no height (and is not the new one).
 bool CarryLattice(std::vector<CFPoint>& points, const RECT& from, const RECT& to);
 
 // The stored lattice: grid size, rectangle (four int32), H, V, then H x V points (x, y floats).

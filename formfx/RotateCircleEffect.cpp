@@ -11,7 +11,7 @@ const CFormEffectRegistrar<CRotateCircleEffect> g_registrar(1, &CRotateCircleEff
 void CRotateCircleEffect::Serialize(CArchive& ar)
 {
     m_params.Serialize(ar);
-    SerializeLaterSetting(ar, kRotateCircleRadiusBuild, radius, 0.0f, kMaxRadius, kDefaultRadius);
+    SerializeSessionSetting(ar, kRotateCircleRadiusBuild, radius, 0.0f, kMaxRadius, kDefaultRadius);
 }
 
 std::unique_ptr<CMesh> CRotateCircleEffect::CreateMesh()

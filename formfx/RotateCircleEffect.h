@@ -7,7 +7,8 @@
 #include "formfx/ScalarMeshEffect.h"
 #include "formfx/SliderPageDlg.h"
 
-// Files of build 67 on store the radius behind the Degree.
+// Records of build 67 on carry the radius behind the Degree: the undo and copy records keep it,
+// and an effect read from a project file has the default radius.
 constexpr int kRotateCircleRadiusBuild = 67;
 
 class CRotateCircleEffect : public CFormEffectWithDialog<CScalarMeshEffect, CSliderPage<1427>> {

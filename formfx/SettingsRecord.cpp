@@ -30,6 +30,19 @@ void SerializeLaterSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t
     value = std::clamp(read, minimum, maximum);
 }
 
+void SerializeSessionSetting(CArchive& ar, int sinceBuild, float& value, float minimum, float maximum, float fallback)
+{
+    SerializeLaterSetting(ar, sinceBuild, value, minimum, maximum, fallback);
+    if (!ar.IsStoring() && g_SerializingProject) value = fallback;
+}
+
+void SerializeSessionSetting(CArchive& ar, int sinceBuild, int32_t& value, int32_t minimum, int32_t maximum,
+                             int32_t fallback)
+{
+    SerializeLaterSetting(ar, sinceBuild, value, minimum, maximum, fallback);
+    if (!ar.IsStoring() && g_SerializingProject) value = fallback;
+}
+
 void SerializeSettingThenParams(CArchive& ar, float& setting, CEffectParams& params)
 {
     if (ar.IsStoring()) {
@@ -53,4 +66,11 @@ void SerializeLaterFlag(CArchive& ar, int sinceBuild, int32_t& flag)
     int32_t read = 0;
     ar >> read;
     flag = read != 0 ? 1 : 0;
+}
+
+void SerializeSessionFlag(CArchive& ar, int sinceBuild, int32_t& flag)
+{
+    int32_t read = flag;
+    SerializeLaterFlag(ar, sinceBuild, read);
+    if (ar.IsStoring() || !g_SerializingProject) flag = read;
 }

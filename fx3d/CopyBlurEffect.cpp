@@ -139,14 +139,14 @@ void CCopyBlurEffect::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         m_params.Serialize(ar);
-        SerializeLaterFlag(ar, kBlurCompensateBuild, compensateColor);
+        SerializeSessionFlag(ar, kBlurCompensateBuild, compensateColor);
         return;
     }
     // Both read before either changes: a short record leaves the effect as it was.
     CScalarEffectParams read = m_params;
     read.Serialize(ar);
     int32_t compensate = compensateColor;
-    SerializeLaterFlag(ar, kBlurCompensateBuild, compensate);
+    SerializeSessionFlag(ar, kBlurCompensateBuild, compensate);
     m_params.Copy(read);
     compensateColor = compensate;
 }

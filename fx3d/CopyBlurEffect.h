@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-// Files from this build on store "Compensate Color" behind the Degree.
+// Records from this build on carry "Compensate Color" behind the Degree: the undo and copy records
+// keep it, and an effect read from a project file keeps the state it was made with.
 constexpr int kBlurCompensateBuild = 67;
 
 class CCopyBlurEffect : public CFormEffect {

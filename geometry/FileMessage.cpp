@@ -19,18 +19,24 @@ std::string SystemReason(int error)
     return std::strerror(error);
 }
 
-std::string FileReadReason(const std::string& path)
+int FileReadError(const std::string& path)
 {
-    if (path.empty()) return SystemReason(ENOENT);
+    if (path.empty()) return ENOENT;
     // Opened without blocking: a FIFO or a device must not hold the program up while it asks.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SystemReason(errno);
+    if (fd < 0) return errno;
     struct stat st{};
-    std::string reason;
-    if (::fstat(fd, &st) != 0) reason = SystemReason(errno);
-    else if (S_ISDIR(st.st_mode)) reason = SystemReason(EISDIR);
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
     ::close(fd);
-    return reason;
+    return error;
+}
+
+std::string FileReadReason(const std::string& path)
+{
+    const int error = FileReadError(path);
+    return error ? SystemReason(error) : std::string();
 }
 
 std::string ReadFailureReason(const std::string& path, const std::string& notOfTheKind)

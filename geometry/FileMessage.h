@@ -16,8 +16,10 @@ std::string SystemReason(int error);
 
 // Why the file cannot be read as a file at all: the system's reason when it cannot be opened for
 // reading or is a folder; "" when it can be opened, and the reader that refused its bytes (none at
-// all, for an empty file) names the kind it expected instead.
+// all, for an empty file) names the kind it expected instead. FileReadError gives the system's
+// error number for it (0 where the reason is "").
 std::string FileReadReason(const std::string& path);
+int FileReadError(const std::string& path);
 
 // The reason a reader of a kind gives for a file it could open but not take ("not a movie file"):
 // the system's reason where there is one, else these words.

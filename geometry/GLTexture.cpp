@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -29,11 +30,6 @@ void ReleaseUploadBuffer(std::vector<DWORD>& buffer)
 }
 
 }  // namespace
-
-void ReleaseTextureUploadBuffer()
-{
-    std::vector<DWORD>().swap(UploadBuffer());
-}
 
 namespace {
 
@@ -82,6 +78,78 @@ bool ExactSize(int smooth, bool unknownCountsAsSet = false)
     return anySize && smooth == 0;
 }
 
+bool RendererContextCurrent()
+{
+    CGLRenderer* renderer = GetGLRenderer();
+    return renderer && GLGetCurrentContext() != nullptr &&
+           (renderer->windowContext.IsCurrent() || renderer->popupContext.IsCurrent());
+}
+
+// Deletes a texture of the renderer's where it was made, then goes back to where we were.
+void DeleteUnder(int target, GLuint texture)
+{
+    CGLRenderer* renderer = GetGLRenderer();
+    const int previous = renderer->target;
+    renderer->SelectTarget(target);
+    glDeleteTextures(1, &texture);
+    renderer->SelectTarget(previous);
+}
+
+// The last picture texture let go (one level, 32-bit), kept for the next picture of its size:
+// the thumbnails of a long animation make and let go of one such texture a frame, and a texture
+// made anew has the driver allocate and clear its storage, which then faults in page by page;
+// refilled, it costs the copy of the pixels alone. One is kept, and only up to a picture of
+// 1920 x 1080, so that what it holds stays small beside the pictures themselves.
+constexpr std::int64_t kSparePixels = std::int64_t{1} << 21;
+
+struct SpareTexture {
+    GLuint name = 0;
+    SIZE size{};
+    int target = -1;
+    int generation = -1;
+};
+thread_local SpareTexture t_spare;
+
+void DropSpare()
+{
+    if (t_spare.target >= 0 && t_spare.generation == GetGLContextGeneration()) {
+        // It can only be deleted where the renderer's contexts are current; elsewhere it stays
+        // for the next picture.
+        if (!RendererContextCurrent()) return;
+        DeleteUnder(t_spare.target, t_spare.name);
+    }
+    // Under another generation the texture went with its contexts.
+    t_spare = SpareTexture{};
+}
+
+void KeepSpare(GLuint texture, SIZE size, int target)
+{
+    DropSpare();
+    t_spare = SpareTexture{texture, size, target, GetGLContextGeneration()};
+}
+
+// A one-level 32-bit texture of the pixels: the spare refilled when it has their size and was
+// made under the current target, else a new one. Either is left bound; a refilled one has its
+// parameters back at their defaults, as a new texture has them.
+int CreatePictureTexture(const void* pixels, SIZE size)
+{
+    if (t_spare.target >= 0 && t_spare.target == CurrentTarget() && t_spare.generation == GetGLContextGeneration() &&
+        t_spare.size.cx == size.cx && t_spare.size.cy == size.cy && RendererContextCurrent()) {
+        const GLuint texture = t_spare.name;
+        t_spare = SpareTexture{};
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.cx, size.cy, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        return static_cast<int>(texture);
+    }
+    return CreateGLTexture(pixels, size, false);
+}
+
 int CreateTexture(const void* pixels, SIZE size, bool mipmaps, GLint components, GLenum format)
 {
     GLuint texture = 0;
@@ -108,6 +176,12 @@ int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps)
     return CreateTexture(pixels, size, mipmaps, 3, GL_BGR);
 }
 
+void ReleaseTextureUploadBuffer()
+{
+    std::vector<DWORD>().swap(UploadBuffer());
+    DropSpare();
+}
+
 int GetNonPowerOfTwoFlag()
 {
     return g_nonPowerOfTwo;
@@ -127,18 +201,17 @@ void CGLTexture::Release()
 {
     if (name < 0) return;
     const GLuint texture = static_cast<GLuint>(name);
-    CGLRenderer* renderer = GetGLRenderer();
-    if (renderer && GLGetCurrentContext() != nullptr &&
-        (renderer->windowContext.IsCurrent() || renderer->popupContext.IsCurrent())) {
-        // Delete it where it was made, then go back to where we were.
-        const int previous = renderer->target;
-        renderer->SelectTarget(target);
-        glDeleteTextures(1, &texture);
-        renderer->SelectTarget(previous);
+    if (RendererContextCurrent()) {
+        if (m_singleLevel && generation == GetGLContextGeneration() && m_levelSize.cx > 0 && m_levelSize.cy > 0 &&
+            static_cast<std::int64_t>(m_levelSize.cx) * m_levelSize.cy <= kSparePixels)
+            KeepSpare(texture, m_levelSize, target);
+        else
+            DeleteUnder(target, texture);
     } else if (GLGetCurrentContext() != nullptr) {
         glDeleteTextures(1, &texture);
     }
     name = -1;
+    m_singleLevel = false;
 }
 
 int CGLTexture::SetRect(const RECT& r, bool padded)
@@ -188,18 +261,18 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
             gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, pixels, scaled.cx, scaled.cy, GL_UNSIGNED_BYTE,
                           buffer.data());
             size = {w, h};
-            name = CreateGLTexture(buffer.data(), scaled, smooth != 0);
+            name = CreateWholeTexture(buffer.data(), scaled);
         } else if (IsEmpty(dirty)) {
             if (padded.cx == w && padded.cy == h) {
                 // No margins to fill: the image is the texture.
                 size = padded;
-                name = CreateGLTexture(pixels, padded, smooth != 0);
+                name = CreateWholeTexture(pixels, padded);
             } else {
                 SIZE textureSize{};
                 std::vector<DWORD>& buffer = UploadBuffer();
                 MakeTextureImage(pixels, {w, h}, textureSize, exact, buffer);
                 size = textureSize;
-                name = CreateGLTexture(buffer.data(), textureSize, smooth != 0);
+                name = CreateWholeTexture(buffer.data(), textureSize);
                 ReleaseUploadBuffer(buffer);
             }
         } else {
@@ -219,10 +292,17 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
         if (size.cx > 512 || size.cy > 512) smooth = 0;
     } else {
         size = {w, h};
-        name = CreateGLTexture(pixels, size, smooth != 0);
+        name = CreateWholeTexture(pixels, size);
     }
     dirty = {};
     return 1;
+}
+
+int CGLTexture::CreateWholeTexture(const void* pixels, SIZE textureSize)
+{
+    m_singleLevel = smooth == 0;
+    m_levelSize = textureSize;
+    return m_singleLevel ? CreatePictureTexture(pixels, textureSize) : CreateGLTexture(pixels, textureSize, true);
 }
 
 int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageSize, bool withAlpha)
@@ -238,6 +318,7 @@ int CGLTexture::CreateCentered(const void* pixels, SIZE textureSize, SIZE imageS
     rect.right = rect.left + imageSize.cx;
     rect.bottom = rect.top + imageSize.cy;
     size = textureSize;
+    m_singleLevel = false;
     if (!withAlpha) {
         name = CreateGLTexture24(pixels, textureSize, smooth != 0);
         return 1;

@@ -60,6 +60,16 @@ public:
     // The renderer's context generation the GL texture was made in; a texture of an older
     // generation is gone with its contexts and must be made again.
     int generation = -1;
+
+private:
+    // The texture of a whole image that has the texture's size: through the mipmap builder when
+    // smoothed, else one level (perhaps the last one let go, refilled).
+    int CreateWholeTexture(const void* pixels, SIZE textureSize);
+
+    // The texture is one level of 32-bit pixels, of this size: let go, it may serve the next
+    // picture of that size.
+    bool m_singleLevel = false;
+    SIZE m_levelSize{};
 };
 
 // Creates a texture from width x height pixels (0xAARRGGBB words, or blue-green-red bytes for
@@ -69,8 +79,8 @@ int CreateGLTexture(const void* pixels, SIZE size, bool mipmaps);
 int CreateGLTexture24(const void* pixels, SIZE size, bool mipmaps);
 
 // Frees the padded image that the calling thread keeps for its next upload (where the driver
-// wants powers of two, 8 MB for a picture of 1024 x 768), for a stretch of work that uploads
-// nothing and needs the memory.
+// wants powers of two, 8 MB for a picture of 1024 x 768) and the picture texture kept for the
+// next one of its size, for a stretch of work that uploads nothing and needs the memory.
 void ReleaseTextureUploadBuffer();
 
 // Whether the driver takes textures of any size: -1 until the first upload asks it, then 1 or 0.

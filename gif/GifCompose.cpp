@@ -120,6 +120,13 @@ void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
         DWORD* dst = s.picture.data() + static_cast<std::size_t>(y) * s.width;
         // Past a damaged frame's last good pixel, what lies beneath stays, as with transparency.
         const LONG end = std::min<LONG>(r.right, left + OwnPixels(frame, y - top, w));
+        if (bytes && (trans < 0 || trans > 255)) {
+            // No index of the frame is transparent: every pixel takes its colour, in a loop
+            // without a test per pixel (a hundred frames of 640 x 480 spent a tenth of their
+            // import here).
+            for (LONG x = r.left; x < end; ++x) dst[x] = colours[src[x - left]];
+            continue;
+        }
         for (LONG x = r.left; x < end; ++x) {
             const BYTE index = bytes ? src[x - left] : frame.GetPixelIndex(x - left, fy);
             if (index == trans) continue;

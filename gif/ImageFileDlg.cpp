@@ -5,6 +5,7 @@
 #include "paint/FillStyle.h"
 #include "platform/Button.h"
 #include "platform/Profile.h"
+#include "platform/ReadWithin.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -120,15 +121,26 @@ void CImageFileDlg::CPage::ShowFile(const std::string& path)
     m_shown = path;
     CWnd* preview = GetDlgItem(IDC_PREVIEW);
     CWnd* area = GetDlgItem(IDC_PREVIEW_AREA);
-    int width = 0, height = 0;
-    bool known = false;
-    const bool exists = IsFile(path);
-    if (exists) {
-        CImageFile file;
-        int left = 0, top = 0;
-        known = file.Open(path) && file.GetRect(left, top, width, height) && width > 0 && height > 0;
-        file.Close();
-    }
+    struct Size {
+        bool known = false;
+        int width = 0, height = 0;
+    };
+    // The picture is read off the UI thread, as the dialog's thumbnails are: a file whose read
+    // blocks (a slow mount, the kernel's log) leaves its size unknown after a moment instead of
+    // freezing the dialog, and gets no preview. Only a picture that has just been read in time
+    // is read again, by the preview's swatch.
+    const Size read = IsFile(path) ? ReadWithin<Size>(kFileDialogReadWait, [path] {
+                                         Size s;
+                                         CImageFile file;
+                                         int left = 0, top = 0;
+                                         s.known = file.Open(path) && file.GetRect(left, top, s.width, s.height) &&
+                                                   s.width > 0 && s.height > 0;
+                                         file.Close();
+                                         return s;
+                                     }).value_or(Size{})
+                                   : Size{};
+    const bool known = read.known;
+    const int width = read.width, height = read.height;
     char size[48] = "Unknown";
     if (known) std::snprintf(size, sizeof(size), "[%d X %d]", width, height);
     SetDlgItemText(IDC_SIZE, size);

@@ -39,6 +39,8 @@ constexpr UINT kStopCommand = 484;
 constexpr UINT kNextFrameCommand = 485;
 constexpr UINT kPreviousFrameCommand = 487;
 constexpr UINT kPaletteEditCommand = 1640;
+// From this many frames to draw again, the preview draws them under a progress window.
+constexpr int kFramesDrawnShowingProgress = 24;
 
 }  // namespace
 
@@ -142,8 +144,7 @@ BOOL CModemPreviewDlg::OnInitDialog()
     m_vertical.SubclassDlgItem(kVerticalBar, this);
     m_horizontal.SubclassDlgItem(kHorizontalBar, this);
     m_image.SubclassDlgItem(kImageArea, this);
-    PrepareFrames();
-    ComputeSize();
+    if (PrepareFrames()) ComputeSize();
     CScene* scene = FindScene();
     m_current = scene && scene->GetFrameList() ? std::clamp(scene->GetFrameList()->GetCurrentIndex(), 0, std::max(0, FrameCount() - 1)) : 0;
     m_image.SetFrame(m_current);
@@ -162,11 +163,16 @@ BOOL CModemPreviewDlg::OnInitDialog()
     return TRUE;
 }
 
-void CModemPreviewDlg::PrepareFrames()
+bool CModemPreviewDlg::PrepareFrames()
 {
     CScene* scene = FindScene();
     CFrameList* list = scene ? scene->GetFrameList() : nullptr;
+    // Hundreds of frames to draw again (an edit of an object on every frame, then a change of
+    // the frames' transparency) take seconds: they are drawn under a progress window that keeps
+    // the program answering and can be cancelled. Cancelled, the preview keeps what it shows.
+    if (list && !list->DrawStaleFramesShowingProgress(kFramesDrawnShowingProgress)) return false;
     m_frames = list ? list->PrepareFramesForExport(1, 1, 1) : nullptr;
+    return true;
 }
 
 void CModemPreviewDlg::ComputeSize()
@@ -287,8 +293,7 @@ void CModemPreviewDlg::DestroyAndDelete()
 
 void CModemPreviewDlg::RebuildFrames()
 {
-    PrepareFrames();
-    ComputeSize();
+    if (PrepareFrames()) ComputeSize();
     m_image.Draw();
 }
 
@@ -341,8 +346,7 @@ void CModemPreviewDlg::OnDitherChange()
     StopPreview();
     CFrameList* list = scene->GetFrameList();
     for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
-    PrepareFrames();
-    ComputeSize();
+    if (PrepareFrames()) ComputeSize();
     m_image.SetShowUnreduced(s_showUnreduced);
     m_image.RebuildBitmap();
     m_image.Draw();

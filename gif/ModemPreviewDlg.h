@@ -105,7 +105,8 @@ private:
         CModemPreviewDlg& m_dlg;
     };
     static void ShowFrameCallback(void* context, int index);
-    void PrepareFrames();
+    // False when the user cancelled drawing the frames: nothing else is prepared then.
+    bool PrepareFrames();
     void ComputeSize();
     void ShowPaletteInForce();
     void TogglePaletteWindow();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 const CImageEffectRegistrar<CRippleEffect> g_registrar(&CRippleEffect::CreateDefaultParams);
@@ -44,8 +45,14 @@ void CRippleEffect::Serialize(CArchive& ar)
         return;
     }
     int32_t values[5] = {5, 5, 3, 70, 5};
-    if (GetFileBuild() >= kRippleSettingsBuild)
-        for (int32_t& v : values) ar >> v;
+    if (GetFileBuild() >= kRippleSettingsBuild) {
+        int32_t read[5] = {};
+        for (int32_t& v : read) ar >> v;
+        // The project file does not keep the simulation's settings, though the record carries
+        // them for the builds that read them and for the undo and copy records: a Ripple read
+        // from a project starts from the defaults.
+        if (!g_SerializingProject) std::copy(std::begin(read), std::end(read), std::begin(values));
+    }
     number = values[0];
     speed = values[1];
     radius = values[2];

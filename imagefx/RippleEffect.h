@@ -11,7 +11,8 @@
 
 #include <vector>
 
-// The project build from which Number, Speed, Radius, Weight and Density follow the key.
+// The build from which the records carry Number, Speed, Radius, Weight and Density behind the key:
+// the undo and copy records keep them, and a Ripple read from a project file has the defaults.
 constexpr int kRippleSettingsBuild = 67;
 
 class CRippleEffect : public CScalarPixelEffect {

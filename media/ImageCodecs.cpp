@@ -42,25 +42,6 @@ ImageFormat SniffImageFormat(const BYTE* d, std::size_t n)
     return ImageFormat::Unknown;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<BYTE>& bytes)
-{
-    bytes.clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff len = in.tellg();
-    if (len < 0) return false;
-    in.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<std::size_t>(len));
-    if (len > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), len)) {
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
 bool WriteFileReplacing(const std::string& path, const std::vector<BYTE>& bytes)
 {
     std::error_code ec;

@@ -8,6 +8,7 @@
 // refused by its size before anything is allocated. A decoder never trusts a length, count or
 // offset of the file: it fails (returns false) rather than read past the bytes it was given.
 
+#include "platform/FileBytes.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -59,10 +60,9 @@ bool EncodeJpeg(const DWORD* pixels, int width, int height, int quality, std::ve
 bool EncodeBmp(const DWORD* pixels, int width, int height, std::vector<BYTE>& out);
 bool EncodeDibAsBmp(const CDibImage& image, std::vector<BYTE>& out);
 
-// Whole-file helpers. ReadFileBytes fails for a missing or unreadable file. WriteFileReplacing
+// The whole-file writer (its reader, ReadFileBytes, comes with platform/FileBytes.h). WriteFileReplacing
 // writes to a temporary file beside the target and renames it over the target, so an existing
 // file survives every failure; it refuses a target that exists and is read-only.
-bool ReadFileBytes(const std::string& path, std::vector<BYTE>& bytes);
 bool WriteFileReplacing(const std::string& path, const std::vector<BYTE>& bytes);
 
 // Little- and big-endian field readers over a checked byte range.

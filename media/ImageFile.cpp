@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -21,7 +24,55 @@ std::string Upper3(const std::string& path)
     return ext;
 }
 
+// The files this run read whole, each with the state it was in before the read: a check that
+// finds a file in that state again knows it reads without decoding it once more (an export
+// checks every picture of the project, and sixty photos took a second to decode on the UI
+// thread, each one the frames had just read). A file that failed is forgotten.
+class WholeReads {
+public:
+    void Remember(const std::string& path, const FileStamp& stamp)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        // A long session of many files starts the list again rather than growing without end.
+        if (m_stamps.size() >= kKept && m_stamps.find(path) == m_stamps.end()) m_stamps.clear();
+        m_stamps[path] = stamp;
+    }
+    void Forget(const std::string& path)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stamps.erase(path);
+    }
+    bool Holds(const std::string& path, const FileStamp& stamp)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto it = m_stamps.find(path);
+        return it != m_stamps.end() && it->second == stamp;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    std::mutex m_lock;
+    std::unordered_map<std::string, FileStamp> m_stamps;
+};
+
+WholeReads& Reads()
+{
+    static auto* reads = new WholeReads;
+    return *reads;
+}
+
 }  // namespace
+
+bool ReadsAsWhenLastRead(const std::string& path)
+{
+    FileStamp now;
+    if (!GetFileWriteTime(path, now) || !Reads().Holds(path, now)) return false;
+    // Taking away the right to read a file leaves its time and size as they were.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
 
 void CImageFile::SetQuality(int quality)
 {
@@ -96,10 +147,14 @@ int CImageFile::OpenFile(const std::string& path)
     }
     if (!ok) {
         Forget();
+        Reads().Forget(path);
         return 0;
     }
     m_nFormat = code;
     m_info = info;
+    // Only a picture the readers take whole: one past the size limit is refused by GetRect.
+    int l = 0, t = 0, w = 0, h = 0;
+    if (m_bStamp && FileRect(l, t, w, h)) Reads().Remember(path, m_stamp);
     return 1;
 }
 

@@ -59,6 +59,10 @@ private:
     bool m_bStamp = false;
 };
 
+// Whether the file is in the state (write time and size) it was in when this run last read it
+// whole, within the size limit: that read answers for reading it now.
+bool ReadsAsWhenLastRead(const std::string& path);
+
 // Classifies a file name: 10 for "wbmp", 0 avi, 1 gif, 2 tga, 3 bmp, 4 jpg, 5 pcx, 6 ico,
 // 7 emf and wmf, 8 png, 9 tif, 11 psd; -1 for anything else.
 int GetImageTypeFromExt(const std::string& name);

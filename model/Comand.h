@@ -36,6 +36,11 @@ public:
     // no undo step of its own (a particle curve) is then given back by Redo, not lost. Null: the
     // after half stays as it was recorded.
     virtual std::unique_ptr<CComand> RecordPresent() const { return nullptr; }
+    // A fingerprint of what Save would write of what the record holds, as it stands now, for
+    // records that hold more than that (an object's record keeps the painter's lifted pixels and
+    // the selection outline): two halves of a pair whose bytes differ but whose fingerprints are
+    // equal changed nothing the user keeps. 0 when a record holds nothing Save does not write.
+    virtual std::uint64_t SavedFingerprint() const { return 0; }
     // Asked of a record written before its edit is made: true when that edit will leave the
     // project as it stands (frames moved among frames just like them), so that the manager
     // records no step for it. The edit is still made; the user sees nothing change.

@@ -105,24 +105,47 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
+    // The after half of an edit whose pair was set aside for an edit made inside it, while that
+    // inner edit's pair is still open: the inner pair ends here, and the outer one takes its
+    // after half.
+    if (afterHalf && m_open && !m_suspended.empty() && RecordType(bytes) == RecordType(m_suspended.back().before) &&
+        RecordType(bytes) != RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1))) {
+        CloseOpenPair();
+        ResumeSuspended();
+    }
     if (afterHalf && m_open) {
         m_open = false;
         // The edit changed nothing: its before half goes again, and what it pushed out of a full
-        // ring comes back; what could be redone stays.
-        if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes) {
+        // ring comes back; what could be redone stays. Nor did one that changed only what Save
+        // does not write (a painter trimmed to what it showed already).
+        if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes ||
+            (m_openPrint && command->SavedFingerprint() == m_openPrint)) {
             m_undoRing.Unpush();
-            return 1;
+        } else {
+            // A new step: what was undone before it can no longer be redone.
+            Store(std::move(bytes), 0);
+            ++m_recordedSteps;
+            MarkProjectModified();
         }
-        // A new step: what was undone before it can no longer be redone.
-        Store(std::move(bytes), 0);
-        ++m_recordedSteps;
-        MarkProjectModified();
+        ResumeSuspended();
         return 1;
     }
     // An after half whose before half is not open: a second after half of one edit, or a late
     // one whose edit an Undo or Redo already recorded whole. Stored, Undo would read it with the
     // record below it as one pair, and take another edit back with it.
     if (afterHalf) return 1;
+    // An edit made while another is under way whose present cannot be recorded (a command that
+    // changes the project's settings selects a tool, and the field that loses the keyboard
+    // commits its value): the open before half steps aside, the inner edit is recorded below
+    // it, and the outer edit's pair stays open for its own after half. Closed early instead,
+    // the outer edit would keep a before half with no after half, which Undo would read with
+    // the record below it as one pair.
+    if (m_open && !CanRecordPresentOfOpenPair()) {
+        std::vector<BYTE> before;
+        m_undoRing.Pop(before);
+        m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint});
+        m_open = false;
+    }
     CloseOpenPair();
     RecordChangesWithoutStep();
     Store(std::move(bytes), chained && !keepRedo ? 1 : keepRedo);
@@ -130,12 +153,34 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     // whether what could be redone goes.
     if (chained && !keepRedo) {
         m_open = true;
-        ++m_pairSerial;
+        m_pairSerial = ++m_pairsOpened;
+        m_openPrint = command->SavedFingerprint();
         return 1;
     }
     ++m_recordedSteps;
     MarkProjectModified();
+    ResumeSuspended();
     return 1;
+}
+
+bool CComandmanger::CanRecordPresentOfOpenPair() const
+{
+    if (!m_open) return false;
+    const int type = RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1));
+    return type == static_cast<int>(ComandType::FrameInfos) || type == static_cast<int>(ComandType::ModifyObject);
+}
+
+void CComandmanger::ResumeSuspended()
+{
+    if (m_suspended.empty() || m_open) return;
+    SuspendedPair outer = std::move(m_suspended.back());
+    m_suspended.pop_back();
+    // Back on top, open again under its own number, and keeping what could be redone until its
+    // after half tells whether it changed anything.
+    m_undoRing.Push(std::move(outer.before), 1);
+    m_open = true;
+    m_pairSerial = outer.serial;
+    m_openPrint = outer.print;
 }
 
 void CComandmanger::CloseOpenPair()
@@ -173,7 +218,7 @@ void CComandmanger::CloseOpenPair()
         return;
     }
     std::vector<BYTE> after = RecordOf(*present);
-    if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == after) {
+    if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == after || (m_openPrint && present->SavedFingerprint() == m_openPrint)) {
         WillChange();
         m_undoRing.Unpush();
         return;
@@ -256,6 +301,11 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
     // The history moves: typing still open is no longer where it stands.
     m_typing = false;
     CloseOpenPair();
+    // An edit set aside for one made inside it is under way no longer either.
+    while (!m_suspended.empty()) {
+        ResumeSuspended();
+        CloseOpenPair();
+    }
     RecordChangesWithoutStep();
     if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
     // The views following the step may write what they show back into the object; that is no
@@ -364,7 +414,7 @@ int CComandmanger::RedoNext()
 
 std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
 {
-    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears});
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears, m_suspended, m_pairSerial, m_openPrint});
 }
 
 void CComandmanger::PutBack(const Mark& mark)
@@ -373,6 +423,9 @@ void CComandmanger::PutBack(const Mark& mark)
     m_undoRing = mark.undo;
     m_redoRing = mark.redo;
     m_open = mark.open;
+    m_suspended = mark.suspended;
+    m_pairSerial = mark.pairSerial;
+    m_openPrint = mark.openPrint;
     m_loose.clear();
     // An object changed without a step then is kept only while it still stands where it stood:
     // the views may have replaced it since with one read from a record.
@@ -394,6 +447,7 @@ void CComandmanger::Clear()
 {
     ++m_clears;
     m_open = false;
+    m_suspended.clear();
     m_typing = false;
     m_loose.clear();
     m_undoRing.Clear();

@@ -9,8 +9,10 @@
 #include "platform/CmdTarget.h"
 #include "platform/FieldTyping.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CArchive;
 class CComand;
@@ -32,7 +34,10 @@ public:
     // as its before half (a click that moved nothing, a typed value taken back) neither stays
     // recorded, and what the before half pushed out of a full ring comes back. Edits made
     // without a step since the last one are recorded first (ChangingWithoutStep). A record
-    // whose edit will change nothing (ChangesNothing) is no step either. Returns 1.
+    // whose edit will change nothing (ChangesNothing) is no step either, nor a pair whose halves
+    // differ only in what Save does not write (SavedFingerprint). An edit made while a pair
+    // whose present cannot be recorded is open (one made by a command in the middle of its own
+    // edit) is recorded as a step of its own below that pair, which stays open. Returns 1.
     int Push(CComand* command, int keepRedo);
     // Undoes the newest record or chained pair; 0 when there is nothing to undo. Edits made
     // without a step since the last one are first recorded as a step, so that this takes them
@@ -130,6 +135,11 @@ private:
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);
     void WillChange();
+    // The open pair's present can be recorded as its after half (CloseOpenPair).
+    bool CanRecordPresentOfOpenPair() const;
+    // The newest pair set aside for an edit made inside it is put back on top and open again,
+    // once nothing else is open.
+    void ResumeSuspended();
 
     CComandRing m_undoRing;
     CComandRing m_redoRing;
@@ -142,6 +152,14 @@ private:
         std::vector<BYTE> before;
     };
     std::vector<LooseChange> m_loose;
+    // Before halves set aside, each for an edit made while its pair was open, the newest last,
+    // with the number of its pair.
+    struct SuspendedPair {
+        std::vector<BYTE> before;
+        long serial;
+        std::uint64_t print;
+    };
+    std::vector<SuspendedPair> m_suspended;
 
 public:
     struct Mark {
@@ -149,6 +167,9 @@ public:
         bool open;
         std::vector<LooseChange> loose;
         long clears;
+        std::vector<SuspendedPair> suspended;
+        long pairSerial;
+        std::uint64_t openPrint;
     };
 
 private:
@@ -157,7 +178,12 @@ private:
     long m_undoneSteps = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
+    // The number of the pair now open (or last open), and how many pairs have been opened: a
+    // pair set aside gets its own number back when it is open again, and no new pair reuses one.
     long m_pairSerial = 0;
+    // What Save would write of what the open before half holds (CComand::SavedFingerprint).
+    std::uint64_t m_openPrint = 0;
+    long m_pairsOpened = 0;
     // A field's typing is open: the steps recorded when it began, and whether it began inside a
     // pair of another edit.
     bool m_typing = false;

@@ -1,6 +1,7 @@
 #include "model/FavoriteStyleFile.h"
 
 #include "geometry/FileVersion.h"
+#include "geometry/KeptFile.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
@@ -8,10 +9,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Folders.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -64,12 +64,13 @@ std::vector<BYTE> WriteFavoriteStyles(const FavoriteStyleList& sets)
 
 std::string GetFavoriteStylePath() { return GetDataFolder() + kFavoriteStyleFile; }
 
-bool LoadFavoriteStyles(FavoriteStyleList& out)
+bool LoadFavoriteStyles(FavoriteStyleList& out, int* readError)
 {
     out.clear();
-    std::ifstream in(GetFavoriteStylePath(), std::ios::binary);
-    if (!in) return true;
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> bytes;
+    const int error = ReadKeptFile(GetFavoriteStylePath(), bytes);
+    if (readError) *readError = error == ENOENT ? 0 : error;
+    if (error) return error == ENOENT;
     return ReadFavoriteStyles(bytes.data(), bytes.size(), out);
 }
 

@@ -21,8 +21,9 @@ bool ReadFavoriteStyles(const BYTE* data, std::size_t size, FavoriteStyleList& o
 std::vector<BYTE> WriteFavoriteStyles(const FavoriteStyleList& sets);
 
 // The data folder's file. Loading a missing file gives an empty list and true; a file that does
-// not read gives an empty list and false. Saving creates the data folder first and replaces the
+// not read gives an empty list and false, and `readError` the system's error number when its
+// bytes could not be read at all (EISDIR for a folder; 0 when they came but are damaged). Saving creates the data folder first and replaces the
 // file whole, or leaves the old one and returns false.
 std::string GetFavoriteStylePath();
-bool LoadFavoriteStyles(FavoriteStyleList& out);
+bool LoadFavoriteStyles(FavoriteStyleList& out, int* readError = nullptr);
 bool SaveFavoriteStyles(const FavoriteStyleList& sets);

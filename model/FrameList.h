@@ -21,6 +21,7 @@ class CScene;
 class CDibImage;
 class CEvent;
 class CWnd;
+class CRenderProgressDlg;
 
 class CFrameList {
 public:
@@ -73,6 +74,10 @@ public:
     // Frame i's 32-bit rendering brought up to date off-screen, the objects set back to the
     // current frame afterwards.
     void RenderFrame(int index);
+    // Draws the frames still to be drawn one after another under "Render Process", answering
+    // between frames, when at least `least` of them are (fewer are drawn where they are needed,
+    // as before). False when the user cancelled: the frames not reached stay to be drawn.
+    bool DrawStaleFramesShowingProgress(int least);
     int RenderCurrentFrame();
     void RenderAll();
     void CreateFrameRects();
@@ -136,6 +141,8 @@ private:
     // Lets go of the textures of the objects whose last frame is the one before `frame`; with
     // keepShown (between thumbnails), only pictures' textures, and not those the canvas shows.
     void ReleaseTexturesEndingAt(int frame, bool keepShown = false);
+    // The work of DrawStaleFramesShowingProgress inside its progress window.
+    static void DrawStaleInsideProgress(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel);
     // The picture that is frame i's whole rendering, when its one drawn object shows it
     // unchanged over the whole output (CImageObj::GetPlainPicture); null otherwise.
     const CArgbImage* PlainPictureAt(int index);

@@ -19,11 +19,13 @@
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GlobalPalette.h"
 #include "gif/QuantizeFrame.h"
+#include "gif/RenderProgressDlg.h"
 #include "media/ImageCache.h"
 #include "media/PictureDecodeAhead.h"
 #include "model/GraphObj.h"
 #include "model/ImageObj.h"
 #include "model/Scene.h"
+#include "paint/Painter.h"
 #include "platform/Messages.h"
 #include "platform/Sync.h"
 #include "platform/SystemMemory.h"
@@ -349,9 +351,11 @@ void CFrameList::ReleaseTexturesEndingAt(int frame, bool keepShown)
         CGraphObj* object = m_scene.GetObjectAt(k);
         if (object->GetEndFrame() != frame || object->GetTexture().GetName() < 0) continue;
         if (keepShown && object->GetStartFrame() <= shown && shown < object->GetEndFrame()) continue;
-        // Between thumbnails only a picture's texture goes: it is the picture uploaded, which its
-        // next draw uploads again, while a shape's textures are made once with it.
-        if (keepShown && !dynamic_cast<CImageObj*>(object)) continue;
+        // Between thumbnails only the texture of a picture or a painter goes: it is their pixels
+        // uploaded, which the next draw uploads again, while a shape's textures are made once
+        // with it. An imported GIF is a painter a frame: its hundred textures stayed in the
+        // driver after the thumbnails, each made anew, where now one is refilled frame by frame.
+        if (keepShown && !dynamic_cast<CImageObj*>(object) && !dynamic_cast<CPainter*>(object)) continue;
         // The next draw of the object uploads its image again.
         object->GetTexture().Release();
         object->SetDirty(1);
@@ -450,6 +454,8 @@ void CFrameList::RenderStaleFrames()
         SetStatusProgressRange(n, "Render Frames.......");
         m_scene.SetOffscreen(1);
         bool rendered = false;
+        constexpr int kFramesPerReturn = 4;
+        int pictureFrames = 0;
         for (int i = 0; i < n; ++i) {
             SetStatusProgressPos(i);
             const int first = pictures.first[static_cast<std::size_t>(i)], end = pictures.first[static_cast<std::size_t>(i) + 1];
@@ -462,15 +468,21 @@ void CFrameList::RenderStaleFrames()
             // The thumbnails of many pictures would otherwise leave a texture of every picture
             // in memory; the canvas uploads the ones it shows again as it draws them.
             ReleaseTexturesEndingAt(i + 1, true);
-            // A released texture leaves a hole a little too small for the next picture and its
+            // A released texture left a hole a little too small for the next picture and its
             // texture: without giving the holes' pages back, the sixty pictures of a reopened
-            // project held a hundred megabytes of them at the end of this pass. Only after a
-            // frame drawn that shows a picture: a drop that adds a frame at a time walks the
+            // project held a hundred megabytes of them at the end of this pass. Now the last
+            // texture let go is refilled by the next picture of its size, and few holes are
+            // left: every fourth frame drawn that shows a picture gives them back, where after
+            // every one the next picture's pages faulted in again, a fifth of the reopening on
+            // two cores. Only after such frames: a drop that adds a frame at a time walks the
             // whole strip each time, and the painters of an imported GIF, all of one size, take
-            // each texture again where the last one was, where pages given back cost a fault
+            // each picture again where the last one was, where pages given back cost a fault
             // apiece: the import of a GIF of 640 x 480 frames took twice as long.
-            if (drawn && pictures.showsPicture[static_cast<std::size_t>(i)]) ReturnFreedMemory();
+            if (drawn && pictures.showsPicture[static_cast<std::size_t>(i)] && ++pictureFrames % kFramesPerReturn == 0)
+                ReturnFreedMemory();
         }
+        // What the last few picture frames left goes back too.
+        if (pictureFrames % kFramesPerReturn != 0) ReturnFreedMemory();
         EndStatusProgress();
         m_scene.SetOffscreen(0);
         if (rendered) {
@@ -488,6 +500,48 @@ void CFrameList::RenderFrame(int index)
     GetAt(index)->Render(index, 0);
     m_scene.SetOffscreen(0);
     m_scene.UpdateObjectsAtFrame();
+}
+
+namespace {
+
+struct StaleDrawing {
+    CFrameList* list = nullptr;
+    std::vector<int> frames;
+    bool cancelled = false;
+};
+
+}  // namespace
+
+void CFrameList::DrawStaleInsideProgress(void* context, CRenderProgressDlg* dialog, std::int32_t* cancel)
+{
+    auto& work = *static_cast<StaleDrawing*>(context);
+    const int n = static_cast<int>(work.frames.size());
+    for (int k = 0; k < n; ++k) {
+        if (dialog) dialog->PostMessage(kRenderProgressMessage, 0, static_cast<LPARAM>(k) * 1000 / n);
+        PumpPendingMessages();
+        if (GetKeyState(VK_ESCAPE) < 0 || (cancel && *cancel)) {
+            work.cancelled = true;
+            return;
+        }
+        const int i = work.frames[static_cast<std::size_t>(k)];
+        if (i >= work.list->GetCount() || !work.list->GetAt(i)->renderStale) continue;
+        work.list->RenderFrame(i);
+        work.list->ReleaseTexturesEndingAt(i + 1);
+    }
+}
+
+bool CFrameList::DrawStaleFramesShowingProgress(int least)
+{
+    StaleDrawing work;
+    work.list = this;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetAt(i)->renderStale) work.frames.push_back(i);
+    if (static_cast<int>(work.frames.size()) < std::max(least, 1)) return true;
+    CRenderProgressDlg progress;
+    progress.m_context = &work;
+    progress.m_proc = DrawStaleInsideProgress;
+    progress.DoModal();
+    return !work.cancelled;
 }
 
 int CFrameList::RenderCurrentFrame()

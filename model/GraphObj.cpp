@@ -458,8 +458,9 @@ int FrameListCount()
 
 int CGraphObj::GetExtraFramesFor(const InOutPattern& pattern) const
 {
+    // Also when the object's own range reaches that far already: frames removed from the project
+    // since leave the range longer than the list, and the edit grows the list all the same.
     const int needed = m_startFrame + pattern.in + pattern.hold + pattern.out + 1;
-    if (m_endFrame >= needed) return 0;
     return std::max(0, needed - FrameListCount());
 }
 

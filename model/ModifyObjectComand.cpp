@@ -2,8 +2,13 @@
 
 #include "model/Comandmanger.h"
 #include "model/GraphObj.h"
+#include "model/FrameList.h"
+#include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "geometry/Fingerprint.h"
+#include "paint/SelectionArea.h"
 #include "platform/Archive.h"
+#include "platform/MemFile.h"
 
 CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int framesAdded)
     : CObjectComand(ComandType::ModifyObject, 0)
@@ -29,6 +34,25 @@ std::unique_ptr<CComand> CModifyObjectComand::Present(int index, int framesAdded
 std::unique_ptr<CComand> CModifyObjectComand::RecordPresent() const
 {
     return Present(m_index, m_framesAdded);
+}
+
+std::uint64_t CModifyObjectComand::SavedFingerprint() const
+{
+    CScene& scene = GetScene();
+    std::uint64_t print = SavedObjectFingerprint(scene, m_index);
+    const CFrameList* frames = scene.GetFrameList();
+    const std::int64_t count = frames ? frames->GetCount() : 0;
+    print = FingerprintBytes(&count, sizeof count, print);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        scene.GetSelectionArea().Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> outline = file.Detach();
+    print = FingerprintBytes(outline.data(), outline.size(), print);
+    // 0 stands for "no fingerprint".
+    return print ? print : 1;
 }
 
 void CModifyObjectComand::Serialize(CArchive& ar)

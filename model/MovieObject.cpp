@@ -156,13 +156,9 @@ int CMovieObject::OnAfterLoad()
         return CCurver::OnAfterLoad();
     }
     ShowLoadError(m_fileName);
-    // A placeholder: the image of one default decoration over the outline, so that the object
-    // can still be seen and selected; the object's own (empty) set comes back afterwards.
-    auto own = std::move(m_decorations);
-    m_decorations = std::make_unique<CDecorationSet>();
-    m_decorations->Add(std::make_unique<CFaceDecoration>());
-    CCurver::BuildImage();
-    m_decorations = std::move(own);
+    // The placeholder is built when the object is first drawn, as every other object's image is:
+    // a read builds no pictures, and an outline damaged to the largest image size costs nothing
+    // until someone looks at it.
     CCurver::OnAfterLoad();
     return 0;
 }
@@ -179,7 +175,17 @@ void CMovieObject::SetMaskPath(const CBezierPath& path)
     RecreateVideo();
 }
 
-void CMovieObject::BuildImage() {}
+void CMovieObject::BuildImage()
+{
+    if (m_handle) return;  // the picture comes from the video
+    // Without a video: the image of one default decoration over the outline, so that the object
+    // can still be seen and selected; the object's own (empty) set comes back afterwards.
+    auto own = std::move(m_decorations);
+    m_decorations = std::make_unique<CDecorationSet>();
+    m_decorations->Add(std::make_unique<CFaceDecoration>());
+    CCurver::BuildImage();
+    m_decorations = std::move(own);
+}
 
 void CMovieObject::UploadPicture(const DWORD* picture, SIZE textureSize, SIZE videoSize)
 {

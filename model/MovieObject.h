@@ -36,13 +36,13 @@ public:
 
     void SetMask(const CObjectMask& mask) override;
     void SetMaskPath(const CBezierPath& path) override;
-    // The picture comes from the video.
+    // The picture comes from the video; without one, a placeholder frame over the outline.
     void BuildImage() override;
     // The texture update: the picture for the current frame (or the ring's next one while
     // playing) into the texture, through the image effect when there is one.
     void Render() override;
     // Opens the video. A file that cannot be opened is reported in a box; the object then shows
-    // a placeholder frame and gives 0.
+    // a placeholder frame (built when it is next drawn) and gives 0.
     int OnAfterLoad() override;
     void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f)) override;
     // With a video: the outline's own rectangle, which the video is stretched over. (The

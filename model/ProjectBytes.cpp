@@ -162,6 +162,28 @@ std::uint64_t ProjectFingerprint(CScene& scene)
     return file->Value();
 }
 
+std::uint64_t SavedObjectFingerprint(CScene& scene, int index)
+{
+    if (index < 0 || index >= scene.GetObjectCount()) return 0;
+    auto file = std::make_unique<CFingerprintFile>();
+    {
+        CFingerprintScope fingerprinting;
+        // As the project file writes it, not as an undo record does (which keeps what the user
+        // is in the middle of: a painter's lifted pixels, the selection outline). Its values and
+        // flags as they stand: an edit of a keyed value not yet keyed is still an edit.
+        struct ProjectScope {
+            ProjectScope() { g_SerializingProject = 1; }
+            ~ProjectScope() { g_SerializingProject = 0; }
+        } project;
+        CArchive ar(file.get(), CArchive::store, 1 << 16);
+        CGraphObj* object = scene.GetObjectAt(index);
+        ar << object->GetTypeName();
+        object->Serialize(ar);
+        ar.Close();
+    }
+    return file->Value();
+}
+
 std::vector<BYTE> ProjectBytes(CScene& scene)
 {
     CMemFile file;

@@ -44,6 +44,7 @@ std::string FileToRead(const ReferencedFile& file)
 
 bool PictureReads(const std::string& path)
 {
+    if (ReadsAsWhenLastRead(path)) return true;
     CImageFile picture;
     int left = 0, top = 0, width = 0, height = 0;
     return picture.Open(path) && picture.GetRect(left, top, width, height) && width > 0 && height > 0;

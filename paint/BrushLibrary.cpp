@@ -1,5 +1,6 @@
 #include "paint/BrushLibrary.h"
 
+#include "geometry/KeptFile.h"
 #include "geometry/StatusReport.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
@@ -11,8 +12,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 const BrushLibraryInfo kBrushLibraries[5] = {
@@ -70,10 +69,8 @@ void ReadBrushLibraryBytes(CPaintBrushArray& brushes, const void* data, std::siz
 
 void ReadBrushLibrary(CPaintBrushArray& brushes, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CFileException(CFileException::fileNotFound, ENOENT, path);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw CFileException(CFileException::genericException, errno, path);
+    std::vector<BYTE> bytes;
+    if (const int error = ReadKeptFile(path, bytes)) throw CFileException(CFileException::CauseFromErrno(error), error, path);
     ReadBrushLibraryBytes(brushes, bytes.data(), bytes.size());
 }
 
@@ -132,10 +129,14 @@ bool CBrushLibrary::Load()
     try {
         ReadBrushLibrary(brushes, path);
         return true;
-    } catch (const CException&) {
+    } catch (const CException& e) {
         brushes.clear();
         FailedLibraries().insert(name);
-        ReportFileErrorOnce(path, "The brush library " + path + " could not be read.");
+        // A file whose bytes did not come says why; one whose bytes are damaged says only that.
+        const auto* unread = dynamic_cast<const CFileException*>(&e);
+        ReportFileErrorOnce(path, unread && unread->m_lOsError && unread->m_strFileName == path
+                                      ? KeptFileUnreadableText("The brush library", path, unread->m_lOsError, "it shows no brushes.")
+                                      : "The brush library " + path + " could not be read.");
         return false;
     }
 }

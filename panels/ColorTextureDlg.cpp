@@ -1,6 +1,7 @@
 #include "panels/ColorTextureDlg.h"
 
 #include "geometry/CanvasWindow.h"
+#include "geometry/KeptFile.h"
 #include "geometry/StatusReport.h"
 #include "panels/ColorDlg.h"
 #include "panels/ColorIconCtrl.h"
@@ -18,20 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-std::vector<BYTE> ReadWholeFile(const std::string& path, bool& exists)
-{
-    std::ifstream in(path, std::ios::binary);
-    exists = static_cast<bool>(in);
-    if (!in) return {};
-    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CColorTextureDlg, CDialog)
     ON_WM_CLOSE()
@@ -98,10 +85,14 @@ std::vector<BYTE> CColorTextureDlg::WriteMaterial()
 void CColorTextureDlg::LoadMaterial()
 {
     m_materialRead = true;
-    bool exists = false;
     const std::string path = MaterialPath();
-    const std::vector<BYTE> bytes = ReadWholeFile(path, exists);
-    if (exists && !ReadMaterial(bytes)) ReportFileErrorOnce(path, "The file " + path + " is damaged; the default fill is used.");
+    std::vector<BYTE> bytes;
+    if (const int error = ReadKeptFile(path, bytes)) {
+        if (error != ENOENT)
+            ReportFileErrorOnce(path, KeptFileUnreadableText("The file", path, error, "the default fill is used."));
+        return;
+    }
+    if (!ReadMaterial(bytes)) ReportFileErrorOnce(path, "The file " + path + " is damaged; the default fill is used.");
 }
 
 bool CColorTextureDlg::SaveMaterial(bool report)

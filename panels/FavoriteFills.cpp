@@ -1,5 +1,6 @@
 #include "panels/FavoriteFills.h"
 
+#include "geometry/KeptFile.h"
 #include "geometry/StatusReport.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
@@ -7,9 +8,8 @@
 #include "platform/Folders.h"
 #include "platform/MemFile.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -60,9 +60,12 @@ FavoriteFillList& GetFavoriteFills(const std::string& fileName)
     slot = std::make_unique<FavoriteFillList>();
     slot->fileName = fileName;
     const std::string path = PathOf(fileName);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return *slot;
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> bytes;
+    if (const int error = ReadKeptFile(path, bytes)) {
+        if (error != ENOENT)
+            ReportFileErrorOnce(path, KeptFileUnreadableText("The favourites file", path, error, "its defaults are used."));
+        return *slot;
+    }
     if (ReadFavoriteFills(bytes.data(), bytes.size(), slot->fills)) slot->fromFile = true;
     else ReportFileErrorOnce(path, "The favourites file " + path + " is damaged; its defaults are used.");
     return *slot;

@@ -1,5 +1,6 @@
 #include "panels/FavoriteStylePage.h"
 
+#include "geometry/KeptFile.h"
 #include "geometry/StatusReport.h"
 #include "model/FavoriteThumbnail.h"
 #include "model/GraphObj.h"
@@ -44,7 +45,12 @@ BOOL CFavoriteStylePage::OnInitDialog()
 {
     CScenePage::OnInitDialog();
     // A library that does not read is started afresh: the next write replaces the file.
-    if (!LoadFavoriteStyles(m_favorites)) ReportFileErrorOnce(GetFavoriteStylePath(), "The favorite decorations could not be read");
+    int error = 0;
+    if (!LoadFavoriteStyles(m_favorites, &error)) {
+        const std::string path = GetFavoriteStylePath();
+        ReportFileErrorOnce(path, error ? KeptFileUnreadableText("The favorite decorations", path, error, "the list starts empty.")
+                                        : std::string("The favorite decorations could not be read"));
+    }
     if (CImageListCtrl* grid = GetGrid()) {
         grid->SetImageSize(kThumbnailSize, kThumbnailSize);
         grid->contextMenu = kGridMenu;

@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -820,11 +821,55 @@ private:
     QWidget* m_owner;
 };
 
+// A static's text broken into the lines its width leaves, as word wrapping breaks it; a line
+// break in the text starts a line.
+QStringList WrappedLines(const QString& text, const QFont& font, int width)
+{
+    QString laid = text;
+    laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = laid.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator)) part.chop(1);
+        lines.push_back(part);
+    }
+    layout.endLayout();
+    return lines;
+}
+
 class ClickLabel : public QLabel {
 public:
     ClickLabel(HWND hwnd, QWidget* parent) : QLabel(parent), m_hwnd(hwnd) {}
 
 protected:
+    // The lines of a wrapped text stand one font height apart, as the system's text drawing
+    // spaces them and as the dialog units are measured: the toolkit's own spacing adds the font's
+    // leading, a fraction of a pixel a line, and the last line of a text whose box the template
+    // made exactly as high as its lines lost its descenders.
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!wordWrap() || !pixmap().isNull() || text().isEmpty()) return QLabel::paintEvent(e);
+        const QRect box = contentsRect();
+        const QStringList lines = WrappedLines(text(), font(), box.width());
+        if (lines.size() < 2) return QLabel::paintEvent(e);
+        QPainter painter(this);
+        drawFrame(&painter);
+        const int pitch = fontMetrics().height();
+        const Qt::Alignment across = alignment() & Qt::AlignHorizontal_Mask;
+        int y = box.top();
+        if (alignment() & Qt::AlignVCenter) y += (box.height() - pitch * static_cast<int>(lines.size())) / 2;
+        for (const QString& line : lines) {
+            style()->drawItemText(&painter, QRect(box.left(), y, box.width(), pitch), static_cast<int>(across | Qt::AlignTop), palette(),
+                                  isEnabled(), line, foregroundRole());
+            y += pitch;
+        }
+    }
     // A label that does not notify passes the press on to the window it lies on.
     void mousePressEvent(QMouseEvent* e) override
     {

@@ -6,6 +6,8 @@
 #include "platform/ThumbnailIcons.h"
 #include "platform/WndImpl.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QStyle>
@@ -89,7 +92,20 @@ public:
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
                 return;
         }
+        const bool folder = files.size() == 1 && QFileInfo(files.front()).isDir();
         QFileDialog::accept();
+        // A folder typed into the name field and entered is opened, and the field empties. Left
+        // there, the typed path would be completed again whenever a folder on its way is listed
+        // (the completer keeps the path it was last given, whatever the field shows), and the list
+        // of completions that pops up unasked would take the Escape meant for the dialog.
+        if (folder && isVisible())
+            if (auto* name = findChild<QLineEdit*>("fileNameEdit")) {
+                name->clear();
+                if (QCompleter* completer = name->completer()) {
+                    completer->setCompletionPrefix(QString());
+                    if (completer->popup()) completer->popup()->hide();
+                }
+            }
     }
 
 protected:

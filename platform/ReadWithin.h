@@ -13,6 +13,10 @@
 #include <optional>
 #include <thread>
 
+// How long a file dialog waits for what it reads of a file (a thumbnail, a preview's size): long
+// enough for any picture on a local disk, short enough to feel like a pause, not a hang.
+inline constexpr std::chrono::milliseconds kFileDialogReadWait{1000};
+
 // The read's result, or nothing when it was not done within `wait`. A read that throws (a picture
 // too large to hold) gives the result type's empty value.
 template <class Result>

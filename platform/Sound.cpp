@@ -1,6 +1,7 @@
 #include "platform/Sound.h"
 
 #include "platform/ExeResources.h"
+#include "platform/FileBytes.h"
 #include "platform/WaveDevice.h"
 
 extern "C" {
@@ -14,8 +15,6 @@ extern "C" {
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -202,9 +201,8 @@ BOOL PlaySoundA(const char* sound, void*, DWORD flags)
         if (std::memcmp(p, "RIFF", 4) != 0) return FALSE;
         return PlayWaveBytes(p, static_cast<std::size_t>(Le(p + 4, 4)) + 8, flags);
     }
-    std::ifstream in(sound, std::ios::binary);
-    if (!in) return FALSE;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> bytes;
+    if (!ReadFileBytes(sound, bytes)) return FALSE;
     return PlayWaveBytes(bytes.data(), bytes.size(), flags & ~static_cast<DWORD>(SND_ASYNC));
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/FileDialog.h"
 #include "platform/NameOnlyIcons.h"
+#include "platform/ReadWithin.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +18,7 @@
 class ThumbnailIcons : public NameOnlyIcons {
 public:
     static constexpr int kSide = 64;
-    static constexpr std::chrono::milliseconds kWait{1000};
+    static constexpr std::chrono::milliseconds kWait = kFileDialogReadWait;
 
     // Pictures are read by `reader` when given, else by the toolkit's readers.
     explicit ThumbnailIcons(CFileDialog::ThumbnailReader reader = {}) : m_reader(std::move(reader)) {}

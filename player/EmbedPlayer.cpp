@@ -1,10 +1,9 @@
 // Build step: appends the built player to an executable as "EXERES"/"IDR_EXERES", so that the
 // program (and every test program that writes packages) carries the player it copies out.
 #include "platform/ExeResources.h"
+#include "platform/FileBytes.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -13,9 +12,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <executable> <player>\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[2], std::ios::binary);
-    std::vector<char> player((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
+    std::vector<BYTE> player;
+    if (!ReadFileBytes(argv[2], player)) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
         return 1;
     }

@@ -248,6 +248,7 @@ BOOL CWizardFilesPage::OnInitDialog()
     FillInOutEffectCombo(this, kOutEffect, CInOutEffect::kOut, -1);
     for (int id : {kInTime, kStayTime, kOutTime}) SetEditRange(this, id, 0, 100000);
     UpdateData(FALSE);
+    UpdateDeleteButton();
     return TRUE;
 }
 
@@ -276,6 +277,13 @@ void CWizardFilesPage::AddFiles(const std::vector<std::string>& paths)
         m_rows.push_back(item);
         if (list) list->SetSel(list->AddString(path), TRUE);
     }
+    UpdateDeleteButton();
+}
+
+// Delete acts on the selected rows, so it is offered only while there is one to delete.
+void CWizardFilesPage::UpdateDeleteButton()
+{
+    if (CWnd* button = GetDlgItem(kDelete)) button->EnableWindow(!SelectedRows().empty());
 }
 
 void CWizardFilesPage::OnAddImage()
@@ -308,10 +316,12 @@ void CWizardFilesPage::OnDelete()
         m_rows.erase(m_rows.begin() + row);
         if (list) list->DeleteString(static_cast<UINT>(row));
     }
+    UpdateDeleteButton();
 }
 
 void CWizardFilesPage::OnListChange()
 {
+    UpdateDeleteButton();
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || rows.front() >= static_cast<int>(m_rows.size())) return;
     const CWizardFileItem& item = m_rows[static_cast<std::size_t>(rows.front())];

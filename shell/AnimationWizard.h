@@ -90,6 +90,7 @@ protected:
     afx_msg void OnTimeChange();
     afx_msg void OnEffectChange();
     std::vector<int> SelectedRows() const;
+    void UpdateDeleteButton();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,6 +1,8 @@
 #include "shell/ButtonWizardDlg.h"
 
 #include "geometry/BezierPath.h"
+#include "geometry/KeptFile.h"
+#include "geometry/StatusReport.h"
 #include "geometry/TextModel.h"
 #include "model/AddObjectComand.h"
 #include "model/Comandmanger.h"
@@ -28,9 +30,8 @@
 #include "tools/TextTool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -115,9 +116,12 @@ void CButtonStyle::Serialize(CArchive& ar)
 
 bool CButtonStyle::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<BYTE> bytes;
+    if (const int error = ReadKeptFile(path, bytes)) {
+        if (error != ENOENT)
+            ReportFileErrorOnce(path, KeptFileUnreadableText("The button style", path, error, "the style stays as it was."));
+        return false;
+    }
     // A copy takes the read, so that a damaged file leaves the style as it was.
     CButtonStyle read;
     try {
@@ -125,6 +129,7 @@ bool CButtonStyle::Load(const std::string& path)
         CArchive ar(&file, CArchive::load, 4096);
         read.Serialize(ar);
     } catch (const CException&) {
+        ReportFileErrorOnce(path, "The button style " + path + " is damaged; the style stays as it was.");
         return false;
     }
     // Sizes outside the fields' ranges are the fields' ends.

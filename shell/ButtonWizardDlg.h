@@ -31,7 +31,8 @@ struct CButtonStyle {
     // The file's order: width, height, edge, font, text, radius, shape, then the text, edge and
     // inner fills. Text is stored as UTF-8; older GBK text is read back as UTF-8.
     void Serialize(CArchive& ar);
-    // False, the style unchanged, when the file is missing or damaged.
+    // False, the style unchanged, when the file is missing, cannot be read or is damaged; the
+    // last two are told in the status bar.
     bool Load(const std::string& path);
     bool Save(const std::string& path) const;
     static std::string FilePath();

@@ -20,6 +20,7 @@ namespace {
 
 ReplacingRoad g_openingRoad = ReplacingRoad::Open;
 ReplacingRoad g_lastRoad = ReplacingRoad::New;
+unsigned g_replacedCount = 0;
 
 } // namespace
 
@@ -75,6 +76,7 @@ void KeepProjectAfterFailedReplacement()
 void FinishReplacingProject(ReplacingRoad road)
 {
     g_lastRoad = road;
+    ++g_replacedCount;
     DiscardReplacedProjectReports();
     CScene* scene = FindScene();
     if (!scene) return;
@@ -102,3 +104,5 @@ void FinishReplacingProject(ReplacingRoad road)
 }
 
 ReplacingRoad LastReplacingRoad() { return g_lastRoad; }
+
+unsigned ReplacedProjectCount() { return g_replacedCount; }

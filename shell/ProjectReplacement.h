@@ -47,3 +47,6 @@ void KeepProjectAfterFailedReplacement();
 // changed. The road is remembered (LastReplacingRoad) for whoever checks which road ran.
 void FinishReplacingProject(ReplacingRoad road);
 ReplacingRoad LastReplacingRoad();
+// How many projects have replaced the open one since the program started (FinishReplacingProject
+// calls): whoever checks which road ran learns from it whether one ran since it last looked.
+unsigned ReplacedProjectCount();

@@ -1,5 +1,6 @@
 #include "tools/TextPage.h"
 
+#include "geometry/KeptFile.h"
 #include "geometry/StatusText.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
@@ -20,9 +21,8 @@
 #include "tools/ToolManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -75,9 +75,13 @@ int ReadTextAttrib(const void* data, std::size_t size, CTextStyle& style)
 
 int LoadTextAttrib(CTextStyle& style)
 {
-    std::ifstream in(GetDataFilePath(kTextAttribFile), std::ios::binary);
-    if (!in) return 0;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = GetDataFilePath(kTextAttribFile);
+    std::vector<BYTE> bytes;
+    if (const int error = ReadKeptFile(path, bytes)) {
+        if (error != ENOENT)
+            SetStatusText(KeptFileUnreadableText("The favourite text attributes", path, error, "the defaults are used."));
+        return 0;
+    }
     if (ReadTextAttrib(bytes.data(), bytes.size(), style)) return 1;
     SetStatusText("The favourite text attributes could not be read; the defaults are used.");
     return 0;

@@ -3,8 +3,8 @@
 #include "formfx/FeatureForm.h"
 #include "model/FrameList.h"
 #include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
 #include "model/Scene.h"
-#include "model/StepFreeEdit.h"
 #include "tools/AbsorbTool.h"
 #include "tools/ExtractObjectTool.h"
 #include "tools/BrushTool.h"
@@ -203,10 +203,13 @@ int RecordKeyFrameStep()
     const int target = scene.GetCurFrame() + step;
     // The drag's own undo step is recorded by now; the longer frame range and the frames added
     // are steps of their own, so that Undo takes the project back to where the drag found it.
+    // The range is recorded as it changes: left for the next edit to record, it became a step of
+    // whatever came next, also of an edit that changed nothing.
     if (CGraphObj* object = scene.GetCurrentObject())
         if (target >= object->GetEndFrame()) {
-            ChangingWithoutStep(object);
+            CModifyObjectComand before(object, 0, 0);
             object->SetFrameRange(object->GetStartFrame(), target + 1);
+            CModifyObjectComand after(object, 1, 0);
         }
     int first = 0, count = 0;
     scene.GetFrameRange(first, count);

@@ -14,6 +14,9 @@
 #include "formfx/PathFormEffect.h"
 #include "formfx/RotateCircleEffect.h"
 #include "formfx/WaterWobbleForm.h"
+#include "fx3d/CopyBlurEffect.h"
+#include "imagefx/ImageEffectRegistry.h"
+#include "imagefx/RippleEffect.h"
 #include "model/Ellipse.h"
 #include "model/ObjectFactory.h"
 #include "platform/Archive.h"
@@ -26,6 +29,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 class EffectObjectRecordTest : public SceneTest {};
 
@@ -107,6 +112,105 @@ TEST_F(EffectObjectRecordTest, ObjectsWithEachEffectReadBackUnchanged)
             old.insert(old.end(), at + static_cast<std::ptrdiff_t>(own.size()), record.end());
             WriteFuzzSeedIfAsked("Elipse_form_effect_" + std::to_string(id) + "_build66", old);
         }
+    }
+}
+
+// Settings of the effects' dialogs that a project file does not keep: the record still carries
+// each one, so that a copy or an undo record brings back what the user set, while the project saved
+// with it and opened again has the effect's default.
+TEST_F(EffectObjectRecordTest, DialogSettingsAProjectDoesNotKeepComeBackAsTheDefaults)
+{
+    CScene& s = InitializedScene();
+    struct Case {
+        const char* name;
+        std::function<void(CGraphObj&)> set;
+        std::function<std::vector<float>(const CGraphObj&)> read;
+        std::vector<float> user, defaults;
+    };
+    auto form = [](int id) {
+        return [id](CGraphObj& o) { o.SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id)); };
+    };
+    auto as = [](const CGraphObj& o, auto* type) { return dynamic_cast<std::remove_pointer_t<decltype(type)>*>(o.GetFormEffect()); };
+    auto blur = [&](int id) {
+        return Case{id == 5000 ? "Rotate Blur" : "Zoom Blur",
+                    [=](CGraphObj& o) {
+                        form(id)(o);
+                        static_cast<CCopyBlurEffect*>(o.GetFormEffect())->compensateColor = 1;
+                    },
+                    [=](const CGraphObj& o) {
+                        const auto* b = as(o, static_cast<CCopyBlurEffect*>(nullptr));
+                        return b ? std::vector<float>{static_cast<float>(b->compensateColor)} : std::vector<float>{};
+                    },
+                    {1}, {0}};
+    };
+    const Case cases[] = {
+        {"Librate Form",
+         [&](CGraphObj& o) {
+             form(3009)(o);
+             CWaveKey& w = static_cast<CLibrateFormEffect*>(o.GetFormEffect())->Wave();
+             w.strength = 40.0f, w.frequency = 20.0f, w.velocity = 30.0f;
+         },
+         [&](const CGraphObj& o) {
+             auto* l = as(o, static_cast<CLibrateFormEffect*>(nullptr));
+             return l ? std::vector<float>{l->Wave().strength, l->Wave().frequency, l->Wave().velocity} : std::vector<float>{};
+         },
+         {40, 20, 30}, {5, 10, 5}},
+        {"Fly",
+         [&](CGraphObj& o) {
+             form(20)(o);
+             static_cast<CFlyEffect*>(o.GetFormEffect())->strips = 30;
+         },
+         [&](const CGraphObj& o) {
+             auto* f = as(o, static_cast<CFlyEffect*>(nullptr));
+             return f ? std::vector<float>{static_cast<float>(f->strips)} : std::vector<float>{};
+         },
+         {30}, {120}},
+        {"Rotate Circle",
+         [&](CGraphObj& o) {
+             form(3010)(o);
+             static_cast<CRotateCircleEffect*>(o.GetFormEffect())->radius = 50.0f;
+         },
+         [&](const CGraphObj& o) {
+             auto* r = as(o, static_cast<CRotateCircleEffect*>(nullptr));
+             return r ? std::vector<float>{r->radius} : std::vector<float>{};
+         },
+         {50}, {10}},
+        {"Ripple",
+         [](CGraphObj& o) {
+             o.SetImageEffect(CImageEffectRegistry::Instance().CreateEffectOrNone(CRippleEffect::kTypeId));
+             auto* r = static_cast<CRippleEffect*>(o.GetImageEffect());
+             r->number = 9, r->speed = 8, r->radius = 7, r->weight = 90, r->density = 9;
+         },
+         [](const CGraphObj& o) {
+             auto* r = dynamic_cast<CRippleEffect*>(o.GetImageEffect());
+             return r ? std::vector<float>{static_cast<float>(r->number), static_cast<float>(r->speed), static_cast<float>(r->radius),
+                                           static_cast<float>(r->weight), static_cast<float>(r->density)}
+                      : std::vector<float>{};
+         },
+         {9, 8, 7, 90, 9}, {5, 5, 3, 70, 5}},
+        blur(5000),
+        blur(5001),
+    };
+    const std::string path = m_folder.File("settings.anb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.DeleteAllObjects();
+        auto owned = std::make_unique<CEllipse>();
+        owned->width = 70;
+        owned->height = 50;
+        owned->BuildPath();
+        owned->SetFrameRange(0, 1);
+        c.set(*owned);
+        ASSERT_EQ(c.read(*owned), c.user);
+        // A copy or an undo record keeps the user's setting.
+        std::unique_ptr<CGraphObj> copied = LoadObjectRecord(StoreObjectRecord(*owned));
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(c.read(*copied), c.user) << "a copy or an undo record";
+        s.AddObject(std::move(owned));
+        ASSERT_TRUE(s.SaveFile(path));
+        ASSERT_TRUE(s.OpenFile(path));
+        ASSERT_EQ(s.GetObjectCount(), 1);
+        EXPECT_EQ(c.read(*s.GetObjectAt(0)), c.defaults) << "the project opened again";
     }
 }
 

@@ -325,6 +325,28 @@ TEST_F(GridFormTest, AResizeKeepsTheHandlesOnTheirLatticePositions)
     EXPECT_EQ(form.PointEditor().GetPivot().x, 100);
 }
 
+// Every draw sets the object's picture rectangle again: the lattice and both editors' points
+// keep their bits, or the saved project changes with no edit (and an Undo then gives back a
+// project that differs from the one the step found). A point 3 steps of a float below 128, on
+// a rectangle whose corner is -128, rounds when carried by its distance from the corner.
+TEST(GridFormRectTest, TheSameRectangleAgainKeepsTheLatticeAndBothEditorsToTheBit)
+{
+    const RECT rect{-128, -128, 128, 128};
+    CGridForm form;
+    form.SetRect(rect);
+    form.EnsureGridCount(5, 4);
+    int h = 0, v = 0;
+    std::vector<CFPoint> points = form.ShapeEditor().GetPoints(h, v);
+    ASSERT_EQ(points.size(), 20u);
+    points[4].x = 127.99997711181640625f;
+    points[9].y = -127.99997711181640625f;
+    form.ShapeEditor().SetPoints(points.data(), h, v);
+    form.OnGridChanged();
+    const std::vector<BYTE> record = StoreEffect(form);
+    for (int k = 0; k < 3; ++k) form.SetRect(rect);
+    EXPECT_EQ(StoreEffect(form), record);
+}
+
 class GridFormPanelTest : public GridFormTest {
 protected:
     void SetUp() override

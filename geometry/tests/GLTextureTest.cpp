@@ -178,6 +178,37 @@ TEST_F(GLTextureTest, DirtyUploadsRefreshOnlyTheirBlock)
     EXPECT_EQ(contents[1 * 16 + 3], 0xFF00FF00u);
 }
 
+// A picture texture let go is refilled by the next picture of its size: that one must show its
+// own pixels with a new texture's parameters, and a picture of another size its own size.
+TEST_F(GLTextureTest, APictureTextureLetGoServesTheNextPictureOfItsSize)
+{
+    SetNonPowerOfTwoFlag(1);
+    CGLTexture first;
+    first.SetMipmaps(0);
+    const std::vector<DWORD> red = Solid(600, 20, 0xFFFF0000);
+    first.Upload(red.data(), 0, 0, 600, 20, true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    first.Release();
+
+    CGLTexture second, third;
+    second.SetMipmaps(0);
+    const std::vector<DWORD> blue = Solid(600, 20, 0xFF0000FF);
+    second.Upload(blue.data(), 0, 0, 600, 20, true);
+    ASSERT_GE(second.GetName(), 0);
+    EXPECT_EQ(Contents(second), blue);
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_NEAREST_MIPMAP_LINEAR);
+    second.Release();
+
+    third.SetMipmaps(0);
+    const std::vector<DWORD> green = Solid(520, 30, 0xFF00FF00);
+    third.Upload(green.data(), 0, 0, 520, 30, true);
+    EXPECT_EQ(GLSizeOf(third).cx, 520);
+    EXPECT_EQ(GLSizeOf(third).cy, 30);
+    EXPECT_EQ(Contents(third), green);
+}
+
 TEST_F(GLTextureTest, ADirtyUploadWithoutATextureUploadsEverything)
 {
     CGLTexture texture;

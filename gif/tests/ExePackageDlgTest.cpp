@@ -43,12 +43,18 @@ protected:
             out.height = 8;
             return !m_cancel;
         });
+        // A scene of this test's own, made over its folder: one left by an earlier test holds that
+        // test's records.
+        DestroyScene();
         GetScene().SetAudioFile("");
     }
     void TearDown() override
     {
         SetExportFramesProvider({});
         CModalScript::Reset();
+        // The scene goes with the folder it read its records from: a program started by a later
+        // test would otherwise take it over, with this test's project settings.
+        DestroyScene();
     }
 
     // Runs the dialog with the act, pressing the button afterwards.

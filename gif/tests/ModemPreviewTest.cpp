@@ -8,6 +8,7 @@
 #include "gif/PaletteDlg.h"
 #include "gif/PreviewImageCtrl.h"
 #include "gif/ProjectGif.h"
+#include "gif/RenderProgressDlg.h"
 #include "gif/MemoryStream.h"
 #include "gif/tests/FrameRendering.h"
 #include "gif/tests/GifTestUtil.h"
@@ -21,8 +22,15 @@
 #include "model/ProjectSetComand.h"
 #include "model/tests/SceneFixture.h"
 #include "platform/Messages.h"
+#include "platform/WndImpl.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -318,6 +326,60 @@ TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)
     EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 0.0f) << "the restored strength stays";
     EXPECT_EQ(dlg.GetDlgItemText(656), "0");
     EXPECT_NE(dlg.GetFileSize(), dithered);
+    EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
+}
+
+// Many frames to draw again when the frames' infos change (an object on every frame edited,
+// then their transparency set) are drawn under "Render Process", which keeps the program
+// answering: a call posted meanwhile runs while its window is up, and the preview then shows the
+// new size. Cancelled, the frames not reached stay to be drawn and the preview keeps what it
+// showed; the next change draws them.
+TEST_F(ModemPreviewTest, ManyFramesToDrawAgainAreDrawnUnderProgressAndCancelKeepsThePreview)
+{
+    constexpr int kFrames = 30;
+    MakeFrames(kFrames, 40, 30);
+    CModemPreviewDlg& dlg = Open();
+    CFrameList* list = scene->GetFrameList();
+    const auto stale = [&] {
+        int n = 0;
+        for (int i = 0; i < list->GetCount(); ++i) n += list->GetAt(i)->renderStale;
+        return n;
+    };
+    const auto underProgress = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal ? dynamic_cast<CRenderProgressDlg*>(AfxWndOfWidget(modal)) : nullptr;
+    };
+    const std::size_t shown = dlg.GetFileSize();
+    // Cancelled at once: nothing drawn, the preview as it was.
+    list->InvalidateRange(0, kFrames);
+    bool cancelled = false;
+    PostCallToUiThread([&] {
+        if (CRenderProgressDlg* progress = underProgress()) {
+            progress->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            cancelled = true;
+        }
+    });
+    scene->UpdateAllViews(nullptr, ChangeKind::FrameInfo);
+    ASSERT_TRUE(cancelled) << "no progress window came up for the frames to draw";
+    EXPECT_EQ(stale(), kFrames);
+    EXPECT_EQ(dlg.GetFileSize(), shown);
+    // Let run: the window shows how far the drawing is, which it can only while the program
+    // answers between frames, and every frame is drawn.
+    struct Captions : QObject {
+        std::vector<std::string> seen;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowTitleChange)
+                if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow()) seen.push_back(w->windowTitle().toStdString());
+            return false;
+        }
+    } captions;
+    qApp->installEventFilter(&captions);
+    scene->UpdateAllViews(nullptr, ChangeKind::FrameInfo);
+    qApp->removeEventFilter(&captions);
+    EXPECT_NE(std::find(captions.seen.begin(), captions.seen.end(), "Render Process (50%)"), captions.seen.end())
+        << "the progress window did not show the drawing half done";
+    EXPECT_EQ(stale(), 0);
     EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
 }
 

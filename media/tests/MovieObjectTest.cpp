@@ -257,8 +257,13 @@ TEST_F(MovieObjectTest, MissingFileShowsTheMessageAndAPlaceholder)
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Load file " + path + " error!"});
     EXPECT_FALSE(m->HasVideo());
     EXPECT_EQ(m->GetFrameCount(), 0);
-    // The placeholder image was built, and the object's own empty set is back.
+    // The read builds no picture; the first draw's rebuild makes the placeholder, and the
+    // object's own empty set is back.
+    EXPECT_EQ(m->GetImage(), nullptr);
+    EXPECT_EQ(m->NeedsRebuild(), 1);
+    m->RebuildImage();
     ASSERT_NE(m->GetImage(), nullptr);
+    EXPECT_GT(m->GetImage()->Width(), 0);
     EXPECT_EQ(m->GetDecorations().GetCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/FrameInfosComand.h"
 #include "model/InsertFrameComand.h"
+#include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
 #include "platform/DataFile.h"
 
@@ -301,4 +302,55 @@ TEST_F(ComandTest, ALateAfterHalfIsNoStep)
     ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_EQ(State(), start);
     EXPECT_EQ(Manager().Undo(), 0);
+}
+
+// An edit made while another edit is under way whose present cannot be recorded (a command that
+// changes the canvas selects a tool, and the field that loses the keyboard commits its value):
+// it is recorded on its own, the outer edit keeps its pair, and Undo gives back the project as
+// each left it, never one edit's after half read with another's record.
+TEST_F(ComandTest, AnEditMadeInsideAnUnfinishedSettingsEditIsAStepOfItsOwn)
+{
+    const auto canvasAndFrames = [] {
+        int width = 0, height = 0;
+        GetScene().GetCanvasSize(width, height);
+        std::vector<int> v = State();
+        v.push_back(width);
+        v.push_back(height);
+        return v;
+    };
+    const struct {
+        const char* inner;
+        std::function<void()> make;
+        int steps;
+    } cases[] = {
+        {"a pair that changed nothing", [] { SetDelay(10); }, 1},
+        {"a pair that changed a delay", [] { SetDelay(25); }, 2},
+        {"a single record", [] { AppendFrame(); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inner);
+        SceneWithSteps(5);
+        const std::vector<int> initial = canvasAndFrames();
+        SetDelay(10);
+        const std::vector<int> start = canvasAndFrames();
+        {
+            CProjectSetComand before(0);
+            int width = 0, height = 0;
+            GetScene().GetCanvasSize(width, height);
+            GetScene().SetCanvasSize(width + 40, height + 30);
+            c.make();
+            CProjectSetComand after(1);
+        }
+        const std::vector<int> edited = canvasAndFrames();
+        EXPECT_FALSE(Manager().HasOpenPair());
+        for (int k = 0; k < c.steps; ++k) ASSERT_EQ(Manager().Undo(), 1) << k;
+        EXPECT_EQ(canvasAndFrames(), start);
+        // The step before them is still the one below.
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(canvasAndFrames(), initial);
+        for (int k = 0; k <= c.steps; ++k) ASSERT_EQ(Manager().Redo(), 1) << k;
+        EXPECT_EQ(canvasAndFrames(), edited);
+        EXPECT_EQ(Manager().Redo(), 0);
+        DestroyScene();
+    }
 }

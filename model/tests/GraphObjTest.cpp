@@ -793,6 +793,10 @@ TEST_F(GraphObjTest, EffectsRenameTheirRowsAndPassTheDrawFlags)
     EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{1, 1, 0}), 0);   // ends inside the range
     EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{3, 2, 1}), 0);   // 9 frames fit in 10
     EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{5, 5, 5}), 8);   // 18 needed
+    // A range longer than the list (frames removed since) holds no frames the list lacks.
+    c.SetFrameRange(2, 20);
+    EXPECT_EQ(c.GetExtraFramesFor(InOutPattern{5, 5, 5}), 8);
+    c.SetFrameRange(2, 5);
 
     s.GetProjectSet().antiAlias = 1;
     c.GetTexture().SetMipmaps(1);

@@ -8,6 +8,8 @@
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/StepFreeEdit.h"
+#include "paint/Painter.h"
+#include "paint/SelectionArea.h"
 
 #include <functional>
 #include <string>
@@ -200,6 +202,48 @@ TEST_F(ComandTest, TheNextChangeIsToldWhenWhatWasUnderWayIsRecorded)
         EXPECT_EQ(recordsSeen, records) << "told only after the ring had changed";
         Manager().TypingEnds();
         Manager().SetBeforeChange(nullptr);
+        DestroyScene();
+    }
+}
+
+// A painter's record holds more than Save writes (its lifted pixels): an edit whose pair differs
+// only in that is no step, and what could be redone stays; one that changed what Save writes is
+// a step.
+TEST_F(ComandTest, APairThatChangedOnlyWhatSaveDoesNotWriteIsNoStep)
+{
+    const struct {
+        const char* edit;
+        bool saved;
+    } cases[] = {
+        {"the selection lifted", false},
+        {"a pixel painted", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CScene& s = SceneWithSteps(5);
+        auto made = std::make_unique<CPainter>();
+        made->SetPixels(new DWORD[8 * 6](), 8, 6);
+        made->SetFrameRange(0, 1);
+        CPainter* painter = made.get();
+        s.AddObject(std::move(made));
+        s.GetSelectionArea().SetRectangle(RECT{0, 0, 3, 3});
+        s.GetSelectionArea().BuildMask(0);
+        // The first record of an object builds what it draws from; that is no edit.
+        { CModifyObjectComand settle(painter, 0, 0); }
+        { CModifyObjectComand settle(painter, 1, 0); }
+        SetDelay(40);
+        SetDelay(41);
+        ASSERT_EQ(Manager().Undo(), 1);
+        const long recorded = Manager().GetRecordedSteps();
+        { CModifyObjectComand before(painter, 0, 0); }
+        if (c.saved)
+            painter->GetImage()->pixels[0] = 0xFF102030u;
+        else
+            ASSERT_EQ(painter->LiftSelection(nullptr), 1);
+        { CModifyObjectComand after(painter, 1, 0); }
+        EXPECT_EQ(Manager().GetRecordedSteps() - recorded, c.saved ? 1 : 0);
+        EXPECT_EQ(Manager().CanRedo() != 0, !c.saved);
+        s.GetSelectionArea().Cancel();
         DestroyScene();
     }
 }

@@ -127,6 +127,11 @@ TEST_F(LibraryFiles, DamagedFilesAreNeverWrittenBack)
         {"record cut short", std::vector<BYTE>(whole.begin(), whole.end() - 7)},
         {"count cut short", std::vector<BYTE>(whole.begin(), whole.begin() + 3)},
     };
+    // A folder in the file's place is refused as a file that cannot be read.
+    std::filesystem::create_directories(UserBrushLibraryPath("Folder.Sys"));
+    CPaintBrushArray fromFolder(1);
+    EXPECT_THROW(ReadBrushLibrary(fromFolder, UserBrushLibraryPath("Folder.Sys")), CFileException);
+    EXPECT_EQ(fromFolder.size(), 1u);
     for (const auto& c : cases) {
         CBrushLibrary::ResetForTest();
         const std::string damaged = UserBrushLibraryPath("BrushFX.Sys");

@@ -8,6 +8,7 @@
 #include "paint/ImageFill.h"
 #include "panels/ColorIconCtrl.h"
 #include "panels/ColorTextureDlg.h"
+#include "panels/tests/BlockingReads.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -358,6 +359,11 @@ TEST_F(ColorIconTest, TheImageDialogShowsTheSizeAndAFittedPreviewOfReadablePictu
     ASSERT_NE(f, nullptr);
     std::fputs("not a picture", f);
     std::fclose(f);
+    // A picture's name on a file whose read blocks: its size is not known after a moment, and the
+    // dialog answers meanwhile.
+    const std::string blocking = m_folder.Path() + "/kmsg.png";
+    const bool kernelLog = DrainKernelLog();
+    if (kernelLog) std::filesystem::create_symlink(kKernelLog, blocking);
 
     struct Seen {
         std::string size;
@@ -380,6 +386,11 @@ TEST_F(ColorIconTest, TheImageDialogShowsTheSizeAndAFittedPreviewOfReadablePictu
         look(page);
         page.ShowFile(broken);
         look(page);
+        if (kernelLog) {
+            CBlockedReadWatchdog watchdog("the picture dialog showed " + blocking);
+            page.ShowFile(blocking);
+            look(page);
+        }
         // Without "Preview" a readable picture still shows its size but no preview.
         page.CheckDlgButton(CImageFileDlg::IDC_PREVIEW_CHECK, 0);
         page.SendMessage(WM_COMMAND, MAKEWPARAM(CImageFileDlg::IDC_PREVIEW_CHECK, BN_CLICKED), 0);
@@ -388,6 +399,12 @@ TEST_F(ColorIconTest, TheImageDialogShowsTheSizeAndAFittedPreviewOfReadablePictu
     }));
     CImageFileDlg dialog(TRUE, "*.jpg", nullptr, 0, "All|*.*||", &m_parent);
     dialog.DoModal();
+    if (kernelLog) {
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[2].size, "Unknown");
+        EXPECT_FALSE(seen[2].shown);
+        seen.erase(seen.begin() + 2);
+    }
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].size, "[40 X 10]");
     EXPECT_TRUE(seen[0].shown);

@@ -4,6 +4,7 @@
 // them is passed over without a word on standard error.
 
 #include "panels/FileDialogClasses.h"
+#include "panels/tests/BlockingReads.h"
 #include "platform/CommonDialogs.h"
 #include "platform/ModalScript.h"
 #include "platform/QtBridge.h"
@@ -16,6 +17,10 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QTimer>
 
 #include <atomic>
@@ -30,25 +35,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-
-namespace {
-
-constexpr const char* kKernelLog = "/proc/kmsg";
-
-// The kernel's log blocks its reader once the messages waiting in it are read: drained here, it
-// blocks every read that follows. False where this process may not read it.
-bool DrainKernelLog()
-{
-    const int fd = ::open(kKernelLog, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    char chunk[8192];
-    while (::read(fd, chunk, sizeof chunk) > 0) {
-    }
-    ::close(fd);
-    return true;
-}
-
-} // namespace
 
 TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswering)
 {
@@ -88,18 +74,7 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
     // the verdict.
     const auto lists = [&](const std::string& name, int shownRows, const std::function<void()>& show) {
         SCOPED_TRACE(name);
-        std::atomic<bool> closed{false};
-        std::thread watchdog([&] {
-            const auto deadline = std::chrono::steady_clock::now() +
-                                  std::chrono::milliseconds(child_process::ScaledDeadline(10000));
-            while (!closed && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (closed) return;
-            // On standard output: standard error is being captured.
-            std::printf("FAILED: the program stopped answering while %s listed %s\n", name.c_str(), listed.c_str());
-            std::fflush(stdout);
-            std::_Exit(1);
-        });
+        CBlockedReadWatchdog watchdog(name + " listed " + listed);
         int rows = 0, ticksAfterListed = 0;
         QStringList types;
         QTimer poll;
@@ -120,8 +95,6 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
         poll.start(20);
         show();
         poll.stop();
-        closed = true;
-        watchdog.join();
         EXPECT_EQ(rows, shownRows) << types.join(", ").toStdString();
     };
 
@@ -138,5 +111,76 @@ TEST(FileDialogListing, EveryFileDialogListsAFolderOfBlockingFilesAndKeepsAnswer
     lists("the folder picker", 1, [&] { EXPECT_EQ(BrowseForFolder(nullptr, "Folder", listed), ""); });
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("libpng"), std::string::npos) << said;
+    CModalScript::Reset();
+}
+
+// A folder's path typed into the name field and entered: the dialog opens the folder and empties
+// the field, so that no list of completions comes up once the folder's rows are in, and the first
+// Escape closes the dialog.
+TEST(FileDialogListing, AFolderTypedAndEnteredOpensAndTheFirstEscapeCloses)
+{
+    EnsureQtApplication();
+    CModalScript::Reset();
+    CTestFolder folder;
+    const std::string typedFolder = folder.File("frames");
+    std::filesystem::create_directory(typedFolder);
+    for (const char* name : {"a.gif", "b.gif", "c.png"}) std::ofstream(typedFolder + "/" + name) << "x";
+    // Keys go where the desktop sends them: to an open popup (the completions), else to the focus,
+    // else to the dialog.
+    const auto press = [](int key, const QString& text = {}) {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                      : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                        : QApplication::activeModalWidget();
+        if (!to) return;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text), up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &down);
+        QApplication::sendEvent(to, &up);
+    };
+    enum class Stage { Typing, Entered, Escaped } stage = Stage::Typing;
+    int ticks = 0, escapes = 0;
+    QString shownFolder, nameLeft;
+    bool completionsShown = false;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) return;
+        ++ticks;
+        if (stage == Stage::Typing && ticks >= 5) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            name->setFocus();
+            for (const QChar c : QString::fromStdString(typedFolder + "/")) press(0, c);
+            press(Qt::Key_Return);
+            stage = Stage::Entered;
+            ticks = 0;
+        } else if (stage == Stage::Entered && ticks >= 25) {
+            // Half a second on: the folder's rows are in.
+            shownFolder = dialog->directory().absolutePath();
+            nameLeft = name->text();
+            completionsShown = name->completer() && name->completer()->popup() && name->completer()->popup()->isVisible();
+            press(Qt::Key_Escape);
+            ++escapes;
+            stage = Stage::Escaped;
+            ticks = 0;
+        } else if (stage == Stage::Escaped && ticks >= 10 && escapes < 3) {
+            press(Qt::Key_Escape);
+            ++escapes;
+            ticks = 0;
+        }
+    });
+    step.start(20);
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0, "All Files (*.*)|*.*||");
+    dialog.m_ofn.lpstrInitialDir = folder.Path();
+    CModalScript::Push(ModalKind::FileDialog, kModalShownAnswer);
+    {
+        CBlockedReadWatchdog watchdog("the Open dialog waited for Escape");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    step.stop();
+    EXPECT_EQ(shownFolder.toStdString(), typedFolder);
+    EXPECT_EQ(nameLeft.toStdString(), "");
+    EXPECT_FALSE(completionsShown) << "the folder's path was completed again";
+    EXPECT_EQ(escapes, 1) << "the first Escape did not close the dialog";
     CModalScript::Reset();
 }

@@ -113,6 +113,13 @@ BEGIN
     LTEXT           "&Name:", 1402, 0, 12, 200, 10
     LTEXT           "Fish & Chips", 1403, 0, 24, 200, 10, SS_NOPREFIX
 END
+9006 DIALOG 0, 0, 200, 60
+STYLE WS_POPUP
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT           "jiggly quip jiggly quip jiggly quip jiggly quip jiggly quip jiggly quip jiggly", 1501, 0, 0, 150, 36
+    LTEXT           "jiggly quip jiggly quip jiggly quip jiggly quip jiggly quip jiggly quip jiggly", 1502, 0, 40, 150, 16
+END
 )";
 
 class SampleDialog : public CDialog {
@@ -851,6 +858,35 @@ TEST_F(DialogTest, LabelsShowAnAmpersandPairAsOneAndHideTheMnemonicMark)
     dlg.GetDlgItem(1402)->SetWindowText("Red && Blue");
     EXPECT_EQ(shown(1402), "Red & Blue");
     EXPECT_EQ(dlg.GetDlgItem(1402)->GetWindowText(), "Red && Blue");
+    dlg.DestroyWindow();
+}
+
+// A wrapped label's lines stand one font height apart, as the dialog units count them: two lines
+// fill a box the template made two lines high, descenders included, where the toolkit's own line
+// spacing (the font's leading added) pushed the second line's descenders out of it.
+TEST_F(DialogTest, AWrappedLabelsLinesStandOneFontHeightApart)
+{
+    CDialog dlg(9006);
+    ASSERT_TRUE(dlg.Create(9006));
+    dlg.ShowWindow(SW_SHOW);
+    PumpUntil([] { return false; }, 20);
+    // The ink of the label with room below its text, and of the one whose box is two lines high.
+    const auto inkRows = [&](int id, int* first, int* last) {
+        auto* label = ControlWidget<QLabel>(dlg.GetDlgItem(id));
+        const QImage shot = label->grab().toImage();
+        *first = shot.height(), *last = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) *first = std::min(*first, y), *last = std::max(*last, y);
+        return label->fontMetrics().height();
+    };
+    int first = 0, last = 0;
+    const int line = inkRows(1501, &first, &last);
+    ASSERT_GT(last - first + 1, line + line / 2) << "the text did not wrap";
+    EXPECT_LT(last, 2 * line) << "two lines took more than two font heights";
+    int boxFirst = 0, boxLast = 0;
+    inkRows(1502, &boxFirst, &boxLast);
+    EXPECT_EQ(boxLast, last) << "the box two lines high cut the second line";
     dlg.DestroyWindow();
 }
 

@@ -54,6 +54,7 @@ TEST(Sound, WaveBytesAndSoundFiles)
     CTestFolder folder;
     const std::string wavPath = folder.File("tone.wav");
     std::ofstream(wavPath, std::ios::binary).write(wave.data(), static_cast<std::streamsize>(wave.size()));
+    EXPECT_FALSE(PlaySoundA(folder.Path().c_str(), nullptr, SND_SYNC)) << "a folder is no sound";
     CSoundFilePlayer player;
     EXPECT_FALSE(player.Open(folder.File("missing.mp3")));
     ASSERT_TRUE(player.Open(wavPath));

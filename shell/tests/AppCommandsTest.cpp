@@ -677,6 +677,8 @@ TEST_F(AppCommandsTest, NewFromClipboardWithABitmapStartsAProjectOfItsSize)
     EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
     EXPECT_EQ(GetComandManager().GetRedoCount(), 0);
     EXPECT_EQ(app->GetEditorMode(), kEditMode);
+    // The pasted picture is in no file: leaving the project asks about it.
+    EXPECT_TRUE(GetSkarvelDoc()->WouldAskToSave());
 }
 
 // ---- Arrange -----------------------------------------------------------------------------------

@@ -35,6 +35,21 @@ inline std::vector<MonkeyCheck>& MonkeyChecks()
     return checks;
 }
 
+// A check's long work at the end of a walk (every frame drawn anew, every step undone and redone)
+// says after each piece that it goes on: the walk's watchdog then times each piece of the
+// program's work, not the whole check, which after a long walk in a slow build runs longer than a
+// hang is allowed. Nothing happens outside a walk.
+inline std::function<void()>& MonkeyCheckProgressHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+inline void MonkeyCheckProgress()
+{
+    if (MonkeyCheckProgressHook()) MonkeyCheckProgressHook()();
+}
+
 struct MonkeyCheckRegistrar {
     explicit MonkeyCheckRegistrar(MonkeyCheck check) { MonkeyChecks().push_back(std::move(check)); }
 };

@@ -20,6 +20,7 @@
 #include "shell/SkarvelDoc.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,8 +117,44 @@ struct Watch {
         Standing standing;
     };
     std::vector<Shown> dialogs;
+    // The standing each dialog window came up on, taken as it is shown: a dialog whose work
+    // starts as its loop runs ("Render Process" records its before half at once) has changed the
+    // history by the time the walk's next tick sees it.
+    std::vector<std::pair<QPointer<QWidget>, Standing>> shownOn;
 };
 Watch g_watch;
+
+// Notes the standing as each dialog of the program's own is shown.
+class ShowWatch : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show) return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !widget->isWindow() || !dynamic_cast<CDialog*>(AfxWndOfWidget(widget))) return false;
+        std::erase_if(g_watch.shownOn, [widget](const auto& s) { return !s.first || s.first == widget; });
+        g_watch.shownOn.emplace_back(widget, Now());
+        return false;
+    }
+};
+
+void Begin()
+{
+    g_watch = Watch{};
+    static ShowWatch* watch = nullptr;
+    if (!watch) {
+        watch = new ShowWatch;
+        qApp->installEventFilter(watch);
+    }
+}
+
+// The standing the dialog window came up on: as it was shown, else as it is now.
+Standing CameUpOn(QWidget* window)
+{
+    for (const auto& [shown, standing] : g_watch.shownOn)
+        if (shown == window) return standing;
+    return Now();
+}
 
 void BeforeStep()
 {
@@ -190,14 +227,14 @@ std::string AfterStep()
         QWidget* window = QApplication::activeModalWidget();
         bool known = false;
         for (const Watch::Shown& s : g_watch.dialogs) known = known || s.window == window;
-        if (!known) g_watch.dialogs.push_back({window, window, window->windowTitle().toStdString(), Now()});
+        if (!known) g_watch.dialogs.push_back({window, window, window->windowTitle().toStdString(), CameUpOn(window)});
     }
     return broke;
 }
 
 const MonkeyCheckRegistrar g_exact{MonkeyCheck{
     "escape-exact",
-    [] { g_watch = Watch{}; },
+    Begin,
     AfterStep,
     nullptr,
     BeforeStep,

@@ -1,6 +1,8 @@
 // Nothing is lost without a question: after every step of the random walk, when what Save would
 // write differs from what was last saved or opened, File > New would ask "Save changes?"; right
-// after the program saved, opened or made a project anew, it would not. The check keeps its own
+// after the program saved, opened or made a project anew, it would not, unless the road that made
+// it anew built work in it that no file holds (New From Clipboard's pasted picture, a wizard's
+// objects: judged against the empty project they start from, and asked about). The check keeps its own
 // copy of the bytes (the project with the user's stand set aside), taken whenever the program
 // marks the project clean, and judges from them rather than from the document's fingerprint.
 // Each edit that changed the bytes while neither modified flag was set is noted on stderr: those
@@ -11,6 +13,7 @@
 
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "shell/ProjectReplacement.h"
 #include "shell/SkarvelDoc.h"
 
 #include <cstdio>
@@ -23,6 +26,7 @@ namespace {
 struct SaveBaseline {
     bool known = false;
     unsigned cleanCount = 0;
+    unsigned replacedCount = 0;
     std::vector<BYTE> bytes;
     std::set<std::string> noted;  // each missed edit once
 };
@@ -32,7 +36,20 @@ void TakeBaseline(CSkarvelDoc& doc)
 {
     g_baseline.known = true;
     g_baseline.cleanCount = doc.GetCleanCount();
+    g_baseline.replacedCount = ReplacedProjectCount();
     g_baseline.bytes = ProjectBytes();
+}
+
+// The roads whose new project starts empty, marked clean, and is then built in: what they build
+// is new work, which a question must not let go unsaved.
+bool BuildsNewWork(ReplacingRoad road)
+{
+    switch (road) {
+    case ReplacingRoad::NewFromClipboard:
+    case ReplacingRoad::AnimationWizard:
+    case ReplacingRoad::ButtonWizard: return true;
+    default: return false;
+    }
 }
 
 MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
@@ -45,9 +62,12 @@ MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
         CSkarvelDoc* doc = GetSkarvelDoc();
         if (!doc || !FindScene()) return std::string();
         if (!g_baseline.known || doc->GetCleanCount() != g_baseline.cleanCount) {
-            // Saved, opened or made anew in this step: nothing to ask about now.
+            // Saved, opened or made anew in this step: nothing to ask about now, but for the work
+            // a road built in the project it made.
+            const bool builtIn = g_baseline.known && ReplacedProjectCount() != g_baseline.replacedCount &&
+                                 BuildsNewWork(LastReplacingRoad());
             TakeBaseline(*doc);
-            if (!doc->WouldAskToSave()) return std::string();
+            if (!doc->WouldAskToSave() || builtIn) return std::string();
             // Which judgement asks: a flag set again after the project was marked clean, or
             // bytes that changed after it within the same step.
             return std::string("File > New would ask \"Save changes?\" right after the project was saved, opened or made anew (") +

@@ -78,6 +78,7 @@ public:
         m_redone = m_manager->GetRedoneSteps();
         m_last = Present();
         m_lastSelection = SelectionBytes();
+        m_changesWaited = m_manager->HasChangesWithoutStep();
         m_history.assign(static_cast<std::size_t>(StepsIn(m_manager->GetUndoRing())) + 1, State{});
         // The project holds more than the newest step left while an edit is still under way or
         // made without a step (a history given back as a cancelled dialog found it keeps both):
@@ -129,7 +130,13 @@ public:
             // Nor is it known while another edit's pair is still open (a value typed after an
             // edit entered, not itself entered yet): the project holds that edit's change as well,
             // which its after half may still take back as no step.
-            const State left = manager.HasOpenPair() ? State{} : !stepped ? now : allRecordedBeforeStepping ? beforeStepping : State{};
+            // Nor when a change without a step was made after the newest step (a drag recording key
+            // frames lengthens the object's frames once its own step is recorded): the project holds
+            // that change as well, which the next step records as a step of its own.
+            const State left = manager.HasOpenPair() || manager.HasChangesWithoutStep() ? State{}
+                               : !stepped                                                ? now
+                               : allRecordedBeforeStepping                               ? beforeStepping
+                                                                                         : State{};
             // An edit whose after half comes in a later walk step than its change (a value typed,
             // then a click elsewhere that enters it) is judged against the project before it. A
             // change made without a step in an earlier walk step is recorded as a step by the next
@@ -137,7 +144,9 @@ public:
             // step.
             const State& before = m_openBefore.empty() ? m_last : m_openBefore;
             const std::vector<BYTE>& beforeSelection = m_openBefore.empty() ? m_lastSelection : m_openSelection;
-            if (recorded == 1 && !stepped && !now.empty() && now == before && selection == beforeSelection &&
+            // A change without a step made in an earlier walk step and still waiting is recorded
+            // now: it changed the project since the newest step, though not since that walk step.
+            if (recorded == 1 && !stepped && !m_changesWaited && !now.empty() && now == before && selection == beforeSelection &&
                 (m_history.back().empty() || now == m_history.back()))
                 broke += "a step was recorded that changed nothing; ";
             for (long k = 1; k < recorded; ++k) m_history.emplace_back();
@@ -155,7 +164,12 @@ public:
             m_history.push_back(m_future.back());
             m_future.pop_back();
         }
-        if (stepped && !m_history.back().empty() && !now.empty() && now != m_history.back())
+        // An edit begun after the Undo or Redo of the same walk step (Ctrl+Z, then a value typed
+        // that applies as it is typed) is still under way: Undo and Redo record whatever was under
+        // way before they act, so the project holds that edit as well as what the history gave
+        // back.
+        const bool editSinceStepping = stepped && (manager.HasOpenPair() || manager.HasChangesWithoutStep());
+        if (stepped && !editSinceStepping && !m_history.back().empty() && !now.empty() && now != m_history.back())
             broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it; ";
         // The rings drop their oldest steps when full, and both are emptied when the project is
         // replaced.
@@ -171,12 +185,15 @@ public:
         while (m_future.size() < redoSteps) m_future.insert(m_future.begin(), State{});
         if (!manager.HasOpenPair()) {
             m_openBefore.clear();
-        } else if (m_openBefore.empty()) {
-            m_openBefore = m_last;
-            m_openSelection = m_lastSelection;
+        } else if (m_openBefore.empty() || editSinceStepping) {
+            // Opened after an Undo or Redo of this walk step (which closed any pair open before):
+            // the project before it is the one the history gave back.
+            m_openBefore = editSinceStepping && !m_history.back().empty() ? m_history.back() : m_last;
+            m_openSelection = editSinceStepping ? selection : m_lastSelection;
         }
         m_last = now;
         m_lastSelection = selection;
+        m_changesWaited = manager.HasChangesWithoutStep();
         return broke;
     }
 
@@ -191,10 +208,12 @@ public:
         CComandmanger& manager = GetComandManager();
         const int most = manager.GetUndoRing().GetEntryCount() + 2;
         for (int k = 0; k < most && manager.CanUndo() && manager.Undo() == 1; ++k) {
+            MonkeyCheckProgress();
             PumpWaitingMessages();
             if (std::string what = AfterStep(); !what.empty()) broke += "undoing the whole history: " + what;
         }
         for (int k = 0; k < most && manager.CanRedo() && manager.Redo() == 1; ++k) {
+            MonkeyCheckProgress();
             PumpWaitingMessages();
             if (std::string what = AfterStep(); !what.empty()) broke += "redoing the whole history: " + what;
         }
@@ -218,6 +237,8 @@ private:
     long m_clears = 0, m_putBacks = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
+    // When the last walk step ended, a change without a step waited to be recorded.
+    bool m_changesWaited = false;
     // While an edit's pair is open: the project and selection before the walk step it opened in
     // (empty when none is open).
     State m_openBefore;

@@ -131,6 +131,7 @@ namespace {
 // The frame as the export reads it: its rendering, made anew when stale.
 Pixels ExportedPixels(CFrame& frame, int index)
 {
+    MonkeyCheckProgress();
     Pixels p;
     frame.Render(index, 0);
     const CArgbImage* image = frame.GetArgbImage();

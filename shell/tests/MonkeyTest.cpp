@@ -29,9 +29,10 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kRunVariable = "VEXALOOM_MONKEY_RUN";
 const char* const kLogVariable = "VEXALOOM_MONKEY_LOG";
-// The steps each fixed seed walks in the test command: about what the release build walked in
-// 20 s when the fixed walks still ran for a time, so that no build walks a seed less far.
-constexpr int kFixedSeedSteps = 900;
+// The steps each fixed seed walks in the test command: more than the release build walked in
+// 20 s when the fixed walks still ran for a time, so that no build walks a seed less far. The
+// three walks take about 100 s on two cores of the test build.
+constexpr int kFixedSeedSteps = 1000;
 
 // What a child's walk did and where it failed.
 struct WalkResult {
@@ -206,8 +207,8 @@ fs::path WorkFolder(const std::string& name)
 fs::path SeedFolder() { return fs::path(VEXALOOM_SOURCE_DIR) / "shell" / "tests" / "monkey-seeds"; }
 
 // A walk of a seed, for that long or (seconds 0) that many steps, that must hold its checks (all
-// when none are named); a failure is shrunk and reported.
-void WalkSeed(std::uint32_t seed, double seconds, int steps, double shrinkSeconds, const fs::path& saveIn, int* foundCount = nullptr,
+// when none are named); a failure is shrunk and reported. False when no walk could be started.
+bool WalkSeed(std::uint32_t seed, double seconds, int steps, double shrinkSeconds, const fs::path& saveIn, int* foundCount = nullptr,
               const std::vector<std::string>& checks = {})
 {
     MonkeyOptions o;
@@ -222,7 +223,13 @@ void WalkSeed(std::uint32_t seed, double seconds, int steps, double shrinkSecond
     if (!r.inventory.empty()) std::printf("inventory: %s\n", r.inventory.c_str());
     // Slow is not a failure: the test build's sanitizers slow everything several times over.
     for (const std::string& s : r.slow) std::printf("slow: %s\n", s.c_str());
-    if (!r.Failed()) return;
+    // This program's file was replaced (rebuilt while it walks): no child starts any more, and
+    // every further seed would "fail" at once.
+    if (r.exitCode == -3) {
+        ADD_FAILURE() << "seed " << seed << ": the walk's process could not be started";
+        return false;
+    }
+    if (!r.Failed()) return true;
     if (foundCount) ++*foundCount;
     const std::vector<std::string> shrunk = r.steps.empty() ? r.steps : Shrink(dir, r.steps, r.check, shrinkSeconds, checks);
     const fs::path file = saveIn / (r.check + "-seed" + std::to_string(seed) + ".steps");
@@ -230,6 +237,7 @@ void WalkSeed(std::uint32_t seed, double seconds, int steps, double shrinkSecond
     ADD_FAILURE() << "seed " << seed << " failed " << r.check << " after " << r.steps.size() << " steps: " << r.what
                   << "\nshrunk to these steps (saved as " << file.string() << "):\n"
                   << Describe(shrunk);
+    return true;
 }
 
 double EnvNumber(const char* name, double fallback)
@@ -332,7 +340,7 @@ TEST(Monkey, WalkAsAsked)
     if (steps > 0) WalkSeed(seed, 0, steps, shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
     while (steps <= 0 && Clock::now() < end) {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
-        WalkSeed(seed++, std::max(5.0, left), 0, shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks);
+        if (!WalkSeed(seed++, std::max(5.0, left), 0, shrink, save ? fs::path(save) : WorkFolder("found"), &found, checks)) break;
     }
     std::printf("found %d\n", found);
 }

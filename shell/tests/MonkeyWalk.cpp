@@ -648,10 +648,17 @@ void Walk::Tick()
                     " ms after step " + std::to_string(m_steps) + " (" + g_step.text + ")");
         return;
     }
-    // What the toolkit still has to deliver (a layout asked for, a window shown again) goes out
-    // before the step is chosen: the step aims at the windows as they stand once laid out, not as
-    // far as a machine of that speed got. A tick delivered meanwhile does nothing.
+    // What the toolkit still has to deliver goes out before the step is chosen: the window
+    // system's own events (a window shown is activated and takes the keyboard, a window closed
+    // gives it back), then the events posted meanwhile (a layout asked for, a window shown
+    // again). The toolkit hands the window system's events out after the posted ones of the same
+    // round of its loop, so on a busy machine, where the clock's tick is already posted when a
+    // dialog comes up, the step was chosen before the dialog had the keyboard, and on a quiet
+    // one after: the step aims at the windows as they stand once laid out and activated, not as
+    // far as a machine of that speed got. No posted message is handed out meanwhile, and a tick
+    // delivered meanwhile does nothing.
     m_delivering = true;
+    ShowPendingPaints();
     QCoreApplication::sendPostedEvents();
     m_delivering = false;
     if (m_quit) return;
@@ -1190,6 +1197,7 @@ int Walk::Run()
     // The test build's sanitizers and the software renderer make a lit or 3D canvas take seconds
     // to draw: only a loop that stays away far longer is taken for a hang.
     g_hangMs = child_process::ScaledDeadline(20000);
+    MonkeyCheckProgressHook() = [] { g_beat = NowMs(); };
     std::signal(SIGUSR2, PrintStack);
     ResetProgramState();
     CModalScript::SetAnsweredByInput(true);
@@ -1264,6 +1272,7 @@ int Walk::Run()
     CModalScript::SetAnsweredByInput(false);
     SetShellOpenHandler(nullptr);
     SetStartProgramHandler(nullptr);
+    MonkeyCheckProgressHook() = nullptr;
     return m_failures ? 1 : 0;
 }
 

@@ -206,9 +206,8 @@ TEST(NewUserRun, F10UnderTheObjectsWizardConvertsNothing)
 
 // File > Open, "/proc/" typed into the dialog and Return: the dialog lists /proc, where the
 // kernel's log blocks every read once its waiting messages are read (they are, first), and the
-// program keeps answering: the dialog shows the folder, answers Escape (a second one when the
-// name field's completion took the first), and the main window
-// brings "Global info" with Ctrl+B before File > Exit ends the program.
+// program keeps answering: the dialog shows the folder, closes on the first Escape, and the main
+// window brings "Global info" with Ctrl+B before File > Exit ends the program.
 TEST(NewUserRun, AFileDialogListsProcAndTheProgramKeepsAnswering)
 {
     CTestFolder folder;
@@ -242,12 +241,12 @@ TEST(NewUserRun, AFileDialogListsProcAndTheProgramKeepsAnswering)
         "proc-listed", box, [&](const QImage& shot) { return ChangedShare(typed, shot, Rect{0, 0, box.w, box.h}) > 0.02; },
         &typed);
     EXPECT_GT(ChangedShare(typed, listed, Rect{0, 0, box.w, box.h}), 0.02) << "the dialog did not show /proc";
-    // The name field's completion, which the typing opened, may take the first Escape.
+    // Return opened /proc and emptied the name field: no list of completions comes up over the
+    // folder's rows, and the first Escape closes the dialog.
     const auto closed = [&] { return desk.Windows("^Open$", started.pid).empty(); };
     desk.Keys(dialog, {"Escape"});
-    if (!Eventually(closed, 5000)) desk.Keys(dialog, {"Escape"});
     ASSERT_TRUE(Eventually(closed, 30000))
-        << "the Open dialog did not answer Escape after listing /proc\n" << desk.WhyStuck(started.pid, "proc-listed");
+        << "the Open dialog did not close on the first Escape after listing /proc\n" << desk.WhyStuck(started.pid, "proc-listed");
     ASSERT_TRUE(MainWindowEnabledAgain(desk));
     desk.Keys(started.main, {"ctrl+b"});
     const std::string info = desk.WaitForWindow("^Global info$", 30000, started.pid);

@@ -935,3 +935,137 @@ TEST(NewUserRun, TheProgramEndsWhileTheDriversCacheWriterGetsNoProcessor)
                        << writer.Count() << " cache writer(s) held";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder.File("program.txt"));
 }
+
+namespace {
+
+// A picture saved as a project in the user's home: the shot after the save, once settled.
+QImage SaveProjectAs(UserDesk& desk, const StripedPictureDesk& d, const std::string& name, const std::string& shot, const QImage& shown)
+{
+    const std::string saved = d.home + "/" + name;
+    EXPECT_TRUE(desk.SaveAs(d.main, saved));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 1000; }, 30000));
+    return desk.SettledShot(shot, Rect{0, 0, 1280, 1024}, 15000, &shown);
+}
+
+// A click into a field of the page, Ctrl+A and the digits, with no Return.
+void TypeIntoField(UserDesk& desk, const std::string& main, int x, int y, const std::string& digits)
+{
+    desk.Xdo(UserDesk::Words({{"mousemove", std::to_string(x), std::to_string(y), "windowfocus", main, "sleep", "0.1"},
+                              UserDesk::TripleClick(),
+                              {"sleep", "0.2", "key", "ctrl+a", "type", digits}}));
+}
+
+// File > Exit ends the program without asking to save: the project stands as it was saved.
+void ExitsWithoutAsking(UserDesk& desk, const std::string& main, pid_t pid, const CTestFolder& folder, const std::string& why)
+{
+    ASSERT_TRUE(desk.ChooseExit(main));
+    const bool asked = Eventually([&] { return !desk.Windows("^Vexaloom$", pid).empty(); }, 5000);
+    EXPECT_FALSE(asked) << "File > Exit asked to save: " << why;
+    if (asked) desk.Keys(desk.Windows("^Vexaloom$", pid).front(), {"n"});
+    EXPECT_TRUE(ExitedWithZero(desk, pid, folder));
+}
+
+}  // namespace
+
+// A field's own Ctrl+Z takes its whole typing back, and with it the project's step: nothing is
+// left for Edit > Undo. A striped picture with Effect > 3D Form Effect > Cylinder, saved; in the
+// page's "X Axis Rotate" field (45) Ctrl+A and 77 typed without Return: the cylinder turns as
+// the digits come; Ctrl+Z in the field: 45 again and the canvas as saved; Edit > Undo is greyed,
+// Undo and Ctrl+Z change nothing, and File > Exit ends the program without asking to save.
+TEST(NewUserRun, AFieldsOwnUndoOfTypedDigitsLeavesNothingForEditUndo)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(981); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const pid_t pid = desk.PidOf(main);
+    const Rect screen{0, 0, 1280, 1024};
+    // Effect > 3D Form Effect, counted from its end: Tile Transition, Tile, Sphere, Cylinder.
+    ASSERT_TRUE(OpenEffectSubmenu(desk, main, 2)) << "no 3D Form Effect submenu";
+    desk.MoreKeys({"Up", "Up", "Up", "Up"});
+    desk.Shot("field-undo-cylinder-in-menu");
+    desk.MoreKeys({"Return"});
+    ASSERT_TRUE(ConfirmKeyframesSetup(desk)) << "no Keyframes Setup for Cylinder";
+    const QImage rolled = desk.SettledShotShowing(
+        "field-undo-cylinder", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, canvas) > 0.02; }, &d.selected);
+    const QImage before = SaveProjectAs(desk, d, "rolled.anb", "field-undo-saved", rolled);
+    if (HasFailure()) return;
+    // "X Axis Rotate" is the page's second slider, 28 dialog units below Degree; its field stands
+    // further right than Degree's, which has a unit after it.
+    const int fieldX = window.x + 171, fieldY = window.y + 220;
+    TypeIntoField(desk, main, fieldX, fieldY, "77");
+    const QImage typed = desk.SettledShotShowing(
+        "field-undo-typed-77", screen, [&](const QImage& shot) { return ChangedShare(before, shot, canvas) > 0.02; }, &before);
+    ASSERT_GT(ChangedShare(before, typed, canvas), 0.02) << "the typed 77 did not turn the cylinder";
+    // The slider follows the digits: 0 .. 360 over its 204 pixels, 77 at 44.
+    EXPECT_TRUE(ThumbStandsAt(typed, window.x + 12 + 44, window.y + 239)) << "the X Axis Rotate thumb does not stand at 77";
+    const Rect digits{fieldX - 20, fieldY - 8, 40, 16};
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShotShowing(
+        "field-undo-ctrl-z", screen, [&](const QImage& shot) { return ChangedShare(before, shot, canvas) < 0.001; }, &typed);
+    EXPECT_LT(ChangedShare(before, undone, canvas), 0.001) << "the field's Ctrl+Z did not give the saved cylinder back";
+    EXPECT_TRUE(ChangedShare(before, undone, digits) < 0.01 || OnlyACaretBlinked(before, undone, digits))
+        << "the field does not read 45 again";
+    // The Edit menu, open: Undo and Redo greyed; Undo chosen all the same, then Ctrl+Z.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"})) << "no Edit menu";
+    const QImage menu = desk.SettledShot("field-undo-edit-menu", screen);
+    // The menu's "Undo" label is greyed, "Redo" below it black: the typing can be given again.
+    const Rect undoLabel{window.x + 51, window.y + 49, 32, 12}, redoLabel{window.x + 51, window.y + 71, 32, 12};
+    EXPECT_LT(DarkShare(menu, undoLabel), 0.01) << "Edit > Undo is not greyed after the field's own undo";
+    EXPECT_GT(DarkShare(menu, redoLabel), 0.05) << "Edit > Redo is not where the menu was expected";
+    desk.MoreKeys({"u"});
+    desk.MoreKeys({"Escape"});
+    desk.Keys(main, {"ctrl+z"});
+    const QImage after = desk.SettledShot("field-undo-edit-undo", screen, 15000, &undone);
+    EXPECT_LT(ChangedShare(undone, after, canvas), 0.001) << "Edit > Undo or Ctrl+Z found a step the field's undo left";
+    desk.Keep({"field-undo-cylinder", "field-undo-saved", "field-undo-typed-77", "field-undo-ctrl-z", "field-undo-edit-menu",
+               "field-undo-edit-undo"});
+    ExitsWithoutAsking(desk, main, pid, folder, "the field's undo did not leave the project as it was saved");
+}
+
+// The same at a frame with no key of its own: a striped picture with Effect > 2D Form Effect >
+// Skew, saved; frame 3 clicked in the frame strip; "Horizon Degree" (its entry value there) typed
+// as 77 without Return: the picture skews the other way and the typing keys frame 3; Ctrl+Z in
+// the field: the entry value again, the frame as saved, and the key gone with it, so File > Exit
+// asks nothing.
+TEST(NewUserRun, AFieldsOwnUndoAtAFrameWithoutAKeyTakesTheKeyItMadeBack)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(982); !skip.empty()) GTEST_SKIP() << skip;
+    StripedPictureDesk d;
+    StartWithStripedPictureSelected(desk, folder, d);
+    if (HasFatalFailure()) return;
+    const std::string& main = d.main;
+    const Rect window = d.window, canvas = d.canvas;
+    const pid_t pid = desk.PidOf(main);
+    const Rect screen{0, 0, 1280, 1024};
+    // Effect > 2D Form Effect: "No Form FX", "Free form", "Grid Form", "Morpher", "Water wobble",
+    // "Lens Form", "Water wave", "Fly", "Skew".
+    ASSERT_TRUE(ChooseFormEffect(desk, main, 8, "skew-undo-in-menu")) << "no Keyframes Setup for Skew";
+    const QImage skewed = desk.SettledShotShowing(
+        "skew-undo-chosen", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, canvas) > 0.02; }, &d.selected);
+    const QImage stored = SaveProjectAs(desk, d, "skewed.anb", "skew-undo-saved", skewed);
+    if (HasFailure()) return;
+    // Frame 3 in the frame strip.
+    desk.Click(window.x + 383, window.y + 609);
+    const QImage third = desk.SettledShotShowing(
+        "skew-undo-frame3", screen, [&](const QImage& shot) { return ChangedShare(stored, shot, canvas) > 0.0; }, &stored);
+    // Skew's page is narrower than most: "Horizon Degree"'s field stands left of theirs.
+    const int fieldX = window.x + 147, fieldY = window.y + 184;
+    TypeIntoField(desk, main, fieldX, fieldY, "77");
+    const QImage typed = desk.SettledShotShowing(
+        "skew-undo-typed-77", screen, [&](const QImage& shot) { return ChangedShare(third, shot, canvas) > 0.02; }, &third);
+    ASSERT_GT(ChangedShare(third, typed, canvas), 0.02) << "the typed 77 did not skew the picture";
+    desk.Keys(main, {"ctrl+z"});
+    const QImage undone = desk.SettledShotShowing(
+        "skew-undo-ctrl-z", screen, [&](const QImage& shot) { return ChangedShare(third, shot, canvas) < 0.001; }, &typed);
+    EXPECT_LT(ChangedShare(third, undone, canvas), 0.001) << "the field's Ctrl+Z did not give frame 3 back as saved";
+    desk.Keep({"skew-undo-chosen", "skew-undo-frame3", "skew-undo-typed-77", "skew-undo-ctrl-z"});
+    // A key left at frame 3 would be a change of the saved project.
+    ExitsWithoutAsking(desk, main, pid, folder, "the field's undo left the key at frame 3");
+}

@@ -7,23 +7,33 @@
 
 #include "geometry/FileMessage.h"
 #include "geometry/OutsideFiles.h"
+#include "geometry/StatusReport.h"
+#include "geometry/StatusText.h"
 #include "media/ImageFile.h"
 #include "media/tests/GifFixtures.h"
 #include "media/tests/MovieTestUtil.h"
 #include "model/Comandmanger.h"
+#include "model/FavoriteStyleFile.h"
 #include "model/FrameList.h"
 #include "model/ProjectBytes.h"
 #include "model/Scene.h"
 #include "paint/Painter.h"
+#include "panels/ColorTextureDlg.h"
+#include "panels/FavoriteFills.h"
+#include "panels/FavoriteStylePage.h"
+#include "platform/DataFile.h"
+#include "platform/Folders.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "shell/AppCommands.h"
+#include "shell/ButtonWizardDlg.h"
 #include "shell/MainFrm.h"
 #include "shell/ProjectReplacement.h"
 #include "shell/SkarvelDoc.h"
 #include "shell/VexaloomApp.h"
 #include "shell/tests/EmptyProject.h"
 #include "shell/tests/ProgramRun.h"
+#include "tools/TextPage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +50,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// libpng's own handlers print "libpng error: ..." before the program's message; the handlers that
-// silence them come with another branch of this wave. Until both are in, those lines are the only
-// ones let through: set this to true once libpng is quiet.
-constexpr bool kLibpngQuiet = false;
 
 enum class Spoilt { Missing, Empty, CutShort, OtherKind, Folder };
 
@@ -93,7 +98,6 @@ public:
         for (std::string line; std::getline(lines, line);) {
             // The headless test platform's own word on every window shown; no part of the program.
             if (line == "This plugin does not support propagateSizeHints()") continue;
-            if (!kLibpngQuiet && line.rfind("libpng ", 0) == 0) continue;
             text += line + "\n";
         }
         return text;
@@ -299,5 +303,64 @@ TEST_F(OutsideFilesTest, EveryRoadNamesTheFileAndTheReasonAndKeepsTheProject)
             }
         }
     }
+    CModalScript::Reset();
+}
+
+// The files the program keeps for itself in its data folder, each with a folder in its place, read
+// on the road the program reads it: the program goes on with the file's defaults, and the status
+// bar names the file and the system's reason.
+TEST_F(OutsideFilesTest, EveryFileTheProgramKeepsIsToldByItsPathWhenAFolderIsInItsPlace)
+{
+    const struct {
+        const char* name;
+        std::string path;
+        std::function<void()> read;
+    } kept[] = {
+        {"favourite decorations", GetFavoriteStylePath(),
+         [&] {
+             CFavoriteStylePage page;
+             page.Create(frame);
+         }},
+        {"material", CColorTextureDlg::MaterialPath(), [] { CColorTextureDlg material; }},
+        {"favourite colours", GetDataFolder() + "Color.dat",
+         [] {
+             ForgetFavoriteFills();
+             EXPECT_TRUE(GetFavoriteFills("Color.dat").fills.empty());
+         }},
+        {"text attributes", GetDataFilePath("Text_Attrib"),
+         [] {
+             CTextStyle style;
+             EXPECT_EQ(LoadTextAttrib(style), 0);
+         }},
+        {"button style", CButtonStyle::FilePath(),
+         [&] {
+             CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+             frame->SendMessage(WM_COMMAND, ID_BUTTON_WIZARD, 0);
+             PumpWaitingMessages();
+         }},
+    };
+    std::vector<std::string> told;
+    const StatusTextSink bar = SetStatusTextSink([&](const std::string& text) {
+        told.push_back(text);
+        if (bar) bar(text);
+    });
+    for (const auto& file : kept) {
+        SCOPED_TRACE(file.name);
+        std::error_code ec;
+        fs::remove_all(file.path, ec);
+        ASSERT_TRUE(fs::create_directories(file.path, ec)) << file.path;
+        ResetFileErrorReports();
+        told.clear();
+        // A window that goes writes its file back, and says in a box that it could not.
+        CModalScript::Reset();
+        for (int i = 0; i < 2; ++i) CModalScript::Push(ModalKind::MessageBox, IDOK);
+        EXPECT_NO_THROW(file.read());
+        const std::string reason = "(" + SystemReason(EISDIR) + ")";
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+            return text.find(file.path) != std::string::npos && text.find(reason) != std::string::npos;
+        })) << (told.empty() ? std::string("nothing was said") : told.back());
+        fs::remove_all(file.path, ec);
+    }
+    SetStatusTextSink(bar);
     CModalScript::Reset();
 }

@@ -145,8 +145,17 @@ struct UndoHistoryProgramTest : ::testing::Test {
         { CModifyObjectComand before(object, 0, 0); }
         CMeshGrid& grid = mesh->Grid();
         ASSERT_GT(grid.points.size(), 6u);
-        grid.points[grid.points.size() / 2].x += 9.0f;
-        grid.points[grid.points.size() / 2].y += 5.0f;
+        // A Grid Form's lattice follows its shape editor's handles, as a handle drag moves them.
+        if (auto* gridForm = dynamic_cast<CGridForm*>(mesh)) {
+            int h = 0, v = 0;
+            std::vector<CFPoint> handles = gridForm->ShapeEditor().GetPoints(h, v);
+            handles[handles.size() / 2].x += 9.0f;
+            handles[handles.size() / 2].y += 5.0f;
+            gridForm->ShapeEditor().SetPoints(handles.data(), h, v);
+        } else {
+            grid.points[grid.points.size() / 2].x += 9.0f;
+            grid.points[grid.points.size() / 2].y += 5.0f;
+        }
         mesh->OnGridChanged();
         object->SetFrame(GetScene().GetCurFrame(), 1);
         { CModifyObjectComand after(object, 1, 0); }
@@ -756,4 +765,90 @@ TEST_F(UndoHistoryProgramTest, ACancelledDialogTypedIntoGivesBackAChangeWithoutA
     ASSERT_EQ(GetComandManager().Undo(), 1);
     ASSERT_GE(index, 0);
     EXPECT_EQ(GetScene().GetObjectAt(index)->GetEndFrame(), 3);
+}
+
+// A filter over several painters runs under "Render Process" and records one pair around all of
+// them, also when it is cancelled part way: cancelled before the first painter it leaves the
+// project and both rings exactly as they were, also in a full ring whose oldest unit its before
+// half pushed out; cancelled at the second it is one step, which Undo takes back to the project
+// it found and Redo gives again.
+TEST_F(UndoHistoryProgramTest, AFilterOverSeveralPaintersCancelledUnderItsProgressIsExactOrOneStep)
+{
+    struct Case {
+        const char* cancelAt;  // the progress caption at which Cancel is pressed
+        bool oldestIsAPair;    // the unit the before half pushes out of the full ring
+        bool filtersFirst;
+    } cases[] = {{"Render Process (0%)", true, false}, {"Render Process (0%)", false, false}, {"Render Process (50%)", true, true}};
+    const auto rings = [] {
+        const CComandmanger& m = GetComandManager();
+        std::vector<std::vector<BYTE>> records;
+        for (int i = 0; i < m.GetUndoCount(); ++i) records.push_back(m.GetUndoRecord(i));
+        records.emplace_back();
+        for (int i = 0; i < m.GetRedoCount(); ++i) records.push_back(m.GetRedoRing().GetRecord(i));
+        return records;
+    };
+    int edge = -1;
+    for (int i = 0; i < GetPainterFilterList().GetCount(); ++i)
+        if (GetPainterFilterList().GetAt(i).name == "Edge") edge = CPainterFilterList::kFirstId + i;
+    ASSERT_GE(edge, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cancelAt) + (c.oldestIsAPair ? ", a pair oldest" : ", a single record oldest"));
+        EmptyTheStartingProject();
+        GetComandManager().Clear();
+        CPainter* first = AddSolidPainter(GetScene(), 3);
+        CPainter* second = AddSolidPainter(GetScene(), 3);
+        CComandmanger& m = GetComandManager();
+        // The two additions are single records at the bottom until pairs push them out.
+        for (int k = 0; m.GetUndoCount() < m.GetUndoRing().GetEntryCount() || (c.oldestIsAPair && k < 6); ++k) {
+            { CModifyObjectComand before(first, 0, 0); }
+            first->SetFrameRange(0, 4 + k % 3);
+            { CModifyObjectComand after(first, 1, 0); }
+        }
+        ASSERT_EQ(m.GetUndoRing().GetChainFlags().front(), c.oldestIsAPair ? 1 : 0);
+        first->SetSelected(1);
+        second->SetSelected(1);
+        PumpWaitingMessages();
+        ASSERT_EQ(m.GetUndoCount(), m.GetUndoRing().GetEntryCount());
+        const std::vector<BYTE> project = ProjectBytes();
+        const auto history = rings();
+        const long recorded = m.GetRecordedSteps();
+        // Cancel is pressed once the dialog shows the caption, before the painter that follows.
+        struct CancelAt : QObject {
+            std::string caption;
+            bool pressed = false;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                auto* window = qobject_cast<QWidget*>(object);
+                if (pressed || event->type() != QEvent::WindowTitleChange || !window || !window->isWindow() ||
+                    window->windowTitle().toStdString() != caption)
+                    return false;
+                if (CWnd* dialog = AfxWndOfWidget(window)) {
+                    pressed = true;
+                    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+                }
+                return false;
+            }
+        } cancel;
+        cancel.caption = c.cancelAt;
+        qApp->installEventFilter(&cancel);
+        GetPainterFilterList().RunCommand(static_cast<unsigned>(edge));
+        qApp->removeEventFilter(&cancel);
+        PumpWaitingMessages();
+        ASSERT_TRUE(cancel.pressed);
+        if (!c.filtersFirst) {
+            EXPECT_EQ(ProjectBytes(), project);
+            EXPECT_TRUE(rings() == history) << "a filter cancelled before its first painter left the history changed";
+            EXPECT_EQ(m.GetRecordedSteps(), recorded);
+            continue;
+        }
+        const std::vector<BYTE> filtered = ProjectBytes();
+        ASSERT_NE(filtered, project) << "the first painter was not filtered";
+        EXPECT_EQ(m.GetRecordedSteps(), recorded + 1);
+        ASSERT_EQ(m.Undo(), 1);
+        PumpWaitingMessages();
+        EXPECT_EQ(ProjectBytes(), project);
+        ASSERT_EQ(m.Redo(), 1);
+        PumpWaitingMessages();
+        EXPECT_EQ(ProjectBytes(), filtered);
+    }
 }

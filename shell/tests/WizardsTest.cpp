@@ -284,6 +284,36 @@ TEST_F(WizardsTest, BackKeepsTheFilesFromTheRatePageAndTheSizePageEmptiesThem)
     EXPECT_EQ(rowsAfterSizePage, 0);
 }
 
+TEST_F(WizardsTest, DeleteOnTheFilesPageIsOfferedExactlyWhileARowIsSelected)
+{
+    const std::string a = Png("a.png"), b = Png("b.png");
+    std::vector<std::pair<std::string, bool>> seen;
+    Answer(CWizardSizePage::kNext);
+    Answer(IDCANCEL, [&](CWnd* page) {
+        auto* files = static_cast<CWizardFilesPage*>(page);
+        auto enabled = [&] { return files->GetDlgItem(CWizardFilesPage::kDelete)->IsWindowEnabled() != FALSE; };
+        auto* list = dynamic_cast<CListBox*>(page->GetDlgItem(CWizardFilesPage::kList));
+        ASSERT_NE(list, nullptr);
+        seen.emplace_back("an empty list", enabled());
+        files->AddFiles({a, b});
+        seen.emplace_back("files just added", enabled());
+        for (int row = 0; row < list->GetCount(); ++row) list->SetSel(row, FALSE);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CWizardFilesPage::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        seen.emplace_back("no row selected", enabled());
+        list->SetSel(1, TRUE);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CWizardFilesPage::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+        seen.emplace_back("a row selected", enabled());
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(CWizardFilesPage::kDelete, BN_CLICKED), 0);
+        seen.emplace_back("the selected row deleted", enabled());
+        EXPECT_EQ(files->Rows().size(), 1u);
+    });
+    Command(ID_ANIMATION_WIZARD);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"an empty list", false}, {"files just added", true}, {"no row selected", false},
+        {"a row selected", true}, {"the selected row deleted", false}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WizardsTest, CancelOnAnyPageAndTheSavePromptsCancelChangeNothing)
 {
     AddShape(0, 1);

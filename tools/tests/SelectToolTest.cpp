@@ -2,6 +2,7 @@
 
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
+#include "model/ModifyObjectComand.h"
 #include "model/ProjectBytes.h"
 #include "model/SceneObserver.h"
 #include "paint/Painter.h"
@@ -243,6 +244,34 @@ TEST_F(SelectToolTest, UndoTakesARecordedDragBackWithTheFramesItAdded)
     EXPECT_TRUE(ProjectBytes() == start) << "Undo left part of the recorded drag";
     for (int k = 0; k < 10 && manager.CanRedo(); ++k) manager.Redo();
     EXPECT_TRUE(ProjectBytes() == dragged) << "Redo did not give the recorded drag whole";
+}
+
+// The longer frame range of a recorded drag is its own step as the drag ends, also where the
+// project has the frames already. Left as a change without a step, it was recorded by whatever
+// edit came next, and an edit that changed nothing (a key typed into a dialog's field, an Ok
+// that kept every value) put a step in the history.
+TEST_F(SelectToolTest, ARecordedDragLeavesNoChangeForTheNextEditToRecord)
+{
+    CEllipse* a = AddEllipse(10, 10);
+    GetScene().GetFrameList()->SetFrameCount(6, 0, 0);
+    a->SetFrameRange(0, 3);
+    GetScene().SetCurrentFrame(2, 1);
+    GetComandManager().Clear();
+    SetDynamicRecord(1);
+    Drag(0, CPoint(20, 20), {CPoint(25, 20)});
+    SetDynamicRecord(0);
+    ASSERT_EQ(a->GetEndFrame(), 4);
+    ASSERT_EQ(GetScene().GetFrameList()->GetCount(), 6);
+    CComandmanger& manager = GetComandManager();
+    EXPECT_FALSE(manager.HasChangesWithoutStep());
+    const long recorded = manager.GetRecordedSteps();
+    { CModifyObjectComand before(a, 0, 0); }
+    { CModifyObjectComand after(a, 1, 0); }
+    EXPECT_EQ(manager.GetRecordedSteps(), recorded) << "an edit that changed nothing recorded a step";
+    // The drag and its longer range are taken back whole (Undo reads the object anew).
+    for (int k = 0; k < 10 && manager.CanUndo(); ++k) manager.Undo();
+    ASSERT_EQ(GetScene().GetObjectCount(), 1);
+    EXPECT_EQ(GetScene().GetObjectAt(0)->GetEndFrame(), 3);
 }
 
 TEST_F(SelectToolTest, ContextMenuListsTheObjectsUnderTheClickTopFirst)
