@@ -78,8 +78,11 @@ void CFavoriteFillDlg::LoadFavorites(int cols)
     if (list) {
         CRect rc;
         list->GetClientRect(&rc);
-        // Cells are at least one pixel, however narrow the list.
-        thumbWidth = thumbHeight = std::max(1, static_cast<int>((rc.Width() - 15) / columns));
+        // The pictures share the list's width in `columns` squares, at least one pixel each. A
+        // strip lower than such a square (the colour page's holds one row) gets pictures as high
+        // as it is: a square row there never shows whole, only its lower or its upper part.
+        thumbWidth = std::max(1, static_cast<int>((rc.Width() - 15) / columns));
+        thumbHeight = std::max(1, std::min(thumbWidth, static_cast<int>(list->PictureArea().Height())));
         list->columns = columns;
         list->contextMenu = kFavoritesListMenuId;
         list->dragSource = [this](CImageListCtrl* grid) -> const CFillStyle* {

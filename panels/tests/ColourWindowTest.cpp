@@ -786,3 +786,48 @@ TEST_F(ColourWindowTest, FavouriteColoursScrollOneRowPerNotchAndPerArrow)
     list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
     EXPECT_EQ(list->ScrollPos(), list->cellHeight) << "the up arrow";
 }
+
+// Every favourite list shows its pictures whole: scrolled to the top the first row lies inside
+// the list's picture area, scrolled to the end the last row does, and a picture fills its cell.
+// The colour page's strip is one row high: square pictures as wide as its columns share once
+// showed only the lower part of the last row when the list opened, and its upper part at the top.
+TEST_F(ColourWindowTest, EveryFavouriteListShowsItsFirstAndLastRowWhole)
+{
+    CColorTextureDlg& window = Window();
+    window.ShowWindow(SW_SHOW);
+    Pump();
+    std::vector<std::pair<std::string, CImageListCtrl*>> lists = {
+        {"colour page", window.ColorPage()->List()}, {"gradient page", window.GradientPage()->List()},
+        {"image page", window.ImagePage()->List()}};
+    CColorIconCtrl swatch;
+    ASSERT_TRUE(swatch.Create(WS_VISIBLE | CIS_COLORPOPUP | CIS_DISPLAYONLY, CRect(10, 10, 40, 30), &m_parent, 362));
+    Click(&swatch, 5, 5);
+    lists.push_back({"colour pick popup", GetColorPickPopup().List()});
+    auto judge = [](const std::string& name, CImageListCtrl* list) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(list, nullptr);
+        const CRect area = list->PictureArea();
+        EXPECT_LE(list->cellHeight, area.Height());
+        if (list->GetCount() == 0) return;
+        auto whole = [&](int item) {
+            CRect inside;
+            return inside.IntersectRect(list->CellRect(item), area) && inside == list->CellRect(item);
+        };
+        EXPECT_TRUE(whole(list->GetCount() - 1)) << "the last row as the list opened, scrolled to " << list->ScrollPos() << " of "
+                                                 << list->ScrollMax() << ", " << area.Height() << " pixels high";
+        list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        EXPECT_TRUE(whole(0)) << "the first row";
+        list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+        EXPECT_TRUE(whole(list->GetCount() - 1)) << "the last row";
+        for (const CArgbImage& picture : list->images)
+            EXPECT_EQ(picture.Height(), list->cellHeight);
+    };
+    for (const auto& [name, list] : lists) judge(name, list);
+
+    ModalAnswer look;
+    look.result = CColorDlg::kOkId;
+    look.act = [&](CWnd* dialog) { judge("modal colour dialog", dynamic_cast<CColorDlg*>(dialog)->List()); };
+    CModalScript::Push(ModalKind::Dialog, look);
+    CColorDlg modal(0xFF000000, &m_parent, CColorDlg::kModalTemplate);
+    modal.DoModal();
+}
