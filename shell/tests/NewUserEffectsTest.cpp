@@ -1038,6 +1038,71 @@ TEST(NewUserRun, ColorWipeAndWipeFromTheImageEffectMenuStartWiped)
     desk.Keep({"wipe-before", "color-wipe-chosen", "color-wipe-undone", "wipe-chosen"});
 }
 
+// ---- A copy of a grey object pasted ---------------------------------------------------------
+
+// Edit > Copy Graphic Objects and Ctrl+V on a rectangle the Gray image effect greyed: the copy
+// lands on the original, selected, as the end of a tween (the copied original is its start),
+// and the canvas marks it with a green triangle pointing left inside its box, with the image
+// effect tool as with any tool but Select. The mark is the canvas's own: the frame's thumbnail
+// shows no green. Edit > "Remove Tag of theTween Objects" takes the mark away again.
+TEST(NewUserRun, APastedCopyOfAGreyObjectIsMarkedAsTheTweensEndOnTheCanvasOnly)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(766); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect& window = started.window;
+    const std::string& main = started.main;
+    const Rect screen{0, 0, 1280, 1024};
+    auto at = [&](int x, int y) { return started.At(x, y); };
+    const QRgb green = qRgb(0, 255, 0);
+    // The rectangle's middle, where the mark's triangle lies; the strip's first thumbnail.
+    const Rect inside{at(70, 60).first, at(70, 60).second, 100, 100};
+    const Rect thumbnail{window.x + 242, window.y + 573, 58, 56};
+
+    // A rectangle dragged on the canvas, then picked with the select tool.
+    started.Tool(desk, 3, 0);
+    desk.Drag({at(40, 30), at(120, 110), at(200, 190)});
+    started.Tool(desk, 0, 0);
+    desk.Click(at(120, 110).first, at(120, 110).second);
+    const QImage drawn = desk.SettledShotShowing(
+        "paste-drawn", screen, [&](const QImage& shot) { return ColouredShare(shot, inside) > 0.9; });
+    ASSERT_GT(ColouredShare(drawn, inside), 0.9) << "the rectangle does not show";
+
+    // Effect > Image Effect > Gray greys it and makes the image effect tool current.
+    ASSERT_TRUE(ChooseImageEffect(desk, main, 5)) << "no Keyframes Setup";
+    const QImage grey = desk.SettledShotShowing(
+        "paste-grey", screen, [&](const QImage& shot) { return ColouredShare(shot, inside) < 0.005; }, &drawn);
+    ASSERT_LT(ColouredShare(grey, inside), 0.005) << "the rectangle did not turn grey";
+    EXPECT_EQ(ColourShare(grey, inside, green), 0.0) << "a green mark before anything was pasted";
+
+    // Edit > Copy Graphic Objects (five down from "System Setup", Redo greyed), then Ctrl+V.
+    // Ctrl+V goes once the menu has gone: a key that reaches the open menu is lost.
+    const std::set<std::string> withoutMenu = desk.VisibleWindowsOf(main);
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"})) << MenuMissed(desk, main);
+    desk.MoreKeys({"Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& id : desk.VisibleWindowsOf(main))
+            if (!withoutMenu.count(id)) return false;
+        return true;
+    }, 30000)) << "the Edit menu stayed open";
+    desk.Keys(main, {"ctrl+v"});
+    const QImage pasted = desk.SettledShotShowing(
+        "paste-marked", screen, [&](const QImage& shot) { return ColourShare(shot, inside, green) > 0.005; }, &grey);
+    EXPECT_GT(ColourShare(pasted, inside, green), 0.005) << "the pasted copy shows no tween end mark";
+    EXPECT_EQ(ColourShare(pasted, thumbnail, green), 0.0) << "the mark was drawn into the frame";
+
+    // Edit > "Remove Tag of theTween Objects", the menu's last entry.
+    ASSERT_TRUE(desk.OpenMenu(main, {"alt+e"})) << MenuMissed(desk, main);
+    desk.MoreKeys({"Up", "Return"});
+    const QImage untagged = desk.SettledShotShowing(
+        "paste-untagged", screen, [&](const QImage& shot) { return ColourShare(shot, inside, green) == 0.0; }, &pasted);
+    EXPECT_EQ(ColourShare(untagged, inside, green), 0.0) << "Remove Tag left the mark";
+    EXPECT_LT(ColouredShare(untagged, inside), 0.005) << "the copy lost its grey";
+    desk.Keep({"paste-drawn", "paste-grey", "paste-marked", "paste-untagged"});
+}
+
 // A new user's typing in a field, undone with the field's own Ctrl+Z: it never goes past the
 // value the field committed. Paint Filter > Blur with 20 typed into Degree and Tab (the preview
 // blurs at 20), a click back into the field and Ctrl+Z twice: the field keeps 20 and Ok applies
