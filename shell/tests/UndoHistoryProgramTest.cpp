@@ -402,6 +402,50 @@ TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
     }
 }
 
+// A tool's page shown while nothing was selected holds no values of the object selected later,
+// and the page of a tool chosen before stays, hidden, hearing the scene: the curve tool's page
+// used to make the current tool read its own page back on every broadcast, and the mask page
+// wrote its untouched transparency slider (0) into the object, with no step, in the middle of an
+// Undo or Redo or a selection. Selecting the object, and undoing and redoing its adding, change
+// nothing the history does not hold.
+TEST_F(UndoHistoryProgramTest, AToolPageShownBeforeAnObjectWasSelectedWritesNothingIntoIt)
+{
+    CScene& scene = GetScene();
+    CToolManager& tools = scene.GetToolManager();
+    const auto choose = [&](int id) {
+        tools.SelectTool(tools.IndexOfTool(id));
+        PumpWaitingMessages();
+    };
+    for (const bool undoFirst : {false, true}) {
+        SCOPED_TRACE(undoFirst ? "the object's adding undone and redone" : "the object selected");
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        CEllipse* ellipse = AddEllipse(3);
+        { CAddObjectComand added(ellipse); }
+        Select(nullptr);
+        const std::vector<BYTE> added = ProjectBytes();
+        const long recorded = GetComandManager().GetRecordedSteps();
+        choose(294);
+        choose(408);
+        if (undoFirst) {
+            Command(ID_EDIT_UNDO);
+            ASSERT_EQ(scene.GetObjectCount(), 0);
+            Command(ID_EDIT_REDO);
+        } else {
+            Select(ellipse);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+            PumpWaitingMessages();
+            EXPECT_FALSE(GetComandManager().HasChangesWithoutStep()) << "the object was changed";
+        }
+        ASSERT_EQ(scene.GetObjectCount(), 1);
+        EXPECT_FLOAT_EQ(scene.GetObjectAt(0)->GetMask().transparency, 0.5f);
+        EXPECT_TRUE(ProjectBytes() == added) << "the project changed";
+        EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded";
+        choose(298);
+    }
+}
+
 // Global info's Ok changes the loop setting of the whole animation: one step when it changed it,
 // so that Undo gives it back before it takes the step below, and none otherwise (nor for the
 // comment alone, which the project file does not hold).
