@@ -221,7 +221,22 @@ TEST_F(WaterSurfaceMeshTest, CircleWaterWaveRebuildsOnlyForANewViewportSize)
     EXPECT_NE(dynamic_cast<const CCircleWaveMesh*>(effect.GetMesh())->Vertex(0).uv.x, -5.0f);
 }
 
-class WaterLightPageTest : public SceneTest {};
+class WaterLightPageTest : public SceneTest {
+protected:
+    // A selected ellipse with the water effect of the id, and the effect's settings page over
+    // `page`, which counts what it is told.
+    static void ShowWaterEffect(CScene& s, int id, CCountingPage& page, CWaterWobbleForm*& effect,
+                                std::unique_ptr<CEffectSettingsDlg>& dialog)
+    {
+        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
+        effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+        dialog = effect->CreateSettingsDialog(&page);
+        ASSERT_NE(dialog, nullptr);
+    }
+};
 
 TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheLightsBack)
 {
@@ -230,14 +245,11 @@ TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheL
     CScene& s = InitializedScene();
     for (int id : {5, 6}) {
         SCOPED_TRACE(id);
-        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
-        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
-        auto* effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
-        ASSERT_NE(effect, nullptr);
         CCountingPage page;
-        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-        std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
-        ASSERT_NE(dialog, nullptr);
+        CWaterWobbleForm* effect = nullptr;
+        std::unique_ptr<CEffectSettingsDlg> dialog;
+        ShowWaterEffect(s, id, page, effect, dialog);
+        if (HasFatalFailure()) return;
         for (int answer : {IDCANCEL, IDOK}) {
             const float z = effect->GetLights()[0].position.z;
             GetComandManager().Clear();
@@ -298,14 +310,11 @@ TEST_F(WaterLightPageTest, APageDeletedWhileTheLightDialogEndsIsNotTouchedAgain)
     RegisterCustomControls(nullptr);
     InstallEyeLightDialogs();
     CScene& s = InitializedScene();
-    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
-    o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(5));
-    auto* effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
-    ASSERT_NE(effect, nullptr);
     CCountingPage page;
-    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-    std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
-    ASSERT_NE(dialog, nullptr);
+    CWaterWobbleForm* effect = nullptr;
+    std::unique_ptr<CEffectSettingsDlg> dialog;
+    ShowWaterEffect(s, 5, page, effect, dialog);
+    if (HasFatalFailure()) return;
     const HWND pageWindow = dialog->m_hWnd;
     ModalAnswer run;
     run.result = IDCANCEL;
