@@ -22,7 +22,9 @@ bool SameLights(const CLight* a, const CLight* b)
 void CEffectLightRun::Take(CEffectSettingsDlg& page, const CLight lights[3], const CVector3f* eye)
 {
     CFormEffect* effect = page.GetEffect();
-    if (!effect || !m_lights) return;
+    // The lights belong to the effect the dialog was opened for; one the page shows since is
+    // another (an Undo built the object again).
+    if (!effect || !m_lights || effect != m_effect) return;
     const bool eyeMoved = eye && m_eye && (eye->x != m_eye->x || eye->y != m_eye->y || eye->z != m_eye->z);
     if (SameLights(lights, m_lights) && !eyeMoved) return;
     SaveUndoOfSelectedObject();
@@ -47,15 +49,22 @@ INT_PTR CEffectLightRun::Run(CEffectSettingsDlg& page, EyeLightForm form, CLight
     }
     dialog->SetTarget(&page);
     m_dialog = dialog.get();
+    m_effect = page.GetEffect();
     m_lights = lights;
     m_eye = eye;
+    const std::shared_ptr<bool> alive = m_alive;
     const INT_PTR answer = dialog->DoModal();
-    // Changes still queued for the page when the dialog ended.
+    // Changes still queued for the page when the dialog ended. Taking the queue runs the loop,
+    // where input that came meanwhile (an Undo) may delete the page and this run with it.
     MSG pending;
-    while (page.GetSafeHwnd() && PeekMessage(&pending, page.m_hWnd, WM_LIGHTS_CHANGED, WM_LIGHTS_CHANGED, PM_REMOVE))
+    while (*alive && page.GetSafeHwnd() && PeekMessage(&pending, page.m_hWnd, WM_LIGHTS_CHANGED, WM_LIGHTS_CHANGED, PM_REMOVE) &&
+           *alive)
         OnLightsChanged(page);
+    if (!*alive) return answer;
     if (answer != IDOK) Take(page, saved, eye ? &savedEye : nullptr);
+    if (!*alive) return answer;
     m_dialog = nullptr;
+    m_effect = nullptr;
     m_lights = nullptr;
     m_eye = nullptr;
     return answer;

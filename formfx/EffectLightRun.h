@@ -7,10 +7,18 @@
 
 #include "formfx/EyeLightDialog.h"
 
+#include <memory>
+
 class CEffectSettingsDlg;
+class CFormEffect;
 
 class CEffectLightRun {
 public:
+    CEffectLightRun() = default;
+    ~CEffectLightRun() { *m_alive = false; }
+    CEffectLightRun(const CEffectLightRun&) = delete;
+    CEffectLightRun& operator=(const CEffectLightRun&) = delete;
+
     // The dialog's end code; -1 when no dialog is installed or the page shows no effect.
     INT_PTR Run(CEffectSettingsDlg& page, EyeLightForm form, CLight lights[3], CVector3f* eye);
     // The page's WM_LIGHTS_CHANGED: the lights from the running dialog into the effect.
@@ -22,6 +30,10 @@ public:
 private:
     void Take(CEffectSettingsDlg& page, const CLight lights[3], const CVector3f* eye);
 
+    // Cleared when the run (and the page that holds it) is deleted: what comes after the dialog
+    // lets the loop run, and an Undo there rebuilds the object, its effect and the page.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    CFormEffect* m_effect = nullptr;
     CEyeLightDialog* m_dialog = nullptr;
     CLight* m_lights = nullptr;
     CVector3f* m_eye = nullptr;

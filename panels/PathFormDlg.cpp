@@ -3,6 +3,9 @@
 #include "formfx/PathFormEffect.h"
 #include "geometry/EditablePath.h"
 #include "geometry/ValueControl.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -34,6 +37,16 @@ CPathFormDlg::CPathFormDlg() : CEffectSettingsDlg(kTemplateId)
 CPathFormEffect* CPathFormDlg::Effect() const
 {
     return dynamic_cast<CPathFormEffect*>(GetEffect());
+}
+
+CGraphObj* CPathFormDlg::EffectOwner() const
+{
+    CScene* scene = FindScene();
+    CFormEffect* effect = GetEffect();
+    if (!scene || !effect) return nullptr;
+    for (int i = 0; i < scene->GetObjectCount(); ++i)
+        if (scene->GetObjectAt(i)->GetFormEffect() == effect) return scene->GetObjectAt(i);
+    return nullptr;
 }
 
 BOOL CPathFormDlg::OnInitDialog()
@@ -116,7 +129,10 @@ BOOL CPathFormDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case kTotalTool:
     case kCloseCurve:
     case kFullFill:
-        // How the canvas edits the path, not a value of the key: no undo step.
+        // How the canvas edits the path, not a value of the key: no undo step of its own. The
+        // project file keeps all three, though: the history keeps the object as it stands, so
+        // that the next step, Undo or Redo records the change first and none throws it away.
+        ChangingWithoutStep(EffectOwner());
         UpdateData(TRUE);
         if (CFormEffect* effect = GetEffect()) effect->SetDirty(1);
         NotifyParent(EFFECTNOTIFY_CHANGED);

@@ -10,6 +10,7 @@
 #include "platform/WinUser.h"
 #include "tools/GraphHandles.h"
 #include "tools/PenModeItems.h"
+#include "tools/Tool.h"
 #include "tools/ToolManager.h"
 
 #include <algorithm>
@@ -146,7 +147,11 @@ void CCurveToolDlg::OnSceneChanged()
 {
     if (CCurver* curve = SelectedCurve()) m_closed = curve->GetOutlineMode();
     Load();
-    GetScene().GetToolManager().UpdateCurrentTool();
+    // The page stays, hidden, after another tool is chosen and still hears the scene: the tool it
+    // would tell then is that other one, which would read its own page back into the object it
+    // has now (a page shown before that object was), with no step and in the middle of an Undo.
+    CTool* current = GetCurrentToolResolved();
+    if (current && current->GetOptionsPanel() == this) GetScene().GetToolManager().UpdateCurrentTool();
 }
 
 int CCurveToolDlg::ParseShapeIndex(const std::string& text)

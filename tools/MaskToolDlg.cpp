@@ -65,15 +65,18 @@ void CMaskToolDlg::DoDataExchange(CDataExchange* dx)
     UpdateDeleteButton();
     CGraphObj* object = Selected();
     if (!object) return;
+    // The transparency and the picture show the object's mask. They go back into it only from
+    // their own change (OnMaskChanged), as a step: a store for the pen mode or the softness would
+    // write whatever they showed, perhaps never this object's (the page was loaded while nothing
+    // or another object was selected), into the object with no step.
+    if (dx->m_bSaveAndValidate) return;
     CObjectMask& mask = object->GetMask();
     // The slider holds whole hundredths; showing the amount keeps it in them.
     int amount = WholePercent(mask.transparency);
     DDX_SliderBar(dx, static_cast<int>(kTransparencyId), amount);
     mask.transparency = FractionOfPercent(std::clamp(amount, 0, 100));
-    if (auto* picture = dynamic_cast<CColorIconCtrl*>(GetDlgItem(static_cast<int>(kMaskFileId)))) {
-        if (dx->m_bSaveAndValidate) mask.maskFile = picture->GetTextureFile();
-        else picture->SetTextureFile(mask.maskFile);
-    }
+    if (auto* picture = dynamic_cast<CColorIconCtrl*>(GetDlgItem(static_cast<int>(kMaskFileId))))
+        picture->SetTextureFile(mask.maskFile);
 }
 
 void CMaskToolDlg::UpdateDeleteButton()
@@ -152,7 +155,8 @@ BOOL CMaskToolDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CMaskToolDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && (header->code == SLN_RELEASE || header->code == NM_FILLCHANGE)) OnMaskChanged();
+    if (header && header->code == SLN_RELEASE) OnMaskChanged(MaskField::Transparency);
+    if (header && header->code == NM_FILLCHANGE) OnMaskChanged(MaskField::Picture);
     return CScenePage::OnNotify(wParam, lParam, result);
 }
 
@@ -172,12 +176,20 @@ void CMaskToolDlg::OnSoftness()
     { CModifyObjectComand after(object, 1, 0); }
 }
 
-void CMaskToolDlg::OnMaskChanged()
+void CMaskToolDlg::OnMaskChanged(MaskField field)
 {
     CGraphObj* object = Selected();
     if (object) { CModifyObjectComand before(object, 0, 0); }
     Store();
     if (object) {
+        // Only the control the user changed: the other may still show another object's mask.
+        CObjectMask& mask = object->GetMask();
+        if (field == MaskField::Transparency) {
+            if (auto* slider = dynamic_cast<CSliderCtrlBar*>(GetDlgItem(static_cast<int>(kTransparencyId))))
+                mask.transparency = FractionOfPercent(std::clamp(slider->GetPos(), 0, 100));
+        } else if (auto* picture = dynamic_cast<CColorIconCtrl*>(GetDlgItem(static_cast<int>(kMaskFileId)))) {
+            mask.maskFile = picture->GetTextureFile();
+        }
         CScene& scene = GetScene();
         object->SetFrame(scene.GetCurFrame(), 1);
         if (CFrameList* frames = scene.GetFrameList()) frames->InvalidateObjectFrames(object);

@@ -39,8 +39,9 @@ public:
     void OnSoftness();
     void OnDeletePoints();
     void OnDeleteMask();
-    // The slider was released or the picture changed: the mask takes them, as one undo step.
-    void OnMaskChanged();
+    // The slider was released or the picture changed: the mask takes that one, as one undo step.
+    enum class MaskField { Transparency, Picture };
+    void OnMaskChanged(MaskField field);
 
     int m_penMode = 0;
     int m_softness = 2;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -219,7 +221,22 @@ TEST_F(WaterSurfaceMeshTest, CircleWaterWaveRebuildsOnlyForANewViewportSize)
     EXPECT_NE(dynamic_cast<const CCircleWaveMesh*>(effect.GetMesh())->Vertex(0).uv.x, -5.0f);
 }
 
-class WaterLightPageTest : public SceneTest {};
+class WaterLightPageTest : public SceneTest {
+protected:
+    // A selected ellipse with the water effect of the id, and the effect's settings page over
+    // `page`, which counts what it is told.
+    static void ShowWaterEffect(CScene& s, int id, CCountingPage& page, CWaterWobbleForm*& effect,
+                                std::unique_ptr<CEffectSettingsDlg>& dialog)
+    {
+        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
+        effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
+        dialog = effect->CreateSettingsDialog(&page);
+        ASSERT_NE(dialog, nullptr);
+    }
+};
 
 TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheLightsBack)
 {
@@ -228,14 +245,11 @@ TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheL
     CScene& s = InitializedScene();
     for (int id : {5, 6}) {
         SCOPED_TRACE(id);
-        CGraphObj* o = AddSelectedEllipse(s, 0, 10);
-        o->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(id));
-        auto* effect = dynamic_cast<CWaterWobbleForm*>(o->GetFormEffect());
-        ASSERT_NE(effect, nullptr);
         CCountingPage page;
-        ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "effect page", WS_OVERLAPPED, 0, 0, 400, 500, nullptr, 0));
-        std::unique_ptr<CEffectSettingsDlg> dialog = effect->CreateSettingsDialog(&page);
-        ASSERT_NE(dialog, nullptr);
+        CWaterWobbleForm* effect = nullptr;
+        std::unique_ptr<CEffectSettingsDlg> dialog;
+        ShowWaterEffect(s, id, page, effect, dialog);
+        if (HasFatalFailure()) return;
         for (int answer : {IDCANCEL, IDOK}) {
             const float z = effect->GetLights()[0].position.z;
             GetComandManager().Clear();
@@ -283,6 +297,40 @@ TEST_F(WaterLightPageTest, ModifyLightMakesOneUndoStepPerChangeAndCancelPutsTheL
         dialog.reset();
         page.DestroyWindow();
     }
+    SetEyeLightDialogFactory(nullptr);
+    SetEyeLightDialog(nullptr);
+}
+
+// What the page does once the light dialog has ended (the changes still queued for it, Cancel's
+// putting back) lets the loop run, and input handled there (an Undo, which builds the object, its
+// effect and the page again) may delete the page and the run it holds: the run then touches
+// neither again.
+TEST_F(WaterLightPageTest, APageDeletedWhileTheLightDialogEndsIsNotTouchedAgain)
+{
+    RegisterCustomControls(nullptr);
+    InstallEyeLightDialogs();
+    CScene& s = InitializedScene();
+    CCountingPage page;
+    CWaterWobbleForm* effect = nullptr;
+    std::unique_ptr<CEffectSettingsDlg> dialog;
+    ShowWaterEffect(s, 5, page, effect, dialog);
+    if (HasFatalFailure()) return;
+    const HWND pageWindow = dialog->m_hWnd;
+    ModalAnswer run;
+    run.result = IDCANCEL;
+    run.act = [&](CWnd* window) {
+        auto* bar = dynamic_cast<CSliderCtrlBar*>(window->GetDlgItem(CEyeLightDlg::kLight1Z));
+        ASSERT_NE(bar, nullptr);
+        // A change left queued for the page, and the page deleted by what the loop runs next.
+        const int far = bar->m_thumbPos > (bar->m_trackLeft + bar->m_trackRight) / 2 ? bar->m_trackLeft : bar->m_trackRight;
+        bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(far, 3));
+        bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(far, 3));
+        QMetaObject::invokeMethod(qApp, [&] { dialog.reset(); }, Qt::QueuedConnection);
+    };
+    CModalScript::Push(ModalKind::Dialog, run);
+    ::SendMessage(pageWindow, WM_COMMAND, MAKEWPARAM(CWaveDlg::kModifyLight, BN_CLICKED), 0);
+    EXPECT_EQ(dialog, nullptr) << "the loop did not run after the dialog ended";
+    page.DestroyWindow();
     SetEyeLightDialogFactory(nullptr);
     SetEyeLightDialog(nullptr);
 }

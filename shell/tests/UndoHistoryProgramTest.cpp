@@ -6,6 +6,7 @@
 #include "formfx/EffectSettingsDlg.h"
 #include "formfx/GridForm.h"
 #include "formfx/MeshFormEffect.h"
+#include "formfx/PathFormEffect.h"
 #include "geometry/ValueControl.h"
 #include "model/AddObjectComand.h"
 #include "model/Comand.h"
@@ -31,6 +32,7 @@
 #include "panels/EffectSettingsPage.h"
 #include "panels/GlobalInfoDlg.h"
 #include "panels/GridFormPanel.h"
+#include "panels/PathFormDlg.h"
 #include "panels/SliderCtrlBar.h"
 #include "panels/SliderCtrlEdit.h"
 #include "panels/TransformPage.h"
@@ -136,6 +138,17 @@ struct UndoHistoryProgramTest : ::testing::Test {
         CEffectSettingsPage* settings = GetAttributePanel()->GetFormEffectPage()->GetSettingsPage();
         return settings ? dynamic_cast<Panel*>(settings->GetWindow()) : nullptr;
     }
+    // The current object moved, one undo step.
+    static void MoveCurrentObject()
+    {
+        CScene& scene = GetScene();
+        CGraphObj* object = scene.GetCurrentObject();
+        ASSERT_NE(object, nullptr);
+        { CModifyObjectComand before(object, 0, 0); }
+        object->TransformField().position.x += 7.0f;
+        object->SetFrame(scene.GetCurFrame(), 1);
+        { CModifyObjectComand after(object, 1, 0); }
+    }
     // A stroke on the current object's lattice, one undo step as the Drag tool's.
     static void Stroke()
     {
@@ -169,10 +182,28 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
     CScene& scene = GetScene();
     scene.GetFrameList()->SetFrameCount(3, 0, 0);
     scene.SetFrameRange(0, 3);
-    const struct {
+    struct Case {
         const char* change;
         std::function<void()> prepare, step, make;
-    } cases[] = {
+    };
+    // A path tool of the PathForm page (the project file keeps the path's closed, full fill and
+    // tool settings), chosen after the object moved.
+    const auto pathTool = [&](const char* change, int command, int CPathFormDlg::*bound, int value) {
+        return Case{change,
+                    [&] {
+                        AddEllipse(3);
+                        ASSERT_NE(ChooseFormEffect<CPathFormDlg>(CPathFormEffect::kTypeId), nullptr);
+                    },
+                    [&] { MoveCurrentObject(); },
+                    [&, command, bound, value] {
+                        auto* panel = SettingsPanel<CPathFormDlg>();
+                        ASSERT_NE(panel, nullptr);
+                        // The option list sets the bound value before the page hears the click.
+                        panel->*bound = value;
+                        panel->SendMessage(WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+                    }};
+    };
+    const Case cases[] = {
         {"Grid Size on the Free form panel after a stroke",
          [&] {
              AddEllipse(3);
@@ -272,13 +303,7 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
          }},
         {"the anti-alias mode chosen on the decoration page",
          [&] { AddEllipse(3); },
-         [&] {
-             CGraphObj* object = scene.GetCurrentObject();
-             { CModifyObjectComand before(object, 0, 0); }
-             object->TransformField().position.x += 7.0f;
-             object->SetFrame(scene.GetCurFrame(), 1);
-             { CModifyObjectComand after(object, 1, 0); }
-         },
+         [&] { MoveCurrentObject(); },
          [&] {
              CDecorationPanel* page = GetAttributePanel()->GetDecorationPanel();
              ASSERT_NE(page, nullptr);
@@ -287,6 +312,9 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
              mode->SetCurSel((mode->GetCurSel() + 1) % 4);
              page->SendMessage(WM_COMMAND, MAKEWPARAM(CDecorationPanel::kAntiAlias, CBN_SELCHANGE), 0);
          }},
+        pathTool("Close Curve", CPathFormDlg::kCloseCurve, &CPathFormDlg::m_closed, 1),
+        pathTool("Full Fill Path", CPathFormDlg::kFullFill, &CPathFormDlg::m_fullFill, 1),
+        pathTool("the Insert Point tool", CPathFormDlg::kInsertTool, &CPathFormDlg::m_toolMode, 2),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
@@ -399,6 +427,50 @@ TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
         EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded for nothing";
         Command(ID_EDIT_UNDO);
         EXPECT_EQ(scene.GetObjectCount(), 0) << "the first Undo did not take back the object's adding";
+    }
+}
+
+// A tool's page shown while nothing was selected holds no values of the object selected later,
+// and the page of a tool chosen before stays, hidden, hearing the scene: the curve tool's page
+// used to make the current tool read its own page back on every broadcast, and the mask page
+// wrote its untouched transparency slider (0) into the object, with no step, in the middle of an
+// Undo or Redo or a selection. Selecting the object, and undoing and redoing its adding, change
+// nothing the history does not hold.
+TEST_F(UndoHistoryProgramTest, AToolPageShownBeforeAnObjectWasSelectedWritesNothingIntoIt)
+{
+    CScene& scene = GetScene();
+    CToolManager& tools = scene.GetToolManager();
+    const auto choose = [&](int id) {
+        tools.SelectTool(tools.IndexOfTool(id));
+        PumpWaitingMessages();
+    };
+    for (const bool undoFirst : {false, true}) {
+        SCOPED_TRACE(undoFirst ? "the object's adding undone and redone" : "the object selected");
+        EmptyTheStartingProject();
+        scene.GetFrameList()->SetFrameCount(3, 0, 0);
+        scene.SetFrameRange(0, 3);
+        CEllipse* ellipse = AddEllipse(3);
+        { CAddObjectComand added(ellipse); }
+        Select(nullptr);
+        const std::vector<BYTE> added = ProjectBytes();
+        const long recorded = GetComandManager().GetRecordedSteps();
+        choose(294);
+        choose(408);
+        if (undoFirst) {
+            Command(ID_EDIT_UNDO);
+            ASSERT_EQ(scene.GetObjectCount(), 0);
+            Command(ID_EDIT_REDO);
+        } else {
+            Select(ellipse);
+            scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
+            PumpWaitingMessages();
+            EXPECT_FALSE(GetComandManager().HasChangesWithoutStep()) << "the object was changed";
+        }
+        ASSERT_EQ(scene.GetObjectCount(), 1);
+        EXPECT_FLOAT_EQ(scene.GetObjectAt(0)->GetMask().transparency, 0.5f);
+        EXPECT_TRUE(ProjectBytes() == added) << "the project changed";
+        EXPECT_EQ(GetComandManager().GetRecordedSteps(), recorded) << "a step was recorded";
+        choose(298);
     }
 }
 

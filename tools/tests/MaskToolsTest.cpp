@@ -612,6 +612,36 @@ TEST_F(MaskToolsTest, TheMaskPageKeepsWholeHundredthsAndFollowsTheObjectOnlyWhil
     page.DestroyWindow();
 }
 
+// The transparency slider and the mask picture go into the selected object only from their own
+// change, as a step: a store for the pen mode, on a page loaded while nothing was selected, left
+// the object's mask as it was, and so does a release of the slider for the picture it shows.
+TEST_F(MaskToolsTest, TheMaskPageWritesTheMaskOnlyFromTheControlTheUserChanged)
+{
+    CEllipse* e = AddEllipse(40, 40, 120, 80);
+    e->GetMask().transparency = 0.75f;
+    e->GetMask().maskFile = "Mask.bmp";
+    CMaskToolDlg page;
+    ASSERT_TRUE(page.Create(CMaskToolDlg::kTemplateId, &m_canvas));
+    auto* slider = dynamic_cast<CSliderCtrlBar*>(page.GetDlgItem(CMaskToolDlg::kTransparencyId));
+    ASSERT_NE(slider, nullptr);
+    e->SetSelected(1);
+    const std::vector<BYTE> before = ProjectBytes();
+    EXPECT_EQ(page.GetPenMode(), 0);
+    EXPECT_TRUE(ProjectBytes() == before) << "a store wrote controls that never showed the object's mask";
+    EXPECT_FALSE(GetComandManager().CanUndo());
+    // The page shows the object now; the user moves the slider.
+    page.SetPenMode(0);
+    EXPECT_EQ(slider->GetPos(), 75);
+    slider->SetPos(30);
+    NMHDR header{slider->m_hWnd, CMaskToolDlg::kTransparencyId, SLN_RELEASE};
+    page.SendMessage(WM_NOTIFY, CMaskToolDlg::kTransparencyId, reinterpret_cast<LPARAM>(&header));
+    EXPECT_FLOAT_EQ(e->GetMask().transparency, 0.3f);
+    EXPECT_EQ(e->GetMask().maskFile, "Mask.bmp");
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_TRUE(ProjectBytes() == before) << "Undo did not give the transparency back";
+    page.DestroyWindow();
+}
+
 // The softness entered on the mask page is an undo step of its own, and entering the softness the
 // mask already has records none.
 TEST_F(MaskToolsTest, TheSoftnessEnteredOnTheMaskPageIsOneUndoStep)
