@@ -47,7 +47,7 @@ void BM_RawTexImage2D(benchmark::State& state)
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         glDeleteTextures(1, &name);
         glFinish();
     }
@@ -77,7 +77,7 @@ void BM_RawTexSubImage2D(benchmark::State& state)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     for (auto _ : state) {
         // The same block, read in place from the image through the row length.
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 1024);

@@ -59,7 +59,7 @@ void ProbeNonPowerOfTwo()
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     std::vector<DWORD> probe(33 * 33, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, 33, 33, 0, GL_BGRA, GL_UNSIGNED_BYTE, probe.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 33, 33, 0, GL_BGRA, GL_UNSIGNED_BYTE, probe.data());
     g_nonPowerOfTwo = glGetError() == GL_NO_ERROR ? 1 : 0;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     glDeleteTextures(1, &texture);
@@ -157,10 +157,16 @@ int CreateTexture(const void* pixels, SIZE size, bool mipmaps, GLint components,
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, components == 4 ? 4 : 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // Four components are named by their base format, which is the same texture: the driver
+    // may then keep it in the layout of our BGRA words and copy them in as they are. Named by
+    // their count, the software renderer kept RGBA and swapped every pixel on its way in, ten
+    // times the copy's time; the pictures of an imported GIF, one texture a frame for the
+    // thumbnails, spent a third of the import there.
+    const GLint internal = components == 4 ? GL_RGBA : components;
     if (mipmaps)
-        gluBuild2DMipmaps(GL_TEXTURE_2D, components, size.cx, size.cy, format, GL_UNSIGNED_BYTE, pixels);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, internal, size.cx, size.cy, format, GL_UNSIGNED_BYTE, pixels);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, components, size.cx, size.cy, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, size.cx, size.cy, 0, format, GL_UNSIGNED_BYTE, pixels);
     return static_cast<int>(texture);
 }
 

@@ -14,6 +14,12 @@ int FramePoolThreads()
     return static_cast<int>(GetActiveProcessorCount());
 }
 
+int FramePoolThreadsWithin(std::size_t bytesPerFrame, std::size_t budget)
+{
+    const std::size_t fit = budget / std::max<std::size_t>(bytesPerFrame, 1);
+    return static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(fit, 2), static_cast<std::size_t>(std::max(FramePoolThreads(), 1))));
+}
+
 int RunFramesInOrder(int count, const std::function<void(int)>& compute, const std::function<void(int)>& take,
                      const std::function<bool()>& stop, int threads)
 {

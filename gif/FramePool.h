@@ -4,11 +4,16 @@
 // each frame's result taken on the calling thread in frame order. The calling thread stays the
 // only one that talks to windows and the frame list; the pool threads only compute.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 // The number of pool threads a reduction uses: one per processor the program may run on.
 int FramePoolThreads();
+// The pool threads for frames that each hold about bytesPerFrame while they are worked on or
+// wait to be taken, so that all of them together hold at most budget: a machine with more
+// cores then holds no more frames at once. At least two, at most FramePoolThreads().
+int FramePoolThreadsWithin(std::size_t bytesPerFrame, std::size_t budget);
 
 // compute(i) runs on a pool thread for frames 0 .. count - 1, started in ascending order, at most
 // a few frames ahead of the last one taken. take(i) runs on the calling thread strictly in order

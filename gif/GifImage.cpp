@@ -61,103 +61,164 @@ public:
     template <class RowAt> void Compress(CImageStream* stream, int initBits, std::size_t width, std::size_t rows, RowAt rowAt)
     {
         m_stream = stream;
-        m_initBits = initBits;
         // Room for what a row can add to a buffer about to be written out: at most a code and
         // a clear code of 12 bits each per pixel.
         m_bytes.resize(kFlushBytes + 3 * width + 32 + 8);  // and the 8-byte stores
-        // The coder's state lives in locals and the pixel loop calls nothing, so that the state
-        // stays in registers.
-        const int clearCode = 1 << (m_initBits - 1);
-        const int eofCode = clearCode + 1;
-        int nBits = m_initBits;
-        int maxCode = (1 << nBits) - 1;
-        int freeEnt = clearCode + 2;
-        std::uint64_t accum = 0;
-        int curBits = 0;
-        std::size_t byteCount = 0;
+        m_codes.resize(width + 1);
+        const std::uint32_t clearCode = 1u << (initBits - 1);
+        const std::uint32_t eofCode = clearCode + 1;
+        const std::uint32_t firstFree = clearCode + 2;
+        // The first code that no longer fits the codes' width, which is its trailing zeros.
+        std::uint32_t limit = 1u << initBits;
+        std::uint32_t freeEnt = firstFree;
         BYTE* const bytes = m_bytes.data();
+        BitPacker pack{bytes};
         std::uint32_t* const dictionary = m_dictionary.data();
-
-        // Codes are packed least significant bit first. Every code stores the whole 64-bit
-        // accumulator and moves on by the bytes it completed: no branch on how full it is, and
-        // fewer than eight bits stay behind, so a code of 12 bits always fits.
-        auto output = [&](int code) {
-            accum |= static_cast<std::uint64_t>(code) << curBits;
-            curBits += nBits;
-            Store64Le(bytes + byteCount, accum);
-            byteCount += static_cast<std::size_t>(curBits >> 3);
-            accum >>= curBits & ~7;
-            curBits &= 7;
-            if (freeEnt > maxCode) {
-                ++nBits;
-                maxCode = nBits == kMaxBits ? kMaxMaxCode : (1 << nBits) - 1;
-            }
-        };
-        // A full table starts again empty, and the decoder is told so. Only the slots taken
-        // are wiped: a few thousand stores instead of the whole table.
         std::uint16_t* const taken = m_taken.data();
-        auto clear = [&]() {
-            for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
-            freeEnt = clearCode + 2;
-            output(clearCode);
-            nBits = m_initBits;
-            maxCode = (1 << nBits) - 1;
-        };
+        std::uint16_t* const codes = m_codes.data();
+        const std::uint32_t* const mix = kPixelMix.data();
 
         // The table is left empty by the last image, or zeroed when the encoder was made.
-        output(clearCode);
+        pack.Put(clearCode, static_cast<unsigned>(initBits));
+        std::uint32_t ent = 0;
         if (width != 0 && rows != 0) {
-            std::uint32_t ent = 0;
-            bool started = false;
+            ent = rowAt(0)[0];
             for (std::size_t r = 0; r < rows; ++r) {
                 const BYTE* p = rowAt(r);
-                std::size_t x = 0;
-                if (!started) {
-                    ent = p[x++];
-                    started = true;
-                }
-                while (x < width) {
-                    bool full = false;
-                    for (; x < width; ++x) {
-                        const std::uint32_t c = p[x];
-                        const std::uint32_t key = c << kMaxBits | ent;
-                        std::uint32_t slot = ent ^ kPixelMix[c];
-                        std::uint32_t e;
-                        for (;;) {
-                            e = dictionary[slot];
-                            if (e >> kMaxBits == key && e != 0) break;
-                            if (e == 0) break;
-                            slot = (slot + 1) & (kDictionarySize - 1);
+                const BYTE* const end = p + width;
+                if (r == 0) ++p;
+                // The pixel loop only finds the codes and lists them; their bits are packed a
+                // row at a time. It calls nothing, and stops at a code listed where the codes
+                // widen or the table is full, which is seen to out here. So all its state
+                // stays in registers: with the packing's state beside the table's, and calls
+                // on its rare paths, the compiler kept the bit accumulator on the stack, and a
+                // photo's pixels, nearly every one a new code, waited for it there.
+                std::uint16_t* q = codes;
+                for (;;) {
+                    std::uint32_t slot = 0, want = 0;
+                    bool atLimit = false;
+                    while (p != end) {
+                        const std::uint32_t c = *p++;
+                        // The slot that holds the string is this with its code in the low
+                        // bits: their exclusive-or is then the code.
+                        want = ((c << kMaxBits | ent) ^ clearCode) << kMaxBits;
+                        slot = ent ^ mix[c];
+                        std::uint32_t e = dictionary[slot];
+                        if ((e ^ want) >= kMaxMaxCode) [[unlikely]] {
+                            if (e == 0) goto miss;
+                            do {
+                                slot = (slot + 1) & (kDictionarySize - 1);
+                                e = dictionary[slot];
+                                if (e == 0) goto miss;
+                            } while ((e ^ want) >= kMaxMaxCode);
                         }
-                        if (e != 0) {
-                            ent = e & (kMaxMaxCode - 1);
-                            continue;
-                        }
-                        output(static_cast<int>(ent));
+                        ent = e ^ want;
+                        continue;
+                    miss:
+                        *q++ = static_cast<std::uint16_t>(ent);
                         ent = c;
-                        if (freeEnt == kMaxMaxCode) {
-                            ++x;
-                            full = true;
+                        if (freeEnt == limit) [[unlikely]] {
+                            atLimit = true;
                             break;
                         }
                         taken[freeEnt] = static_cast<std::uint16_t>(slot);
-                        dictionary[slot] = key << kMaxBits | static_cast<std::uint32_t>(freeEnt++);
+                        dictionary[slot] = want | freeEnt++;
                     }
-                    if (full) clear();
+                    if (!atLimit) break;
+                    // The code just listed is the last of its width: the codes listed go out at
+                    // it, and the next ones are a bit wider; at 12 bits the table is full and
+                    // starts again empty, and the decoder is told so.
+                    const unsigned bits = static_cast<unsigned>(std::countr_zero(limit));
+                    pack.PutAll(codes, static_cast<std::size_t>(q - codes), bits);
+                    q = codes;
+                    if (bits < kMaxBits) {
+                        limit <<= 1;
+                        taken[freeEnt] = static_cast<std::uint16_t>(slot);
+                        dictionary[slot] = want | freeEnt++;
+                    } else {
+                        WipeTaken(firstFree, freeEnt);
+                        freeEnt = firstFree;
+                        pack.Put(clearCode, bits);
+                        limit = 1u << initBits;
+                    }
                 }
-                if (byteCount >= kFlushBytes) byteCount = FlushBlocks(byteCount, false);
+                pack.PutAll(codes, static_cast<std::size_t>(q - codes), static_cast<unsigned>(std::countr_zero(limit)));
+                const std::size_t held = static_cast<std::size_t>(pack.out - bytes);
+                if (held >= kFlushBytes) pack.out = bytes + FlushBlocks(held, false);
             }
-            output(static_cast<int>(ent));
+            pack.Put(ent, static_cast<unsigned>(std::countr_zero(limit)));
+            if (freeEnt == limit && limit < kMaxMaxCode) limit <<= 1;
         }
-        output(eofCode);
-        for (int code = clearCode + 2; code < freeEnt; ++code) dictionary[taken[code]] = 0;
-        if (curBits > 0) bytes[byteCount++] = static_cast<BYTE>(accum & 0xFF);
+        pack.Put(eofCode, static_cast<unsigned>(std::countr_zero(limit)));
+        WipeTaken(firstFree, freeEnt);
+        std::size_t byteCount = static_cast<std::size_t>(pack.out - bytes);
+        if (pack.bits > 0) bytes[byteCount++] = static_cast<BYTE>(pack.accum & 0xFF);
         FlushBlocks(byteCount, true);
     }
 
 private:
+    // Codes packed least significant bit first. Every code stores the whole 64-bit accumulator
+    // and moves on by the bytes it completed: no branch on how full it is, and fewer than eight
+    // bits stay behind, so a code of 12 bits always fits.
+    struct BitPacker {
+        BYTE* out;
+        std::uint64_t accum = 0;
+        unsigned bits = 0;
+
+        void Put(std::uint32_t code, unsigned width)
+        {
+            accum |= static_cast<std::uint64_t>(code) << bits;
+            bits += width;
+            Store64Le(out, accum);
+            out += bits >> 3;
+            accum >>= bits & ~7u;
+            bits &= 7;
+        }
+        // n codes of one width; four of them at a time are at most 48 bits, and one store.
+        template <unsigned Width> void PutAll(const std::uint16_t* codes, std::size_t n)
+        {
+            std::size_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const std::uint64_t group = static_cast<std::uint64_t>(codes[i]) | static_cast<std::uint64_t>(codes[i + 1]) << Width |
+                                            static_cast<std::uint64_t>(codes[i + 2]) << (2 * Width) |
+                                            static_cast<std::uint64_t>(codes[i + 3]) << (3 * Width);
+                accum |= group << bits;
+                bits += 4 * Width;
+                Store64Le(out, accum);
+                out += bits >> 3;
+                accum >>= bits & ~7u;
+                bits &= 7;
+            }
+            for (; i < n; ++i) Put(codes[i], Width);
+        }
+        void PutAll(const std::uint16_t* codes, std::size_t n, unsigned width)
+        {
+            switch (width) {
+            case 3: return PutAll<3>(codes, n);
+            case 4: return PutAll<4>(codes, n);
+            case 5: return PutAll<5>(codes, n);
+            case 6: return PutAll<6>(codes, n);
+            case 7: return PutAll<7>(codes, n);
+            case 8: return PutAll<8>(codes, n);
+            case 9: return PutAll<9>(codes, n);
+            case 10: return PutAll<10>(codes, n);
+            case 11: return PutAll<11>(codes, n);
+            default: return PutAll<12>(codes, n);
+            }
+        }
+    };
+
+    // Empties the slots of the codes from first up to end: a few thousand stores instead of
+    // the whole table. Out of line, away from the pixel loop.
+    [[gnu::noinline]] void WipeTaken(std::uint32_t first, std::uint32_t end)
+    {
+        for (std::uint32_t code = first; code < end; ++code) m_dictionary[m_taken[code]] = 0;
+    }
+
     // The string table as an open-addressed hash of (pixel << 12 | prefix code) -> code, one
-    // word a slot: key << 12 | code. No entry has code 0, so 0 marks an empty slot. Every pixel
+    // word a slot: key << 12 | code, where the key has the clear code flipped into its prefix.
+    // No prefix is the clear code, so no key is 0, and 0 marks an empty slot that no key
+    // matches: one comparison finds a string or tells it is not at a slot. Every pixel
     // waits for the probe before it, and a probe that meets another key costs a mispredicted
     // branch: eight times as many slots as codes keep such meetings rare (about one pixel in
     // twenty on a photo), which pays for the table living in the second-level cache.
@@ -202,10 +263,10 @@ private:
     static constexpr std::size_t kFlushBytes = 255 * 64;
 
     CImageStream* m_stream = nullptr;
-    int m_initBits = 0;
     std::array<std::uint32_t, kDictionarySize> m_dictionary{};
     std::array<std::uint16_t, kMaxMaxCode> m_taken{};  // the slot of every code in the table
     std::vector<BYTE> m_bytes;
+    std::vector<std::uint16_t> m_codes;  // a row's codes, waiting to be packed
     std::vector<BYTE> m_blocks;
 };
 

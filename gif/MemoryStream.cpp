@@ -22,8 +22,14 @@ std::size_t CMemoryStream::Write(const void* buffer, std::size_t size, std::size
 {
     const std::size_t n = size * count;
     if (n == 0) return 0;
-    if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
-    std::memcpy(m_data.data() + m_pos, buffer, n);
+    // Appended bytes are copied in once: growing the buffer first would fill them with zeros,
+    // a second pass over every frame's codes.
+    if (m_pos == m_data.size()) {
+        m_data.insert(m_data.end(), static_cast<const BYTE*>(buffer), static_cast<const BYTE*>(buffer) + n);
+    } else {
+        if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
+        std::memcpy(m_data.data() + m_pos, buffer, n);
+    }
     m_pos += n;
     return count;
 }

@@ -43,6 +43,9 @@ CWnd* g_thumbnailStrip = nullptr;
 
 CFrameList* List() { return GetScene().GetFrameList(); }
 
+// What the frames an export reduces at once may hold together (see PrepareFramesForExport).
+constexpr std::size_t kReductionsAtOnceBytes = std::size_t{24} << 20;
+
 bool IsZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
 void SetFrameRect(CFrame* frame, const RECT& rect)
@@ -969,12 +972,24 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     m_ahead->begun.assign(static_cast<std::size_t>(n), 0);
     m_ahead->dropRendered = !onUiThread;
     ReductionAhead* ahead = m_ahead.get();
-    m_ahead->pipeline = std::make_unique<CFramePipeline>(n, [this, ahead](int i) {
-        FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
-        // An export that drops each frame's rendering once it is reduced keeps nothing beside it
-        // for another strength: up to a window of frames wait to be taken at once.
-        w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette, !ahead->dropRendered);
-    });
+    // A frame being reduced, or reduced and waiting to be taken, holds about a 32-bit picture's
+    // worth: its reduced image, the colours counted and sorted, the search of its palette. The
+    // frames at once are bounded by those bytes, not by the cores: on fifteen cores the export
+    // of sixty pictures of 1024 x 768 held thirty of them, which put its peak past twice the
+    // pictures' bytes, and ran no faster than with eight.
+    int outputWidth = 0, outputHeight = 0;
+    m_scene.GetOutputSize(outputWidth, outputHeight);
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(std::max(outputWidth, 1)) * static_cast<std::size_t>(std::max(outputHeight, 1)) * 4;
+    m_ahead->pipeline = std::make_unique<CFramePipeline>(
+        n,
+        [this, ahead](int i) {
+            FrameReduction& w = ahead->work[static_cast<std::size_t>(i)];
+            // An export that drops each frame's rendering once it is reduced keeps nothing
+            // beside it for another strength: up to a window of frames wait to be taken at once.
+            w.image = GetAt(i)->ReduceCopy(ahead->settings, w.colors, ahead->fill, w.palette, !ahead->dropRendered);
+        },
+        FramePoolThreadsWithin(frameBytes, kReductionsAtOnceBytes));
     if (m_sink.take) {
         // The sink's prepare (compressing a frame, the most of writing it) runs on a pool as
         // soon as a frame is handed over, so that the thread taking the frames in order only
