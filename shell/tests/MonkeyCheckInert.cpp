@@ -65,6 +65,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -352,8 +353,13 @@ void BeforeStep()
         // as the effects are): chosen, it becomes the choice or acts otherwise. A plain command may
         // find its effect in place (Gray on a grey picture, Actual Size at actual size): its
         // greying would need the command run to know.
+        // A submenu is a menu whose own action sits in another menu. (The action's parent is the
+        // menu itself, so it tells nothing: a menu of the menu bar with one ticked item, as View
+        // is with one bar shown, would pass for a set of choices.)
         auto* menu = qobject_cast<QMenu*>(item->parent());
-        if (!menu || !qobject_cast<QMenu*>(menu->menuAction()->parent())) return;
+        if (!menu) return;
+        const QList<QObject*> holders = menu->menuAction()->associatedObjects();
+        if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o) != nullptr; })) return;
         int ticked = 0;
         for (QAction* a : menu->actions()) ticked += a->isChecked() ? 1 : 0;
         if (ticked != 1) return;
