@@ -11,6 +11,7 @@ struct PutOff {
     bool asked = false;
 };
 PutOff g_putOff;
+int g_passes = 0;
 
 }  // namespace
 
@@ -31,7 +32,12 @@ CFrameRenderBatch::~CFrameRenderBatch()
 
 bool PutOffFrameRender(const CFrameList& frames)
 {
-    if (g_putOff.frames != &frames) return false;
+    if (g_putOff.frames != &frames) {
+        ++g_passes;
+        return false;
+    }
     g_putOff.asked = true;
     return true;
 }
+
+int FrameRenderPasses() { return g_passes; }

@@ -21,5 +21,8 @@ private:
 };
 
 // Whether a batch puts off the drawing of this list's stale frames now; it then draws them at
-// its end. Called by the frame list where it would draw them.
+// its end. Called by the frame list where it would draw them; each call that puts nothing off
+// is counted as a pass over the frames.
 bool PutOffFrameRender(const CFrameList& frames);
+// Test hook: the passes over the frames to draw the stale ones since the program started.
+int FrameRenderPasses();
