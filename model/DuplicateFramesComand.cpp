@@ -3,6 +3,7 @@
 #include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/FrameRenderBatch.h"
 #include "model/GraphObj.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
@@ -27,17 +28,21 @@ void CDuplicateFramesComand::Redo()
     const int last = m_indices.back();
     frames->SetAllSelected(0);
     // Every copy goes in right after the last original, pushing the copies made before it
-    // forward, so they end up in the order of the originals.
-    for (int i = static_cast<int>(m_indices.size()) - 1; i >= 0; --i) {
-        const int source = m_indices[static_cast<std::size_t>(i)];
-        // A copy shows as long as its original and is written to a GIF the same way: it takes
-        // the original's delay, disposal, transparency and colour count along.
-        auto copy = std::make_unique<CFrame>();
-        if (source >= 0 && source < frames->GetCount()) copy->SetInfo(frames->GetAt(source)->GetInfo());
-        frames->InsertFrame(last + 1, std::move(copy), 1);
-        frames->SelectRange(last + 1, last + 1);
-        frames->SetCurrent(last + 1);
-        scene.DuplicateFrameObjects(last + 1, source);
+    // forward, so they end up in the order of the originals. The frames are drawn once the last
+    // copy is in.
+    {
+        const CFrameRenderBatch batch(frames);
+        for (int i = static_cast<int>(m_indices.size()) - 1; i >= 0; --i) {
+            const int source = m_indices[static_cast<std::size_t>(i)];
+            // A copy shows as long as its original and is written to a GIF the same way: it takes
+            // the original's delay, disposal, transparency and colour count along.
+            auto copy = std::make_unique<CFrame>();
+            if (source >= 0 && source < frames->GetCount()) copy->SetInfo(frames->GetAt(source)->GetInfo());
+            frames->InsertFrame(last + 1, std::move(copy), 1);
+            frames->SelectRange(last + 1, last + 1);
+            frames->SetCurrent(last + 1);
+            scene.DuplicateFrameObjects(last + 1, source);
+        }
     }
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
@@ -58,11 +63,15 @@ void CDuplicateFramesComand::Undo()
         if (start > last && start <= last + copies) scene.DeleteObjectAt(k);
     }
     frames->SetAllSelected(0);
-    for (int i = copies - 1; i >= 0; --i) {
-        const int original = m_indices[static_cast<std::size_t>(i)];
-        if (original < frames->GetCount()) frames->GetAt(original)->SetSelected(1);
-        frames->SetCurrent(original);
-        frames->DeleteFrame(last + 1);
+    {
+        // The frames are drawn once the last copy is gone.
+        const CFrameRenderBatch batch(frames);
+        for (int i = copies - 1; i >= 0; --i) {
+            const int original = m_indices[static_cast<std::size_t>(i)];
+            if (original < frames->GetCount()) frames->GetAt(original)->SetSelected(1);
+            frames->SetCurrent(original);
+            frames->DeleteFrame(last + 1);
+        }
     }
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

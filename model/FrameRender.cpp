@@ -6,6 +6,7 @@
 #include "model/Frame.h"
 #include "geometry/IdleRender.h"
 #include "model/FrameList.h"
+#include "model/FrameRenderBatch.h"
 #include "model/FrameThumbnails.h"
 
 #include "geometry/ArgbImage.h"
@@ -440,6 +441,7 @@ bool CFrameList::AnyOptimizeStale() const
 
 void CFrameList::RenderStaleFrames()
 {
+    if (PutOffFrameRender(*this)) return;
     m_scene.UpdateObjectsAtFrameWithHandles();
     m_scene.SetOffscreen(1);
     bool any = false;

@@ -2,6 +2,7 @@
 
 #include "model/Comandmanger.h"
 #include "model/FrameList.h"
+#include "model/FrameRenderBatch.h"
 #include "model/GraphObj.h"
 #include "model/ObjectEntry.h"
 #include "model/Scene.h"
@@ -70,7 +71,11 @@ void CInsertFramesComand::Undo()
     if (!frames) return;
     for (std::size_t j = 0; j < m_objects.size(); ++j)
         if (m_firstObjectIndex >= 0 && m_firstObjectIndex < scene.GetObjectCount()) scene.DeleteObjectAt(m_firstObjectIndex);
-    for (int i = 0; i < m_count; ++i) frames->DeleteFrame(m_first);
+    {
+        // The frames are drawn once the last of them is gone.
+        const CFrameRenderBatch batch(frames);
+        for (int i = 0; i < m_count; ++i) frames->DeleteFrame(m_first);
+    }
     if (frames->GetCurrentIndex() >= frames->GetCount()) frames->SetCurrent(frames->GetCount() - 1);
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

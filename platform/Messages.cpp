@@ -708,7 +708,12 @@ CKeepPostedMessages::CKeepPostedMessages() : m_saved(Q().pumping)
 
 CKeepPostedMessages::~CKeepPostedMessages()
 {
-    Q().pumping = m_saved;
+    QueueState& q = Q();
+    q.pumping = m_saved;
+    // A wake-up that came meanwhile was taken without handing anything out: when no loop of ours
+    // reads the queue once this ends (a dialog of the toolkit runs its own), what waits is handed
+    // out by the next round of whichever loop runs, not at the next message posted.
+    if (!q.pumping && GetQueuedMessageCount() > 0) PostWake();
 }
 
 void ShowPendingPaints()

@@ -8,6 +8,7 @@
 #include "model/DecorationSet.h"
 #include "model/Ellipse.h"
 #include "model/Frame.h"
+#include "model/FrameRenderBatch.h"
 #include "model/KeySetComand.h"
 #include "model/KeySetsComand.h"
 #include "model/ReverseFramesComand.h"
@@ -367,6 +368,25 @@ TEST_F(ComandTest, DuplicatedFramesGoAfterTheLastAndUndoTakesThemAndTheirObjects
     EXPECT_EQ(Widths(s), before);
     EXPECT_EQ(startOf(14), (std::vector<int>{4}));
     EXPECT_EQ(startOf(30), (std::vector<int>{1}));
+}
+
+// Duplicating frames, and undoing it, draws the frames in one pass once every copy is in or
+// gone: a pass after each copy made duplicating many frames take the square of their count.
+TEST_F(ComandTest, DuplicatingFramesAndUndoingItDrawTheFramesInOnePass)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(4, 0, 0);
+    for (int i = 0; i < 4; ++i) AddEllipse(s, 10 + i, i, i + 1);
+    Frames().SetAllSelected(1);
+    const int passes = FrameRenderPasses();
+    CDuplicateFramesComand record;
+    record.Record();
+    record.Redo();
+    ASSERT_EQ(Frames().GetCount(), 8);
+    EXPECT_EQ(FrameRenderPasses(), passes + 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(Frames().GetCount(), 4);
+    EXPECT_EQ(FrameRenderPasses(), passes + 2);
 }
 
 // A copy is shown as long as its original and written to a GIF the same way, after Redo too.

@@ -7,8 +7,10 @@
 #include "platform/WndImpl.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -575,6 +577,58 @@ TEST_F(MessagesTest, MouseHookSeesEveryMoveAndWheelOnceAndMaySwallowThem)
     EXPECT_TRUE(wnd.log.empty());
     g_swallowOn = nullptr;
     UnhookWindowsHookEx(g_mouseHookHandle);
+}
+
+// A window whose handler keeps the queue for a while and then runs a loop of the toolkit's own
+// (a file dialog, a message box), in which no loop of ours reads the queue.
+class KeepingWnd : public CWnd {
+public:
+    bool handedOutInTheLoop = false;
+
+protected:
+    afx_msg LRESULT OnKeepThenRunToolkitLoop(WPARAM, LPARAM)
+    {
+        {
+            CKeepPostedMessages keep;
+            ::PostMessage(m_hWnd, WM_USER + 2, 0, 0);
+            QCoreApplication::processEvents();  // its wake-up comes meanwhile and hands out nothing
+        }
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+        return 0;
+    }
+    afx_msg LRESULT OnKept(WPARAM, LPARAM)
+    {
+        if (!m_loop) return 0;
+        handedOutInTheLoop = true;
+        m_loop->quit();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    QEventLoop* m_loop = nullptr;
+};
+
+BEGIN_MESSAGE_MAP(KeepingWnd, CWnd)
+    ON_MESSAGE(WM_USER + 1, OnKeepThenRunToolkitLoop)
+    ON_MESSAGE(WM_USER + 2, OnKept)
+END_MESSAGE_MAP()
+
+// What was posted while the queue was kept is handed out by the toolkit's loop that runs next,
+// not only once something else is posted.
+TEST_F(MessagesTest, MessagesKeptForALoopOfOursReachTheirWindowInTheToolkitLoopThatRunsNext)
+{
+    KeepingWnd keeping;
+    ASSERT_TRUE(keeping.CreateEx(0, "AfxWnd", "keeping", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, 0));
+    PumpWaitingMessages();
+    ::PostMessage(keeping.m_hWnd, WM_USER + 1, 0, 0);
+    PumpWaitingMessages();
+    EXPECT_TRUE(keeping.handedOutInTheLoop);
+    keeping.DestroyWindow();
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "shell/tests/MonkeyInputWatch.h"
 #include "shell/tests/MonkeyWalk.h"
 
+#include "model/Comandmanger.h"
+#include "model/FrameList.h"
+#include "model/GraphObj.h"
+#include "model/Scene.h"
 #include "platform/Messages.h"
 
 #include <QAbstractButton>
@@ -135,17 +139,37 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         // all. Keys and the wheel go to the window with the keyboard (the frame strip's wheel
         // changes the frame): only the control itself is judged then. A screen recording takes in
         // what any input does, and a preview that plays (recording a sound, say) changes the frame
-        // on its own, also when it ends; so does a painter filter working under its progress window.
+        // on its own, also when it ends; so does a painter filter working under its progress window,
+        // and the preview of a painter filter's dialog.
         g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen &&
-                               !step.playing && !step.working;
+                               !step.playing && !step.working && !step.previewing;
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
         else if (!step.targetHidden) g_aimed.projectAtStart = ProjectHash();
     },
 });
 
+// What a command of the main window changes beside the pixels of a painter: the objects, their
+// kinds and selection, the frames, the current frame and the history. A painter filter's dialog
+// draws its preview into the painter it works on whenever one of its own controls takes a key
+// (End in its effect list chooses the last effect): under it only these are judged.
+std::string CommandState()
+{
+    CScene& scene = GetScene();
+    std::string state = std::to_string(GetComandManager().GetUndoCount()) + "/" + std::to_string(GetComandManager().GetRedoCount()) +
+                        " steps; frame " + std::to_string(scene.GetCurFrame()) + " of " +
+                        std::to_string(scene.GetFrameList() ? scene.GetFrameList()->GetCount() : 0) + ";";
+    for (int i = 0; i < scene.GetObjectCount(); ++i) {
+        const CGraphObj* object = scene.GetObjectAt(i);
+        state += " " + object->GetTypeName() + (object->IsSelected() ? "*" : "");
+    }
+    return state;
+}
+
 struct HeldKeys {
     QPointer<QWidget> modal;
     std::size_t project = 0;
+    bool previewing = false;  // a painter filter's dialog: CommandState is judged
+    std::string commandState;
 };
 HeldKeys g_held;
 
@@ -159,6 +183,11 @@ MonkeyCheckRegistrar modalHoldsKeys({
         // Judged only while the same window is still up: a key that ended it (Return, Escape) may
         // have applied what the window was for.
         if (QApplication::activeModalWidget() != held.modal.data() || !held.modal->isVisible()) return std::string();
+        if (held.previewing) {
+            if (CommandState() == held.commandState) return std::string();
+            return "the key " + MonkeyCurrentStep().text.substr(4) + " changed the project behind the modal window \"" +
+                   held.modal->windowTitle().toStdString() + "\" (" + held.commandState + " became " + CommandState() + ")";
+        }
         if (held.project && g_settled.hash != held.project && !ChangesOnItsOwn())
             return "the key " + MonkeyCurrentStep().text.substr(4) + " changed the project behind the modal window \"" +
                    held.modal->windowTitle().toStdString() + "\"";
@@ -172,7 +201,9 @@ MonkeyCheckRegistrar modalHoldsKeys({
         // next step: the key is judged only where nothing but input can change the project.
         if (!step.mainAccelerator || !step.modal || step.recordingScreen || step.playing || step.working) return;
         g_held.modal = step.modal;
-        g_held.project = StillProject();
+        g_held.previewing = step.previewing;
+        if (g_held.previewing) g_held.commandState = CommandState();
+        else g_held.project = StillProject();
     },
 });
 

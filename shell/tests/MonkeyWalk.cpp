@@ -2,6 +2,7 @@
 
 #include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
+#include "paint/PainterFilter.h"
 #include "panels/AttributePanel.h"
 #include "platform/Archive.h"
 #include "platform/Dialog.h"
@@ -445,7 +446,12 @@ bool MouseAt(QWidget* widget, int x, int y, Mouse kind)
     if (!WindowPoint(widget, x, y, &window, &p)) return false;
     switch (kind) {
     case Mouse::Click: QTest::mouseClick(window, Qt::LeftButton, {}, p); break;
-    case Mouse::Double: QTest::mouseDClick(window, Qt::LeftButton, {}, p); break;
+    case Mouse::Double:
+        // The first click of the two; the walk makes the second once the program has handled
+        // this one (SecondClick).
+        QTest::mouseClick(window, Qt::LeftButton, {}, p);
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        break;
     case Mouse::Right: QTest::mouseClick(window, Qt::RightButton, {}, p); break;
     case Mouse::Press: QTest::mousePress(window, Qt::LeftButton, {}, p); break;
     case Mouse::WheelUp:
@@ -459,6 +465,15 @@ bool MouseAt(QWidget* widget, int x, int y, Mouse kind)
     }
     }
     return true;
+}
+
+// The second click of a double-click, where the first one was made: within the double-click
+// time of it, so that the toolkit takes the two for one double-click.
+void SecondClick(QWindow* window, QPoint point)
+{
+    if (window && window->isVisible()) QTest::mouseClick(window, Qt::LeftButton, {}, point);
+    // The window is gone (the first click closed it): the next click of the walk is no second one.
+    else QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
 }
 
 bool Drag(QWidget* widget, std::pair<int, int> from, std::pair<int, int> to)
@@ -563,6 +578,12 @@ private:
     bool m_finishing = false;
     int m_finishTicks = 0;
     bool m_pendingJudge = false;
+    // A double-click is two clicks, as a user's is: the second comes once the program has handled
+    // the first, which may have opened a dialog over the window clicked (the toolkit then keeps
+    // the second click from it, as it would a user's).
+    bool m_secondClickDue = false;
+    QPointer<QWindow> m_secondClickIn;
+    QPoint m_secondClickAt;
     bool m_notedSlow = false;
     // A tick is a call posted to the loop by the walk's clock thread, one at a time: posted
     // calls are run by every loop, the toolkit's own nested ones too, where a timer of the
@@ -631,6 +652,10 @@ void Walk::Tick()
             }
             return;
         }
+        if (std::exchange(m_secondClickDue, false)) {
+            SecondClick(m_secondClickIn, m_secondClickAt);
+            return;  // judged once the second click is handled too
+        }
         m_pendingJudge = false;
         // A check may let the loop run a while (to see whether the project changes on its own):
         // no step is made meanwhile.
@@ -655,11 +680,16 @@ void Walk::Tick()
     // round of its loop, so on a busy machine, where the clock's tick is already posted when a
     // dialog comes up, the step was chosen before the dialog had the keyboard, and on a quiet
     // one after: the step aims at the windows as they stand once laid out and activated, not as
-    // far as a machine of that speed got. No posted message is handed out meanwhile, and a tick
-    // delivered meanwhile does nothing.
+    // far as a machine of that speed got. No posted message of the program's queue is handed out
+    // meanwhile (they wait for the loop around, which runs them once the tick is back), and a tick
+    // delivered meanwhile does nothing: a handler run from here that opened a dialog would run its
+    // loop inside the tick, where no step could answer it.
     m_delivering = true;
-    ShowPendingPaints();
-    QCoreApplication::sendPostedEvents();
+    {
+        CKeepPostedMessages keep;
+        ShowPendingPaints();
+        QCoreApplication::sendPostedEvents();
+    }
     m_delivering = false;
     if (m_quit) return;
     std::string step;
@@ -1007,6 +1037,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
     g_step.playing = Frame() && Frame()->IsPlaying();
     g_step.working = dynamic_cast<CRenderProgressDlg*>(ModalDialog()) != nullptr;
+    g_step.previewing = IsPainterFilterDialogOpen();
     g_step.mainAccelerator = line.verb == "key";
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.beforeStep && MonkeyCheckWanted(check.name)) check.beforeStep();
@@ -1107,7 +1138,16 @@ void Walk::Perform(const std::string& text, bool finishing)
         CModalScript::Push(ModalKind::DragDrop, drop);
     }
     if (v == "click") MouseAt(target, x, y, Mouse::Click);
-    else if (v == "dblclick") MouseAt(target, x, y, Mouse::Double);
+    else if (v == "dblclick") {
+        QWindow* window = nullptr;
+        QPoint p;
+        if (WindowPoint(target, x, y, &window, &p)) {
+            m_secondClickDue = true;
+            m_secondClickIn = window;
+            m_secondClickAt = p;
+        }
+        MouseAt(target, x, y, Mouse::Double);
+    }
     else if (v == "rclick") MouseAt(target, x, y, Mouse::Right);
     else if (v == "wheel") MouseAt(target, x, y, line.Get("dir") == "up" ? Mouse::WheelUp : Mouse::WheelDown);
     else if (v == "drag") Drag(target, line.Pair("from"), line.Pair("to"));

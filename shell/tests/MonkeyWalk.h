@@ -38,6 +38,10 @@ struct MonkeyStepInfo {
     bool working = false;        // long work ran under its progress window ("Render Process"): a
                                  // painter filter writes its pixels as it goes, and its loop runs
                                  // the next step meanwhile
+    bool previewing = false;     // a painter filter's dialog was open: its worker draws a preview
+                                 // into the painter it works on whenever a pass ends (after a
+                                 // value of the dialog changed, and again now and then), whatever
+                                 // step is then being made
 };
 const MonkeyStepInfo& MonkeyCurrentStep();
 
