@@ -18,5 +18,6 @@ public:
 
 protected:
     afx_msg void OnAllObjectsIncluded();
+    afx_msg void UpdateAllIncludedButton();
     DECLARE_MESSAGE_MAP()
 };

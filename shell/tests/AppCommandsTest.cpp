@@ -833,30 +833,34 @@ TEST_F(AppCommandsTest, AddMultipleBlankFramesAsksForTheCount)
     Scene().SetCurrentFrame(19, 1);
     AddBlock(10, 10, 2, 0, 25, false);
     int proposed = 0;
+    bool offeredBefore = false, offeredAfter = true;
     AnswerDialog(IDOK, [&](CWnd* dialog) {
+        offeredBefore = dialog->GetDlgItem(CAddFramesDlg::IDC_ALL_INCLUDED)->IsWindowEnabled();
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0);
         proposed = static_cast<CAddFramesDlg*>(dialog)->m_count;
+        // Once the count makes room for every object the button has nothing left to do.
+        offeredAfter = dialog->GetDlgItem(CAddFramesDlg::IDC_ALL_INCLUDED)->IsWindowEnabled();
     });
     Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
     EXPECT_EQ(proposed, 5);
+    EXPECT_TRUE(offeredBefore);
+    EXPECT_FALSE(offeredAfter);
     EXPECT_EQ(Frames().GetCount(), 25);
     // One undo step takes them away.
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(Frames().GetCount(), 20);
 
-    // When every object fits the count stays, and the status bar says why.
+    // When every object fits there is nothing to include: the button is greyed.
     Scene().DeleteAllObjects();
     AddBlock(10, 10, 2, 0, 1, false);
-    std::vector<std::string> said;
-    const StatusTextSink old = SetStatusTextSink([&](const std::string& text) { said.push_back(text); });
+    bool offered = true;
     AnswerDialog(IDCANCEL, [&](CWnd* dialog) {
-        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CAddFramesDlg::IDC_ALL_INCLUDED, BN_CLICKED), 0);
+        offered = dialog->GetDlgItem(CAddFramesDlg::IDC_ALL_INCLUDED)->IsWindowEnabled();
         proposed = static_cast<CAddFramesDlg*>(dialog)->m_count;
     });
     Command(ID_ADD_MULTIPLE_BLANK_FRAMES);
-    SetStatusTextSink(old);
+    EXPECT_FALSE(offered);
     EXPECT_EQ(proposed, 2);
-    EXPECT_NE(std::find(said.begin(), said.end(), "Every object already ends within the project's frames: the count stays."), said.end());
 }
 
 TEST_F(AppCommandsTest, SameDisposalAndTransparencyReachEveryFrameWithUndo)
