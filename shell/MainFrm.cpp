@@ -523,7 +523,11 @@ void CMainFrame::OnSystemToolBar()
 void CMainFrame::OnUpdateSystemToolBar(CCmdUI* ui)
 {
     CSkarvelView* view = GetEditorView();
-    ui->SetCheck(view && view->GetToolBar().GetSafeHwnd() && view->GetToolBar().IsWindowVisible() ? 1 : 0);
+    const bool made = view && view->GetToolBar().GetSafeHwnd();
+    // The toolbar shows and hides with the editor view: while the print preview stands in the
+    // view's place, showing or hiding it would change nothing the user can see.
+    ui->Enable(made && view->IsWindowVisible());
+    ui->SetCheck(made && view->GetToolBar().IsWindowVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnPainterFilter(UINT id) { GetPainterFilterList().RunCommand(id); }

@@ -1911,6 +1911,37 @@ TEST_F(PrintPlacementTest, CloseBringsBackTheEditorItsMenusAndItsBars)
     EXPECT_TRUE(CModalScript::Records(ModalKind::PrintDialog).empty());
 }
 
+// View > System Tool Bar shows and hides the editor's toolbar, and is greyed while the print
+// preview stands in the editor's place: the toolbar goes with the editor, and a choice there
+// would change nothing. Closing the preview brings the command back with the toolbar as it was.
+TEST_F(PrintPlacementTest, TheSystemToolBarIsGreyedWhileThePrintPreviewHidesTheEditor)
+{
+    StartWithAFrame();
+    CToolBar* toolbar = frame->GetEditorToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    auto state = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = ID_SYSTEM_TOOLBAR;
+        frame->OnCmdMsg(ID_SYSTEM_TOOLBAR, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr);
+        return std::pair<bool, bool>(ui.m_bEnabled, ui.m_bChecked);
+    };
+    EXPECT_EQ(state(), std::make_pair(true, true));
+    Command(ID_SYSTEM_TOOLBAR);
+    EXPECT_FALSE(toolbar->IsWindowVisible());
+    EXPECT_EQ(state(), std::make_pair(true, false));
+    Command(ID_SYSTEM_TOOLBAR);
+    EXPECT_TRUE(toolbar->IsWindowVisible());
+
+    Command(ID_FILE_PRINT_PREVIEW_APP);
+    CMyPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(state().first) << "the command is offered while the editor and its toolbar are hidden";
+    preview->m_pToolBar->SendMessage(WM_COMMAND, MAKEWPARAM(kPreviewCloseButton, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(state(), std::make_pair(true, true));
+    EXPECT_TRUE(toolbar->IsWindowVisible());
+}
+
 // ---- the browser preview view ----------------------------------------------------------------
 
 struct BrowserViewTest : ShellAppTest {
