@@ -1,6 +1,8 @@
 #include "SceneFixture.h"
 
+#include "geometry/ArgbImage.h"
 #include "geometry/GLRenderer.h"
+#include "model/Ellipse.h"
 #include "model/SceneObserver.h"
 #include "panels/TCItem.h"
 #include "platform/DataFile.h"
@@ -425,4 +427,43 @@ TEST_F(SceneTest, NotifyParentSendsTheActionRecord)
     EXPECT_EQ(parent.received[0].value2, -4);
     child.DestroyWindow();
     parent.DestroyWindow();
+}
+
+// Drawing a frame places every object drawn there as on it (the thumbnails, the export). An
+// object that does not live in the current frame is not placed back at the current frame
+// afterwards: the drawing must leave it as it was, where the attribute pages read its placement
+// and an edit of it starts from, whatever frame was drawn last.
+TEST_F(SceneTest, DrawingAFrameLeavesTheObjectsOutsideTheCurrentFrameAsTheyWere)
+{
+    CScene& s = InitializedScene();
+    s.GetFrameList()->SetFrameCount(4, 0, 0);
+    s.SetFrameRange(0, 4);
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->width = 20;
+    ellipse->height = 10;
+    ellipse->BuildPath();
+    ellipse->SetFrameRange(0, 2);
+    ellipse->TransformField().position = CFPoint(10.0f, 5.0f);
+    ellipse->SetFrame(0, 1);
+    ellipse->TransformField().position = CFPoint(90.0f, 5.0f);
+    ellipse->SetFrame(1, 1);
+    CGraphObj* object = ellipse.get();
+    s.AddObject(std::move(ellipse));
+    // Outside its frames, and moved there without a key, as a field of the transform page moves it.
+    s.SetCurrentFrame(3, 1);
+    object->TransformField().position = CFPoint(50.0f, 5.0f);
+    for (int drawn : {0, 1, 0}) {
+        CArgbImage image;
+        image.Create(RECT{0, 0, 32, 32});
+        s.Render(&image, 0, drawn);
+        s.UpdateObjectsAtFrame();
+        EXPECT_FLOAT_EQ(object->GetTransform()->position.x, 50.0f) << "after frame " << drawn << " was drawn";
+    }
+    // In the current frame it goes back to its keys there.
+    s.SetCurrentFrame(1, 1);
+    CArgbImage image;
+    image.Create(RECT{0, 0, 32, 32});
+    s.Render(&image, 0, 0);
+    s.UpdateObjectsAtFrame();
+    EXPECT_FLOAT_EQ(object->GetTransform()->position.x, 90.0f);
 }
