@@ -193,7 +193,9 @@ bool TakeHeldTimer(QueueState& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool re
     out->time = static_cast<DWORD>(t->due);
     if (remove) {
         q.handledAt = t->due;
-        t->due += t->period;
+        // A timer whose period went by several times before it was read fires once: a tick that
+        // waits is a flag, not a count. Its next tick is the first of its period after `limit`.
+        t->due += t->period * ((limit - t->due) / t->period + 1);
         if (q.buttonKeys) {
             q.buttonKeys = false;
             AnswerKeysAsOfMessage(nullptr);

@@ -4,7 +4,7 @@
 // the steady clock (GetTickCount64) unless a test that drives the program step by step holds it:
 // then no timer fires by the wall, the test moves the clock on by the time its steps stand for,
 // and every timer due by the time of the next queued message (or by the clock, once the queue is
-// read empty) fires before that message is read, in the order the timers fall due. What a step
+// read empty) fires once before that message is read, in the order the timers fall due. What a step
 // does then depends on what it did, not on how fast the machine got through it. Never held in
 // the program.
 

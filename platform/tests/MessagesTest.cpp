@@ -329,7 +329,7 @@ TEST_F(MessagesTest, TimerFiresRepeatedlyUntilKilled)
     EXPECT_EQ(wnd.timerTicks, ticks);
 }
 
-// The held clock: every timer due by the time of the next queued message fires before it, in
+// The held clock: every timer due by the time of the next queued message fires once before it, in
 // the order the timers fall due, and no timer fires by the wall; a timer set while a message is
 // handled counts from that message's time (a drag's press), not from where the clock stands.
 struct HeldClockTest : MessagesTest {
@@ -361,8 +361,8 @@ TEST_F(HeldClockTest, TimersFireByTheClockInOrderWithTheQueue)
     AdvanceTimerClock(25);
     Post(WM_MOUSEMOVE, 2, 2);
     AdvanceTimerClock(40);
-    EXPECT_EQ(Read(t0), (std::vector<std::string>{"down@0", "timer2@20", "move@25", "timer1@30", "timer2@40", "timer1@60",
-                                                   "timer2@60"}));
+    // A timer due several times over by then fires once.
+    EXPECT_EQ(Read(t0), (std::vector<std::string>{"down@0", "timer2@20", "move@25", "timer1@30", "timer2@40"}));
     // Nothing more is due until the clock moves on.
     AdvanceTimerClock(10);
     EXPECT_TRUE(Read(t0).empty());
@@ -381,7 +381,7 @@ TEST_F(HeldClockTest, TimerSetWhileAMessageIsHandledCountsFromIt)
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
     wnd.SetTimer(3, 40);
-    EXPECT_EQ(Read(t0), (std::vector<std::string>{"timer3@40", "timer3@80", "up@100"}));
+    EXPECT_EQ(Read(t0), (std::vector<std::string>{"timer3@40", "up@100"}));
 }
 
 TEST_F(HeldClockTest, NoTimerFiresByTheWallUntilTheClockRunsAgain)
