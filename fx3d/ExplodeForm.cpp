@@ -4,10 +4,10 @@
 #include "fx3d/ExplodeMesh.h"
 #include "geometry/GLCamera.h"
 #include "platform/Archive.h"
+#include "platform/TimerClock.h"
 
 #include <GL/gl.h>
 
-#include <chrono>
 
 namespace {
 const CFormEffectRegistrar<CExplodeForm> g_registrar(2, &CExplodeForm::CreateDefault);
@@ -17,11 +17,6 @@ std::unique_ptr<CScalarEffectParams> NewParams()
     return std::make_unique<CScalarEffectParams>(CExplodeForm::kTypeId, 4.0f, CScalarEffectParams::Compare::exact,
                                                  CScalarEffectParams::Storage::idAndValue,
                                                  CScalarEffectParams::kRising);
-}
-
-std::uint32_t ClockSeed()
-{
-    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 } // namespace
 

@@ -11,22 +11,17 @@
 #include "geometry/StatusReport.h"
 #include "geometry/ViewTransform.h"
 #include "platform/Bitmap.h"
+#include "platform/TimerClock.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
-
-std::uint32_t ClockSeed()
-{
-    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
 
 CFPoint Normalized(const CFPoint& v)
 {

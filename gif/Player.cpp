@@ -4,10 +4,10 @@
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/PlaybackLoop.h"
 #include "platform/Sync.h"
+#include "platform/TimerClock.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
@@ -28,7 +28,8 @@ public:
     {
         if (m_tick) WaitForSingleObject(m_tick.get(), maxMs);
     }
-    ULONGLONG Now() override { return GetTickCount64(); }
+    // The timers' clock: a test that holds it plays the frames by the time its steps stand for.
+    ULONGLONG Now() override { return TimerClockNow(); }
     void Stop() override { m_timer.Stop(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/FrameWnd.h"
 
+#include "platform/TimerClock.h"
+
 #include "platform/CmdUI.h"
 #include "platform/ControlBar.h"
 #include "platform/DocTemplate.h"
@@ -8,6 +10,7 @@
 #include "platform/MenuImpl.h"
 #include "platform/QtBridge.h"
 #include "platform/ResourceScript.h"
+#include "platform/TimerClock.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
@@ -247,7 +250,11 @@ void CFrameWnd::EnableDocking(DWORD dockStyle)
 {
     QMainWindow* main = MainOf(this);
     if (!main) return;
-    main->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+    // The docks' animation runs by the wall: on a held timers' clock (TimerClock.h) a dock goes to
+    // its place at once, or what the program meets next would depend on how far it had got.
+    QMainWindow::DockOptions options = QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks;
+    if (!TimerClockHeld()) options |= QMainWindow::AnimatedDocks;
+    main->setDockOptions(options);
     (void)dockStyle;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageKeys.h"
 #include "platform/QtBridge.h"
+#include "platform/TimerClock.h"
 #include "platform/Wnd.h"
 
 #include <sys/syscall.h>
@@ -57,8 +58,11 @@ struct TimerEntry {
     HWND hwnd;
     UINT_PTR id;
     TIMERPROC proc;
+    UINT period;
     std::unique_ptr<QTimer> timer;
     std::function<void()> tick;
+    // While the timers' clock is held: when it fires next, on that clock.
+    ULONGLONG due = 0;
 };
 
 bool IsKeyboardMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
@@ -80,6 +84,9 @@ struct PostedMessage {
     // A key whose release is not posted after it (see PostTakenKeyMessage): it answers from the
     // keys it took along however late it is read.
     bool keysAsPosted = false;
+    // The held timers' clock when it was posted (0 while the clock runs): the timers due by then
+    // fire before it is read.
+    ULONGLONG at = 0;
 };
 
 struct QueueState {
@@ -99,6 +106,9 @@ struct QueueState {
     std::vector<std::unique_ptr<Hook>> hooks;
     std::vector<TimerEntry> timers;
     UINT_PTR nextTimerId = 0x7000;
+    // While the timers' clock is held: the time of what the program handles now (the message or
+    // timer read last, or the clock once nothing is left), from which a timer set now counts.
+    ULONGLONG handledAt = 0;
     HWND capture = nullptr;
     // GetKeyState answers from the keys a mouse button message took along, while it is handled.
     bool buttonKeys = false;
@@ -138,6 +148,72 @@ bool InRange(UINT m, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (m >= lo
 
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
+// A message about to be queued: while the timers' clock is held it carries the clock's time, as
+// its `at` and as the time GetMessageTime answers.
+void StampHeld(PostedMessage& p)
+{
+    if (!TimerClockHeld()) return;
+    p.at = TimerClockNow();
+    p.msg.time = static_cast<DWORD>(p.at);
+}
+
+// While the timers' clock is held, a timer fires before the first queued message once it is due
+// by that message's time, and by the clock once nothing is queued. Under the queue's lock.
+ULONGLONG HeldLimit(const QueueState& q) { return q.posted.empty() ? TimerClockNow() : q.posted.front().at; }
+
+// The timer the filter takes that falls due first by `limit`; null when none is due. UI thread,
+// under the queue's lock.
+TimerEntry* DueHeldTimer(QueueState& q, HWND hwnd, UINT lo, UINT hi, ULONGLONG limit)
+{
+    if (!InRange(WM_TIMER, lo, hi)) return nullptr;
+    TimerEntry* first = nullptr;
+    for (TimerEntry& t : q.timers)
+        if ((hwnd == nullptr || t.hwnd == hwnd) && t.due <= limit && (!first || t.due < first->due)) first = &t;
+    return first;
+}
+
+// While the timers' clock is held, the tick of the timer due first (see DueHeldTimer) is the
+// message read, as on Windows, where a tick is a flag the queue turns into a message when it is
+// read. Once nothing is queued and nothing is due, the program has caught up with the clock.
+bool TakeHeldTimer(QueueState& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove)
+{
+    if (!TimerClockHeld()) return false;
+    std::lock_guard guard(q.lock);
+    const ULONGLONG limit = HeldLimit(q);
+    TimerEntry* t = DueHeldTimer(q, hwnd, lo, hi, limit);
+    if (!t) {
+        if (remove && q.posted.empty()) q.handledAt = limit;
+        return false;
+    }
+    *out = MSG{};
+    out->hwnd = t->hwnd;
+    out->message = WM_TIMER;
+    out->wParam = t->id;
+    out->lParam = reinterpret_cast<LPARAM>(t->proc);
+    out->time = static_cast<DWORD>(t->due);
+    if (remove) {
+        q.handledAt = t->due;
+        // A timer whose period went by several times before it was read fires once: a tick that
+        // waits is a flag, not a count. Its next tick is the first of its period after `limit`.
+        t->due += t->period * ((limit - t->due) / t->period + 1);
+        if (q.buttonKeys) {
+            q.buttonKeys = false;
+            AnswerKeysAsOfMessage(nullptr);
+        }
+    }
+    return true;
+}
+
+// How many held timers are due now.
+int HeldTimersDue()
+{
+    QueueState& q = Q();
+    if (!TimerClockHeld()) return 0;
+    std::lock_guard guard(q.lock);
+    const ULONGLONG limit = HeldLimit(q);
+    return static_cast<int>(std::count_if(q.timers.begin(), q.timers.end(), [&](const TimerEntry& t) { return t.due <= limit; }));
+}
+
 // Runs the sent messages of other threads that are waiting. UI thread only.
 void ProcessSentMessages()
 {
@@ -167,6 +243,11 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
     for (;;) {
         MSG msg;
         struct { UINT message = 0; WPARAM wParam = 0; POINT screen{}; } redeliver;
+        if (TakeHeldTimer(q, &msg, hwnd, lo, hi, remove)) {
+            if (remove) AfxNoteRetrievedMessage(msg);
+            *out = msg;
+            return 1;
+        }
         {
             std::lock_guard guard(q.lock);
             auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const PostedMessage& p) {
@@ -191,6 +272,7 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 return 0;
             }
             msg = it->msg;
+            if (remove && TimerClockHeld()) q.handledAt = it->at;
             if (remove && it->capturedBy && q.capture != it->capturedBy) {
                 // The capture that routed it has ended: the toolkit routes it again.
                 const POINT screen = it->screen;
@@ -274,6 +356,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 DWORD InputEventTick(unsigned long stamp)
 {
+    // On a held clock the input is made when the clock says: the test that holds it made it.
+    if (TimerClockHeld()) return static_cast<DWORD>(TimerClockNow());
     const DWORD now = static_cast<DWORD>(GetTickCount());
     if (stamp == 0) return now;
     // Both clocks count milliseconds; the differences are taken modulo 2^32, as both wrap.
@@ -309,6 +393,7 @@ void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
     PostedMessage posted{msg};
     if (keysAsPosted || TakesKeys(message)) posted.keys = GetRecordedKeys();
     posted.keysAsPosted = keysAsPosted;
+    StampHeld(posted);
     {
         std::lock_guard guard(q.lock);
         q.posted.push_back(posted);
@@ -405,7 +490,7 @@ LRESULT DispatchMessage(const MSG* msg)
     QueueState& q = Q();
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(GetTickCount()));
+        proc(msg->hwnd, WM_TIMER, msg->wParam, TimerClockHeld() ? msg->time : static_cast<DWORD>(GetTickCount()));
         return 0;
     }
     if (!msg->hwnd) return 0;
@@ -432,7 +517,7 @@ void PostQuitMessage(int exitCode)
 BOOL WaitMessage()
 {
     EnsureUiThread();
-    if (GetQueuedMessageCount() == 0) ProcessQtEvents(true);
+    if (GetQueuedMessageCount() == 0 && HeldTimersDue() == 0) ProcessQtEvents(true);
     return TRUE;
 }
 
@@ -457,8 +542,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
     if (!hwnd && !proc) idEvent = idEvent ? idEvent : ++q.nextTimerId;
     // Setting an existing timer again restarts it with the new period.
     KillTimer(hwnd, idEvent);
-    TimerEntry entry{hwnd, idEvent, proc, std::make_unique<QTimer>(), {}};
-    entry.timer->setInterval(static_cast<int>(std::max<UINT>(elapseMs, 1)));
+    TimerEntry entry{hwnd, idEvent, proc, std::max<UINT>(elapseMs, 1), std::make_unique<QTimer>(), {}};
+    entry.timer->setInterval(static_cast<int>(entry.period));
     entry.tick = [hwnd, idEvent, proc] {
         QueueState& s = Q();
         std::lock_guard guard(s.lock);
@@ -472,11 +557,15 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
         msg.wParam = idEvent;
         msg.lParam = reinterpret_cast<LPARAM>(proc);
         msg.time = static_cast<DWORD>(GetTickCount());
-        s.posted.push_back(PostedMessage{msg});
+        PostedMessage posted{msg};
+        StampHeld(posted);
+        s.posted.push_back(posted);
         if (!s.wakePosted.exchange(true)) QCoreApplication::postEvent(s.waker, new QEvent(kWakeEvent));
     };
     QObject::connect(entry.timer.get(), &QTimer::timeout, entry.tick);
-    entry.timer->start();
+    // On a held clock it counts from what is being handled; the clock, not the wall, fires it.
+    if (TimerClockHeld()) entry.due = q.handledAt + entry.period;
+    else entry.timer->start();
     q.timers.push_back(std::move(entry));
     return idEvent;
 }
@@ -551,6 +640,7 @@ BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     if (TakesKeys(message)) posted.keys = GetRecordedKeys();
     posted.capturedBy = hwnd;
     posted.screen = screen;
+    StampHeld(posted);
     {
         std::lock_guard guard(q.lock);
         q.posted.push_back(posted);
@@ -582,7 +672,7 @@ BOOL GetClipCursor(RECT* rect)
 UINT AfxGetTimerPeriod(HWND hwnd, UINT_PTR idEvent)
 {
     for (const TimerEntry& t : Q().timers)
-        if (t.hwnd == hwnd && t.id == idEvent) return static_cast<UINT>(t.timer->interval());
+        if (t.hwnd == hwnd && t.id == idEvent) return t.period;
     return 0;
 }
 
@@ -731,7 +821,7 @@ int PumpWaitingMessages()
         ProcessQtEvents(false);
         ProcessSentMessages();
         // Only what is queued now: handlers that post again are served in the next round.
-        int n = GetQueuedMessageCount();
+        int n = GetQueuedMessageCount() + HeldTimersDue();
         if (n == 0) break;
         while (n-- > 0 && TakeMessage(&msg, nullptr, 0, 0, true, false) > 0) {
             DispatchMessage(&msg);
@@ -752,6 +842,35 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void AfxTimerClockHeldChanged()
+{
+    QueueState& q = Q();
+    const bool held = TimerClockHeld();
+    std::lock_guard guard(q.lock);
+    // What was queued before counts as made before anything on the new clock.
+    for (PostedMessage& p : q.posted) p.at = 0;
+    q.handledAt = held ? TimerClockNow() : 0;
+    for (TimerEntry& t : q.timers) {
+        if (held) {
+            t.timer->stop();
+            t.due = q.handledAt + t.period;
+        } else {
+            t.timer->start();
+        }
+    }
+}
+
+void AfxWakeMessageLoops()
+{
+    QueueState& q = Q();
+    // The step that moved the clock on starts from there: a timer it sets counts from now.
+    {
+        std::lock_guard guard(q.lock);
+        q.handledAt = TimerClockNow();
+    }
+    PostWake();
 }
 
 int GetQueuedMessageCount()

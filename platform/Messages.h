@@ -82,6 +82,12 @@ void SetCapturedMouseRedelivery(MouseRedelivery redeliver);
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(RECT* rect);
 
+// Called by the timers' clock (TimerClock.h) when it is held or let run again: the timers go over
+// to the clock that fires them now. And when a held clock moves on: the loops wake to fire what
+// is due. UI thread.
+void AfxTimerClockHeldChanged();
+void AfxWakeMessageLoops();
+
 // Test hooks of the timers: the period a window's timer runs at (0 when it does not run), and
 // a tick of it now, queued as the timer would queue it.
 UINT AfxGetTimerPeriod(HWND hwnd, UINT_PTR idEvent);

@@ -1,9 +1,9 @@
 #include "platform/PlaybackLoop.h"
 
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/MultimediaTimer.h"
 #include "platform/Sync.h"
+#include "platform/TimerClock.h"
 #include "platform/WinUser.h"
 
 #include <algorithm>
@@ -40,7 +40,8 @@ void CTickTimer::Stop()
 bool PumpUntilPlaybackEnds(bool firstOnly)
 {
     MSG msg;
-    const DWORD started = static_cast<DWORD>(GetTickCount());
+    // The clock the messages are stamped by.
+    const DWORD started = static_cast<DWORD>(TimerClockNow());
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_CLOSE || msg.message == WM_QUIT || msg.message == kNcLButtonDown ||
             msg.message == WM_LBUTTONDOWN)

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/PlaybackLoop.h"
 #include "platform/QtBridge.h"
+#include "platform/TimerClock.h"
 #include "platform/Wnd.h"
 #include "platform/WndImpl.h"
 
@@ -328,6 +329,77 @@ TEST_F(MessagesTest, TimerFiresRepeatedlyUntilKilled)
     const int ticks = wnd.timerTicks;
     PumpUntil([] { return false; }, 60);
     EXPECT_EQ(wnd.timerTicks, ticks);
+}
+
+// The held clock: every timer due by the time of the next queued message fires once before it, in
+// the order the timers fall due, and no timer fires by the wall; a timer set while a message is
+// handled counts from that message's time (a drag's press), not from where the clock stands.
+struct HeldClockTest : MessagesTest {
+    void TearDown() override
+    {
+        HoldTimerClock(false);
+        MessagesTest::TearDown();
+    }
+    // What the queue hands out now, as "what@ms since t0", without dispatching it.
+    std::vector<std::string> Read(ULONGLONG t0)
+    {
+        std::vector<std::string> out;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+            const std::string what = msg.message == WM_TIMER ? "timer" + std::to_string(msg.wParam) : LogWnd::Name(msg.message);
+            out.push_back(what + "@" + std::to_string(static_cast<ULONGLONG>(msg.time) - t0));
+        }
+        return out;
+    }
+};
+
+TEST_F(HeldClockTest, TimersFireByTheClockInOrderWithTheQueue)
+{
+    HoldTimerClock(true);
+    const ULONGLONG t0 = TimerClockNow();
+    wnd.SetTimer(1, 30);
+    wnd.SetTimer(2, 20);
+    Post(WM_LBUTTONDOWN, 1, 1);
+    AdvanceTimerClock(25);
+    Post(WM_MOUSEMOVE, 2, 2);
+    AdvanceTimerClock(40);
+    // A timer due several times over by then fires once.
+    EXPECT_EQ(Read(t0), (std::vector<std::string>{"down@0", "timer2@20", "move@25", "timer1@30", "timer2@40"}));
+    // Nothing more is due until the clock moves on.
+    AdvanceTimerClock(10);
+    EXPECT_TRUE(Read(t0).empty());
+    AdvanceTimerClock(15);
+    EXPECT_EQ(Read(t0), (std::vector<std::string>{"timer2@80", "timer1@90"}));
+}
+
+TEST_F(HeldClockTest, TimerSetWhileAMessageIsHandledCountsFromIt)
+{
+    HoldTimerClock(true);
+    const ULONGLONG t0 = TimerClockNow();
+    Post(WM_LBUTTONDOWN, 1, 1);
+    AdvanceTimerClock(100);
+    Post(WM_LBUTTONUP, 1, 1);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
+    wnd.SetTimer(3, 40);
+    EXPECT_EQ(Read(t0), (std::vector<std::string>{"timer3@40", "up@100"}));
+}
+
+TEST_F(HeldClockTest, NoTimerFiresByTheWallUntilTheClockRunsAgain)
+{
+    HoldTimerClock(true);
+    wnd.SetTimer(7, 1);
+    // Time the wall clock has to fire it many times over, had it been running.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PumpWaitingMessages();
+    EXPECT_EQ(wnd.timerTicks, 0);
+    AdvanceTimerClock(1);
+    PumpWaitingMessages();
+    EXPECT_EQ(wnd.timerTicks, 1);
+    HoldTimerClock(false);
+    EXPECT_TRUE(PumpUntil([&] { return wnd.timerTicks >= 3; }, 5000));
+    wnd.KillTimer(7);
 }
 
 TEST_F(MessagesTest, MessagesToADestroyedWindowAreDropped)

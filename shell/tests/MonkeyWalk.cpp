@@ -14,6 +14,7 @@
 #include "platform/ResourceScript.h"
 #include "platform/Shell.h"
 #include "platform/StartProgram.h"
+#include "platform/TimerClock.h"
 #include "platform/WndImpl.h"
 #include "platform/tests/ChildProcess.h"
 #include "shell/MainFrm.h"
@@ -467,6 +468,14 @@ bool MouseAt(QWidget* widget, int x, int y, Mouse kind)
     return true;
 }
 
+// The time the walk's clock moves on by with each step, and with each move of a drag and its
+// release: the program's timers fire by that clock (TimerClock.h), so that what a step meets
+// comes of the steps before it and not of how fast the build went through them. A user's pace:
+// two clicks of two steps are never a double click, and a drag takes a quarter of a second,
+// long enough for a timer that acts while the button is held (an auto-scroll, a spray) to act.
+constexpr ULONGLONG kStepMs = 500;
+constexpr ULONGLONG kDragMoveMs = 50;
+
 // The second click of a double-click, where the first one was made: within the double-click
 // time of it, so that the toolkit takes the two for one double-click.
 void SecondClick(QWindow* window, QPoint point)
@@ -483,7 +492,11 @@ bool Drag(QWidget* widget, std::pair<int, int> from, std::pair<int, int> to)
     if (!WindowPoint(widget, from.first, from.second, &window, &a) || !WindowPoint(widget, to.first, to.second, &window, &b))
         return false;
     QTest::mousePress(window, Qt::LeftButton, {}, a);
-    for (int k = 1; k <= 4; ++k) QTest::mouseMove(window, a + (b - a) * k / 4);
+    for (int k = 1; k <= 4; ++k) {
+        AdvanceTimerClock(kDragMoveMs);
+        QTest::mouseMove(window, a + (b - a) * k / 4);
+    }
+    AdvanceTimerClock(kDragMoveMs);
     QTest::mouseRelease(window, Qt::LeftButton, {}, b);
     return true;
 }
@@ -1044,6 +1057,9 @@ void Walk::Perform(const std::string& text, bool finishing)
     m_stepAt = NowMs();
     m_pendingJudge = true;
     m_notedSlow = false;
+    // The time between the last step and this one passes: the timers due meanwhile fire before
+    // this step's input is read.
+    AdvanceTimerClock(kStepMs);
 
     const std::string& v = line.verb;
     if (v == "menu") {
@@ -1240,6 +1256,8 @@ int Walk::Run()
     MonkeyCheckProgressHook() = [] { g_beat = NowMs(); };
     std::signal(SIGUSR2, PrintStack);
     ResetProgramState();
+    // From the program's start on its timers run by the walk's clock.
+    HoldTimerClock(true);
     CModalScript::SetAnsweredByInput(true);
     // Nothing outside the test is opened or started: a help page, a browser, the player.
     SetShellOpenHandler([](const std::string&) { return true; });
@@ -1247,6 +1265,7 @@ int Walk::Run()
     if (!Start(m_app)) {
         Log("fail start: the program did not start");
         StopProgram(m_app);
+        HoldTimerClock(false);
         return 1;
     }
     Inventory();
@@ -1309,6 +1328,7 @@ int Walk::Run()
     clock.join();
     Log(EndLine(true));
     StopProgram(m_app);
+    HoldTimerClock(false);
     CModalScript::SetAnsweredByInput(false);
     SetShellOpenHandler(nullptr);
     SetStartProgramHandler(nullptr);
