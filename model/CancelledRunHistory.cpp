@@ -53,7 +53,6 @@ struct RunStart {
 struct Runs {
     std::vector<RunStart> running;  // the runs under way, the innermost last
     std::vector<RunStart> ended;    // cancelled runs waiting for their handlers to return
-    bool settlePosted = false;
 };
 
 Runs& TheRuns()
@@ -145,12 +144,11 @@ void Ended(INT_PTR result)
     if (result == IDOK) return;
     // The owner puts the start back after the run has returned: judged once its handler has.
     runs.ended.insert(runs.ended.begin(), std::move(start));
-    if (runs.settlePosted) return;
-    runs.settlePosted = true;
-    PostCallToUiThread([] {
-        TheRuns().settlePosted = false;
-        Settle();
-    });
+    // Each cancelled end posts its own judgement, which finds nothing left to judge when an
+    // earlier one (or the next run's start) came first. One post shared by all the ends would
+    // leave every later cancelled run unjudged once that one post is taken off the queue by a
+    // loop that does not dispatch it.
+    PostCallToUiThread(Settle);
 }
 
 }  // namespace

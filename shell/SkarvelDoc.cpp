@@ -159,6 +159,16 @@ bool CSkarvelDoc::WouldAskToSave()
     return IsModified();
 }
 
+namespace {
+std::function<void()>& MarkCleanWatch()
+{
+    static std::function<void()> told;
+    return told;
+}
+}  // namespace
+
+void CSkarvelDoc::SetMarkCleanWatch(std::function<void()> told) { MarkCleanWatch() = std::move(told); }
+
 void CSkarvelDoc::MarkClean()
 {
     ++m_cleanCount;
@@ -173,6 +183,7 @@ void CSkarvelDoc::MarkClean()
     // has none yet; it comes before the user can act, so the clean project is the one after it.
     scene->UpdateObjectsAtFrameWithHandles();
     m_cleanFingerprint = ProjectFingerprint(*scene);
+    if (const auto& told = MarkCleanWatch()) told();
 }
 
 bool CSkarvelDoc::DiffersFromClean()

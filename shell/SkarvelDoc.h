@@ -6,6 +6,7 @@
 #include "platform/Document.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CSkarvelDoc : public CDocument {
@@ -32,6 +33,10 @@ public:
     bool WouldAskToSave();
     // Counts the times the project was marked clean (saved, opened, made anew).
     unsigned GetCleanCount() const { return m_cleanCount; }
+    // Told at the end of every MarkClean, with the project as it was marked clean: a road that
+    // builds in the project it made anew marks it clean before it builds, and a watcher that
+    // looks only once the command has returned would take the built project for the clean one.
+    static void SetMarkCleanWatch(std::function<void()> told);
 
     // Save (prompting for a name when there is none, or always with saveAs); the path the
     // project went to becomes the document's path. False when nothing was saved.

@@ -679,6 +679,15 @@ TEST_F(AppCommandsTest, NewFromClipboardWithABitmapStartsAProjectOfItsSize)
     EXPECT_EQ(app->GetEditorMode(), kEditMode);
     // The pasted picture is in no file: leaving the project asks about it.
     EXPECT_TRUE(GetSkarvelDoc()->WouldAskToSave());
+    // Cut away, it leaves the empty project the command started from: nothing to ask about; Undo
+    // brings the picture, and the question, back.
+    painter->SetSelected(1);
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ(Scene().GetObjectCount(), 0);
+    EXPECT_FALSE(GetSkarvelDoc()->WouldAskToSave());
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Scene().GetObjectCount(), 1);
+    EXPECT_TRUE(GetSkarvelDoc()->WouldAskToSave());
 }
 
 // ---- Arrange -----------------------------------------------------------------------------------

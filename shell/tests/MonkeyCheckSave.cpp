@@ -5,6 +5,10 @@
 // objects: judged against the empty project they start from, and asked about). The check keeps its own
 // copy of the bytes (the project with the user's stand set aside), taken whenever the program
 // marks the project clean, and judges from them rather than from the document's fingerprint.
+// Those roads mark the project clean before they build in it, so their copy is the one taken
+// as MarkClean ran: taken after the step, it would be the built project, and a later edit that
+// takes the built work away again (Cut of the pasted picture) would seem to need a question
+// that the empty project it leaves does not.
 // Each edit that changed the bytes while neither modified flag was set is noted on stderr: those
 // are the edits the flag alone would have lost.
 
@@ -31,6 +35,7 @@ struct SaveBaseline {
     std::set<std::string> noted;  // each missed edit once
 };
 SaveBaseline g_baseline;
+std::vector<BYTE> g_markedCleanBytes;  // the project as MarkClean last found it
 
 void TakeBaseline(CSkarvelDoc& doc)
 {
@@ -56,6 +61,8 @@ MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
     "save-asks",
     [] {
         g_baseline = SaveBaseline{};
+        g_markedCleanBytes.clear();
+        CSkarvelDoc::SetMarkCleanWatch([] { g_markedCleanBytes = ProjectBytes(); });
         if (CSkarvelDoc* doc = GetSkarvelDoc(); doc && FindScene()) TakeBaseline(*doc);
     },
     [] {
@@ -67,7 +74,14 @@ MonkeyCheckRegistrar saveAsksWhenBytesDiffer({
             const bool builtIn = g_baseline.known && ReplacedProjectCount() != g_baseline.replacedCount &&
                                  BuildsNewWork(LastReplacingRoad());
             TakeBaseline(*doc);
-            if (!doc->WouldAskToSave() || builtIn) return std::string();
+            if (builtIn) {
+                // Judged from the empty project it started from: the work built in it asks.
+                g_baseline.bytes = g_markedCleanBytes;
+                if (ProjectBytes() != g_baseline.bytes && !doc->WouldAskToSave())
+                    return std::string("the work a new project was built with would be lost without a question");
+                return std::string();
+            }
+            if (!doc->WouldAskToSave()) return std::string();
             // Which judgement asks: a flag set again after the project was marked clean, or
             // bytes that changed after it within the same step.
             return std::string("File > New would ask \"Save changes?\" right after the project was saved, opened or made anew (") +

@@ -38,6 +38,8 @@
 #include "panels/TransformPage.h"
 #include "platform/Archive.h"
 #include "platform/Button.h"
+#include "platform/Dialog.h"
+#include "platform/Messages.h"
 #include "platform/ModalScript.h"
 #include "platform/TestFolder.h"
 #include "platform/WndImpl.h"
@@ -787,6 +789,53 @@ TEST_F(UndoHistoryProgramTest, ACancelledEyeAndLightDialogLeavesTheProjectAndIts
             EXPECT_FALSE(GetSkarvelDoc()->WouldAskToSave()) << "the cancelled dialog left the save question";
         }
     }
+}
+
+// Every cancelled run is judged once its handler has returned, whatever became of the judgement
+// an earlier cancelled run left queued: a dialog cancelled with that one taken off the queue
+// and held back undispatched still gives its history back.
+TEST_F(UndoHistoryProgramTest, ACancelledDialogGivesItsHistoryBackAfterAnEarlierRunsJudgementWasLost)
+{
+    constexpr int kEnableLight = 643, kModifyLight = 788, kLoadSample = 1325;
+    EmptyTheStartingProject();
+    AddEllipse(3);
+    auto* page = ChooseFormEffect<CEffectSettingsDlg>(5);
+    ASSERT_NE(page, nullptr);
+    auto* enable = dynamic_cast<CButton*>(page->GetDlgItem(kEnableLight));
+    ASSERT_NE(enable, nullptr);
+    enable->SetCheck(BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(kEnableLight, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    ASSERT_TRUE(GetSkarvelDoc()->OnSaveDocument(folder.File("lit.anb").c_str()));
+    const std::vector<BYTE> saved = ProjectBytes();
+    const CComandmanger& m = GetComandManager();
+    const int undoCount = m.GetUndoCount();
+    // A dialog closed unanswered, and the queue emptied before its judgement ran.
+    CModalScript::Push(ModalKind::Dialog, IDCANCEL);
+    CDialog other(kLoadSample, AfxGetMainWnd());
+    other.DoModal();
+    std::vector<MSG> heldBack;
+    for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) heldBack.push_back(msg);
+    ModalAnswer run;
+    run.result = IDCANCEL;
+    run.act = [](CWnd* dialog) {
+        auto* bar = dynamic_cast<CSliderCtrlBar*>(dialog->GetDlgItem(CEyeLightDlg::kLight1Z));
+        ASSERT_NE(bar, nullptr);
+        bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar->m_trackRight, 3));
+        bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(bar->m_trackRight, 3));
+        PumpWaitingMessages();
+    };
+    CModalScript::Push(ModalKind::Dialog, run);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(kModifyLight, BN_CLICKED), 0);
+    PumpWaitingMessages();
+    ASSERT_FALSE(CModalScript::Records(ModalKind::Dialog).empty());
+    EXPECT_TRUE(ProjectBytes() == saved) << "Cancel did not put the lights back";
+    EXPECT_EQ(m.GetUndoCount(), undoCount) << "the cancelled dialog left steps behind";
+    EXPECT_FALSE(GetSkarvelDoc()->WouldAskToSave()) << "the cancelled dialog left the save question";
+    // What was held back comes late, and finds nothing left to judge.
+    for (const MSG& msg : heldBack) PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    PumpWaitingMessages();
+    EXPECT_EQ(m.GetUndoCount(), undoCount);
 }
 
 // A change made without a step waits for the next step to record it; the first key typed into a
