@@ -8,8 +8,6 @@
 #include "model/StagedRead.h"
 #include "panels/TCItem.h"
 
-#include <algorithm>
-
 CKeyTrack* CKeySet::GetTrack(int index) const
 {
     if (index < 0 || index >= GetTrackCount()) return nullptr;
@@ -146,14 +144,6 @@ void CKeySet::ApplyPattern(CEffectKeyTrack* track, CEffectParams* params, const 
         if (pattern->in > 0) key(2, start + pattern->in);
         if (pattern->hold > 0) key(2, start + pattern->in + pattern->hold);
         if (pattern->out > 0) key(1, start + pattern->in + pattern->hold + pattern->out);
-    } else if (params && m_owner && m_owner->GetStartFrame() <= m_owner->GetEndFrame()) {
-        // Without a pattern the effect's values are one key, as they stand, on the frame shown
-        // (or the nearest of the object's own): a track without keys would be keyed by the next
-        // drawing of the frames that captures the frame shown, a change without a step of its
-        // own that Undo would then throw away. One key gives every frame the same values, as
-        // none would.
-        const int frame = std::clamp(GetScene().GetCurFrame(), m_owner->GetStartFrame(), m_owner->GetEndFrame());
-        track->Evaluate(frame, 1);
     }
     GetScene().SetModifiedFlag(1);
 }
