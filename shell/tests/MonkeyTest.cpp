@@ -85,9 +85,13 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
     const fs::path config = dir / "config";
     fs::remove_all(config);
     fs::create_directories(config);
+    // The walk draws offscreen and names no display: the screen captures and the recording then
+    // stand greyed, as in CI. Given the desktop of whoever runs the walk, they would grab what
+    // other programs show and make frames at the wall's pace, and a seed would not be one walk.
     const pid_t pid = child_process::Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=MonkeyRun.InThisProcess"},
                                            {std::string(kRunVariable) + "=" + run.string(), std::string(kLogVariable) + "=" + log.string(),
-                                            "XDG_CONFIG_HOME=" + config.string(), "HOME=" + config.string()},
+                                            "XDG_CONFIG_HOME=" + config.string(), "HOME=" + config.string(), "DISPLAY=",
+                                            "WAYLAND_DISPLAY="},
                                            out.string(), err.string());
     WalkResult r;
     // A walk of a count of steps gets a second a step, several times what the sanitized build needs.
