@@ -102,7 +102,7 @@ function(vexaloom_add_tests folder)
   if(NOT VEXALOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "EACH" "LOCK" "" ${ARGN})
+  cmake_parse_arguments(ARG "EACH" "LOCK;SPLIT_WORK" "" ${ARGN})
   set(target test_${folder})
   set(lock)
   if(ARG_LOCK)
@@ -130,6 +130,21 @@ function(vexaloom_add_tests folder)
         # ahead of every other test (CTest runs the costliest first and keeps a cost set here over
         # the times it measured), and the other tests fill the cores beside them.
         COST 1000)
+    return()
+  endif()
+  if(ARG_SPLIT_WORK)
+    # A program of a few long tests that share their work out themselves: every part runs them
+    # all and each takes its share by VEXALOOM_TEST_PART of VEXALOOM_TEST_PARTS, so that the long
+    # work runs beside the other tests instead of ending the run alone.
+    math(EXPR last "${ARG_SPLIT_WORK} - 1")
+    foreach(k RANGE ${last})
+      math(EXPR shown "${k} + 1")
+      set(name "${folder}.part${shown}of${ARG_SPLIT_WORK}")
+      add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/RunTest.sh $<TARGET_FILE:${target}>)
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "VEXALOOM_TEST_PART=${k};VEXALOOM_TEST_PARTS=${ARG_SPLIT_WORK}"
+        TIMEOUT 900 COST 500 ${lock})
+    endforeach()
     return()
   endif()
   # The number of parts follows the tests written in the sources (a parameterised test counts

@@ -276,6 +276,18 @@ TEST(MonkeyRun, InThisProcess)
     EXPECT_EQ(RunMonkeyWalk(o), 0);
 }
 
+// CTest runs this program in parts (VEXALOOM_TEST_PART of VEXALOOM_TEST_PARTS); each part walks
+// every n-th of the saved walks and fixed seeds, the fixed seeds first, so that the parts take
+// about the same time.
+bool InThisPart(size_t index)
+{
+    const auto parts = static_cast<size_t>(std::max(1.0, EnvNumber("VEXALOOM_TEST_PARTS", 1)));
+    const auto part = static_cast<size_t>(std::max(0.0, EnvNumber("VEXALOOM_TEST_PART", 0)));
+    return index % parts == part % parts;
+}
+
+constexpr std::uint32_t kFixedSeeds[] = {2u, 3u, 4u};
+
 // Every walk saved in the tree once failed; each must now hold every check.
 TEST(Monkey, SavedWalksHoldEveryCheck)
 {
@@ -284,7 +296,10 @@ TEST(Monkey, SavedWalksHoldEveryCheck)
         for (const auto& e : fs::directory_iterator(SeedFolder()))
             if (e.path().extension() == ".steps") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        // The parts with a fixed seed take their saved walks after those that have none.
+        if (!InThisPart(i + std::size(kFixedSeeds))) continue;
+        const fs::path& file = files[i];
         MonkeyOptions o;
         o.replay = LoadSteps(file);
         const WalkResult r = RunChild(WorkFolder("saved-" + file.stem().string()), o);
@@ -302,7 +317,8 @@ TEST(Monkey, FixedSeedsHoldTheirChecks)
     const int steps = static_cast<int>(EnvNumber("VEXALOOM_MONKEY_CI_STEPS", kFixedSeedSteps));
     std::vector<std::string> checks = {"loop-returns"};
     for (const MonkeyCheck& c : MonkeyChecks()) checks.push_back(c.name);
-    for (std::uint32_t seed : {2u, 3u, 4u}) WalkSeed(seed, 0, steps, 120, WorkFolder("found"), nullptr, checks);
+    for (size_t i = 0; i < std::size(kFixedSeeds); ++i)
+        if (InThisPart(i)) WalkSeed(kFixedSeeds[i], 0, steps, 120, WorkFolder("found"), nullptr, checks);
 }
 
 // scripts/monkey: walks for VEXALOOM_MONKEY_SECONDS from seed VEXALOOM_MONKEY_SEED on, a new
