@@ -87,6 +87,11 @@ struct PostedMessage {
     // The held timers' clock when it was posted (0 while the clock runs): the timers due by then
     // fire before it is read.
     ULONGLONG at = 0;
+    // A posted call (PostCallToUiThread, PostCallToWindow): owned here, so that whatever takes it
+    // off the queue without running it (a reset, its window destroyed) destroys it. `callNumber`
+    // orders the calls as they were posted.
+    std::unique_ptr<std::function<void()>> call;
+    std::uint64_t callNumber = 0;
 };
 
 struct QueueState {
@@ -96,6 +101,7 @@ struct QueueState {
     std::deque<SentRequest*> sent;
     bool quitPending = false;
     int quitCode = 0;
+    std::uint64_t callsPosted = 0;
     std::atomic<bool> wakePosted{false};
     std::thread::id uiThread;
     Waker* waker = nullptr;
@@ -237,12 +243,25 @@ void ProcessSentMessages()
 }
 
 // Takes the first matching posted message. Returns 1 for a message, 0 for none, -1 for quit.
+//
+// A posted call is never handed out: it is no message a loop could read and then drop (a loop
+// that dispatches nothing while a path is drawn, one that ends at the next message, a filter
+// that skips what it does not expect). Whichever loop reads the queue, peeking or taking, runs
+// the call when it reaches it, in its place among the messages; a call for a window that is gone
+// by then is destroyed unrun. Only the calls posted before this read began run in it: a call that
+// posts the next one runs that at the next read, so a read always returns.
 int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQuit = true)
 {
     QueueState& q = Q();
+    std::uint64_t callsBefore = 0;
+    {
+        std::lock_guard guard(q.lock);
+        callsBefore = q.callsPosted;
+    }
     for (;;) {
         MSG msg;
         struct { UINT message = 0; WPARAM wParam = 0; POINT screen{}; } redeliver;
+        std::unique_ptr<std::function<void()>> call;
         if (TakeHeldTimer(q, &msg, hwnd, lo, hi, remove)) {
             if (remove) AfxNoteRetrievedMessage(msg);
             *out = msg;
@@ -271,9 +290,13 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                 }
                 return 0;
             }
+            if (it->call && it->callNumber >= callsBefore) return 0;
             msg = it->msg;
-            if (remove && TimerClockHeld()) q.handledAt = it->at;
-            if (remove && it->capturedBy && q.capture != it->capturedBy) {
+            if ((remove || it->call) && TimerClockHeld()) q.handledAt = it->at;
+            if (it->call) {
+                call = std::move(it->call);
+                q.posted.erase(it);
+            } else if (remove && it->capturedBy && q.capture != it->capturedBy) {
                 // The capture that routed it has ended: the toolkit routes it again.
                 const POINT screen = it->screen;
                 q.posted.erase(it);
@@ -300,6 +323,10 @@ int TakeMessage(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove, bool takeQui
                     AnswerKeysAsOfMessage(nullptr);
                 }
             }
+        }
+        if (call) {
+            if (!msg.hwnd || IsWindow(msg.hwnd)) (*call)();
+            continue;
         }
         if (redeliver.message) {
             if (q.redeliverMouse) q.redeliverMouse(redeliver.message, redeliver.wParam, redeliver.screen);
@@ -396,7 +423,7 @@ void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
     StampHeld(posted);
     {
         std::lock_guard guard(q.lock);
-        q.posted.push_back(posted);
+        q.posted.push_back(std::move(posted));
     }
     PostWake();
 }
@@ -474,19 +501,61 @@ UINT UiCallMessage()
 }
 }  // namespace
 
+namespace {
+void QueueCall(HWND hwnd, std::function<void()> call)
+{
+    QueueState& q = Q();
+    PostedMessage posted;
+    posted.msg.hwnd = hwnd;
+    posted.msg.message = UiCallMessage();
+    posted.msg.time = static_cast<DWORD>(GetTickCount());
+    posted.call = std::make_unique<std::function<void()>>(std::move(call));
+    StampHeld(posted);
+    {
+        std::lock_guard guard(q.lock);
+        posted.callNumber = q.callsPosted++;
+        q.posted.push_back(std::move(posted));
+    }
+    PostWake();
+}
+}  // namespace
+
 void PostCallToUiThread(std::function<void()> call)
 {
-    PostMessage(nullptr, UiCallMessage(), 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(call))));
+    if (IsUiThread()) EnsureUiThread();
+    QueueCall(nullptr, std::move(call));
+}
+
+bool PostCallToWindow(HWND hwnd, std::function<void()> call)
+{
+    if (!hwnd || !IsWindow(hwnd)) return false;
+    if (IsUiThread()) EnsureUiThread();
+    QueueCall(hwnd, std::move(call));
+    return true;
+}
+
+// Destroys the calls queued for a window that is going away: nothing of them may run on what is
+// left of it. Outside the queue's lock, as a call's captures may post when they go.
+void AfxDropWindowCalls(HWND hwnd)
+{
+    QueueState& q = Q();
+    std::vector<std::unique_ptr<std::function<void()>>> dropped;
+    {
+        std::lock_guard guard(q.lock);
+        for (auto it = q.posted.begin(); it != q.posted.end();) {
+            if (it->call && it->msg.hwnd == hwnd) {
+                dropped.push_back(std::move(it->call));
+                it = q.posted.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
 }
 
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg) return 0;
-    if (!msg->hwnd && msg->message == UiCallMessage() && msg->lParam) {
-        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(msg->lParam));
-        (*call)();
-        return 0;
-    }
     QueueState& q = Q();
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
@@ -559,7 +628,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
         msg.time = static_cast<DWORD>(GetTickCount());
         PostedMessage posted{msg};
         StampHeld(posted);
-        s.posted.push_back(posted);
+        s.posted.push_back(std::move(posted));
         if (!s.wakePosted.exchange(true)) QCoreApplication::postEvent(s.waker, new QEvent(kWakeEvent));
     };
     QObject::connect(entry.timer.get(), &QTimer::timeout, entry.tick);
@@ -643,7 +712,7 @@ BOOL PostCapturedMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     StampHeld(posted);
     {
         std::lock_guard guard(q.lock);
-        q.posted.push_back(posted);
+        q.posted.push_back(std::move(posted));
     }
     PostWake();
     return TRUE;
@@ -883,8 +952,10 @@ int GetQueuedMessageCount()
 void ResetMessageQueue()
 {
     QueueState& q = Q();
+    // The calls queued go unrun, destroyed once the lock is let go (see AfxDropWindowCalls).
+    std::deque<PostedMessage> forgotten;
     std::lock_guard guard(q.lock);
-    q.posted.clear();
+    forgotten.swap(q.posted);
     q.buttonKeys = false;
     AnswerKeysAsOfMessage(nullptr);
     ReleaseRecordedButtons();

@@ -33,9 +33,14 @@ BOOL PostTakenKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // answers now. UI thread.
 DWORD InputEventTick(unsigned long stamp);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues a call that DispatchMessage makes on the UI thread, in order with the posted messages:
-// how a worker thread hands the UI thread a notice between two of its messages. Any thread.
+// Queues a call that the UI thread makes in order with the posted messages: how a worker thread
+// hands the UI thread a notice between two of its messages. A call is never handed to a loop as
+// a message: whichever loop reads the queue runs it when it gets there, also one that dispatches
+// nothing, so no loop can lose it. Any thread.
 void PostCallToUiThread(std::function<void()> call);
+// The same for a window: the call runs only while the window lives, and one still queued when the
+// window is destroyed is destroyed unrun. False (nothing queued) when hwnd is no window.
+bool PostCallToWindow(HWND hwnd, std::function<void()> call);
 // Waits for a message for the window (or any when null) in the range (all when both are 0).
 // Returns FALSE for WM_QUIT. A loop nested inside a handler that takes WM_QUIT leaves the quit
 // pending, so the outer loop still ends: a quit is never lost.
@@ -137,6 +142,6 @@ public:
 private:
     bool m_saved;
 };
-// Forgets every queued message, the mouse buttons the messages it handed out left down, and a
+// Forgets every queued message (a queued call is destroyed unrun), the mouse buttons the messages it handed out left down, and a
 // pending quit (tests start from a clean queue, whatever input an earlier one posted).
 void ResetMessageQueue();

@@ -34,6 +34,7 @@
 
 int AfxHandlerDepth();
 void AfxKillWindowTimers(HWND hwnd);
+void AfxDropWindowCalls(HWND hwnd);
 
 namespace {
 
@@ -268,6 +269,7 @@ BOOL CWnd::DestroyWindow()
     for (CWnd* child : GetChildren()) child->DestroyWindow();
     if (::GetCapture() == h) ::ReleaseCapture();
     AfxKillWindowTimers(h);
+    AfxDropWindowCalls(h);
     ::SendMessage(h, WM_NCDESTROY, 0, 0);
     if (QWidget* outer = m_impl->outer) {
         AfxMapWidget(outer, nullptr);

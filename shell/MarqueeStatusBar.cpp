@@ -6,6 +6,7 @@
 #include "geometry/StatusZoom.h"
 #include "geometry/ViewTransform.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/WinApp.h"
 
 #include <memory>
@@ -17,28 +18,13 @@ CMarqueeStatusBar* g_bar = nullptr;
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_ZOOM, ID_INDICATOR_CAPS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                             ID_INDICATOR_SCRL};
 
-UINT PostedTextMessage()
-{
-    static const UINT message = RegisterWindowMessage("VexaloomStatusText");
-    return message;
-}
-const UINT kPostedText = PostedTextMessage();
-
-UINT PostedBoxMessage()
-{
-    static const UINT message = RegisterWindowMessage("VexaloomFileErrorBox");
-    return message;
-}
-const UINT kPostedBox = PostedBoxMessage();
-
 // A failure met during a render that the user is to acknowledge: the box opens from the bar's
 // queue, after the render, never inside it.
 void PostFileErrorBox(const std::string& text)
 {
     CStatusProgress& progress = GetStatusProgress();
     CWnd* bar = progress.GetSafeHwnd() ? progress.GetParent() : nullptr;
-    if (!bar || !bar->PostMessage(PostedBoxMessage(), 0, reinterpret_cast<LPARAM>(new std::string(text))))
-        SetStatusText(text);
+    if (!bar || !PostCallToWindow(bar->m_hWnd, [text] { AfxMessageBox(text); })) SetStatusText(text);
 }
 
 // The message pane shows the text; workers hand it over through the bar's queue.
@@ -48,9 +34,15 @@ void ShowStatusText(const std::string& text)
     if (!progress.GetSafeHwnd()) return;
     CWnd* bar = progress.GetParent();
     if (!bar) return;
-    if (IsUiThread()) bar->SetWindowText(text);
-    else if (!bar->PostMessage(PostedTextMessage(), 0, reinterpret_cast<LPARAM>(new std::string(text))))
-        return; // the bar is gone; the text is dropped with it
+    if (IsUiThread()) {
+        bar->SetWindowText(text);
+        return;
+    }
+    // A bar that is gone by then takes the text with it.
+    const HWND hwnd = bar->m_hWnd;
+    PostCallToWindow(hwnd, [hwnd, text] {
+        if (CWnd* target = CWnd::FromHandle(hwnd)) target->SetWindowText(text);
+    });
 }
 
 // Pane 1 of the bar that holds the progress control; nothing before the bar is laid out.
@@ -73,8 +65,6 @@ const bool g_zoomShown = [] {
 
 BEGIN_MESSAGE_MAP(CMarqueeStatusBar, CStatusBar)
     ON_WM_SIZE()
-    ON_REGISTERED_MESSAGE(kPostedText, OnPostedText)
-    ON_REGISTERED_MESSAGE(kPostedBox, OnPostedBox)
 END_MESSAGE_MAP()
 
 CMarqueeStatusBar::CMarqueeStatusBar() = default;
@@ -126,20 +116,6 @@ void CMarqueeStatusBar::OnSize(UINT type, int cx, int cy)
     } else if (progress.GetSafeHwnd()) {
         progress.MoveWindow(area);
     }
-}
-
-LRESULT CMarqueeStatusBar::OnPostedText(WPARAM, LPARAM lParam)
-{
-    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
-    if (text) SetWindowText(*text);
-    return 0;
-}
-
-LRESULT CMarqueeStatusBar::OnPostedBox(WPARAM, LPARAM lParam)
-{
-    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
-    if (text) AfxMessageBox(*text);
-    return 0;
 }
 
 void CStatusProgress::SetRange(int n)

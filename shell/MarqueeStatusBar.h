@@ -23,8 +23,6 @@ public:
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg LRESULT OnPostedText(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnPostedBox(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

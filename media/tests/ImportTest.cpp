@@ -18,6 +18,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -280,8 +281,11 @@ TEST_F(ImportTest, LoopCodeCommentAndPaletteMode)
         const std::string out = m_files.File("again.gif");
         ASSERT_TRUE(ExportProjectGif(out));
         const std::string info = RunCommand("gifsicle --info " + out + " 2>&1");
-        if (c.gifsicleLoop) EXPECT_NE(info.find(c.gifsicleLoop), std::string::npos) << info;
-        else EXPECT_EQ(info.find("loop"), std::string::npos) << info;
+        // What it says of the file, after its first line, which names the file (whose folder
+        // may have "loop" in its name).
+        const std::string blocks = info.substr(std::min(info.find('\n'), info.size()));
+        if (c.gifsicleLoop) EXPECT_NE(blocks.find(c.gifsicleLoop), std::string::npos) << info;
+        else EXPECT_EQ(blocks.find("loop"), std::string::npos) << info;
     }
 }
 

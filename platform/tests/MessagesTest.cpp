@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,6 +414,79 @@ TEST_F(MessagesTest, MessagesToADestroyedWindowAreDropped)
     EXPECT_FALSE(IsWindow(h));
     PumpWaitingMessages();
     EXPECT_EQ(::SendMessage(h, WM_USER + 2, 1, 1), 0);
+}
+
+// A posted call is run by whichever loop reads the queue, in its place among the messages: a
+// loop that takes everything and dispatches nothing (a path being drawn) must not lose it.
+TEST_F(MessagesTest, APostedCallRunsInItsPlaceInsideALoopThatDispatchesNothing)
+{
+    for (const bool loopStep : {false, true}) {
+        SCOPED_TRACE(loopStep ? "capture step" : "GetMessage");
+        wnd.log.clear();
+        wnd.loopMoves.clear();
+        wnd.captureLoop = true;
+        wnd.loopStep = loopStep;
+        Post(WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+        Post(WM_MOUSEMOVE, 2, 2, MK_LBUTTON);
+        PostCallToUiThread([this] { wnd.log.push_back("call after " + std::to_string(wnd.loopMoves.size())); });
+        Post(WM_MOUSEMOVE, 3, 3, MK_LBUTTON);
+        EXPECT_TRUE(PostCallToWindow(wnd.m_hWnd, [this] { wnd.log.push_back("window call after " + std::to_string(wnd.loopMoves.size())); }));
+        Post(WM_LBUTTONUP, 4, 4);
+        PumpWaitingMessages();
+        EXPECT_EQ(wnd.log, (std::vector<std::string>{"down 1,1", "call after 1", "window call after 2", "loop end up"}));
+        EXPECT_EQ(GetQueuedMessageCount(), 0);
+    }
+    wnd.captureLoop = false;
+}
+
+// A call that never runs (its window went first, the queue was reset, it had no window to go to)
+// is destroyed with what it holds.
+TEST_F(MessagesTest, ACallThatNeverRunsIsDestroyed)
+{
+    struct Case { const char* name; int road; };
+    for (Case c : {Case{"window destroyed", 0}, Case{"queue reset", 1}, Case{"no window", 2}}) {
+        SCOPED_TRACE(c.name);
+        auto other = std::make_unique<LogWnd>();
+        ASSERT_TRUE(other->CreateEx(0, "AfxWnd", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+        const HWND h = other->m_hWnd;
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
+        bool ran = false;
+        auto call = [held = std::move(held), &ran] { ran = true; };
+        if (c.road == 2) {
+            other.reset();
+            EXPECT_FALSE(PostCallToWindow(h, std::move(call)));
+        } else {
+            EXPECT_TRUE(PostCallToWindow(h, std::move(call)));
+            if (c.road == 0) other.reset();
+            else ResetMessageQueue();
+        }
+        PumpWaitingMessages();
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+// A read runs the calls posted before it began: one that posts the next each time it runs (a
+// poll) leaves it for the next read, and the read returns.
+TEST_F(MessagesTest, AReadRunsOnlyTheCallsPostedBeforeIt)
+{
+    int runs = 0;
+    bool again = true;
+    std::function<void()> poll = [&] {
+        ++runs;
+        if (again) PostCallToUiThread(poll);
+    };
+    PostCallToUiThread(poll);
+    MSG msg{};
+    for (int read = 1; read <= 3; ++read) {
+        EXPECT_FALSE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+        EXPECT_EQ(runs, read);
+        EXPECT_EQ(GetQueuedMessageCount(), 1);  // the next call waits
+    }
+    again = false;
+    PumpWaitingMessages();
+    EXPECT_EQ(runs, 4);
 }
 
 std::vector<WPARAM> g_hookKeys;

@@ -347,6 +347,12 @@ std::vector<UINT> DialogTemplates()
 
 QWidget* ModalUp() { return QApplication::activeModalWidget(); }
 QMenu* PopupUp() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+// The window the walk's next step answers first: a popup menu, else the modal window.
+QWidget* TopUp()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    return ModalUp();
+}
 CDialog* ModalDialog()
 {
     QWidget* modal = ModalUp();
@@ -562,6 +568,8 @@ public:
 
 private:
     void Tick();
+    // A popup or modal window came up while the toolkit delivered what it had (see Tick).
+    bool WindowCameUpInDelivery() const { return TopUp() && TopUp() != m_deliveryTop; }
     void Judge();
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
@@ -605,6 +613,8 @@ private:
     std::atomic<bool> m_paused{false};
     bool m_judging = false;
     bool m_delivering = false;
+    // The popup or modal window that was up when the delivery began.
+    QPointer<QWidget> m_deliveryTop;
     long long m_stepAt = 0;
     int m_steps = 0;
     // FNV-1a over the steps' lines: a seed walked for the same count gives the same digest in
@@ -641,7 +651,7 @@ void Walk::Judge()
 
 void Walk::Tick()
 {
-    if (m_quit || m_paused || m_judging || m_delivering) return;
+    if (m_quit || m_paused || m_judging || (m_delivering && !WindowCameUpInDelivery())) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
@@ -697,13 +707,20 @@ void Walk::Tick()
     // meanwhile (they wait for the loop around, which runs them once the tick is back), and a tick
     // delivered meanwhile does nothing: a handler run from here that opened a dialog would run its
     // loop inside the tick, where no step could answer it.
-    m_delivering = true;
+    //
+    // What the toolkit delivers here may still run a handler that opens a window with a loop of
+    // its own (a close the toolkit was asked to make later, a command a handler's own pump handed
+    // out): a user answers it, so the walk does, from the ticks its loop runs; holding them
+    // would leave that loop waiting for ever, a hang of the walk's making, not the program's.
+    const bool wasDelivering = std::exchange(m_delivering, true);
+    const QPointer<QWidget> wasTop = std::exchange(m_deliveryTop, TopUp());
     {
         CKeepPostedMessages keep;
         ShowPendingPaints();
         QCoreApplication::sendPostedEvents();
     }
-    m_delivering = false;
+    m_delivering = wasDelivering;
+    m_deliveryTop = wasTop;
     if (m_quit) return;
     std::string step;
     if (!m_finishing) {
