@@ -8,7 +8,8 @@
 //                32-bit frames, against ImageMagick -dither FloydSteinberg -colors 256 (which
 //                also reads and writes PPM files); our reduction of the decoded 256-colour frames
 //                to 16 colours, against gifsicle --colors 16 --dither on our GIF;
-//   decoder:     Decode of all frames, against giflib's DGifSlurp in-process;
+//   decoder:     Decode of all frames, composed and raw (as the importers take them), against
+//                giflib's DGifSlurp in-process;
 //   import:      CScene::ImportGifFile of the file as a new project (decode, composition, one
 //                painter a frame, the frames rendered), against DGifSlurp plus a plain
 //                composition of every frame onto the screen.
@@ -324,6 +325,25 @@ void BM_OurDecode(benchmark::State& state)
     }
 }
 
+// The frames as the importers take them (raw: each its own rectangle, nothing composed), every
+// one handed to its slot but the last.
+void BM_OurDecodeRaw(benchmark::State& state)
+{
+    const Prepared& p = Prep();
+    for (auto _ : state) {
+        CMemoryStream in(p.gif.data(), p.gif.size());
+        CGifImage gif;
+        gif.SetRawFrames(true);
+        std::vector<CDibImage> frames;
+        const auto t0 = std::chrono::steady_clock::now();
+        gif.Decode(&in, &frames, true, nullptr);
+        const auto t1 = std::chrono::steady_clock::now();
+        Record(state, "ours decode raw frames", std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(g_results.seconds["ours decode raw frames"]);
+        benchmark::DoNotOptimize(frames.data());
+    }
+}
+
 void BM_GiflibDecode(benchmark::State& state)
 {
     const Prepared& p = Prep();
@@ -439,6 +459,7 @@ void BM_Summary(benchmark::State& state)
     Ratio("median cut + dither 256", "ours median cut 256", "ImageMagick -colors 256", "ImageMagick 1x1 (start-up)");
     Ratio("256 -> 16 colours", "ours 256 -> 16 colours", "gifsicle --colors 16 --dither", "gifsicle --colors 16 1x1 (start-up)");
     Ratio("decode 100 frames", "ours decode", "giflib DGifSlurp", "");
+    Ratio("decode 100 raw frames", "ours decode raw frames", "giflib DGifSlurp", "");
     Ratio("import 100 frames", "ours ImportGifFile", "giflib DGifSlurp + composition", "");
     std::printf("  import: %.2f ms a frame\n", g_results.seconds["ours ImportGifFile"] * 1000.0 / kFrames);
     std::printf("Output sizes:\n");
@@ -644,6 +665,7 @@ BENCHMARK(BM_ImageMagickDither256)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_OurReduce16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
 BENCHMARK(BM_Gifsicle16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
 BENCHMARK(BM_OurDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_OurDecodeRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK(BM_GiflibDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK(BM_OurImportGif)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK(BM_GiflibSlurpCompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));

@@ -240,6 +240,30 @@ void CDibImage::Transfer(CDibImage& source)
     source.m_viewOwner = nullptr;
 }
 
+void CDibImage::HandOverPixels(CDibImage& target)
+{
+    if (&target == this) return;
+    // A view's pixels belong to another image: the target gets them copied.
+    if (m_viewOwner || !m_block) {
+        target.Copy(*this);
+        return;
+    }
+    target.FreeBuffers();
+    target.m_head = m_head;
+    target.m_info = m_info;
+    target.m_block = m_block;
+    target.m_pixels = m_pixels;
+    target.m_selection = m_selection;
+    target.m_alpha = m_alpha;
+    target.m_disposal = m_disposal;
+    target.m_colorLimit = m_colorLimit;
+    m_head = Header{};
+    m_block = nullptr;
+    m_pixels = nullptr;
+    m_selection = nullptr;
+    m_alpha = nullptr;
+}
+
 void CDibImage::Ghost(const CDibImage* source)
 {
     if (!source || source == this) return;

@@ -83,6 +83,10 @@ public:
               bool copyAlpha = true);
     void CopyInfo(const CDibImage& source);
     void Transfer(CDibImage& source);
+    // Gives target what a copy of this image would hold (pixels, palette, settings) by handing
+    // over the buffers; this image keeps its settings but no pixels, as a writer that creates
+    // its rows anew next wants it.
+    void HandOverPixels(CDibImage& target);
     void Ghost(const CDibImage* source);
     void Clear(BYTE value = 0);
     bool IsValid() const { return m_block != nullptr; }

@@ -1182,6 +1182,7 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
     CDibImage canvas;
     int k = 0;
     bool reached = false;
+    int handedOver = -1;  // the frame whose pixels went to its slot last
     // Where the stream ends inside a block, the frames before stay and the cut is noted.
     auto cut = [&]() { NoteDamage(GifTrouble::kCut, k, reader.Pos()); };
     for (;;) {
@@ -1368,7 +1369,15 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
 
         if (frames && allFrames && static_cast<std::size_t>(k) < frames->size()) {
             CDibImage& slot = (*frames)[static_cast<std::size_t>(k)];
-            slot = *this;
+            // Raw frames are each decoded into rows created anew, so the frame's pixels move
+            // into its slot rather than being copied (a copy cleared and wrote every byte of a
+            // hundred frames again). The last frame a file holds stays here as well.
+            if (m_rawFrames && !trueColour && k + 1 < count) {
+                HandOverPixels(slot);
+                handedOver = k;
+            } else {
+                slot = *this;
+            }
             slot.SetDisposal(GetDisposal());
         }
         control = FrameControl{};  // a graphic control block applies to the next image only
@@ -1379,6 +1388,9 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         ++k;
     }
     reader.Sync();
+    // A file cut after a frame that went to its slot leaves that frame here, as a copy had.
+    if (handedOver >= 0 && !IsValid() && frames && static_cast<std::size_t>(handedOver) < frames->size())
+        Copy((*frames)[static_cast<std::size_t>(handedOver)]);
 
     if (trueColour) {
         if (m_lastTransSeen) {

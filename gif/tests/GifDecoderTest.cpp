@@ -522,6 +522,80 @@ TEST(GifDecoder, ComposedFramesAreClippedToTheBase)
     EXPECT_EQ(TopDown(dec[2]), (std::vector<BYTE>{1, 1, 1, 1, 1, 2}));
 }
 
+// Frames written by giflib on a 12 x 10 screen with a global table of 256 colours, each at its
+// own place, disposal and transparent index (-1 for none); its indices run in a pattern of the
+// frame's number, so that no two frames are the same.
+struct PlacedFrame {
+    int left, top, width, height, disposal, trans;
+};
+
+std::vector<BYTE> WritePlacedFrames(const std::vector<PlacedFrame>& placed)
+{
+    std::vector<BYTE> out;
+    int err = 0;
+    GifFileType* g = EGifOpen(&out, [](GifFileType* f, const GifByteType* buf, int n) -> int {
+        auto* v = static_cast<std::vector<BYTE>*>(f->UserData);
+        v->insert(v->end(), buf, buf + n);
+        return n;
+    }, &err);
+    EXPECT_NE(g, nullptr);
+    if (!g) return out;
+    EGifSetGifVersion(g, true);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i), static_cast<GifByteType>(i * 7)};
+    ColorMapObject* global = GifMakeMapObject(256, colours);
+    EGifPutScreenDesc(g, 12, 10, 8, 0, global);
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const PlacedFrame& p = placed[k];
+        GraphicsControlBlock gcb{p.disposal, false, 4, p.trans < 0 ? NO_TRANSPARENT_COLOR : p.trans};
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+        EGifPutImageDesc(g, p.left, p.top, p.width, p.height, false, nullptr);
+        std::vector<GifPixelType> row(static_cast<std::size_t>(p.width));
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((x * 3 + y + static_cast<int>(k) * 5) % 256);
+            EGifPutLine(g, row.data(), p.width);
+        }
+    }
+    GifFreeMapObject(global);
+    EGifCloseFile(g, &err);
+    return out;
+}
+
+// Raw frames (each its own rectangle, nothing composed) are giflib's frames, with their own
+// transparent index and disposal, whatever places, disposals and transparency follow each other;
+// the decoder itself still holds the last frame afterwards.
+TEST(GifDecoder, RawFramesAreGiflibsAndTheDecoderKeepsTheLast)
+{
+    const std::vector<PlacedFrame> placed = {
+        {0, 0, 12, 10, 1, -1}, {2, 2, 6, 5, 2, 0}, {0, 0, 12, 10, 2, -1}, {3, 1, 5, 4, 1, -1},
+        {0, 0, 12, 10, 1, 3},  {0, 0, 12, 10, 3, -1}, {1, 1, 4, 4, 0, -1}, {5, 5, 7, 5, 1, 2},
+    };
+    const std::vector<BYTE> bytes = WritePlacedFrames(placed);
+    CGifImage gif;
+    gif.SetRawFrames(true);
+    CMemoryStream in(bytes.data(), bytes.size());
+    std::vector<CDibImage> frames;
+    ASSERT_TRUE(gif.Decode(&in, &frames, true, nullptr));
+    ASSERT_EQ(frames.size(), placed.size());
+    GiflibFile judge(bytes);
+    ASSERT_NE(judge.gif, nullptr);
+    ASSERT_EQ(judge.gif->ImageCount, static_cast<int>(frames.size()));
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const SavedImage& saved = judge.gif->SavedImages[k];
+        const std::size_t area = static_cast<std::size_t>(saved.ImageDesc.Width) * saved.ImageDesc.Height;
+        EXPECT_EQ(TopDown(frames[k]), std::vector<BYTE>(saved.RasterBits, saved.RasterBits + area)) << k;
+        EXPECT_EQ(frames[k].GetTransIndex(), placed[k].trans) << k;
+        EXPECT_EQ(frames[k].GetDisposal(), placed[k].disposal) << k;
+        LONG left = 0, top = 0, w = 0, h = 0;
+        frames[k].GetFrameRect(left, top, w, h);
+        EXPECT_EQ(left, placed[k].left) << k;
+        EXPECT_EQ(top, placed[k].top) << k;
+    }
+    EXPECT_EQ(TopDown(gif), TopDown(frames.back()));
+}
+
 TEST(GifDecoder, TrueColourStreamsBecomeOnePicture)
 {
     // No global table; two 2 x 1 tiles with their own tables on a 4 x 2 screen.
