@@ -86,7 +86,9 @@ void CFeatureFormDlg::DoDataExchange(CDataExchange* dx)
     if (dx->m_bSaveAndValidate) {
         if (set >= 0) SetFeatureFormActiveSet(set);
         if (state >= 0) SetFeatureFormEditState(state);
-        effect->SetMaskEdge(std::clamp(edge, 0, kMaskEdgeMax));
+        // The field keeps what the user gives within 0 .. 100 and gives back a stored edge it has
+        // not been changed from (the -1 of a new effect) as it was.
+        effect->SetMaskEdge(edge);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/Compound.h"
 #include "model/FrameOperations.h"
 #include "model/GraphObj.h"
+#include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/ObjectReadScope.h"
 #include "model/Scene.h"
@@ -139,10 +140,17 @@ void PastePainterSelection(CScene& scene, std::unique_ptr<CGraphObj> object)
     CGraphObj* current = scene.GetCurrentObject();
     if (auto* target = IsPainter(current) ? dynamic_cast<CPainter*>(current) : nullptr) {
         // A floating layer over the current painter, for the selection-move tool to place.
-        // A selection that missed the pasted pixels lifts nothing.
-        if (!target->LiftSelection(pasted)) return;
-        target->ComposeLayers();
-        target->Invalidate(1);
+        // A selection that missed the pasted pixels lifts nothing. The layer is part of the
+        // painter the project keeps, so the paste is a step of its own: Undo takes the pasted
+        // pixels away again, also before the selection-move tool has placed them.
+        { CModifyObjectComand before(target, 0, 0); }
+        const int lifted = target->LiftSelection(pasted);
+        if (lifted) {
+            target->ComposeLayers();
+            target->Invalidate(1);
+        }
+        { CModifyObjectComand after(target, 1, 0); }
+        if (!lifted) return;
         CToolManager& tools = scene.GetToolManager();
         if (const int code = tools.IndexOfTool(kSelectionMoveTool); code >= 0) tools.SelectTool(code);
         return;

@@ -197,6 +197,12 @@ void CEditCtrl::SetValue(double value)
     SyncDial();
 }
 
+void CEditCtrl::LoadValue(double value)
+{
+    SetValue(value);
+    m_loaded.Load(value, GetValue());
+}
+
 void CEditCtrl::SetRange(double minimum, double maximum)
 {
     NumEditRange range{maximum, minimum};
@@ -262,8 +268,8 @@ LRESULT CEditCtrl::OnValue(WPARAM wParam, LPARAM lParam)
 {
     auto* value = reinterpret_cast<float*>(lParam);
     if (!value) return 1;
-    if (wParam == 0) SetValue(*value);
-    else if (wParam == 1) *value = static_cast<float>(GetValue());
+    if (wParam == 0) LoadValue(*value);
+    else if (wParam == 1) *value = static_cast<float>(ReadValue());
     return 1;
 }
 
@@ -380,30 +386,30 @@ void DDX_EditCtrlFloat(CDataExchange* dx, int id, float& value)
 {
     CEditCtrl* c = EditCtrlOf(dx, id);
     if (!c) return;
-    if (dx->m_bSaveAndValidate) value = static_cast<float>(c->GetValue());
-    else c->SetValue(value);
+    if (dx->m_bSaveAndValidate) value = static_cast<float>(c->ReadValue());
+    else c->LoadValue(value);
 }
 
 void DDX_EditCtrlDouble(CDataExchange* dx, int id, double& value)
 {
     CEditCtrl* c = EditCtrlOf(dx, id);
     if (!c) return;
-    if (dx->m_bSaveAndValidate) value = c->GetValue();
-    else c->SetValue(value);
+    if (dx->m_bSaveAndValidate) value = c->ReadValue();
+    else c->LoadValue(value);
 }
 
 void DDX_EditCtrlInt(CDataExchange* dx, int id, int& value)
 {
     CEditCtrl* c = EditCtrlOf(dx, id);
     if (!c) return;
-    if (dx->m_bSaveAndValidate) value = static_cast<int>(c->GetValue());
-    else c->SetValue(value);
+    if (dx->m_bSaveAndValidate) value = static_cast<int>(c->ReadValue());
+    else c->LoadValue(value);
 }
 
 void DDX_EditCtrlByte(CDataExchange* dx, int id, BYTE& value)
 {
     CEditCtrl* c = EditCtrlOf(dx, id);
     if (!c) return;
-    if (dx->m_bSaveAndValidate) value = static_cast<BYTE>(static_cast<int>(c->GetValue()));
-    else c->SetValue(value);
+    if (dx->m_bSaveAndValidate) value = static_cast<BYTE>(static_cast<int>(c->ReadValue()));
+    else c->LoadValue(value);
 }

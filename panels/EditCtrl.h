@@ -5,6 +5,7 @@
 // says. Every change of the value reaches the owner (else the parent) as WM_COMMAND
 // CCN_BEGINCHANGE, CCN_CHANGE and CCN_ENDCHANGE.
 
+#include "geometry/ValueControl.h"
 #include "panels/ArrowButton.h"
 #include "panels/NumEdit.h"
 #include "panels/PieDialCtrl.h"
@@ -35,6 +36,10 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetValue(double value);
     double GetValue() const { return m_edit.GetValue(); }
+    // The data exchange's side: a value loaded, and given back while the field still shows what
+    // it showed of it (a value outside the range shows clamped; see CLoadedValue).
+    void LoadValue(double value);
+    double ReadValue() const { return m_loaded.Read(GetValue()); }
     void SetRange(double minimum, double maximum);
     void GetRange(double* minimum, double* maximum);
     void SetFormat(int width, int decimals);
@@ -88,6 +93,8 @@ protected:
 private:
     void ApplyLayout();
     void SyncDial();
+
+    CLoadedValue m_loaded;
 };
 
 BOOL RegisterEditCtrl(HINSTANCE instance);

@@ -135,15 +135,22 @@ LRESULT CSliderCtrlEdit::OnValue(WPARAM wParam, LPARAM lParam)
 {
     auto* value = reinterpret_cast<float*>(lParam);
     if (!value) return 1;
-    if (wParam == 0) SetPos(*value);
-    else if (wParam == 1) *value = m_value;
+    if (wParam == 0) {
+        SetPos(*value);
+        m_loaded.Load(*value, m_value);
+    } else if (wParam == 1) {
+        *value = static_cast<float>(m_loaded.Read(m_value));
+    }
     return 1;
 }
 
 LRESULT CSliderCtrlEdit::OnSetRange(WPARAM wParam, LPARAM lParam)
 {
+    // A value loaded before the range was set is shown anew within the new range.
+    const float held = static_cast<float>(m_loaded.Read(m_value));
     SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
-    SetPos(m_value);
+    SetPos(held);
+    m_loaded.Load(held, m_value);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 // as WM_COMMAND CCN_BEGINCHANGE, CCN_CHANGE and CCN_ENDCHANGE, whether they come from the strip
 // or from the field.
 
+#include "geometry/ValueControl.h"
 #include "panels/EditCtrl.h"
 #include "platform/Font.h"
 
@@ -61,6 +62,9 @@ private:
     void EndDrag();
     void MoveThumbTo(float x);
     void RedrawStrip();
+
+    // What SLM_VALUE last loaded, given back while the control still shows it.
+    CLoadedValue m_loaded;
 };
 
 BOOL RegisterSliderCtrlEdit(HINSTANCE instance);

@@ -352,6 +352,29 @@ TEST_F(FeatureFormTest, ThePageButtonsMakeOneUndoPairAndNotify)
     page.DestroyWindow();
 }
 
+// The radios read every control back, the mask edge with them: a new effect's edge of -1, shown as
+// 0, stays -1, so choosing the line set to edit changes no saved byte and needs no step.
+TEST_F(FeatureFormTest, TheRadiosLeaveANewEffectsMaskEdgeAsItWas)
+{
+    CScene& s = GoldenScene();
+    CGraphObj* o = AddSelectedEllipse(s, 0, 10);
+    o->SetFormEffect(std::make_unique<CFeatureForm>());
+    auto* f = dynamic_cast<CFeatureForm*>(o->GetFormEffect());
+    ASSERT_EQ(f->GetMaskEdge(), -1);
+    RegisterCustomControls(nullptr);
+    CCountingPage page;
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "page", WS_OVERLAPPED, 0, 0, 300, 600, nullptr, 0));
+    std::unique_ptr<CEffectSettingsDlg> dialog = f->CreateSettingsDialog(&page);
+    ASSERT_NE(dialog, nullptr);
+    for (int id : {CFeatureFormDlg::kFormSet, CFeatureFormDlg::kModifyLines, CFeatureFormDlg::kFeatureSet})
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    EXPECT_EQ(f->GetMaskEdge(), -1);
+    SetFeatureFormActiveSet(0);
+    SetFeatureFormEditState(0);
+    dialog.reset();
+    page.DestroyWindow();
+}
+
 // The template is wider than the effect page: on the page's width every control stays inside,
 // and the help texts, wrapped into more lines, do not run into each other.
 TEST_F(FeatureFormTest, ThePageFitsTheEffectPagesWidth)

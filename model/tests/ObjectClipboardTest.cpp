@@ -9,6 +9,7 @@
 #include "geometry/ViewTransform.h"
 #include "model/Curver.h"
 #include "model/ObjectClipboard.h"
+#include "model/ProjectBytes.h"
 #include "model/TweenMarks.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
@@ -264,14 +265,24 @@ TEST_F(ObjectClipboardTest, PainterSelectionPastesAsAFloatingLayerOrANewPainter)
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(10, 20)) << "measured through the copied selection";
     EXPECT_EQ(s.GetSelectionArea().GetBoundsRect().right, 6) << "the user's selection stays";
 
-    // Onto the current painter: a floating layer of the selected part, no new object.
+    // Onto the current painter: a floating layer of the selected part, no new object, and a step
+    // that Undo takes back to the painter without it.
     const int undo = Manager().GetUndoCount();
+    const std::vector<BYTE> beforePaste = ProjectBytes(s);
     ASSERT_TRUE(PasteFromClipboard(nullptr));
     EXPECT_EQ(s.GetObjectCount(), 1);
     ASSERT_NE(painter->GetLayerImage(), nullptr);
     EXPECT_EQ(painter->GetLayerImage()->Width(), 10);
     EXPECT_EQ(painter->GetLayerImage()->Height(), 20);
-    EXPECT_EQ(Manager().GetUndoCount(), undo);
+    EXPECT_EQ(Manager().GetUndoCount(), undo + 2);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(ProjectBytes(s), beforePaste);
+    ASSERT_EQ(Manager().Redo(), 1);
+    painter = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_NE(painter, nullptr);
+    ASSERT_NE(painter->GetLayerImage(), nullptr);
+    EXPECT_EQ(painter->GetLayerImage()->Width(), 10);
+    const int afterPaste = Manager().GetUndoCount();
 
     // With another object current: a new painter of the selected part, one undo step.
     painter->FreeLayers();
@@ -288,7 +299,7 @@ TEST_F(ObjectClipboardTest, PainterSelectionPastesAsAFloatingLayerOrANewPainter)
     EXPECT_GE(PixelAt(*pasted, 0, 0) >> 24, 0xFEu);
     EXPECT_TRUE(pasted->IsSelected());
     EXPECT_FALSE(curve->IsSelected());
-    EXPECT_EQ(Manager().GetUndoCount(), undo + 1);
+    EXPECT_EQ(Manager().GetUndoCount(), afterPaste + 1);
 
     // Alone in the scene, the new painter goes to the canvas's top-left corner.
     s.DeleteAllObjects();

@@ -261,6 +261,47 @@ TEST_F(SliderTest, DataExchangeMovesWholeAndTruncatedValues)
     EXPECT_EQ(truncated, -37);
 }
 
+// A stored value outside a field's range (a new Feature Form's mask edge of -1 in 0 .. 100) shows
+// clamped; a handler that reads every control back must not write the clamped value into the
+// project while the user has not changed it. Once the user has, the field gives what it shows.
+TEST_F(SliderTest, AValueOutsideTheRangeComesBackAsLoadedUntilTheUserChangesIt)
+{
+    CSliderCtrlEdit row;
+    CEditCtrl field;
+    ASSERT_TRUE(row.Create("Edge", WS_VISIBLE, CRect(10, 10, 222, 50), &m_parent, 601));
+    ASSERT_TRUE(field.Create(0, CRect(10, 60, 110, 80), &m_parent, 602));
+    SetSliderEditRange(&m_parent, 601, 0, 100);
+    field.SetRange(0, 100);
+    CDataExchange load(&m_parent, FALSE), save(&m_parent, TRUE);
+    int edge = -1;
+    DDX_SliderEditInt(&load, 601, edge);
+    DDX_EditCtrlInt(&load, 602, edge);
+    EXPECT_EQ(row.GetPos(), 0.0f);
+    EXPECT_EQ(field.GetValue(), 0.0);
+    int rowEdge = 5, fieldEdge = 5;
+    DDX_SliderEditInt(&save, 601, rowEdge);
+    DDX_EditCtrlInt(&save, 602, fieldEdge);
+    EXPECT_EQ(rowEdge, -1);
+    EXPECT_EQ(fieldEdge, -1);
+    // A range given after the value shows it anew, and it still comes back as loaded.
+    SetSliderEditRange(&m_parent, 601, -10, 10);
+    EXPECT_EQ(row.GetPos(), -1.0f);
+    DDX_SliderEditInt(&save, 601, rowEdge);
+    EXPECT_EQ(rowEdge, -1);
+    SetSliderEditRange(&m_parent, 601, 0, 100);
+
+    row.m_field.m_edit.SetFocus();
+    TypeChars(&row.m_field.m_edit, "\b30");
+    PressKey(&row.m_field.m_edit, VK_RETURN);
+    field.m_edit.SetFocus();
+    TypeChars(&field.m_edit, "\b40");
+    PressKey(&field.m_edit, VK_RETURN);
+    DDX_SliderEditInt(&save, 601, rowEdge);
+    DDX_EditCtrlInt(&save, 602, fieldEdge);
+    EXPECT_EQ(rowEdge, 30);
+    EXPECT_EQ(fieldEdge, 40);
+}
+
 // Both sliders at the ends of the ranges the effect pages give them: the thumb is drawn inside
 // the control at the minimum and at the maximum, and a drag past either end gives the end value.
 TEST_F(SliderTest, BothSlidersShowTheirThumbAndReachBothEndsOfEveryRange)
