@@ -26,7 +26,12 @@ void CKeptTrackValues::PutBack()
 
 CShownFrameKept::CShownFrameKept(CScene& scene) : m_scene(&scene)
 {
-    for (int i = 0; i < scene.GetObjectCount(); ++i) m_values.Keep(*scene.GetObjectAt(i), CKeptTrackValues::Tracks::kEvaluated);
+    // The objects the frame shown visits (its end frame included, as SetFrame takes it); the
+    // scene's image render keeps the placement of the others itself.
+    const int frame = scene.GetCurFrame();
+    for (int i = 0; i < scene.GetObjectCount(); ++i)
+        if (CGraphObj* object = scene.GetObjectAt(i); frame >= object->GetStartFrame() && frame <= object->GetEndFrame())
+            m_values.Keep(*object, CKeptTrackValues::Tracks::kEvaluated);
 }
 
 void CShownFrameKept::Restore()

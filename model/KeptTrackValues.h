@@ -36,7 +36,7 @@ private:
     std::vector<std::pair<CKeyTrack*, std::unique_ptr<CKey>>> m_values;
 };
 
-// Every object of the scene as the frame shown has it, while frames are drawn one after another.
+// The objects the frame shown visits, as it has them, while frames are drawn one after another.
 class CShownFrameKept {
 public:
     explicit CShownFrameKept(CScene& scene);
