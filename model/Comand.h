@@ -31,11 +31,17 @@ public:
     // About how many bytes the stored record takes, when much is known before writing it (the
     // pictures of the objects it carries); 0 when nothing is known.
     virtual std::size_t RecordSizeHint() const { return 0; }
-    // Read from the after half of a pair that is being undone: a command recording what it
-    // recorded as it stands now, to be redone in place of that half. An edit made since that takes
-    // no undo step of its own (a particle curve) is then given back by Redo, not lost. Null: the
-    // after half stays as it was recorded.
-    virtual std::unique_ptr<CComand> RecordPresent() const { return nullptr; }
+    // What a record of the present stands for: the after half of an edit (which keys a track
+    // without keys at the frame shown, as the edit's own record does), or the project as it
+    // stands, written exactly so: both halves of a change made without a step, the project as
+    // Undo finds it to be redone in place of an after half (an Undo changes nothing before it
+    // steps back).
+    enum class Present { kAfterHalf, kAsItStands };
+    // Read from a before or after half: a command recording what it recorded as it stands now.
+    // As the redo record of a pair that is being undone, an edit made since that takes no undo
+    // step of its own (a particle curve) is then given back by Redo, not lost. Null: the after
+    // half stays as it was recorded.
+    virtual std::unique_ptr<CComand> RecordPresent(Present) const { return nullptr; }
     // A fingerprint of what Save would write of what the record holds, as it stands now, for
     // records that hold more than that (an object's record keeps the painter's lifted pixels and
     // the selection outline): two halves of a pair whose bytes differ but whose fingerprints are
@@ -73,7 +79,7 @@ protected:
     // An object whose values and keys a record has just put back, shown at the current frame. At
     // the frame the record was taken at, the values it recorded stand (some may be an edit not
     // keyed yet). At any other frame they are not what the object shows there, and the next edit
-    // or the idle frame renderer would key them there: the object takes what its keys give there
+    // would key them there: the object takes what its keys give there
     // instead. With capture, the values it then shows are recorded at the current frame as an edit
     // records them (which adds no key where the keys already give them) and its handles follow.
     static void ShowAtCurrentFrame(class CGraphObj& object, std::int32_t recordedAt, int capture);

@@ -203,7 +203,7 @@ void CComandmanger::CloseOpenPair()
         CObjectReadScope reading;
         try {
             CArchive ar(&file, CArchive::load, 4096);
-            if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent();
+            if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent(CComand::Present::kAfterHalf);
         } catch (const CException&) {
             present.reset();
         }
@@ -247,7 +247,7 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
     const int index = scene->IndexOfObject(object);
-    std::unique_ptr<CComand> present = CModifyObjectComand::Present(index);
+    std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(index, 0, CComand::Present::kAsItStands);
     if (!present) return;
     m_loose.push_back({object, index, RecordOf(*present)});
     WillChange();
@@ -265,7 +265,9 @@ void CComandmanger::RecordChangesWithoutStep()
         // where it stood; an object that does not (a step recorded after its own edit removed
         // it) cannot be told apart from another, and its change is left out.
         if (change.index >= scene->GetObjectCount() || scene->GetObjectAt(change.index) != change.object) continue;
-        std::unique_ptr<CComand> present = CModifyObjectComand::Present(change.index);
+        // Recorded as the change left the object, when Undo or another edit comes: no track is
+        // keyed by the recording.
+        std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(change.index, 0, CComand::Present::kAsItStands);
         std::vector<BYTE> after = RecordOf(*present);
         if (after == change.before) continue;
         Store(std::move(change.before), 0);
@@ -338,7 +340,9 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
         if (command) {
             if (chain && !command->IsSingle()) {
                 if (undo)
-                    if (std::unique_ptr<CComand> present = command->RecordPresent()) {
+                    // The project as this Undo finds it: a track without keys stays so, whichever
+                    // frame is shown now.
+                    if (std::unique_ptr<CComand> present = command->RecordPresent(CComand::Present::kAsItStands)) {
                         std::vector<BYTE> recorded;
                         to.Pop(recorded);
                         std::vector<BYTE> now = RecordOf(*present);

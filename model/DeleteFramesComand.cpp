@@ -15,6 +15,7 @@ void CDeleteFramesComand::Record()
         for (int a : m_frames) scene.CollectObjectsAfterFrame(a, m_shifted);
         scene.CollectVanishingObjects(m_vanishing);
         for (int i : m_vanishing) m_borrowedObjects.push_back(scene.GetObjectAt(i));
+        RecordAsItStands();
         for (int c : m_frames) {
             m_infos.push_back(frames->GetAt(c)->GetInfo());
             m_palettes.push_back(frames->GetAt(c)->GetPalette());

@@ -8,6 +8,7 @@
 CDeleteObjectComand::CDeleteObjectComand(CGraphObj* object) : CObjectComand(ComandType::DeleteObject, 1)
 {
     Borrow(object);
+    RecordAsItStands();
     m_index = GetScene().IndexOfObject(object);
     GetComandManager().Push(this, 0);
 }

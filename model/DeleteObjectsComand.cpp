@@ -11,6 +11,7 @@ void CDeleteObjectsComand::Record(const std::vector<int>& indices)
     m_indices = indices;
     m_borrowedObjects.clear();
     for (int i : m_indices) m_borrowedObjects.push_back(scene.GetObjectAt(i));
+    RecordAsItStands();
     GetComandManager().Push(this, 0);
 }
 

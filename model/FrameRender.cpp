@@ -8,6 +8,7 @@
 #include "model/FrameList.h"
 #include "model/FrameRenderBatch.h"
 #include "model/FrameThumbnails.h"
+#include "model/KeptTrackValues.h"
 
 #include "geometry/ArgbImage.h"
 #include "geometry/GLTexture.h"
@@ -442,7 +443,7 @@ bool CFrameList::AnyOptimizeStale() const
 void CFrameList::RenderStaleFrames()
 {
     if (PutOffFrameRender(*this)) return;
-    m_scene.UpdateObjectsAtFrameWithHandles();
+    CShownFrameKept shown(m_scene);
     m_scene.SetOffscreen(1);
     bool any = false;
     for (int i = 0; i < GetCount() && !any; ++i) any = GetAt(i)->RenderThumbnail(i) != 0;
@@ -491,20 +492,19 @@ void CFrameList::RenderStaleFrames()
         EndStatusProgress();
         m_scene.SetOffscreen(0);
         if (rendered) {
-            m_scene.UpdateObjectsAtFrame();
+            shown.Restore();
             RedrawCanvasCallback();
         }
     }
-    m_scene.UpdateObjectsAtFrame();
 }
 
 void CFrameList::RenderFrame(int index)
 {
     if (index < 0 || index >= GetCount()) return;
+    CShownFrameKept shown(m_scene);
     m_scene.SetOffscreen(1);
     GetAt(index)->Render(index, 0);
     m_scene.SetOffscreen(0);
-    m_scene.UpdateObjectsAtFrame();
 }
 
 namespace {
@@ -567,7 +567,7 @@ int RenderStaleThumbnails(CFrameList& frames, const std::function<bool()>& moreT
     };
     int index = nextStale();
     if (index < 0) return 0;
-    scene.UpdateObjectsAtFrameWithHandles();
+    CShownFrameKept shown(scene);
     frames.forceThumbnails = 1;
     scene.SetOffscreen(1);
     int rendered = 0;
@@ -580,7 +580,7 @@ int RenderStaleThumbnails(CFrameList& frames, const std::function<bool()>& moreT
     } while (index >= 0 && moreTime());
     scene.SetOffscreen(0);
     frames.forceThumbnails = 0;
-    scene.UpdateObjectsAtFrame();
+    shown.Restore();
     RedrawCanvasCallback();
     return rendered;
 }
@@ -636,7 +636,7 @@ void CFrameList::PrepareOptimize()
     const int n = GetCount();
     SetStatusProgressRange(n, "Optimizing Frames.......");
     m_scene.SetOffscreen(1);
-    m_scene.UpdateObjectsAtFrameWithHandles();
+    CShownFrameKept shown(m_scene);
     bool any = false;
     for (int i = 0; i < n; ++i) {
         SetStatusProgressPos(i);
@@ -651,7 +651,7 @@ void CFrameList::PrepareOptimize()
         BeginReductionAhead(i);
         ReleaseTexturesEndingAt(i + 1);
     }
-    m_scene.UpdateObjectsAtFrame();
+    shown.Restore();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();
     EndStatusProgress();
@@ -783,7 +783,7 @@ void CFrameList::RenderAndBuildGlobalPalette()
 {
     const int n = GetCount();
     m_scene.SetOffscreen(1);
-    m_scene.UpdateObjectsAtFrameWithHandles();
+    CShownFrameKept shown(m_scene);
     SetStatusProgressRange(n, "Render Frames.......");
     bool any = false;
     for (int i = 0; i < n; ++i) {
@@ -791,7 +791,7 @@ void CFrameList::RenderAndBuildGlobalPalette()
         any |= GetAt(i)->Render(i, 0) != 0;
     }
     EndStatusProgress();
-    m_scene.UpdateObjectsAtFrame();
+    shown.Restore();
     m_scene.SetOffscreen(0);
     if (any) RedrawCanvasCallback();
 
@@ -1074,9 +1074,9 @@ CDibImage* CFrameList::GetFrameForExport(int index)
         if (!IsZero(ri)) SetFrameRect(frame, RECT{});
     }
     m_scene.SetOffscreen(1);
-    m_scene.UpdateObjectsAtFrameWithHandles();
+    CShownFrameKept shown(m_scene);
     const int changed = frame->PrepareReduction(index);
-    m_scene.UpdateObjectsAtFrame();
+    shown.Restore();
     m_scene.SetOffscreen(0);
     if (changed) RedrawCanvasCallback();
     const DWORD fill = m_scene.GetProjectSet().fillColor;

@@ -49,7 +49,7 @@ public:
     // otherwise the object's values are recorded as keys there.
     virtual void SetFrame(int frame, int capture);
     // Inside the range: the key tracks that have no key yet take the object's values as keys at
-    // the frame, as the first drawing of the frame does (SetFrame with capture).
+    // the frame (SetFrame with capture on those tracks only).
     void KeyEmptyTracks(int frame);
     // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);

@@ -38,8 +38,8 @@ void CGroupComand::Redo()
     AtFrame(m_recordedAt, [&] {
         CScene& scene = GetScene();
         scene.SelectOnly(m_indices);
-        // The group takes its first keys at that frame, as the idle handler gave them after the
-        // grouping, not at the frame shown now.
+        // The group takes its first keys at that frame, as the grouping gave them, not at the
+        // frame shown now.
         if (CGraphObj* compound = scene.GroupSelected(0)) compound->SetFrame(scene.GetCurFrame(), 1);
     });
 }

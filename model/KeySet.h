@@ -52,7 +52,7 @@ public:
     void EvaluateFormEffect(int frame, int capture);
     void EvaluateImageEffect(int frame, int capture);
     // Each track that has no key yet (but the anchor, which frames do not evaluate) takes its
-    // value as a key at the frame, as the first drawing of the frame keys it.
+    // value as a key at the frame, as an edit's record keys it.
     void KeyEmptyTracks(int frame);
     void Serialize(CArchive& ar);
     // On every track, then the project is modified.

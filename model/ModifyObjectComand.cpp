@@ -20,20 +20,21 @@ CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int fr
     GetComandManager().Push(this, keepRedo);
 }
 
-std::unique_ptr<CComand> CModifyObjectComand::Present(int index, int framesAdded)
+std::unique_ptr<CComand> CModifyObjectComand::PresentOf(int index, int framesAdded, Present use)
 {
     CScene& scene = GetScene();
     if (index < 0 || index >= scene.GetObjectCount()) return nullptr;
     auto present = std::make_unique<CModifyObjectComand>();
     present->Borrow(scene.GetObjectAt(index));
+    if (use == Present::kAsItStands) present->RecordAsItStands();
     present->m_index = index;
     present->m_framesAdded = framesAdded;
     return present;
 }
 
-std::unique_ptr<CComand> CModifyObjectComand::RecordPresent() const
+std::unique_ptr<CComand> CModifyObjectComand::RecordPresent(Present use) const
 {
-    return Present(m_index, m_framesAdded);
+    return PresentOf(m_index, m_framesAdded, use);
 }
 
 std::uint64_t CModifyObjectComand::SavedFingerprint() const

@@ -15,13 +15,13 @@ public:
     void Redo() override;
     void Undo() override;
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<CComand> RecordPresent() const override;
+    std::unique_ptr<CComand> RecordPresent(Present use) const override;
     // The object as Save writes it, the frames' count and the selection outline (which Undo
     // gives back too).
     std::uint64_t SavedFingerprint() const override;
     // A snapshot of the scene's object at an index as it stands now, not pushed; null when there
     // is no object there.
-    static std::unique_ptr<CComand> Present(int index, int framesAdded = 0);
+    static std::unique_ptr<CComand> PresentOf(int index, int framesAdded = 0, Present use = Present::kAfterHalf);
 
 private:
     std::int32_t m_index = 0;

@@ -39,10 +39,12 @@ void CObjectComand::SerializeObject(CArchive& ar)
     if (ar.IsStoring()) {
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
-        // An object of the scene is recorded as the drawing of the frame leaves it: a track
-        // without keys (a new object's, an effect's just chosen) takes its key there first, so
-        // that Redo gives back the object as the project holds it, whether or not a view draws
-        // the frame after it (Preview and Browser mode draw none).
+        // An edit's record of an object of the scene keys a track without keys (a new object's,
+        // an effect's just chosen) at the frame shown first, inside the edit's own step: the
+        // edits that record the values shown later (a move, an align) then change only what
+        // they change, whichever frame they are made at. Drawing the frames keys nothing. A
+        // record taken as it stands (an edit's before half, objects about to go, the project as
+        // an Undo finds it) keys nothing either.
         if (m_borrowed && !m_asItStands) m_borrowed->KeyEmptyTracks(SceneFrame());
         WriteObjectEntry(ar, *object);
         ar << (m_borrowed ? SceneFrame() : m_recordedAt);

@@ -31,7 +31,8 @@ protected:
     // storing (let go of afterwards), new owned ones when loading.
     void SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices);
     void Borrow(CGraphObj* object) { m_borrowed = object; }
-    // The before half of an edit records the object as it stands: the edit itself may key it.
+    // The objects are recorded as they stand, no track keyed: the before half of an edit (the
+    // edit itself may key them), objects about to go, the project as an Undo finds it.
     void RecordAsItStands() { m_asItStands = true; }
     // The owned object read from the record, for the scene to take.
     std::unique_ptr<CGraphObj> TakeObject() { return std::move(m_owned); }

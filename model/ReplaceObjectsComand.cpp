@@ -11,6 +11,7 @@ CReplaceObjectsComand::CReplaceObjectsComand(const std::vector<CGraphObj*>& obje
 {
     m_framesAdded = framesAdded;
     m_borrowedObjects = objects;
+    if (!keepRedo) RecordAsItStands();
     for (CGraphObj* o : objects) m_indices.push_back(GetScene().IndexOfObject(o));
     GetComandManager().Push(this, keepRedo);
 }

@@ -56,7 +56,12 @@ CGraphObj* CScene::GroupSelected(int record)
     CGraphObj* raw = compound.get();
     AddObject(std::move(compound));
     UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
-    if (command) command->Record(raw);
+    if (command) {
+        // The group takes its first keys at the frame shown inside its own step, as Redo gives
+        // them: drawing the frames keys nothing.
+        raw->SetFrame(GetCurFrame(), 1);
+        command->Record(raw);
+    }
     return raw;
 }
 

@@ -16,9 +16,7 @@
 #include "geometry/ViewTransform.h"
 #include "model/BrushCursor.h"
 #include "model/GraphObj.h"
-#include "model/Key.h"
-#include "model/KeySet.h"
-#include "model/KeyTrack.h"
+#include "model/KeptTrackValues.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
@@ -71,49 +69,19 @@ void CScene::InvalidateAllObjects()
     for (auto& object : m_objects) object->Invalidate(1);
 }
 
-namespace {
-
-// The values the tracks of objects hold, put back once another frame has been drawn. The
-// objects of the current frame go back to it with UpdateObjectsAtFrame; one that does not live
-// in the current frame is not visited there, and left as the drawn frame placed it, what the
-// pages show of it and what an edit of it starts from would depend on which frame a thumbnail or
-// an export drew last.
-class CKeptPlacements {
-public:
-    CKeptPlacements() = default;
-    CKeptPlacements(const CKeptPlacements&) = delete;
-    CKeptPlacements& operator=(const CKeptPlacements&) = delete;
-    ~CKeptPlacements()
-    {
-        // In the reverse order of keeping, so that a value kept twice ends as it began.
-        for (auto it = m_values.rbegin(); it != m_values.rend(); ++it) it->first->RestoreTarget(*it->second);
-    }
-
-    // The placement a visit to a frame evaluates: position, scale and rotation.
-    void Keep(CGraphObj& object)
-    {
-        CKeySet& keys = object.GetKeySet();
-        for (int t : {CKeySet::kPosition, CKeySet::kScale, CKeySet::kRotation})
-            if (CKeyTrack* track = keys.GetTrack(t); track && track->GetKeyCount() > 0)
-                if (std::unique_ptr<CKey> stash = track->StashTarget()) m_values.emplace_back(track, std::move(stash));
-    }
-
-private:
-    std::vector<std::pair<CKeyTrack*, std::unique_ptr<CKey>>> m_values;
-};
-
-} // namespace
-
 void CScene::Render(CArgbImage* image, int flip, int frame)
 {
     const int rememberedFrame = m_currentFrame;
     CViewTransform& view = GetViewTransform();
-    CKeptPlacements kept;
+    // An object that does not live in the current frame is not visited there by
+    // UpdateObjectsAtFrame: left as the drawn frame placed it, what the pages show of it and what
+    // an edit of it starts from would depend on which frame a thumbnail or an export drew last.
+    CKeptTrackValues kept;
     if (image) {
         m_currentFrame = frame;
         for (auto& object : m_objects)
             if (IsObjectDrawn(object.get())) {
-                if (object->GetStartFrame() > rememberedFrame || rememberedFrame >= object->GetEndFrame()) kept.Keep(*object);
+                if (object->GetStartFrame() > rememberedFrame || rememberedFrame >= object->GetEndFrame()) kept.Keep(*object, CKeptTrackValues::Tracks::kPlacement);
                 object->SetFrame(frame, 0);
             }
         view.SetIdentity(1);

@@ -179,8 +179,9 @@ void CSkarvelDoc::MarkClean()
         return;
     }
     scene->SetModifiedFlag(FALSE);
-    // The idle pass records every object's values at the current frame as keys where a track
-    // has none yet; it comes before the user can act, so the clean project is the one after it.
+    // Every object's values at the current frame become keys where a track has none yet, as an
+    // edit's record keys them; done before the user can act, so the clean project is the one
+    // after it.
     scene->UpdateObjectsAtFrameWithHandles();
     m_cleanFingerprint = ProjectFingerprint(*scene);
     if (const auto& told = MarkCleanWatch()) told();

@@ -250,7 +250,7 @@ TEST_F(ComandTest, MovingFramesAmongFramesJustLikeThemRecordsNoStep)
         // Worked out from the frame's picture and not saved: the project is the same.
         {"a reverse over a frame of another optimised palette", [] { Frames().GetAt(3)->GetPalette().SetColorAt(5, 0x123456); },
          true, false},
-        // Its values keyed at its frame, as the first drawing of a frame keys a new object's.
+        // Its values keyed at its frame, as the record of a new object keys them.
         {"a move carrying an object of one frame", [] { Add(GetScene(), 1, 2)->SetFrame(1, 1); }, false, true},
     };
     for (const auto& road : roads) {

@@ -552,9 +552,37 @@ TEST_F(ComandTest, UndoOfAKeyPasteRestoresTheChangedKeySetsAndTheKeySelection)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(KeyBytes(*s.GetObjectAt(i)), after[static_cast<std::size_t>(i)]) << i;
 }
 
+// An effect chosen without key frames while the frame shown lies outside the object's frames
+// leaves its track without keys, and so does each other edit of an object that records none. A
+// frame of the object shown later (a click on the strip) is no step: Undo and Redo there give
+// back the key sets as the edit left them, and writing a record keys no track.
+TEST_F(ComandTest, UndoAndRedoAtAFrameOfTheObjectWriteItsKeylessTracksAsTheyStand)
+{
+    CScene& s = SceneWithSteps(5);
+    while (s.GetObjectCount() > 0) s.DeleteObjectAt(0);
+    Frames().SetFrameCount(6, 0, 0);
+    CEllipse* e = AddEllipse(s, 30, 0, 3);
+    for (int t = 0; t < e->GetKeySet().GetTrackCount(); ++t) e->GetKeySet().GetTrack(t)->DeleteAllKeys();
+    s.SetCurrentFrame(5, 1);
+    const std::vector<BYTE> before = KeyBytes(*e);
+    {
+        CModifyObjectComand b(e, 0, 0);
+        e->SetAlpha(0.5f);
+        CModifyObjectComand a(e, 1, 0);
+    }
+    const std::vector<BYTE> after = KeyBytes(*e);
+    s.SetCurrentFrame(1, 1);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(KeyBytes(*s.GetObjectAt(0)), before) << "undo keyed frame 1";
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_EQ(KeyBytes(*s.GetObjectAt(0)), after) << "redo keyed frame 1";
+    for (int t = 0; t < s.GetObjectAt(0)->GetKeySet().GetTrackCount(); ++t)
+        EXPECT_EQ(s.GetObjectAt(0)->GetKeySet().GetTrack(t)->GetKeyCount(), 0) << "track " << t;
+}
+
 // An edit keyed at frame 11, undone and redone while frame 12 is current: the restored object
-// shows its values at frame 12, so the idle frame renderer, which keys whatever an object shows
-// that its keys do not give, finds nothing to key. The key set is exactly the one recorded.
+// shows its values at frame 12, so recording its values there (as the next edit at frame 12
+// does) finds nothing to key. The key set is exactly the one recorded.
 TEST_F(ComandTest, UndoAndRedoAtAnotherFrameRestoreTheRecordedKeysExactly)
 {
     struct Edit {

@@ -3,6 +3,8 @@
 
 #include "SceneFixture.h"
 
+#include "formfx/FormEffect.h"
+#include "formfx/FormEffectRegistry.h"
 #include "formfx/PatchTolerance.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
@@ -13,9 +15,11 @@
 #include "gif/GifOptimizeDlg.h"
 #include "model/BrushCursor.h"
 #include "model/Curver.h"
+#include "model/FrameThumbnails.h"
 #include "model/Key.h"
 #include "model/KeySet.h"
 #include "model/KeyTrack.h"
+#include "model/ProjectBytes.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
 
@@ -447,6 +451,50 @@ TEST_F(SceneRenderTest, ExportPreparationLeavesTheFrameRectanglesAsTheyWere)
         EXPECT_TRUE(r.left == rects[i].left && r.top == rects[i].top && r.right == rects[i].right &&
                     r.bottom == rects[i].bottom)
             << i;
+    }
+}
+
+TEST_F(SceneRenderTest, DrawingTheFramesWritesNothingIntoTheProject)
+{
+    // An effect chosen without key frames leaves its track without keys, and a new object has
+    // none either; another object moves between two keys. Whatever road draws the frames (the
+    // strip's idle slices, a whole pass, an export), every frame shows what the tracks give
+    // there, and the project is left as it was: no track is keyed by being drawn, and the frame
+    // shown keeps its values.
+    CScene& s = Scene(16, 16, 3);
+    CSolidRect* keyless = AddRect(s, 2, 2, 8, 8, 0xFF0000FF, 0, 3);
+    keyless->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(3008));
+    CSolidRect* moving = AddRect(s, 0, 0, 4, 4, 0xFFFF0000, 0, 3);
+    CMotionKeyTrack* path = moving->GetKeySet().GetPositionTrack();
+    for (const auto& [frame, x] : {std::pair{0, 2.0f}, std::pair{2, 12.0f}}) {
+        moving->TransformField().position.x = x;
+        path->NewKey(frame);
+    }
+    s.SetCurrentFrame(1, 1);
+    const float shownX = moving->TransformField().position.x;
+    EXPECT_FLOAT_EQ(shownX, 7.0f);
+    CFrameList* list = s.GetFrameList();
+    const std::vector<BYTE> unedited = ProjectBytes(s);
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"idle slices", [&] {
+             for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->thumbnailStale = 1;
+             while (RenderStaleThumbnails(*list, [] { return true; }) > 0) {
+             }
+         }},
+        {"every frame", [&] { list->RenderAll(); }},
+        {"global palette", [&] { list->RenderAndBuildGlobalPalette(); }},
+        {"optimize", [&] { list->PrepareOptimize(); }},
+        {"export", [&] { ASSERT_TRUE(list->PrepareFramesForExport(1, 1, 1)); }},
+        {"one frame's export", [&] { ASSERT_NE(list->GetFrameForExport(2), nullptr); }},
+    };
+    for (const auto& [road, draw] : roads) {
+        draw();
+        for (int t = 0; t < keyless->GetKeySet().GetTrackCount(); ++t)
+            EXPECT_EQ(keyless->GetKeySet().GetTrack(t)->GetKeyCount(), 0) << road << ", track " << t;
+        EXPECT_EQ(path->GetKeyCount(), 2) << road;
+        EXPECT_FLOAT_EQ(moving->TransformField().position.x, shownX) << road;
+        EXPECT_TRUE(ProjectBytes(s) == unedited) << road;
     }
 }
 

@@ -1104,8 +1104,8 @@ TEST_F(AttributePanelTest, EffectSettingsPageFollowsTheObjectsAndResetsKeys)
     page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
     EXPECT_EQ(second->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
 
-    // Reset: a fresh instance; just like the old one, so no undo step. The frame is drawn first,
-    // as the program draws it after the keys went, which keys the effect's values there.
+    // Reset: a fresh instance; just like the old one, so no undo step. The effect's values are
+    // keyed at the frame first, as the edit's own record keys a track without keys.
     second->SetFrame(GetScene().GetCurFrame(), 1);
     GetComandManager().Clear();
     const CFormEffect* old = second->GetFormEffect();

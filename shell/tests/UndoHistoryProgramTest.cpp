@@ -353,8 +353,8 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
     }
 }
 
-// Preview and Browser mode draw no frame of the canvas, which is where a new object's values
-// become keys: Undo and Redo there give back the project as it was all the same.
+// Preview and Browser mode draw no frame of the canvas: Undo and Redo there give back the project
+// as it was all the same.
 TEST_F(UndoHistoryProgramTest, UndoAndRedoWhileNoFrameIsDrawnGiveBackTheProject)
 {
     CScene& scene = GetScene();
@@ -385,7 +385,7 @@ TEST_F(UndoHistoryProgramTest, UndoAndRedoWhileNoFrameIsDrawnGiveBackTheProject)
 }
 
 // Edits that end where they began, made on the pages in the running program, where the views'
-// own work (a frame drawn, which keys the objects' values there) comes between the records: they
+// own work (a frame drawn) comes between the records: they
 // record no step, and the first Undo takes back the step before them.
 TEST_F(UndoHistoryProgramTest, AnEditOnAPageThatEndsWhereItBeganRecordsNoStep)
 {
