@@ -71,6 +71,9 @@ CComandmanger::~CComandmanger() = default;
 
 namespace {
 
+// A window holds the mouse capture: a drag or an editor's loop of clicks is under way.
+bool DragHoldsMouse() { return ::GetCapture() != nullptr; }
+
 std::vector<BYTE> RecordOf(CComand& command)
 {
     CMemFile file;
@@ -133,7 +136,12 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     // An after half whose before half is not open: a second after half of one edit, or a late
     // one whose edit an Undo or Redo already recorded whole. Stored, Undo would read it with the
     // record below it as one pair, and take another edit back with it.
-    if (afterHalf) return 1;
+    // What an edit changed after its pair was closed for another edit made inside it was noted
+    // as a change without a step: its end records it.
+    if (afterHalf) {
+        RecordChangesWithoutStep();
+        return 1;
+    }
     // An edit made while another is under way whose present cannot be recorded (a command that
     // changes the project's settings selects a tool, and the field that loses the keyboard
     // commits its value): the open before half steps aside, the inner edit is recorded below
@@ -146,7 +154,8 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint});
         m_open = false;
     }
-    CloseOpenPair();
+    int closedObject = -1;
+    CloseOpenPair(&closedObject);
     RecordChangesWithoutStep();
     Store(std::move(bytes), chained && !keepRedo ? 1 : keepRedo);
     // The before half changes nothing yet; its after half tells whether the edit did, and so
@@ -160,6 +169,12 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     ++m_recordedSteps;
     MarkProjectModified();
     ResumeSuspended();
+    // An object's edit whose pair this edit closed goes on while its editor's loop holds the
+    // mouse (a feature line drawn click by click, a command chosen between two clicks): the
+    // pair holds what it changed so far, and what it changes from here on is a change without
+    // a step, recorded as a step of its own by its after half or by the next step, Undo or Redo.
+    if (closedObject >= 0 && DragHoldsMouse())
+        if (CScene* scene = FindScene(); scene && closedObject < scene->GetObjectCount()) ChangingWithoutStep(scene->GetObjectAt(closedObject));
     return 1;
 }
 
@@ -183,8 +198,9 @@ void CComandmanger::ResumeSuspended()
     m_openPrint = outer.print;
 }
 
-void CComandmanger::CloseOpenPair()
+void CComandmanger::CloseOpenPair(int* objectIndex)
 {
+    if (objectIndex) *objectIndex = -1;
     if (!m_open) return;
     m_open = false;
     // An edit still under way (a value typed and not yet entered) when Undo, Redo or another
@@ -203,7 +219,11 @@ void CComandmanger::CloseOpenPair()
         CObjectReadScope reading;
         try {
             CArchive ar(&file, CArchive::load, 4096);
-            if (std::unique_ptr<CComand> before = CComandFactory(ar)) present = before->RecordPresent(CComand::Present::kAfterHalf);
+            if (std::unique_ptr<CComand> before = CComandFactory(ar)) {
+                if (objectIndex)
+                    if (const auto* record = dynamic_cast<const CModifyObjectComand*>(before.get())) *objectIndex = record->GetIndex();
+                present = before->RecordPresent(CComand::Present::kAfterHalf);
+            }
         } catch (const CException&) {
             present.reset();
         }
@@ -367,10 +387,6 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
     if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
     return result;
 }
-
-namespace {
-bool DragHoldsMouse() { return ::GetCapture() != nullptr; }
-}  // namespace
 
 int CComandmanger::CanUndo() const
 {

@@ -131,7 +131,9 @@ private:
     int Step(CComandRing& from, CComandRing& to, bool undo, bool chain);
     // A before half still waiting for its after half when something else comes: the present is
     // recorded as its after half (nothing when the edit has changed nothing so far).
-    void CloseOpenPair();
+    // With objectIndex: the index of the object whose pair it closed (-1 when none or another
+    // kind of pair).
+    void CloseOpenPair(int* objectIndex = nullptr);
     // Into the undo ring; a keep redo of 0 drops what could be redone.
     void Store(std::vector<BYTE> bytes, int keepRedo);
     void WillChange();

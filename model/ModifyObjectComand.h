@@ -22,6 +22,8 @@ public:
     // A snapshot of the scene's object at an index as it stands now, not pushed; null when there
     // is no object there.
     static std::unique_ptr<CComand> PresentOf(int index, int framesAdded = 0, Present use = Present::kAfterHalf);
+    // The scene index of the object the snapshot is of.
+    int GetIndex() const { return m_index; }
 
 private:
     std::int32_t m_index = 0;

@@ -1,7 +1,9 @@
 #include "ComandFixture.h"
 
+#include "model/Ellipse.h"
 #include "model/FrameInfosComand.h"
 #include "model/InsertFrameComand.h"
+#include "model/ModifyObjectComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
 #include "platform/DataFile.h"
@@ -353,4 +355,46 @@ TEST_F(ComandTest, AnEditMadeInsideAnUnfinishedSettingsEditIsAStepOfItsOwn)
         EXPECT_EQ(Manager().Redo(), 0);
         DestroyScene();
     }
+}
+
+// An editor's loop that holds the mouse (a line drawn click by click) can run a command between
+// two clicks. That command's step closes the edit's pair early with what it changed so far; what
+// the edit changes after it is a step of its own, recorded when the edit ends, so that Undo takes
+// each back in turn and Redo gives each again, and nothing the edit did is lost.
+TEST_F(ComandTest, AnEditGoingOnAfterACommandInsideItsLoopKeepsWhatItChangesAfter)
+{
+    CScene& s = SceneWithSteps(8);
+    auto made = std::make_unique<CEllipse>();
+    made->width = 10;
+    made->height = 20;
+    made->BuildPath();
+    made->SetFrameRange(0, 1);
+    made->SetFrame(0, 1);
+    CEllipse* e = made.get();
+    s.AddObject(std::move(made));
+    const int frames = State()[0];
+    auto look = [&] { return std::vector<int>{static_cast<CEllipse*>(s.GetObjectAt(0))->width, State()[0]}; };
+
+    CWnd canvas;
+    canvas.CreateEx(0, "AfxWnd", "canvas", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, 0);
+    canvas.SetCapture();
+    { CModifyObjectComand before(e, 0, 0); }
+    e->width = 20;
+    AppendFrame();
+    EXPECT_TRUE(Manager().HasChangesWithoutStep());
+    e->width = 30;
+    ::ReleaseCapture();
+    { CModifyObjectComand after(e, 1, 0); }
+    EXPECT_FALSE(Manager().HasChangesWithoutStep());
+    EXPECT_FALSE(Manager().HasOpenPair());
+
+    const std::vector<std::vector<int>> back = {{20, frames + 1}, {20, frames}, {10, frames}};
+    for (const std::vector<int>& expected : back) {
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(look(), expected);
+    }
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(Manager().Redo(), 1) << k;
+    EXPECT_EQ(look(), (std::vector<int>{30, frames + 1}));
+    EXPECT_EQ(Manager().Redo(), 0);
+    canvas.DestroyWindow();
 }

@@ -15,6 +15,7 @@
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectEntry.h"
 #include "model/ObjectRefreshComand.h"
+#include "model/ProjectBytes.h"
 #include "model/ReplaceObjectsComand.h"
 #include "model/ShadowDecoration.h"
 #include "model/TransformsComand.h"
@@ -25,15 +26,16 @@
 
 namespace {
 
-// An ellipse of a given width (which tells objects apart) over [start, end).
-CEllipse* AddEllipse(CScene& s, int width, int start = 0, int end = 1)
+// An ellipse of a given width (which tells objects apart) over [start, end), keyed at its first
+// frame unless told otherwise.
+CEllipse* AddEllipse(CScene& s, int width, int start = 0, int end = 1, bool keyed = true)
 {
     auto e = std::make_unique<CEllipse>();
     e->width = width;
     e->height = 20;
     e->BuildPath();
     e->SetFrameRange(start, end);
-    e->SetFrame(start, 1);
+    if (keyed) e->SetFrame(start, 1);
     CEllipse* raw = e.get();
     s.AddObject(std::move(e));
     return raw;
@@ -315,6 +317,34 @@ TEST_F(ComandTest, AddingAnObjectUndoesAndRedoes)
     EXPECT_EQ(Widths(s), (std::vector<int>{10}));
     ASSERT_EQ(Manager().Redo(), 1);
     EXPECT_EQ(Widths(s), (std::vector<int>{10, 11}));
+}
+
+// An object added while a frame outside its own is shown (a wizard's second frame built from the
+// first) is keyed as its record is made: drawing it later on a frame of its own, as deleting the
+// frame before it does, would otherwise key it then, a change no step holds, and Undo would give
+// back a project with keys it never had.
+TEST_F(ComandTest, AnObjectAddedBesideTheFrameShownIsKeyedByItsOwnStep)
+{
+    CScene& s = SceneWithSteps(5);
+    Frames().SetFrameCount(2, 0, 0);
+    Frames().SetCurrent(0);
+    AddEllipse(s, 10, 0, 1);
+    { CAddObjectComand record(AddEllipse(s, 11, 1, 2, false)); }
+    const std::vector<BYTE> before = ProjectBytes(s);
+
+    Frames().SetAllSelected(0);
+    Frames().SetCurrent(0);
+    {
+        CDeleteFramesComand record;
+        record.Record();
+        Frames().DeleteSelectedFrames();
+    }
+    ASSERT_EQ(Frames().GetCount(), 1);
+    const std::vector<BYTE> deleted = ProjectBytes(s);
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_TRUE(ProjectBytes(s) == before);
+    ASSERT_EQ(Manager().Redo(), 1);
+    EXPECT_TRUE(ProjectBytes(s) == deleted);
 }
 
 TEST_F(ComandTest, ReplacingSeveralObjectsIsOneStep)
