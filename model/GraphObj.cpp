@@ -244,13 +244,7 @@ void CGraphObj::SetFrame(int frame, int capture)
 
 void CGraphObj::KeyEmptyTracks(int frame)
 {
-    // An object recorded while another frame is shown (one added beside the frames on screen,
-    // one whose frames a step moved away from it) is keyed on the nearest of its own frames, inside
-    // the step that records it: left without keys, it would take its first keys from whatever
-    // edit next reaches one of its frames, and the step that made it would not give back what it
-    // made. One key gives every frame the same values, as none did.
-    if (m_endFrame < m_startFrame) return;
-    m_keySet.KeyEmptyTracks(std::clamp(frame, m_startFrame, std::max(m_startFrame, m_endFrame - 1)));
+    if (frame >= m_startFrame && frame <= m_endFrame) m_keySet.KeyEmptyTracks(frame);
 }
 
 void CGraphObj::UpdateAtFrame(int frame)

@@ -48,9 +48,8 @@ public:
     // Inside the range (its end frame included): capture 0 applies the key tracks at the frame,
     // otherwise the object's values are recorded as keys there.
     virtual void SetFrame(int frame, int capture);
-    // The key tracks that have no key yet take the object's values as keys at the frame (SetFrame
-    // with capture on those tracks only); at the nearest frame of the object's own when the frame
-    // is outside its range.
+    // Inside the range: the key tracks that have no key yet take the object's values as keys at
+    // the frame (SetFrame with capture on those tracks only).
     void KeyEmptyTracks(int frame);
     // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);
