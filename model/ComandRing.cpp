@@ -36,6 +36,7 @@ int CComandRing::Push(std::vector<BYTE> bytes, int chained)
         }
         for (int k = 0; k < bottomUnit && m_count > 0; ++k) {
             CComandEntry& oldest = m_entries[Slot(m_count - 1)];
+            if (m_keeping) m_kept.push_back(oldest);
             m_pushedOut.push_back(std::move(oldest));
             oldest = CComandEntry{};
             --m_count;
@@ -53,6 +54,8 @@ int CComandRing::Unpush()
 {
     if (!m_canUnpush || m_count == 0) return 0;
     std::vector<CComandEntry> pushedOut = std::move(m_pushedOut);
+    // Back in the ring, they are no longer out.
+    if (m_keeping) m_kept.resize(m_kept.size() - std::min(m_kept.size(), pushedOut.size()));
     std::vector<BYTE> newest;
     Pop(newest);
     // Back below the oldest record, the newer of them first.
@@ -77,8 +80,41 @@ int CComandRing::Pop(std::vector<BYTE>& bytes)
     return 1;
 }
 
+void CComandRing::KeepPushedOut()
+{
+    m_kept.clear();
+    m_keeping = true;
+}
+
+void CComandRing::StopKeepingPushedOut()
+{
+    m_kept.clear();
+    m_keeping = false;
+}
+
+void CComandRing::RestorePushedOut()
+{
+    std::vector<CComandEntry> kept = std::move(m_kept);
+    StopKeepingPushedOut();
+    m_canUnpush = false;
+    m_pushedOut.clear();
+    // The newest of them first, each below the oldest record; a unit goes back whole or not at
+    // all, so that no after record is left without its before record.
+    std::size_t i = kept.size();
+    while (i > 0) {
+        const std::size_t size = (i >= 2 && kept[i - 1].chained) ? 2 : 1;
+        if (m_count + static_cast<int>(size) > GetEntryCount()) break;
+        for (std::size_t k = 0; k < size; ++k) {
+            m_entries[Slot(m_count)] = std::move(kept[i - 1 - k]);
+            ++m_count;
+        }
+        i -= size;
+    }
+}
+
 void CComandRing::Clear()
 {
+    StopKeepingPushedOut();
     m_canUnpush = false;
     m_pushedOut.clear();
     for (CComandEntry& e : m_entries) {

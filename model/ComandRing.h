@@ -35,6 +35,15 @@ public:
     // Takes the newest record; 0 when the ring is empty.
     int Pop(std::vector<BYTE>& bytes);
     void Clear();
+    // From now on the records that pushes put out of a full ring are held (less those an Unpush
+    // brought back), so that what a run of edits pushed out can come back once those edits are
+    // taken back again. A new call starts afresh.
+    void KeepPushedOut();
+    // Puts the records held since KeepPushedOut back below the oldest record, as far as there is
+    // room, and holds none any more. Nothing when none were put out.
+    void RestorePushedOut();
+    // The records are held no longer.
+    void StopKeepingPushedOut();
 
     int IsEmpty() const { return m_count == 0 ? 1 : 0; }
     int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
@@ -53,4 +62,7 @@ private:
     // What the newest Push pushed out, oldest first, for Unpush; whether Unpush may act.
     std::vector<CComandEntry> m_pushedOut;
     bool m_canUnpush = false;
+    // What pushes put out since KeepPushedOut, oldest first, while keeping.
+    std::vector<CComandEntry> m_kept;
+    bool m_keeping = false;
 };

@@ -321,6 +321,7 @@ bool KeepsOtherFramesPictures(ComandType type)
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
     // The history moves: typing still open is no longer where it stands.
+    if (m_typing) m_undoRing.StopKeepingPushedOut();
     m_typing = false;
     CloseOpenPair();
     // An edit set aside for one made inside it is under way no longer either.
@@ -483,9 +484,17 @@ void CComandmanger::TypingBegins()
     // step starts from the project as it stands now.
     if (!m_open) RecordChangesWithoutStep();
     m_typingMark = m_recordedSteps;
+    // The typing's steps may push the oldest steps out of a full ring; taking the typing back
+    // brings them back, so that the history stands as before the first key.
+    if (!m_open) m_undoRing.KeepPushedOut();
 }
 
-void CComandmanger::TypingEnds() { m_typing = false; }
+void CComandmanger::TypingEnds()
+{
+    // Not while the typing is being taken back: the views following that may commit the field.
+    if (m_typing) m_undoRing.StopKeepingPushedOut();
+    m_typing = false;
+}
 
 bool CComandmanger::TypingChangedProject() const
 {
@@ -496,6 +505,7 @@ bool CComandmanger::TakeTypingBack(bool forget)
 {
     if (!TypingChangedProject()) {
         m_typing = false;
+        m_undoRing.StopKeepingPushedOut();
         return false;
     }
     m_typing = false;
@@ -505,10 +515,15 @@ bool CComandmanger::TakeTypingBack(bool forget)
     CloseOpenPair();
     RecordChangesWithoutStep();
     long steps = m_recordedSteps - m_typingMark;
-    if (steps <= 0) return false;
+    if (steps <= 0) {
+        m_undoRing.StopKeepingPushedOut();
+        return false;
+    }
     const int redoBefore = m_redoRing.GetRecordCount();
     for (; steps > 0 && !m_undoRing.IsEmpty(); --steps)
         if (Step(m_undoRing, m_redoRing, true, true)) ++m_undoneSteps;
+    // What the typing's steps pushed out of the full ring is the history before the first key.
+    m_undoRing.RestorePushedOut();
     // Escape: the typing is gone as if never made, and the redo ring holds what it held before.
     std::vector<BYTE> dropped;
     while (forget && m_redoRing.GetRecordCount() > redoBefore && m_redoRing.Pop(dropped)) {}

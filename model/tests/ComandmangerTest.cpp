@@ -398,3 +398,44 @@ TEST_F(ComandTest, AnEditGoingOnAfterACommandInsideItsLoopKeepsWhatItChangesAfte
     EXPECT_EQ(Manager().Redo(), 0);
     canvas.DestroyWindow();
 }
+
+// Typing taken back leaves the undo ring as it stood before the first key, also when the
+// typing's step pushed the oldest steps out of a full ring: Escape forgets the typing, Ctrl+Z
+// keeps it for Redo.
+TEST_F(ComandTest, TypingTakenBackBringsBackWhatItsStepPushedOutOfAFullRing)
+{
+    const struct {
+        const char* start;
+        bool single;
+        bool forget;
+    } cases[] = {
+        {"a single and four pairs, Escape", true, true},
+        {"a single and four pairs, Ctrl+Z", true, false},
+        {"five pairs, Escape", false, true},
+        {"five pairs, Ctrl+Z", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        SceneWithSteps(5);
+        if (c.single) AppendFrame();
+        for (int i = 0; i < (c.single ? 4 : 5); ++i) SetDelay(10 + i);
+        std::vector<std::vector<BYTE>> before;
+        for (int i = 0; i < Manager().GetUndoCount(); ++i) before.push_back(Manager().GetUndoRecord(i));
+        const std::vector<int> state = State();
+
+        Manager().TypingBegins();
+        SetDelay(99);
+        ASSERT_TRUE(Manager().TakeTypingBack(c.forget));
+
+        std::vector<std::vector<BYTE>> after;
+        for (int i = 0; i < Manager().GetUndoCount(); ++i) after.push_back(Manager().GetUndoRecord(i));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(State(), state);
+        EXPECT_EQ(Manager().GetRedoCount(), c.forget ? 0 : 2);
+        // Ctrl+Z keeps the typing for Redo.
+        if (!c.forget) {
+            ASSERT_EQ(Manager().Redo(), 1);
+            EXPECT_EQ(GetScene().GetFrameList()->GetAt(0)->GetInfo().delay, 99);
+        }
+    }
+}
