@@ -136,40 +136,37 @@ function(vexaloom_add_tests folder)
     # A program of a few long tests that share their work out themselves: every part runs them
     # all and each takes its share by VEXALOOM_TEST_PART of VEXALOOM_TEST_PARTS, so that the long
     # work runs beside the other tests instead of ending the run alone.
-    math(EXPR last "${ARG_SPLIT_WORK} - 1")
-    foreach(k RANGE ${last})
-      math(EXPR shown "${k} + 1")
-      set(name "${folder}.part${shown}of${ARG_SPLIT_WORK}")
-      add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/RunTest.sh $<TARGET_FILE:${target}>)
-      set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "VEXALOOM_TEST_PART=${k};VEXALOOM_TEST_PARTS=${ARG_SPLIT_WORK}"
-        TIMEOUT 900 COST 500 ${lock})
+    set(parts ${ARG_SPLIT_WORK})
+    set(share "VEXALOOM_TEST_PART=@k@;VEXALOOM_TEST_PARTS=${parts}")
+    set(cost COST 500)
+  else()
+    # The number of parts follows the tests written in the sources (a parameterised test counts
+    # once); the configure runs again when a test file changes.
+    set(tests 0)
+    foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
+      get_filename_component(path ${source} ABSOLUTE)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+      file(STRINGS ${path} found REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+      list(LENGTH found n)
+      math(EXPR tests "${tests} + ${n}")
     endforeach()
-    return()
-  endif()
-  # The number of parts follows the tests written in the sources (a parameterised test counts
-  # once); the configure runs again when a test file changes.
-  set(tests 0)
-  foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
-    get_filename_component(path ${source} ABSOLUTE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-    file(STRINGS ${path} found REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
-    list(LENGTH found n)
-    math(EXPR tests "${tests} + ${n}")
-  endforeach()
-  math(EXPR parts "(${tests} + ${VEXALOOM_TESTS_PER_PART} - 1) / ${VEXALOOM_TESTS_PER_PART}")
-  if(parts LESS 1)
-    set(parts 1)
+    math(EXPR parts "(${tests} + ${VEXALOOM_TESTS_PER_PART} - 1) / ${VEXALOOM_TESTS_PER_PART}")
+    if(parts LESS 1)
+      set(parts 1)
+    endif()
+    set(share "GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=@k@")
+    set(cost)
   endif()
   math(EXPR last "${parts} - 1")
   foreach(k RANGE ${last})
     math(EXPR shown "${k} + 1")
     set(name "${folder}.part${shown}of${parts}")
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/RunTest.sh $<TARGET_FILE:${target}>)
+    string(CONFIGURE "${share}" environment @ONLY)
     # A part runs a dozen tests one after another: a part on a loaded two-core machine gets the
     # time a dozen slow tests need. A hung test still ends its part.
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${k}"
-      TIMEOUT 900 ${lock})
+      ENVIRONMENT "${environment}"
+      TIMEOUT 900 ${cost} ${lock})
   endforeach()
 endfunction()
