@@ -9,6 +9,7 @@
 #include "platform/WinUser.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,13 @@ void AsFrameInfosStep(Change change)
     { CFrameInfosComand before(0); }
     change();
     { CFrameInfosComand after(1); }
+}
+
+bool IsWholeFrame(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0; }
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 constexpr const char* kDisposalNames[] = {"Browser decide", "Leave alone", "Background color", "Restore previous"};
@@ -114,7 +122,7 @@ void CFrameSizePage::LoadFromFrame()
         const CFrameInfo& info = frame->GetInfo();
         RECT rect = info.rect;
         // No rectangle means the whole frame: the page shows what that is, not a frame of 0 x 0.
-        if (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) {
+        if (IsWholeFrame(rect)) {
             int w = 0, h = 0;
             GetScene().GetOutputSize(w, h);
             rect = RECT{0, 0, w, h};
@@ -129,11 +137,33 @@ void CFrameSizePage::LoadFromFrame()
         m_colorCount = info.colorCount;
     }
     Load();
+    UpdateFrameButtons();
 }
 
 void CFrameSizePage::OnSceneChanged()
 {
     LoadFromFrame();
+}
+
+void CFrameSizePage::UpdateFrameButtons()
+{
+    bool copy = false, reset = false, optimize = false;
+    if (CFrameList* frames = Frames()) {
+        const int index = CurrentIndex(*frames);
+        copy = index > 0 && !SameRect(frames->GetAt(index - 1)->GetInfo().rect, frames->GetAt(index)->GetInfo().rect);
+        for (int i = 0; i < frames->GetCount() && !reset; ++i) reset = !IsWholeFrame(frames->GetAt(i)->GetInfo().rect);
+        optimize = frames->GetCount() > 1 || reset;
+    }
+    // Each button's own state is set, not compared with what it shows: under a modal dialog
+    // every button reads as disabled.
+    for (const auto& [id, on] : {std::pair{kCopyPreviousId, copy}, std::pair{kResetAllId, reset}, std::pair{kOptimizeAllId, optimize}})
+        if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->EnableWindow(on ? TRUE : FALSE);
+}
+
+LRESULT CFrameSizePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_IDLEUPDATECMDUI) UpdateFrameButtons();
+    return CScenePage::WindowProc(message, wParam, lParam);
 }
 
 void CFrameSizePage::SetRect(const RECT& rect)

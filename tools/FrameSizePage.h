@@ -51,8 +51,14 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The three buttons are enabled when they would change a rectangle: Copy from previous frame
+    // past the first frame, where the previous frame's differs; Reset all frames where a frame
+    // keeps a rectangle of its own; Optimize all frames where there is more than one frame or
+    // the first keeps a rectangle (the first frame's is always the whole frame).
+    void UpdateFrameButtons();
     void LoadFromFrame();
     void Store();
     void Load();

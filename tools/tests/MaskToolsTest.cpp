@@ -285,6 +285,44 @@ TEST_F(MaskToolsTest, ResetAllFramesShowsTheWholeOutputOnThePageAtOnce)
     page.DestroyWindow();
 }
 
+// The page's three frame buttons are enabled exactly when they would change a rectangle: on a
+// single frame whose rectangle is the whole frame none of them can.
+TEST_F(MaskToolsTest, TheFrameButtonsAreEnabledWhenTheyWouldChangeARectangle)
+{
+    CFrameSizePage page;
+    ASSERT_TRUE(page.Create(CFrameSizePage::kTemplateId, &m_canvas));
+    CFrameList& frames = *GetScene().GetFrameList();
+    const RECT whole{0, 0, 0, 0}, part{10, 5, 60, 25};
+    struct Case {
+        const char* name;
+        int count, current;
+        RECT first, second;
+        bool copy, optimize, reset;
+    } cases[] = {
+        {"one whole frame", 1, 0, whole, whole, false, false, false},
+        {"one frame with a rectangle", 1, 0, part, whole, false, true, true},
+        {"two whole frames, on the second", 2, 1, whole, whole, false, true, false},
+        {"the second frame's own rectangle", 2, 1, whole, part, true, true, true},
+        {"the same rectangle as the previous", 2, 1, part, part, false, true, true},
+        {"on the first of two", 2, 0, part, whole, false, true, true},
+    };
+    for (const Case& c : cases) {
+        frames.SetFrameCount(c.count, 0, 0);
+        while (frames.GetCount() > c.count) frames.DeleteFrame(frames.GetCount() - 1);
+        for (int i = 0; i < c.count; ++i) {
+            CFrameInfo info = frames.GetAt(i)->GetInfo();
+            info.rect = i == 0 ? c.first : c.second;
+            frames.GetAt(i)->SetInfo(info);
+        }
+        GetScene().SetCurrentFrame(c.current, 1);
+        page.SendMessage(WM_IDLEUPDATECMDUI, 0, 0);
+        EXPECT_EQ(page.GetDlgItem(static_cast<int>(CFrameSizePage::kCopyPreviousId))->IsWindowEnabled() != 0, c.copy) << c.name;
+        EXPECT_EQ(page.GetDlgItem(static_cast<int>(CFrameSizePage::kOptimizeAllId))->IsWindowEnabled() != 0, c.optimize) << c.name;
+        EXPECT_EQ(page.GetDlgItem(static_cast<int>(CFrameSizePage::kResetAllId))->IsWindowEnabled() != 0, c.reset) << c.name;
+    }
+    page.DestroyWindow();
+}
+
 TEST_F(MaskToolsTest, TheMaskToolNeedsAnObjectAndADrawnOutlineGoesIntoPointEditing)
 {
     CMaskTool tool;
