@@ -330,7 +330,7 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
         CloseOpenPair();
     }
     RecordChangesWithoutStep();
-    if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch();
+    if (m_steppingWatch && !m_stepping && !from.IsEmpty()) m_steppingWatch(undo);
     // The views following the step may write what they show back into the object; that is no
     // edit of the user's.
     ++m_stepping;

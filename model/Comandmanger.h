@@ -84,10 +84,11 @@ public:
     // How many times the history was emptied (a project replaced or saved): the steps recorded
     // before then are no longer the history's.
     long GetClears() const { return m_clears; }
-    // Called as each Undo or Redo begins, once what was still under way is recorded and before
-    // anything is taken back: where a watcher of the history sees the project the newest step
-    // left, also when that step was recorded a moment before (a dialog's Ok, then Ctrl+Z).
-    void SetSteppingWatch(std::function<void()> watch) { m_steppingWatch = std::move(watch); }
+    // Called as each Undo (true) or Redo (false) begins, once what was still under way is
+    // recorded and before anything is taken back: where a watcher of the history sees the
+    // project the newest step left, also when that step was recorded a moment before (a
+    // dialog's Ok, then Ctrl+Z), and in which order Undo and Redo came.
+    void SetSteppingWatch(std::function<void(bool undo)> watch) { m_steppingWatch = std::move(watch); }
     // An edit's before half is recorded and its after half has not come yet (a value still being
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
@@ -192,7 +193,7 @@ private:
     bool m_typingInsidePair = false;
     long m_typingMark = 0;
     long m_putBacks = 0;
-    std::function<void()> m_steppingWatch;
+    std::function<void(bool undo)> m_steppingWatch;
     std::function<void()> m_beforeChange;
 };
 

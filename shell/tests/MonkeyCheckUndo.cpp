@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "shell/tests/MonkeyCheck.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,8 +70,9 @@ public:
         m_manager = nullptr;
         if (!FindScene()) return;
         m_manager = &GetComandManager();
-        m_manager->SetSteppingWatch([this] { Stepping(); });
+        m_manager->SetSteppingWatch([this](bool undo) { Stepping(undo); });
         m_stepping.reset();
+        m_moves.clear();
         m_clears = m_manager->GetClears();
         m_putBacks = m_manager->GetPutBacks();
         m_recorded = m_manager->GetRecordedSteps();
@@ -156,13 +158,23 @@ public:
             broke += std::string("a change made since the last step, without a step of its own, was thrown away by ") +
                      (undone > 0 ? "Undo" : "Redo") + "; ";
         }
-        for (long k = 0; stepped && k < undone && m_history.size() > 1; ++k) {
-            m_future.push_back(m_history.back());
-            m_history.pop_back();
+        // In the order they came (Ctrl+Y, then Ctrl+Z in one walk step): an Undo at the oldest
+        // step known and a Redo after it end elsewhere than the Redo and the Undo.
+        std::vector<bool> moves = std::move(m_moves);
+        m_moves.clear();
+        if (static_cast<long>(moves.size()) != undone + redone || std::count(moves.begin(), moves.end(), true) != undone) {
+            moves.assign(static_cast<std::size_t>(undone), true);
+            moves.insert(moves.end(), static_cast<std::size_t>(redone), false);
         }
-        for (long k = 0; stepped && k < redone && !m_future.empty(); ++k) {
-            m_history.push_back(m_future.back());
-            m_future.pop_back();
+        for (const bool undo : moves) {
+            if (!stepped) break;
+            if (undo && m_history.size() > 1) {
+                m_future.push_back(m_history.back());
+                m_history.pop_back();
+            } else if (!undo && !m_future.empty()) {
+                m_history.push_back(m_future.back());
+                m_future.pop_back();
+            }
         }
         // An edit begun after the Undo or Redo of the same walk step (Ctrl+Z, then a value typed
         // that applies as it is typed) is still under way: Undo and Redo record whatever was under
@@ -222,8 +234,9 @@ public:
 
 private:
     // The first Undo or Redo of a walk step begins.
-    void Stepping()
+    void Stepping(bool undo)
     {
+        m_moves.push_back(undo);
         if (m_stepping || !m_manager) return;
         m_stepping = SteppingSeen{Present(), m_manager->GetRecordedSteps()};
     }
@@ -233,6 +246,8 @@ private:
         long recorded;
     };
     std::optional<SteppingSeen> m_stepping;
+    // Each Undo (true) and Redo (false) of the walk step, in order.
+    std::vector<bool> m_moves;
     CComandmanger* m_manager = nullptr;
     long m_clears = 0, m_putBacks = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
     State m_last;
