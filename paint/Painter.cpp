@@ -405,7 +405,7 @@ void CPainter::SerializeContent(CArchive& ar)
                 }
                 source = raw.data();
             }
-            if (compress2(packed.get(), &packedSize, source, size, 9) != Z_OK) packedSize = 0;
+            if (compress2(packed.get(), &packedSize, source, size, ProjectPackingLevel()) != Z_OK) packedSize = 0;
             ar << static_cast<std::int32_t>(packedSize);
             if (packedSize) ar.Write(packed.get(), static_cast<UINT>(packedSize));
         } else {

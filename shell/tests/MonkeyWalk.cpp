@@ -1,5 +1,6 @@
 #include "shell/tests/MonkeyWalk.h"
 
+#include "geometry/FileVersion.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
 #include "paint/PainterFilter.h"
@@ -1380,6 +1381,7 @@ std::vector<unsigned char> MonkeyProjectBytes()
 {
     CMemFile file;
     {
+        CComparingProjectScope comparing;
         CArchive ar(&file, CArchive::store, 4096);
         GetScene().Serialize(ar);
         ar.Close();
