@@ -6,8 +6,8 @@
 // (RenderStaleThumbnails); here the slices run back to back, which is what the program does
 // while the user waits. The last benchmark prints the ratio of the two medians.
 
-#include "BenchRenderer.h"
 #include "BenchSquare.h"
+#include "BenchStripScene.h"
 #include "imagefx/GrayEffect.h"
 #include "model/Curver.h"
 #include "model/Frame.h"
@@ -48,12 +48,7 @@ std::unique_ptr<CCurver> Square(float x, float y, float half, int first, int end
 CFrameList& Frames()
 {
     static CFrameList* frames = [] {
-        BenchRenderer(1024, 768);
-        CScene& s = GetScene();
-        s.SetCanvasSize(kW, kH);
-        s.GetProjectSet().outputWidth = kW;
-        s.GetProjectSet().outputHeight = kH;
-        s.GetSystemSet().thumbnailSize = 64;
+        CScene& s = BenchStripScene(kW, kH, 1024, 768);
         // The list of a project without a canvas window, as the export of a loaded project sees it.
         static CFrameList list(s);
         list.SetFrameCount(kFrames, 0, 0);

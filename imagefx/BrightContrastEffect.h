@@ -15,6 +15,7 @@ public:
 
     std::string GetName() const override { return "Bright Contrast"; }
     void Serialize(CArchive& ar) override { m_params.Serialize(ar); }
+    bool OutputFollowsParams() const override { return true; }
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     // Contrast + 1 up to 100, then from -100 again.
     void Step() override;

@@ -16,6 +16,7 @@ public:
 
     std::string GetName() const override { return "Color Change"; }
     void Serialize(CArchive& ar) override { m_params.Serialize(ar); }
+    bool OutputFollowsParams() const override { return true; }
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     // Hue + 2; past 360 back to 0.
     void Step() override;

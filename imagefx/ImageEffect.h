@@ -35,6 +35,11 @@ public:
     virtual BOOL Prepare(const DWORD* source, const SIZE& size, int reserved) = 0;
     // Writes every destination pixel.
     virtual void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) = 0;
+    // Whether the output follows from the source pixels and GetParams() alone, so that the same
+    // source and parameters give the same output at every run: the object then keeps the output
+    // and runs the effect again only when one of them changed. Not so for an effect that steps a
+    // simulation or draws at random with each run, or keeps settings outside its parameters.
+    virtual bool OutputFollowsParams() const { return false; }
     // One tick of the image-effect tool's animated preview.
     virtual void Step() {}
     // The size the output needs, or {0, 0} when it is the source size.

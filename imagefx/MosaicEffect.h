@@ -15,6 +15,7 @@ public:
 
     std::string GetName() const override { return "Mosaic"; }
     void Serialize(CArchive& ar) override { m_params.Serialize(ar); }
+    bool OutputFollowsParams() const override { return true; }
     void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override;
     void Step() override { StepDegree(100.0f, 0.0f); }
     std::vector<CSliderField> GetSliderFields() override { return {CSliderField::Float(786, 0, 100, Degree())}; }

@@ -8,11 +8,14 @@
 #include "geometry/BezierPath.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/FileVersion.h"
+#include "geometry/Fingerprint.h"
+#include "geometry/MaskImage.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/GeometryRoutines.h"
 #include "geometry/RenderFlags.h"
 #include "geometry/ScopedFileBuild.h"
 #include "geometry/ViewTransform.h"
+#include "formfx/EffectParams.h"
 #include "imagefx/ImageEffect.h"
 #include "imagefx/ImageEffectRegistry.h"
 #include "model/CurrentDecoration.h"
@@ -106,6 +109,64 @@ void CGraphObj::SetTextureRect(const RECT& rect)
     m_texture.SetDirtyRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
+// What an image effect last made for the object, and from what (ImageEffectOutput).
+struct CGraphObj::EffectRun {
+    CArgbImage output;
+    bool reusable = false;
+    int32_t type = 0;
+    RECT source{};
+    std::uint64_t pixels = 0, mask = 0;
+    std::unique_ptr<CEffectParams> params;
+};
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::uint64_t MaskFingerprint(const CMaskImage* mask)
+{
+    if (!mask) return 0;
+    const std::uint64_t place[] = {static_cast<std::uint64_t>(mask->x), static_cast<std::uint64_t>(mask->y),
+                                   static_cast<std::uint64_t>(mask->width), static_cast<std::uint64_t>(mask->height)};
+    return FingerprintBytes(mask->bits, mask->bits ? mask->ByteCount() : 0, FingerprintBytes(place, sizeof place)) | 1;
+}
+
+}  // namespace
+
+const CArgbImage& CGraphObj::ImageEffectOutput(CImageEffect& effect, const CMaskImage* mask, bool& made)
+{
+    if (!m_effectRun) m_effectRun = std::make_unique<EffectRun>();
+    EffectRun& run = *m_effectRun;
+    const bool pure = effect.OutputFollowsParams();
+    const std::uint64_t pixels = pure ? FingerprintBytes(m_image->pixels, m_image->PixelCount() * sizeof(DWORD)) : 0;
+    const std::uint64_t maskPrint = pure ? MaskFingerprint(mask) : 0;
+    CEffectParams& params = effect.GetParams();
+    made = !(pure && run.reusable && run.type == effect.GetType() && SameRect(run.source, m_image->rect) &&
+             run.pixels == pixels && run.mask == maskPrint && run.params && run.params->GetType() == params.GetType() &&
+             run.params->IsEqual(params));
+    if (!made) return run.output;
+    const SIZE size{m_image->Width(), m_image->Height()};
+    effect.Prepare(m_image->pixels, size, 0);
+    SIZE outputSize{0, 0};
+    effect.GetOutputSize(outputSize);
+    run.output.Create(GetEffectOutputRect(m_image->rect, outputSize));
+    effect.Process(m_image->pixels, size, run.output.pixels, SIZE{run.output.Width(), run.output.Height()});
+    if (mask) run.output.ApplyMask(*mask, m_image->rect.left - run.output.rect.left, m_image->rect.top - run.output.rect.top);
+    run.reusable = pure;
+    run.type = effect.GetType();
+    run.source = m_image->rect;
+    run.pixels = pixels;
+    run.mask = maskPrint;
+    if (pure) {
+        run.params = params.Create();
+        run.params->Copy(params);
+    }
+    return run.output;
+}
+
 void CGraphObj::Render()
 {
     const bool passThrough = !m_imageEffect || m_imageEffect->GetType() == -1;
@@ -113,14 +174,11 @@ void CGraphObj::Render()
     // An object whose fill mode builds nothing (a value a file may hold) has no image yet.
     if (!m_image || !m_image->pixels) return;
     if (!passThrough) {
-        const SIZE size{m_image->Width(), m_image->Height()};
-        m_imageEffect->Prepare(m_image->pixels, size, 0);
-        SIZE outputSize{0, 0};
-        m_imageEffect->GetOutputSize(outputSize);
-        CArgbImage processed;
-        processed.Create(GetEffectOutputRect(m_image->rect, outputSize));
-        m_imageEffect->Process(m_image->pixels, size, processed.pixels,
-                               SIZE{processed.Width(), processed.Height()});
+        bool made = false;
+        const CArgbImage& processed = ImageEffectOutput(*m_imageEffect, nullptr, made);
+        // The texture holds that output already: nothing changed that an object without an
+        // effect would upload again for.
+        if (!made && !m_rebuild && !m_dirty) return;
         UploadPixels(processed.pixels, processed.rect);
     } else {
         UploadTexture();

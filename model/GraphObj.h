@@ -17,11 +17,13 @@
 #include <string>
 
 class CArchive;
+class CArgbImage;
 class CBezierPath;
 class CDecorationSet;
 class CFormEffect;
 class CGraphHandles;
 class CImageEffect;
+class CMaskImage;
 class CTCItem;
 
 class CGraphObj : public CGraphBase {
@@ -147,6 +149,13 @@ protected:
     // The timeline row when it was made already.
     CTCItem* GetTimeLineItemIfAny() const { return m_row.get(); }
 
+    // The image effect's output over the image, through `mask` (placed with the image's corner)
+    // when one is given, for the texture; `made` says whether the effect ran now. An effect whose
+    // output follows from its source and parameters alone runs again only when the image's pixels,
+    // the mask or the parameters changed since its last run: the strip redrawing every thumbnail
+    // of a long project ran a grey over the whole picture of an unchanged painter for each.
+    const CArgbImage& ImageEffectOutput(CImageEffect& effect, const CMaskImage* mask, bool& made);
+
     int m_rowKind = 1;
     std::string m_typeName = "Graph";
     int m_selected = 0;
@@ -167,6 +176,8 @@ protected:
     CShapeSet m_formEffectOutline;
 
 private:
+    struct EffectRun;
+    std::unique_ptr<EffectRun> m_effectRun;
     struct RowDeleter {
         void operator()(CTCItem* row) const;
     };

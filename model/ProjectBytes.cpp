@@ -189,6 +189,7 @@ std::vector<BYTE> ProjectBytes(CScene& scene)
     CMemFile file;
     {
         CNeutralStand stand(scene);
+        CComparingProjectScope comparing;
         CArchive ar(&file, CArchive::store, 1 << 16);
         scene.Serialize(ar);
         ar.Close();

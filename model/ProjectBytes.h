@@ -1,5 +1,7 @@
 #pragma once
-// The bytes Save would write for the project, with where the user stands set aside: the object,
+// The bytes Save would write for the project, its pictures packed at zlib's fastest level (as
+// lossless as the file's, and far quicker: these bytes are compared, never kept as a file), and
+// with where the user stands set aside: the object,
 // key and frame selections and the current frame are written as none and the first frame, and
 // every keyed value as the keys give it at the object's first frame, so that clicking about the
 // project does not read as an edit. The project and its views are left exactly as they were.

@@ -304,16 +304,11 @@ void CPainter::Render()
     if (!m_rebuild && !m_dirty && (passThrough && !(m_imageEffect && m_imageEffect->GetType() != -1))) return;
     if (m_image && m_image->pixels) {
         if (!passThrough) {
-            const SIZE size{m_image->Width(), m_image->Height()};
-            effect->Prepare(m_image->pixels, size, 0);
-            SIZE outputSize{0, 0};
-            effect->GetOutputSize(outputSize);
-            CArgbImage processed;
-            processed.Create(GetEffectOutputRect(m_image->rect, outputSize));
-            effect->Process(m_image->pixels, size, processed.pixels, SIZE{processed.Width(), processed.Height()});
-            if (m_objectMaskRaster)
-                processed.ApplyMask(*m_objectMaskRaster, m_image->rect.left - processed.rect.left,
-                                    m_image->rect.top - processed.rect.top);
+            bool made = false;
+            const CArgbImage& processed = ImageEffectOutput(*effect, m_objectMaskRaster.get(), made);
+            // The texture holds that output already: nothing changed that a painter without an
+            // effect would upload again for.
+            if (!made && !m_rebuild && !m_dirty) return;
             UploadPixels(processed.pixels, processed.rect);
         } else if (edited || !m_objectMaskRaster) {
             UploadTexture();
@@ -405,7 +400,7 @@ void CPainter::SerializeContent(CArchive& ar)
                 }
                 source = raw.data();
             }
-            if (compress2(packed.get(), &packedSize, source, size, 9) != Z_OK) packedSize = 0;
+            if (compress2(packed.get(), &packedSize, source, size, ProjectPackingLevel()) != Z_OK) packedSize = 0;
             ar << static_cast<std::int32_t>(packedSize);
             if (packedSize) ar.Write(packed.get(), static_cast<UINT>(packedSize));
         } else {

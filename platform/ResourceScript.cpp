@@ -3,6 +3,7 @@
 #include "platform/ControlStyles.h"
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -102,7 +103,7 @@ public:
     const Token& Peek() const { return m_token; }
     Token Next()
     {
-        Token t = m_token;
+        Token t = std::move(m_token);
         Advance();
         return t;
     }
@@ -113,9 +114,14 @@ public:
     bool IsWord(const char* w) const
     {
         if (m_token.kind != Token::Word) return false;
-        std::string a = m_token.text, b = w;
-        for (auto& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return a == b;
+        // Asked for every keyword of every statement of the script at each start-up: compared in
+        // place rather than through upper-cased copies.
+        const std::string& a = m_token.text;
+        const std::size_t n = std::strlen(w);
+        if (a.size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(w[i])) return false;
+        return true;
     }
     bool IsPunct(char c) const { return m_token.kind == Token::Punct && m_token.text[0] == c; }
     void SkipComma()

@@ -301,7 +301,7 @@ void CSimCtrlObject::Serialize(CArchive& ar)
             const DWORD p = m_image->pixels[i];
             for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = static_cast<Bytef>(p >> (8 * k));
         }
-        if (compress2(packed.data(), &length, bytes.data(), static_cast<uLong>(n), 9) != Z_OK)
+        if (compress2(packed.data(), &length, bytes.data(), static_cast<uLong>(n), ProjectPackingLevel()) != Z_OK)
             throw CArchiveException(CArchiveException::genericException, "picture could not be packed");
         ar << static_cast<std::int32_t>(length);
         ar.Write(packed.data(), static_cast<UINT>(length));

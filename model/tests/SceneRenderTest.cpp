@@ -13,6 +13,7 @@
 #include "gif/DibImage.h"
 #include "gif/FrameCache.h"
 #include "gif/GifOptimizeDlg.h"
+#include "imagefx/GrayEffect.h"
 #include "model/BrushCursor.h"
 #include "model/Curver.h"
 #include "model/FrameThumbnails.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <time.h>
 
@@ -331,6 +333,75 @@ TEST_F(SceneRenderTest, AnObjectIsBuiltOncePerChangeAndOnlyForTheFramesThatDrawI
     s.SetCurrentFrame(4, 0);
     s.Render(nullptr, 1, 0);
     EXPECT_EQ(builds(), (std::vector<int>{1, 1, 1, 1, 2, 1, 1, 1, 1, 1}));
+}
+
+namespace {
+
+// The program's grey, counting its runs; `pure` false makes it one that must run every time.
+class CCountedGrey : public CGrayEffect {
+public:
+    explicit CCountedGrey(bool pure) : m_pure(pure) {}
+    void Process(const DWORD* source, const SIZE& sourceSize, DWORD* destination, const SIZE& destinationSize) override
+    {
+        ++runs;
+        CGrayEffect::Process(source, sourceSize, destination, destinationSize);
+    }
+    bool OutputFollowsParams() const override { return m_pure; }
+    int runs = 0;
+
+private:
+    bool m_pure;
+};
+
+}  // namespace
+
+TEST_F(SceneRenderTest, AGreyOverManyFramesRunsOnlyWhenWhatItReadsChanges)
+{
+    // One grey rectangle over six frames, drawn frame after frame as the strip draws its
+    // thumbnails, beside the same grey made to run at every drawing: the kept output shows the
+    // same pixels, and the grey runs again for new parameters or pixels, flagged or not.
+    CScene& s = Scene(16, 16, 6);
+    CSolidRect* kept = AddRect(s, 0, 0, 8, 16, 0xFFD02010, 0, 6);
+    CSolidRect* everyRun = AddRect(s, 8, 0, 16, 16, 0xFFD02010, 0, 6);
+    auto keptGrey = std::make_unique<CCountedGrey>(true), everyGrey = std::make_unique<CCountedGrey>(false);
+    CCountedGrey* keptRuns = keptGrey.get();
+    CCountedGrey* everyRuns = everyGrey.get();
+    keptGrey->Degree() = everyGrey->Degree() = 70.0f;
+    kept->SetImageEffect(std::move(keptGrey));
+    everyRun->SetImageEffect(std::move(everyGrey));
+    auto sides = [&](int frame) {
+        const std::vector<DWORD> image = RenderImage(s, 16, 16, frame);
+        return std::pair{image[8 * 16 + 4], image[8 * 16 + 12]};
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        const auto [left, right] = sides(frame);
+        EXPECT_EQ(left, right) << frame;
+        EXPECT_NE(Rgb(left), 0xD02010u) << frame;
+    }
+    EXPECT_EQ(keptRuns->runs, 1);
+    EXPECT_EQ(everyRuns->runs, 6);
+
+    const auto runsAfter = [&](const std::function<void()>& change) {
+        const int before = keptRuns->runs;
+        change();
+        const auto [left, right] = sides(2);
+        EXPECT_EQ(left, right);
+        return keptRuns->runs - before;
+    };
+    EXPECT_EQ(runsAfter([&] { keptRuns->Degree() = everyRuns->Degree() = 0.0f; }), 1) << "new parameters";
+    EXPECT_EQ(Rgb(sides(3).first), 0xD02010u) << "no grey at degree 0";
+    EXPECT_EQ(runsAfter([&] {
+                  for (CSolidRect* o : {kept, everyRun}) o->GetImage()->Fill(0xFF1040E0);
+                  keptRuns->Degree() = everyRuns->Degree() = 70.0f;
+              }),
+              1)
+        << "pixels written without a flag";
+    EXPECT_EQ(runsAfter([&] { kept->SetDirty(1); }), 0) << "a texture uploaded again";
+    EXPECT_EQ(runsAfter([&] {
+                  for (CSolidRect* o : {kept, everyRun}) o->GetImage()->pixels[0] ^= 0x00010000;
+              }),
+              1)
+        << "one pixel changed";
 }
 
 TEST_F(SceneRenderTest, QualitySetsTheMeshTolerancesAndOtherValuesKeepThem)

@@ -1,5 +1,6 @@
 #include "shell/tests/MonkeyWalk.h"
 
+#include "geometry/FileVersion.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
 #include "paint/PainterFilter.h"
@@ -568,6 +569,18 @@ public:
 
 private:
     void Tick();
+    // The next tick, unless one is posted already.
+    void PostTick()
+    {
+        if (!m_tickPosted.exchange(true))
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    m_tickPosted = false;
+                    Tick();
+                },
+                Qt::QueuedConnection);
+    }
     // A popup or modal window came up while the toolkit delivered what it had (see Tick).
     bool WindowCameUpInDelivery() const { return TopUp() && TopUp() != m_deliveryTop; }
     void Judge();
@@ -738,6 +751,11 @@ void Walk::Tick()
     if (finishing) step = Finish();
     if (step.empty()) return;
     Perform(step, finishing);
+    // The step is judged as soon as the loop has handled what it queued: the tick posted now runs
+    // after the program's queue and the timers due (the loop reads those first), and a step whose
+    // input is still queued then waits for the clock's next tick as before. Waiting for the clock
+    // instead left the loop idle for most of a tick after every step.
+    PostTick();
 }
 
 // At the end, each modal window is answered with Escape or its close request until none is up;
@@ -1296,14 +1314,7 @@ int Walk::Run()
         long long slowBeat = 0;
         while (g_watching) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
-            if (!m_tickPosted.exchange(true))
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [this] {
-                        m_tickPosted = false;
-                        Tick();
-                    },
-                    Qt::QueuedConnection);
+            PostTick();
             const long long beat = g_beat, stale = NowMs() - beat;
             if (!g_watching || !watchHangs || m_paused) continue;
             if (stale > g_hangMs)
@@ -1372,7 +1383,7 @@ bool MonkeyCheckWanted(const std::string& name)
 {
     if (g_wantedChecks.empty()) return true;
     for (const std::string& n : g_wantedChecks)
-        if (n == name) return true;
+        if (n == name || n == "all") return true;
     return false;
 }
 
@@ -1380,6 +1391,7 @@ std::vector<unsigned char> MonkeyProjectBytes()
 {
     CMemFile file;
     {
+        CComparingProjectScope comparing;
         CArchive ar(&file, CArchive::store, 4096);
         GetScene().Serialize(ar);
         ar.Close();

@@ -52,7 +52,8 @@ bool MonkeyCheckWanted(const std::string& name);
 // control.
 std::string MonkeyFieldText(QWidget* field);
 
-// The bytes Save would write for the project now open.
+// The bytes Save would write for the project now open, its pictures packed as ProjectBytes packs
+// them (model/ProjectBytes.h): for comparing, not for a file.
 std::vector<unsigned char> MonkeyProjectBytes();
 
 struct MonkeyOptions {
