@@ -6,7 +6,6 @@
 #include "gif/ProjectGif.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
-#include "model/ProjectSetComand.h"
 #include "model/Scene.h"
 #include "paint/BitmapConvert.h"
 #include "platform/DC.h"
@@ -342,15 +341,7 @@ void CModemPreviewDlg::OnDitherChange()
     if (GetSafeHwnd() && GetDlgItem(kDitherEdit)) {
         BOOL ok = FALSE;
         const UINT value = GetDlgItemInt(kDitherEdit, &ok, FALSE);
-        const float degree = static_cast<float>(std::min(100u, value));
-        // The strength is the project's (Save writes it): its change is a step, so that Undo
-        // gives back the frames as they were reduced and the save question follows it. The
-        // strength an undo brings back is shown before this runs, so it records nothing.
-        if (ok && degree != scene->GetProjectSet().ditherDegree) {
-            CProjectSetComand before(0);
-            scene->GetProjectSet().ditherDegree = degree;
-            CProjectSetComand after(1);
-        }
+        if (ok) scene->GetProjectSet().ditherDegree = static_cast<float>(std::min(100u, value));
     }
     StopPreview();
     CFrameList* list = scene->GetFrameList();

@@ -17,7 +17,6 @@
 #include "platform/DataFile.h"
 #include "platform/ModalScript.h"
 #include "platform/ToolBar.h"
-#include "model/Comandmanger.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
 #include "model/ProjectSetComand.h"
@@ -328,35 +327,6 @@ TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)
     EXPECT_EQ(dlg.GetDlgItemText(656), "0");
     EXPECT_NE(dlg.GetFileSize(), dithered);
     EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
-}
-
-// The strength typed into the preview is the project's: each change is a step that Undo takes
-// back exactly and Redo gives again; a text that gives the strength it has records nothing.
-TEST_F(ModemPreviewTest, ADitherStrengthTypedIsAStepThatUndoAndRedoFollow)
-{
-    MakeFrames(2, 64, 48);
-    scene->GetProjectSet().ditherDegree = 100.0f;
-    CModemPreviewDlg& dlg = Open();
-    CComandmanger& history = GetComandManager();
-    history.Clear();
-    const std::size_t dithered = dlg.GetFileSize();
-    const long steps = history.GetRecordedSteps();
-    dlg.SetDlgItemText(656, "0");
-    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 0.0f);
-    EXPECT_EQ(history.GetRecordedSteps(), steps + 1);
-    ASSERT_NE(dlg.GetFileSize(), dithered);
-    dlg.SetDlgItemText(656, "00");
-    EXPECT_EQ(history.GetRecordedSteps(), steps + 1) << "the same strength again is no step";
-    ASSERT_TRUE(history.Undo());
-    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 100.0f);
-    EXPECT_EQ(dlg.GetDlgItemText(656), "100");
-    EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
-    EXPECT_EQ(history.GetRecordedSteps(), steps + 1) << "showing the strength given back records nothing";
-    ASSERT_TRUE(history.Redo());
-    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 0.0f);
-    EXPECT_EQ(dlg.GetDlgItemText(656), "0");
-    EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
-    EXPECT_FALSE(history.CanRedo());
 }
 
 // Many frames to draw again when the frames' infos change (an object on every frame edited,
