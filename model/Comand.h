@@ -31,11 +31,11 @@ public:
     // About how many bytes the stored record takes, when much is known before writing it (the
     // pictures of the objects it carries); 0 when nothing is known.
     virtual std::size_t RecordSizeHint() const { return 0; }
-    // What a record of the present stands for: the after half of an edit (which keys a track
-    // without keys at the frame shown, as the edit's own record does), or the project as it
-    // stands, written exactly so: both halves of a change made without a step, the project as
-    // Undo finds it to be redone in place of an after half (an Undo changes nothing before it
-    // steps back).
+    // What a record of the present stands for: the after half of an edit (which keys the values
+    // shown at the frame shown that the keys do not give there, as the edit's own record does),
+    // or the project as it stands, written exactly so: both halves of a change made without a
+    // step, the project as Undo finds it to be redone in place of an after half (an Undo changes
+    // nothing before it steps back).
     enum class Present { kAfterHalf, kAsItStands };
     // Read from a before or after half: a command recording what it recorded as it stands now.
     // As the redo record of a pair that is being undone, an edit made since that takes no undo

@@ -269,7 +269,7 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     const int index = scene->IndexOfObject(object);
     std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(index, 0, CComand::Present::kAsItStands);
     if (!present) return;
-    m_loose.push_back({object, index, RecordOf(*present)});
+    m_loose.push_back({object, index, RecordOf(*present), present->SavedFingerprint()});
     WillChange();
 }
 
@@ -289,7 +289,9 @@ void CComandmanger::RecordChangesWithoutStep()
         // keyed by the recording.
         std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(change.index, 0, CComand::Present::kAsItStands);
         std::vector<BYTE> after = RecordOf(*present);
-        if (after == change.before) continue;
+        // Nor is a change that changed only what Save does not write (a keyed value changed at a
+        // frame outside the object's frames, which no frame shows) a step.
+        if (after == change.before || present->SavedFingerprint() == change.print) continue;
         Store(std::move(change.before), 0);
         Store(std::move(after), 1);
         ++m_recordedSteps;

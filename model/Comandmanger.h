@@ -153,6 +153,8 @@ private:
         const CGraphObj* object;
         int index;
         std::vector<BYTE> before;
+        // What Save would write of it then (CComand::SavedFingerprint).
+        std::uint64_t print;
     };
     std::vector<LooseChange> m_loose;
     // Before halves set aside, each for an edit made while its pair was open, the newest last,

@@ -300,9 +300,9 @@ void CGraphObj::SetFrame(int frame, int capture)
     if (capture && m_handles) m_handles->SetupEditors(0);
 }
 
-void CGraphObj::KeyEmptyTracks(int frame)
+void CGraphObj::KeyTracks(int frame, CKeySet::Keyed which)
 {
-    if (frame >= m_startFrame && frame <= m_endFrame) m_keySet.KeyEmptyTracks(frame);
+    if (frame >= m_startFrame && frame <= m_endFrame) m_keySet.KeyTracks(frame, which);
 }
 
 void CGraphObj::UpdateAtFrame(int frame)

@@ -50,9 +50,9 @@ public:
     // Inside the range (its end frame included): capture 0 applies the key tracks at the frame,
     // otherwise the object's values are recorded as keys there.
     virtual void SetFrame(int frame, int capture);
-    // Inside the range: the key tracks that have no key yet take the object's values as keys at
-    // the frame (SetFrame with capture on those tracks only).
-    void KeyEmptyTracks(int frame);
+    // Inside the range: the key tracks CKeySet::KeyTracks names take the object's values as keys
+    // at the frame (SetFrame with capture on those tracks only). Outside it nothing is keyed.
+    void KeyTracks(int frame, CKeySet::Keyed which);
     // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);
     // This object becomes an in-between of a and b at frame.

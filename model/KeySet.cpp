@@ -73,14 +73,21 @@ void CKeySet::SetFrame(int frame, int capture)
     if (changed) KeysChanged();
 }
 
-void CKeySet::KeyEmptyTracks(int frame)
+void CKeySet::KeyTracks(int frame, Keyed which)
 {
+    bool shownElsewhere = false;
     for (int t = 0; t < GetTrackCount(); ++t) {
         CKeyTrack* track = GetTrack(t);
-        if (t == kAnchor || !track || track->GetKeyCount() != 0) continue;
-        track->Evaluate(frame, 1);
+        if (t == kAnchor || !track) continue;
+        const bool hadKeys = track->GetKeyCount() != 0;
+        if (hadKeys && which == Keyed::kEmptyTracks) continue;
+        if (!track->Evaluate(frame, 1)) continue;
         if (t == kPosition && m_position) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
+        // A first key gives its value on every frame, as the track did without keys; a key among
+        // others changes what the frames around it show.
+        shownElsewhere = shownElsewhere || hadKeys;
     }
+    if (shownElsewhere) KeysChanged();
 }
 
 void CKeySet::EvaluateAlpha(int frame, int capture)

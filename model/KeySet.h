@@ -51,9 +51,13 @@ public:
     void EvaluateAlpha(int frame, int capture);
     void EvaluateFormEffect(int frame, int capture);
     void EvaluateImageEffect(int frame, int capture);
-    // Each track that has no key yet (but the anchor, which frames do not evaluate) takes its
-    // value as a key at the frame, as an edit's record keys it.
-    void KeyEmptyTracks(int frame);
+    // The tracks a record of the object keys at the frame shown (never the anchor, which frames
+    // do not evaluate): those without a key yet (a new object's, an effect's just chosen), or
+    // every track whose value the keys do not give there (an edit's value not keyed yet).
+    enum class Keyed { kEmptyTracks, kShownValues };
+    // Each such track takes its value as a key at the frame (where the keys already give that
+    // value there, nothing changes).
+    void KeyTracks(int frame, Keyed which);
     void Serialize(CArchive& ar);
     // On every track, then the project is modified.
     void ShiftKeys(int delta);

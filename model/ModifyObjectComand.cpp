@@ -14,7 +14,10 @@ CModifyObjectComand::CModifyObjectComand(CGraphObj* object, int keepRedo, int fr
     : CObjectComand(ComandType::ModifyObject, 0)
 {
     Borrow(object);
-    if (!keepRedo) RecordAsItStands();
+    if (keepRedo)
+        RecordAsEditLeftIt();
+    else
+        RecordAsItStands();
     m_index = GetScene().IndexOfObject(object);
     m_framesAdded = framesAdded;
     GetComandManager().Push(this, keepRedo);
@@ -26,7 +29,10 @@ std::unique_ptr<CComand> CModifyObjectComand::PresentOf(int index, int framesAdd
     if (index < 0 || index >= scene.GetObjectCount()) return nullptr;
     auto present = std::make_unique<CModifyObjectComand>();
     present->Borrow(scene.GetObjectAt(index));
-    if (use == Present::kAsItStands) present->RecordAsItStands();
+    if (use == Present::kAsItStands)
+        present->RecordAsItStands();
+    else
+        present->RecordAsEditLeftIt();
     present->m_index = index;
     present->m_framesAdded = framesAdded;
     return present;

@@ -39,13 +39,7 @@ void CObjectComand::SerializeObject(CArchive& ar)
     if (ar.IsStoring()) {
         CGraphObj* object = GetObject();
         if (!object) throw CArchiveException(CArchiveException::genericException, "no object to record");
-        // An edit's record of an object of the scene keys a track without keys (a new object's,
-        // an effect's just chosen) at the frame shown first, inside the edit's own step: the
-        // edits that record the values shown later (a move, an align) then change only what
-        // they change, whichever frame they are made at. Drawing the frames keys nothing. A
-        // record taken as it stands (an edit's before half, objects about to go, the project as
-        // an Undo finds it) keys nothing either.
-        if (m_borrowed && !m_asItStands) m_borrowed->KeyEmptyTracks(SceneFrame());
+        if (m_borrowed) KeyForRecord(*m_borrowed);
         WriteObjectEntry(ar, *object);
         ar << (m_borrowed ? SceneFrame() : m_recordedAt);
         m_borrowed = nullptr;
@@ -56,6 +50,21 @@ void CObjectComand::SerializeObject(CArchive& ar)
     ShowAtCurrentFrame(*m_owned, m_recordedAt, 0);
 }
 
+void CObjectComand::KeyForRecord(CGraphObj& object) const
+{
+    // A record of an object of the scene keys a track without keys (a new object's, an effect's
+    // just chosen) at the frame shown first, inside the record's own step: the edits that record
+    // the values shown later (a move, an align) then change only what they change, whichever
+    // frame they are made at. An edit's after half keys every value it left un-keyed there too:
+    // a value the keys do not give is gone at the next frame change, and a step that changed
+    // only such a value changed nothing Save writes. A new object's keys are its own (a pasted
+    // object's, shown as it was copied until a frame is shown), so its record keys only empty
+    // tracks. Drawing the frames keys nothing. A record taken as it stands (an edit's before
+    // half, objects about to go, the project as an Undo finds it) keys nothing either.
+    if (m_keyed == Keyed::kNothing) return;
+    object.KeyTracks(SceneFrame(), m_keyed == Keyed::kShownValues ? CKeySet::Keyed::kShownValues : CKeySet::Keyed::kEmptyTracks);
+}
+
 void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indices)
 {
     if (ar.IsStoring()) {
@@ -64,7 +73,7 @@ void CObjectComand::SerializeIndexedObjects(CArchive& ar, std::vector<int>& indi
             ar << static_cast<std::int32_t>(indices[i]);
             // A command read back is written again with the objects it owns.
             CGraphObj* object = m_borrowedObjects.empty() ? m_objects[i].get() : m_borrowedObjects[i];
-            if (!m_borrowedObjects.empty() && !m_asItStands) object->KeyEmptyTracks(SceneFrame());
+            if (!m_borrowedObjects.empty()) KeyForRecord(*object);
             WriteObjectEntry(ar, *object);
         }
         m_borrowedObjects.clear();

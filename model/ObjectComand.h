@@ -33,7 +33,11 @@ protected:
     void Borrow(CGraphObj* object) { m_borrowed = object; }
     // The objects are recorded as they stand, no track keyed: the before half of an edit (the
     // edit itself may key them), objects about to go, the project as an Undo finds it.
-    void RecordAsItStands() { m_asItStands = true; }
+    void RecordAsItStands() { m_keyed = Keyed::kNothing; }
+    // The after half of an edit: every value the object shows at the frame shown that its keys
+    // do not give there (an edit's value not keyed yet) is keyed there first, inside the edit's
+    // own step, so that the value the user set is the one a frame change, Save and Undo find.
+    void RecordAsEditLeftIt() { m_keyed = Keyed::kShownValues; }
     // The owned object read from the record, for the scene to take.
     std::unique_ptr<CGraphObj> TakeObject() { return std::move(m_owned); }
     CGraphObj* GetObject() const { return m_borrowed ? m_borrowed : m_owned.get(); }
@@ -58,6 +62,10 @@ private:
     // The current frame when the objects were recorded: given back at another one, they are
     // shown at that one.
     std::int32_t m_recordedAt = 0;
-    bool m_asItStands = false;
+    // What a record of the scene's objects keys at the frame shown before writing them: nothing,
+    // the tracks without keys (a new object's), or every value shown that the keys do not give.
+    enum class Keyed { kNothing, kEmptyTracks, kShownValues };
+    Keyed m_keyed = Keyed::kEmptyTracks;
+    void KeyForRecord(CGraphObj& object) const;
     std::vector<CFrameInfo> m_addedInfos;
 };

@@ -23,7 +23,8 @@
 // visited, no view is told.
 class CNeutralStand {
 public:
-    explicit CNeutralStand(CScene& scene) : m_scene(scene), m_currentFrame(scene.m_currentFrame)
+    // The whole project's stand, or that of one of its objects (null: every object).
+    explicit CNeutralStand(CScene& scene, CGraphObj* only = nullptr) : m_scene(scene), m_currentFrame(scene.m_currentFrame)
     {
         m_scene.m_currentFrame = scene.m_firstFrame;
         if (CFrameList* frames = scene.GetFrameList())
@@ -34,6 +35,10 @@ public:
                     frame->SetSelected(0);
                 }
             }
+        if (only) {
+            SetAside(only, true);
+            return;
+        }
         for (int i = 0; i < scene.GetObjectCount(); ++i) SetAside(scene.GetObjectAt(i), true);
     }
 
@@ -167,16 +172,18 @@ std::uint64_t SavedObjectFingerprint(CScene& scene, int index)
     if (index < 0 || index >= scene.GetObjectCount()) return 0;
     auto file = std::make_unique<CFingerprintFile>();
     {
+        CGraphObj* object = scene.GetObjectAt(index);
+        // Judged as the project's bytes judge it: a value the keys do not give is what the next
+        // frame shown puts back, and neither Save nor Open keeps it.
+        CNeutralStand stand(scene, object);
         CFingerprintScope fingerprinting;
         // As the project file writes it, not as an undo record does (which keeps what the user
-        // is in the middle of: a painter's lifted pixels, the selection outline). Its values and
-        // flags as they stand: an edit of a keyed value not yet keyed is still an edit.
+        // is in the middle of: a painter's lifted pixels, the selection outline).
         struct ProjectScope {
             ProjectScope() { g_SerializingProject = 1; }
             ~ProjectScope() { g_SerializingProject = 0; }
         } project;
         CArchive ar(file.get(), CArchive::store, 1 << 16);
-        CGraphObj* object = scene.GetObjectAt(index);
         ar << object->GetTypeName();
         object->Serialize(ar);
         ar.Close();

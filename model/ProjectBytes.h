@@ -22,6 +22,6 @@ std::vector<BYTE> ProjectBytes();
 // them: equal projects give equal values, and a large project is judged in a fraction of what
 // writing it takes. Neither the bytes nor the value are kept.
 std::uint64_t ProjectFingerprint(CScene& scene);
-// A fingerprint of one object of the project as the project file writes it, its values and
-// flags as they stand (nothing set aside); 0 when there is no object at that index.
+// A fingerprint of one object of the project as the project bytes above write it (its selection
+// and keyed values set aside the same way); 0 when there is no object at that index.
 std::uint64_t SavedObjectFingerprint(CScene& scene, int index);

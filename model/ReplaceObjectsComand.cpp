@@ -11,7 +11,10 @@ CReplaceObjectsComand::CReplaceObjectsComand(const std::vector<CGraphObj*>& obje
 {
     m_framesAdded = framesAdded;
     m_borrowedObjects = objects;
-    if (!keepRedo) RecordAsItStands();
+    if (keepRedo)
+        RecordAsEditLeftIt();
+    else
+        RecordAsItStands();
     for (CGraphObj* o : objects) m_indices.push_back(GetScene().IndexOfObject(o));
     GetComandManager().Push(this, keepRedo);
 }

@@ -7,6 +7,7 @@
 #include "model/FrameInfosComand.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
+#include "model/ProjectBytes.h"
 #include "model/StepFreeEdit.h"
 #include "paint/Painter.h"
 #include "paint/SelectionArea.h"
@@ -244,6 +245,80 @@ TEST_F(ComandTest, APairThatChangedOnlyWhatSaveDoesNotWriteIsNoStep)
         EXPECT_EQ(Manager().GetRecordedSteps() - recorded, c.saved ? 1 : 0);
         EXPECT_EQ(Manager().CanRedo() != 0, !c.saved);
         s.GetSelectionArea().Cancel();
+        DestroyScene();
+    }
+}
+
+// An edit of a value whose track has keys, left where the keys do not give it: the next frame
+// shown puts the keyed value back, and the project's bytes (each keyed value as its keys give
+// it) do not hold it. The edit's own step keys it at the frame shown, so that it is a step that
+// a frame change, the saved bytes and Undo agree on; at a frame outside the object's frames,
+// where no frame shows it and nothing can key it, it is no step. Each road that records an
+// object's edit: a pair, a pair still open when Undo comes, a change made without a step.
+TEST_F(ComandTest, AnEditOfAKeyedValueIsAStepExactlyWhenItChangesTheSavedProject)
+{
+    enum class Road { kPair, kPairOpenAtUndo, kWithoutStep };
+    const struct {
+        const char* name;
+        Road road;
+        int frame;
+        bool step;
+    } cases[] = {
+        {"a pair between two keys", Road::kPair, 2, true},
+        {"a pair on a key", Road::kPair, 4, true},
+        {"a pair outside the object's frames", Road::kPair, 8, false},
+        {"a pair open when Undo comes, between two keys", Road::kPairOpenAtUndo, 2, true},
+        {"a pair open when Undo comes, outside the object's frames", Road::kPairOpenAtUndo, 8, false},
+        {"a change without a step, outside the object's frames", Road::kWithoutStep, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScene& s = SceneWithSteps(5);
+        while (s.GetObjectCount() > 0) s.DeleteObjectAt(0);
+        Frames().SetFrameCount(10, 0, 0);
+        AddEllipse(s);
+        CGraphObj* e = s.GetObjectAt(0);
+        e->SetFrameRange(0, 6);
+        // The transparency fades from 1 at frame 0 to 0 at frame 4.
+        e->SetFrame(0, 1);
+        s.SetCurrentFrame(4, 1);
+        e->SetAlpha(0.0f);
+        e->SetFrame(4, 1);
+        Manager().Clear();
+        s.SetCurrentFrame(c.frame, 1);
+        const std::vector<BYTE> before = ProjectBytes(s);
+        const long recorded = Manager().GetRecordedSteps();
+
+        if (c.road == Road::kWithoutStep) {
+            SetAlphaWithoutStep(0.75f);
+        } else {
+            { CModifyObjectComand opened(e, 0, 0); }
+            e->SetAlpha(0.75f);
+            if (c.road == Road::kPair) CModifyObjectComand closed(e, 1, 0);
+        }
+        if (c.road != Road::kPair) {
+            // Undo records what was under way first, then takes back the newest step: this
+            // edit's, when it is one (the history holds nothing older).
+            EXPECT_EQ(Manager().Undo(), c.step ? 1 : 0);
+            EXPECT_EQ(ProjectBytes(s), before);
+            if (c.step) ASSERT_EQ(Manager().Redo(), 1);
+        }
+        EXPECT_EQ(Manager().GetRecordedSteps() - recorded, c.step ? 1 : 0);
+        const std::vector<BYTE> after = ProjectBytes(s);
+        EXPECT_EQ(after != before, c.step) << "the history and the saved project disagree";
+        if (!c.step) {
+            DestroyScene();
+            continue;
+        }
+        // The value set is the one the frame shows again after another frame was shown.
+        s.SetCurrentFrame(0, 1);
+        s.SetCurrentFrame(c.frame, 1);
+        EXPECT_FLOAT_EQ(s.GetObjectAt(0)->GetAlpha(), 0.75f);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(ProjectBytes(s), before);
+        EXPECT_FLOAT_EQ(s.GetObjectAt(0)->GetAlpha(), c.frame == 4 ? 0.0f : 0.5f);
+        ASSERT_EQ(Manager().Redo(), 1);
+        EXPECT_EQ(ProjectBytes(s), after);
         DestroyScene();
     }
 }

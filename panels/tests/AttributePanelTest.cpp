@@ -151,6 +151,9 @@ TEST_F(AttributePanelTest, NotificationsActOnTheCurrentObjectOnly)
     Send(frames, ATTRN_FRAMERANGE);  // an end not above the first: one frame from the first
     EXPECT_EQ(ellipse->GetStartFrame(), 3);
     EXPECT_EQ(ellipse->GetEndFrame(), 4);
+    // Edits are made where the object shows: at a frame outside its frames no frame shows what
+    // they change, and they are no step.
+    GetScene().SetCurrentFrame(3, 1);
 
     NMATTRBYTE alpha;
     alpha.value = 51;
