@@ -3,7 +3,9 @@
 #include "formfx/FormEffect.h"
 #include "formfx/SettingsDialogLink.h"
 #include "geometry/ValueControl.h"
+#include "model/GraphObj.h"
 #include "model/ObjectUndo.h"
+#include "model/Scene.h"
 
 #include <map>
 
@@ -38,6 +40,16 @@ CEffectSettingsDlg::CEffectSettingsDlg(int templateId)
 CEffectSettingsDlg::~CEffectSettingsDlg()
 {
     UnlinkSettingsDialog(this, m_effect);
+}
+
+CGraphObj* CEffectSettingsDlg::EffectOwner() const
+{
+    CScene* scene = FindScene();
+    CFormEffect* effect = GetEffect();
+    if (!scene || !effect) return nullptr;
+    for (int i = 0; i < scene->GetObjectCount(); ++i)
+        if (scene->GetObjectAt(i)->GetFormEffect() == effect) return scene->GetObjectAt(i);
+    return nullptr;
 }
 
 void CEffectSettingsDlg::AttachEffect(CFormEffect* effect)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CFormEffect;
+class CGraphObj;
 
 // WM_NOTIFY codes between a settings dialog and the effect page.
 constexpr int EFFECTNOTIFY_RELOAD = 0xF2000;     // to the dialog: reload the controls
@@ -52,6 +53,8 @@ public:
     void NotifyPage(int code);
 
 protected:
+    // The object of the scene whose form effect the dialog shows; null when none.
+    CGraphObj* EffectOwner() const;
     // A reload request from the page refreshes the controls; other notifications go on.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // Enter stores the controls into the effect and Escape reloads them; neither closes the page.

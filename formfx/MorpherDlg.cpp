@@ -7,6 +7,7 @@
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectUndo.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "platform/DataFile.h"
 #include "platform/HomeFolder.h"
 
@@ -319,7 +320,10 @@ BOOL CMorpherDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if ((id == kWarp && code == BN_CLICKED) || (id == kProgress && code == CCN_ENDCHANGE)) {
-        // Neither the progress nor "Warp" takes an undo step.
+        // Neither the progress nor "Warp" takes an undo step of its own. The project file keeps
+        // both, though: the history keeps the object as it stands, so that the next step, Undo
+        // or Redo records the change first and none throws it away.
+        ChangingWithoutStep(EffectOwner());
         UpdateData(TRUE);
         if (CMorpher* effect = Effect()) effect->SetDirty(1);
         NotifyChanged();

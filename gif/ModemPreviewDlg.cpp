@@ -6,6 +6,7 @@
 #include "gif/ProjectGif.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/ProjectSetComand.h"
 #include "model/Scene.h"
 #include "paint/BitmapConvert.h"
 #include "platform/DC.h"
@@ -18,6 +19,10 @@
 #include <cstdio>
 
 namespace {
+
+// The dither strength as the field shows it: the scene keeps a float (Project Setup takes
+// fractions), the field whole percents.
+UINT ShownDitherDegree(CScene& scene) { return static_cast<UINT>(scene.GetProjectSet().ditherDegree + 0.5f); }
 
 constexpr ModemSpeed kModems[kModemCount] = {{"14.4 K", 144}, {"28.8 K", 288}, {"33.6 K", 336},
                                              {"56 K", 560},   {"64 K", 640},   {"128 K", 1280}};
@@ -213,7 +218,7 @@ void CModemPreviewDlg::RefreshControls()
     if (!GetSafeHwnd()) return;
     m_refreshing = true;
     CScene* scene = FindScene();
-    if (scene) SetDlgItemInt(kDitherEdit, static_cast<UINT>(scene->GetProjectSet().ditherDegree + 0.5f), FALSE);
+    if (scene) SetDlgItemInt(kDitherEdit, ShownDitherDegree(*scene), FALSE);
     SetDlgItemText(kSizeEdit, m_sizeText);
     SetDlgItemText(kDownloadEdit, m_downloadText);
     CheckDlgButton(kShowUnreducedCheck, s_showUnreduced ? 1 : 0);
@@ -341,7 +346,15 @@ void CModemPreviewDlg::OnDitherChange()
     if (GetSafeHwnd() && GetDlgItem(kDitherEdit)) {
         BOOL ok = FALSE;
         const UINT value = GetDlgItemInt(kDitherEdit, &ok, FALSE);
-        if (ok) scene->GetProjectSet().ditherDegree = static_cast<float>(std::min(100u, value));
+        const float strength = static_cast<float>(std::min(100u, value));
+        // The strength is a project setting Save writes: a new value typed is an undo step of
+        // its own. Only a value the field changed: shown again after an Undo, the field reads
+        // what the scene holds (rounded), which is no edit of the user's.
+        if (ok && strength != scene->GetProjectSet().ditherDegree && value != ShownDitherDegree(*scene)) {
+            CProjectSetComand before(0);
+            scene->GetProjectSet().ditherDegree = strength;
+            CProjectSetComand after(1);
+        }
     }
     StopPreview();
     CFrameList* list = scene->GetFrameList();

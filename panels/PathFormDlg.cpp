@@ -39,16 +39,6 @@ CPathFormEffect* CPathFormDlg::Effect() const
     return dynamic_cast<CPathFormEffect*>(GetEffect());
 }
 
-CGraphObj* CPathFormDlg::EffectOwner() const
-{
-    CScene* scene = FindScene();
-    CFormEffect* effect = GetEffect();
-    if (!scene || !effect) return nullptr;
-    for (int i = 0; i < scene->GetObjectCount(); ++i)
-        if (scene->GetObjectAt(i)->GetFormEffect() == effect) return scene->GetObjectAt(i);
-    return nullptr;
-}
-
 BOOL CPathFormDlg::OnInitDialog()
 {
     CEffectSettingsDlg::OnInitDialog();

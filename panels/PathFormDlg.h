@@ -49,8 +49,6 @@ protected:
 
 private:
     CPathFormEffect* Effect() const;
-    // The object whose form effect the page shows; null when none holds it.
-    CGraphObj* EffectOwner() const;
     // Enabled exactly while the path's selection can be deleted; judged again whenever the
     // program is idle, as the selection changes on the canvas and with undo, not on this page.
     void UpdateDeleteButton();

@@ -18,7 +18,9 @@
 #include "platform/ModalScript.h"
 #include "platform/ToolBar.h"
 #include "model/Frame.h"
+#include "model/Comandmanger.h"
 #include "model/FrameList.h"
+#include "model/ProjectBytes.h"
 #include "model/ProjectSetComand.h"
 #include "model/tests/SceneFixture.h"
 #include "platform/Messages.h"
@@ -326,6 +328,38 @@ TEST_F(ModemPreviewTest, UndoOfTheProjectSettingsRebuildsAnOpenPreview)
     EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 0.0f) << "the restored strength stays";
     EXPECT_EQ(dlg.GetDlgItemText(656), "0");
     EXPECT_NE(dlg.GetFileSize(), dithered);
+    EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
+}
+
+// The dither strength is a setting Save writes: a value typed into the field is an undo step,
+// which Undo and Redo take back and give again. Shown again (after an Undo, or opened on a
+// strength with a fraction, which the field shows rounded), the field changes nothing.
+TEST_F(ModemPreviewTest, ADitherTypedIsAnUndoStepAndTheStrengthShownAgainChangesNothing)
+{
+    MakeFrames(2, 64, 48);
+    scene->GetProjectSet().ditherDegree = 37.4f;
+    CModemPreviewDlg& dlg = Open();
+    CComandmanger& history = GetComandManager();
+    history.Clear();
+    const std::vector<BYTE> start = ProjectBytes();
+    EXPECT_EQ(dlg.GetDlgItemText(656), "37");
+    dlg.Rebuild();
+    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 37.4f) << "the strength shown again is no edit";
+    EXPECT_EQ(history.GetRecordedSteps(), 0);
+
+    dlg.SetDlgItemText(656, "5");
+    EXPECT_FLOAT_EQ(scene->GetProjectSet().ditherDegree, 5.0f);
+    EXPECT_EQ(history.GetRecordedSteps(), 1);
+    const std::vector<BYTE> typed = ProjectBytes();
+    ASSERT_NE(typed, start);
+
+    ASSERT_EQ(history.Undo(), 1);
+    EXPECT_TRUE(ProjectBytes() == start) << "Undo gives back the strength with its fraction";
+    EXPECT_EQ(dlg.GetDlgItemText(656), "37");
+    EXPECT_EQ(history.GetRecordedSteps(), 1) << "the field shown again recorded nothing";
+    ASSERT_EQ(history.Redo(), 1);
+    EXPECT_TRUE(ProjectBytes() == typed);
+    EXPECT_EQ(dlg.GetDlgItemText(656), "5");
     EXPECT_EQ(dlg.GetFileSize(), ComputeExportSize());
 }
 

@@ -334,11 +334,22 @@ TEST(Monkey, WalkAsAsked)
     const double shrink = EnvNumber("VEXALOOM_MONKEY_SHRINK_SECONDS", 300);
     // VEXALOOM_MONKEY_CHECKS names the checks to hold, comma-separated (every one unless set), so a
     // person chasing one kind of fault is not stopped by another.
+    // "all" names every check. A name that is no check's would hold none of them, and the walk
+    // would report every seed as clean: the run stops there instead.
     std::vector<std::string> checks;
     if (const char* named = std::getenv("VEXALOOM_MONKEY_CHECKS")) {
+        std::vector<std::string> known = {"loop-returns"};
+        for (const MonkeyCheck& c : MonkeyChecks()) known.push_back(c.name);
         std::istringstream list(named);
-        for (std::string c; std::getline(list, c, ',');)
-            if (!c.empty()) checks.push_back(c);
+        for (std::string c; std::getline(list, c, ',');) {
+            if (c.empty()) continue;
+            if (c == "all") {
+                checks.clear();
+                break;
+            }
+            ASSERT_NE(std::find(known.begin(), known.end(), c), known.end()) << "VEXALOOM_MONKEY_CHECKS names no check called " << c;
+            checks.push_back(c);
+        }
     }
     const auto end = Clock::now() + std::chrono::duration<double>(total);
     int found = 0;

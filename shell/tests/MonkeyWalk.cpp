@@ -1383,7 +1383,7 @@ bool MonkeyCheckWanted(const std::string& name)
 {
     if (g_wantedChecks.empty()) return true;
     for (const std::string& n : g_wantedChecks)
-        if (n == name || n == "all") return true;
+        if (n == name) return true;
     return false;
 }
 

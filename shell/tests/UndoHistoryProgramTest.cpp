@@ -6,6 +6,7 @@
 #include "formfx/EffectSettingsDlg.h"
 #include "formfx/GridForm.h"
 #include "formfx/MeshFormEffect.h"
+#include "formfx/MorpherDlg.h"
 #include "formfx/PathFormEffect.h"
 #include "geometry/ValueControl.h"
 #include "model/AddObjectComand.h"
@@ -74,6 +75,7 @@ namespace {
 
 constexpr std::int32_t kFreeForm = 0;
 constexpr std::int32_t kGridForm = 1;
+constexpr std::int32_t kMorpher = 2;
 
 struct UndoHistoryProgramTest : ::testing::Test {
     CTestFolder folder;
@@ -205,7 +207,36 @@ TEST_F(UndoHistoryProgramTest, AChangeWithoutAStepIsUndoneFirstAndRedoneAndTheSt
                         panel->SendMessage(WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
                     }};
     };
+    // A value of the Morpher panel the project file keeps but no step of its own holds, set
+    // after the object moved.
+    const auto morpher = [&](const char* change, std::function<void(CMorpherDlg&)> set) {
+        return Case{change,
+                    [&] {
+                        AddEllipse(3);
+                        ASSERT_NE(ChooseFormEffect<CMorpherDlg>(kMorpher), nullptr);
+                    },
+                    [&] { MoveCurrentObject(); },
+                    [&, set] {
+                        auto* panel = SettingsPanel<CMorpherDlg>();
+                        ASSERT_NE(panel, nullptr);
+                        set(*panel);
+                    }};
+    };
     const Case cases[] = {
+        morpher("Warp ticked on the Morpher panel",
+                [](CMorpherDlg& panel) {
+                    panel.CheckDlgButton(CMorpherDlg::kWarp, panel.IsDlgButtonChecked(CMorpherDlg::kWarp) ? 0 : 1);
+                    panel.SendMessage(WM_COMMAND, MAKEWPARAM(CMorpherDlg::kWarp, BN_CLICKED), 0);
+                }),
+        morpher("Progress moved on the Morpher panel",
+                [](CMorpherDlg& panel) {
+                    float progress = 0.0f;
+                    panel.GetDlgItem(CMorpherDlg::kProgress)->SendMessage(SLM_VALUE, 1, reinterpret_cast<LPARAM>(&progress));
+                    progress = progress > 50.0f ? progress - 30.0f : progress + 30.0f;
+                    panel.GetDlgItem(CMorpherDlg::kProgress)->SendMessage(SLM_VALUE, 0, reinterpret_cast<LPARAM>(&progress));
+                    for (UINT code : {CCN_BEGINCHANGE, CCN_CHANGE, CCN_ENDCHANGE})
+                        panel.SendMessage(WM_COMMAND, MAKEWPARAM(CMorpherDlg::kProgress, code), 0);
+                }),
         {"Grid Size on the Free form panel after a stroke",
          [&] {
              AddEllipse(3);
