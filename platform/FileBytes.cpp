@@ -1,8 +1,14 @@
 #include "platform/FileBytes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+}  // namespace
 
 bool ReadFileBytes(const std::string& path, std::vector<BYTE>& bytes)
 {
@@ -12,7 +18,21 @@ bool ReadFileBytes(const std::string& path, std::vector<BYTE>& bytes)
     try {
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read in whole blocks, the first the file's size and one more byte, so that a file that
+        // kept its size ends in one read: taken a character at a time through a stream iterator,
+        // a picture file of two megabytes cost more to read than to decode. A file that grew
+        // meanwhile is read on to its end.
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        std::size_t block = ec ? kBlock : static_cast<std::size_t>(size) + 1;
+        for (;;) {
+            const std::size_t at = bytes.size();
+            bytes.resize(at + block);
+            in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(block));
+            const std::size_t got = static_cast<std::size_t>(in.gcount());
+            bytes.resize(at + got);
+            if (got < block) break;
+            block = kBlock;
+        }
         if (in.bad()) {
             bytes.clear();
             return false;
