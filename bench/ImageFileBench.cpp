@@ -1,10 +1,12 @@
 // Reading 2048 x 2048 pictures through CImageFile (the cache off) against QImage loading the same
-// files, and a cache hit against a plain copy of the same pixels. The closing lines print the
-// ratios.
+// files, a cache hit against a plain copy of the same pixels, and the whole-file read every
+// picture reader starts with (ReadFileBytes of the PNG file) against one std::fread of it. The
+// closing lines print the ratios.
 
 #include "media/ImageCache.h"
 #include "media/ImageFile.h"
 #include "media/ImageFileWatcher.h"
+#include "platform/FileBytes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -147,8 +149,42 @@ void PlainCopy(benchmark::State& state)
     Record(state, "plain copy", total);
 }
 
+void ReadFileWhole(benchmark::State& state)
+{
+    const std::string path = File("png");
+    std::vector<BYTE> bytes;
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const bool ok = ReadFileBytes(path, bytes);
+        total += std::chrono::steady_clock::now() - start;
+        if (!ok) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    Record(state, "ReadFileBytes", total);
+}
+
+void FreadWhole(benchmark::State& state)
+{
+    const std::string path = File("png");
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<BYTE> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        const std::size_t got = f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
+        if (f) std::fclose(f);
+        total += std::chrono::steady_clock::now() - start;
+        if (got != bytes.size()) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    Record(state, "fread", total);
+}
+
 }  // namespace
 
+BENCHMARK(ReadFileWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreadWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadThroughImageFile, png, "png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadThroughQImage, png, "png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadThroughImageFile, jpg, "jpg")->Unit(benchmark::kMillisecond);
@@ -169,6 +205,8 @@ int main(int argc, char** argv)
         double ours = g_seconds[std::string("ours ") + ext], theirs = g_seconds[std::string("qimage ") + ext];
         if (ours > 0 && theirs > 0) std::printf("  %s: CImageFile / QImage = %.2f\n", ext, ours / theirs);
     }
+    if (g_seconds["ReadFileBytes"] > 0 && g_seconds["fread"] > 0)
+        std::printf("  whole file: ReadFileBytes / one fread = %.2f\n", g_seconds["ReadFileBytes"] / g_seconds["fread"]);
     if (g_seconds["cache hit"] > 0 && g_seconds["plain copy"] > 0)
         std::printf("  cache hit / plain copy of the pixels = %.2f\n", g_seconds["cache hit"] / g_seconds["plain copy"]);
     std::error_code ec;

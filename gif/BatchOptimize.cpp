@@ -157,14 +157,14 @@ BatchOptimizeResult OptimizeGifBytes(const std::string& source, const CBatchOpti
     // before it leaves the empty screen, not itself.
     const std::size_t n = frames.size();
     std::vector<std::vector<DWORD>> pictures(n);
-    GifComposeState compose;
-    compose.Reset(w, h);
-    bool anyTransparent = false;
+    std::vector<DWORD*> into(n);
     for (std::size_t k = 0; k < n; ++k) {
-        ComposeGifFrame(compose, frames[k]);
-        pictures[k] = compose.picture;
-        anyTransparent = anyTransparent || AnyTransparent(pictures[k]);
+        pictures[k].resize(area);
+        into[k] = pictures[k].data();
     }
+    ComposeGifFramesInto(frames, static_cast<int>(w), static_cast<int>(h), into.data());
+    bool anyTransparent = false;
+    for (const auto& p : pictures) anyTransparent = anyTransparent || AnyTransparent(p);
 
     const int colorCount = std::clamp(options.colorCount, 2, 255);
     DWORD shared[256] = {};

@@ -1,13 +1,23 @@
 #include "gif/GifCompose.h"
 
+#include "gif/FramePool.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 void GifComposeState::Reset(int w, int h)
 {
+    ResetRows(w, h, 0, h);
+}
+
+void GifComposeState::ResetRows(int w, int h, int top, int bottom)
+{
     width = std::max(w, 0);
     height = std::max(h, 0);
-    picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    rowsTop = std::clamp(top, 0, height);
+    rowsBottom = std::clamp(bottom, rowsTop, height);
+    picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rowsBottom - rowsTop), 0);
     prevDisposal = 0;
     prevRect = RECT{};
     saved.clear();
@@ -34,17 +44,20 @@ RECT ClipToPicture(const GifComposeState& s, LONG left, LONG top, LONG w, LONG h
 {
     RECT r;
     r.left = std::clamp<LONG>(left, 0, s.width);
-    r.top = std::clamp<LONG>(top, 0, s.height);
+    r.top = std::clamp<LONG>(top, s.rowsTop, s.rowsBottom);
     r.right = std::clamp<LONG>(left + w, r.left, s.width);
-    r.bottom = std::clamp<LONG>(top + h, r.top, s.height);
+    r.bottom = std::clamp<LONG>(top + h, r.top, s.rowsBottom);
     return r;
 }
+
+DWORD* Row(GifComposeState& s, LONG y) { return s.picture.data() + static_cast<std::size_t>(y - s.rowsTop) * s.width; }
+const DWORD* Row(const GifComposeState& s, LONG y) { return s.picture.data() + static_cast<std::size_t>(y - s.rowsTop) * s.width; }
 
 void CopyRect(const GifComposeState& s, const RECT& r, std::vector<DWORD>& out)
 {
     out.clear();
     for (LONG y = r.top; y < r.bottom; ++y) {
-        const DWORD* row = s.picture.data() + static_cast<std::size_t>(y) * s.width;
+        const DWORD* row = Row(s, y);
         out.insert(out.end(), row + r.left, row + r.right);
     }
 }
@@ -54,7 +67,7 @@ void PasteRect(GifComposeState& s, const RECT& r, const std::vector<DWORD>& in)
     const std::size_t w = static_cast<std::size_t>(r.right - r.left);
     if (in.size() != w * static_cast<std::size_t>(r.bottom - r.top)) return;
     for (LONG y = r.top; y < r.bottom; ++y)
-        std::copy_n(in.data() + (y - r.top) * w, w, s.picture.data() + static_cast<std::size_t>(y) * s.width + r.left);
+        std::copy_n(in.data() + (y - r.top) * w, w, Row(s, y) + r.left);
 }
 
 // The place of a frame's row (counted from its top) in the stream: an interlaced frame carries
@@ -87,8 +100,7 @@ void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
 {
     if (s.prevDisposal == 2) {
         for (LONG y = s.prevRect.top; y < s.prevRect.bottom; ++y)
-            std::fill_n(s.picture.data() + static_cast<std::size_t>(y) * s.width + s.prevRect.left,
-                        s.prevRect.right - s.prevRect.left, 0u);
+            std::fill_n(Row(s, y) + s.prevRect.left, s.prevRect.right - s.prevRect.left, 0u);
     } else if (s.prevDisposal == 3) {
         PasteRect(s, s.prevRect, s.saved);
     }
@@ -117,7 +129,7 @@ void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
     for (LONG y = r.top; y < r.bottom; ++y) {
         const LONG fy = h - 1 - (y - top);  // DIB rows are stored bottom row first
         const BYTE* src = frame.GetBits() + static_cast<std::size_t>(fy) * frame.GetEffWidth();
-        DWORD* dst = s.picture.data() + static_cast<std::size_t>(y) * s.width;
+        DWORD* dst = Row(s, y);
         // Past a damaged frame's last good pixel, what lies beneath stays, as with transparency.
         const LONG end = std::min<LONG>(r.right, left + OwnPixels(frame, y - top, w));
         if (bytes && (trans < 0 || trans > 255)) {
@@ -133,4 +145,30 @@ void ComposeGifFrame(GifComposeState& s, const CDibImage& frame)
             dst[x] = colours[index];
         }
     }
+}
+
+void ComposeGifFramesInto(const std::vector<CDibImage>& frames, int w, int h, DWORD* const* pictures, int bands)
+{
+    if (w <= 0 || h <= 0) return;
+    // A band of fewer rows than this is not worth a thread's start; a small picture stays on
+    // the calling thread.
+    constexpr int kLeastBandPixels = 64 * 1024;
+    if (bands <= 0) {
+        const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+        bands = static_cast<int>(std::clamp<std::int64_t>(pixels / kLeastBandPixels, 1, std::max(FramePoolThreads(), 1)));
+    }
+    bands = std::clamp(bands, 1, h);
+    const std::size_t rowWords = static_cast<std::size_t>(w);
+    auto composeBand = [&](int band) {
+        const int top = static_cast<int>(static_cast<std::int64_t>(h) * band / bands);
+        const int bottom = static_cast<int>(static_cast<std::int64_t>(h) * (band + 1) / bands);
+        GifComposeState state;
+        state.ResetRows(w, h, top, bottom);
+        const std::size_t words = state.picture.size();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            ComposeGifFrame(state, frames[i]);
+            if (words) std::memcpy(pictures[i] + static_cast<std::size_t>(top) * rowWords, state.picture.data(), words * sizeof(DWORD));
+        }
+    };
+    RunFramesInOrder(bands, composeBand, [](int) {}, [] { return false; }, bands);
 }

@@ -1104,6 +1104,27 @@ GifDecodeNote Note(GifTrouble trouble, int frame = -1, std::int64_t offset = 0)
     return note;
 }
 
+// A raw frame's LZW data read from the stream, to be decoded into its slot on the frame pool.
+struct SlotDecode {
+    std::vector<BYTE> data;  // followed by eight readable bytes
+    std::size_t size = 0;
+    bool terminated = false;
+    bool rowsZero = false;
+    int codeSize = 0;
+    int interlace = 0;
+    // What damage found in it would have been noted as: where the stream stood after its data,
+    // and whether anything was noted before it (the first note stands).
+    std::int64_t offset = 0;
+    bool notedBefore = false;
+    bool intact = true;
+    bool submitted = false;
+};
+
+// All of a stream's frames decoded on the pool threads hold at most this much decoding memory
+// together; a decode whose frames need more (or are few and small) stays on the calling thread.
+constexpr std::uint64_t kPoolDecodeBytes = 64u << 20;
+constexpr std::uint64_t kLeastPoolDecodeBytes = 1u << 20;
+
 }  // namespace
 
 std::uint64_t CGifImage::AllFramesBudgetNow()
@@ -1175,6 +1196,49 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         SetCurrentFrame(count);
     }
     reader.SeekTo(afterScreen);
+
+    // Raw frames are independent of each other: each one that goes to its slot is decoded there
+    // on the frame pool while this thread reads the stream on (the LZW decode was most of an
+    // import's time on one core). Damage they hold is noted afterwards as it would have been.
+    std::vector<SlotDecode> slotDecodes;
+    std::unique_ptr<CFramePipeline> slotPool;
+    if (m_rawFrames && frames && allFrames && count > 1 && m_decodeThreads != 1) {
+        const bool worth = count > 2 && cost.frames >= kLeastPoolDecodeBytes && cost.working * 2 <= kPoolDecodeBytes;
+        const int threads = m_decodeThreads > 1 ? m_decodeThreads
+                            : worth ? FramePoolThreadsWithin(static_cast<std::size_t>(cost.working), static_cast<std::size_t>(kPoolDecodeBytes))
+                                    : 1;
+        if (threads >= 2) {
+            slotDecodes.resize(static_cast<std::size_t>(count));
+            slotPool = std::make_unique<CFramePipeline>(count, [&slotDecodes, frames](int i) {
+                SlotDecode& job = slotDecodes[static_cast<std::size_t>(i)];
+                CDibImage& slot = (*frames)[static_cast<std::size_t>(i)];
+                CGifImage into;
+                slot.HandOverPixels(into);
+                into.m_interlace = job.interlace;
+                job.intact = into.DecodePixels(job.data.data(), job.size, job.terminated, job.codeSize, job.rowsZero);
+                into.HandOverPixels(slot);
+                std::vector<BYTE>().swap(job.data);
+                // A pool thread's buffer goes with it, but not before the pool ends.
+                if (t_decodeScratch && t_decodeScratch->capacity > kKeptScratchBytes) t_decodeScratch.reset();
+            }, threads);
+        }
+    }
+    // Whatever way this ends, no slot is left while the pool may still write it.
+    struct WaitForSlots {
+        std::vector<SlotDecode>& jobs;
+        std::unique_ptr<CFramePipeline>& pool;
+        ~WaitForSlots()
+        {
+            if (!pool) return;
+            for (std::size_t i = 0; i < jobs.size(); ++i) {
+                try {
+                    if (jobs[i].submitted) pool->Wait(static_cast<int>(i));
+                } catch (...) {
+                }
+            }
+            pool.reset();
+        }
+    } waitForSlots{slotDecodes, slotPool};
 
     FrameControl control;
     LONG firstTrans = -1;
@@ -1280,7 +1344,21 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         if (haveCodeSize) reader.ReadSubBlocks(data, terminated);
         const std::size_t dataSize = data.size();
         data.resize(dataSize + 8);  // the decoder reads eight bytes at a time
-        const bool intact = DecodePixels(data.data(), dataSize, terminated, codeSize, rowsZero);
+        // The frames that go to their slots (below) are decoded there by the pool.
+        SlotDecode* deferred = slotPool && !trueColour && k + 1 < count && static_cast<std::size_t>(k) < frames->size()
+                                   ? &slotDecodes[static_cast<std::size_t>(k)]
+                                   : nullptr;
+        const bool intact = deferred || DecodePixels(data.data(), dataSize, terminated, codeSize, rowsZero);
+        if (deferred) {
+            deferred->data = std::move(data);
+            deferred->size = dataSize;
+            deferred->terminated = terminated;
+            deferred->rowsZero = rowsZero;
+            deferred->codeSize = codeSize;
+            deferred->interlace = m_interlace;
+            deferred->offset = reader.Pos();
+            deferred->notedBefore = static_cast<bool>(m_note);
+        }
         if (!terminated) {
             cut();
         } else if (!intact) {
@@ -1379,6 +1457,10 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
                 slot = *this;
             }
             slot.SetDisposal(GetDisposal());
+            if (deferred) {
+                deferred->submitted = true;
+                slotPool->Submit(k);
+            }
         }
         control = FrameControl{};  // a graphic control block applies to the next image only
         if (k == GetCurrentFrame()) {
@@ -1388,6 +1470,22 @@ bool CGifImage::Decode(CImageStream* stream, std::vector<CDibImage>* frames, boo
         ++k;
     }
     reader.Sync();
+    if (slotPool) {
+        // In frame order: an exception a decode threw is thrown here, as it was on this thread.
+        for (std::size_t i = 0; i < slotDecodes.size(); ++i) {
+            SlotDecode& job = slotDecodes[i];
+            if (!job.submitted) continue;
+            job.submitted = false;
+            slotPool->Wait(static_cast<int>(i));
+            // The first frame with damaged data that nothing was noted before is what the decode
+            // would have noted first.
+            if (!job.intact && job.terminated && !job.notedBefore) {
+                m_note = Note(GifTrouble::kBadData, static_cast<int>(i), job.offset);
+                for (SlotDecode& later : slotDecodes) later.notedBefore = true;
+            }
+        }
+        slotPool.reset();
+    }
     // A file cut after a frame that went to its slot leaves that frame here, as a copy had.
     if (handedOver >= 0 && !IsValid() && frames && static_cast<std::size_t>(handedOver) < frames->size())
         Copy((*frames)[static_cast<std::size_t>(handedOver)]);

@@ -8,6 +8,7 @@
 #include "gif/GifDecodeNote.h"
 #include "gif/ImageStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ public:
     // rectangle, table and transparent index) instead of drawing "leave in place" frames over
     // the one before; ComposeGifFrame then builds the pictures.
     void SetRawFrames(bool raw) { m_rawFrames = raw; }
+    // The threads that decode raw frames side by side: 0 lets the decode choose (the frame pool
+    // for many or large frames, bounded by the decoding memory they hold together), 1 keeps
+    // every frame on the calling thread.
+    void SetDecodeThreads(int threads) { m_decodeThreads = std::max(threads, 0); }
     // Bytes the caller has for the 32-bit pictures it composes from all frames on the logical
     // screen (0: no limit). An all-frames decode of a file with a screen that would need more is
     // refused as over budget from its headers, before any pixel is decoded: a small file of
@@ -135,6 +140,7 @@ private:
     int m_loops = 0;
     bool m_hasLoopBlock = false;
     bool m_rawFrames = false;
+    int m_decodeThreads = 0;
     std::string m_comment;
     bool m_writeFailed = false;
     int m_screenWidth = 0;

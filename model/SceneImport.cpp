@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -147,17 +148,21 @@ bool StageGif(const std::string& path, bool newProject, GifStaging& st)
     st.loopCode = LoopCodeOf(gif);
     st.comment = gif.GetCommentText().substr(0, 255);
 
-    GifComposeState compose;
-    compose.Reset(st.width, st.height);
-    for (const CDibImage& f : st.frames) {
-        ComposeGifFrame(compose, f);
+    std::vector<DWORD*> into;
+    for (std::size_t i = 0; i < st.frames.size(); ++i) {
         Picture p = NewPicture(st.width, st.height);
         if (!p) {
             st.why = NoMemoryText(st.frames.size(), w, h);
             return false;
         }
-        std::memcpy(p.get(), compose.picture.data(), compose.picture.size() * sizeof(DWORD));
+        into.push_back(p.get());
         st.pictures.push_back(std::move(p));
+    }
+    try {
+        ComposeGifFramesInto(st.frames, st.width, st.height, into.data());
+    } catch (const std::bad_alloc&) {
+        st.why = NoMemoryText(st.frames.size(), w, h);
+        return false;
     }
     return true;
 }

@@ -1,3 +1,4 @@
+#include "gif/GifCompose.h"
 #include "gif/GifImage.h"
 #include "gif/ImageFileStream.h"
 #include "gif/MemoryStream.h"
@@ -594,6 +595,116 @@ TEST(GifDecoder, RawFramesAreGiflibsAndTheDecoderKeepsTheLast)
         EXPECT_EQ(top, placed[k].top) << k;
     }
     EXPECT_EQ(TopDown(gif), TopDown(frames.back()));
+}
+
+// Raw frames decoded side by side on the pool are those the calling thread decodes alone, with
+// the same damage noted first: damaged data in a frame the pool decodes comes before stray bytes
+// or a cut read after it, and after those read before it.
+TEST(GifDecoder, RawFramesDecodedOnThePoolAreThoseOfOneThread)
+{
+    const std::vector<PlacedFrame> placed = {
+        {0, 0, 12, 10, 1, -1}, {2, 2, 6, 5, 2, 0}, {0, 0, 12, 10, 2, -1}, {3, 1, 5, 4, 1, -1},
+        {0, 0, 12, 10, 1, 3},  {0, 0, 12, 10, 3, -1}, {1, 1, 4, 4, 0, -1}, {5, 5, 7, 5, 1, 2},
+    };
+    const std::vector<BYTE> sound = WritePlacedFrames(placed);
+    // Frame k's graphic control block, then its descriptor (10 bytes), code size, first block.
+    auto block = [&](const std::vector<BYTE>& bytes, int k) {
+        long at = 12;
+        for (int i = 0; i <= k; ++i) at = Find(bytes, {0x21, 0xF9, 0x04}, static_cast<std::size_t>(at) + 1);
+        return static_cast<std::size_t>(at);
+    };
+    // Codes of all ones lie beyond the table of a frame just begun.
+    auto damage = [&](std::vector<BYTE> bytes, int k) {
+        const std::size_t data = block(bytes, k) + 8 + 12;
+        for (std::size_t i = data + 1; i < data + 4; ++i) bytes[i] = 0xFF;
+        return bytes;
+    };
+    auto stray = [&](std::vector<BYTE> bytes, int k) {
+        bytes.insert(bytes.begin() + static_cast<long>(block(bytes, k)), 0x99);
+        return bytes;
+    };
+    auto cutIn = [&](const std::vector<BYTE>& bytes, int k) {
+        return std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(block(bytes, k) + 8 + 16));
+    };
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        GifTrouble first;
+    };
+    const std::vector<Case> cases = {
+        {"sound", sound, GifTrouble::kNone},
+        {"damage in frame 2", damage(sound, 2), GifTrouble::kBadData},
+        {"damage in frames 2 and 5", damage(damage(sound, 5), 2), GifTrouble::kBadData},
+        {"damage in frame 3, stray bytes after it", stray(damage(sound, 3), 5), GifTrouble::kBadData},
+        {"stray bytes, then damage in frame 3", stray(damage(sound, 3), 1), GifTrouble::kStrayBytes},
+        {"damage in frame 1, cut in frame 6", cutIn(damage(sound, 1), 6), GifTrouble::kBadData},
+        {"damage in the last frame and in frame 4", damage(damage(sound, 7), 4), GifTrouble::kBadData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decode = [&](int threads, CGifImage& gif, bool& ok) {
+            gif.SetRawFrames(true);
+            gif.SetDecodeThreads(threads);
+            CMemoryStream in(c.bytes.data(), c.bytes.size());
+            std::vector<CDibImage> frames;
+            ok = gif.Decode(&in, &frames, true, nullptr);
+            return frames;
+        };
+        CGifImage alone, pooled;
+        bool aloneOk = false, pooledOk = false;
+        const auto expected = decode(1, alone, aloneOk);
+        const auto frames = decode(3, pooled, pooledOk);
+        EXPECT_EQ(pooledOk, aloneOk);
+        EXPECT_EQ(alone.GetDecodeNote().trouble, c.first);
+        EXPECT_EQ(pooled.GetDecodeNote().trouble, alone.GetDecodeNote().trouble);
+        EXPECT_EQ(pooled.GetDecodeNote().frame, alone.GetDecodeNote().frame);
+        EXPECT_EQ(pooled.GetDecodeNote().offset, alone.GetDecodeNote().offset);
+        ASSERT_EQ(frames.size(), expected.size());
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            EXPECT_EQ(TopDown(frames[k]), TopDown(expected[k])) << k;
+            EXPECT_EQ(frames[k].GetInfo().decodedPixels, expected[k].GetInfo().decodedPixels) << k;
+            EXPECT_EQ(frames[k].GetTransIndex(), expected[k].GetTransIndex()) << k;
+            EXPECT_EQ(frames[k].GetDisposal(), expected[k].GetDisposal()) << k;
+        }
+        EXPECT_EQ(TopDown(pooled), TopDown(alone));
+    }
+}
+
+// The pictures composed in bands of rows side by side are those of the plain loop, frame after
+// frame, whatever the bands cut: frames across band edges and past the screen, disposals 2 and 3
+// that clear or restore across them, transparency, and the short last frame of a cut file.
+TEST(GifCompose, BandsOfRowsGiveThePlainLoopsPictures)
+{
+    const std::vector<PlacedFrame> placed = {
+        {0, 0, 12, 10, 1, -1}, {2, 2, 6, 5, 3, -1}, {1, 3, 9, 6, 2, 0}, {8, 7, 6, 5, 3, 4},
+        {0, 4, 12, 3, 1, 9},   {3, 0, 4, 10, 2, -1}, {0, 0, 12, 10, 3, 17}, {5, 1, 7, 9, 1, -1},
+    };
+    const std::vector<BYTE> whole = WritePlacedFrames(placed);
+    const std::vector<BYTE> cut(whole.begin(), whole.end() - 12);
+    for (const auto* bytes : {&whole, &cut}) {
+        CGifImage gif;
+        gif.SetRawFrames(true);
+        CMemoryStream in(bytes->data(), bytes->size());
+        std::vector<CDibImage> frames;
+        gif.Decode(&in, &frames, true, nullptr);
+        ASSERT_EQ(frames.size(), placed.size());
+        const int w = gif.GetScreenWidth(), h = gif.GetScreenHeight();
+        GifComposeState plain;
+        plain.Reset(w, h);
+        std::vector<std::vector<DWORD>> expected;
+        for (const CDibImage& f : frames) {
+            ComposeGifFrame(plain, f);
+            expected.push_back(plain.picture);
+        }
+        for (int bands : {0, 1, 2, 3, 4, 7, 10, 64}) {
+            std::vector<std::vector<DWORD>> pictures(frames.size(), std::vector<DWORD>(static_cast<std::size_t>(w) * h, 0xDEADBEEF));
+            std::vector<DWORD*> into;
+            for (auto& p : pictures) into.push_back(p.data());
+            ComposeGifFramesInto(frames, w, h, into.data(), bands);
+            for (std::size_t k = 0; k < frames.size(); ++k)
+                EXPECT_EQ(pictures[k], expected[k]) << (bytes == &cut ? "cut file" : "whole file") << ", " << bands << " bands, frame " << k;
+        }
+    }
 }
 
 TEST(GifDecoder, TrueColourStreamsBecomeOnePicture)

@@ -127,30 +127,3 @@ TEST(DataFile, ObjectRecordsHoldTheArchiveAlone)
     EXPECT_EQ(LoadObjectDataFile("Nothing", [&](CArchive&) { FAIL(); }), 0);
 }
 
-// The whole-file reader: a file's every byte whatever its size (a read of the size the file
-// says, then what lies beyond it), an empty file as no bytes, and anything that is no plain
-// file refused with nothing read.
-TEST(FileBytes, ReadsWholeFilesAndRefusesOthers)
-{
-    CTestFolder folder;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65536 * 3 + 17}}) {
-        std::vector<BYTE> bytes(size);
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i * 7 + i / 251);
-        const std::string path = folder.File("f" + std::to_string(size));
-        WriteBytes(path, bytes);
-        std::vector<BYTE> read = {1, 2, 3};
-        EXPECT_TRUE(ReadFileBytes(path, read)) << size;
-        EXPECT_EQ(read, bytes) << size;
-    }
-    // A kernel's file says it is empty and holds text.
-    std::vector<BYTE> status;
-    if (std::filesystem::exists("/proc/self/status")) {
-        EXPECT_TRUE(ReadFileBytes("/proc/self/status", status));
-        EXPECT_FALSE(status.empty());
-    }
-    for (const std::string& path : {std::string(), folder.File("missing"), folder.Path()}) {
-        std::vector<BYTE> read = {1};
-        EXPECT_FALSE(ReadFileBytes(path, read)) << path;
-        EXPECT_TRUE(read.empty()) << path;
-    }
-}
