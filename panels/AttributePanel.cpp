@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/PagePlacement.h"
 #include "tools/SelectTool.h"
+#include "tools/Tool.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolOptionsPanel.h"
 #include "tools/ToolPaletteDlg.h"
@@ -124,6 +125,54 @@ CScenePage* CAttributePanel::GetPageAt(int index) const
 {
     if (index < 0 || index >= GetPageCount()) return nullptr;
     return m_pages[static_cast<std::size_t>(index)]->page.get();
+}
+
+namespace {
+
+// A tool's option page as the tool shows it; a page the tool holds already is visited as it is.
+void VisitOptionsPage(CTool* tool, const PageVisitor& visit)
+{
+    const std::string name = "tool " + std::to_string(tool->GetId());
+    if (CWnd* held = tool->GetOptionsPanel()) {
+        visit(name, held);
+        return;
+    }
+    CWnd* page = tool->CreateOptionsPanel();
+    if (!page) return;
+    page->ShowWindow(SW_HIDE);
+    visit(name, page);
+    tool->DeleteOptionsPanel();
+}
+
+}  // namespace
+
+void CAttributePanel::VisitEveryPage(const PageVisitor& visit)
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (CScenePage* page = GetPageAt(i); page && page->GetSafeHwnd()) visit(m_pages[static_cast<std::size_t>(i)]->caption, page);
+    CToolManager& tools = GetScene().GetToolManager();
+    for (int i = 0; i < tools.GetToolCount(); ++i) {
+        CTool* tool = tools.GetToolAt(i);
+        if (!tool) continue;
+        const int subTools = tool->GetSubToolCount();
+        if (subTools == 0) VisitOptionsPage(tool, visit);
+        for (int s = 0; s < subTools; ++s)
+            if (CTool* sub = tool->GetSubTool(s)) VisitOptionsPage(sub, visit);
+    }
+    for (CEffectPage* effects : {m_formEffect, m_imageEffect})
+        if (effects) effects->VisitEveryPage(visit);
+    if (m_decorations) m_decorations->VisitEveryPage(visit);
+}
+
+int CAttributePanel::WidthFittingEveryPage()
+{
+    CWnd* parent = GetParent();
+    if (!parent) return 0;
+    int lacking = 0;
+    VisitEveryPage([&](const std::string&, CWnd* page) { lacking = std::max(lacking, WidthLacking(page, parent)); });
+    CRect client;
+    parent->GetClientRect(&client);
+    return client.Width() + lacking;
 }
 
 void CAttributePanel::SetPage(int page)

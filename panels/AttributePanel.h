@@ -6,6 +6,7 @@
 // each broadcast, and applies what the pages report (AttributeNotify.h) to that object.
 
 #include "model/ChangeKind.h"
+#include "panels/PageVisitor.h"
 #include "panels/ScenePage.h"
 #include "platform/MessageMap.h"
 
@@ -54,6 +55,15 @@ public:
     void SelectImageEffect(int index);
     int GetFormEffectIndex() const;
     int GetImageEffectIndex() const;
+
+    // Every page the panel can show, one at a time, placed where it would be shown: its own
+    // pages, every tool's and sub-tool's option page, every effect's settings page and every
+    // decoration and border page. Pages made for the visit go with it; those shown stay.
+    void VisitEveryPage(const PageVisitor& visit);
+    // The client width the panel's parent needs for every page the panel can show: the panel
+    // fills that width, and placing a page never resizes the bar, so the bar is given this
+    // width once.
+    int WidthFittingEveryPage();
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CScenePage* GetPageAt(int index) const;

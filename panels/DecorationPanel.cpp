@@ -25,7 +25,6 @@
 namespace {
 
 CFavoriteStylePage* g_favorites = nullptr;
-int g_firstWidth = 0;
 
 // The kinds in the order of the Add menu, and their commands.
 struct KindCommand {
@@ -59,7 +58,6 @@ bool IsVectorObject(const CGraphObj* object)
     const std::string& type = object->GetTypeName();
     return type != "Movie" && type != "Image" && type != "Painter" && type != "Compound" && type != "Simulate Control";
 }
-int GetDecorationPanelFirstWidth() { return g_firstWidth; }
 
 const char* CDecorationPanel::KindName(int kind)
 {
@@ -136,11 +134,6 @@ BOOL CDecorationPanel::OnInitDialog()
         if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(id)))) edit->SetRange(-200, 200);
     for (UINT id : {kTrapeziaT, kTrapeziaB})
         if (auto* edit = dynamic_cast<CEditCtrl*>(GetDlgItem(static_cast<int>(id)))) edit->SetRange(-100, 100);
-    if (g_firstWidth == 0) {
-        CRect window;
-        GetWindowRect(&window);
-        g_firstWidth = window.Width();
-    }
     PlaceFavorites();
     return TRUE;
 }
@@ -367,7 +360,25 @@ void CDecorationPanel::PlaceOver(CWnd* page, UINT areaId)
     area->GetWindowRect(&rect);
     ScreenToClient(&rect);
     PlacePage(this, rect, page);
-    page->ShowWindow(SW_SHOW);
+}
+
+void CDecorationPanel::VisitEveryPage(const PageVisitor& visit)
+{
+    for (int kind = 0;; ++kind) {
+        std::unique_ptr<CDecorationPage> page = CreateDecorationPage(kind, this);
+        if (!page) break;
+        page->Create(this);
+        PlaceOver(page.get(), kKindArea);
+        visit(std::string("decoration ") + KindName(kind), page.get());
+    }
+    const int borders = m_borderCombo.GetSafeHwnd() ? m_borderCombo.GetCount() : 0;
+    for (int choice = 0; choice < borders; ++choice) {
+        std::unique_ptr<CSurfaceStylePage> page = CreateSurfaceStylePage(choice, this);
+        if (!page) continue;
+        page->Create(this);
+        PlaceOver(page.get(), kBorderArea);
+        visit("border " + std::to_string(choice), page.get());
+    }
 }
 
 void CDecorationPanel::OnSelectDecoration()
@@ -382,6 +393,7 @@ void CDecorationPanel::OnSelectDecoration()
         if (!m_kindPage) return;
         m_kindPage->Create(this);
         PlaceOver(m_kindPage.get(), kKindArea);
+        m_kindPage->ShowWindow(SW_SHOW);
     }
     m_kindPage->SetDecorationSet(m_target);
     m_kindPage->SetDecoration(decoration);
@@ -399,6 +411,7 @@ void CDecorationPanel::RecreateBorderPage()
     m_borderPage = CreateSurfaceStylePage(choice, this);
     m_borderPage->Create(this);
     PlaceOver(m_borderPage.get(), kBorderArea);
+    m_borderPage->ShowWindow(SW_SHOW);
 }
 
 void CDecorationPanel::OnBorderKindChange()

@@ -8,6 +8,7 @@
 
 #include "panels/DecorationPage.h"
 #include "panels/OptionListCtrl.h"
+#include "panels/PageVisitor.h"
 #include "panels/ScenePage.h"
 #include "panels/SurfaceStylePage.h"
 #include "platform/ComboBox.h"
@@ -66,6 +67,9 @@ public:
 
     // The kind's name as the Add menu shows it.
     static const char* KindName(int kind);
+    // Every kind page and every border page the panel can show, one at a time; the pages shown
+    // now stay as they are.
+    void VisitEveryPage(const PageVisitor& visit);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -102,5 +106,3 @@ bool IsVectorObject(const CGraphObj* object);
 // The favourite styles of the decoration panel, for the canvas and the main window; null
 // before the panel made them.
 CFavoriteStylePage* GetFavoriteStylePage();
-// The decoration panel's window width, recorded once when it first opened (0 before).
-int GetDecorationPanelFirstWidth();

@@ -89,6 +89,20 @@ std::int32_t CEffectPage::TypeAt(int index) const
     return TypeOfItemData(m_combo.GetItemData(index));
 }
 
+void CEffectPage::VisitEveryPage(const PageVisitor& visit)
+{
+    for (int i = 0; m_combo.GetSafeHwnd() && i < m_combo.GetCount(); ++i) {
+        NewEffect effect;
+        if (!CreateEffect(TypeAt(i), effect)) continue;
+        std::unique_ptr<CEffectSettingsPage> page = CreateSettingsPage(effect);
+        CDialog* window = page ? page->GetWindow() : nullptr;
+        if (!window || !window->GetSafeHwnd()) continue;
+        window->ShowWindow(SW_HIDE);
+        PlaceSettingsWindow(window);
+        visit(std::string(m_formFlag ? "form effect \"" : "image effect \"") + m_combo.GetLBText(i) + "\"", window);
+    }
+}
+
 int CEffectPage::IndexOfType(std::int32_t type) const
 {
     if (!m_combo.GetSafeHwnd()) return -1;

@@ -7,6 +7,7 @@
 
 #include "model/KeySet.h"
 #include "panels/EffectSettingsPage.h"
+#include "panels/PageVisitor.h"
 #include "panels/ScenePage.h"
 #include "platform/ComboBox.h"
 #include "platform/MessageMap.h"
@@ -48,6 +49,9 @@ public:
     CComboBox& GetCombo() { return m_combo; }
     // The type id of a list item, or -1 outside the list.
     std::int32_t TypeAt(int index) const;
+    // The settings page of every effect in the list, each with an effect of its own that no
+    // object holds; the page shown now stays as it is.
+    void VisitEveryPage(const PageVisitor& visit);
 
     int m_formFlag = 1;
 

@@ -1,6 +1,5 @@
 #include "platform/PagePlacement.h"
 
-#include "platform/ControlBar.h"
 #include "platform/Dialog.h"
 
 #include <algorithm>
@@ -45,22 +44,19 @@ void PlacePage(CWnd* host, CRect area, CWnd* page)
     // too short for it, which is for the user's screen to answer, not for the page to hide.
     const int height = std::max<int>(area.Height(), content.cy);
     page->MoveWindow(area.left, area.top, width, height, TRUE);
-    WidenBarToFit(host, area.left + width);
 }
 
-void WidenBarToFit(CWnd* window, int clientWidth)
+int WidthLacking(CWnd* window, CWnd* container)
 {
-    if (!window || !window->GetSafeHwnd()) return;
-    CControlBar* bar = nullptr;
-    for (CWnd* w = window; w && !bar; w = (w->GetStyle() & WS_CHILD) ? w->GetParent() : nullptr)
-        bar = dynamic_cast<CControlBar*>(w);
-    if (!bar) return;
-    CRect client;
-    window->GetClientRect(&client);
-    const int missing = clientWidth - client.Width();
-    if (missing <= 0) return;
-    const CSize size = bar->GetBarSize();
-    const bool across = bar->GetDockBarId() != AFX_IDW_DOCKBAR_TOP && bar->GetDockBarId() != AFX_IDW_DOCKBAR_BOTTOM;
-    if (!across) return;
-    bar->SetBarSize(CSize(size.cx + missing, size.cy));
+    int lacking = 0;
+    for (CWnd* w = window; w && w != container && (w->GetStyle() & WS_CHILD); w = w->GetParent()) {
+        CWnd* parent = w->GetParent();
+        if (!parent || !w->GetSafeHwnd() || !parent->GetSafeHwnd()) break;
+        CRect placed, client;
+        w->GetWindowRect(&placed);
+        parent->ScreenToClient(&placed);
+        parent->GetClientRect(&client);
+        lacking += std::max<int>(0, placed.right - client.right);
+    }
+    return lacking;
 }

@@ -2,8 +2,9 @@
 
 // Pages shown inside a host window (a tool's options, an effect's settings, a decoration's
 // kind): a page takes the area its host keeps for it, but never less room than its controls
-// need, and a host too narrow for the page has the docking bar around it widened.
-// The user may widen the bar further by dragging its edge.
+// need. Placing a page never resizes the docking bar around its host: a bar that grew as pages
+// were visited would move everything beside it. The bar is made wide enough for every page
+// once, from WidthLacking; the user may widen it further by dragging its edge.
 
 #include "platform/Wnd.h"
 
@@ -17,6 +18,8 @@ void PlacePage(CWnd* host, CRect area, CWnd* page);
 // borders' height from the client area.
 void SetHostBottomAtClientY(CWnd* host, int clientY);
 
-// Widens the docking bar that holds `window` (none: nothing) so that the window's client area is
-// at least `clientWidth` pixels wide. It never narrows a bar.
-void WidenBarToFit(CWnd* window, int clientWidth);
+// How many pixels wider `container`'s client area must be for `window`, and every window between
+// the two, to lie within its parent's client area; 0 when they all do. Each window that reaches
+// past its parent's right edge adds its overhang, since a host that overhangs its own parent
+// is given only its area, not its width, when the container grows.
+int WidthLacking(CWnd* window, CWnd* container);

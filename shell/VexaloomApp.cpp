@@ -30,6 +30,7 @@
 #include "platform/KeyRouting.h"
 #include "panels/BmpBtn.h"
 #include "panels/ChooseVideoFormatDlg.h"
+#include "panels/AttributePanel.h"
 #include "panels/DecorationPanel.h"
 #include "panels/FavoriteStylePage.h"
 #include "panels/ColorDlg.h"
@@ -448,8 +449,15 @@ BOOL CVexaloomApp::InitInstance()
     m_pToolPalette = std::make_unique<CToolPaletteDlg>();
     m_pToolPalette->Create(m_wndToolBar.get());
     m_wndToolBar->SetHostedWindow(m_pToolPalette.get());
-    // 24. The decoration panel, the widest page, gives the "Tool" bar its width.
-    SetToolBarFirstWidth(GetDecorationPanelFirstWidth());
+    // 24. Every page the palette can show is made and measured once, with the palette as narrow
+    // as its button rows: the widest gives the "Tool" bar its width, and no page shown later
+    // resizes the bar (that would move the canvas and the strip under the user's pointer).
+    if (CAttributePanel* panel = m_pToolPalette->GetAttributePanel()) {
+        CRect palette;
+        m_pToolPalette->GetWindowRect(&palette);
+        m_pToolPalette->MoveWindow(0, 0, ToolBarWidth(), palette.Height(), TRUE);
+        SetToolBarFirstWidth(panel->WidthFittingEveryPage());
+    }
     m_wndToolBar->SetBarSize(CSize(ToolBarWidth(), 600));
     InstallToolServices();
     // The canvas's "Add the Decoration to the Favorite Library" reaches the favourite styles.
@@ -737,7 +745,7 @@ BOOL CVexaloomApp::CreateToolBar(CControlBar* bar, const char* title, UINT id, U
 
 int CVexaloomApp::ToolBarWidth() const
 {
-    // The palette's rows of eight buttons always fit; the decoration panel, once laid out, may
+    // The palette's rows of eight buttons always fit; the widest page, measured at start-up, may
     // ask for more.
     return std::max(m_toolBarFirstWidth, 8 * CToolPaletteDlg::ButtonSize() + 8);
 }

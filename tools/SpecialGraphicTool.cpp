@@ -210,8 +210,8 @@ void CSpecialGraphicTool::Activate()
 
 CWnd* CSpecialGraphicTool::CreateOptionsPanel()
 {
-    // Made when the page is first shown, not at start-up: reading and building eighteen shapes
-    // is work a start need not wait for.
+    // Made with the page's first making, once: the start-up measuring of every page of the
+    // "Tool" bar makes it too, where the eighteen shapes cost a few milliseconds.
     MakePreviews();
     return MountOptionsPage(std::make_unique<CShapePickerPage>(m_current, m_previews));
 }

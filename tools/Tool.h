@@ -67,6 +67,9 @@ public:
     const CPoint& GetMenuPoint() const { return m_menuPoint; }
     void SetMenuPoint(const CPoint& point) { m_menuPoint = point; }
     CWnd* GetOptionsPanel() const;
+    // The page goes until the tool makes it again; the attribute panel makes and measures
+    // every tool's page once at start-up.
+    void DeleteOptionsPanel();
     int IsGroup() const { return m_isGroup; }
 
     // The palette button of a top-level tool or group: its icon "T_" + name + ".tga", the
@@ -79,7 +82,6 @@ protected:
     // the panel's placeholder 347 and shown. Returns the page, or null when there is no panel
     // or the page could not be created.
     CWnd* MountOptionsPage(std::unique_ptr<CScenePage> page);
-    void DeleteOptionsPanel();
 
     int m_isGroup = 0;
 

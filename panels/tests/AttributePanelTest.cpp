@@ -1290,8 +1290,6 @@ TEST_F(AttributePanelTest, KindPagesStayForTheSameKindAndTheCurrentSetFollowsSel
     GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
     EXPECT_EQ(panel->GetKindPage(), nullptr);
     EXPECT_EQ(GetCurrentDecoration().GetCount(), 3);
-    // The width the "Tool" bar takes.
-    EXPECT_GT(GetDecorationPanelFirstWidth(), 0);
 }
 
 TEST_F(AttributePanelTest, FavoritesThatCannotBeWrittenKeepTheOldFile)

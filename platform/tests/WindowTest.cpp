@@ -1,4 +1,5 @@
 #include "platform/Dialog.h"
+#include "platform/PagePlacement.h"
 #include "platform/TestFolder.h"
 #include "platform/WinApp.h"
 #include "platform/WndImpl.h"
@@ -322,3 +323,24 @@ TEST_F(WindowTest, ProgramCursorsComeFromTheResourcesFolderByTheirId)
 }
 
 } // namespace
+
+// The width a container lacks for a page: the page's overhang past its host, plus the host's own
+// past the container, since a host that already overhangs grows only by what the container gains.
+TEST_F(WindowTest, AWindowsLackingWidthAddsTheOverhangOfEveryHostAroundIt)
+{
+    CWnd container, host, page, fitting;
+    ASSERT_TRUE(container.CreateEx(0, "AfxWnd", "container", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, 0));
+    CRect client;
+    container.GetClientRect(&client);
+    ASSERT_TRUE(host.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, client.Width() + 10, 100, container.m_hWnd, 1));
+    ASSERT_TRUE(page.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 5, 0, client.Width() + 20, 50, host.m_hWnd, 2));
+    ASSERT_TRUE(fitting.CreateEx(0, "AfxWnd", "", WS_CHILD | WS_VISIBLE, 0, 60, 100, 30, host.m_hWnd, 3));
+    EXPECT_EQ(WidthLacking(&page, &container), 15 + 10);
+    EXPECT_EQ(WidthLacking(&host, &container), 10);
+    EXPECT_EQ(WidthLacking(&fitting, &container), 10);
+    // Within the host alone, only the page's own overhang counts.
+    EXPECT_EQ(WidthLacking(&page, &host), 15);
+    host.MoveWindow(0, 0, client.Width(), 100, TRUE);
+    EXPECT_EQ(WidthLacking(&fitting, &container), 0);
+    container.DestroyWindow();
+}

@@ -353,12 +353,27 @@ int CountOf(const std::vector<std::string>& kinds, const std::string& kind)
     return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));
 }
 
+int ViewLeft(const QImage& shot, const Rect& window)
+{
+    const int top = std::max(0, window.y + 100), bottom = std::min(window.y + 400, shot.height());
+    const int end = std::min(window.x + window.w, shot.width());
+    for (int x = std::max(0, window.x + 150); x < end && bottom > top; ++x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0) ++dark;
+        if (dark * 100 >= (bottom - top) * 95) return x + 1;
+    }
+    return -1;
+}
+
 Rect FindCanvas(const QImage& shot, const Rect& window)
 {
+    const int viewLeft = ViewLeft(shot, window);
+    if (viewLeft < 0) return Rect{};
     int top = -1, bottom = -1, left = shot.width(), right = -1;
     for (int y = window.y + 70; y < std::min(window.y + 520, shot.height()); ++y) {
         int black = 0, first = -1, last = -1;
-        for (int x = window.x + 270; x < std::min(window.x + window.w, shot.width()); ++x)
+        for (int x = viewLeft; x < std::min(window.x + window.w, shot.width()); ++x)
             if ((shot.pixel(x, y) & 0xFFFFFF) == 0) {
                 ++black;
                 if (first < 0) first = x;
@@ -451,7 +466,9 @@ StartedProgram StartWithCanvas(UserDesk& desk, const CTestFolder& folder, const 
     StartedProgram started =
         StartProgram(desk, folder, home.empty() ? std::vector<std::string>{} : std::vector<std::string>{"HOME=" + home});
     if (!started.error.empty()) return started;
-    started.canvas = FindCanvas(desk.SettledShot("empty", started.window), started.window);
+    const QImage empty = desk.SettledShot("empty", started.window);
+    started.viewLeft = ViewLeft(empty, started.window);
+    started.canvas = FindCanvas(empty, started.window);
     if (started.canvas.w < 200 || started.canvas.h < 200) started.error = "no canvas found on the screen";
     return started;
 }
@@ -531,6 +548,7 @@ void StartWithStripedPictureSelected(UserDesk& desk, CTestFolder& folder, Stripe
     out.window = started.window;
     const Rect window = out.window;
     const QImage empty = desk.SettledShot("empty", window);
+    out.viewLeft = ViewLeft(empty, window);
     out.canvas = FindCanvas(empty, window);
     const Rect canvas = out.canvas;
     ASSERT_GE(canvas.w, 200) << "no canvas found on the screen";

@@ -752,7 +752,15 @@ std::vector<std::string> SavedObjectKinds(const std::string& path);
 
 int CountOf(const std::vector<std::string>& kinds, const std::string& kind);
 
-// The canvas on the screen: the black square (the empty project's background) in the editor.
+// The left edge of the editor's view on the screen: the column right of the vertical ruler's
+// dark edge line, which runs down the whole view. The "Tool" bar left of it is as wide as its
+// widest page, so nothing right of it stands at a fixed distance from the window's edge; the
+// frame bar and the strip begin with the ruler, kRulerWidth left of the view. -1 when no ruler
+// shows.
+int ViewLeft(const QImage& shot, const Rect& window);
+constexpr int kRulerWidth = 18;
+
+// The canvas on the screen: the black square (the empty project's background) in the view.
 Rect FindCanvas(const QImage& shot, const Rect& window);
 
 // Whether `canvas` stands in the middle of the view, as the view places a canvas smaller than
@@ -775,6 +783,8 @@ struct StartedProgram {
     pid_t pid = 0;
     std::string main;
     Rect window, canvas;
+    // ViewLeft of the first shot (StartWithCanvas); -1 before.
+    int viewLeft = -1;
     std::string error;
 
     // A point of the canvas, and a click on a button of the "Tool" bar as the shipped layout
@@ -838,6 +848,7 @@ std::string Describe(const Rect& r);
 struct StripedPictureDesk {
     std::string home, main;
     Rect window, canvas;
+    int viewLeft = -1;
     QImage selected;
 };
 

@@ -561,9 +561,11 @@ TEST(NewUserRun, ASimulatedButtonIsDraggedOutAndTakesItsTypedCaption)
     const std::string count = desk.WaitForWindow("^Animate Simulate Control$", 30000);
     ASSERT_FALSE(count.empty()) << "Animation asked for no count";
     desk.Xdo({"windowfocus", count, "sleep", "0.3", "key", "--delay", "120", "ctrl+a", "4", "Return"});
+    // The strip's thumbnails, right of the ruler's edge.
+    const Rect strip{started.viewLeft + 74, window.y + 565, 180, 70};
     const QImage animated = desk.SettledShotShowing(
-        "maker-animated", window, [&](const QImage& shot) { return ChangedShare(checkBox, shot, Rect{window.x + 330, window.y + 565, 180, 70}) > 0.02; }, &checkBox);
-    EXPECT_GT(ChangedShare(checkBox, animated, Rect{window.x + 330, window.y + 565, 180, 70}), 0.02)
+        "maker-animated", window, [&](const QImage& shot) { return ChangedShare(checkBox, shot, strip) > 0.02; }, &checkBox);
+    EXPECT_GT(ChangedShare(checkBox, animated, strip), 0.02)
         << "Animation added no frames to the strip";
 
     // Play (F5) and stop again (the project plays in a loop), then File > Export Animation >
@@ -647,6 +649,47 @@ TEST(NewUserRun, AFrameRectangleIsDrawnAndTheExtractToolTakesTwoOutlines)
     desk.Drag(ring(110, 90, 60));
     desk.SettledShot("extract-outlines", window, 15000, &page);
     desk.Keep({"framesize-rect", "extract-page", "extract-outlines"});
+}
+
+// The mask, extract and movie tools show the widest pages of the "Tool" bar; the bar was given
+// their width from the start, so opening them moves neither the view, the canvas in it, nor the
+// frame bar and strip below.
+TEST(NewUserRun, TheWidestToolPagesMoveNeitherTheCanvasNorTheStrip)
+{
+    CTestFolder folder;
+    UserDesk desk(folder);
+    if (const std::string skip = desk.Open(701); !skip.empty()) GTEST_SKIP() << skip;
+    const StartedProgram started = StartWithCanvas(desk, folder);
+    ASSERT_TRUE(started.error.empty()) << started.error;
+    const Rect window = started.window;
+    const QImage start = desk.SettledShot("pages-start", window);
+    // The frame bar and the first thumbnails, from the ruler's left edge.
+    const Rect strip{started.viewLeft - kRulerWidth, window.y + 545, 300, 100};
+    const struct {
+        const char* shot;
+        int column, row;
+        bool second;  // the group's second tool, chosen from its held button
+    } pages[] = {{"pages-mask", 3, 2, false}, {"pages-extract", 3, 2, true}, {"pages-movie", 5, 0, true}};
+    QImage last = start;
+    for (const auto& page : pages) {
+        if (page.second) {
+            ASSERT_TRUE(HoldToolGroup(desk, window, page.column, page.row, std::string(page.shot) + "-menu", 60)) << page.shot;
+            desk.MoreKeys({"Down", "Down", "Return"});
+        } else {
+            started.Tool(desk, page.column, page.row);
+        }
+        const Rect dock{window.x, window.y + 120, 240, 300};
+        const QImage shown = desk.SettledShotShowing(
+            page.shot, window, [&](const QImage& shot) { return ChangedShare(last, shot, dock) > 0.01; }, &last);
+        EXPECT_GT(ChangedShare(last, shown, dock), 0.01) << page.shot << ": the page did not show";
+        EXPECT_EQ(ViewLeft(shown, window), started.viewLeft) << page.shot << ": the view moved";
+        const Rect canvas = FindCanvas(shown, window);
+        EXPECT_EQ(canvas.x, started.canvas.x) << page.shot << ": the canvas moved";
+        EXPECT_EQ(canvas.w, started.canvas.w) << page.shot;
+        EXPECT_LT(ChangedShare(start, shown, strip), 0.01) << page.shot << ": the frame bar or the strip moved";
+        last = shown;
+    }
+    desk.Keep({"pages-start", "pages-mask", "pages-extract", "pages-movie"});
 }
 
 // A Shift drag of the Skirl tool tapers the rectangle under it, and the canvas shows the taper

@@ -175,7 +175,7 @@ TEST(NewUserRun, TheStripsThumbnailsFollowAnEffectReplacedOnEveryFrameAndItsUndo
     const Rect window = d.window, canvas = d.canvas;
     const Rect screen{0, 0, 1280, 1024};
     // The twelfth frame's thumbnail: the last of the strip's second row.
-    const Rect twelfth{window.x + 585, window.y + 652, 30, 24};
+    const Rect twelfth{d.viewLeft + 329, window.y + 652, 30, 24};
     auto striped = [&](const QImage& shot) {
         return ColourShare(shot, twelfth, qRgb(0xE0, 0x30, 0x10)) + ColourShare(shot, twelfth, qRgb(0x20, 0xB0, 0xF0));
     };
@@ -241,6 +241,8 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const Rect window = started.window;
     const Rect screen{0, 0, 1280, 1024};
     const QImage start = desk.SettledShot("start", window);
+    const int viewLeft = ViewLeft(start, window);
+    ASSERT_GE(viewLeft, 0) << "no view found on the screen";
 
     // File > New: the scene is made 360 x 120 in Project Setup's size fields.
     desk.Keys(main, {"ctrl+n"});
@@ -373,7 +375,7 @@ TEST(NewUserRun, PathFormFromTheEffectMenuShowsItsPathTools)
     const QImage first = desk.SettledShotShowing(
         "pathform-position-0", around, [&](const QImage& shot) { return ChangedShare(modify, shot, canvas) > 0.05; }, &modify);
     EXPECT_GT(ChangedShare(modify, first, canvas), 0.05) << "Position 0 did not move the picture to the path's start";
-    desk.Click(window.x + 528, window.y + 557);  // the frame bar's "last frame"
+    desk.Click(viewLeft + 272, window.y + 557);  // the frame bar's "last frame"
     const QImage lastFrame = desk.SettledShot("pathform-last-frame", screen, 15000, &first);
     position("100");
     const QImage last = desk.SettledShotShowing(
@@ -862,7 +864,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // Frame 7: the eighth thumbnail of the frame bar, the second of its second row.
     // The strip marks the thumbnail before the canvas is drawn again: the shot waits for the
     // ellipse's colours.
-    desk.Click(window.x + 336, window.y + 660);
+    desk.Click(started.viewLeft + 80, window.y + 660);
     const QImage frame7 = desk.SettledShotShowing(
         "gray-frame7", screen, [&](const QImage& shot) { return ColouredShare(shot, inside) > 0.2; }, &chosen);
     EXPECT_GT(ColouredShare(frame7, inside), 0.2) << "frame 7 is not in the effect's stay";
@@ -899,7 +901,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // grey. Ctrl+Z there takes the drag back (frame 8 coloured as frame 7 was before it), and
     // Ctrl+Y brings back the keys as they were: frame 8 and its page look as before the undo, not
     // as the dragged frame 7 whose values the drag's record holds.
-    desk.Click(window.x + 402, window.y + 660);
+    desk.Click(started.viewLeft + 146, window.y + 660);
     const int draggedSpread = ChannelSpread(undone, inside);
     const QImage frame8 = desk.SettledShotShowing(
         "gray-frame8", screen, [&](const QImage& shot) { return ChannelSpread(shot, inside) > draggedSpread + 5; }, &undone);
@@ -928,19 +930,19 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     const auto movedBy = [&](int dx) { return [&, dx](const QImage& shot) { return std::abs(LeftmostLit(shot, row) - (litBefore + dx)) <= 3; }; };
     const QImage moved = desk.SettledShotShowing("gray-moved-at8", screen, movedBy(60), &redoneAt8);
     ASSERT_TRUE(movedBy(60)(moved)) << "the drag at frame 8 did not move the ellipse: " << LeftmostLit(moved, row) - litBefore;
-    desk.Click(window.x + 336, window.y + 660);
+    desk.Click(started.viewLeft + 80, window.y + 660);
     const QImage at7 = desk.SettledShot("gray-moved-frame7", screen, 15000, &moved);
     desk.Keys(main, {"ctrl+z"});
     desk.SettledShot("gray-move-undone-at7", screen, 15000, &at7);
-    desk.Click(window.x + 402, window.y + 660);
+    desk.Click(started.viewLeft + 146, window.y + 660);
     const QImage undoneMove = desk.SettledShotShowing("gray-move-undone-frame8", screen, movedBy(0), &at7);
     EXPECT_TRUE(movedBy(0)(undoneMove)) << "Ctrl+Z at frame 7 left frame 8 moved by " << LeftmostLit(undoneMove, row) - litBefore;
-    desk.Click(window.x + 336, window.y + 660);
+    desk.Click(started.viewLeft + 80, window.y + 660);
     const QImage back7 = desk.SettledShot("gray-move-frame7-again", screen, 15000, &undoneMove);
     desk.Keys(main, {"ctrl+y"});
     const QImage redoneMove7 = desk.SettledShot("gray-move-redone-at7", screen, 15000, &back7);
     EXPECT_LT(LeftmostLit(redoneMove7, row) - litBefore, 58) << "Ctrl+Y at frame 7 keyed the moved place at frame 7";
-    desk.Click(window.x + 402, window.y + 660);
+    desk.Click(started.viewLeft + 146, window.y + 660);
     const QImage redoneMove = desk.SettledShotShowing("gray-move-redone-frame8", screen, movedBy(60), &redoneMove7);
     EXPECT_TRUE(movedBy(60)(redoneMove)) << "Ctrl+Y did not bring the move back at frame 8";
 
@@ -972,7 +974,7 @@ TEST(NewUserRun, GrayIsKeyedOnAGradientEllipseSteppedWithTheToolUndoneAndExporte
     // The image effect tool brings the effect page with "Degree" back in place of the select
     // tool's Transform page.
     desk.Click(window.x + 16 + 5 * 28, window.y + 54 + 2 * 28);
-    desk.Click(window.x + 336, window.y + 660);
+    desk.Click(started.viewLeft + 80, window.y + 660);
     const QImage saved7 = desk.SettledShotShowing(
         "gray-saved-frame7", screen, [&](const QImage& shot) { return ThumbStandsAt(shot, thumbX + 70, thumbY); }, &redoneMove);
     desk.Drag({{thumbX + 70, thumbY}, {thumbX + 90, thumbY}, {thumbX + 110, thumbY}});
@@ -1059,7 +1061,7 @@ TEST(NewUserRun, APastedCopyOfAGreyObjectIsMarkedAsTheTweensEndOnTheCanvasOnly)
     const QRgb green = qRgb(0, 255, 0);
     // The rectangle's middle, where the mark's triangle lies; the strip's first thumbnail.
     const Rect inside{at(70, 60).first, at(70, 60).second, 100, 100};
-    const Rect thumbnail{window.x + 242, window.y + 573, 58, 56};
+    const Rect thumbnail{started.viewLeft - 14, window.y + 573, 58, 56};
 
     // A rectangle dragged on the canvas, then picked with the select tool.
     started.Tool(desk, 3, 0);

@@ -233,7 +233,7 @@ TEST(NewUserRun, TheLatticeFormsAreEditedOnTheCanvasWithTheFfdTool)
 
     // Four frames on (the frame bar's Next Frame) the first lens moved right and down: a second
     // key. The GIF plays the lens on its way between the two keys.
-    for (int k = 0; k < 4; ++k) desk.Click(window.x + 506, window.y + 557);
+    for (int k = 0; k < 4; ++k) desk.Click(d.viewLeft + 250, window.y + 557);
     const QImage later = desk.SettledShot("lens-later", screen, 15000, &shrunk);
     desk.Drag({{canvas.x + 60, canvas.y + 60}, {canvas.x + 70, canvas.y + 70}, {canvas.x + 90, canvas.y + 80}});
     const QImage moved = desk.SettledShotShowing(
@@ -493,7 +493,7 @@ TEST(NewUserRun, PageCurlIsLitThroughTheEyeAndLightDialog)
 
     // The first frames are still curled away: frame 12, the last of the frame strip's second
     // row, shows most of the page come in.
-    desk.Click(window.x + 600, window.y + 665);
+    desk.Click(d.viewLeft + 344, window.y + 665);
     const QImage coming = desk.SettledShotShowing(
         "pagecurl-frame12", screen, [&](const QImage& shot) { return ChangedShare(curled, shot, canvas) > 0.05; }, &curled);
     EXPECT_GT(ChangedShare(curled, coming, canvas), 0.05) << "frame 12 shows no page";
@@ -575,7 +575,7 @@ TEST(NewUserRun, AnEyeAndLightDialogLeftWithEscapeLeavesNothingToUndoOrSave)
     const QImage curled = desk.SettledShotShowing(
         "cancel-pagecurl-applied", screen, [&](const QImage& shot) { return ChangedShare(d.selected, shot, canvas) > 0.02; }, &d.selected);
     // Frame 12, where most of the page has come in, for the lights to show on.
-    desk.Click(window.x + 600, window.y + 665);
+    desk.Click(d.viewLeft + 344, window.y + 665);
     const QImage coming = desk.SettledShotShowing(
         "cancel-pagecurl-frame12", screen, [&](const QImage& shot) { return ChangedShare(curled, shot, canvas) > 0.05; }, &curled);
     const int rowY = window.y + 302;

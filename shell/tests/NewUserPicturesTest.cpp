@@ -216,7 +216,8 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     ASSERT_TRUE(started.error.empty()) << started.error;
     const std::string& main = started.main;
     const Rect window = started.window;
-    desk.SettledShot("empty", window);
+    const int viewLeft = ViewLeft(desk.SettledShot("empty", window), window);
+    ASSERT_GE(viewLeft, 0) << "no view found on the screen";
 
     // The empty project's canvas is 256 x 256, shown at 100 %; the picture has that size (a
     // picture made into a frame fills the canvas). Its red is the column, its green the row and
@@ -233,7 +234,7 @@ TEST(NewUserRun, AFrameMadeFromAPictureFileShowsTheWholePicture)
     // Where the picture is on the canvas: the box of the marked pixels in the canvas's pane,
     // right of the "Tool" bar and below the ruler, above the strip's thumbnails. The shot waits
     // for the whole picture to be drawn.
-    const Rect editor{window.x + 260, window.y + 80, window.w - 270, std::min(window.h * 2 / 3, 1024 - window.y) - 80};
+    const Rect editor{viewLeft, window.y + 80, window.x + window.w - viewLeft, std::min(window.h * 2 / 3, 1024 - window.y) - 80};
     const auto marked = [&](const QImage& shot) {
         Rect box{shot.width(), shot.height(), 0, 0};
         int right = -1, bottom = -1;
@@ -831,11 +832,11 @@ TEST(NewUserRun, DelaysTypedPaintingOnANewFrameAndADuplicatedFrame)
     auto tool = [&](int column, int row) { started.Tool(desk, column, row); };
     auto at = [&](int x, int y) { return started.At(x, y); };
 
-    // The frame bar's buttons and its delay field where the shipped layout places them.
+    // The frame bar's buttons and its delay field, placed from the view's left edge.
     const int barY = window.y + 557;
-    auto barButton = [&](int x) { desk.Click(window.x + x, barY); };
-    const int newFrame = 253, duplicate = 345, firstFrame = 461, nextFrame = 506;
-    const std::string fieldX = std::to_string(window.x + 660), fieldY = std::to_string(window.y + 556);
+    auto barButton = [&](int x) { desk.Click(started.viewLeft + x, barY); };
+    const int newFrame = -3, duplicate = 89, firstFrame = 205, nextFrame = 250;
+    const std::string fieldX = std::to_string(started.viewLeft + 404), fieldY = std::to_string(window.y + 556);
     auto typeDelay = [&](const std::vector<std::string>& gesture, const std::string& digits) {
         std::vector<std::string> words = {"mousemove", fieldX, fieldY, "sleep", "0.2"};
         words.insert(words.end(), gesture.begin(), gesture.end());

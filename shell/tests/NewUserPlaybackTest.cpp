@@ -64,13 +64,15 @@ TEST(NewUserRun, TheFrameBarsStopTakesAClickWhilePlaying)
     ASSERT_FALSE(main.empty());
     const Rect window = desk.Geometry(main);
     const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
-    // The frame bar's buttons, 23 pixels apart from New Frame's, where the shipped layout puts them.
-    const int barY = window.y + 557;
-    auto button = [&](int index) { return Rect{window.x + 253 + 23 * index - 9, barY - 9, 18, 18}; };
-    const int newFrame = 0, play = 6, record = 7, stop = 8;
     auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + window.w / 2), std::to_string(window.y + 20)}); };
     away();
     const QImage stopped = desk.SettledShot("bar-stopped", window);
+    const int viewLeft = ViewLeft(stopped, window);
+    ASSERT_GE(viewLeft, 0) << "no view found on the screen";
+    // The frame bar's buttons, 23 pixels apart from New Frame's, which stands below the ruler.
+    const int barY = window.y + 557;
+    auto button = [&](int index) { return Rect{viewLeft - 3 + 23 * index - 9, barY - 9, 18, 18}; };
+    const int newFrame = 0, play = 6, record = 7, stop = 8;
     ASSERT_GT(ColourShare(stopped, view, kPreviewSquares[0]), 0.02) << "the first frame's red square does not show";
 
     desk.Click(button(play).x + 9, barY);

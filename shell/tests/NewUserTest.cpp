@@ -492,9 +492,11 @@ TEST(NewUserRun, RecordSoundRecordsANarrationOnTheAudioPageWhileTheFramesPlay)
     ASSERT_TRUE(desk.WaitForName(main, "squares.anb - Vexaloom", 30000)) << desk.Name(main);
     const Rect window = desk.Geometry(main);
     const QImage before = desk.SettledShot("audio-before", window);
+    const int viewLeft = ViewLeft(before, window);
+    ASSERT_GE(viewLeft, 0) << "no view found on the screen";
 
     // Record sound, the eighth button of the frame bar; the page asks where to record.
-    desk.Click(window.x + 414, window.y + 557);
+    desk.Click(viewLeft + 158, window.y + 557);
     const std::string wave = folder.File("narration.wav");
     ASSERT_TRUE(desk.ChooseFile("Save As", wave));
     // While it records the page shows the time running and the waveform, left of the canvas.
@@ -546,12 +548,15 @@ TEST(NewUserRun, RecordSoundWithoutASoundCardSaysWhyAndTheFrameBarStaysUsable)
     const Rect window = desk.Geometry(main);
     const Rect view{window.x + 220, window.y + 60, window.w - 240, 420};
     const int barY = window.y + 557;
-    auto button = [&](int index) { return Rect{window.x + 253 + 23 * index - 9, barY - 9, 18, 18}; };
-    const int play = 6, record = 7, stop = 8;
     auto away = [&] { desk.Xdo({"mousemove", std::to_string(window.x + window.w / 2), std::to_string(window.y + 20)}); };
 
     // The audio tool, the last of the Tool bar's third row: its page comes beside the canvas.
     const QImage before = desk.SettledShot("nocard-before", window);
+    const int viewLeft = ViewLeft(before, window);
+    ASSERT_GE(viewLeft, 0) << "no view found on the screen";
+    // The frame bar's buttons, 23 pixels apart from New Frame's, which stands below the ruler.
+    auto button = [&](int index) { return Rect{viewLeft - 3 + 23 * index - 9, barY - 9, 18, 18}; };
+    const int play = 6, record = 7, stop = 8;
     started.Tool(desk, 7, 2);
     away();
     const Rect page{window.x, window.y + 120, 215, 400};
@@ -1052,7 +1057,7 @@ TEST(NewUserRun, AFieldsOwnUndoAtAFrameWithoutAKeyTakesTheKeyItMadeBack)
     const QImage stored = SaveProjectAs(desk, d, "skewed.anb", "skew-undo-saved", skewed);
     if (HasFailure()) return;
     // Frame 3 in the frame strip.
-    desk.Click(window.x + 383, window.y + 609);
+    desk.Click(d.viewLeft + 127, window.y + 609);
     const QImage third = desk.SettledShotShowing(
         "skew-undo-frame3", screen, [&](const QImage& shot) { return ChangedShare(stored, shot, canvas) > 0.0; }, &stored);
     // Skew's page is narrower than most: "Horizon Degree"'s field stands left of theirs.

@@ -17,7 +17,9 @@
 #include "panels/EffectPage.h"
 #include "platform/ComboBox.h"
 #include "platform/FileDialog.h"
+#include "platform/ControlBar.h"
 #include "platform/ModalScript.h"
+#include "platform/PagePlacement.h"
 #include "platform/ResourceScript.h"
 #include "platform/TestFolder.h"
 #include "platform/WndImpl.h"
@@ -81,7 +83,9 @@ struct PagesFitTest : ProgramWindowTest {
     {
         ASSERT_NO_FATAL_FAILURE(StartAtScreenSize());
         EmptyTheStartingProject();
+        startWidth = BarWidth();
     }
+    int BarWidth() const { return app->GetToolBarWnd() ? app->GetToolBarWnd()->GetBarSize().cx : -1; }
     CToolPaletteDlg* Palette() const { return GetToolPaletteWnd(); }
     // The panel as the user sees it once the bar has taken the width a page asked for.
     void Settle() { PumpWaitingMessages(); }
@@ -92,6 +96,7 @@ struct PagesFitTest : ProgramWindowTest {
 
     Checker checker = WithIntendedOverlaps();
     int pages = 0;
+    int startWidth = 0;
 };
 
 // The program with an ellipse to hang effects and decorations on, selected so that the pages
@@ -118,6 +123,7 @@ void PagesFitTest::Judge(const std::string& where)
     Settle();
     ++pages;
     checker.Check(Palette()->GetParent(), where);
+    EXPECT_EQ(BarWidth(), startWidth) << "the Tool bar was resized for " << where;
 }
 
 void PagesFitTest::ExpectNoFaults(int atLeast)
@@ -450,4 +456,21 @@ TEST_F(PagesFitTest, EveryFileDialogOpensOverItsOwnersWindow)
     dock->setFloating(false);
     never.DestroyWindow();
     dialog.DestroyWindow();
+}
+
+// The bar is given its width once, from every page the palette can show; showing a page never
+// resizes it, so the canvas and the strip beside it stay put. Each page the program lists fits
+// that width, and each page shown the user's way leaves it as it was (Judge).
+TEST_F(PagesFitTest, EveryPageFitsTheBarAsItStarts)
+{
+    StartWithAnEllipse();
+    CRect palette;
+    Palette()->GetClientRect(&palette);
+    int visited = 0;
+    Panel()->VisitEveryPage([&](const std::string& name, CWnd* page) {
+        ++visited;
+        EXPECT_EQ(WidthLacking(page, Palette()), 0) << name << " is cut at the palette's width " << palette.Width();
+    });
+    EXPECT_GE(visited, 80);
+    EXPECT_EQ(BarWidth(), startWidth);
 }
