@@ -3,7 +3,9 @@
 #include "geometry/ObjectTransform.h"
 #include "model/Comandmanger.h"
 #include "model/GraphObj.h"
+#include "model/ProjectBytes.h"
 #include "model/Scene.h"
+#include "geometry/Fingerprint.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
@@ -35,6 +37,18 @@ void CTransformsComand::Serialize(CArchive& ar)
     }
     // The keys were replaced: the timeline's list of selected keys is made again from them.
     if (ar.IsLoading() && !m_indices.empty()) scene.GetKeySelection().Rebuild(scene.GetTimeLineRoot());
+}
+
+std::uint64_t CTransformsComand::SavedFingerprint() const
+{
+    CScene& scene = GetScene();
+    std::uint64_t print = 0;
+    for (int i : m_indices) {
+        const std::uint64_t object = SavedObjectFingerprint(scene, i);
+        print = FingerprintBytes(&object, sizeof object, print);
+    }
+    // 0 stands for "no fingerprint".
+    return print ? print : 1;
 }
 
 void CTransformsComand::Redo()

@@ -17,6 +17,9 @@ public:
     void Redo() override;
     void Undo() override;
     void Serialize(CArchive& ar) override;
+    // What Save writes of the objects: a move at a frame none of them shows keys nothing, and
+    // changes only what the next frame shown puts back.
+    std::uint64_t SavedFingerprint() const override;
 
 private:
     std::vector<int> m_indices;

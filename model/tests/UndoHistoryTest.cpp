@@ -7,6 +7,8 @@
 #include "model/FrameInfosComand.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
+#include "model/TransformsComand.h"
+#include "geometry/ObjectTransform.h"
 #include "model/ProjectBytes.h"
 #include "model/StepFreeEdit.h"
 #include "paint/Painter.h"
@@ -257,7 +259,7 @@ TEST_F(ComandTest, APairThatChangedOnlyWhatSaveDoesNotWriteIsNoStep)
 // object's edit: a pair, a pair still open when Undo comes, a change made without a step.
 TEST_F(ComandTest, AnEditOfAKeyedValueIsAStepExactlyWhenItChangesTheSavedProject)
 {
-    enum class Road { kPair, kPairOpenAtUndo, kWithoutStep };
+    enum class Road { kPair, kPairOpenAtUndo, kWithoutStep, kMove };
     const struct {
         const char* name;
         Road road;
@@ -270,6 +272,8 @@ TEST_F(ComandTest, AnEditOfAKeyedValueIsAStepExactlyWhenItChangesTheSavedProject
         {"a pair open when Undo comes, between two keys", Road::kPairOpenAtUndo, 2, true},
         {"a pair open when Undo comes, outside the object's frames", Road::kPairOpenAtUndo, 8, false},
         {"a change without a step, outside the object's frames", Road::kWithoutStep, 8, false},
+        {"a move between two keys", Road::kMove, 2, true},
+        {"a move outside the object's frames", Road::kMove, 8, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,6 +295,13 @@ TEST_F(ComandTest, AnEditOfAKeyedValueIsAStepExactlyWhenItChangesTheSavedProject
 
         if (c.road == Road::kWithoutStep) {
             SetAlphaWithoutStep(0.75f);
+        } else if (c.road == Road::kMove) {
+            // As a nudge of the selection moves it: the placement of the objects, keyed at the
+            // frame shown.
+            { CTransformsComand opened({0}, 0); }
+            e->GetTransform()->position.x += 5.0f;
+            e->SetFrame(c.frame, 1);
+            { CTransformsComand closed({0}, 1); }
         } else {
             { CModifyObjectComand opened(e, 0, 0); }
             e->SetAlpha(0.75f);
@@ -311,12 +322,16 @@ TEST_F(ComandTest, AnEditOfAKeyedValueIsAStepExactlyWhenItChangesTheSavedProject
             continue;
         }
         // The value set is the one the frame shows again after another frame was shown.
+        const bool moved = c.road == Road::kMove;
+        const auto value = [&] { return moved ? s.GetObjectAt(0)->GetTransform()->position.x : s.GetObjectAt(0)->GetAlpha(); };
+        const float set = value();
         s.SetCurrentFrame(0, 1);
+        const float atFirst = value();
         s.SetCurrentFrame(c.frame, 1);
-        EXPECT_FLOAT_EQ(s.GetObjectAt(0)->GetAlpha(), 0.75f);
+        EXPECT_FLOAT_EQ(value(), moved ? set : 0.75f);
         ASSERT_EQ(Manager().Undo(), 1);
         EXPECT_EQ(ProjectBytes(s), before);
-        EXPECT_FLOAT_EQ(s.GetObjectAt(0)->GetAlpha(), c.frame == 4 ? 0.0f : 0.5f);
+        EXPECT_FLOAT_EQ(value(), moved ? atFirst : c.frame == 4 ? 0.0f : 0.5f);
         ASSERT_EQ(Manager().Redo(), 1);
         EXPECT_EQ(ProjectBytes(s), after);
         DestroyScene();
