@@ -122,13 +122,23 @@ void CKeySet::Serialize(CArchive& ar)
 void CKeySet::ShiftKeys(int delta)
 {
     for (auto& track : m_tracks) track->ShiftKeys(delta);
+    ShowMovedKeys();
     GetScene().SetModifiedFlag(1);
 }
 
 void CKeySet::ScaleKeys(float factor)
 {
     for (auto& track : m_tracks) track->ScaleKeys(factor);
+    ShowMovedKeys();
     GetScene().SetModifiedFlag(1);
+}
+
+void CKeySet::ShowMovedKeys()
+{
+    // The values shown are what the moved keys give at the frame shown: left as the old keys gave
+    // them, the next edit's record would key them there as if the user had set them.
+    if (m_owner && !IsReadingStagedProject())
+        if (CScene* scene = FindScene()) m_owner->UpdateAtFrame(scene->GetCurFrame());
 }
 
 void CKeySet::MarkModified()

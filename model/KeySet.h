@@ -74,6 +74,8 @@ public:
 private:
     // The frames the owner shows on are drawn again.
     void KeysChanged();
+    // After the keys moved in time, the owner shows what they give at the frame shown.
+    void ShowMovedKeys();
     void ApplyPattern(CEffectKeyTrack* track, CEffectParams* params, const InOutPattern* pattern);
 
     std::vector<std::unique_ptr<CKeyTrack>> m_tracks;

@@ -138,6 +138,29 @@ TEST_F(FrameOperationsTest, AligningTimesStaggersTheSelectionAsOneUndoStep)
     EXPECT_EQ(Ranges(s), (std::vector<Range>{{0, 2}, {1, 4}, {1, 2}, {2, 6}}));
 }
 
+// Keys moved in time leave the frame shown showing what they give there, so that the next edit's
+// record keys what the user set and not what the keys gave before they moved.
+TEST_F(FrameOperationsTest, KeysMovedInTimeShowWhatTheyGiveAtTheFrameShown)
+{
+    CScene& s = SceneWithFrames(30);
+    CGraphObj* o = Add(s, 0, 10, 1);
+    // The transparency fades from 1 at frame 0 to 0 at frame 8.
+    o->SetFrame(0, 1);
+    o->SetAlpha(0.0f);
+    o->SetFrame(8, 1);
+    s.SetCurrentFrame(4, 1);
+    ASSERT_FLOAT_EQ(o->GetAlpha(), 0.5f);
+    // Shifted to start at frame 4: the frame shown is its first, fully opaque.
+    s.AlignSelectedTime(1, 1);
+    EXPECT_FLOAT_EQ(o->GetAlpha(), 1.0f);
+    // Scaled to the project's 30 frames (keys at 4 and 12 become about 9 and 26): frame 8 comes
+    // before the first key again.
+    s.SetCurrentFrame(8, 1);
+    ASSERT_FLOAT_EQ(o->GetAlpha(), 0.5f);
+    s.ScaleDurationsToProject();
+    EXPECT_FLOAT_EQ(o->GetAlpha(), 1.0f);
+}
+
 TEST_F(FrameOperationsTest, DurationsCutOrScaleToTheProject)
 {
     CScene& s = SceneWithFrames(20);
