@@ -397,7 +397,14 @@ void CGraphObj::Serialize(CArchive& ar)
     if (m_formEffect) {
         RECT rect;
         m_texture.GetRect(rect);
-        m_formEffect->SetRect(rect);
+        // An object that builds its picture later (a text, a shape) keeps the rectangle its effect
+        // was read with: that is the rectangle of the picture the object was last drawn with,
+        // which its first drawing sets again. Its outline's bounds lie a few pixels off it, and
+        // carrying the lattice onto them and back gave a lattice other than the one read, so an
+        // Undo or Redo did not give back the project its record held. An effect read without a
+        // rectangle takes the bounds.
+        const RECT& read = m_formEffect->GetRect();
+        if (m_image || read.right <= read.left || read.bottom <= read.top) m_formEffect->SetRect(rect);
         m_formEffect->SetTransform(m_transform);
         float s0, s1, t0, t1;
         m_texture.GetTexCoords(s0, s1, t0, t1);

@@ -4,6 +4,7 @@
 #include "SceneFixture.h"
 
 #include "formfx/FormEffect.h"
+#include "formfx/FreeForm.h"
 #include "formfx/ScalarEffectParams.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
@@ -377,6 +378,34 @@ TEST_F(GraphObjTest, CurrentRecordRoundTrips)
     EXPECT_EQ(StoreObject(*read), first);
     EXPECT_EQ(read->GetKeySet().GetPositionTrack()->GetKeyCount(), 2);
     EXPECT_EQ(read->GetHandles()->GetMotionPath().GetCount(), 2);
+}
+
+// An object read back before it builds its picture keeps the rectangle its mesh effect was
+// drawn with (the picture's, a few pixels off the outline's bounds) and the lattice on it, to the
+// bit: Undo and Redo read such records.
+TEST_F(GraphObjTest, AMeshEffectReadBackBeforeThePictureKeepsItsRectangleAndLattice)
+{
+    CEllipse e;
+    e.width = 40;
+    e.height = 20;
+    e.BuildPath();
+    e.SetFormEffect(std::make_unique<CFreeForm>(), nullptr);
+    auto* mesh = dynamic_cast<CFreeForm*>(e.GetFormEffect());
+    ASSERT_NE(mesh, nullptr);
+    // As a drawing sets it: the picture's rectangle, larger than the outline by its border.
+    const RECT bounds = e.GetBounds();
+    const RECT picture{bounds.left - 3, bounds.top - 3, bounds.right + 3, bounds.bottom + 3};
+    mesh->SetRect(picture);
+    e.SetFrame(e.GetStartFrame(), 1);
+    const std::vector<BYTE> first = StoreObject(e);
+    auto read = CreateObjectByTypeName(e.GetTypeName());
+    ASSERT_NE(read, nullptr);
+    LoadObject(*read, first);
+    ASSERT_NE(read->GetFormEffect(), nullptr);
+    const RECT kept = read->GetFormEffect()->GetRect();
+    EXPECT_EQ(kept.left, picture.left);
+    EXPECT_EQ(kept.right, picture.right);
+    EXPECT_EQ(StoreObject(*read), first);
 }
 
 TEST_F(GraphObjTest, TruncatedRecordsFail)
