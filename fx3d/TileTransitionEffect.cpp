@@ -8,6 +8,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/GLTexture.h"
 #include "geometry/RenderFlags.h"
+#include "geometry/ScaleArgbPixels.h"
 #include "geometry/StatusReport.h"
 #include "media/ImageFile.h"
 #include "media/ImagePaths.h"
@@ -16,7 +17,6 @@
 #include "platform/TextCodec.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace {
 const CFormEffectRegistrar<CTileTransitionEffect> g_registrar(2, &CTileTransitionEffect::CreateDefault);
@@ -78,11 +78,7 @@ std::unique_ptr<CArgbImage> CTileTransitionEffect::LoadTransitionImage(LoadFailu
     if (w == sw && h == sh) return image;
     auto scaled = std::make_unique<CArgbImage>();
     scaled->Create(m_sourceImage->rect);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Without a current context the scaler does nothing: nearest samples serve then.
-    if (gluScaleImage(GL_BGRA_EXT, w, h, GL_UNSIGNED_BYTE, image->pixels, sw, sh, GL_UNSIGNED_BYTE, scaled->pixels) != 0)
-        image->ScaleInto(*scaled);
+    ScaleArgbPixels(image->pixels, SIZE{w, h}, scaled->pixels, SIZE{sw, sh});
     return scaled;
 }
 

@@ -227,13 +227,18 @@ void CArgbImage::FlattenOnto(DWORD colour)
 
 void CArgbImage::ScaleInto(CArgbImage& dst, std::optional<DWORD> colour) const
 {
-    const int sw = Width(), sh = Height(), dw = dst.Width(), dh = dst.Height();
-    if (!pixels || !dst.pixels || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    ScaleArgbNearest(pixels, SIZE{Width(), Height()}, dst.pixels, SIZE{dst.Width(), dst.Height()}, colour);
+}
+
+void ScaleArgbNearest(const DWORD* src, SIZE srcSize, DWORD* dst, SIZE dstSize, std::optional<DWORD> colour)
+{
+    const int sw = srcSize.cx, sh = srcSize.cy, dw = dstSize.cx, dh = dstSize.cy;
+    if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     std::vector<int> columns(dw);
     for (int i = 0; i < dw; ++i) columns[i] = static_cast<int>(static_cast<long long>(i) * sw / dw);
     for (int j = 0; j < dh; ++j) {
-        const DWORD* s = pixels + static_cast<std::size_t>(static_cast<long long>(j) * sh / dh) * sw;
-        DWORD* d = dst.pixels + static_cast<std::size_t>(j) * dw;
+        const DWORD* s = src + static_cast<std::size_t>(static_cast<long long>(j) * sh / dh) * sw;
+        DWORD* d = dst + static_cast<std::size_t>(j) * dw;
         if (colour)
             for (int i = 0; i < dw; ++i) d[i] = BlendPixelOver(s[columns[i]], *colour);
         else

@@ -73,3 +73,7 @@ public:
 
 // Source-over composition of one pixel S over D, in the program's integer arithmetic.
 DWORD BlendPixelOver(DWORD s, DWORD d);
+// Fills dst (dstSize) by nearest-neighbour samples of src (srcSize), each composed over the
+// colour when one is given.
+void ScaleArgbNearest(const DWORD* src, SIZE srcSize, DWORD* dst, SIZE dstSize,
+                      std::optional<DWORD> colour = std::nullopt);

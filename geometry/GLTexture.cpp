@@ -1,6 +1,7 @@
 #include "geometry/GLTexture.h"
 
 #include "geometry/GLRenderer.h"
+#include "geometry/ScaleArgbPixels.h"
 #include "geometry/StatusReport.h"
 #include "geometry/TextureImage.h"
 
@@ -262,10 +263,7 @@ int CGLTexture::Upload(const DWORD* pixels, int left, int top, int right, int bo
             const SIZE fitted = GetTextureSize({w, h}, g_nonPowerOfTwo == 1);
             const SIZE scaled{std::min<LONG>(fitted.cx, MaxTextureSize), std::min<LONG>(fitted.cy, MaxTextureSize)};
             std::vector<DWORD> buffer(static_cast<size_t>(scaled.cx) * static_cast<size_t>(scaled.cy));
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, pixels, scaled.cx, scaled.cy, GL_UNSIGNED_BYTE,
-                          buffer.data());
+            ScaleArgbPixels(pixels, SIZE{w, h}, buffer.data(), scaled);
             size = {w, h};
             name = CreateWholeTexture(buffer.data(), scaled);
         } else if (IsEmpty(dirty)) {

@@ -187,7 +187,10 @@ void CCompound::BuildImage()
     if (!m_outline) return;
     const RECT b = m_outline->GetBounds();
     const int w = b.right - b.left, h = b.bottom - b.top;
-    if (w <= 0 || h <= 0 || !renderer) {
+    // Children spread wider than the largest image an object gets (see CGraphBase::IsImageRect)
+    // would ask for gigabytes and a frame larger than any surface draws: no picture, as for any
+    // object that large.
+    if (w <= 0 || h <= 0 || !renderer || !IsImageRect(b)) {
         // Nothing to draw over, or nothing to draw with: an empty image.
         ReplaceImage(std::make_unique<CArgbImage>());
         return;

@@ -1,6 +1,7 @@
 #include "model/FrameOperations.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/ScaleArgbPixels.h"
 #include "geometry/StatusProgress.h"
 #include "model/AddObjectComand.h"
 #include "model/Frame.h"
@@ -13,9 +14,6 @@
 #include "model/Scene.h"
 #include "paint/Painter.h"
 #include "platform/Bitmap.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,8 +191,7 @@ void CScene::AddFramePainters(DWORD* const* pictures, SIZE size, int count, floa
         const std::size_t n = static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh);
         auto buffer = std::make_unique<DWORD[]>(n);
         if (scale != 1.0f) {
-            std::memset(buffer.get(), 0, n * sizeof(DWORD));
-            gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, picture, sw, sh, GL_UNSIGNED_BYTE, buffer.get());
+            ScaleArgbPixels(picture, SIZE{w, h}, buffer.get(), SIZE{sw, sh});
         } else {
             std::memcpy(buffer.get(), picture, n * sizeof(DWORD));
         }

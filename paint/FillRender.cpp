@@ -4,6 +4,7 @@
 #include "geometry/GLRenderer.h"
 #include "geometry/MaskBytes.h"
 #include "geometry/MaskImage.h"
+#include "geometry/ScaleArgbPixels.h"
 #include "geometry/ShapeFill.h"
 #include "geometry/ShapeSet.h"
 #include "geometry/Spline.h"
@@ -15,19 +16,11 @@
 #include "paint/ImageFill.h"
 #include "paint/SurfaceEffects.h"
 #include "platform/Folders.h"
-#include "platform/GLPlatform.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <vector>
-
-#ifndef GL_BGRA_EXT
-#define GL_BGRA_EXT 0x80E1
-#endif
 
 namespace {
 
@@ -87,11 +80,8 @@ bool ReadPicture(const std::string& path, std::vector<DWORD>& pixels, int& width
 void ScaleInto(const DWORD* picture, int a, int b, CArgbImage& target, bool cpu)
 {
     const int w = target.Width(), h = target.Height();
-    // Without a current OpenGL context gluScaleImage would do nothing: the spline serves then too.
-    if (!cpu && GLGetCurrentContext()) {
-        if (gluScaleImage(GL_BGRA_EXT, a, b, GL_UNSIGNED_BYTE, picture, w, h, GL_UNSIGNED_BYTE, target.pixels) == 0)
-            return;
-    }
+    // Without a current OpenGL context, or for a picture too large for GLU, the spline serves too.
+    if (!cpu && GluScaleArgb(picture, SIZE{a, b}, target.pixels, SIZE{w, h}) == 0) return;
     ResampleArgbSpline(picture, target.pixels, SIZE{a, b}, SIZE{w, h});
 }
 

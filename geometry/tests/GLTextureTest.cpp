@@ -1,6 +1,7 @@
 #include "geometry/tests/GLFixture.h"
 
 #include "geometry/GLTexture.h"
+#include "geometry/ScaleArgbPixels.h"
 #include "geometry/StatusReport.h"
 #include "geometry/StatusText.h"
 #include "geometry/TextureImage.h"
@@ -137,6 +138,31 @@ TEST_F(GLTextureTest, ImagesLargerThanTheMaximumAreScaled)
     EXPECT_EQ(s1, 1.0f);
     EXPECT_EQ(t0, 0.0f);
     EXPECT_EQ(t1, 1.0f);
+}
+
+// GLU widens a picture's channels to 16 bits and counts their bytes in a GLint: from 2^28 pixels
+// on the count overflows, and scaling such a picture (a texture past the driver's largest side)
+// asked the allocator for a negative size. It is refused before GLU or the pixels are touched (a
+// single pixel stands for the picture here); a picture within the count is scaled by GLU.
+TEST_F(GLTextureTest, PicturesTooLargeForGlusByteCountAreRefusedUntouched)
+{
+    const struct {
+        SIZE size;
+        bool fits;
+    } cases[] = {{{16384, 16383}, true}, {{16384, 16384}, false}, {{20000, 14600}, false}, {{1 << 30, 1}, false}, {{0, 5}, false}};
+    for (const auto& c : cases) EXPECT_EQ(GluCanScale(c.size), c.fits) << c.size.cx << " x " << c.size.cy;
+    const DWORD one = 0xFF102030u;
+    DWORD out = 0x12345678u;
+    for (const SIZE huge : {SIZE{16384, 16384}, SIZE{20000, 14600}}) {
+        EXPECT_NE(GluScaleArgb(&one, huge, &out, SIZE{1, 1}), 0);
+        EXPECT_NE(GluScaleArgb(&one, SIZE{1, 1}, &out, huge), 0);
+        EXPECT_EQ(out, 0x12345678u);
+    }
+    const std::vector<DWORD> picture = Solid(4, 2, 0xFF00FF00);
+    std::vector<DWORD> scaled(2, 0);
+    EXPECT_EQ(GluScaleArgb(picture.data(), SIZE{4, 2}, scaled.data(), SIZE{2, 1}), 0);
+    EXPECT_EQ(scaled[0], 0xFF00FF00u);
+    EXPECT_EQ(scaled[1], 0xFF00FF00u);
 }
 
 TEST_F(GLTextureTest, AnImageSideAtTheMaximumStillDraws)

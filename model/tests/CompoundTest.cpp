@@ -216,6 +216,25 @@ TEST_F(CompoundTest, ImageHoldsTheChildrenInStraightColourWithTheirOpacity)
     EXPECT_EQ(PixelAt(*image, 15 - 60, 80 - 50), 0u);
 }
 
+// Children farther apart than the largest image side an object gets: the group's picture would
+// take gigabytes and a frame larger than any surface, and its upload scaled it through GLU, whose
+// byte count overflows for it. No picture is made, as for any object that large, and the group
+// draws without one.
+TEST_F(CompoundTest, ChildrenSpreadPastTheLargestImageSideMakeNoPicture)
+{
+    InitializedScene();
+    std::vector<std::unique_ptr<CGraphObj>> children;
+    children.push_back(std::make_unique<CSolidRect>(RECT{0, 0, 40, 40}, 0xFFFF0000));
+    children.push_back(std::make_unique<CSolidRect>(RECT{20000, 15000, 20040, 15040}, 0xFF0000FF));
+    auto c = Group(std::move(children));
+    c->BuildImage();
+    ASSERT_NE(c->GetImage(), nullptr);
+    EXPECT_EQ(c->GetImage()->PixelCount(), 0u);
+    c->SetDirty(1);
+    c->Render();
+    EXPECT_EQ(GetViewTransform().GetIdentity(), 0);
+}
+
 TEST_F(CompoundTest, NestedCompoundDrawsLikeTheSameChildrenGroupedOnce)
 {
     InitializedScene();
