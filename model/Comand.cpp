@@ -21,6 +21,7 @@ bool CComand::IsChainedType(ComandType type)
     case ComandType::ReplaceObjects:
     case ComandType::ToolState:
     case ComandType::FrameInfos:
+    case ComandType::AudioFile:
         return true;
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "model/Comandmanger.h"
 
 #include "model/AddObjectComand.h"
+#include "model/AudioFileComand.h"
 #include "model/DeleteFramesComand.h"
 #include "model/DeleteObjectComand.h"
 #include "model/DeleteObjectsComand.h"
@@ -59,6 +60,7 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case ComandType::ReplaceObjects: command = std::make_unique<CReplaceObjectsComand>(); break;
     case ComandType::ToolState: command = std::make_unique<CToolStateComand>(); break;
     case ComandType::FrameInfos: command = std::make_unique<CFrameInfosComand>(); break;
+    case ComandType::AudioFile: command = std::make_unique<CAudioFileComand>(); break;
     default: return nullptr;
     }
     command->Serialize(ar);

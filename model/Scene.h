@@ -107,6 +107,12 @@ public:
     // The sound path the project file named when no file was there to keep it (the audio file is
     // then empty), until another sound is set: the check of the project's files names it.
     const std::string& GetUnfoundAudioFile() const { return m_unfoundAudioFile; }
+    // Both as an undo record of the sound kept them.
+    void RestoreAudioFiles(const std::string& path, const std::string& unfound)
+    {
+        m_audioFile = path;
+        m_unfoundAudioFile = unfound;
+    }
     // The sound the project names, found or not.
     const std::string& GetNamedAudioFile() const { return m_audioFile.empty() ? m_unfoundAudioFile : m_audioFile; }
     int IsPlaying() const { return m_playing; }

@@ -4,6 +4,7 @@
 #include "media/InputLines.h"
 #include "media/RecordSettings.h"
 #include "media/WaveRecorder.h"
+#include "model/AudioFileComand.h"
 #include "model/Scene.h"
 #include "panels/FrameBar.h"
 #include "platform/AudioMixer.h"
@@ -131,7 +132,7 @@ void CAudioDlg::DoDataExchange(CDataExchange* dx)
     if (m_initialised) SyncInputLine(dx->m_bSaveAndValidate != FALSE, GetCurrentInputLine());
     std::string path = GetScene().GetAudioFile();
     DDX_Text(dx, kFileField, path);
-    if (dx->m_bSaveAndValidate) GetScene().SetAudioFile(path);
+    if (dx->m_bSaveAndValidate) SetProjectSound(path);
     m_shownPath = path;
     if (CWnd* edit = GetDlgItem(kEditButton)) edit->EnableWindow(!GetAudioFileName().empty());
 }
@@ -143,9 +144,19 @@ void CAudioDlg::OnFileFieldDone()
     if (!GetSafeHwnd() || !FindScene()) return;
     const std::string text = GetDlgItemText(kFileField);
     if (text == GetScene().GetAudioFile()) return;
-    GetScene().SetAudioFile(text);
+    SetProjectSound(text);
     m_shownPath = text;
     if (CWnd* edit = GetDlgItem(kEditButton)) edit->EnableWindow(!GetAudioFileName().empty());
+}
+
+void CAudioDlg::SetProjectSound(const std::string& path)
+{
+    CScene& scene = GetScene();
+    if (path == scene.GetAudioFile()) return;
+    // Save writes the sound the project names: its change is a step, which Undo takes back.
+    CAudioFileComand before(0);
+    scene.SetAudioFile(path);
+    CAudioFileComand after(1);
 }
 
 void CAudioDlg::OnSceneChanged()

@@ -94,6 +94,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The project's sound becomes the path, as one undo step when it changes.
+    void SetProjectSound(const std::string& path);
     // Ends the recording as the frame bar's Stop does: playback stops, the file is completed and
     // the page is enabled.
     void EndRecordingLikeStop();

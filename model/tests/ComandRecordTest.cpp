@@ -5,6 +5,7 @@
 #include "model/Curver.h"
 #include "model/DuplicateFramesComand.h"
 #include "model/FrameInfosComand.h"
+#include "model/AudioFileComand.h"
 #include "model/GroupComand.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
@@ -92,6 +93,7 @@ TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
          }},
         {ComandType::ToolState, [] { CToolStateComand t(0); }},
         {ComandType::FrameInfos, [] { CFrameInfosComand f(0); }},
+        {ComandType::AudioFile, [] { CAudioFileComand a(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -111,7 +113,7 @@ TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
 TEST_F(ComandTest, TheFactoryBuildsNothingForCodesOutsideTheTable)
 {
     SceneWithSteps(5);
-    for (std::int32_t code : {-1, 25, 30, 1 << 20}) {
+    for (std::int32_t code : {-1, kComandTypeCount, 30, 1 << 20}) {
         SCOPED_TRACE(code);
         CMemFile file;
         {

@@ -30,6 +30,7 @@
 #include "model/ObjectComand.h"
 #include "model/ObjectRefreshComand.h"
 #include "model/ProjectSetComand.h"
+#include "model/AudioFileComand.h"
 #include "model/ReplaceObjectsComand.h"
 #include "model/ReverseFramesComand.h"
 #include "model/SceneObserver.h"
@@ -263,6 +264,11 @@ std::map<ComandType, std::function<void()>> Edits()
              s.GetProjectSet().fillColor ^= 0x00ff00ffu;
              f.InvalidateRange(0, f.GetCount());
              CProjectSetComand after(1);
+         }},
+        {ComandType::AudioFile, [&] {
+             CAudioFileComand before(0);
+             s.SetAudioFile("/tmp/a-sound.wav");
+             CAudioFileComand after(1);
          }},
         {ComandType::DuplicateFrames, [&] {
              f.SetAllSelected(0);

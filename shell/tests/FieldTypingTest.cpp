@@ -258,8 +258,8 @@ TEST_F(FieldTypingTest, AFieldsTypingIsTheProjectsOpenStepOnEveryEffectPage)
 
 // A value committed, then Ctrl+Z with the keyboard back in the field: in the main window (the
 // audio page's file, a text field) the field has nothing of its own to take back, and Ctrl+Z is
-// the project's Undo or nothing (the field then shows what the project holds, and leaving it
-// commits nothing); in a modal dialog (the Blur dialog's Degree, a number field) it changes
+// the project's Undo, which takes the committed value back (the field then shows what the
+// project holds, and leaving it commits nothing); in a modal dialog (the Blur dialog's Degree, a number field) it changes
 // nothing, and Ok gives the committed value.
 TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
 {
@@ -298,13 +298,12 @@ TEST_F(FieldTypingTest, AFieldNeverUndoesPastItsCommittedValue)
         Keys(f.field(), [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
         EXPECT_EQ(f.field()->GetWindowText(), committed) << "Ctrl+Z did not stop at the committed value";
         EXPECT_TRUE(ProjectBytes() == s1);
-        // Past the committed value: the project's Undo, or nothing when the value is no step of
-        // the project's (the audio file); never earlier typing of the field's.
+        // Past the committed value: the project's Undo, which takes the committed sound back (Save
+        // writes it, so it is a step); never earlier typing of the field's.
         Keys(f.field(), [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
         const std::vector<BYTE> s2 = ProjectBytes();
         const std::string shown = f.field()->GetWindowText();
-        EXPECT_TRUE(s2 == s0 || (s2 == s1 && shown == committed))
-            << "past the committed value the field shows \"" << shown << "\", which the project does not hold";
+        EXPECT_TRUE(s2 == s0) << "past the committed value the field shows \"" << shown << "\" and the project is not as before it";
         const Rings h2 = HistoryNow();
         // Leaving the field commits nothing: it holds what the project holds.
         frame->GetActiveView()->SetFocus();
