@@ -1809,7 +1809,7 @@ TEST_F(MainRoadTest, EditsTheModifiedFlagMissesAreAskedAboutSavedAndKept)
              // after this one record with the default.
              for (int id : {CAudioDlg::kBits8, CAudioDlg::kBits16}) Click(page->GetDlgItem(id), Centre(page->GetDlgItem(id)));
          },
-         [&] { return GetScene().GetAudioFile() == wave; }, false},
+         [&] { return GetScene().GetAudioFile() == wave; }, false, true},
         {"painter name", [&] {
              CPainter* p = painter();
              ASSERT_NE(p, nullptr);
