@@ -102,7 +102,15 @@ BOOL CLoadSampleDlg::OnInitDialog()
     }
     // Nothing plays yet: Stop would stop nothing.
     if (CWnd* stop = GetDlgItem(IDC_SAMPLE_STOP)) stop->EnableWindow(FALSE);
+    UpdatePlayButton();
     return TRUE;
+}
+
+void CLoadSampleDlg::UpdatePlayButton()
+{
+    // Play plays the sample chosen in the list: with none chosen (an empty folder, a key that
+    // found no name) it would do nothing.
+    if (CWnd* play = GetDlgItem(IDC_SAMPLE_PLAY)) play->EnableWindow(SelectedPath().empty() ? FALSE : TRUE);
 }
 
 void CLoadSampleDlg::DoDataExchange(CDataExchange* dx)
@@ -145,7 +153,7 @@ void CLoadSampleDlg::Play()
     if (stop) stop->EnableWindow(TRUE);
     bar->TogglePlay();
     if (!::IsWindow(m_hWnd)) return;
-    if (play) play->EnableWindow(TRUE);
+    UpdatePlayButton();
     if (stop) stop->EnableWindow(FALSE);
 }
 
@@ -161,6 +169,10 @@ BOOL CLoadSampleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(static_cast<DWORD>(wParam));
     if ((id == IDC_SAMPLE_PLAY && code == BN_CLICKED) || (id == IDC_SAMPLE_LIST && code == LBN_DBLCLK)) {
         Play();
+        return TRUE;
+    }
+    if (id == IDC_SAMPLE_LIST && code == LBN_SELCHANGE) {
+        UpdatePlayButton();
         return TRUE;
     }
     if (id == IDC_SAMPLE_STOP && code == BN_CLICKED) {

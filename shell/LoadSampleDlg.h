@@ -45,6 +45,7 @@ private:
     void OpenSample(const std::string& path);
     void Play();
     void Stop();
+    void UpdatePlayButton();
 
     CWnd* m_owner = nullptr;
 };

@@ -374,8 +374,8 @@ TEST_F(SetupDialogsTest, ProjectSetupAtStartSizesTheStartingPainter)
     }
 }
 
-// A double click plays the sample and the dialog stays; Stop stops; an empty folder lists
-// nothing and Play does nothing.
+// A double click plays the sample and the dialog stays; Stop stops; Play is offered exactly
+// while a sample is chosen; an empty folder lists nothing and Play does nothing.
 TEST_F(SetupDialogsTest, LoadSamplePlaysAndStops)
 {
     Start();
@@ -414,6 +414,14 @@ TEST_F(SetupDialogsTest, LoadSamplePlaysAndStops)
         auto* list = dynamic_cast<CListBox*>(d->GetDlgItem(IDC_SAMPLE_LIST));
         ASSERT_EQ(list->GetCount(), 1);
         EXPECT_EQ(list->GetCurSel(), 0);
+        // Play is offered exactly while a sample is chosen.
+        EXPECT_TRUE(d->GetDlgItem(IDC_SAMPLE_PLAY)->IsWindowEnabled());
+        list->SetCurSel(-1);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_LIST, LBN_SELCHANGE), 0);
+        EXPECT_FALSE(d->GetDlgItem(IDC_SAMPLE_PLAY)->IsWindowEnabled());
+        list->SetCurSel(0);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_LIST, LBN_SELCHANGE), 0);
+        EXPECT_TRUE(d->GetDlgItem(IDC_SAMPLE_PLAY)->IsWindowEnabled());
         stopper.dialog = d;
         stopper.PostMessage(WM_COMMAND, 1, 0);
         d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAMPLE_LIST, LBN_DBLCLK), 0);
@@ -431,6 +439,7 @@ TEST_F(SetupDialogsTest, LoadSamplePlaysAndStops)
     const std::string path = GetSkarvelDoc()->GetPathName();
     CModalScript::Push(ModalKind::Dialog, Answer(IDOK, [&](CWnd* d) {
         EXPECT_EQ(dynamic_cast<CListBox*>(d->GetDlgItem(IDC_SAMPLE_LIST))->GetCount(), 0);
+        EXPECT_FALSE(d->GetDlgItem(IDC_SAMPLE_PLAY)->IsWindowEnabled());
         Click(d, IDC_SAMPLE_PLAY);
     }));
     Command(ID_LOAD_SAMPLE);
