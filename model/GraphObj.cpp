@@ -121,11 +121,6 @@ struct CGraphObj::EffectRun {
 
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 std::uint64_t MaskFingerprint(const CMaskImage* mask)
 {
     if (!mask) return 0;
@@ -144,7 +139,7 @@ const CArgbImage& CGraphObj::ImageEffectOutput(CImageEffect& effect, const CMask
     const std::uint64_t pixels = pure ? FingerprintBytes(m_image->pixels, m_image->PixelCount() * sizeof(DWORD)) : 0;
     const std::uint64_t maskPrint = pure ? MaskFingerprint(mask) : 0;
     CEffectParams& params = effect.GetParams();
-    made = !(pure && run.reusable && run.type == effect.GetType() && SameRect(run.source, m_image->rect) &&
+    made = !(pure && run.reusable && run.type == effect.GetType() && CRect(run.source) == m_image->rect &&
              run.pixels == pixels && run.mask == maskPrint && run.params && run.params->GetType() == params.GetType() &&
              run.params->IsEqual(params));
     if (!made) return run.output;
@@ -403,8 +398,7 @@ void CGraphObj::Serialize(CArchive& ar)
         // carrying the lattice onto them and back gave a lattice other than the one read, so an
         // Undo or Redo did not give back the project its record held. An effect read without a
         // rectangle takes the bounds.
-        const RECT& read = m_formEffect->GetRect();
-        if (m_image || read.right <= read.left || read.bottom <= read.top) m_formEffect->SetRect(rect);
+        if (m_image || CRect(m_formEffect->GetRect()).IsRectEmpty()) m_formEffect->SetRect(rect);
         m_formEffect->SetTransform(m_transform);
         float s0, s1, t0, t1;
         m_texture.GetTexCoords(s0, s1, t0, t1);

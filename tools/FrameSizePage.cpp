@@ -40,12 +40,8 @@ void AsFrameInfosStep(Change change)
     { CFrameInfosComand after(1); }
 }
 
-bool IsWholeFrame(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0; }
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+// No rectangle of its own: the whole frame.
+bool IsWholeFrame(const RECT& rect) { return CRect(rect).IsRectNull(); }
 
 constexpr const char* kDisposalNames[] = {"Browser decide", "Leave alone", "Background color", "Restore previous"};
 
@@ -150,7 +146,7 @@ void CFrameSizePage::UpdateFrameButtons()
     bool copy = false, reset = false, optimize = false;
     if (CFrameList* frames = Frames()) {
         const int index = CurrentIndex(*frames);
-        copy = index > 0 && !SameRect(frames->GetAt(index - 1)->GetInfo().rect, frames->GetAt(index)->GetInfo().rect);
+        copy = index > 0 && CRect(frames->GetAt(index - 1)->GetInfo().rect) != frames->GetAt(index)->GetInfo().rect;
         for (int i = 0; i < frames->GetCount() && !reset; ++i) reset = !IsWholeFrame(frames->GetAt(i)->GetInfo().rect);
         optimize = frames->GetCount() > 1 || reset;
     }
