@@ -186,12 +186,33 @@ BOOL CCurveAdjustDlg::OnInitDialog()
     return TRUE;
 }
 
+namespace {
+
+void SetRisingDiagonal(CCurveModel& curve)
+{
+    const CFPoint ends[2] = {CFPoint(0.0f, 0.0f), CFPoint(255.0f, 255.0f)};
+    curve.SetPoints(ends, 2);
+}
+
+}  // namespace
+
 void CCurveAdjustDlg::ShowCurve()
 {
     if (auto* control = dynamic_cast<CCurverCtrl*>(GetDlgItem(IDC_CURVE))) {
         control->SetCurve(m_curves.curves[Channel()]);
         control->Invalidate(FALSE);
     }
+    UpdateResetButton();
+}
+
+// Reset is offered while it would change the channel shown: on the straight diagonal it would do
+// nothing the user could see.
+void CCurveAdjustDlg::UpdateResetButton()
+{
+    const CCurveModel& shown = m_curves.curves[Channel()];
+    CCurveModel reset(shown);
+    SetRisingDiagonal(reset);
+    if (CWnd* button = GetDlgItem(IDC_RESET)) button->EnableWindow(!(reset == shown));
 }
 
 void CCurveAdjustDlg::OnChannel()
@@ -202,9 +223,7 @@ void CCurveAdjustDlg::OnChannel()
 
 void CCurveAdjustDlg::OnReset()
 {
-    CCurveModel& curve = m_curves.curves[Channel()];
-    const CFPoint ends[2] = {CFPoint(0.0f, 0.0f), CFPoint(255.0f, 255.0f)};
-    curve.SetPoints(ends, 2);
+    SetRisingDiagonal(m_curves.curves[Channel()]);
     ShowCurve();
     if (auto* filter = dynamic_cast<CCurveAdjustFilter*>(m_filter)) filter->SetPending(m_curves);
 }
@@ -218,6 +237,7 @@ BOOL CCurveAdjustDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             control->GetCurve(curve);
             curve.SetRange(0.0f, 255.0f, 0.0f, 255.0f);
         }
+        UpdateResetButton();
         if (auto* filter = dynamic_cast<CCurveAdjustFilter*>(m_filter)) filter->SetPending(m_curves);
         return TRUE;
     }

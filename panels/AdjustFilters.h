@@ -110,4 +110,5 @@ protected:
 
 private:
     void ShowCurve();
+    void UpdateResetButton();
 };

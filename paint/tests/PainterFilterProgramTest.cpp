@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,10 +266,23 @@ TEST(PainterFilterProgramRun, FillCurveEmbossTextureThenUndo)
         EXPECT_EQ(wnd->GetWindowText(), "Curve Adjust");
         auto* control = dynamic_cast<CCurverCtrl*>(wnd->GetDlgItem(CCurveAdjustDlg::IDC_CURVE));
         ASSERT_NE(control, nullptr);
+        // Reset is offered exactly while the channel shown is off the diagonal.
+        CWnd* reset = wnd->GetDlgItem(CCurveAdjustDlg::IDC_RESET);
+        ASSERT_NE(reset, nullptr);
+        EXPECT_FALSE(reset->IsWindowEnabled());
         const RECT r = control->GetModel().GetRect();
         DragCurveEnd(control, POINT{r.left, r.bottom}, POINT{r.left, r.top});
         DragCurveEnd(control, POINT{r.right, r.top}, POINT{r.right, r.bottom});
         EXPECT_TRUE(PumpUntil([&] { return Pixels() != filled; }, 5000)) << "no curve preview";
+        EXPECT_TRUE(reset->IsWindowEnabled());
+        CWnd* channel = wnd->GetDlgItem(CCurveAdjustDlg::IDC_CHANNEL);
+        ASSERT_NE(channel, nullptr);
+        for (const auto& [index, offered] : {std::pair{1, false}, std::pair{0, true}}) {
+            channel->SendMessage(CB_SETCURSEL, index, 0);
+            wnd->SendMessage(WM_COMMAND, MAKEWPARAM(CCurveAdjustDlg::IDC_CHANNEL, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(channel->m_hWnd));
+            EXPECT_EQ(reset->IsWindowEnabled(), offered) << "channel " << index;
+        }
     };
     CModalScript::Push(ModalKind::Dialog, curve);
     run.Command(kCurveAdjustCommand);

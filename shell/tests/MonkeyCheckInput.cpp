@@ -140,9 +140,10 @@ MonkeyCheckRegistrar disabledTakesNoInput({
         // changes the frame): only the control itself is judged then. A screen recording takes in
         // what any input does, and a preview that plays (recording a sound, say) changes the frame
         // on its own, also when it ends; so does a painter filter working under its progress window,
-        // and the preview of a painter filter's dialog.
+        // and the preview of a painter filter's dialog. A tool that holds the mouse (an outline
+        // being drawn point by point) takes the click wherever it lands, to end what it draws.
         g_aimed.judgeProject = step.targetDisabled && !step.targetHidden && !step.keys && !step.wheel && !step.recordingScreen &&
-                               !step.playing && !step.working && !step.previewing;
+                               !step.playing && !step.working && !step.previewing && !::GetCapture();
         if (g_aimed.judgeProject) g_aimed.project = StillProject();
         else if (!step.targetHidden) g_aimed.projectAtStart = ProjectHash();
     },
