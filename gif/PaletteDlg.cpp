@@ -4,6 +4,7 @@
 #include "gif/ModemPreviewDlg.h"
 #include "model/Frame.h"
 #include "model/FrameList.h"
+#include "model/PaletteComand.h"
 #include "model/Scene.h"
 #include "platform/Brush.h"
 #include "platform/Pen.h"
@@ -64,6 +65,15 @@ CFrameList* Frames()
 {
     CScene* scene = FindScene();
     return scene ? scene->GetFrameList() : nullptr;
+}
+
+bool SameColours(const CPaletteData& a, const CPaletteData& b)
+{
+    DWORD first[256], second[256];
+    int firstCount = 0, secondCount = 0;
+    a.GetColors(first, firstCount);
+    b.GetColors(second, secondCount);
+    return firstCount == secondCount && std::equal(first, first + firstCount, second);
 }
 
 COLORREF ToColorRef(DWORD packed) { return RGB((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF); }
@@ -203,8 +213,11 @@ void CPaletteDlg::LoadControls()
     CheckDlgButton(kLocalRadio, list->paletteMode != 0);
     CheckDlgButton(kReplaceAllCheck, m_replaceAll ? 1 : 0);
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo))) combo->SetCurSel(list->paletteStyle != 0 ? 1 : 0);
-    SetDlgItemInt(kCountEdit, static_cast<UINT>(list->globalPalette.GetCount()), FALSE);
+    // Not while the count is being typed: the field holds what the user types.
+    if (!m_inCountChange) SetDlgItemInt(kCountEdit, static_cast<UINT>(list->globalPalette.GetCount()), FALSE);
     m_loading = false;
+    // Palettes shown from elsewhere (an Undo, another frame) start the count's next typing anew.
+    if (!m_inCountChange) m_countTyping = false;
     EnableControls();
 }
 
@@ -306,14 +319,20 @@ void CPaletteDlg::RebuildPreview()
     if (m_preview) m_preview->RebuildFrames();
 }
 
-void CPaletteDlg::Apply()
+void CPaletteDlg::Apply(const std::function<void(CFrameList&)>& first)
 {
     CFrameList* list = Frames();
     if (!list) return;
     if (m_preview) m_preview->StopPreview();
-    list->SetPalette(m_palette, m_replaceAll);
+    {
+        // The palettes are saved with the project: every edit of them is an undo step.
+        CPaletteComand before(0);
+        if (first) first(*list);
+        list->SetPalette(m_palette, m_replaceAll);
+        RebuildPreview();
+        CPaletteComand after(1);
+    }
     if (CWnd* main = AfxGetMainWnd()) main->Invalidate(FALSE);
-    RebuildPreview();
     UpdateTexts();
     RedrawGrid();
 }
@@ -322,12 +341,16 @@ void CPaletteDlg::OnPaletteMode()
 {
     CFrameList* list = Frames();
     if (!list || m_loading) return;
-    list->paletteMode = IsDlgButtonChecked(kLocalRadio) ? 1 : 0;
     m_replaceAll = IsDlgButtonChecked(kReplaceAllCheck) ? 1 : 0;
     if (m_preview) m_preview->StopPreview();
+    {
+        CPaletteComand before(0);
+        list->paletteMode = IsDlgButtonChecked(kLocalRadio) ? 1 : 0;
+        for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
+        RebuildPreview();
+        CPaletteComand after(1);
+    }
     EnableControls();
-    for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
-    RebuildPreview();
     ShowPalette(list->GetPalette());
 }
 
@@ -338,13 +361,31 @@ void CPaletteDlg::OnCountChange()
     BOOL ok = FALSE;
     const int n = static_cast<int>(GetDlgItemInt(kCountEdit, &ok, FALSE));
     if (!ok || n < 2 || n > 256) return;
+    // The colours come from the palette as it stood when this count's typing began: typing 112
+    // over 256 passes through 11, which must not lose the colours from the twelfth on.
+    if (!m_countTyping) {
+        m_countBase.Assign(list->globalPalette);
+        m_countTyping = true;
+    }
     DWORD colors[256] = {};
     int count = 0;
-    list->globalPalette.GetColors(colors, count);
-    list->globalPalette.SetColors(colors, n);
-    for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
-    RebuildPreview();
+    m_countBase.GetColors(colors, count);
+    CPaletteData counted;
+    counted.Assign(list->globalPalette);
+    counted.SetColors(colors, n);
+    if (SameColours(counted, list->globalPalette)) return;
+    m_inCountChange = true;
+    {
+        // The preview cuts the optimised palette anew from the frames: what it cuts is part of
+        // the step.
+        CPaletteComand before(0);
+        list->globalPalette.SetColors(colors, n);
+        for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->optimizeStale = 1;
+        RebuildPreview();
+        CPaletteComand after(1);
+    }
     ShowPalette(list->GetPalette());
+    m_inCountChange = false;
 }
 
 void CPaletteDlg::OnStyleChange()
@@ -352,8 +393,8 @@ void CPaletteDlg::OnStyleChange()
     CFrameList* list = Frames();
     auto* combo = static_cast<CComboBox*>(GetDlgItem(kStyleCombo));
     if (!list || !combo || m_loading) return;
-    list->paletteStyle = combo->GetCurSel() == 1 ? 1 : 0;
-    Apply();
+    const int style = combo->GetCurSel() == 1 ? 1 : 0;
+    Apply([style](CFrameList& frames) { frames.paletteStyle = style; });
     EnableControls();
 }
 
@@ -441,6 +482,7 @@ BOOL CPaletteDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case kCountEdit:
         if (code == EN_CHANGE) OnCountChange();
+        if (code == EN_KILLFOCUS) m_countTyping = false;
         return TRUE;
     case kStyleCombo:
         if (code == CBN_SELCHANGE) OnStyleChange();

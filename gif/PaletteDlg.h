@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+class CFrameList;
 class CModemPreviewDlg;
 
 constexpr UINT kPaletteDlgTemplate = 1365;
@@ -67,7 +68,8 @@ private:
     void LoadControls();
     void EnableControls();
     void UpdateTexts();
-    void Apply();
+    // The edited palette into the project as one undo step, after what first changes in it.
+    void Apply(const std::function<void(CFrameList&)>& first = {});
     void OnPaletteMode();
     void OnCountChange();
     void OnStyleChange();
@@ -90,4 +92,8 @@ private:
     RECT m_rect{};
     std::string m_tip;
     bool m_loading = false;
+    // The global palette as the count field's typing found it, while that typing goes on.
+    CPaletteData m_countBase;
+    bool m_countTyping = false;
+    bool m_inCountChange = false;
 };

@@ -22,6 +22,7 @@ bool CComand::IsChainedType(ComandType type)
     case ComandType::ToolState:
     case ComandType::FrameInfos:
     case ComandType::AudioFile:
+    case ComandType::Palette:
         return true;
     default:
         return false;

@@ -17,6 +17,7 @@
 #include "model/MoveFramesComand.h"
 #include "model/ObjectComand.h"
 #include "model/ObjectRefreshComand.h"
+#include "model/PaletteComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/ReplaceObjectsComand.h"
 #include "paint/PaintComand.h"
@@ -61,6 +62,7 @@ std::unique_ptr<CComand> CComandFactory(CArchive& ar)
     case ComandType::ToolState: command = std::make_unique<CToolStateComand>(); break;
     case ComandType::FrameInfos: command = std::make_unique<CFrameInfosComand>(); break;
     case ComandType::AudioFile: command = std::make_unique<CAudioFileComand>(); break;
+    case ComandType::Palette: command = std::make_unique<CPaletteComand>(); break;
     default: return nullptr;
     }
     command->Serialize(ar);

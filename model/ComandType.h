@@ -33,8 +33,9 @@ enum class ComandType : std::int32_t {
     ToolState = 23,
     FrameInfos = 24,
     AudioFile = 25,
+    Palette = 26,
 };
 
 // How many type codes there are: every code from 0 below it names a command the factory builds.
 // A new type takes the next code and raises this count.
-inline constexpr std::int32_t kComandTypeCount = 26;
+inline constexpr std::int32_t kComandTypeCount = 27;

@@ -124,10 +124,21 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         if (m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1) == bytes ||
             (m_openPrint && command->SavedFingerprint() == m_openPrint)) {
             m_undoRing.Unpush();
+        } else if (MergesIntoTypingsLastStep(bytes)) {
+            // A later key of the same field: one step from the project before the first key to
+            // the project now, so that Undo after the field is left takes the whole typing back
+            // and no value passed on the way is a state of the history.
+            std::vector<BYTE> dropped;
+            m_undoRing.Pop(dropped);
+            m_undoRing.Pop(dropped);
+            Store(std::move(bytes), 0);
+            MarkProjectModified();
         } else {
             // A new step: what was undone before it can no longer be redone.
+            const int type = RecordType(bytes);
             Store(std::move(bytes), 0);
             ++m_recordedSteps;
+            if (m_typing && !m_typingInsidePair) m_typingStep = {m_recordedSteps, type};
             MarkProjectModified();
         }
         ResumeSuspended();
@@ -176,6 +187,18 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (closedObject >= 0 && DragHoldsMouse())
         if (CScene* scene = FindScene(); scene && closedObject < scene->GetObjectCount()) ChangingWithoutStep(scene->GetObjectAt(closedObject));
     return 1;
+}
+
+bool CComandmanger::MergesIntoTypingsLastStep(const std::vector<BYTE>& after) const
+{
+    // Only records that hold a whole setting as it stands (not an object's record, which names
+    // one object of several) are whole again with the first before half and the last after half.
+    const int type = RecordType(after);
+    const bool whole = type == static_cast<int>(ComandType::ProjectSet) || type == static_cast<int>(ComandType::Palette) ||
+                       type == static_cast<int>(ComandType::AudioFile);
+    // The typing's last step is the one right under the open before half.
+    return whole && m_typing && !m_typingInsidePair && m_recordedSteps > m_typingMark && m_typingStep.steps == m_recordedSteps &&
+           m_typingStep.type == type && m_undoRing.GetRecordCount() >= 3;
 }
 
 bool CComandmanger::CanRecordPresentOfOpenPair() const
@@ -323,7 +346,10 @@ bool KeepsOtherFramesPictures(ComandType type)
 int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chain)
 {
     // The history moves: typing still open is no longer where it stands.
-    if (m_typing) m_undoRing.StopKeepingPushedOut();
+    if (m_typing) {
+        m_undoRing.StopKeepingPushedOut();
+        m_redoAtTyping.Clear();
+    }
     m_typing = false;
     CloseOpenPair();
     // An edit set aside for one made inside it is under way no longer either.
@@ -472,6 +498,7 @@ void CComandmanger::Clear()
     m_open = false;
     m_suspended.clear();
     m_typing = false;
+    m_redoAtTyping.Clear();
     m_loose.clear();
     m_undoRing.Clear();
     m_redoRing.Clear();
@@ -486,6 +513,8 @@ void CComandmanger::TypingBegins()
     // step starts from the project as it stands now.
     if (!m_open) RecordChangesWithoutStep();
     m_typingMark = m_recordedSteps;
+    m_typingStep = {};
+    m_redoAtTyping = m_redoRing;
     // The typing's steps may push the oldest steps out of a full ring; taking the typing back
     // brings them back, so that the history stands as before the first key.
     if (!m_open) m_undoRing.KeepPushedOut();
@@ -494,7 +523,10 @@ void CComandmanger::TypingBegins()
 void CComandmanger::TypingEnds()
 {
     // Not while the typing is being taken back: the views following that may commit the field.
-    if (m_typing) m_undoRing.StopKeepingPushedOut();
+    if (m_typing) {
+        m_undoRing.StopKeepingPushedOut();
+        m_redoAtTyping.Clear();
+    }
     m_typing = false;
 }
 
@@ -508,6 +540,7 @@ bool CComandmanger::TakeTypingBack(bool forget)
     if (!TypingChangedProject()) {
         m_typing = false;
         m_undoRing.StopKeepingPushedOut();
+        m_redoAtTyping.Clear();
         return false;
     }
     m_typing = false;
@@ -519,15 +552,16 @@ bool CComandmanger::TakeTypingBack(bool forget)
     long steps = m_recordedSteps - m_typingMark;
     if (steps <= 0) {
         m_undoRing.StopKeepingPushedOut();
+        m_redoAtTyping.Clear();
         return false;
     }
-    const int redoBefore = m_redoRing.GetRecordCount();
     for (; steps > 0 && !m_undoRing.IsEmpty(); --steps)
         if (Step(m_undoRing, m_redoRing, true, true)) ++m_undoneSteps;
     // What the typing's steps pushed out of the full ring is the history before the first key.
     m_undoRing.RestorePushedOut();
-    // Escape: the typing is gone as if never made, and the redo ring holds what it held before.
-    std::vector<BYTE> dropped;
-    while (forget && m_redoRing.GetRecordCount() > redoBefore && m_redoRing.Pop(dropped)) {}
+    // Escape: the typing is gone as if never made, and the redo ring holds what it held before
+    // the first key.
+    if (forget) std::swap(m_redoRing, m_redoAtTyping);
+    m_redoAtTyping.Clear();
     return true;
 }

@@ -140,6 +140,7 @@ private:
     void WillChange();
     // The open pair's present can be recorded as its after half (CloseOpenPair).
     bool CanRecordPresentOfOpenPair() const;
+    bool MergesIntoTypingsLastStep(const std::vector<BYTE>& after) const;
     // The newest pair set aside for an edit made inside it is put back on top and open again,
     // once nothing else is open.
     void ResumeSuspended();
@@ -194,6 +195,15 @@ private:
     bool m_typing = false;
     bool m_typingInsidePair = false;
     long m_typingMark = 0;
+    // What could be redone when the typing began: its first step forgets it, and Escape, which
+    // leaves the history as before the first key, gives it back.
+    CComandRing m_redoAtTyping{2};
+    // The typing's last step, while nothing has been recorded after it: a later key's step of
+    // the same kind merges into it.
+    struct TypingStep {
+        long steps = -1;
+        int type = -1;
+    } m_typingStep;
     long m_putBacks = 0;
     std::function<void(bool undo)> m_steppingWatch;
     std::function<void()> m_beforeChange;

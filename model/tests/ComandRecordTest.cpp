@@ -6,6 +6,7 @@
 #include "model/DuplicateFramesComand.h"
 #include "model/FrameInfosComand.h"
 #include "model/AudioFileComand.h"
+#include "model/PaletteComand.h"
 #include "model/GroupComand.h"
 #include "model/InsertFrameComand.h"
 #include "model/InsertFramesComand.h"
@@ -94,6 +95,7 @@ TEST_F(ComandTest, EveryCommandTypeSurvivesRecordFactoryRecord)
         {ComandType::ToolState, [] { CToolStateComand t(0); }},
         {ComandType::FrameInfos, [] { CFrameInfosComand f(0); }},
         {ComandType::AudioFile, [] { CAudioFileComand a(0); }},
+        {ComandType::Palette, [] { CPaletteComand p(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));

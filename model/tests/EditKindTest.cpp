@@ -29,6 +29,7 @@
 #include "model/MoveFramesComand.h"
 #include "model/ObjectComand.h"
 #include "model/ObjectRefreshComand.h"
+#include "model/PaletteComand.h"
 #include "model/ProjectSetComand.h"
 #include "model/AudioFileComand.h"
 #include "model/ReplaceObjectsComand.h"
@@ -269,6 +270,17 @@ std::map<ComandType, std::function<void()>> Edits()
              CAudioFileComand before(0);
              s.SetAudioFile("/tmp/a-sound.wav");
              CAudioFileComand after(1);
+         }},
+        {ComandType::Palette, [&] {
+             CPaletteComand before(0);
+             DWORD colors[256];
+             int count = 0;
+             f.globalPalette.GetColors(colors, count);
+             colors[0] ^= 0x00ffffffu;
+             // A user-defined palette: an optimised one is made anew from the frames.
+             f.paletteStyle = 1;
+             f.globalPalette.SetColors(colors, count - 1);
+             CPaletteComand after(1);
          }},
         {ComandType::DuplicateFrames, [&] {
              f.SetAllSelected(0);

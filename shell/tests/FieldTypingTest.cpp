@@ -7,6 +7,8 @@
 // And a field never undoes past its committed value, in the main window's pages and in a modal
 // dialog. Keys go in as the keyboard sends them, through Qt's window system.
 
+#include "gif/ModemPreviewDlg.h"
+#include "gif/PaletteDlg.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
@@ -16,10 +18,12 @@
 #include "panels/AudioDlg.h"
 #include "panels/EditCtrl.h"
 #include "panels/EffectPage.h"
+#include "panels/EditorHost.h"
 #include "panels/EffectSettingsPage.h"
 #include "panels/FilterSetupDlg.h"
 #include "panels/NumEdit.h"
 #include "panels/PainterFilters.h"
+#include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
 #include "platform/View.h"
 #include "shell/tests/ProgramWindowTest.h"
@@ -389,4 +393,82 @@ TEST_F(FieldTypingTest, APaintersTypedNameIsTakenBackByEditUndo)
     frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
     RunLoop(*app);
     EXPECT_EQ(name->GetWindowText(), shown + "ab") << "Edit > Redo did not give the name again";
+}
+
+// The palette window edits palettes Save writes: its style and count are undo steps, and the
+// count's typing is the project's open step like any field's. Escape gives back the palette to
+// the colour; a count typed through a smaller one on its way (112 through 11) keeps every colour
+// up to the count committed; Edit > Undo takes the count back whole.
+TEST_F(FieldTypingTest, ThePaletteWindowsStyleAndCountAreStepsAndTheCountsTypingTheOpenStep)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // A project with a user-defined global palette of 256 colours, each of its own.
+    CFrameList& frames = *GetScene().GetFrameList();
+    frames.paletteMode = 0;
+    frames.paletteStyle = 1;
+    DWORD full[256];
+    for (DWORD i = 0; i < 256; ++i) full[i] = (i << 16) | ((255 - i) << 8) | (i * 7 & 0xFF);
+    frames.globalPalette.SetColors(full, 256);
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_MODE, 0);
+    RunLoop(*app);
+    auto* preview = dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
+    ASSERT_NE(preview, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_PALETTE_EDIT, 0);
+    RunLoop(*app);
+    CPaletteDlg* pal = preview->GetPaletteWindow();
+    ASSERT_NE(pal, nullptr);
+
+    // "Optimized": a step of its own, which Undo and Redo take back and give again.
+    const std::vector<BYTE> s0 = ProjectBytes();
+    const Rings h0 = HistoryNow();
+    auto* style = static_cast<CComboBox*>(pal->GetDlgItem(830));
+    ASSERT_EQ(style->GetCurSel(), 1);
+    style->SetCurSel(0);
+    pal->SendMessage(WM_COMMAND, MAKEWPARAM(830, CBN_SELCHANGE), 0);
+    RunLoop(*app);
+    ASSERT_EQ(frames.paletteStyle, 0);
+    const std::vector<BYTE> s1 = ProjectBytes();
+    ASSERT_NE(s1, s0);
+    EXPECT_EQ(HistoryNow().undo, h0.undo + 2) << "the style was not one step";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    RunLoop(*app);
+    EXPECT_TRUE(ProjectBytes() == s0) << "Undo did not take the style back";
+    EXPECT_EQ(style->GetCurSel(), 1) << "the palette window does not show the style put back";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    RunLoop(*app);
+    EXPECT_TRUE(ProjectBytes() == s1) << "Redo did not give the style again";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    RunLoop(*app);
+    ASSERT_TRUE(ProjectBytes() == s0);
+
+    CWnd* count = pal->GetDlgItem(532);
+    ASSERT_NE(count, nullptr);
+    ASSERT_EQ(count->GetWindowText(), "256");
+    const Rings h1 = HistoryNow();
+    Focus(count);
+    Keys(count, [](QWindow* w) { Text(w, "112"); });
+    EXPECT_EQ(frames.globalPalette.GetCount(), 112);
+    Keys(count, [](QWindow* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    RunLoop(*app);
+    EXPECT_EQ(count->GetWindowText(), "256");
+    EXPECT_TRUE(ProjectBytes() == s0) << "Escape did not give the palette back";
+    EXPECT_EQ(HistoryNow(), h1);
+
+    Focus(count);
+    Keys(count, [](QWindow* w) {
+        Text(w, "112");
+        QTest::keyClick(w, Qt::Key_Tab);
+    });
+    RunLoop(*app);
+    DWORD counted[256];
+    int countedCount = 0;
+    frames.globalPalette.GetColors(counted, countedCount);
+    ASSERT_EQ(countedCount, 112);
+    for (int i = 0; i < countedCount; ++i) ASSERT_EQ(counted[i], full[i]) << "colour " << i << " was lost on the way through 11";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    RunLoop(*app);
+    EXPECT_TRUE(ProjectBytes() == s0) << "Edit > Undo did not take the typed count back whole";
+    EXPECT_EQ(count->GetWindowText(), "256");
+    frame->SendMessage(WM_COMMAND, ID_EDIT_MODE, 0);
+    RunLoop(*app);
 }
