@@ -60,8 +60,12 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The one-line edit whose change its owner is hearing of (EN_CHANGE) just now.
+QPointer<QLineEdit> g_lineHeardChanging;
 
 // ---- notifications ---------------------------------------------------------------------------
 
@@ -701,8 +705,9 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         SetText(wnd, reinterpret_cast<const char*>(lParam));
         if (line) {
             // A page that shows again what the user just typed (its views following the change)
-            // leaves the typing open; another text is the program's, and so committed.
-            const bool echo = line->text() == text;
+            // leaves the typing open, also in its own words ("02" typed, shown as "2") while it
+            // hears of the field's change; another text is the program's, and so committed.
+            const bool echo = line->text() == text || line == g_lineHeardChanging;
             line->setText(text);
             if (!echo) AfxFieldTextSet(line);
         }
@@ -795,7 +800,12 @@ QWidget* MakeEdit(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     if (style & ES_CENTER) e->setAlignment(Qt::AlignHCenter);
     else if (style & ES_RIGHT) e->setAlignment(Qt::AlignRight);
     e->setFrame(style & WS_BORDER || cs.dwExStyle & WS_EX_CLIENTEDGE);
-    QObject::connect(e, &QLineEdit::textChanged, e, [h] { AfxNotifyCommand(h, EN_UPDATE); AfxNotifyCommand(h, EN_CHANGE); });
+    QObject::connect(e, &QLineEdit::textChanged, e, [h, e] {
+        const QPointer<QLineEdit> outer = std::exchange(g_lineHeardChanging, e);
+        AfxNotifyCommand(h, EN_UPDATE);
+        AfxNotifyCommand(h, EN_CHANGE);
+        g_lineHeardChanging = outer;
+    });
     QObject::connect(e, &QLineEdit::editingFinished, e, [] {});
     AfxAttachFieldTyping(e, h);
     return e;

@@ -5,6 +5,7 @@
 #include "platform/ControlWidgets.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/FieldTyping.h"
 #include "platform/ImageList.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -219,6 +221,22 @@ protected:
         const char* name = message == WM_RBUTTONDOWN ? "down" : message == WM_RBUTTONUP ? "up" : message == WM_CONTEXTMENU ? "menu" : nullptr;
         if (name) log.push_back(std::string(name) + " " + std::to_string(GET_X_LPARAM(lParam)) + "," + std::to_string(GET_Y_LPARAM(lParam)));
         return CTreeCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A dialog that shows what is typed into its name field in its own words (upper case), as a
+// number field shows "05" as "5", while it hears of the change.
+class OwnWordsDialog : public SampleDialog {
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 1001 && HIWORD(wParam) == EN_CHANGE) {
+            const std::string text = GetDlgItemText(1001);
+            std::string upper = text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper != text) SetDlgItemText(1001, upper.c_str());
+        }
+        return SampleDialog::OnCommand(wParam, lParam);
     }
 };
 
@@ -1022,4 +1040,34 @@ END)"));
     }
     page.DestroyWindow();
     host.DestroyWindow();
+}
+
+// The owner showing a field's typing in its own words while it hears of the change keeps the
+// typing open: it is still the user's, and Escape gives back the text before the first key.
+TEST_F(DialogTest, AFieldShownInItsOwnersWordsWhileTypedKeepsItsTypingOpen)
+{
+    OwnWordsDialog dlg;
+    ASSERT_TRUE(dlg.Create(9001));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetDlgItemText(1001, "N7");
+    auto* line = static_cast<QLineEdit*>(dlg.GetDlgItem(1001)->Impl()->outer.data());
+    line->setFocus();
+    line->end(false);
+    PumpUntil([] { return false; }, 20);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(line, &a);
+    PumpUntil([] { return false; }, 20);
+    EXPECT_EQ(dlg.GetDlgItemText(1001), "N7A");
+    EXPECT_TRUE(AfxFieldHoldsTypingOf(line)) << "the owner's own words ended the typing";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(line, &escape);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(dlg.GetDlgItemText(1001), "N7");
+    // Text the program sets from elsewhere is its own, and commits.
+    QApplication::sendEvent(line, &a);
+    PumpUntil([] { return false; }, 20);
+    dlg.SetDlgItemText(1013, "elsewhere");
+    dlg.SetDlgItemText(1001, "Q");
+    EXPECT_FALSE(AfxFieldHoldsTypingOf(line));
+    dlg.DestroyWindow();
 }
