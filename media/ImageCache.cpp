@@ -31,11 +31,6 @@ int CImageCache::FindLocked(const std::string& path)
     return -1;
 }
 
-CImageCacheEntry& CImageCache::EntryLocked(int index)
-{
-    return index < kEntries ? m_entries[index] : m_prefetched[static_cast<std::size_t>(index - kEntries)];
-}
-
 void CImageCache::StoreLocked(CImageCacheEntry entry)
 {
     int slot = 0;
@@ -57,9 +52,10 @@ int CImageCache::Find(const std::string& path)
 int CImageCache::GetRect(const std::string& path, int& left, int& top, int& width, int& height)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    int i = FindLocked(path);
+    const int i = FindLocked(path);
     if (i < 0) return 0;
-    const CImageCacheEntry& e = EntryLocked(i);
+    const CCachedPicture& e = i < kEntries ? static_cast<const CCachedPicture&>(m_entries[i])
+                                           : m_prefetched[static_cast<std::size_t>(i - kEntries)];
     left = e.left;
     top = e.top;
     width = e.width;
@@ -72,23 +68,46 @@ int CImageCache::CopyPixels(const std::string& path, DWORD* buffer, int width, i
     // Outside the cache's lock: the watcher keeps its own.
     WatchFile(path, GetFileWatchMainWindow());
     std::lock_guard<std::mutex> guard(m_lock);
-    int i = FindLocked(path);
+    const int i = FindLocked(path);
     if (i < 0 || !buffer) return 0;
-    const CImageCacheEntry& e = EntryLocked(i);
-    if (e.width != width || e.height != height || e.pixels.size() != static_cast<std::size_t>(width) * height) return 0;
-    std::copy(e.pixels.begin(), e.pixels.end(), buffer);
-    ++m_hits;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (i < kEntries) {
+        const CImageCacheEntry& e = m_entries[i];
+        if (e.width != width || e.height != height || e.pixels.size() != count) return 0;
+        std::copy(e.pixels.begin(), e.pixels.end(), buffer);
+        ++m_hits;
+        return 1;
+    }
     // Served once, a picture decoded ahead goes: it was decoded for the one read that has now
     // copied it.
-    if (i >= kEntries) m_prefetched.erase(m_prefetched.begin() + (i - kEntries));
+    const auto at = m_prefetched.begin() + (i - kEntries);
+    if (at->width != width || at->height != height || !at->pixels) return 0;
+    std::copy(at->pixels.get(), at->pixels.get() + count, buffer);
+    ++m_hits;
+    m_prefetched.erase(at);
     return 1;
 }
 
-void CImageCache::AddPrefetched(const std::string& path, std::vector<DWORD> pixels, int left, int top, int width,
+std::unique_ptr<DWORD[]> CImageCache::TakePrefetched(const std::string& path, int width, int height)
+{
+    // Outside the cache's lock: the watcher keeps its own.
+    WatchFile(path, GetFileWatchMainWindow());
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int i = FindLocked(path);
+    if (i < kEntries) return nullptr;
+    const auto at = m_prefetched.begin() + (i - kEntries);
+    if (at->width != width || at->height != height || !at->pixels) return nullptr;
+    std::unique_ptr<DWORD[]> pixels = std::move(at->pixels);
+    ++m_hits;
+    m_prefetched.erase(at);
+    return pixels;
+}
+
+void CImageCache::AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top, int width,
                                 int height, const FileStamp& stamp)
 {
-    if (path.empty() || width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return;
-    CImageCacheEntry e;
+    if (path.empty() || width <= 0 || height <= 0 || !pixels) return;
+    CPrefetchedPicture e;
     e.stamp = stamp;
     e.left = left;
     e.top = top;
@@ -110,7 +129,7 @@ void CImageCache::DropPrefetched()
 void CImageCache::DropPrefetched(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    std::erase_if(m_prefetched, [&](const CImageCacheEntry& e) { return e.name == path; });
+    std::erase_if(m_prefetched, [&](const CPrefetchedPicture& e) { return e.name == path; });
 }
 
 int CImageCache::GetPrefetchedCount()

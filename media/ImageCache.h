@@ -14,14 +14,23 @@
 #include <string>
 #include <vector>
 
-struct CImageCacheEntry {
+// Which picture an entry holds, where, and the file's state when it was decoded.
+struct CCachedPicture {
     FileStamp stamp;
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     std::string name;  // empty: the entry is free
+};
+
+struct CImageCacheEntry : CCachedPicture {
     std::vector<DWORD> pixels;  // width x height; empty in a free entry
+};
+
+// A picture decoded ahead of its read, in a buffer of its own (new[]) that the read takes over.
+struct CPrefetchedPicture : CCachedPicture {
+    std::unique_ptr<DWORD[]> pixels;  // width x height
 };
 
 class CImageCache {
@@ -38,11 +47,16 @@ public:
     // a file rewritten during the decode from being cached under its new time.
     void Add(const std::string& path, const DWORD* pixels, int width, int height, const FileStamp* stamp = nullptr);
     // A picture decoded ahead of the read that will ask for it (the pictures of a many-file drop
-    // are decoded on the frame pool first). It is found like an entry until its pixels are copied
-    // once, then let go: the read keeps the copy (a dropped picture's object holds its pixels),
-    // and a dozen pictures dropped would otherwise leave the last five in the cache as well.
-    void AddPrefetched(const std::string& path, std::vector<DWORD> pixels, int left, int top, int width, int height,
-                       const FileStamp& stamp);
+    // are decoded on the frame pool first): `pixels` holds width x height. It is found like an
+    // entry until it is taken over or its pixels are copied once, then let go: the read keeps
+    // them (a dropped picture's object holds its pixels), and a dozen pictures dropped would
+    // otherwise leave the last five in the cache as well.
+    void AddPrefetched(const std::string& path, std::unique_ptr<DWORD[]> pixels, int left, int top, int width,
+                       int height, const FileStamp& stamp);
+    // Registers the file with the watcher, then hands over the pixels of a picture decoded ahead
+    // for the path while the file is as it was decoded and the picture is width x height; null
+    // otherwise (a picture of the recent five is never handed over: others may read it again).
+    std::unique_ptr<DWORD[]> TakePrefetched(const std::string& path, int width, int height);
     // Lets go of the pictures decoded ahead that nobody asked for: all of them, or those of a path.
     void DropPrefetched();
     void DropPrefetched(const std::string& path);
@@ -64,12 +78,11 @@ private:
     // Index of the valid entry for the path: 0 .. kEntries - 1 for the recent pictures, kEntries
     // and above for the ones decoded ahead; -1 for none.
     int FindLocked(const std::string& path);
-    CImageCacheEntry& EntryLocked(int index);
     void StoreLocked(CImageCacheEntry entry);
 
     std::mutex m_lock;
     CImageCacheEntry m_entries[kEntries];
-    std::vector<CImageCacheEntry> m_prefetched;
+    std::vector<CPrefetchedPicture> m_prefetched;
     int m_hits = 0;
     std::atomic<int> m_passes{0};
     std::string m_passRead;  // the pass's last picture not kept

@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ bool DecodeIco(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
 bool DecodePcx(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly);
 bool DecodeWbmp(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly);
 bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly);
+// The same pixels as DecodePng, in a buffer of their own (new[]) that a caller can hand on whole;
+// false, and no buffer, for what DecodePng refuses and for a side above kMaxImageSide.
+bool DecodePngBuffer(const BYTE* data, std::size_t size, int& width, int& height, std::unique_ptr<DWORD[]>& pixels);
 bool DecodeJpeg(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly);
 bool DecodeTiff(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly);
 // Any TGA the format defines: uncompressed and run-length, colour-mapped, true colour and grey.

@@ -97,9 +97,10 @@ int CImageFile::Open(const std::string& path)
     return OpenFile(path);
 }
 
-int CImageFile::OpenFile(const std::string& path)
+int CImageFile::OpenFile(const std::string& path, std::unique_ptr<DWORD[]>* whole)
 {
     Forget();
+    if (whole) whole->reset();
     m_bStamp = GetFileWriteTime(path, m_stamp);
     std::string ext = Upper3(path);
     int code = ext == "TGA" ? kTga : ext == "BMP" ? kBmp : ext == "JPG" ? kJpeg : ext == "GIF" ? kGif : ext == "PSD" ? kPsd : kOther;
@@ -136,9 +137,19 @@ int CImageFile::OpenFile(const std::string& path)
         break;
     }
     default:
-        ok = code == kJpeg ? DecodeJpegFile(path, m_picture, false)
-           : code == kGif  ? DecodeGifFile(path, m_picture, false)
-                           : DecodeKitFile(path, m_picture, false);
+        // A PNG the caller takes whole is decoded straight into a buffer of its own; whatever
+        // that decode refuses (a damaged file, another format under the name, a picture too
+        // large) goes the common way, which tells each apart as it always did.
+        if (whole && code == kOther && ext == "PNG") {
+            std::vector<BYTE> bytes;
+            ok = ReadFileBytes(path, bytes) &&
+                 DecodePngBuffer(bytes.data(), bytes.size(), m_picture.width, m_picture.height, *whole);
+            if (!ok) m_picture = DecodedImage{};
+        }
+        if (!ok)
+            ok = code == kJpeg ? DecodeJpegFile(path, m_picture, false)
+               : code == kGif  ? DecodeGifFile(path, m_picture, false)
+                               : DecodeKitFile(path, m_picture, false);
         if (ok) {
             info.width = m_picture.width;
             info.height = m_picture.height;
@@ -147,6 +158,7 @@ int CImageFile::OpenFile(const std::string& path)
     }
     if (!ok) {
         Forget();
+        if (whole) whole->reset();
         Reads().Forget(path);
         return 0;
     }
@@ -238,16 +250,30 @@ std::size_t CImageFile::Prefetch(const std::string& path)
 {
     m_strPath = path;
     m_bFromCache = false;
-    if (!OpenFile(path) || !m_bStamp) return 0;
+    // The picture goes to the cache in a buffer that the object reading it takes over whole
+    // (TakeDecodedAhead): the reads come one after another on the drawing thread, and a copy
+    // there of every picture (with the page faults of its fresh buffer) was half of what that
+    // thread did while a project of pictures was opened. A PNG is decoded into that buffer; any
+    // other picture is copied into it here, on the thread that decoded it.
+    std::unique_ptr<DWORD[]> pixels;
+    if (!OpenFile(path, &pixels) || !m_bStamp) return 0;
     int left = 0, top = 0, width = 0, height = 0;
     if (!FileRect(left, top, width, height)) return 0;
-    // The picture decoded whole moves into the cache: a copy would hold it twice meanwhile.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (m_picture.width != width || m_picture.height != height || m_picture.pixels.size() != count) return 0;
-    std::vector<DWORD> pixels = std::move(m_picture.pixels);
+    if (m_picture.width != width || m_picture.height != height) return 0;
+    if (!pixels) {
+        if (m_picture.pixels.size() != count) return 0;
+        pixels.reset(new DWORD[count]);
+        std::copy(m_picture.pixels.begin(), m_picture.pixels.end(), pixels.get());
+    }
     Forget();
     GetImageCache().AddPrefetched(path, std::move(pixels), left, top, width, height, m_stamp);
     return count * sizeof(DWORD);
+}
+
+std::unique_ptr<DWORD[]> CImageFile::TakeDecodedAhead(int width, int height)
+{
+    return m_strPath.empty() ? nullptr : GetImageCache().TakePrefetched(m_strPath, width, height);
 }
 
 bool CImageFile::Save(const std::string& path, int left, int top, int width, int height, const DWORD* pixels)

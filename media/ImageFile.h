@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     int GetRect(int& left, int& top, int& width, int& height);
     // Fills width x height pixels; the size must be the one GetRect gave. 1 on success.
     int ReadPixels(DWORD* buffer, int width, int height);
+    // In place of ReadPixels: the width x height pixels (new[]) of the open file when it was
+    // decoded ahead (Prefetch) and is unchanged since; null when it was not, and ReadPixels reads.
+    std::unique_ptr<DWORD[]> TakeDecodedAhead(int width, int height);
     int Close() { return 1; }
     // Decodes the file now and hands the picture to the image cache for the read that follows;
     // the bytes of its pixels, 0 when it did not.
@@ -44,7 +48,9 @@ public:
     int m_nQuality = 75;
 
 private:
-    int OpenFile(const std::string& path);
+    // With whole, a PNG is decoded into *whole (m_picture keeps its size only); any other
+    // picture, or a PNG that decode refuses, into m_picture with *whole null.
+    int OpenFile(const std::string& path, std::unique_ptr<DWORD[]>* whole = nullptr);
     int FileRect(int& left, int& top, int& width, int& height) const;
     void Forget();
     bool Decode(DWORD* buffer, int width, int height);

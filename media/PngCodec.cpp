@@ -38,7 +38,16 @@ void QuietWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly)
+namespace {
+
+// Where a decode puts its pixels: width x height values (null when they cannot be had), asked
+// for once the header is read.
+using PixelTarget = DWORD* (*)(void* context, int width, int height);
+
+// Decodes into what target gives; libpng writes every value of it (four bytes a pixel, filler
+// included), so the target need not be cleared first.
+bool DecodePngTo(const BYTE* data, std::size_t size, bool sizeOnly, int& width, int& height, PixelTarget target,
+                 void* context)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
@@ -51,10 +60,8 @@ bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
     MemoryInput input{data, size, 0};
     std::vector<png_bytep> rows;
     bool ok = false;
-    out.pixels.clear();
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        out.pixels.clear();
         return false;
     }
     png_set_read_fn(png, &input, ReadFromMemory);
@@ -62,11 +69,12 @@ bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
     png_read_info(png, info);
     {
         png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-        out.width = static_cast<int>(w);
-        out.height = static_cast<int>(h);
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        DWORD* pixels = nullptr;
         if (sizeOnly) {
             ok = true;
-        } else if (out.Allocate(out.width, out.height)) {
+        } else if ((pixels = target(context, width, height)) != nullptr) {
             int colour = png_get_color_type(png, info);
             if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
             if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -80,14 +88,41 @@ bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeO
             if (png_get_rowbytes(png, info) == static_cast<png_size_t>(w) * 4) {
                 rows.resize(h);
                 for (png_uint_32 y = 0; y < h; ++y)
-                    rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<std::size_t>(y) * w);
+                    rows[y] = reinterpret_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * w);
                 png_read_image(png, rows.data());
                 ok = true;
             }
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodePng(const BYTE* data, std::size_t size, DecodedImage& out, bool sizeOnly)
+{
+    out.pixels.clear();
+    const auto allocate = [](void* context, int w, int h) -> DWORD* {
+        auto& image = *static_cast<DecodedImage*>(context);
+        return image.Allocate(w, h) ? image.pixels.data() : nullptr;
+    };
+    const bool ok = DecodePngTo(data, size, sizeOnly, out.width, out.height, allocate, &out);
     if (!ok) out.pixels.clear();
+    return ok;
+}
+
+bool DecodePngBuffer(const BYTE* data, std::size_t size, int& width, int& height, std::unique_ptr<DWORD[]>& pixels)
+{
+    pixels.reset();
+    const auto allocate = [](void* context, int w, int h) -> DWORD* {
+        if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+        auto& buffer = *static_cast<std::unique_ptr<DWORD[]>*>(context);
+        buffer.reset(new DWORD[static_cast<std::size_t>(w) * static_cast<std::size_t>(h)]);
+        return buffer.get();
+    };
+    const bool ok = DecodePngTo(data, size, false, width, height, allocate, &pixels);
+    if (!ok) pixels.reset();
     return ok;
 }
 

@@ -91,8 +91,17 @@ int CImageObj::LoadImagePixels()
         return 0;
     }
     auto image = std::make_unique<CArgbImage>();
-    image->Create(CentredRect(w, h));
-    const RECT r = image->rect;
+    const RECT r = CentredRect(w, h);
+    // A picture decoded ahead (the many pictures of a drop or of a project opened) becomes the
+    // object's own as it is; any other is read into a buffer of the object's.
+    std::unique_ptr<DWORD[]> decoded = file.TakeDecodedAhead(w, h);
+    const bool taken = decoded != nullptr;
+    if (taken) {
+        image->rect = r;
+        image->pixels = decoded.release();
+    } else {
+        image->Create(r);
+    }
     ReplaceImage(std::move(image));
     // Two pixels inside: the shape set's margin brings the outline's bounds back to the image.
     const RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
@@ -100,7 +109,7 @@ int CImageObj::LoadImagePixels()
     path.CreateShape(0, &inner, 0.0f);
     path.SetClosed(1);
     ReplaceOutline(path);
-    if (!file.ReadPixels(m_image->pixels, w, h)) {
+    if (!taken && !file.ReadPixels(m_image->pixels, w, h)) {
         ReportUnreadable(m_path, " cound not load!");
         return 0;
     }

@@ -234,3 +234,47 @@ TEST_F(ImageCacheTest, PicturesAreDecodedAheadOnlyAsFarAsTheirBytesAllow)
         EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 0);
     }
 }
+
+// A picture decoded ahead is handed over to the object that reads it, pixels and all, once, and
+// only while its file is as it was decoded and the size asked for is its own; the pictures kept
+// for reading again are never handed over. PNGs are decoded straight into the buffer handed
+// over, other pictures copied into it.
+TEST_F(ImageCacheTest, APictureDecodedAheadIsHandedOverOnceWhileItsFileStands)
+{
+    EnableFileWatch();
+    const std::vector<std::string> paths = {Picture("over0.png", 0x80112233u, 6, 4), Picture("over1.png", 0xFF445566u, 6, 4),
+                                            Picture("over2.tga", 0xFF778899u, 5, 3)};
+    CPictureDecodeAhead ahead(paths, std::size_t{1} << 20);
+    for (int i = 0; i < 3; ++i) ahead.Before(i);
+    ASSERT_EQ(GetImageCache().GetPrefetchedCount(), 3);
+
+    const auto take = [](const std::string& path, int w, int h) {
+        CImageFile file;
+        return file.Open(path) ? file.TakeDecodedAhead(w, h) : nullptr;
+    };
+    EXPECT_EQ(take(paths[0], 4, 6), nullptr) << "another size than the picture's";
+    EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 3);
+    const std::unique_ptr<DWORD[]> first = take(paths[0], 6, 4);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::vector<DWORD>(first.get(), first.get() + 24), std::vector<DWORD>(24, 0x80112233u));
+    EXPECT_EQ(GetImageCache().GetPrefetchedCount(), 2);
+    EXPECT_EQ(GetImageCache().Find(paths[0]), -1);
+    EXPECT_EQ(take(paths[0], 6, 4), nullptr) << "handed over once";
+    EXPECT_EQ(WatchFile(paths[0], nullptr), 0u) << "the hand-over registered the file";
+
+    const auto stamp = fs::last_write_time(paths[1]);
+    Picture("over1.png", 0xFF000001u, 6, 4);
+    fs::last_write_time(paths[1], stamp + std::chrono::seconds(2));
+    EXPECT_EQ(take(paths[1], 6, 4), nullptr) << "the file changed after it was decoded";
+    EXPECT_EQ(ReadPicture(paths[1]).pixels, std::vector<DWORD>(24, 0xFF000001u));
+
+    const std::unique_ptr<DWORD[]> copied = take(paths[2], 5, 3);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::vector<DWORD>(copied.get(), copied.get() + 15), std::vector<DWORD>(15, 0xFF778899u));
+
+    const std::string kept = Picture("kept.png", 0xFF0A0B0Cu, 2, 2);
+    ASSERT_TRUE(ReadPicture(kept).read);
+    ASSERT_GE(GetImageCache().Find(kept), 0);
+    EXPECT_EQ(take(kept, 2, 2), nullptr);
+    EXPECT_GE(GetImageCache().Find(kept), 0);
+}

@@ -147,3 +147,40 @@ TEST_F(ImageMagickJudge, ImageMagickReadsOurWrites)
     ASSERT_TRUE(file.Save(folder.File("odd.png"), 0, 0, 5, 4, odd.data()));
     EXPECT_EQ(Output("identify -format '%wx%h' '" + folder.File("odd.png") + "'"), "5x4");
 }
+
+// A PNG decoded ahead for the object that takes it over is decoded straight into the buffer
+// handed over: for every kind of PNG ImageMagick writes, the pixels handed over are the common
+// read's to the bit, and ImageMagick's own; a JPEG under a PNG name goes the common way.
+TEST_F(ImageMagickJudge, PngsHandedOverWholeHoldTheCommonReadsPixels)
+{
+    const struct {
+        const char* file;
+        const char* options;
+        int tolerance;  // against ImageMagick; -1: not judged (its 16-bit rounding is not libpng's)
+    } cases[] = {
+        {"rgba.png", "PNG32:", 0},
+        {"rgb.png", "-alpha off PNG24:", 0},
+        {"palette.png", "-colors 7 PNG8:", 0},
+        {"gray.png", "-alpha off -colorspace Gray -depth 8 PNG:", 0},
+        {"gray2.png", "-alpha off -colorspace Gray -depth 2 PNG:", 0},
+        {"grayalpha.png", "-colorspace Gray -type GrayscaleAlpha PNG:", 0},
+        {"deep.png", "-depth 16 PNG64:", -1},
+        {"interlaced.png", "-interlace PNG PNG32:", 0},
+        {"jpeg.png", "JPEG:", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(RunQuietly("convert '" + Dir() + "/g.pam' " + c.options + "'" + Dir() + "/" + c.file + "'"));
+        GetImageCache().ResetForTests();
+        const auto common = ReadPicture(folder.File(c.file));
+        ASSERT_TRUE(common.read);
+        ASSERT_GT(CImageFile().Prefetch(folder.File(c.file)), 0u);
+        CImageFile file;
+        ASSERT_TRUE(file.Open(folder.File(c.file)));
+        const std::unique_ptr<DWORD[]> taken = file.TakeDecodedAhead(kW, kH);
+        ASSERT_NE(taken, nullptr);
+        const std::vector<DWORD> pixels(taken.get(), taken.get() + kW * kH);
+        EXPECT_EQ(pixels, common.pixels);
+        if (c.tolerance >= 0) EXPECT_LE(Difference(pixels, JudgePixels(Dir(), c.file), true), c.tolerance);
+    }
+}
