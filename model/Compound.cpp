@@ -71,16 +71,11 @@ void SetChildTextureFilters(CGraphObj& child)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 }  // namespace
 
 RECT GetFormEffectBounds(CGraphObj& object)
 {
-    // The texture's rectangle once it was uploaded; before, where the upload will put it.
-    RECT rect{};
-    if (object.GetTexture().GetName() >= 0) object.GetTexture().GetRect(rect);
-    if (IsEmptyRect(rect)) rect = object.GetImage() ? object.GetImage()->rect : object.GetBounds();
+    const RECT rect = object.GetPictureRect();
     CObjectTransform& transform = *object.GetTransform();
     RECT bounds{};
     if (CFormEffect* effect = object.GetFormEffect()) {

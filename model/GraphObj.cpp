@@ -203,6 +203,8 @@ int CGraphObj::OnAfterLoad()
 
 RECT CGraphObj::GetPictureRect()
 {
+    if (!m_image || !m_image->pixels || CRect(m_image->rect).IsRectEmpty()) return GetBounds();
+    if (m_texture.GetName() < 0) return m_image->rect;
     RECT rect;
     m_texture.GetRect(rect);
     return rect;
@@ -390,8 +392,7 @@ void CGraphObj::Serialize(CArchive& ar)
     const RECT textureRect = m_image ? m_image->rect : GetBounds();
     if (IsImageRect(textureRect)) m_texture.SetRect(textureRect, true);
     if (m_formEffect) {
-        RECT rect;
-        m_texture.GetRect(rect);
+        const RECT rect = GetPictureRect();
         // An object that builds its picture later (a text, a shape) keeps the rectangle its effect
         // was read with: that is the rectangle of the picture the object was last drawn with,
         // which its first drawing sets again. Its outline's bounds lie a few pixels off it, and

@@ -40,7 +40,12 @@ public:
     virtual int OnAfterLoad();
     // Draws the texture through the form effect at opacity alpha x 255.
     virtual void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f));
-    // The rectangle, in the object's own units, that its picture is drawn over: the texture's.
+    // The rectangle, in the object's own units, that its picture is drawn over and its form effect
+    // laid on: the texture's once the picture was uploaded, the picture's before that, and the
+    // outline's bounds while the object has no picture. A form effect saves this rectangle, so it
+    // is one an object read back from its record finds again: an object whose picture is empty
+    // never uploads one (a control captured at no size), and the rectangle its texture starts
+    // with stood in the project until Undo or Redo read the object back over its bounds.
     virtual RECT GetPictureRect();
     // Rebuilds the image off-screen and uploads it, for playback; the frame is not used.
     virtual void PrepareTexture(int frame = 0);

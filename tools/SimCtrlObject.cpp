@@ -262,9 +262,7 @@ void CSimCtrlObject::ApplyFormEffect(const CFPoint&)
         transform.angle = 0.0f;
         transform.scale = CFPoint(1.0f, 1.0f);
     }
-    RECT rect;
-    m_texture.GetRect(rect);
-    m_formEffect->SetRect(rect);
+    m_formEffect->SetRect(GetPictureRect());
     float s0, s1, t0, t1;
     m_texture.GetTexCoords(s0, s1, t0, t1);
     m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));

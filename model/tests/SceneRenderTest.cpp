@@ -3,12 +3,15 @@
 
 #include "SceneFixture.h"
 
+#include "formfx/CircleWaterWaveForm.h"
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
+#include "formfx/FreeForm.h"
 #include "formfx/PatchTolerance.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "geometry/ViewTransform.h"
 #include "gif/DibImage.h"
 #include "gif/FrameCache.h"
@@ -570,6 +573,67 @@ TEST_F(SceneRenderTest, DrawingTheFramesWritesNothingIntoTheProject)
 }
 
 // ---- Palette ----
+
+// The rectangle a form effect is laid over is saved with the effect, and a drawing sets it
+// again: an object read back from its record, as Undo and Redo read it, must find the rectangle
+// the object it stands for was drawn with. Also an object with no picture to upload (its fill
+// mode builds none, or the picture came out of no size, as a control captured at no size does),
+// whose texture never took one: the texture's starting rectangle stood in the project, and the
+// object read back over its bounds gave the effect those, lattice and all.
+TEST_F(SceneRenderTest, AnObjectReadBackLaysItsFormEffectOverTheRectangleItWasDrawnWith)
+{
+    // A rectangle whose picture is built with no pixels.
+    class CEmptyPictureRect : public CSolidRect {
+    public:
+        using CSolidRect::CSolidRect;
+        void BuildImage() override { ReplaceImage(std::make_unique<CArgbImage>()); }
+    };
+    const auto store = [](CGraphObj& o) { return StoreBytes([&](CArchive& ar) { o.Serialize(ar); }); };
+    const struct {
+        const char* picture;
+        std::function<std::unique_ptr<CSolidRect>()> make;
+    } pictures[] = {
+        {"a picture", [] { return std::make_unique<CSolidRect>(10, 10, 40, 30, 0xFF3080C0); }},
+        {"no picture",
+         [] {
+             auto o = std::make_unique<CSolidRect>(10, 10, 40, 30, 0xFF3080C0);
+             o->SetFillMode(2);
+             return o;
+         }},
+        {"a picture of no size", [] { return std::make_unique<CEmptyPictureRect>(10, 10, 40, 30, 0xFF3080C0); }},
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CFormEffect>()> make;
+    } effects[] = {
+        {"Free form", [] { return std::make_unique<CFreeForm>(); }},
+        {"Circle water wave", [] { return std::make_unique<CCircleWaterWaveForm>(); }},
+    };
+    for (const auto& picture : pictures) {
+        for (const auto& effect : effects) {
+            SCOPED_TRACE(std::string(picture.picture) + ", " + effect.name);
+            DestroyScene();
+            CScene& s = Scene(64, 48);
+            std::unique_ptr<CSolidRect> made = picture.make();
+            CSolidRect& drawn = *made;
+            drawn.SetFrameRange(0, 1);
+            drawn.SetFormEffect(effect.make());
+            s.AddObject(std::move(made));
+            RenderImage(s, 64, 48, 0);
+            const std::vector<BYTE> record = store(drawn);
+
+            std::unique_ptr<CSolidRect> read = picture.make();
+            LoadBytes(record, [&](CArchive& ar) { read->Serialize(ar); });
+            CSolidRect& back = *read;
+            s.AddObject(std::move(read));
+            RenderImage(s, 64, 48, 0);
+            EXPECT_TRUE(store(back) == record);
+            // Either one, given an effect anew, lays it over the same rectangle.
+            const auto corners = [](const RECT& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+            EXPECT_EQ(corners(back.GetPictureRect()), corners(drawn.GetPictureRect()));
+        }
+    }
+}
 
 TEST_F(SceneRenderTest, TheGlobalPaletteEndsWithTheKeyWhenFramesHaveManyColours)
 {

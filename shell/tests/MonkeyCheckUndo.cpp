@@ -21,8 +21,10 @@
 #include "shell/tests/MonkeyCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +60,22 @@ int StepsIn(const CComandRing& ring)
 State Present()
 {
     return IsPainterFilterDialogOpen() ? State{} : ProjectBytes();
+}
+
+// Where two projects part, and both kept beside the walk's log (the walk runs in its own folder)
+// for a person to take apart: a mismatch found after many steps cannot be judged from its words.
+std::string WhereTheyDiffer(const State& held, const State& now)
+{
+    static int kept = 0;
+    const std::string name = "undo-mismatch-" + std::to_string(++kept);
+    for (const auto& [suffix, bytes] : {std::pair{"-held.bin", &held}, std::pair{"-now.bin", &now}})
+        if (std::FILE* f = std::fopen((name + suffix).c_str(), "wb")) {
+            std::fwrite(bytes->data(), 1, bytes->size(), f);
+            std::fclose(f);
+        }
+    const auto at = std::mismatch(held.begin(), held.end(), now.begin(), now.end());
+    return " (held " + std::to_string(held.size()) + " bytes, now " + std::to_string(now.size()) + ", first apart at byte " +
+           std::to_string(at.first - held.begin()) + "; kept as " + name + "-held.bin and -now.bin)";
 }
 
 class UndoWatch {
@@ -182,7 +200,8 @@ public:
         // back.
         const bool editSinceStepping = stepped && (manager.HasOpenPair() || manager.HasChangesWithoutStep());
         if (stepped && !editSinceStepping && !m_history.back().empty() && !now.empty() && now != m_history.back())
-            broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it; ";
+            broke += std::string(undone > 0 ? "Undo" : "Redo") + " did not give back the project as the history holds it" +
+                     WhereTheyDiffer(m_history.back(), now) + "; ";
         // The rings drop their oldest steps when full, and both are emptied when the project is
         // replaced.
         const std::size_t undoSteps = static_cast<std::size_t>(StepsIn(manager.GetUndoRing()));
