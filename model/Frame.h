@@ -34,6 +34,11 @@ public:
     const CFrameInfo& GetInfo() const { return m_info; }
     // Replaces the info; a change marks the frame render stale.
     void SetInfo(const CFrameInfo& info);
+    // The same where the infos differ in more than the rectangle (index is the frame's own).
+    // The rectangle only crops the reduction, never the drawing: a frame drawn keeps its
+    // drawing when only the rectangle changes, its cache takes the new one, and it is reduced
+    // again.
+    void SetInfoKeepingDrawing(int index, const CFrameInfo& info);
     CPaletteData& GetPalette() { return m_palette; }
 
     // Marks render, thumbnail and optimise stale.
@@ -97,6 +102,8 @@ private:
     void MakeReducedImage(DWORD background, int blank);
     // A new cache for the frame's rendering, with its info and palette.
     std::unique_ptr<CFrameCache> NewCache(int index);
+    // The info as the cache of frame `index` keeps it.
+    CFrameInfo CachedInfo(int index) const;
     // The frame drawn by the scene into a new 32-bit image at output size.
     std::unique_ptr<CArgbImage> Draw(int index);
 

@@ -34,7 +34,7 @@ void CFrameInfosComand::Serialize(CArchive& ar)
     for (int i = 0; i < count; ++i) {
         CFrameInfo info;
         info.Serialize(ar);
-        frames->GetAt(i)->SetInfo(info);
+        frames->GetAt(i)->SetInfoKeepingDrawing(i, info);
     }
     // A record of more frames than the list now has: the rest of their infos are passed over.
     for (int i = count; i < n; ++i) {

@@ -82,6 +82,10 @@ public:
     void RenderAll();
     void CreateFrameRects();
     void ResetFrameRects();
+    // Whether CreateFrameRects would leave every rectangle as it stands: the rectangles are the
+    // ones it last set, and every frame is still drawn as it was then. A frame to be drawn again
+    // cannot tell, and counts as changed.
+    bool FrameRectsAreChangedAreas() const;
     void PrepareOptimize();
     int OptimizeAll();
     // Reduces the frames on a worker behind the modal "GIF Optimize Process" dialog; 1 when the
@@ -180,6 +184,16 @@ private:
         std::vector<DWORD> palette;
     };
     GlobalCut m_lastCut;
+    // What the last CreateFrameRects set and read, frame by frame: the rectangle, and the
+    // fingerprint of the drawing, with the serial of the cache last compared with it and whether
+    // that one held the same drawing (a drawing is compared once, not at every asking).
+    struct ChangedArea {
+        RECT rect{};
+        std::uint64_t pixels = 0;
+        std::uint64_t serial = 0;
+        bool same = true;
+    };
+    mutable std::vector<ChangedArea> m_changedAreas;
     std::unique_ptr<ReductionAhead, ReductionAheadDeleter> m_ahead;
     ReducedFrameSink m_sink;
     int m_handedOver = 0;  // frames handed to the sink's prepare

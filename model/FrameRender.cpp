@@ -11,6 +11,7 @@
 #include "model/KeptTrackValues.h"
 
 #include "geometry/ArgbImage.h"
+#include "geometry/Fingerprint.h"
 #include "geometry/GLTexture.h"
 #include "geometry/OverlayDraw.h"
 #include "geometry/StatusProgress.h"
@@ -102,15 +103,34 @@ std::unique_ptr<CArgbImage> CFrame::Draw(int index)
     return image;
 }
 
-std::unique_ptr<CFrameCache> CFrame::NewCache(int index)
+CFrameInfo CFrame::CachedInfo(int index) const
 {
-    auto cache = std::make_unique<CFrameCache>();
     CFrameInfo info = m_info;
     // Frame 0 is always written whole.
     if (index == 0) info.rect = RECT{};
-    cache->SetInfo(info);
+    return info;
+}
+
+std::unique_ptr<CFrameCache> CFrame::NewCache(int index)
+{
+    auto cache = std::make_unique<CFrameCache>();
+    cache->SetInfo(CachedInfo(index));
     cache->SetPaletteData(PaletteInUse());
     return cache;
+}
+
+void CFrame::SetInfoKeepingDrawing(int index, const CFrameInfo& info)
+{
+    if (info.IsEqual(m_info)) return;
+    CFrameInfo sameRect = info;
+    sameRect.rect = m_info.rect;
+    if (renderStale || !m_cache || !sameRect.IsEqual(m_info)) {
+        SetInfo(info);
+        return;
+    }
+    m_info = info;
+    m_cache->SetInfo(CachedInfo(index));
+    optimizeStale = 1;
 }
 
 int CFrame::Render(int index, int thumbnailOnly)
@@ -593,26 +613,67 @@ void CFrameList::RenderAll()
     forceThumbnails = 0;
 }
 
+namespace {
+
+std::uint64_t DrawingFingerprint(const CArgbImage& image)
+{
+    return FingerprintBytes(image.pixels, image.PixelCount() * sizeof(DWORD),
+                            static_cast<std::uint64_t>(image.Width()) << 32 | static_cast<std::uint32_t>(image.Height()));
+}
+
+}  // namespace
+
 void CFrameList::CreateFrameRects()
 {
     const int n = GetCount();
     SetStatusProgressRange(n, "Create Frame rectangle...");
     const int remembered = m_scene.GetCurFrame();
+    m_changedAreas.assign(static_cast<std::size_t>(n), ChangedArea{});
     for (int i = 0; i < n; ++i) {
         SetStatusProgressPos(i);
         CFrame* frame = GetAt(i);
         frame->Render(i, 0);
+        const CArgbImage* now = frame->GetArgbImage();
         RECT rect{};
         if (i > 0) {
-            const CArgbImage* now = frame->GetArgbImage();
             const CArgbImage* before = GetAt(i - 1)->GetArgbImage();
             if (now && before) rect = now->GetChangedRect(*before);
         }
         frame->optimizeStale = 1;
-        SetFrameRect(frame, rect);
+        CFrameInfo info = frame->GetInfo();
+        info.rect = rect;
+        frame->SetInfoKeepingDrawing(i, info);
+        ChangedArea& area = m_changedAreas[static_cast<std::size_t>(i)];
+        area.rect = rect;
+        area.pixels = now ? DrawingFingerprint(*now) : 0;
+        // A frame that could not be drawn leaves nothing to compare with: the next press tries again.
+        area.same = now != nullptr && !frame->renderStale && frame->GetCache();
+        area.serial = area.same ? frame->GetCache()->GetSerial() : 0;
     }
     m_scene.SetCurrentFrame(remembered, 1);
     EndStatusProgress();
+}
+
+bool CFrameList::FrameRectsAreChangedAreas() const
+{
+    if (m_changedAreas.size() != m_frames.size()) return false;
+    for (std::size_t i = 0; i < m_frames.size(); ++i) {
+        const CFrame& frame = *m_frames[i];
+        ChangedArea& area = m_changedAreas[i];
+        if (CRect(frame.GetInfo().rect) != area.rect || frame.renderStale) return false;
+        const CFrameCache* cache = frame.GetCache();
+        if (!cache) return false;
+        if (cache->GetSerial() != area.serial) {
+            // Drawn again since (or a project with other frames): the same pixels give the same
+            // rectangles.
+            const CArgbImage* image = cache->GetArgbImage();
+            if (!image) return false;
+            area.same = DrawingFingerprint(*image) == area.pixels;
+            area.serial = cache->GetSerial();
+        }
+        if (!area.same) return false;
+    }
+    return true;
 }
 
 void CFrameList::ResetFrameRects()
@@ -625,7 +686,9 @@ void CFrameList::ResetFrameRects()
         CFrame* frame = GetAt(i);
         frame->Render(i, 0);
         frame->optimizeStale = 1;
-        SetFrameRect(frame, RECT{});
+        CFrameInfo info = frame->GetInfo();
+        info.rect = RECT{};
+        frame->SetInfoKeepingDrawing(i, info);
     }
     m_scene.SetCurrentFrame(remembered, 1);
     EndStatusProgress();

@@ -111,6 +111,9 @@ CGraphObj* AddPasted(CScene& scene, std::unique_ptr<CGraphObj> object)
     CGraphObj* raw = object.get();
     scene.SelectNone();
     scene.AddObject(std::move(object));
+    // The copy kept the placement of the frame it was copied at: it stands where its keys put it
+    // on this frame, as the frame's thumbnail and export draw it.
+    raw->SetFrame(frame, 0);
     raw->SetSelected(1);
     raw->Invalidate(1);
     return raw;

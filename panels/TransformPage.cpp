@@ -4,6 +4,7 @@
 #include "geometry/EditablePath.h"
 #include "geometry/StatusText.h"
 #include "model/StepFreeEdit.h"
+#include "model/FrameList.h"
 #include "model/GraphObj.h"
 #include "model/ModifyObjectComand.h"
 #include "model/MotionKeyTrack.h"
@@ -276,6 +277,11 @@ void CTransformPage::OnPathTool()
     UpdateData(TRUE);
     if (CGraphHandles* handles = object->GetHandles()) handles->ApplyMotionPath();
     { CModifyObjectComand after(object, 1, 0); }
+    // The nodes written back place the object where they stand, which need not be where its keys
+    // had it: the frames that show it are drawn again, and every view, this page among them,
+    // shows the object where it is now.
+    if (CFrameList* frames = GetScene().GetFrameList()) frames->InvalidateObjectFrames(object);
+    GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 
 void CTransformPage::OnPredefinedEffects()

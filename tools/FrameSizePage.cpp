@@ -148,7 +148,7 @@ void CFrameSizePage::UpdateFrameButtons()
         const int index = CurrentIndex(*frames);
         copy = index > 0 && CRect(frames->GetAt(index - 1)->GetInfo().rect) != frames->GetAt(index)->GetInfo().rect;
         for (int i = 0; i < frames->GetCount() && !reset; ++i) reset = !IsWholeFrame(frames->GetAt(i)->GetInfo().rect);
-        optimize = frames->GetCount() > 1 || reset;
+        optimize = (frames->GetCount() > 1 || reset) && !frames->FrameRectsAreChangedAreas();
     }
     // Each button's own state is set, not compared with what it shows: under a modal dialog
     // every button reads as disabled.

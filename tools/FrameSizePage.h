@@ -57,7 +57,8 @@ private:
     // The three buttons are enabled when they would change a rectangle: Copy from previous frame
     // past the first frame, where the previous frame's differs; Reset all frames where a frame
     // keeps a rectangle of its own; Optimize all frames where there is more than one frame or
-    // the first keeps a rectangle (the first frame's is always the whole frame).
+    // the first keeps a rectangle (the first frame's is always the whole frame), unless the
+    // rectangles are still the changed areas it set last.
     void UpdateFrameButtons();
     void LoadFromFrame();
     void Store();

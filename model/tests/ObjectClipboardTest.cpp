@@ -210,6 +210,28 @@ TEST_F(ObjectClipboardTest, PastePlacesShortObjectsOnTheCurrentFrameAndSelectsTh
     EXPECT_EQ(s.GetObjectCount(), 3);
 }
 
+// A copy keeps the placement of the frame it was copied at; pasted at another frame it stands
+// where its keys put it there, as the frame's thumbnail and export draw it, and as the object it
+// was copied from stands.
+TEST_F(ObjectClipboardTest, APastedObjectStandsWhereItsKeysPutItOnTheCurrentFrame)
+{
+    CScene& s = SceneWithSteps(16);
+    Frames().SetFrameCount(12, 0, 0);
+    CGraphObj* moving = AddCurve(s, 100, 0, 10, 1);
+    moving->SetFrame(2, 1);
+    moving->TransformField().position.x = 400.0f;
+    moving->SetFrame(8, 1);
+    s.SetCurrentFrame(8, 1);
+    ASSERT_FLOAT_EQ(moving->TransformField().position.x, 400.0f);
+    ASSERT_EQ(CopySelectionToClipboard(nullptr, 0, 0, 0), 1);
+    s.SetCurrentFrame(5, 1);
+    ASSERT_FLOAT_EQ(moving->TransformField().position.x, 250.0f);
+    ASSERT_TRUE(PasteFromClipboard(nullptr));
+    ASSERT_EQ(s.GetObjectCount(), 2);
+    EXPECT_FLOAT_EQ(s.GetObjectAt(1)->TransformField().position.x, 250.0f);
+    EXPECT_EQ(s.GetCurrentObject(), s.GetObjectAt(1));
+}
+
 TEST_F(ObjectClipboardTest, CutDeletesAfterTheCopyAndNothingWhenTheClipboardIsUnavailable)
 {
     CScene& s = SceneWithSteps(16);

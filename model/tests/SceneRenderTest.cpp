@@ -501,6 +501,57 @@ TEST_F(SceneRenderTest, FrameRectanglesAreTheChangedAreasInsideTheOutput)
     EXPECT_EQ(list->GetAt(2)->GetInfo().rect.left, 0);
 }
 
+// The rectangles tell whether making them again would change them: not while a frame is to be
+// drawn again, yes once it is drawn differently or a rectangle is set otherwise, and no again
+// once it is drawn as before. Making them leaves every frame drawn: the rectangle does not
+// change the drawing, only the crop of the reduction.
+TEST_F(SceneRenderTest, FrameRectanglesKnowWhetherMakingThemAgainChangesThem)
+{
+    CScene& s = Scene(10, 10, 3);
+    CSolidRect* column = AddRect(s, 0, 0, 1, 10, 0xFFFF0000, 2, 3);
+    CFrameList* list = s.GetFrameList();
+    const auto drawAll = [&] {
+        for (int i = 0; i < 3; ++i) list->GetAt(i)->Render(i, 0);
+    };
+    EXPECT_FALSE(list->FrameRectsAreChangedAreas());
+    list->CreateFrameRects();
+    EXPECT_TRUE(list->FrameRectsAreChangedAreas());
+    for (int i = 0; i < 3; ++i) {
+        const CFrame* frame = list->GetAt(i);
+        EXPECT_EQ(frame->renderStale, 0) << i;
+        EXPECT_EQ(frame->optimizeStale, 1) << i;
+        // What the reduction crops to is the frame's new rectangle (frame 0 is written whole).
+        EXPECT_TRUE(CRect(frame->GetCache()->GetInfo().rect) == (i == 0 ? RECT{} : frame->GetInfo().rect)) << i;
+    }
+
+    list->InvalidateRange(0, 3);
+    EXPECT_FALSE(list->FrameRectsAreChangedAreas());
+    drawAll();
+    EXPECT_TRUE(list->FrameRectsAreChangedAreas());
+
+    column->SetFrameRange(1, 3);
+    list->InvalidateRange(0, 3);
+    drawAll();
+    EXPECT_FALSE(list->FrameRectsAreChangedAreas());
+    column->SetFrameRange(2, 3);
+    list->InvalidateRange(0, 3);
+    drawAll();
+    EXPECT_TRUE(list->FrameRectsAreChangedAreas());
+
+    CFrameInfo info = list->GetAt(1)->GetInfo();
+    const RECT made = info.rect;
+    info.rect = RECT{1, 1, 4, 4};
+    list->GetAt(1)->SetInfo(info);
+    EXPECT_FALSE(list->FrameRectsAreChangedAreas());
+    info.rect = made;
+    list->GetAt(1)->SetInfo(info);
+    drawAll();
+    EXPECT_TRUE(list->FrameRectsAreChangedAreas());
+
+    list->InsertBlankFrame(3);
+    EXPECT_FALSE(list->FrameRectsAreChangedAreas());
+}
+
 TEST_F(SceneRenderTest, ExportPreparationLeavesTheFrameRectanglesAsTheyWere)
 {
     CScene& s = Scene(16, 16, 3);

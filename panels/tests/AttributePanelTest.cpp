@@ -1256,6 +1256,29 @@ TEST_F(AttributePanelTest, PathEditButtonsSetTheModeWhichIsNoUndoStep)
     EXPECT_EQ(GetComandManager().GetUndoCount(), 0);
 }
 
+// The path edit buttons write the motion path's nodes back into the object's keys: where a node
+// stood apart from them the object moves, and the page and the frames that show it follow.
+TEST_F(AttributePanelTest, APathEditButtonThatMovesTheObjectShowsWhereItIsNow)
+{
+    CEllipse* object = AddEllipse();
+    CTransformPage* page = Panel().GetTransformPage();
+    GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+    ASSERT_NE(object->GetHandles(), nullptr);
+    CEditablePath& path = object->GetHandles()->GetMotionPath();
+    ASSERT_GE(path.GetNodeArray().GetSize(), 1);
+    const float x = object->TransformField().position.x;
+    ASSERT_FLOAT_EQ(static_cast<float>(Field(page, CTransformPage::kPositionX)), x);
+    const CFPoint node = path.GetNode(0).point;
+    path.MoveNode(0, node.x + 12.0f, node.y);
+    CFrameList& frames = *GetScene().GetFrameList();
+    for (int i = 0; i < frames.GetCount(); ++i) frames.GetAt(i)->thumbnailStale = 0;
+
+    page->SendMessage(WM_COMMAND, CTransformPage::kModifyPoints, 0);
+    ASSERT_FLOAT_EQ(object->TransformField().position.x, x + 12.0f);
+    EXPECT_NEAR(Field(page, CTransformPage::kPositionX), x + 12.0f, 0.05);
+    EXPECT_EQ(frames.GetAt(frames.GetCurrentIndex())->thumbnailStale, 1);
+}
+
 TEST_F(AttributePanelTest, KindPagesStayForTheSameKindAndTheCurrentSetFollowsSelection)
 {
     CDecorationPanel* panel = Panel().GetDecorationPanel();

@@ -323,6 +323,33 @@ TEST_F(MaskToolsTest, TheFrameButtonsAreEnabledWhenTheyWouldChangeARectangle)
     page.DestroyWindow();
 }
 
+// Optimize all frames pressed over frames whose rectangles it made already would change nothing:
+// it is greyed until Undo gives back other rectangles, and again once Redo brings its own back.
+TEST_F(MaskToolsTest, OptimizeAllFramesIsGreyedWhileTheRectanglesAreItsOwn)
+{
+    CEllipse* e = AddEllipse(40, 40, 60, 30);
+    e->SetFrameRange(1, 3);
+    CFrameSizePage page;
+    ASSERT_TRUE(page.Create(CFrameSizePage::kTemplateId, &m_canvas));
+    CWnd* optimize = page.GetDlgItem(static_cast<int>(CFrameSizePage::kOptimizeAllId));
+    const auto enabled = [&] {
+        page.SendMessage(WM_IDLEUPDATECMDUI, 0, 0);
+        return optimize->IsWindowEnabled() != 0;
+    };
+    ASSERT_TRUE(enabled());
+    page.OnOptimizeAll();
+    CFrameList& frames = *GetScene().GetFrameList();
+    ASSERT_FALSE(CRect(frames.GetAt(1)->GetInfo().rect).IsRectNull());
+    EXPECT_FALSE(enabled());
+    ASSERT_TRUE(GetComandManager().CanUndo());
+    GetComandManager().Undo();
+    EXPECT_TRUE(CRect(frames.GetAt(1)->GetInfo().rect).IsRectNull());
+    EXPECT_TRUE(enabled());
+    GetComandManager().Redo();
+    EXPECT_FALSE(enabled());
+    page.DestroyWindow();
+}
+
 TEST_F(MaskToolsTest, TheMaskToolNeedsAnObjectAndADrawnOutlineGoesIntoPointEditing)
 {
     CMaskTool tool;
