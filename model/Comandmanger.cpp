@@ -105,6 +105,9 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         CComandmanger& manager;
         ~Told() { manager.WillChange(); }
     } told{*this};
+    // Read before the record is made: making it lets go of the object it borrows.
+    const auto* objectRecord = dynamic_cast<const CModifyObjectComand*>(command);
+    const int objectIndex = objectRecord ? objectRecord->GetIndex() : -1;
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -151,7 +154,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (m_open && !CanRecordPresentOfOpenPair()) {
         std::vector<BYTE> before;
         m_undoRing.Pop(before);
-        m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint});
+        m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint, m_openObject});
         m_open = false;
     }
     int closedObject = -1;
@@ -164,6 +167,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         m_open = true;
         m_pairSerial = ++m_pairsOpened;
         m_openPrint = command->SavedFingerprint();
+        m_openObject = objectIndex;
         return 1;
     }
     ++m_recordedSteps;
@@ -196,6 +200,7 @@ void CComandmanger::ResumeSuspended()
     m_open = true;
     m_pairSerial = outer.serial;
     m_openPrint = outer.print;
+    m_openObject = outer.object;
 }
 
 void CComandmanger::CloseOpenPair(int* objectIndex)
@@ -261,12 +266,18 @@ void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
 
 void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
 {
-    if (!object || m_open || m_stepping) return;
+    if (!object || m_stepping) return;
     CScene* scene = FindScene();
     if (!scene) return;
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
     const int index = scene->IndexOfObject(object);
+    // While an edit's pair is open its after half takes the change when it records the object
+    // (a value typed into one of the object's fields). One that records another object or the
+    // frames' infos would leave the change out, and its Undo would keep it over a project the
+    // history never held: the change waits to be recorded as a step of its own then. Any other
+    // open pair, whose present cannot be recorded, takes it as it always did.
+    if (m_open && (!CanRecordPresentOfOpenPair() || m_openObject == index)) return;
     std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(index, 0, CComand::Present::kAsItStands);
     if (!present) return;
     m_loose.push_back({object, index, RecordOf(*present), present->SavedFingerprint()});
@@ -437,7 +448,7 @@ int CComandmanger::RedoNext()
 
 std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
 {
-    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears, m_suspended, m_pairSerial, m_openPrint});
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears, m_suspended, m_pairSerial, m_openPrint, m_openObject});
 }
 
 void CComandmanger::PutBack(const Mark& mark)
@@ -449,6 +460,7 @@ void CComandmanger::PutBack(const Mark& mark)
     m_suspended = mark.suspended;
     m_pairSerial = mark.pairSerial;
     m_openPrint = mark.openPrint;
+    m_openObject = mark.openObject;
     m_loose.clear();
     // An object changed without a step then is kept only while it still stands where it stood:
     // the views may have replaced it since with one read from a record.

@@ -63,8 +63,9 @@ public:
     // particle curve). The first such edit of the object since the last step keeps the object as
     // it stands; the next step, Undo or Redo records what those edits changed as a step of its
     // own first, so that no undo or redo throws the change away, and typing a whole name is one
-    // step. Nothing while a pair is open (its after half takes the change) or while a step is
-    // undone or redone (the views following it).
+    // step. Nothing while the open pair is the object's own (its after half takes the change) or
+    // one whose present cannot be recorded, nor while a step is undone or redone (the views
+    // following it).
     void ChangingWithoutStep(const CGraphObj* object);
     // Records the edits made without a step since the last step, each object's as a pair of its
     // own; one that changed nothing records nothing.
@@ -163,6 +164,7 @@ private:
         std::vector<BYTE> before;
         long serial;
         std::uint64_t print;
+        int object;
     };
     std::vector<SuspendedPair> m_suspended;
 
@@ -175,6 +177,7 @@ public:
         std::vector<SuspendedPair> suspended;
         long pairSerial;
         std::uint64_t openPrint;
+        int openObject;
     };
 
 private:
@@ -188,6 +191,8 @@ private:
     long m_pairSerial = 0;
     // What Save would write of what the open before half holds (CComand::SavedFingerprint).
     std::uint64_t m_openPrint = 0;
+    // The index of the object whose record the open before half holds; -1 for another record.
+    int m_openObject = -1;
     long m_pairsOpened = 0;
     // A field's typing is open: the steps recorded when it began, and whether it began inside a
     // pair of another edit.
