@@ -6,6 +6,7 @@
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectReadScope.h"
+#include "model/ProjectSetComand.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -284,8 +285,32 @@ void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
     WillChange();
 }
 
+void CComandmanger::ChangingSettingsWithoutStep()
+{
+    // An open pair of the settings takes the change with its after half.
+    if (m_stepping || !m_looseSettings.empty() || !FindScene()) return;
+    if (m_open && RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1)) == static_cast<int>(ComandType::ProjectSet)) return;
+    CProjectSetComand present;
+    m_looseSettings = RecordOf(present);
+    WillChange();
+}
+
 void CComandmanger::RecordChangesWithoutStep()
 {
+    if (!m_looseSettings.empty()) {
+        std::vector<BYTE> before = std::move(m_looseSettings);
+        m_looseSettings.clear();
+        if (FindScene()) {
+            CProjectSetComand present;
+            std::vector<BYTE> after = RecordOf(present);
+            if (after != before) {
+                Store(std::move(before), 0);
+                Store(std::move(after), 1);
+                ++m_recordedSteps;
+                MarkProjectModified();
+            }
+        }
+    }
     if (m_loose.empty()) return;
     std::vector<LooseChange> loose = std::move(m_loose);
     m_loose.clear();
@@ -406,7 +431,7 @@ int CComandmanger::CanUndo() const
 {
     if (DragHoldsMouse()) return 0;
     if (AfxFieldHoldsTyping()) return 1;
-    return m_undoRing.IsEmpty() && m_loose.empty() ? 0 : 1;
+    return m_undoRing.IsEmpty() && !HasChangesWithoutStep() ? 0 : 1;
 }
 
 int CComandmanger::CanRedo() const
@@ -448,7 +473,7 @@ int CComandmanger::RedoNext()
 
 std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
 {
-    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears, m_suspended, m_pairSerial, m_openPrint, m_openObject});
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_looseSettings, m_clears, m_suspended, m_pairSerial, m_openPrint, m_openObject});
 }
 
 void CComandmanger::PutBack(const Mark& mark)
@@ -462,6 +487,7 @@ void CComandmanger::PutBack(const Mark& mark)
     m_openPrint = mark.openPrint;
     m_openObject = mark.openObject;
     m_loose.clear();
+    m_looseSettings = mark.looseSettings;
     // An object changed without a step then is kept only while it still stands where it stood:
     // the views may have replaced it since with one read from a record.
     if (CScene* scene = FindScene())
@@ -485,6 +511,7 @@ void CComandmanger::Clear()
     m_suspended.clear();
     m_typing = false;
     m_loose.clear();
+    m_looseSettings.clear();
     m_undoRing.Clear();
     m_redoRing.Clear();
 }
@@ -512,7 +539,7 @@ void CComandmanger::TypingEnds()
 
 bool CComandmanger::TypingChangedProject() const
 {
-    return m_typing && !m_typingInsidePair && (m_open || !m_loose.empty() || m_recordedSteps > m_typingMark);
+    return m_typing && !m_typingInsidePair && (m_open || HasChangesWithoutStep() || m_recordedSteps > m_typingMark);
 }
 
 bool CComandmanger::TakeTypingBack(bool forget)

@@ -67,8 +67,11 @@ public:
     // one whose present cannot be recorded, nor while a step is undone or redone (the views
     // following it).
     void ChangingWithoutStep(const CGraphObj* object);
-    // Records the edits made without a step since the last step, each object's as a pair of its
-    // own; one that changed nothing records nothing.
+    // The same for the project's settings (a render quality chosen in an export dialog): the first
+    // such change since the last step keeps the settings as they stand.
+    void ChangingSettingsWithoutStep();
+    // Records the edits made without a step since the last step, the settings' and each object's
+    // as a pair of its own; one that changed nothing records nothing.
     void RecordChangesWithoutStep();
 
     const CComandRing& GetUndoRing() const { return m_undoRing; }
@@ -94,7 +97,7 @@ public:
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
     // An edit made without a step since the last step waits to be recorded as a step of its own.
-    bool HasChangesWithoutStep() const { return !m_loose.empty(); }
+    bool HasChangesWithoutStep() const { return !m_loose.empty() || !m_looseSettings.empty(); }
     // A number of the pair now open, new with each pair; 0 when none is open. An editor that
     // opened a pair tells by it whether its pair is still the open one (an Undo, Redo or a
     // field's typing taken back may have closed it meanwhile).
@@ -158,6 +161,8 @@ private:
         std::uint64_t print;
     };
     std::vector<LooseChange> m_loose;
+    // The project's settings record from before a change without a step; empty when none waits.
+    std::vector<BYTE> m_looseSettings;
     // Before halves set aside, each for an edit made while its pair was open, the newest last,
     // with the number of its pair.
     struct SuspendedPair {
@@ -173,6 +178,7 @@ public:
         CComandRing undo, redo;
         bool open;
         std::vector<LooseChange> loose;
+        std::vector<BYTE> looseSettings;
         long clears;
         std::vector<SuspendedPair> suspended;
         long pairSerial;

@@ -31,4 +31,9 @@ void EditWithoutStep(CScene& scene, StepFreeEdit edit, CGraphObj& object, const 
     ChangedWithoutStep(scene, edit, &object, sender, kind);
 }
 
+void SettingsChangingWithoutStep()
+{
+    GetComandManager().ChangingSettingsWithoutStep();
+}
+
 int CountStepFreeEdits(StepFreeEdit edit) { return g_counts[static_cast<int>(edit)]; }

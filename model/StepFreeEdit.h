@@ -40,5 +40,7 @@ void ChangingWithoutStep(const CGraphObj* object);
 // next Undo would throw it away.
 void EditWithoutStep(CScene& scene, StepFreeEdit edit, CGraphObj& object, const std::function<void()>& change,
                      CSceneObserver* sender = nullptr, ChangeKind kind = ChangeKind::ObjectAttributes);
+// The same before such an edit changes the project's settings.
+void SettingsChangingWithoutStep();
 // How many edits of the kind took the road in this process.
 int CountStepFreeEdits(StepFreeEdit edit);

@@ -225,6 +225,38 @@ TEST_F(ComandTest, AChangeWithoutAStepOfAnotherObjectWhileAPairIsOpenIsAStepOfIt
     }
 }
 
+// A setting of the project changed without a step of its own (an export dialog's render
+// quality): like an object's change, the next Undo takes it back first and Redo gives it again;
+// one changed back to where it was records nothing.
+TEST_F(ComandTest, ASettingChangedWithoutAStepIsRecordedBeforeTheNextUndo)
+{
+    const auto now = [] { return std::pair{GetScene().GetFrameList()->GetAt(0)->GetInfo().delay, GetScene().GetRenderQuality()}; };
+    for (const int back : {0, 1}) {
+        SCOPED_TRACE(back ? "changed back" : "changed");
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        s.SetRenderQuality(1);
+        SetDelay(10);
+        Manager().Clear();
+        SetDelay(11);
+        SettingsChangingWithoutStep();
+        s.SetRenderQuality(2);
+        SettingsChangingWithoutStep();
+        if (back) s.SetRenderQuality(1);
+        EXPECT_TRUE(Manager().HasChangesWithoutStep());
+        if (!back) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(now(), std::pair(11, 1)) << "the setting was not taken back first";
+        }
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(now(), std::pair(10, 1));
+        EXPECT_EQ(Manager().Undo(), 0);
+        while (Manager().Redo() == 1) {}
+        EXPECT_EQ(now(), std::pair(11, back ? 1 : 2));
+        DestroyScene();
+    }
+}
+
 // A watcher of the history's next change (a dialog's run, which measures the project it found
 // there) is told also when the history records what was under way before the watcher came:
 // changes made without a step, recorded as a step as a field's typing begins, and an edit whose
