@@ -6,6 +6,7 @@
 #include "model/FrameList.h"
 #include "model/ModifyObjectComand.h"
 #include "model/ObjectReadScope.h"
+#include "model/ProjectSetComand.h"
 #include "model/Scene.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -105,6 +106,9 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         CComandmanger& manager;
         ~Told() { manager.WillChange(); }
     } told{*this};
+    // Read before the record is made: making it lets go of the object it borrows.
+    const auto* objectRecord = dynamic_cast<const CModifyObjectComand*>(command);
+    const int objectIndex = objectRecord ? objectRecord->GetIndex() : -1;
     std::vector<BYTE> bytes = RecordOf(*command);
     const int chained = ChainFlag(bytes);
     const bool afterHalf = chained && keepRedo;
@@ -162,7 +166,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
     if (m_open && !CanRecordPresentOfOpenPair()) {
         std::vector<BYTE> before;
         m_undoRing.Pop(before);
-        m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint});
+        m_suspended.push_back({std::move(before), m_pairSerial, m_openPrint, m_openObject});
         m_open = false;
     }
     int closedObject = -1;
@@ -175,6 +179,7 @@ int CComandmanger::Push(CComand* command, int keepRedo)
         m_open = true;
         m_pairSerial = ++m_pairsOpened;
         m_openPrint = command->SavedFingerprint();
+        m_openObject = objectIndex;
         return 1;
     }
     ++m_recordedSteps;
@@ -219,6 +224,7 @@ void CComandmanger::ResumeSuspended()
     m_open = true;
     m_pairSerial = outer.serial;
     m_openPrint = outer.print;
+    m_openObject = outer.object;
 }
 
 void CComandmanger::CloseOpenPair(int* objectIndex)
@@ -284,20 +290,50 @@ void CComandmanger::Store(std::vector<BYTE> bytes, int keepRedo)
 
 void CComandmanger::ChangingWithoutStep(const CGraphObj* object)
 {
-    if (!object || m_open || m_stepping) return;
+    if (!object || m_stepping) return;
     CScene* scene = FindScene();
     if (!scene) return;
     for (const LooseChange& change : m_loose)
         if (change.object == object) return;
     const int index = scene->IndexOfObject(object);
+    // While an edit's pair is open its after half takes the change when it records the object
+    // (a value typed into one of the object's fields). One that records another object or the
+    // frames' infos would leave the change out, and its Undo would keep it over a project the
+    // history never held: the change waits to be recorded as a step of its own then. Any other
+    // open pair, whose present cannot be recorded, takes it as it always did.
+    if (m_open && (!CanRecordPresentOfOpenPair() || m_openObject == index)) return;
     std::unique_ptr<CComand> present = CModifyObjectComand::PresentOf(index, 0, CComand::Present::kAsItStands);
     if (!present) return;
     m_loose.push_back({object, index, RecordOf(*present), present->SavedFingerprint()});
     WillChange();
 }
 
+void CComandmanger::ChangingSettingsWithoutStep()
+{
+    // An open pair of the settings takes the change with its after half.
+    if (m_stepping || !m_looseSettings.empty() || !FindScene()) return;
+    if (m_open && RecordType(m_undoRing.GetRecord(m_undoRing.GetRecordCount() - 1)) == static_cast<int>(ComandType::ProjectSet)) return;
+    CProjectSetComand present;
+    m_looseSettings = RecordOf(present);
+    WillChange();
+}
+
 void CComandmanger::RecordChangesWithoutStep()
 {
+    if (!m_looseSettings.empty()) {
+        std::vector<BYTE> before = std::move(m_looseSettings);
+        m_looseSettings.clear();
+        if (FindScene()) {
+            CProjectSetComand present;
+            std::vector<BYTE> after = RecordOf(present);
+            if (after != before) {
+                Store(std::move(before), 0);
+                Store(std::move(after), 1);
+                ++m_recordedSteps;
+                MarkProjectModified();
+            }
+        }
+    }
     if (m_loose.empty()) return;
     std::vector<LooseChange> loose = std::move(m_loose);
     m_loose.clear();
@@ -421,7 +457,7 @@ int CComandmanger::CanUndo() const
 {
     if (DragHoldsMouse()) return 0;
     if (AfxFieldHoldsTyping()) return 1;
-    return m_undoRing.IsEmpty() && m_loose.empty() ? 0 : 1;
+    return m_undoRing.IsEmpty() && !HasChangesWithoutStep() ? 0 : 1;
 }
 
 int CComandmanger::CanRedo() const
@@ -463,7 +499,7 @@ int CComandmanger::RedoNext()
 
 std::unique_ptr<CComandmanger::Mark> CComandmanger::TakeMark() const
 {
-    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_clears, m_suspended, m_pairSerial, m_openPrint});
+    return std::make_unique<Mark>(Mark{m_undoRing, m_redoRing, m_open, m_loose, m_looseSettings, m_clears, m_suspended, m_pairSerial, m_openPrint, m_openObject});
 }
 
 void CComandmanger::PutBack(const Mark& mark)
@@ -475,7 +511,9 @@ void CComandmanger::PutBack(const Mark& mark)
     m_suspended = mark.suspended;
     m_pairSerial = mark.pairSerial;
     m_openPrint = mark.openPrint;
+    m_openObject = mark.openObject;
     m_loose.clear();
+    m_looseSettings = mark.looseSettings;
     // An object changed without a step then is kept only while it still stands where it stood:
     // the views may have replaced it since with one read from a record.
     if (CScene* scene = FindScene())
@@ -500,6 +538,7 @@ void CComandmanger::Clear()
     m_typing = false;
     m_redoAtTyping.Clear();
     m_loose.clear();
+    m_looseSettings.clear();
     m_undoRing.Clear();
     m_redoRing.Clear();
 }
@@ -532,7 +571,7 @@ void CComandmanger::TypingEnds()
 
 bool CComandmanger::TypingChangedProject() const
 {
-    return m_typing && !m_typingInsidePair && (m_open || !m_loose.empty() || m_recordedSteps > m_typingMark);
+    return m_typing && !m_typingInsidePair && (m_open || HasChangesWithoutStep() || m_recordedSteps > m_typingMark);
 }
 
 bool CComandmanger::TakeTypingBack(bool forget)

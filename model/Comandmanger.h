@@ -63,11 +63,15 @@ public:
     // particle curve). The first such edit of the object since the last step keeps the object as
     // it stands; the next step, Undo or Redo records what those edits changed as a step of its
     // own first, so that no undo or redo throws the change away, and typing a whole name is one
-    // step. Nothing while a pair is open (its after half takes the change) or while a step is
-    // undone or redone (the views following it).
+    // step. Nothing while the open pair is the object's own (its after half takes the change) or
+    // one whose present cannot be recorded, nor while a step is undone or redone (the views
+    // following it).
     void ChangingWithoutStep(const CGraphObj* object);
-    // Records the edits made without a step since the last step, each object's as a pair of its
-    // own; one that changed nothing records nothing.
+    // The same for the project's settings (a render quality chosen in an export dialog): the first
+    // such change since the last step keeps the settings as they stand.
+    void ChangingSettingsWithoutStep();
+    // Records the edits made without a step since the last step, the settings' and each object's
+    // as a pair of its own; one that changed nothing records nothing.
     void RecordChangesWithoutStep();
 
     const CComandRing& GetUndoRing() const { return m_undoRing; }
@@ -93,7 +97,7 @@ public:
     // typed, a slider still held).
     bool HasOpenPair() const { return m_open; }
     // An edit made without a step since the last step waits to be recorded as a step of its own.
-    bool HasChangesWithoutStep() const { return !m_loose.empty(); }
+    bool HasChangesWithoutStep() const { return !m_loose.empty() || !m_looseSettings.empty(); }
     // A number of the pair now open, new with each pair; 0 when none is open. An editor that
     // opened a pair tells by it whether its pair is still the open one (an Undo, Redo or a
     // field's typing taken back may have closed it meanwhile).
@@ -158,12 +162,15 @@ private:
         std::uint64_t print;
     };
     std::vector<LooseChange> m_loose;
+    // The project's settings record from before a change without a step; empty when none waits.
+    std::vector<BYTE> m_looseSettings;
     // Before halves set aside, each for an edit made while its pair was open, the newest last,
     // with the number of its pair.
     struct SuspendedPair {
         std::vector<BYTE> before;
         long serial;
         std::uint64_t print;
+        int object;
     };
     std::vector<SuspendedPair> m_suspended;
 
@@ -172,10 +179,12 @@ public:
         CComandRing undo, redo;
         bool open;
         std::vector<LooseChange> loose;
+        std::vector<BYTE> looseSettings;
         long clears;
         std::vector<SuspendedPair> suspended;
         long pairSerial;
         std::uint64_t openPrint;
+        int openObject;
     };
 
 private:
@@ -189,6 +198,8 @@ private:
     long m_pairSerial = 0;
     // What Save would write of what the open before half holds (CComand::SavedFingerprint).
     std::uint64_t m_openPrint = 0;
+    // The index of the object whose record the open before half holds; -1 for another record.
+    int m_openObject = -1;
     long m_pairsOpened = 0;
     // A field's typing is open: the steps recorded when it began, and whether it began inside a
     // pair of another edit.

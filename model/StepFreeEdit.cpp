@@ -23,4 +23,17 @@ void ChangingWithoutStep(const CGraphObj* object)
     if (object) GetComandManager().ChangingWithoutStep(object);
 }
 
+void EditWithoutStep(CScene& scene, StepFreeEdit edit, CGraphObj& object, const std::function<void()>& change, CSceneObserver* sender,
+                     ChangeKind kind)
+{
+    ChangingWithoutStep(&object);
+    change();
+    ChangedWithoutStep(scene, edit, &object, sender, kind);
+}
+
+void SettingsChangingWithoutStep()
+{
+    GetComandManager().ChangingSettingsWithoutStep();
+}
+
 int CountStepFreeEdits(StepFreeEdit edit) { return g_counts[static_cast<int>(edit)]; }

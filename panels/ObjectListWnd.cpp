@@ -6,6 +6,7 @@
 #include "model/KeyTrack.h"
 #include "model/MotionKeyTrack.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "model/TweenMarks.h"
 #include "model/ZOrderComand.h"
 #include "panels/AddKeyVisitor.h"
@@ -218,15 +219,20 @@ void CObjectListWnd::OnLButtonDown(UINT flags, CPoint point)
         scene.UpdateAllViews(nullptr, ChangeKind::Objects);
         break;
     case 1:
-        row->visible = !row->visible;
-        if (CGraphObj* object = SceneObjectOf(row); object && scene.GetFrameList())
-            scene.GetFrameList()->InvalidateObjectFrames(object);
-        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
-        if (CWnd* canvas = scene.GetCanvas(); canvas && canvas->GetSafeHwnd()) canvas->Invalidate(FALSE);
-        break;
     case 2:
-        row->locked = !row->locked;
-        scene.UpdateAllViews(nullptr, ChangeKind::Objects);
+        // Save writes both flags, and neither takes an undo step of its own: the next step, Undo
+        // or Redo records the change first.
+        if (CGraphObj* object = SceneObjectOf(row)) {
+            EditWithoutStep(scene, StepFreeEdit::ShownOrLocked, *object, [object, kind] {
+                if (kind == CTCItem::kVisibleButton) object->SetVisible(!object->IsVisible());
+                else object->SetLocked(!object->IsLocked());
+            }, nullptr, ChangeKind::Objects);
+        } else {
+            int& flag = kind == CTCItem::kVisibleButton ? row->visible : row->locked;
+            flag = !flag;
+            scene.UpdateAllViews(nullptr, ChangeKind::Objects);
+        }
+        if (CWnd* canvas = scene.GetCanvas(); kind == CTCItem::kVisibleButton && canvas && canvas->GetSafeHwnd()) canvas->Invalidate(FALSE);
         break;
     case 3:
         row->keysShown = !row->keysShown;

@@ -11,6 +11,7 @@
 #include "media/ImageFile.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
+#include "model/StepFreeEdit.h"
 #include "panels/BmpBtn.h"
 #include "panels/EditCtrl.h"
 #include "platform/AtomicFile.h"
@@ -112,7 +113,13 @@ void CVideoRenderDlg::DoDataExchange(CDataExchange* dx)
 void CVideoRenderDlg::OnQuality()
 {
     UpdateData(TRUE);
-    if (CScene* scene = FindScene()) scene->SetRenderQuality(m_quality);
+    CScene* scene = FindScene();
+    if (!scene || scene->GetRenderQuality() == m_quality) return;
+    // The project keeps the quality (Save writes it), and the choice takes no undo step of its
+    // own: the next step, Undo or Redo records it first, and the project asks to be saved.
+    SettingsChangingWithoutStep();
+    scene->SetRenderQuality(m_quality);
+    scene->SetModifiedFlag(1);
 }
 
 const char* CVideoRenderDlg::FilterForFormat(int format)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +159,100 @@ TEST_F(ComandTest, AnEditStillUnderWayWhenUndoComesIsUndoneAndRedoneWhole)
         ASSERT_EQ(Manager().Undo(), 1);
         EXPECT_EQ(Now(), (State{10, 1.0f}));
         EXPECT_EQ(Manager().Undo(), 0);
+        DestroyScene();
+    }
+}
+
+// A change without a step made while another edit's pair is open (a value typed and not yet
+// entered): the pair's after half records only its own object or the frames' infos, so a change
+// of any other object is a step of its own, and Undo walks back through both, each state as the
+// user reached it. A change of the pair's own object is the pair's.
+TEST_F(ComandTest, AChangeWithoutAStepOfAnotherObjectWhileAPairIsOpenIsAStepOfItsOwn)
+{
+    // The delay, the first object's alpha, the second object's alpha.
+    using Three = std::tuple<int, float, float>;
+    const auto now = [] {
+        return Three{GetScene().GetFrameList()->GetAt(0)->GetInfo().delay, GetScene().GetObjectAt(0)->GetAlpha(),
+                     GetScene().GetObjectAt(1)->GetAlpha()};
+    };
+    const struct {
+        const char* open;
+        std::function<void()> begin;
+        // The states the Undos walk through, from the newest.
+        std::vector<Three> undos;
+    } cases[] = {
+        {"a frame's delay being typed",
+         [] {
+             CFrameInfosComand before(0);
+             CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+             CFrameInfo info = frame->GetInfo();
+             info.delay = 12;
+             frame->SetInfo(info);
+         },
+         {{12, 1.0f, 1.0f}, {11, 1.0f, 1.0f}, {10, 1.0f, 1.0f}}},
+        {"another object's value being typed",
+         [] {
+             CModifyObjectComand before(GetScene().GetObjectAt(1), 0, 0);
+             GetScene().GetObjectAt(1)->SetAlpha(0.75f);
+         },
+         {{11, 1.0f, 0.75f}, {11, 1.0f, 1.0f}, {10, 1.0f, 1.0f}}},
+        {"the same object's value being typed",
+         [] {
+             CModifyObjectComand before(GetScene().GetObjectAt(0), 0, 0);
+             GetScene().GetObjectAt(0)->SetAlpha(0.75f);
+         },
+         {{11, 1.0f, 1.0f}, {10, 1.0f, 1.0f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        AddEllipse(s);
+        SetDelay(10);
+        Manager().Clear();
+        SetDelay(11);
+        c.begin();
+        SetAlphaWithoutStep(0.5f);
+        const Three changed = now();
+        for (const Three& expected : c.undos) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(now(), expected);
+        }
+        EXPECT_EQ(Manager().Undo(), 0);
+        while (Manager().Redo() == 1) {}
+        EXPECT_EQ(now(), changed) << "Redo did not give every change again";
+        DestroyScene();
+    }
+}
+
+// A setting of the project changed without a step of its own (an export dialog's render
+// quality): like an object's change, the next Undo takes it back first and Redo gives it again;
+// one changed back to where it was records nothing.
+TEST_F(ComandTest, ASettingChangedWithoutAStepIsRecordedBeforeTheNextUndo)
+{
+    const auto now = [] { return std::pair{GetScene().GetFrameList()->GetAt(0)->GetInfo().delay, GetScene().GetRenderQuality()}; };
+    for (const int back : {0, 1}) {
+        SCOPED_TRACE(back ? "changed back" : "changed");
+        CScene& s = SceneWithSteps(5);
+        AddEllipse(s);
+        s.SetRenderQuality(1);
+        SetDelay(10);
+        Manager().Clear();
+        SetDelay(11);
+        SettingsChangingWithoutStep();
+        s.SetRenderQuality(2);
+        SettingsChangingWithoutStep();
+        if (back) s.SetRenderQuality(1);
+        EXPECT_TRUE(Manager().HasChangesWithoutStep());
+        if (!back) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(now(), std::pair(11, 1)) << "the setting was not taken back first";
+        }
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(now(), std::pair(10, 1));
+        EXPECT_EQ(Manager().Undo(), 0);
+        while (Manager().Redo() == 1) {}
+        EXPECT_EQ(now(), std::pair(11, back ? 1 : 2));
         DestroyScene();
     }
 }

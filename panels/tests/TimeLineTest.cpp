@@ -1,7 +1,10 @@
 #include "TimeLineFixture.h"
 
 #include "geometry/TextStyle.h"
+#include "model/Ellipse.h"
+#include "model/FrameInfoEdit.h"
 #include "model/KeySetComand.h"
+#include "model/ProjectBytes.h"
 #include "model/TextObject.h"
 #include "panels/AddKeyVisitor.h"
 #include "panels/KeyStepVisitor.h"
@@ -486,6 +489,49 @@ TEST_F(TimeLineTest, ButtonsExpandHideLockAndEditKeys)
     EXPECT_FALSE(GetScene().IsObjectDrawn(a));
     press(row, 2);
     EXPECT_TRUE(a->IsLocked());
+    client.SelectObject(old);
+}
+
+// Showing, hiding, locking and unlocking an object take no undo step of their own, yet Save
+// writes the flags: the next Undo takes the change back first (it is not thrown away with the
+// step before it), Redo gives it again, and the project asks to be saved.
+TEST_F(TimeLineTest, AnObjectHiddenOrLockedIsTakenBackByTheNextUndoBeforeTheStepBeforeIt)
+{
+    Panel();
+    CClientDC client(&List());
+    CFont* old = client.SelectObject(List().GetCaptionFont());
+    for (const int button : {CTCItem::kVisibleButton, CTCItem::kLockButton}) {
+        SCOPED_TRACE(button);
+        // An object whose record the history can read back.
+        auto ellipse = std::make_unique<CEllipse>();
+        ellipse->width = 40;
+        ellipse->height = 30;
+        ellipse->BuildPath();
+        ellipse->SetFrameRange(0, 20);
+        CGraphObj* a = ellipse.get();
+        GetScene().AddObject(std::move(ellipse));
+        Relayout();
+        const std::vector<BYTE> start = ProjectBytes();
+        SetFrameInfoField(FrameInfoField::Delay, 7 + button);
+        const std::vector<BYTE> stepped = ProjectBytes();
+        GetScene().SetModifiedFlag(0);
+        const RECT r = a->GetTimeLineItem()->GetButtonRect(&client, button);
+        PostMouse(&List(), WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMouse(&List(), WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Pump();
+        EXPECT_EQ(button == CTCItem::kVisibleButton ? !a->IsVisible() : a->IsLocked(), true);
+        const std::vector<BYTE> changed = ProjectBytes();
+        ASSERT_TRUE(changed != stepped);
+        EXPECT_EQ(GetScene().GetModifiedFlag(), 1);
+        ASSERT_EQ(GetComandManager().Undo(), 1);
+        EXPECT_TRUE(ProjectBytes() == stepped) << "the change was not taken back first";
+        ASSERT_EQ(GetComandManager().Undo(), 1);
+        EXPECT_TRUE(ProjectBytes() == start);
+        ASSERT_EQ(GetComandManager().Redo(), 1);
+        EXPECT_TRUE(ProjectBytes() == stepped);
+        ASSERT_EQ(GetComandManager().Redo(), 1);
+        EXPECT_TRUE(ProjectBytes() == changed) << "Redo did not give the change again";
+    }
     client.SelectObject(old);
 }
 

@@ -12,8 +12,10 @@
 #include "media/AviWriter.h"
 #include "media/FlcFile.h"
 #include "media/tests/MovieTestUtil.h"
+#include "model/Comandmanger.h"
 #include "model/Curver.h"
 #include "model/Frame.h"
+#include "model/FrameInfoEdit.h"
 #include "model/FrameList.h"
 #include "model/Scene.h"
 #include "panels/VideoRenderDlg.h"
@@ -514,6 +516,35 @@ TEST_F(MovieExportTest, AviOfTheRangeAtTheDialogsRateWithItsSound)
     Command(ID_EXPORT_VIDEO_OR_FRAMES);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Create AVI File Error!"});
     EXPECT_FALSE(std::filesystem::exists(Out("no.avi")));
+}
+
+// The render quality chosen in "Export Animation" is the project's (Save writes it) and takes no
+// undo step of its own: the project asks to be saved, the next Undo takes the choice back before
+// the step before it, and Redo gives it again.
+TEST_F(MovieExportTest, TheRenderQualityChosenForAnExportIsTakenBackByTheNextUndoFirst)
+{
+    MakeProject(2, 250, 188);
+    GetScene().SetRenderQuality(1);
+    SetFrameInfoField(FrameInfoField::Delay, 33);
+    GetScene().SetModifiedFlag(0);
+    ModalAnswer a;
+    a.result = IDCANCEL;
+    a.act = [](CWnd* w) {
+        CWnd* high = w->GetDlgItem(CVideoRenderDlg::IDC_HIGH);
+        ASSERT_NE(high, nullptr);
+        w->CheckRadioButton(CVideoRenderDlg::IDC_LOW, CVideoRenderDlg::IDC_HIGH, CVideoRenderDlg::IDC_HIGH);
+        w->SendMessage(WM_COMMAND, MAKEWPARAM(CVideoRenderDlg::IDC_HIGH, BN_CLICKED), reinterpret_cast<LPARAM>(high->m_hWnd));
+    };
+    CModalScript::Push(ModalKind::Dialog, a);
+    Command(ID_EXPORT_VIDEO_OR_FRAMES);
+    ASSERT_EQ(GetScene().GetRenderQuality(), 2);
+    EXPECT_EQ(GetScene().GetModifiedFlag(), 1);
+    const auto delay = [] { return GetScene().GetFrameList()->GetAt(0)->GetInfo().delay; };
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    EXPECT_EQ(GetScene().GetRenderQuality(), 1);
+    EXPECT_EQ(delay(), 33) << "the step before the choice was taken back with it";
+    ASSERT_EQ(GetComandManager().Redo(), 1);
+    EXPECT_EQ(GetScene().GetRenderQuality(), 2);
 }
 
 TEST_F(MovieExportTest, ImageSeriesNumbersTheFramesOfTheRange)

@@ -49,6 +49,9 @@
 #include "panels/AddFramesDlg.h"
 #include "panels/FrameBar.h"
 #include "panels/FrameStrip.h"
+#include "panels/ObjectListWnd.h"
+#include "panels/TCItem.h"
+#include "panels/TimeLinePanel.h"
 #include "panels/ToolDockBar.h"
 #include "tools/ToolManager.h"
 #include "shell/MainFrm.h"
@@ -1295,6 +1298,20 @@ TEST_F(ShellAppTest, EveryKindOfEditWithoutAnUndoStepMarksTheProjectItsFramesAnd
         transformPage->SendMessage(WM_COMMAND, MAKEWPARAM(CTransformPage::kTransparency, code),
                                    reinterpret_cast<LPARAM>(slider->m_hWnd));
     };
+    // A click on one of an object's buttons in the timeline's object list.
+    auto pressRowButton = [&](CGraphObj* object, int button) {
+        auto* timeLine = GetFrameBar() ? dynamic_cast<CTimeLinePanel*>(GetFrameBar()->GetTimeLinePanel()) : nullptr;
+        ASSERT_NE(timeLine, nullptr);
+        CObjectListWnd& list = timeLine->GetObjectList();
+        list.Redraw();
+        CClientDC dc(&list);
+        CFont* old = dc.SelectObject(list.GetCaptionFont());
+        const RECT r = object->GetTimeLineItem()->GetButtonRect(&dc, button);
+        dc.SelectObject(old);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        list.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.PostMessage(WM_LBUTTONUP, 0, at);
+    };
     const struct {
         StepFreeEdit kind;
         const char* edit;
@@ -1324,6 +1341,10 @@ TEST_F(ShellAppTest, EveryKindOfEditWithoutAnUndoStepMarksTheProjectItsFramesAnd
          // What the watcher's notice runs (its own test waits for a real one).
          [&] { frame->ReloadChangedFile(file); },
          {}},
+        {StepFreeEdit::ShownOrLocked, "an object hidden from the object list", shape, {},
+         [&] { pressRowButton(shape, CTCItem::kVisibleButton); }, [&] { EXPECT_FALSE(shape->IsVisible()); }},
+        {StepFreeEdit::ShownOrLocked, "an object locked from the object list", shape, {},
+         [&] { pressRowButton(shape, CTCItem::kLockButton); }, [&] { EXPECT_TRUE(shape->IsLocked()); }},
     };
     for (int k = 0; k < kStepFreeEditCount; ++k) {
         const auto kind = static_cast<StepFreeEdit>(k);

@@ -210,17 +210,26 @@ TEST_F(TimeLineAppTest, AUsersSessionOnTheTimeline)
     if (const char* shot = std::getenv("VEXALOOM_SHOT"); shot && *shot)
         frame->Impl()->outer->grab().save(QString::fromUtf8(shot), "PNG");
 
-    // 7. Ctrl+Z twice: the paste, then the drag.
-    PressCtrlIn(*app, *frame, *app->GetCanvas(), Qt::Key_Z);
-    PressCtrlIn(*app, *frame, *app->GetCanvas(), Qt::Key_Z);
+    const int shown = scene.GetCurFrame();
+    scene.SetCurrentFrame(2, 1);
+    EXPECT_FALSE(scene.IsObjectDrawn(b)) << "the hidden shape is left out of its frame";
+    scene.SetCurrentFrame(shown, 1);
+
+    // 7. Ctrl+Z three times: the hide (Save writes it, and the next Undo records it as a step of
+    // its own first), the paste, then the drag. Undoing the hide gives the shape back as an
+    // object read from its record.
+    const int bIndex = scene.IndexOfObject(b);
+    for (int k = 0; k < 3; ++k) PressCtrlIn(*app, *frame, *app->GetCanvas(), Qt::Key_Z);
+    ASSERT_GE(bIndex, 0);
+    b = scene.GetObjectAt(bIndex);
     EXPECT_EQ(KeyFrames(track), (std::vector<int>{0, 5}));
     EXPECT_EQ(a->GetStartFrame(), 0);
     EXPECT_EQ(a->GetEndFrame(), 9);
     EXPECT_EQ(b->GetStartFrame(), 2);
     EXPECT_EQ(c->GetStartFrame(), 4);
-    EXPECT_FALSE(b->IsVisible()) << "showing and hiding is no undo step";
+    EXPECT_TRUE(b->IsVisible()) << "the hide was not taken back first";
     scene.SetCurrentFrame(2, 1);
-    EXPECT_FALSE(scene.IsObjectDrawn(b)) << "the hidden shape is left out of its frame";
+    EXPECT_TRUE(scene.IsObjectDrawn(b));
     dc.SelectObject(oldFont);
 }
 
