@@ -360,19 +360,37 @@ void CArgbImage::Expand(int dx, int dy)
     *this = std::move(out);
 }
 
+void CArgbImage::WritePixels(CArchive& ar) const
+{
+    const std::size_t n = PixelCount();
+    if (!pixels) {
+        WriteArchiveZeros(ar, static_cast<std::uint64_t>(n) * 4);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        WriteArchiveBlock(ar, pixels, static_cast<std::uint64_t>(n) * 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) ar << static_cast<std::uint32_t>(pixels[i]);
+    }
+}
+
+void CArgbImage::ReadPixels(CArchive& ar)
+{
+    const std::uint64_t n = PixelCount();
+    ar.EnsureAvailable(n * 4);
+    if (!n) return;
+    ReadArchiveBlock(ar, pixels, n * 4);
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const DWORD v = pixels[i];
+            pixels[i] = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+        }
+}
+
 void CArgbImage::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar << static_cast<std::int32_t>(rect.left) << static_cast<std::int32_t>(rect.top)
            << static_cast<std::int32_t>(rect.right) << static_cast<std::int32_t>(rect.bottom);
-        const std::size_t n = PixelCount();
-        if (!pixels) {
-            WriteArchiveZeros(ar, static_cast<std::uint64_t>(n) * 4);
-        } else if constexpr (std::endian::native == std::endian::little) {
-            WriteArchiveBlock(ar, pixels, static_cast<std::uint64_t>(n) * 4);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) ar << static_cast<std::uint32_t>(pixels[i]);
-        }
+        WritePixels(ar);
         return;
     }
     std::int32_t l, t, r, b;
@@ -380,17 +398,10 @@ void CArgbImage::Serialize(CArchive& ar)
     const long long w = static_cast<long long>(r) - l, h = static_cast<long long>(b) - t;
     if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
         throw CArchiveException(CArchiveException::badIndex, "bad image size");
-    const std::uint64_t n = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
-    ar.EnsureAvailable(n * 4);
+    // Checked before the pixels are allocated: a damaged size allocates nothing.
+    ar.EnsureAvailable(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4);
     CArgbImage loaded;
     loaded.Create(RECT{l, t, r, b});
-    if (n) {
-        ReadArchiveBlock(ar, loaded.pixels, n * 4);
-        if constexpr (std::endian::native == std::endian::big)
-            for (std::uint64_t i = 0; i < n; ++i) {
-                const DWORD v = loaded.pixels[i];
-                loaded.pixels[i] = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-            }
-    }
+    loaded.ReadPixels(ar);
     *this = std::move(loaded);
 }

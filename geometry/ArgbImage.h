@@ -69,6 +69,10 @@ public:
     // The 16-byte rect, then the pixels little-endian. A damaged record raises
     // CArchiveException and leaves the image as it was.
     void Serialize(CArchive& ar);
+    // Only the pixels, as Serialize writes them after the rectangle: 4 bytes each, little-endian.
+    // ReadPixels fills the pixels of the rectangle the image already has.
+    void WritePixels(CArchive& ar) const;
+    void ReadPixels(CArchive& ar);
 };
 
 // Source-over composition of one pixel S over D, in the program's integer arithmetic.

@@ -66,23 +66,6 @@ void WriteRect(CArchive& ar, const RECT& r)
        << static_cast<std::int32_t>(r.bottom);
 }
 
-void WriteRawPixels(CArchive& ar, const CArgbImage& image)
-{
-    const std::size_t n = image.PixelCount();
-    for (std::size_t i = 0; i < n; ++i) ar << static_cast<std::uint32_t>(image.pixels[i]);
-}
-
-void ReadRawPixels(CArchive& ar, CArgbImage& image)
-{
-    const std::size_t n = image.PixelCount();
-    ar.EnsureAvailable(static_cast<std::uint64_t>(n) * 4);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t v;
-        ar >> v;
-        image.pixels[i] = v;
-    }
-}
-
 // Bilinear sample of a mask byte at a scene point (texel centres at +0.5), 0 outside.
 float SampleMask(const CMaskImage& m, float sx, float sy)
 {
@@ -404,7 +387,7 @@ void CPainter::SerializeContent(CArchive& ar)
             ar << static_cast<std::int32_t>(packedSize);
             if (packedSize) ar.Write(packed.get(), static_cast<UINT>(packedSize));
         } else {
-            WriteRawPixels(ar, image);
+            image.WritePixels(ar);
         }
         ar << m_sourceName;
         if (project) return;
@@ -458,7 +441,7 @@ void CPainter::SerializeContent(CArchive& ar)
                                    (static_cast<DWORD>(raw[i * 4 + 3]) << 24);
         }
     } else {
-        ReadRawPixels(ar, *image);
+        image->ReadPixels(ar);
     }
     if (build < 11) ar >> flag;
     std::string name = m_sourceName;

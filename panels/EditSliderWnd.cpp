@@ -5,6 +5,7 @@
 #include "panels/SliderCtrlBar.h"
 #include "platform/MessageMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,12 +24,16 @@ CEditSliderWnd::CEditSliderWnd(CEditCtrl* edit) : CDialog(kTemplateId, edit), m_
 POINT CEditSliderWnd::Placement(double v, double minimum, double maximum, POINT at, SIZE popup, SIZE screen)
 {
     // With no range the value sits at the start, right at the requested point.
-    const double share = maximum > minimum ? (v - minimum) / (maximum - minimum) : 0.0;
-    POINT p{at.x - static_cast<LONG>(share * popup.cx), at.y};
-    if (p.x + popup.cx > screen.cx) p.x = screen.cx - popup.cx;
-    if (p.x < 10) p.x = 10;
-    if (p.y + popup.cy > screen.cy - 30) p.y = screen.cy - popup.cy - 30;
-    return p;
+    double share = maximum > minimum ? (v - minimum) / (maximum - minimum) : 0.0;
+    if (!std::isfinite(share)) share = 0.0;
+    // Worked out in floating point: a point far off the screen (the pointer where the window
+    // system has not placed it yet, at the largest coordinates) is moved onto the screen like
+    // any other instead of overflowing on the way.
+    double x = static_cast<double>(at.x) - std::trunc(share * popup.cx);
+    double y = at.y;
+    x = std::max(std::min(x, static_cast<double>(screen.cx) - popup.cx), 10.0);
+    y = std::min(y, static_cast<double>(screen.cy) - popup.cy - 30);
+    return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
 }
 
 INT_PTR CEditSliderWnd::DoModalAt(POINT screenPoint)

@@ -1,6 +1,7 @@
 #include "panels/PaneSplitterWnd.h"
 
 #include "platform/Document.h"
+#include "platform/Profile.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 
@@ -133,6 +134,7 @@ void CPaneSplitterWnd::SaveState()
     char text[64];
     std::snprintf(text, sizeof(text), "%d %d %d %d", -1, m_size0, -1, m_size1);
     CProfile& profile = GetAppProfile();
+    const CProfileBatch batch(profile);
     profile.WriteProfileString(m_section, Key(), text);
     profile.WriteProfileInt(m_section, "m_nHiddenRow", m_hiddenRow);
     profile.WriteProfileInt(m_section, "m_nHiddenCol", m_hiddenColumn);

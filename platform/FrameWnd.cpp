@@ -8,6 +8,7 @@
 #include "platform/Document.h"
 #include "platform/KeyRouting.h"
 #include "platform/MenuImpl.h"
+#include "platform/Profile.h"
 #include "platform/QtBridge.h"
 #include "platform/ResourceScript.h"
 #include "platform/TimerClock.h"
@@ -295,6 +296,7 @@ void CFrameWnd::SaveBarState(const std::string& profileName) const
 {
     CWinApp* app = AfxGetApp();
     if (!app) return;
+    const CProfileBatch batch(GetAppProfile());
     char section[256];
     std::snprintf(section, sizeof(section), "%s-Main", profileName.c_str());
     app->WriteProfileInt(section, "Bars", static_cast<int>(m_listControlBars.size()));

@@ -31,6 +31,9 @@ std::string Trim(const std::string& s)
 void CProfile::SetPath(std::string path)
 {
     std::lock_guard lock(m_mutex);
+    // What an open batch kept belongs to the file it was written for.
+    if (m_unwritten) Write();
+    m_unwritten = false;
     m_path = std::move(path);
     Read();
 }
@@ -103,6 +106,29 @@ bool CProfile::Set(const std::string& section, const std::string& key, const std
     for (auto& e : sec->entries)
         if (SameName(e.key, key)) { e.value = value; found = true; }
     if (!found) sec->entries.push_back({key, value});
+    return Store();
+}
+
+bool CProfile::Store()
+{
+    if (m_batches > 0) {
+        m_unwritten = true;
+        return true;
+    }
+    return Write();
+}
+
+void CProfile::BeginBatch()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_batches;
+}
+
+bool CProfile::EndBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_batches == 0 || --m_batches > 0 || !m_unwritten) return true;
+    m_unwritten = false;
     return Write();
 }
 
@@ -181,7 +207,7 @@ bool CProfile::DeleteKey(const std::string& section, const std::string& key)
         if (!SameName(s.name, section)) continue;
         std::erase_if(s.entries, [&](const Entry& e) { return SameName(e.key, key); });
     }
-    return Write();
+    return Store();
 }
 
 CRecentFileList::CRecentFileList(CProfile& profile, int size, std::string section, std::string entryFormat)

@@ -3,7 +3,8 @@
 // The program's initialisation file ("VLM.ini"): integers, strings and binary blobs by section
 // and key, as the class library's profile calls keep them. Sections and keys are matched without
 // regard to case. Every write goes to disk at once, through a temporary file renamed over the
-// profile.
+// profile, unless a batch is open (CProfileBatch): then the writes made meanwhile go to disk
+// together when the outermost batch ends.
 
 #include "platform/WinTypes.h"
 
@@ -31,6 +32,11 @@ public:
     bool HasKey(const std::string& section, const std::string& key) const;
     bool DeleteKey(const std::string& section, const std::string& key);
 
+    // Writes made until the matching EndBatch are kept and written as one; EndBatch of the
+    // outermost batch writes them (false when that write failed).
+    void BeginBatch();
+    bool EndBatch();
+
 private:
     struct Entry {
         std::string key;
@@ -45,10 +51,27 @@ private:
     bool Set(const std::string& section, const std::string& key, const std::string& value);
     void Read();
     bool Write() const;
+    // Write now, or once the open batch ends.
+    bool Store();
 
     mutable std::mutex m_mutex;
     std::string m_path;
     std::vector<Section> m_sections;
+    int m_batches = 0;
+    bool m_unwritten = false;
+};
+
+// A layout of many values saved at once (every bar's place and size) is one write of the file
+// instead of one a value, each through a new file flushed to the disk.
+class CProfileBatch {
+public:
+    explicit CProfileBatch(CProfile& profile) : m_profile(profile) { m_profile.BeginBatch(); }
+    ~CProfileBatch() { m_profile.EndBatch(); }
+    CProfileBatch(const CProfileBatch&) = delete;
+    CProfileBatch& operator=(const CProfileBatch&) = delete;
+
+private:
+    CProfile& m_profile;
 };
 
 // The most recently used files, newest first, kept under "Recent File List" as File1..FileN.

@@ -25,6 +25,7 @@
 #include "platform/WorkArea.h"
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
+#include "platform/Profile.h"
 #include "platform/WinApp.h"
 #include "shell/AnimationWizard.h"
 #include "shell/AppCommands.h"
@@ -325,6 +326,9 @@ LRESULT CMainFrame::OnRecordStop(WPARAM, LPARAM)
 
 void CMainFrame::OnDestroy()
 {
+    // What the windows save of themselves as they go (the bars, the panes, the panels) is one
+    // write of the profile.
+    const CProfileBatch batch(GetAppProfile());
     // The recording ends with the window: its thread, the F9 grab and the icon go with it.
     m_pRecording.reset();
     {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -522,6 +523,9 @@ TEST(EditSliderPlacement, ThePopupStaysOnTheScreen)
         {"near the right edge it moves left", 0, {1250, 300}, {1280 - 126, 300}},
         {"near the left edge it starts at 10", 100, {40, 300}, {10, 300}},
         {"near the bottom it stays 30 above it", 0, {600, 1000}, {600, 1024 - 20 - 30}},
+        {"a pointer at the largest coordinates comes onto the screen", 0, {INT32_MAX - 80, INT32_MAX - 80},
+         {1280 - 126, 1024 - 20 - 30}},
+        {"and one at the smallest", 50, {INT32_MIN + 10, 300}, {10, 300}},
     };
     for (const auto& c : cases) {
         const POINT p = CEditSliderWnd::Placement(c.v, 0, 100, c.at, popup, screen);

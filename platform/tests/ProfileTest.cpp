@@ -45,3 +45,40 @@ TEST(Profile, RecentFileListKeepsFourNewestFirst)
     EXPECT_EQ(list[3], "/b.anb");
     EXPECT_EQ(p.GetProfileString("Recent File List", "File1"), "/c.anb");
 }
+
+// A batch keeps its writes in memory (the file as before, its values readable at once) and
+// writes them together when the outermost batch ends; a profile pointed at another file first
+// writes what it kept to the file it was kept for.
+TEST(Profile, BatchWritesTheFileOnceAtItsEnd)
+{
+    CTestFolder folder;
+    const std::string path = folder.File("VLM.ini"), other = folder.File("Other.ini");
+    CProfile p(path);
+    ASSERT_TRUE(p.WriteProfileInt("Bar", "Width", 1));
+    {
+        const CProfileBatch outer(p);
+        {
+            const CProfileBatch inner(p);
+            EXPECT_TRUE(p.WriteProfileInt("Bar", "Width", 2));
+            EXPECT_TRUE(p.WriteProfileString("Bar", "Name", "Tool"));
+            EXPECT_TRUE(p.DeleteKey("Gone", "Key"));
+        }
+        EXPECT_EQ(p.GetProfileInt("Bar", "Width", 0), 2) << "the profile answers with what it kept";
+        EXPECT_EQ(CProfile(path).GetProfileInt("Bar", "Width", 0), 1) << "an inner batch's end writes nothing";
+        EXPECT_FALSE(CProfile(path).HasKey("Bar", "Name"));
+    }
+    CProfile reread(path);
+    EXPECT_EQ(reread.GetProfileInt("Bar", "Width", 0), 2);
+    EXPECT_EQ(reread.GetProfileString("Bar", "Name"), "Tool");
+
+    {
+        const CProfileBatch batch(p);
+        p.WriteProfileInt("Bar", "Width", 3);
+        p.SetPath(other);
+        EXPECT_EQ(CProfile(path).GetProfileInt("Bar", "Width", 0), 3) << "kept values reach their own file";
+        EXPECT_FALSE(p.HasKey("Bar", "Width")) << "the other file is read as it is";
+        p.WriteProfileInt("Other", "Key", 4);
+    }
+    EXPECT_EQ(CProfile(other).GetProfileInt("Other", "Key", 0), 4);
+    EXPECT_EQ(CProfile(path).GetProfileInt("Other", "Key", 0), 0);
+}
