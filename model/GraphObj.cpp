@@ -203,6 +203,8 @@ int CGraphObj::OnAfterLoad()
 
 RECT CGraphObj::GetPictureRect()
 {
+    if (!m_image || !m_image->pixels || CRect(m_image->rect).IsRectEmpty()) return GetBounds();
+    if (m_texture.GetName() < 0) return m_image->rect;
     RECT rect;
     m_texture.GetRect(rect);
     return rect;
@@ -210,13 +212,24 @@ RECT CGraphObj::GetPictureRect()
 
 void CGraphObj::ApplyFormEffect(const CFPoint&)
 {
-    DrawThroughFormEffect(GetPictureRect());
+    DrawThroughFormEffect();
 }
 
-void CGraphObj::DrawThroughFormEffect(const RECT& rect)
+bool CGraphObj::HasPicture() const { return m_image && m_image->pixels; }
+
+void CGraphObj::PlaceFormEffectOnPicture()
+{
+    // An object that has not built its picture yet (one read back builds it at its first drawing)
+    // keeps the rectangle its effect holds, that of the picture it was last drawn with; so does
+    // one whose picture is to be built anew, whose rectangle only that drawing knows.
+    if (!m_formEffect || !HasPicture() || m_rebuild) return;
+    m_formEffect->SetRect(GetPictureRect());
+}
+
+void CGraphObj::DrawThroughFormEffect()
 {
     if (!m_formEffect || !GetGLRenderer()) return;
-    m_formEffect->SetRect(rect);
+    PlaceFormEffectOnPicture();
     float s0, s1, t0, t1;
     m_texture.GetTexCoords(s0, s1, t0, t1);
     m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));
@@ -344,7 +357,13 @@ void CGraphObj::Serialize(CArchive& ar)
            << static_cast<std::int32_t>(m_imageEffect ? m_imageEffect->GetType() : -1);
         ar << taperPoint.x << taperPoint.y << shearPoint.x << shearPoint.y;
         m_transform.Serialize(ar);
-        if (m_formEffect) m_formEffect->Serialize(ar);
+        if (m_formEffect) {
+            // A mesh effect's lattice lies on the picture's rectangle, which the drawing hands
+            // the effect: written as the next drawing will place it, the project that Save and
+            // every step write does not depend on whether a drawing came first.
+            PlaceFormEffectOnPicture();
+            m_formEffect->Serialize(ar);
+        }
         if (m_imageEffect) m_imageEffect->Serialize(ar);
         if (m_outline) {
             m_outline->Serialize(ar);
@@ -390,8 +409,7 @@ void CGraphObj::Serialize(CArchive& ar)
     const RECT textureRect = m_image ? m_image->rect : GetBounds();
     if (IsImageRect(textureRect)) m_texture.SetRect(textureRect, true);
     if (m_formEffect) {
-        RECT rect;
-        m_texture.GetRect(rect);
+        const RECT rect = GetPictureRect();
         // An object that builds its picture later (a text, a shape) keeps the rectangle its effect
         // was read with: that is the rectangle of the picture the object was last drawn with,
         // which its first drawing sets again. Its outline's bounds lie a few pixels off it, and

@@ -40,7 +40,8 @@ public:
     virtual int OnAfterLoad();
     // Draws the texture through the form effect at opacity alpha x 255.
     virtual void ApplyFormEffect(const CFPoint& unused = CFPoint(0.0f, 0.0f));
-    // The rectangle, in the object's own units, that its picture is drawn over: the texture's.
+    // The rectangle, in the object's own units, that its picture is drawn over: the texture's,
+    // or before the texture holds a picture the one the next drawing uploads.
     virtual RECT GetPictureRect();
     // Rebuilds the image off-screen and uploads it, for playback; the frame is not used.
     virtual void PrepareTexture(int frame = 0);
@@ -141,8 +142,14 @@ public:
 protected:
     // The form effect, and through it its page, reads the picture: it follows each replacement.
     void OnImageReplaced() override;
-    // Draws the texture through the form effect over the rectangle, at opacity alpha x 255.
-    void DrawThroughFormEffect(const RECT& rect);
+    // Draws the texture through the form effect over the picture's rectangle, at opacity
+    // alpha x 255.
+    void DrawThroughFormEffect();
+    // Hands the form effect the picture's rectangle, as every drawing does first; Save and the
+    // steps' records do it too.
+    void PlaceFormEffectOnPicture();
+    // The object has built the picture its form effect deforms.
+    virtual bool HasPicture() const;
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }
