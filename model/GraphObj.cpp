@@ -217,19 +217,10 @@ void CGraphObj::ApplyFormEffect(const CFPoint&)
 
 bool CGraphObj::HasPicture() const { return m_image && m_image->pixels; }
 
-void CGraphObj::PlaceFormEffectOnPicture()
-{
-    // An object that has not built its picture yet (one read back builds it at its first drawing)
-    // keeps the rectangle its effect holds, that of the picture it was last drawn with; so does
-    // one whose picture is to be built anew, whose rectangle only that drawing knows.
-    if (!m_formEffect || !HasPicture() || m_rebuild) return;
-    m_formEffect->SetRect(GetPictureRect());
-}
-
 void CGraphObj::DrawThroughFormEffect()
 {
     if (!m_formEffect || !GetGLRenderer()) return;
-    PlaceFormEffectOnPicture();
+    m_formEffect->SetRect(GetPictureRect());
     float s0, s1, t0, t1;
     m_texture.GetTexCoords(s0, s1, t0, t1);
     m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));
@@ -360,8 +351,11 @@ void CGraphObj::Serialize(CArchive& ar)
         if (m_formEffect) {
             // A mesh effect's lattice lies on the picture's rectangle, which the drawing hands
             // the effect: written as the next drawing will place it, the project that Save and
-            // every step write does not depend on whether a drawing came first.
-            PlaceFormEffectOnPicture();
+            // every step write does not depend on whether a drawing came first. An object that
+            // has not built its picture yet (one read back builds it at its first drawing) keeps
+            // the rectangle its effect holds, that of the picture it was last drawn with; so does
+            // one whose picture is to be built anew, whose rectangle only that drawing knows.
+            if (HasPicture() && !m_rebuild) m_formEffect->SetRect(GetPictureRect());
             m_formEffect->Serialize(ar);
         }
         if (m_imageEffect) m_imageEffect->Serialize(ar);

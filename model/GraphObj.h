@@ -145,10 +145,8 @@ protected:
     // Draws the texture through the form effect over the picture's rectangle, at opacity
     // alpha x 255.
     void DrawThroughFormEffect();
-    // Hands the form effect the picture's rectangle, as every drawing does first; Save and the
-    // steps' records do it too.
-    void PlaceFormEffectOnPicture();
-    // The object has built the picture its form effect deforms.
+    // The object has built the picture its form effect deforms (Save hands the effect its
+    // rectangle, as the drawing does).
     virtual bool HasPicture() const;
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
