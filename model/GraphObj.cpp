@@ -215,8 +215,6 @@ void CGraphObj::ApplyFormEffect(const CFPoint&)
     DrawThroughFormEffect();
 }
 
-bool CGraphObj::HasPicture() const { return m_image && m_image->pixels; }
-
 void CGraphObj::DrawThroughFormEffect()
 {
     if (!m_formEffect || !GetGLRenderer()) return;
@@ -348,16 +346,7 @@ void CGraphObj::Serialize(CArchive& ar)
            << static_cast<std::int32_t>(m_imageEffect ? m_imageEffect->GetType() : -1);
         ar << taperPoint.x << taperPoint.y << shearPoint.x << shearPoint.y;
         m_transform.Serialize(ar);
-        if (m_formEffect) {
-            // A mesh effect's lattice lies on the picture's rectangle, which the drawing hands
-            // the effect: written as the next drawing will place it, the project that Save and
-            // every step write does not depend on whether a drawing came first. An object that
-            // has not built its picture yet (one read back builds it at its first drawing) keeps
-            // the rectangle its effect holds, that of the picture it was last drawn with; so does
-            // one whose picture is to be built anew, whose rectangle only that drawing knows.
-            if (HasPicture() && !m_rebuild) m_formEffect->SetRect(GetPictureRect());
-            m_formEffect->Serialize(ar);
-        }
+        if (m_formEffect) m_formEffect->Serialize(ar);
         if (m_imageEffect) m_imageEffect->Serialize(ar);
         if (m_outline) {
             m_outline->Serialize(ar);

@@ -145,9 +145,6 @@ protected:
     // Draws the texture through the form effect over the picture's rectangle, at opacity
     // alpha x 255.
     void DrawThroughFormEffect();
-    // The object has built the picture its form effect deforms (Save hands the effect its
-    // rectangle, as the drawing does).
-    virtual bool HasPicture() const;
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }

@@ -49,7 +49,6 @@ public:
     // outline's bounds reach two units further for the rasterised shapes' soft edges; a video
     // drawn over them would be four units too wide and too high.)
     RECT GetPictureRect() override;
-    bool HasPicture() const override { return (m_handle && m_outline) || CCurver::HasPicture(); }
     // Real-time playback from the project frame: the decoder's ring takes over.
     void PrepareTexture(int frame = 0) override;
     void ResetTextureReady() override;

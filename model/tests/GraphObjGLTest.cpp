@@ -98,7 +98,7 @@ TEST_F(GraphObjGLTest, PrepareTextureForPlayback)
 // texture holds no picture yet took the texture's first rectangle (256 x 256 at the origin),
 // and the first drawing carried the lattice onto the picture: the project Save wrote then was not
 // the one it wrote before, and the step that gave the effect held neither. Save writes the same
-// bytes before a drawing and after it, also once the picture has grown.
+// bytes before a drawing and after it.
 TEST_F(GraphObjGLTest, ADrawingChangesNoSavedByteOfAMeshEffect)
 {
     auto c = Square(10.0f);
@@ -125,17 +125,4 @@ TEST_F(GraphObjGLTest, ADrawingChangesNoSavedByteOfAMeshEffect)
     draw();
     draw();
     EXPECT_TRUE(store() == dragged);
-
-    // The object grows and its texture holds the larger picture before the effect is drawn
-    // again (as playback prepares it): Save writes the lattice carried onto that picture, as
-    // the drawing carries it.
-    c->GetOutline()->Clear();
-    c->GetOutline()->AddPath(SquarePath(16.0f), 1);
-    c->Invalidate(1);
-    c->PrepareTexture(0);
-    const std::vector<BYTE> grown = store();
-    EXPECT_EQ(CRect(mesh->GetRect()), CRect(c->GetPictureRect()));
-    EXPECT_FALSE(grown == dragged);
-    draw();
-    EXPECT_TRUE(store() == grown) << "the drawing carried the lattice that Save had written";
 }
