@@ -5,6 +5,7 @@
 #include "geometry/FileVersion.h"
 #include "geometry/StatusText.h"
 #include "model/FrameOperations.h"
+#include "model/FrameRenderBatch.h"
 #include "model/GraphObj.h"
 #include "model/InsertFramesComand.h"
 #include "model/Scene.h"
@@ -228,6 +229,12 @@ void CFrameList::MoveFrame(int from, int to)
     RenderStaleFrames();
 }
 
+void CFrameList::MoveFrames(const std::vector<std::pair<int, int>>& moves)
+{
+    const CFrameRenderBatch batch(this);
+    for (const auto& [from, to] : moves) MoveFrame(from, to);
+}
+
 namespace {
 
 // What tells one frame from another in the project: its info, and its own palette where the
@@ -280,11 +287,11 @@ void CFrameList::MoveSelectedFrames(int offset)
 {
     std::vector<int> selected;
     GetSelectedIndices(selected);
-    if (offset >= 0) {
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) MoveFrame(*it, *it + offset);
-    } else {
-        for (int i : selected) MoveFrame(i, i + offset);
-    }
+    // The frame nearest the side it moves to goes first, so none passes over another.
+    if (offset >= 0) std::reverse(selected.begin(), selected.end());
+    std::vector<std::pair<int, int>> moves;
+    for (int i : selected) moves.emplace_back(i, i + offset);
+    MoveFrames(moves);
 }
 
 void CFrameList::InvalidateObjectFrames(const CGraphObj* object)

@@ -57,6 +57,9 @@ public:
     void DeleteSelectedFrames();
     bool IsObjectInSelectedFrames(const CGraphObj* object) const;
     void MoveFrame(int from, int to);
+    // The moves (from, to) made one after another, the stale frames drawn once at the end: each
+    // move leaves every frame between its ends to draw again.
+    void MoveFrames(const std::vector<std::pair<int, int>>& moves);
     // Whether the moves, made one after another as MoveFrame makes them, would leave the project
     // as it stands: every frame that changes place lands where a frame of the same info and
     // saved palette stood, and no object of a single frame stands on one (it would move with it).

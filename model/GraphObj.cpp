@@ -212,13 +212,13 @@ RECT CGraphObj::GetPictureRect()
 
 void CGraphObj::ApplyFormEffect(const CFPoint&)
 {
-    DrawThroughFormEffect(GetPictureRect());
+    DrawThroughFormEffect();
 }
 
-void CGraphObj::DrawThroughFormEffect(const RECT& rect)
+void CGraphObj::DrawThroughFormEffect()
 {
     if (!m_formEffect || !GetGLRenderer()) return;
-    m_formEffect->SetRect(rect);
+    m_formEffect->SetRect(GetPictureRect());
     float s0, s1, t0, t1;
     m_texture.GetTexCoords(s0, s1, t0, t1);
     m_formEffect->SetTexCoords(CFPoint(s0, s1), CFPoint(t0, t1));

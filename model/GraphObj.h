@@ -146,8 +146,9 @@ public:
 protected:
     // The form effect, and through it its page, reads the picture: it follows each replacement.
     void OnImageReplaced() override;
-    // Draws the texture through the form effect over the rectangle, at opacity alpha x 255.
-    void DrawThroughFormEffect(const RECT& rect);
+    // Draws the texture through the form effect over the picture's rectangle, at opacity
+    // alpha x 255.
+    void DrawThroughFormEffect();
     // The edit handles made anew, with the motion track bound to their motion path.
     void CreateHandles();
     void SetTypeName(const std::string& name) { m_typeName = name; }

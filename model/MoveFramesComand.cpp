@@ -62,7 +62,7 @@ void CMoveFramesComand::Redo()
 {
     CFrameList* frames = GetScene().GetFrameList();
     if (!frames) return;
-    for (const auto& [from, to] : Moves()) frames->MoveFrame(from, to);
+    frames->MoveFrames(Moves());
     std::vector<int> moved;
     for (int from : m_indices) moved.push_back(from + m_offset);
     // The new places of the moved frames; the current one is kept when it is among them.
@@ -74,12 +74,11 @@ void CMoveFramesComand::Undo()
 {
     CFrameList* frames = GetScene().GetFrameList();
     if (!frames) return;
-    const int n = static_cast<int>(m_indices.size());
-    for (int k = 0; k < n; ++k) {
-        const int i = m_offset > 0 ? k : n - 1 - k;
-        const int from = m_indices[static_cast<std::size_t>(i)];
-        frames->MoveFrame(from + m_offset, from);
-    }
+    // The moves of Redo taken back, the last one first.
+    std::vector<std::pair<int, int>> back;
+    const std::vector<std::pair<int, int>> moves = Moves();
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) back.emplace_back(it->second, it->first);
+    frames->MoveFrames(back);
     SelectMoved(*frames, m_indices);
     GetScene().UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }

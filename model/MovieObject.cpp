@@ -247,7 +247,7 @@ void CMovieObject::ApplyFormEffect(const CFPoint& unused)
         return;
     }
     // The effect spans the object's outline: the video is stretched over the rectangle.
-    DrawThroughFormEffect(GetPictureRect());
+    DrawThroughFormEffect();
 }
 
 RECT CMovieObject::GetPictureRect()

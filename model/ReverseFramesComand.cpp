@@ -44,7 +44,7 @@ void CReverseFramesComand::Reverse()
     CFrameList* frames = GetScene().GetFrameList();
     if (!frames) return;
     const int current = frames->GetCurrentIndex();
-    for (const auto& [from, to] : Moves()) frames->MoveFrame(from, to);
+    frames->MoveFrames(Moves());
     frames->SetCurrent(current);
     frames->SetAllSelected(0);
     for (int c : m_indices)

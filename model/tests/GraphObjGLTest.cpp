@@ -6,6 +6,8 @@
 #include "geometry/tests/GLFixture.h"
 
 #include "formfx/FormEffect.h"
+#include "formfx/FreeForm.h"
+#include "geometry/tests/ArchiveBytes.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "geometry/CanvasWindow.h"
@@ -90,4 +92,37 @@ TEST_F(GraphObjGLTest, PrepareTextureForPlayback)
     EXPECT_GT(c->GetTexture().GetName(), 0);
     c->ResetTextureReady();
     EXPECT_EQ(c->IsTextureReady(), 0);
+}
+
+// A mesh effect's lattice lies on the picture's rectangle. An effect given to an object whose
+// texture holds no picture yet took the texture's first rectangle (256 x 256 at the origin),
+// and the first drawing carried the lattice onto the picture: the project Save wrote then was not
+// the one it wrote before, and the step that gave the effect held neither. Save writes the same
+// bytes before a drawing and after it.
+TEST_F(GraphObjGLTest, ADrawingChangesNoSavedByteOfAMeshEffect)
+{
+    auto c = Square(10.0f);
+    c->TransformField().position = CFPoint(32.0f, 24.0f);
+    c->SetFormEffect(std::make_unique<CFreeForm>(), nullptr);
+    auto* mesh = dynamic_cast<CFreeForm*>(c->GetFormEffect());
+    ASSERT_NE(mesh, nullptr);
+    auto store = [&] { return StoreBytes([&](CArchive& ar) { c->Serialize(ar); }); };
+    auto draw = [&] {
+        c->PrepareTexture(0);
+        BeginCanvas(RECT{0, 0, kWidth, kHeight}, 0xFF000000);
+        c->ApplyFormEffect();
+    };
+    const std::vector<BYTE> given = store();
+    draw();
+    EXPECT_TRUE(store() == given) << "the first drawing moved the lattice";
+    const RECT picture = c->GetPictureRect();
+    EXPECT_EQ(CRect(mesh->GetRect()), CRect(picture));
+
+    // A dragged lattice point keeps its place through drawings as through Save.
+    ASSERT_FALSE(mesh->Grid().points.empty());
+    mesh->Grid().points[0] += CFPoint(3.0f, 2.0f);
+    const std::vector<BYTE> dragged = store();
+    draw();
+    draw();
+    EXPECT_TRUE(store() == dragged);
 }

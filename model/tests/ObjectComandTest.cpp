@@ -13,6 +13,7 @@
 #include "model/KeySetsComand.h"
 #include "model/ReverseFramesComand.h"
 #include "model/ModifyObjectComand.h"
+#include "model/MoveFramesComand.h"
 #include "model/ObjectEntry.h"
 #include "model/ObjectRefreshComand.h"
 #include "model/ProjectBytes.h"
@@ -417,6 +418,42 @@ TEST_F(ComandTest, DuplicatingFramesAndUndoingItDrawTheFramesInOnePass)
     ASSERT_EQ(Manager().Undo(), 1);
     EXPECT_EQ(Frames().GetCount(), 4);
     EXPECT_EQ(FrameRenderPasses(), passes + 2);
+}
+
+// Reversing or moving many frames, and undoing it, draws the frames in one pass after the last
+// move: a pass after each move left every frame between its ends to draw again, and reversing a
+// few hundred frames took longer than the walk waits for a command.
+TEST_F(ComandTest, ReversingAndMovingFramesAndUndoingItDrawTheFramesInOnePass)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CObjectComand>()> record;
+    };
+    const Case cases[] = {
+        {"reverse", [] {
+             auto r = std::make_unique<CReverseFramesComand>();
+             r->Record();
+             return std::unique_ptr<CObjectComand>(std::move(r));
+         }},
+        {"move later", [] { return std::unique_ptr<CObjectComand>(std::make_unique<CMoveFramesComand>(2)); }},
+        {"move earlier", [] { return std::unique_ptr<CObjectComand>(std::make_unique<CMoveFramesComand>(-1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScene& s = SceneWithSteps(5);
+        Frames().SetFrameCount(8, 0, 0);
+        for (int i = 0; i < 8; ++i) AddEllipse(s, 10 + i, i, i + 1);
+        Frames().SelectRange(1, 5);
+        const std::vector<BYTE> before = ProjectBytes(s);
+        const int passes = FrameRenderPasses();
+        std::unique_ptr<CObjectComand> record = c.record();
+        record->Redo();
+        EXPECT_EQ(FrameRenderPasses(), passes + 1);
+        EXPECT_FALSE(ProjectBytes(s) == before);
+        ASSERT_EQ(Manager().Undo(), 1);
+        EXPECT_EQ(FrameRenderPasses(), passes + 2);
+        EXPECT_TRUE(ProjectBytes(s) == before);
+    }
 }
 
 // A copy is shown as long as its original and written to a GIF the same way, after Redo too.

@@ -1,6 +1,7 @@
 #include "shell/tests/MonkeyWalk.h"
 
 #include "geometry/FileVersion.h"
+#include "gif/ModemPreviewDlg.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
 #include "paint/PainterFilter.h"
@@ -184,6 +185,16 @@ CMainFrame* Frame()
 {
     auto* app = dynamic_cast<CVexaloomApp*>(AfxGetApp());
     return app ? app->GetMainFrame() : nullptr;
+}
+
+// A preview plays: the main window's, or Preview mode's window (Play in Load Sample starts it
+// there, and the main window does not count it as its own playing).
+bool Playing()
+{
+    if (Frame() && Frame()->IsPlaying()) return true;
+    auto* app = dynamic_cast<CVexaloomApp*>(AfxGetApp());
+    auto* preview = app ? dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow()) : nullptr;
+    return preview && preview->IsPlaying();
 }
 
 CAttributePanel* Panel() { return GetToolPaletteWnd() ? GetToolPaletteWnd()->GetAttributePanel() : nullptr; }
@@ -1083,7 +1094,7 @@ void Walk::Perform(const std::string& text, bool finishing)
     g_step.keys = line.verb == "type" || line.verb == "key" || line.verb == "field";
     g_step.wheel = line.verb == "wheel";
     g_step.recordingScreen = Frame() && Frame()->GetScreenRecording().IsRecording();
-    g_step.playing = Frame() && Frame()->IsPlaying();
+    g_step.playing = Playing();
     g_step.working = dynamic_cast<CRenderProgressDlg*>(ModalDialog()) != nullptr;
     g_step.previewing = IsPainterFilterDialogOpen();
     g_step.mainAccelerator = line.verb == "key";
