@@ -866,9 +866,12 @@ std::string Walk::FieldStep(const std::string& base)
 
 void Walk::PerformField(const Line& line, QWidget* target, QWidget* field)
 {
-    MouseAt(target, 500, 500, Mouse::Click);
-    const std::string before = MonkeyFieldText(field);
     const QPointer<QWidget> alive(field);
+    MouseAt(target, 500, 500, Mouse::Click);
+    // The click can rebuild the page the field stood on (an effect chosen by it): then there is
+    // no field left to type into.
+    if (!alive) return;
+    const std::string before = MonkeyFieldText(alive);
     TypeKeys(FocusWindow(), line.Get("keys"));
     const std::string end = line.Get("end");
     if (end == "escape") TypeKeys(FocusWindow(), "{Escape}");
