@@ -200,6 +200,7 @@ void CSimCtrlMakerPage::OnSelectMode()
     m_prototype.reset();
     if (m_typePage && m_typePage->GetSafeHwnd()) m_typePage->DestroyWindow();
     m_typePage.reset();
+    UpdateFontButton();
 }
 
 void CSimCtrlMakerPage::OnSceneUpdate()
@@ -227,6 +228,13 @@ void CSimCtrlMakerPage::Show()
     m_showing = true;
     UpdateData(FALSE);
     m_showing = false;
+    UpdateFontButton();
+}
+
+// Font edits the prototype: with none (select mode, nothing selected) it would do nothing.
+void CSimCtrlMakerPage::UpdateFontButton()
+{
+    if (CWnd* font = m_hWnd ? GetDlgItem(static_cast<int>(kFontId)) : nullptr) font->EnableWindow(m_prototype != nullptr);
 }
 
 std::unique_ptr<CFont> CSimCtrlMakerPage::CreateControlFont() const

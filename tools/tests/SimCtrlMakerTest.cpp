@@ -326,7 +326,12 @@ TEST_F(MakerTest, ThePageOpensInSelectModeAndTypeButtonsMakePrototypes)
     EXPECT_EQ(page.IsSelectMode(), 1);
     EXPECT_EQ(page.GetPrototype(), nullptr);
     EXPECT_EQ(page.GetTypePage(), nullptr);
+    // Font edits the prototype: offered exactly while there is one.
+    CWnd* font = page.GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kFontId));
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->IsWindowEnabled());
     page.PressButton(kSimProgress);
+    EXPECT_TRUE(font->IsWindowEnabled());
     EXPECT_EQ(page.IsSelectMode(), 0);
     ASSERT_NE(page.GetPrototype(), nullptr);
     EXPECT_EQ(page.GetPrototype()->GetTypeId(), kSimProgress);
