@@ -465,10 +465,31 @@ TEST_F(FieldTypingTest, ThePaletteWindowsStyleAndCountAreStepsAndTheCountsTyping
     frames.globalPalette.GetColors(counted, countedCount);
     ASSERT_EQ(countedCount, 112);
     for (int i = 0; i < countedCount; ++i) ASSERT_EQ(counted[i], full[i]) << "colour " << i << " was lost on the way through 11";
+    const std::vector<BYTE> s2 = ProjectBytes();
     frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
     RunLoop(*app);
     EXPECT_TRUE(ProjectBytes() == s0) << "Edit > Undo did not take the typed count back whole";
     EXPECT_EQ(count->GetWindowText(), "256");
+    frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    RunLoop(*app);
+    EXPECT_TRUE(ProjectBytes() == s2) << "Edit > Redo did not give the typed count again";
+    EXPECT_EQ(count->GetWindowText(), "112");
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    RunLoop(*app);
+
+    // The field's own Ctrl+Z takes an open typing back whole, and its Ctrl+Y gives it again.
+    const Rings h2 = HistoryNow();
+    Focus(count);
+    Keys(count, [](QWindow* w) { Text(w, "40"); });
+    ASSERT_EQ(frames.globalPalette.GetCount(), 40);
+    Keys(count, [](QWindow* w) { CtrlKey(w, Qt::Key_Z); });
+    RunLoop(*app);
+    EXPECT_EQ(count->GetWindowText(), "256");
+    EXPECT_TRUE(ProjectBytes() == s0) << "the field's Ctrl+Z did not give the palette back";
+    EXPECT_EQ(HistoryNow().undo, h2.undo);
+    Keys(count, [](QWindow* w) { CtrlKey(w, Qt::Key_Y); });
+    RunLoop(*app);
+    EXPECT_EQ(frames.globalPalette.GetCount(), 40) << "the field's Ctrl+Y did not give the typing again";
     frame->SendMessage(WM_COMMAND, ID_EDIT_MODE, 0);
     RunLoop(*app);
 }
