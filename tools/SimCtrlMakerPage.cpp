@@ -200,12 +200,13 @@ void CSimCtrlMakerPage::OnSelectMode()
     m_prototype.reset();
     if (m_typePage && m_typePage->GetSafeHwnd()) m_typePage->DestroyWindow();
     m_typePage.reset();
-    UpdateFontButton();
+    UpdateButtons();
 }
 
 void CSimCtrlMakerPage::OnSceneUpdate()
 {
     if (m_selectMode) LoadFromSelection();
+    UpdateButtons();
 }
 
 void CSimCtrlMakerPage::OnTypeButton()
@@ -228,13 +229,17 @@ void CSimCtrlMakerPage::Show()
     m_showing = true;
     UpdateData(FALSE);
     m_showing = false;
-    UpdateFontButton();
+    UpdateButtons();
 }
 
-// Font edits the prototype: with none (select mode, nothing selected) it would do nothing.
-void CSimCtrlMakerPage::UpdateFontButton()
+// Font edits the prototype and Animation the selected control object from it: without them
+// (select mode, nothing selected) each would do nothing.
+void CSimCtrlMakerPage::UpdateButtons()
 {
-    if (CWnd* font = m_hWnd ? GetDlgItem(static_cast<int>(kFontId)) : nullptr) font->EnableWindow(m_prototype != nullptr);
+    if (!m_hWnd) return;
+    if (CWnd* font = GetDlgItem(static_cast<int>(kFontId))) font->EnableWindow(m_prototype != nullptr);
+    if (CWnd* animation = GetDlgItem(static_cast<int>(kAnimationId)))
+        animation->EnableWindow(m_prototype != nullptr && QualifyingObject() != nullptr);
 }
 
 std::unique_ptr<CFont> CSimCtrlMakerPage::CreateControlFont() const

@@ -84,7 +84,7 @@ private:
     // The object's control captured again at its rectangle, and the scene told.
     void Recapture(CSimCtrlObject& object);
     void Show();
-    void UpdateFontButton();
+    void UpdateButtons();
 
     CToolBar m_toolBar;
     std::unique_ptr<CSimCtrl> m_prototype;

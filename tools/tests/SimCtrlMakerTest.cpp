@@ -330,8 +330,13 @@ TEST_F(MakerTest, ThePageOpensInSelectModeAndTypeButtonsMakePrototypes)
     CWnd* font = page.GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kFontId));
     ASSERT_NE(font, nullptr);
     EXPECT_FALSE(font->IsWindowEnabled());
+    CWnd* animation = page.GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kAnimationId));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_FALSE(animation->IsWindowEnabled());
     page.PressButton(kSimProgress);
     EXPECT_TRUE(font->IsWindowEnabled());
+    // Animation turns the selected control object into frames: there is none yet.
+    EXPECT_FALSE(animation->IsWindowEnabled());
     EXPECT_EQ(page.IsSelectMode(), 0);
     ASSERT_NE(page.GetPrototype(), nullptr);
     EXPECT_EQ(page.GetPrototype()->GetTypeId(), kSimProgress);
@@ -499,6 +504,7 @@ TEST_F(MakerTest, AnimationMakesOneCopyAFrameWithTheTypesSteps)
         GetScene().GetFrameList()->SetFrameCount(2, 0, 0);
         AddControl(c.type, RECT{10, 10, 110, 40});
         CSimCtrlMakerPage& page = ActivateTool();
+        EXPECT_TRUE(page.GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kAnimationId))->IsWindowEnabled());
         AnswerCount(c.count);
         page.SendMessage(WM_COMMAND, MAKEWPARAM(CSimCtrlMakerPage::kAnimationId, BN_CLICKED), 0);
         const std::vector<CSimCtrlObject*> all = Objects();
@@ -528,6 +534,7 @@ TEST_F(MakerTest, AnimationWithoutAPrototypeLeavesTheObjectAlone)
     object->SetFrameRange(1, 3);
     page.OnSelectMode();
     ASSERT_EQ(page.GetPrototype(), nullptr);
+    EXPECT_FALSE(page.GetDlgItem(static_cast<int>(CSimCtrlMakerPage::kAnimationId))->IsWindowEnabled());
     AnswerCount(4);
     page.SendMessage(WM_COMMAND, MAKEWPARAM(CSimCtrlMakerPage::kAnimationId, BN_CLICKED), 0);
     ASSERT_NE(object->GetControl(), nullptr);
