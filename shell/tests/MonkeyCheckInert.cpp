@@ -355,11 +355,13 @@ void BeforeStep()
         // greying would need the command run to know.
         // A submenu is a menu whose own action sits in another menu. (The action's parent is the
         // menu itself, so it tells nothing: a menu of the menu bar with one ticked item, as View
-        // is with one bar shown, would pass for a set of choices.)
+        // is with one bar shown, would pass for a set of choices.) A menu of the menu bar is none,
+        // even while it sits in the bar's overflow menu as well, as it does in a narrow window.
         auto* menu = qobject_cast<QMenu*>(item->parent());
         if (!menu) return;
         const QList<QObject*> holders = menu->menuAction()->associatedObjects();
         if (std::none_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o) != nullptr; })) return;
+        if (std::any_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenuBar*>(o) != nullptr; })) return;
         int ticked = 0;
         for (QAction* a : menu->actions()) ticked += a->isChecked() ? 1 : 0;
         if (ticked != 1) return;
