@@ -39,6 +39,16 @@ void CGLCamera::SetViewport(const RECT& viewport, int windowHeight)
     m_windowHeight = windowHeight;
 }
 
+void CGLCamera::SetUpPass(int width, int height, const RECT& canvasRect)
+{
+    SetViewSize(static_cast<float>(width), static_cast<float>(height));
+    const LONG rectHeight = canvasRect.bottom - canvasRect.top;
+    CGLLens lens;
+    lens.aspect = rectHeight != 0 ? static_cast<float>(canvasRect.right - canvasRect.left) / static_cast<float>(rectHeight) : 1.0f;
+    SetProjection(lens);
+    SetViewport(canvasRect, height);
+}
+
 CGLCamera* GetGLCamera()
 {
     if (!g_camera) g_camera = new CGLCamera;

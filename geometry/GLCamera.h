@@ -22,6 +22,9 @@ public:
     void SetProjection(const CGLLens& lens);
     void SetViewSize(float width, float height);
     void SetViewport(const RECT& viewport, int windowHeight);
+    // As every drawing pass begins: a view of width x height with the canvas at canvasRect in it,
+    // the lens taking the canvas rectangle's aspect (a square one when it has no height).
+    void SetUpPass(int width, int height, const RECT& canvasRect);
 
     // The canvas projection: y grows downwards over the view size. Off-screen the viewport is
     // scaled by the output scale. Leaves the model-view matrix selected.

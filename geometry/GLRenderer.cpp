@@ -138,15 +138,8 @@ void CGLRenderer::EnsureSurfaceFor(int width, int height)
 
 void CGLRenderer::BeginFrame(int width, int height, int x, int y, int clearToBackground)
 {
-    CGLCamera* camera = GetGLCamera();
-    camera->SetViewSize(static_cast<float>(width), static_cast<float>(height));
+    GetGLCamera()->SetUpPass(width, height, canvasRect);
     const LONG rectHeight = canvasRect.bottom - canvasRect.top;
-    CGLLens lens;
-    // A canvas rectangle of no height has no aspect; take a square one.
-    lens.aspect = rectHeight != 0 ? static_cast<float>(canvasRect.right - canvasRect.left) / static_cast<float>(rectHeight)
-                                  : 1.0f;
-    camera->SetProjection(lens);
-    camera->SetViewport(canvasRect, height);
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -7,6 +7,7 @@
 #include "geometry/BezierPath.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/RenderFlags.h"
+#include "geometry/SceneSpaceCamera.h"
 #include "geometry/ViewTransform.h"
 #include "model/ObjectEntry.h"
 #include "model/Scene.h"
@@ -79,6 +80,13 @@ RECT GetFormEffectBounds(CGraphObj& object)
     CObjectTransform& transform = *object.GetTransform();
     RECT bounds{};
     if (CFormEffect* effect = object.GetFormEffect()) {
+        // The drawn extent in scene space, whatever the last drawing pass left in the camera that
+        // a 3D effect places its mesh through: grouping done again by Redo, or a group read back
+        // from its record, is placed as the grouping placed it, and aligning and rectangle
+        // selection do not depend on the canvas window's pan and zoom.
+        int width = 0, height = 0;
+        if (const CScene* scene = FindScene()) scene->GetCanvasSize(width, height);
+        const CSceneSpaceCamera sceneSpace(width, height);
         effect->SetRect(rect);
         effect->SetTransform(transform);
         effect->SetDirty(1);

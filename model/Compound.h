@@ -49,8 +49,9 @@ protected:
 };
 
 // The rectangle an object draws over in scene coordinates: its form effect's bounds for its
-// transform. An object whose texture was never uploaded is measured over its image, or its
-// outline, where the texture will be.
+// transform, measured with the camera and view set up for scene space whatever was drawn last. An
+// object whose texture was never uploaded is measured over its image, or its outline, where the
+// texture will be.
 RECT GetFormEffectBounds(CGraphObj& object);
 
 // Aligns the objects by code (0 left, 1 right, 2 top, 3 bottom, 4 centre, others no move) to

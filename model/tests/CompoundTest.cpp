@@ -6,6 +6,7 @@
 
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
+#include "geometry/GLCamera.h"
 #include "geometry/GLRenderer.h"
 #include "geometry/ShapeOutline.h"
 #include "media/ImageFile.h"
@@ -18,6 +19,7 @@
 #include "model/KeyTrack.h"
 #include "model/MotionKeyTrack.h"
 #include "model/ObjectFactory.h"
+#include "fx3d/Rotate3DForm.h"
 #include "panels/TCItem.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
@@ -345,6 +347,59 @@ TEST_F(CompoundTest, AMovedGroupKeepsItsPlaceThroughUndoRedoAndTheProjectFile)
     ASSERT_EQ(s.GetObjectCount(), 1);
     EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, CFPoint(35.0f, 23.0f));
     EXPECT_TRUE(SameRect(s.GetObjectAt(0)->GetOutline()->GetBounds(), RECT{-30, -20, 30, 20}));
+}
+
+// A 3D form effect places its mesh through the camera, which holds what the last drawing pass
+// left: the canvas window's rectangle, panned and zoomed, or a frame rendered at the canvas's own
+// size. Grouping measures its children in scene space after any of them, so that Redo, which
+// groups them again, puts the group where the grouping did.
+TEST_F(CompoundTest, GroupingAgainPlacesThreeDimensionalChildrenAsWhateverWasDrawnLast)
+{
+    CScene& s = InitializedScene();
+    GetComandManager().Clear();
+    for (const RECT& extent : {RECT{0, 0, 40, 40}, RECT{60, 20, 100, 60}}) {
+        CGraphObj* o = AddRect(s, extent, 0xFF336699, 1);
+        auto effect = std::make_unique<CRotate3DForm>();
+        effect->Params().rotation.Set(0.0f, 30.0f, 0.0f);
+        o->SetFormEffect(std::move(effect));
+    }
+    struct Pass {
+        const char* name;
+        float width, height, zoom;
+        RECT canvas;
+    };
+    const Pass passes[] = {
+        {"the canvas window, panned", 800, 600, 1.0f, {300, 120, 556, 376}},
+        {"a frame rendered at the canvas's size", 256, 256, 1.0f, {0, 0, 256, 256}},
+        {"the canvas window, zoomed in", 800, 600, 2.0f, {100, 40, 612, 552}},
+    };
+    const CGLCamera camera = *GetGLCamera();
+    const float zoom = GetViewTransform().GetZoom();
+    const auto drawnBy = [](const Pass& pass) {
+        CGLCamera& c = *GetGLCamera();
+        c.SetViewSize(pass.width, pass.height);
+        CGLLens lens;
+        lens.aspect = static_cast<float>(pass.canvas.right - pass.canvas.left) / static_cast<float>(pass.canvas.bottom - pass.canvas.top);
+        c.SetProjection(lens);
+        c.SetViewport(pass.canvas, static_cast<int>(pass.height));
+        GetViewTransform().SetZoom(pass.zoom);
+    };
+    drawnBy(passes[0]);
+    ASSERT_TRUE(s.GroupSelected(1));
+    const CFPoint place = s.GetObjectAt(0)->TransformField().position;
+    const std::vector<BYTE> grouped = RecordOf(*s.GetObjectAt(0));
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        ASSERT_EQ(GetComandManager().Undo(), 1);
+        ASSERT_EQ(s.GetObjectCount(), 2);
+        drawnBy(pass);
+        ASSERT_EQ(GetComandManager().Redo(), 1);
+        ASSERT_EQ(s.GetObjectCount(), 1);
+        EXPECT_EQ(s.GetObjectAt(0)->TransformField().position, place);
+        EXPECT_TRUE(RecordOf(*s.GetObjectAt(0)) == grouped);
+    }
+    *GetGLCamera() = camera;
+    GetViewTransform().SetZoom(zoom);
 }
 
 TEST_F(CompoundTest, DamagedChildCountsFailTheLoadAndKeepTheProject)
