@@ -1,6 +1,7 @@
 #include "fx3d/RollMeshes.h"
 
 #include "geometry/Transform3f.h"
+#include "geometry/ViewTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,13 @@ int CSphereMesh::BuildSphere(float t, const CVector3f& rotation)
     const float W = m_worldWidth, H = m_worldHeight;
     if (!(W > 0.0f) || !(H > 0.0f)) return 1; // the spans divide by both sizes
     int N = std::max(RoundCount(H * 0.2f), RoundCount(W * 0.2f));
+    // The world sizes grow as the canvas is zoomed out (the eye depth follows the window, the
+    // viewport the zoomed canvas), and the vertices with the square of the count: at 2 % a
+    // picture of a few hundred pixels asked for millions of them and held the program for
+    // seconds at every draw. No row or column is finer than a pixel of the screen, which is
+    // all a finer one could show; at full size and off-screen the count is never that fine.
+    const float shown = std::max(m_pixelWidth, m_pixelHeight) * GetViewTransform().GetZoom();
+    if (shown >= 0.0f && static_cast<float>(N) > shown) N = RoundCount(shown);
     if (N < 5) N = 4;
     t = std::clamp(t, 0.0f, 1.0f);
     const float g = std::max(W, H), q = 0.625f * g * g;

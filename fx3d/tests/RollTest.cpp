@@ -5,10 +5,12 @@
 #include "formfx/FormEffectRegistry.h"
 #include "fx3d/RollForm.h"
 #include "fx3d/RollMeshes.h"
+#include "geometry/ViewTransform.h"
 #include "geometry/tests/GLFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,6 +125,41 @@ TEST_F(RollMeshTest, SphereSpansRadiusTextureAndDepth)
     Size(flat, 40, 0);
     flat.BuildSphere(0.5f, CVector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(flat.GetVertexCount(), 0);
+}
+
+TEST_F(RollMeshTest, SphereIsNoFinerThanTheScreenShowsIt)
+{
+    // A 400-pixel picture on the 64-pixel window: at full size (the canvas rectangle the whole
+    // window) the count is the world sizes' own; zoomed out to 1 % (a 4-pixel canvas rectangle
+    // in the middle) the world sizes are sixteen times larger, and the count stops at the four
+    // pixels the picture spans on the screen, however many the world sizes ask for.
+    struct Case {
+        float zoom;
+        RECT canvas;
+        bool capped;
+    } cases[] = {{1.0f, {0, 0, kWidth, kHeight}, false}, {0.01f, {30, 30, 34, 34}, true}};
+    for (const Case& c : cases) {
+        BeginCanvas(c.canvas, 0xFF000000);
+        GetViewTransform().SetZoom(c.zoom);
+        CSphereMesh mesh;
+        Size(mesh, 400, 400);
+        mesh.BuildSphere(1.0f, CVector3f(0.0f, 0.0f, 0.0f));
+        GetViewTransform().SetZoom(1.0f);
+        const float W = mesh.GetWorldWidth();
+        const int asked = std::max(4, static_cast<int>(W * 0.2f + 0.5f));
+        const int N = static_cast<int>(std::lround(std::sqrt(mesh.GetVertexCount()))) - 1;
+        if (c.capped) {
+            ASSERT_GT(asked, 200) << c.zoom;
+            EXPECT_EQ(N, 4) << c.zoom;
+        } else {
+            EXPECT_EQ(N, asked) << c.zoom;
+        }
+        EXPECT_EQ(mesh.GetFaceCount(), 2 * N * N) << c.zoom;
+        // The surface is the same hemisphere, only in fewer pieces.
+        const CVector3f centre(0.0f, 0.0f, -mesh.GetEyeDepth());
+        for (int i = 0; i < mesh.GetVertexCount(); ++i)
+            ASSERT_NEAR(Distance3(mesh.Vertex(i).position, centre) / (W / kPi), 1.0f, 1e-3f) << c.zoom << " " << i;
+    }
 }
 
 TEST(RollFormTest, RegistrationPresetsEqualityRecordAndStep)

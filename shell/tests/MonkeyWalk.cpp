@@ -1,6 +1,7 @@
 #include "shell/tests/MonkeyWalk.h"
 
 #include "geometry/FileVersion.h"
+#include "geometry/StatusProgress.h"
 #include "gif/ModemPreviewDlg.h"
 #include "gif/RenderProgressDlg.h"
 #include "model/Scene.h"
@@ -525,6 +526,9 @@ MonkeyStepInfo g_step;
 std::vector<std::string> g_wantedChecks;
 FILE* g_log = nullptr;
 std::atomic<long long> g_beat{0};
+// When the program's long work last said it goes on (MonkeyCheckProgress): a step whose input
+// waits behind such work is timed from there.
+std::atomic<long long> g_workedAt{0};
 std::atomic<bool> g_stackPrinted{false};
 std::atomic<bool> g_watching{false};
 pthread_t g_mainThread;
@@ -680,12 +684,14 @@ void Walk::Tick()
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
     g_beat = now;
+    // How long the step has been waited for, long work that says it goes on not counted.
+    const long long waited = now - std::max(m_stepAt, g_workedAt.load());
     if (m_pendingJudge) {
         if (MonkeyStepStillQueued(now - m_stepAt, g_deadlineMs)) {
             // Under a dialog of the program's own the wait is bounded; input queued while no modal
             // window is up must be handled, or the loop is stuck.
             if (ModalUp()) return;
-            if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
+            if (MonkeyCheckWanted("loop-returns") && waited > g_hangMs)
                 EndHung("the input of step " + std::to_string(m_steps) + " (" + g_step.text + ") was not handled within " +
                         std::to_string(g_hangMs) + " ms");
             if (now - m_stepAt > g_deadlineMs && !m_notedSlow) {
@@ -715,7 +721,7 @@ void Walk::Tick()
     // machine and build.
     if (dynamic_cast<CRenderProgressDlg*>(ModalDialog())) return;
     if (ToolkitLoopUnwinding()) {
-        if (MonkeyCheckWanted("loop-returns") && now - m_stepAt > g_hangMs)
+        if (MonkeyCheckWanted("loop-returns") && waited > g_hangMs)
             EndHung("a box or dialog of the toolkit was gone but its loop had not returned " + std::to_string(g_hangMs) +
                     " ms after step " + std::to_string(m_steps) + " (" + g_step.text + ")");
         return;
@@ -1113,9 +1119,12 @@ void Walk::Perform(const std::string& text, bool finishing)
     const std::string& v = line.verb;
     if (v == "menu") {
         // The menu is opened as the user opens it (its items are brought up to date), and the
-        // item chosen when it is enabled.
+        // item chosen when it is enabled. Under a popup menu or a modal window the menu bar takes
+        // no input, so a replayed step that meets one (a shorter walk leaves a dialog up that the
+        // steps taken out had answered) chooses nothing: triggered anyway, its command would run
+        // inside that window's loop, where no user could start it.
         QMenuBar* bar = MenuBar();
-        if (!bar) return;
+        if (!bar || TopUp()) return;
         std::istringstream parts(line.Get("path"));
         std::vector<std::string> names;
         std::string part;
@@ -1185,6 +1194,8 @@ void Walk::Perform(const std::string& text, bool finishing)
         return;
     }
     if (v == "template") {
+        // Opened from the main window's loop, as the walk chooses it; not over another window.
+        if (TopUp()) return;
         CDialog dialog(static_cast<UINT>(line.Int("id")), Frame());
         dialog.DoModal();
         return;
@@ -1290,6 +1301,13 @@ bool Start(std::unique_ptr<CVexaloomApp>& app)
     PumpUntil([] { return false; }, 30);
     CModalScript::Reset();
     OuterOf(frame)->window()->activateWindow();
+    // Long work that moves the status bar's progress (the thumbnails of a long animation drawn
+    // frame by frame) goes on where the user sees it go on: the watchdog times each piece of it,
+    // as it does a check's, and a piece that does not end is still a hang.
+    SetStatusProgressSink([shown = SetStatusProgressSink({})](int upper, int pos, const std::string& text) {
+        if (shown) shown(upper, pos, text);
+        MonkeyCheckProgress();
+    });
     for (const MonkeyCheck& check : MonkeyChecks())
         if (check.begin && MonkeyCheckWanted(check.name)) check.begin();
     return true;
@@ -1302,7 +1320,7 @@ int Walk::Run()
     // The test build's sanitizers and the software renderer make a lit or 3D canvas take seconds
     // to draw: only a loop that stays away far longer is taken for a hang.
     g_hangMs = child_process::ScaledDeadline(20000);
-    MonkeyCheckProgressHook() = [] { g_beat = NowMs(); };
+    MonkeyCheckProgressHook() = [] { g_beat = g_workedAt = NowMs(); };
     std::signal(SIGUSR2, PrintStack);
     ResetProgramState();
     // From the program's start on its timers run by the walk's clock.
