@@ -83,13 +83,13 @@ void CComand::SerializeKeysAndRange(CArchive& ar, CGraphObj& object)
     object.SetFrameRange(start, end);
 }
 
-void CComand::ShowAtCurrentFrame(CGraphObj& object, std::int32_t recordedAt, int capture)
+void CComand::ShowAtCurrentFrame(CGraphObj& object, std::int32_t recordedAt, int follow)
 {
     CScene* scene = FindScene();
     if (!scene) return;
     const int frame = scene->GetCurFrame();
     if (frame != recordedAt) object.SetFrame(frame, 0);
-    if (capture) object.SetFrame(frame, 1);
+    if (follow) object.FollowPutBackValues();
 }
 
 void CComand::AtFrame(std::int32_t frame, const std::function<void()>& work)

@@ -79,10 +79,11 @@ protected:
     // An object whose values and keys a record has just put back, shown at the current frame. At
     // the frame the record was taken at, the values it recorded stand (some may be an edit not
     // keyed yet). At any other frame they are not what the object shows there, and the next edit
-    // would key them there: the object takes what its keys give there
-    // instead. With capture, the values it then shows are recorded at the current frame as an edit
-    // records them (which adds no key where the keys already give them) and its handles follow.
-    static void ShowAtCurrentFrame(class CGraphObj& object, std::int32_t recordedAt, int capture);
+    // would key them there: the object takes what its keys give there instead. Nothing is keyed:
+    // the keys are the record's, and keying what is shown would give a track the edit found
+    // empty (an effect just chosen) its first key again, which Undo is to take away. With follow,
+    // the object's effect mesh, motion path and handles follow what was put back.
+    static void ShowAtCurrentFrame(class CGraphObj& object, std::int32_t recordedAt, int follow);
     // An object's key set and frame range, as the records that put keys back keep them.
     static void SerializeKeysAndRange(CArchive& ar, class CGraphObj& object);
     // Runs work with the objects at the given frame, where an edit that is done again (grouping

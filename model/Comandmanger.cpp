@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/MemFile.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
 
@@ -419,8 +420,14 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
             CArchive ar(&file, CArchive::load, 4096);
             command = CComandFactory(ar);
         } catch (const CException&) {
-            // A record that cannot be read acts as none; the ring stays as it is.
+            // A record that cannot be read acts as none and has moved to the other ring like any
+            // other; the user is told that the step was not taken, instead of an Undo that
+            // silently does nothing.
             command.reset();
+            ++m_unreadableRecords;
+            AfxMessageBox(undo ? "This step cannot be undone: its record could not be read."
+                               : "This step cannot be redone: its record could not be read.",
+                          MB_OK | MB_ICONEXCLAMATION);
         }
         if (command) {
             if (chain && !command->IsSingle()) {

@@ -85,6 +85,8 @@ public:
     long GetRecordedSteps() const { return m_recordedSteps; }
     long GetUndoneSteps() const { return m_undoneSteps; }
     long GetRedoneSteps() const { return m_redoneSteps; }
+    // How many records Undo or Redo found it could not read (each was told to the user).
+    long GetUnreadableRecords() const { return m_unreadableRecords; }
     // How many times the history was emptied (a project replaced or saved): the steps recorded
     // before then are no longer the history's.
     long GetClears() const { return m_clears; }
@@ -191,6 +193,7 @@ private:
     int m_stepping = 0;
     long m_recordedSteps = 0;
     long m_undoneSteps = 0;
+    long m_unreadableRecords = 0;
     long m_redoneSteps = 0;
     long m_clears = 0;
     // The number of the pair now open (or last open), and how many pairs have been opened: a

@@ -302,6 +302,13 @@ void CGraphObj::KeyTracks(int frame, CKeySet::Keyed which)
     if (frame >= m_startFrame && frame <= m_endFrame) m_keySet.KeyTracks(frame, which);
 }
 
+void CGraphObj::FollowPutBackValues()
+{
+    if (m_formEffect) m_formEffect->SetDirty(1);
+    m_keySet.RebuildMotionPath();
+    if (m_handles) m_handles->SetupEditors(0);
+}
+
 void CGraphObj::UpdateAtFrame(int frame)
 {
     if (m_rebuild && (frame < m_startFrame || frame > m_endFrame)) return;

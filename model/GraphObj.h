@@ -58,6 +58,10 @@ public:
     // Inside the range: the key tracks CKeySet::KeyTracks names take the object's values as keys
     // at the frame (SetFrame with capture on those tracks only). Outside it nothing is keyed.
     void KeyTracks(int frame, CKeySet::Keyed which);
+    // After a record put the object's placement, effect data or keys back: what is drawn from
+    // them (the form effect's mesh, the motion path, the edit handles) follows, and nothing is
+    // keyed.
+    void FollowPutBackValues();
     // The shared object record. Subclasses add their own fields around it.
     virtual void Serialize(CArchive& ar);
     // This object becomes an in-between of a and b at frame.

@@ -67,10 +67,15 @@ void CKeySet::SetFrame(int frame, int capture)
 {
     if (!m_position) return;
     bool changed = m_position->Evaluate(frame, capture);
-    if (capture) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
+    if (capture) RebuildMotionPath();
     changed = m_scale->Evaluate(frame, capture) | changed;
     changed = m_rotation->Evaluate(frame, capture) | changed;
     if (changed) KeysChanged();
+}
+
+void CKeySet::RebuildMotionPath()
+{
+    if (m_position) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
 }
 
 void CKeySet::KeyTracks(int frame, Keyed which)
@@ -82,7 +87,7 @@ void CKeySet::KeyTracks(int frame, Keyed which)
         const bool hadKeys = track->GetKeyCount() != 0;
         if (hadKeys && which == Keyed::kEmptyTracks) continue;
         if (!track->Evaluate(frame, 1)) continue;
-        if (t == kPosition && m_position) BuildMotionPath(*m_position, m_position->GetPath(), m_position->GetOffset());
+        if (t == kPosition) RebuildMotionPath();
         // A first key gives its value on every frame, as the track did without keys; a key among
         // others changes what the frames around it show.
         shownElsewhere = shownElsewhere || hadKeys;

@@ -48,6 +48,8 @@ public:
 
     // Position (the motion path rebuilt after recording), then scale and rotation.
     void SetFrame(int frame, int capture);
+    // The motion path drawn again from the position keys.
+    void RebuildMotionPath();
     void EvaluateAlpha(int frame, int capture);
     void EvaluateFormEffect(int frame, int capture);
     void EvaluateImageEffect(int frame, int capture);

@@ -23,12 +23,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
 int g_animate = 0;
 
+// The square every selection stays inside: no canvas is larger, and a record whose points lie
+// outside it is not one of ours (its mask could not be allocated).
 constexpr float kMaxSelectionCoordinate = 16384.0f;
+
+bool InsideRecordable(const CFPoint& p)
+{
+    return std::fabs(p.x) <= kMaxSelectionCoordinate && std::fabs(p.y) <= kMaxSelectionCoordinate;
+}
+
+// The part of a polygon inside the square, edge by edge of the square (each clip keeps the
+// polygon's region on the inner side exactly, whatever its shape). Points that are no numbers
+// are dropped first.
+void ClipToRecordable(CFPointArray& polygon)
+{
+    std::vector<CFPoint> pts;
+    for (const CFPoint& p : polygon)
+        if (std::isfinite(p.x) && std::isfinite(p.y)) pts.push_back(p);
+    // Each pass: the coordinate (x or y) and the side (+1 keeps <= limit, -1 keeps >= -limit).
+    for (const auto& pass : {std::pair{true, 1.0f}, std::pair{true, -1.0f}, std::pair{false, 1.0f}, std::pair{false, -1.0f}}) {
+        const bool useX = pass.first;
+        const float side = pass.second;
+        const float limit = side * kMaxSelectionCoordinate;
+        auto along = [&](const CFPoint& p) { return useX ? p.x : p.y; };
+        auto inside = [&](const CFPoint& p) { return side * along(p) <= kMaxSelectionCoordinate; };
+        auto crossing = [&](const CFPoint& a, const CFPoint& b) {
+            const float t = (limit - along(a)) / (along(b) - along(a));
+            return useX ? CFPoint(limit, a.y + t * (b.y - a.y)) : CFPoint(a.x + t * (b.x - a.x), limit);
+        };
+        std::vector<CFPoint> kept;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const CFPoint& prev = pts[(i + pts.size() - 1) % pts.size()];
+            const CFPoint& cur = pts[i];
+            if (inside(cur)) {
+                if (!inside(prev)) kept.push_back(crossing(prev, cur));
+                kept.push_back(cur);
+            } else if (inside(prev)) {
+                kept.push_back(crossing(prev, cur));
+            }
+        }
+        pts = std::move(kept);
+    }
+    polygon.RemoveAll();
+    // A crossing computed in floats may land a hair outside.
+    for (const CFPoint& p : pts)
+        polygon.Add(CFPoint(std::clamp(p.x, -kMaxSelectionCoordinate, kMaxSelectionCoordinate),
+                            std::clamp(p.y, -kMaxSelectionCoordinate, kMaxSelectionCoordinate)));
+}
 
 std::unique_ptr<CFPointArray> CopyPolygon(const CFPointArray& src) { return std::make_unique<CFPointArray>(src); }
 
@@ -197,12 +245,27 @@ void CSelectionArea::Clear()
     m_polygons.clear();
 }
 
+void CSelectionArea::ConfineToRecordable()
+{
+    for (auto it = m_polygons.begin(); it != m_polygons.end();) {
+        CFPointArray& polygon = **it;
+        if (std::all_of(polygon.begin(), polygon.end(), InsideRecordable)) {
+            ++it;
+            continue;
+        }
+        ClipToRecordable(polygon);
+        m_mask.reset();
+        it = polygon.GetSize() == 0 ? m_polygons.erase(it) : it + 1;
+    }
+}
+
 void CSelectionArea::SetSingle(std::unique_ptr<CFPointArray> polygon, bool fromView)
 {
     m_active = 1;
     Clear();
     m_polygons.push_back(std::move(polygon));
     if (fromView) ViewToScene();
+    ConfineToRecordable();
     AppendSaved();
 }
 
@@ -276,6 +339,7 @@ void CSelectionArea::SetFromShape(const CShapeSet& shape, const CAffineMatrix& t
         FromAreaPolygons(area, m_polygons);
     }
     ViewToScene();
+    ConfineToRecordable();
     AppendSaved();
 }
 
@@ -300,6 +364,7 @@ void CSelectionArea::SetFromContours(const std::vector<std::unique_ptr<CPointArr
         SubtractPolygons(holes, outerArea);
         FromAreaPolygons(holes, m_polygons);
     }
+    ConfineToRecordable();
     AppendSaved();
 }
 
@@ -308,6 +373,7 @@ void CSelectionArea::SetPolygons(const CSelectionPolygonList& scenePolygons)
     m_active = 1;
     Clear();
     CopyList(scenePolygons, m_polygons);
+    ConfineToRecordable();
     AppendSaved();
 }
 
@@ -472,6 +538,7 @@ void CSelectionArea::Offset(const CFPoint& d)
         }
     OffsetAreaList(m_displayOutline, d);
     OffsetAreaList(m_displaySource, d);
+    ConfineToRecordable();
 }
 
 void CSelectionArea::TransformByHandles()
@@ -480,6 +547,7 @@ void CSelectionArea::TransformByHandles()
         for (CFPoint& pt : *p) m_handles.MapPoint(pt, pt);
     MapAreaList(m_displayOutline, m_handles.matrix);
     MapAreaList(m_displaySource, m_handles.matrix);
+    ConfineToRecordable();
 }
 
 void CSelectionArea::UpdateHandles()
@@ -562,9 +630,9 @@ void CSelectionArea::Serialize(CArchive& ar)
         for (std::size_t k = 0; k < n; ++k) {
             CFPoint& pt = (*p)[static_cast<int>(k)];
             ar >> pt.x >> pt.y;
-            // No selection reaches beyond the largest image: anything else is not a record of
-            // ours, and its mask could not be allocated.
-            if (!(std::fabs(pt.x) <= kMaxSelectionCoordinate) || !(std::fabs(pt.y) <= kMaxSelectionCoordinate))
+            // Every selection the program makes stays inside the square: anything else is not a
+            // record of ours.
+            if (!InsideRecordable(pt))
                 throw CArchiveException(CArchiveException::badSchema, "bad selection point");
         }
         read.push_back(std::move(p));

@@ -101,6 +101,10 @@ public:
 
 private:
     void SetSingle(std::unique_ptr<CFPointArray> polygon, bool fromView);
+    // Keeps only what lies inside the square that records hold (a far-off painter's Select All,
+    // a move beyond it): a selection the program holds is always one it can record and read back,
+    // so that an Undo of an edit made under it can be done.
+    void ConfineToRecordable();
     void RebuildCurrentPainterMask();
     void Broadcast();
 

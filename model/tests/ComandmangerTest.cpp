@@ -7,6 +7,7 @@
 #include "model/ProjectSetComand.h"
 #include "model/SceneObserver.h"
 #include "platform/DataFile.h"
+#include "platform/MessageBox.h"
 
 #include <functional>
 #include <random>
@@ -51,6 +52,19 @@ public:
     void Undo() override { ++runs; }
     void Serialize(CArchive& ar) override { SerializeHeader(ar); }
     static inline int runs = 0;
+};
+
+// The before half of a frame-delay edit whose record says it holds far more frames than it does.
+class CDamagedFrameInfos : public CComand {
+public:
+    CDamagedFrameInfos() : CComand(ComandType::FrameInfos, 0) { GetComandManager().Push(this, 0); }
+    void Redo() override {}
+    void Undo() override {}
+    void Serialize(CArchive& ar) override
+    {
+        SerializeHeader(ar);
+        if (ar.IsStoring()) ar << std::int32_t{1000000};
+    }
 };
 
 }  // namespace
@@ -210,6 +224,30 @@ TEST_F(ComandTest, AnUnknownTypeMovesToTheRedoRingAndRunsNothing)
     EXPECT_TRUE(Manager().CanRedo());
     EXPECT_EQ(State(), before);
     EXPECT_EQ(CUnknownComand::runs, 0);
+}
+
+TEST_F(ComandTest, ARecordThatCannotBeReadIsToldToTheUserNotSkippedSilently)
+{
+    SceneWithSteps(5);
+    std::vector<std::string> boxes;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    {
+        CDamagedFrameInfos before;
+        CFrame* frame = GetScene().GetFrameList()->GetAt(0);
+        CFrameInfo info = frame->GetInfo();
+        info.delay = 77;
+        frame->SetInfo(info);
+        CFrameInfosComand after(1);
+    }
+    const auto edited = State();
+    EXPECT_EQ(Manager().Undo(), 1);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(State(), edited);
+    EXPECT_EQ(Manager().GetUnreadableRecords(), 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"This step cannot be undone: its record could not be read."});
 }
 
 TEST_F(ComandTest, WithOneStepTheOlderPairIsEvictedWhole)

@@ -1,6 +1,7 @@
 #include "ComandFixture.h"
 
 #include "formfx/FormEffect.h"
+#include "formfx/FormEffectRegistry.h"
 #include "model/AddObjectComand.h"
 #include "model/DeleteFramesComand.h"
 #include "model/DeleteObjectsComand.h"
@@ -24,6 +25,8 @@
 #include "panels/TCItem.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -561,6 +564,42 @@ TEST_F(ComandTest, UndoOfANudgeRestoresExactlyTheNudgedTransforms)
     ASSERT_EQ(Manager().Redo(), 1);
     for (int i : nudged) EXPECT_EQ(ObjectBytes(*s.GetObjectAt(i)), nudgedBytes[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(ObjectBytes(*s.GetObjectAt(1)), untouched);
+}
+
+// The records that put an object's placement or effect data back together with its keys: an
+// effect just chosen has no key yet, the move keys it, and Undo must take that key away again
+// whichever frame it is undone at.
+TEST_F(ComandTest, UndoOfAMoveTakesAwayTheFirstKeyItGaveATrack)
+{
+    const std::vector<std::pair<const char*, std::function<void(int, int)>>> records{
+        {"transforms", [](int index, int keep) { CTransformsComand record({index}, keep); }},
+        {"effect data", [](int index, int keep) { CObjectRefreshComand record(GetScene().GetObjectAt(index), keep); }},
+    };
+    for (const auto& [name, record] : records)
+        for (const int shownAtUndo : {1, 3}) {
+            SCOPED_TRACE(std::string(name) + ", undone at frame " + std::to_string(shownAtUndo));
+            DestroyScene();
+            CScene& s = SceneWithSteps(5);
+            Frames().SetFrameCount(4, 0, 0);
+            s.SetFrameRange(0, 4);
+            CEllipse* e = AddEllipse(s, 10, 0, 4);
+            e->SetFormEffect(CFormEffectRegistry::Instance().CreateEffect(3008));
+            ASSERT_EQ(e->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+            s.SetCurrentFrame(1, 1);
+            const std::vector<BYTE> before = ProjectBytes(s);
+            record(0, 0);
+            e->TransformField().position.x += 7.0f;
+            e->SetFrame(1, 1);
+            record(0, 1);
+            ASSERT_EQ(e->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 1);
+            const std::vector<BYTE> after = ProjectBytes(s);
+            s.SetCurrentFrame(shownAtUndo, 1);
+            ASSERT_EQ(Manager().Undo(), 1);
+            EXPECT_EQ(e->GetKeySet().GetFormEffectTrack()->GetKeyCount(), 0);
+            EXPECT_TRUE(ProjectBytes(s) == before);
+            ASSERT_EQ(Manager().Redo(), 1);
+            EXPECT_TRUE(ProjectBytes(s) == after);
+        }
 }
 
 namespace {

@@ -699,6 +699,33 @@ TEST_F(PainterTest, DeletingTheSelectionErasesPixelsInOneUndoStep)
     EXPECT_EQ(s.GetObjectCount(), 0);
 }
 
+// A painter reaching past the square that selection records hold, selected beyond it: the part
+// of the selection inside the square erases, and Undo gives the pixels back.
+TEST_F(PainterTest, DeletingUnderASelectionReachingFarOutUndoes)
+{
+    DeleteComandManager();
+    CScene& s = GetScene();
+    auto owned = MakePainter(64, 8, CFPoint(16384, 4), Pattern);  // over scene (16352, 0)-(16416, 8)
+    CPainter* p = owned.get();
+    s.AddObject(std::move(owned));
+    p->SetSelected(1);
+    CSelectionPolygonList far;
+    far.push_back(std::make_unique<CFPointArray>());
+    for (const CFPoint& pt : {CFPoint(16360, 2), CFPoint(16360, 6), CFPoint(90000, 6), CFPoint(90000, 2)}) far[0]->Add(pt);
+    Area().SetPolygons(far);
+    Area().BuildMask(0);
+
+    DeleteSelection(0);
+    p = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(At(*p, 16370 - 16384, 3 - 4), 0u);
+    ASSERT_EQ(GetComandManager().Undo(), 1);
+    p = dynamic_cast<CPainter*>(s.GetObjectAt(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(At(*p, 16370 - 16384, 3 - 4), Pattern(16370 - 16352, 3));
+    EXPECT_EQ(GetComandManager().GetUnreadableRecords(), 0);
+}
+
 TEST_F(PainterTest, SelectionFromAnObjectOutline)
 {
     auto curve = RectangleCurve(RECT{0, 0, 20, 10});

@@ -3,7 +3,9 @@
 
 #include "platform/Exceptions.h"
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -159,6 +161,61 @@ TEST_F(PainterTest, SelectionRecordLayout)
     EXPECT_TRUE(b.IsActive());
     EXPECT_EQ(StoreRecord(b), bytes);
     EXPECT_NE(b.PeekMask(), nullptr);
+}
+
+// However a selection comes to reach past the square its records hold, the program keeps only the
+// part inside it, exactly, and records what it holds in a form it reads back.
+TEST_F(PainterTest, ASelectionMadeBeyondTheRecordableSquareKeepsWhatIsInsideAndReadsBack)
+{
+    auto polygon = [](std::initializer_list<CFPoint> points) {
+        CSelectionPolygonList list;
+        list.push_back(std::make_unique<CFPointArray>());
+        for (const CFPoint& p : points) list[0]->Add(p);
+        return list;
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(CSelectionArea&)> make;
+        RECT bounds;  // of the selection kept, 2 pixels wider on every side
+    } cases[] = {
+        {"a rectangle past the right edge",
+         [&](CSelectionArea& a) { a.SetPolygons(polygon({{16000, 0}, {16000, 100}, {40000, 100}, {40000, 0}})); },
+         RECT{15998, -2, 16386, 102}},
+        {"a triangle over a corner of the square",
+         [&](CSelectionArea& a) { a.SetPolygons(polygon({{16000, 16000}, {16000, 17000}, {17000, 16000}})); },
+         RECT{15998, 15998, 16386, 16386}},
+        {"a selection moved far off",
+         [&](CSelectionArea& a) {
+             a.SetPolygons(polygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+             a.Offset(CFPoint(0, -65400));
+         },
+         RECT{-2, -2, 2, 2}},
+        {"Select All of a painter far above the canvas",
+         [&](CSelectionArea&) {
+             auto owned = MakePainter(64, 120, CFPoint(5000, -65340), Pattern);
+             owned->SelectAll();
+         },
+         RECT{-2, -2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSelectionArea& a = Area();
+        a.Clear();
+        c.make(a);
+        EXPECT_TRUE(a.GetBoundsRect() == c.bounds);
+        for (const auto& p : a.GetPolygons())
+            for (const CFPoint& pt : *p) EXPECT_TRUE(std::fabs(pt.x) <= 16384.0f && std::fabs(pt.y) <= 16384.0f);
+        const std::vector<BYTE> record = StoreRecord(a);
+        CSelectionArea b;
+        ASSERT_NO_THROW(LoadRecord(b, record));
+        EXPECT_EQ(StoreRecord(b), record);
+    }
+    // The triangle covers the whole corner of the square: clipped, not its corners pulled in
+    // (which would cut the corner off along a new slanted edge).
+    Area().SetPolygons(polygon({{16000, 16000}, {16000, 17000}, {17000, 16000}}));
+    Area().BuildMask(0);
+    EXPECT_GT(MaskAt(*Area().GetMask(), 16380, 16380), 0);
+    EXPECT_GT(MaskAt(*Area().GetMask(), 16001, 16383), 0);
 }
 
 TEST_F(PainterTest, DamagedSelectionRecordsLeaveTheSelectionAlone)

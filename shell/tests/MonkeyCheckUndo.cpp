@@ -96,6 +96,7 @@ public:
         m_recorded = m_manager->GetRecordedSteps();
         m_undone = m_manager->GetUndoneSteps();
         m_redone = m_manager->GetRedoneSteps();
+        m_unreadable = m_manager->GetUnreadableRecords();
         m_last = Present();
         m_lastSelection = SelectionBytes();
         m_changesWaited = m_manager->HasChangesWithoutStep();
@@ -127,6 +128,10 @@ public:
         m_undone += undone;
         m_redone += redone;
         std::string broke;
+        if (manager.GetUnreadableRecords() != m_unreadable) {
+            m_unreadable = manager.GetUnreadableRecords();
+            broke += "Undo or Redo met a record it could not read; ";
+        }
         bool stepped = undone > 0 || redone > 0;
         // The project as the first Undo or Redo of this walk step found it: what the steps
         // recorded before it left (an edit recorded a moment before, a change without a step
@@ -268,7 +273,7 @@ private:
     // Each Undo (true) and Redo (false) of the walk step, in order.
     std::vector<bool> m_moves;
     CComandmanger* m_manager = nullptr;
-    long m_clears = 0, m_putBacks = 0, m_recorded = 0, m_undone = 0, m_redone = 0;
+    long m_clears = 0, m_putBacks = 0, m_recorded = 0, m_undone = 0, m_redone = 0, m_unreadable = 0;
     State m_last;
     std::vector<BYTE> m_lastSelection;
     // When the last walk step ended, a change without a step waited to be recorded.
