@@ -66,6 +66,21 @@ namespace {
 
 // The one-line edit whose change its owner is hearing of (EN_CHANGE) just now.
 QPointer<QLineEdit> g_lineHeardChanging;
+// That edit lost the keyboard while its owner heard of the change.
+bool g_lineLeftWhileHeard = false;
+
+// The field lost the keyboard: its typing is committed. Not while its owner hears of its change:
+// a window the change puts up (the frames drawn again under a progress window, which disables
+// the owner) takes the keyboard only for a moment and gives it back before the change is heard
+// out; the typing ends only if the field is still without its window's keyboard then.
+void FieldLostKeyboard(QObject* line)
+{
+    if (line && line == g_lineHeardChanging) {
+        g_lineLeftWhileHeard = true;
+        return;
+    }
+    AfxFieldTypingFocusOut(line);
+}
 
 // ---- notifications ---------------------------------------------------------------------------
 
@@ -120,7 +135,7 @@ public:
             if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
         } else if (e->type() == QEvent::FocusOut) {
             // A menu opened over the field leaves its typing open: Edit > Undo takes it back.
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) AfxFieldTypingFocusOut(object);
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) FieldLostKeyboard(object);
         }
         return false;
     }
@@ -764,7 +779,7 @@ LRESULT EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, bool* ha
     case WM_KILLFOCUS:
         // Leaving the field commits its typing, also where the toolkit tells no focus change (a
         // window that is not the active one).
-        if (line) AfxFieldTypingFocusOut(line);
+        if (line) FieldLostKeyboard(line);
         AfxNotifyCommand(wnd->m_hWnd, EN_KILLFOCUS);
         return 0;
     case EM_GETMODIFY: return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
@@ -802,9 +817,14 @@ QWidget* MakeEdit(CWnd* wnd, const CREATESTRUCT& cs, QWidget* parent)
     e->setFrame(style & WS_BORDER || cs.dwExStyle & WS_EX_CLIENTEDGE);
     QObject::connect(e, &QLineEdit::textChanged, e, [h, e] {
         const QPointer<QLineEdit> outer = std::exchange(g_lineHeardChanging, e);
+        const bool outerLeft = std::exchange(g_lineLeftWhileHeard, false);
         AfxNotifyCommand(h, EN_UPDATE);
         AfxNotifyCommand(h, EN_CHANGE);
-        g_lineHeardChanging = outer;
+        const bool left = std::exchange(g_lineLeftWhileHeard, outerLeft);
+        const QPointer<QLineEdit> self = std::exchange(g_lineHeardChanging, outer);
+        // The field is its window's keyboard again (the window may wait to be active once more):
+        // the keys typed there go on reaching it, and its typing stays open.
+        if (left && self && self->window()->focusWidget() != self) AfxFieldTypingFocusOut(self);
     });
     QObject::connect(e, &QLineEdit::editingFinished, e, [] {});
     AfxAttachFieldTyping(e, h);

@@ -9,6 +9,7 @@
 
 #include "gif/ModemPreviewDlg.h"
 #include "gif/PaletteDlg.h"
+#include "gif/RenderProgressDlg.h"
 #include "model/Comandmanger.h"
 #include "model/Ellipse.h"
 #include "model/FrameList.h"
@@ -26,6 +27,7 @@
 #include "platform/ComboBox.h"
 #include "platform/ModalScript.h"
 #include "platform/View.h"
+#include "platform/WndImpl.h"
 #include "shell/tests/ProgramWindowTest.h"
 #include "shell/tests/SolidPainter.h"
 #include "shell/tests/TypedKeys.h"
@@ -490,6 +492,61 @@ TEST_F(FieldTypingTest, ThePaletteWindowsStyleAndCountAreStepsAndTheCountsTyping
     Keys(count, [](QWindow* w) { CtrlKey(w, Qt::Key_Y); });
     RunLoop(*app);
     EXPECT_EQ(frames.globalPalette.GetCount(), 40) << "the field's Ctrl+Y did not give the typing again";
+    frame->SendMessage(WM_COMMAND, ID_EDIT_MODE, 0);
+    RunLoop(*app);
+}
+
+// A value typed into the download preview's Dither field draws the project's frames again; many
+// frames to draw come under the "Render Process" window, which holds the keyboard while it is up.
+// That is no leaving of the field: its typing stays open, and Escape or its own Ctrl+Z then
+// leaves the project and its undo ring as before the first key (Escape the redo ring too; the
+// field's Ctrl+Z leaves the typing there for Ctrl+Y).
+TEST_F(FieldTypingTest, TheDitherTypedWhileItsFramesAreDrawnUnderProgressStaysTheOpenStep)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CScene& scene = GetScene();
+    constexpr int kFrames = 30;
+    scene.GetFrameList()->SetFrameCount(kFrames, 0, 0);
+    scene.SetFrameRange(0, kFrames);
+    scene.GetProjectSet().ditherDegree = 0.0f;
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_MODE, 0);
+    RunLoop(*app);
+    auto* preview = dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
+    ASSERT_NE(preview, nullptr);
+    CWnd* dither = preview->GetDlgItem(656);
+    ASSERT_NE(dither, nullptr);
+    ASSERT_EQ(dither->GetWindowText(), "0");
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Z}) {
+        SCOPED_TRACE(end == Qt::Key_Escape ? "Escape" : "the field's Ctrl+Z");
+        const std::vector<BYTE> s0 = ProjectBytes();
+        const Rings h0 = HistoryNow();
+        // Every frame to draw again before the preview can show the new strength.
+        scene.GetFrameList()->InvalidateRange(0, kFrames);
+        Focus(dither);
+        struct ProgressShown : QObject {
+            bool shown = false;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show)
+                    if (auto* w = qobject_cast<QWidget*>(object); w && dynamic_cast<CRenderProgressDlg*>(AfxWndOfWidget(w))) shown = true;
+                return false;
+            }
+        } progress;
+        qApp->installEventFilter(&progress);
+        Keys(dither, [](QWindow* w) { Text(w, "2"); });
+        qApp->removeEventFilter(&progress);
+        ASSERT_FLOAT_EQ(scene.GetProjectSet().ditherDegree, 2.0f) << "the typed strength did not reach the project";
+        ASSERT_TRUE(progress.shown) << "the frames were not drawn under the progress window";
+        Keys(dither, [end](QWindow* w) {
+            if (end == Qt::Key_Escape) QTest::keyClick(w, end);
+            else CtrlKey(w, end);
+        });
+        RunLoop(*app);
+        EXPECT_EQ(dither->GetWindowText(), "0");
+        EXPECT_TRUE(ProjectBytes() == s0) << "the typed strength stayed in the project";
+        EXPECT_EQ(HistoryNow().undo, h0.undo) << "the typed strength stayed in the history";
+        if (end == Qt::Key_Escape) EXPECT_EQ(HistoryNow(), h0) << "Escape left something to redo";
+    }
     frame->SendMessage(WM_COMMAND, ID_EDIT_MODE, 0);
     RunLoop(*app);
 }
