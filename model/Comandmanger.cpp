@@ -406,7 +406,8 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
     std::vector<BYTE> bytes;
     if (!from.Pop(bytes)) return 0;
     const HWND focus = ::GetFocus();
-    to.Push(bytes, ChainFlag(bytes));
+    const int chained = ChainFlag(bytes);
+    to.Push(bytes, chained);
 
     int result = 1;
     {
@@ -421,9 +422,15 @@ int CComandmanger::Step(CComandRing& from, CComandRing& to, bool undo, bool chai
             command = CComandFactory(ar);
         } catch (const CException&) {
             // A record that cannot be read acts as none and has moved to the other ring like any
-            // other; the user is told that the step was not taken, instead of an Undo that
-            // silently does nothing.
+            // other, and the record of its pair goes with it unrun: left behind, that half would
+            // be read with the record below it as one pair, and every Undo after it would take
+            // back half of one edit and half of another. The user is told that the step was not
+            // taken, instead of an Undo that silently does nothing.
             command.reset();
+            if (chain && chained) {
+                std::vector<BYTE> partner;
+                if (from.Pop(partner)) to.Push(partner, ChainFlag(partner));
+            }
             ++m_unreadableRecords;
             AfxMessageBox(undo ? "This step cannot be undone: its record could not be read."
                                : "This step cannot be redone: its record could not be read.",

@@ -248,6 +248,32 @@ TEST_F(ComandTest, ARecordThatCannotBeReadIsToldToTheUserNotSkippedSilently)
     EXPECT_EQ(State(), edited);
     EXPECT_EQ(Manager().GetUnreadableRecords(), 1);
     EXPECT_EQ(boxes, std::vector<std::string>{"This step cannot be undone: its record could not be read."});
+// A pair whose after half cannot be read moves to the redo ring whole and runs nothing: the
+// Undo after it takes back the edit below, not half of one edit and half of another.
+TEST_F(ComandTest, APairWithAnUnreadableHalfMovesWholeAndRunsNothing)
+{
+    // An after half of the frames' infos with its header only: it reads as no record.
+    struct CCutShortComand : CComand {
+        CCutShortComand() : CComand(ComandType::FrameInfos, 0) {}
+        void Redo() override {}
+        void Undo() override {}
+        void Serialize(CArchive& ar) override { SerializeHeader(ar); }
+    };
+    SceneWithSteps(5);
+    const auto s0 = State();
+    SetDelay(11);
+    const auto s1 = State();
+    CFrameInfosComand before(0);
+    CCutShortComand after;
+    Manager().Push(&after, 1);
+    ASSERT_EQ(Manager().GetUndoCount(), 4);
+    EXPECT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), s1);
+    EXPECT_EQ(Manager().GetUndoCount(), 2);
+    EXPECT_EQ(Manager().GetRedoCount(), 2);
+    EXPECT_FALSE(HasBrokenChain(Manager().GetUndoRing().GetChainFlags()));
+    ASSERT_EQ(Manager().Undo(), 1);
+    EXPECT_EQ(State(), s0);
 }
 
 TEST_F(ComandTest, WithOneStepTheOlderPairIsEvictedWhole)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -242,5 +243,22 @@ TEST_F(PainterTest, DamagedSelectionRecordsLeaveTheSelectionAlone)
         EXPECT_THROW(LoadRecord(a, bad[i]), CArchiveException);
         EXPECT_EQ(StoreRecord(a), before);
         EXPECT_FALSE(a.IsEmpty());
+    }
+}
+
+// An area moved far off the canvas (or to where no number is) is still recorded so that its
+// record reads back: an Undo of its move then finds both halves of the pair.
+TEST_F(PainterTest, AnAreaMovedFarOffIsRecordedWithinWhatItsRecordReadsBack)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const CFPoint far : {CFPoint(-40000.0f, 0.0f), CFPoint(0.0f, 50000.0f), CFPoint(1e30f, -1e30f), CFPoint(nan, 3.0f)}) {
+        SCOPED_TRACE(testing::Message() << far.x << "," << far.y);
+        CSelectionArea& a = Area();
+        SelectRect(a, RECT{3, 4, 20, 30});
+        a.Offset(far);
+        const std::vector<BYTE> bytes = StoreRecord(a);
+        CSelectionArea b;
+        ASSERT_NO_THROW(LoadRecord(b, bytes));
+        EXPECT_EQ(StoreRecord(b), bytes);
     }
 }
