@@ -248,6 +248,8 @@ TEST_F(ComandTest, ARecordThatCannotBeReadIsToldToTheUserNotSkippedSilently)
     EXPECT_EQ(State(), edited);
     EXPECT_EQ(Manager().GetUnreadableRecords(), 1);
     EXPECT_EQ(boxes, std::vector<std::string>{"This step cannot be undone: its record could not be read."});
+}
+
 // A pair whose after half cannot be read moves to the redo ring whole and runs nothing: the
 // Undo after it takes back the edit below, not half of one edit and half of another.
 TEST_F(ComandTest, APairWithAnUnreadableHalfMovesWholeAndRunsNothing)
@@ -267,7 +269,14 @@ TEST_F(ComandTest, APairWithAnUnreadableHalfMovesWholeAndRunsNothing)
     CCutShortComand after;
     Manager().Push(&after, 1);
     ASSERT_EQ(Manager().GetUndoCount(), 4);
+    int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string&, const std::string&, UINT) {
+        ++boxes;
+        return IDOK;
+    });
     EXPECT_EQ(Manager().Undo(), 1);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 1);
     EXPECT_EQ(State(), s1);
     EXPECT_EQ(Manager().GetUndoCount(), 2);
     EXPECT_EQ(Manager().GetRedoCount(), 2);

@@ -566,7 +566,12 @@ public:
     CNothingComand() : CComand(ComandType::ZOrder, 1) {}
     void Redo() override {}
     void Undo() override {}
-    void Serialize(CArchive& ar) override { SerializeHeader(ar); }
+    // Read back, a move of no object: the history undoes it as nothing.
+    void Serialize(CArchive& ar) override
+    {
+        SerializeHeader(ar);
+        if (ar.IsStoring()) ar << std::int32_t{-1} << std::int32_t{0} << std::int32_t{3};
+    }
 };
 
 const MonkeyCheck& UndoCheck()
