@@ -1380,6 +1380,8 @@ int Walk::Run()
 
 } // namespace
 
+bool MonkeyPreviewPlays() { return Playing(); }
+
 const MonkeyStepInfo& MonkeyCurrentStep() { return g_step; }
 
 std::string MonkeyFieldText(QWidget* w)
