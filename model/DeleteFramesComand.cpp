@@ -64,7 +64,7 @@ void CDeleteFramesComand::Redo()
     scene.GetFrameRange(first, count);
     scene.SetFrameRange(first, count - static_cast<int>(m_frames.size()));
     for (std::size_t j = 0; j < m_frames.size(); ++j) frames->RemoveFrameAt(m_frames[j] - static_cast<int>(j));
-    if (frames->GetCurrentIndex() >= frames->GetCount()) frames->SetCurrent(frames->GetCount() - 1);
+    frames->ShowCurrentAfterDeletion();
     scene.UpdateAllViews(nullptr, ChangeKind::ObjectAttributes);
 }
 

@@ -155,8 +155,8 @@ void CFrameList::DeleteFrame(int index)
     if (index < 0) return;
     RemoveFrameAt(index);
     m_scene.RemoveFrameObjects(index);
-    if (GetCurrentIndex() == GetCount()) SetCurrent(GetCount() - 1);
     m_scene.SetFrameRange(0, GetCount());
+    ShowCurrentAfterDeletion();
     RenderStaleFrames();
 }
 
@@ -205,9 +205,11 @@ void CFrameList::DeleteSelectedFrames()
     m_scene.GetFrameRange(first, count);
     m_scene.SetFrameRange(first, count - static_cast<int>(selected.size()));
     for (std::size_t j = 0; j < selected.size(); ++j) RemoveFrameAt(selected[j] - static_cast<int>(j));
-    if (GetCurrentIndex() >= GetCount()) SetCurrent(GetCount() - 1);
+    ShowCurrentAfterDeletion();
     RenderStaleFrames();
 }
+
+void CFrameList::ShowCurrentAfterDeletion() { SetCurrent(std::min(GetCurrentIndex(), GetCount() - 1)); }
 
 void CFrameList::MoveFrame(int from, int to)
 {

@@ -55,6 +55,10 @@ public:
     // Deletes the frame and closes the gap; nothing else is updated.
     void RemoveFrameAt(int index);
     void DeleteSelectedFrames();
+    // After frames went: the frame at the current index, or the last one when the index is past
+    // the end, is shown, its objects placed as it has them. Objects moved back onto it by the
+    // deletion stood where another frame had them.
+    void ShowCurrentAfterDeletion();
     bool IsObjectInSelectedFrames(const CGraphObj* object) const;
     void MoveFrame(int from, int to);
     // The moves (from, to) made one after another, the stale frames drawn once at the end: each

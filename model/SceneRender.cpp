@@ -71,6 +71,15 @@ void CScene::InvalidateAllObjects()
 
 void CScene::Render(CArgbImage* image, int flip, int frame)
 {
+    // A frame drawn into a picture is off screen whoever asks for it (the strip, the navigator,
+    // an export of one frame or of a movie): what only the canvas shows while a tool edits, as
+    // the maker's plain controls, must not reach the frame's picture.
+    struct OffscreenKept {
+        int& flag;
+        const int kept;
+        ~OffscreenKept() { flag = kept; }
+    } offscreen{m_offscreen, m_offscreen};
+    if (image) m_offscreen = 1;
     const int rememberedFrame = m_currentFrame;
     CViewTransform& view = GetViewTransform();
     // An object that does not live in the current frame is not visited there by

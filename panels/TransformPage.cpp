@@ -35,6 +35,11 @@ void SetFieldRange(CWnd* page, UINT id, double minimum, double maximum)
     if (auto* edit = dynamic_cast<CEditCtrl*>(page->GetDlgItem(static_cast<int>(id)))) edit->SetRange(minimum, maximum);
 }
 
+// Where an object can stand, how far it can be scaled or turned: far past the largest canvas
+// (an object dragged or sized to a canvas of 16384 pixels goes beyond the field's default of
+// 1000), and still at its 0.1 or 0.01 steps in a float.
+constexpr double kTransformFieldLimit = 1000000.0;
+
 // A scale closer to 0 than 0.001 would flatten the object for good: it keeps its sign.
 float KeepScale(float value)
 {
@@ -83,6 +88,8 @@ BOOL CTransformPage::OnInitDialog()
     SetUpField(this, kOffsetX, 5, 1, 0.1);
     SetUpField(this, kOffsetY, 5, 1, 0.1);
     SetUpField(this, kRotate, 5, 1, 0.0);
+    for (UINT id : {kPositionX, kPositionY, kScaleX, kScaleY, kOffsetX, kOffsetY, kRotate})
+        SetFieldRange(this, id, -kTransformFieldLimit, kTransformFieldLimit);
     if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(GetDlgItem(static_cast<int>(kTransparency)))) slider->SetRange(0, 100);
     SetFieldRange(this, kStart, 0, 10240);
     SetFieldRange(this, kEnd, 0, 10240);

@@ -959,13 +959,23 @@ void CVexaloomApp::OnUpdateBrowserMode(CCmdUI* ui)
 
 // ---- panel commands -------------------------------------------------------------------------
 
-void CVexaloomApp::OnPlayStop()
+bool CVexaloomApp::CanPlayOrStop()
 {
-    // The frame bar's Play/Stop toggle; the frame bar posts its own state.
-    if (m_pFrameBar && m_pFrameBar->GetSafeHwnd()) m_pFrameBar->SendMessage(WM_COMMAND, ID_PLAY_STOP, 0);
+    if (!m_pFrameBar || !m_pFrameBar->GetSafeHwnd()) return false;
+    // Play plays in the canvas, or in Preview mode's window. Browser mode shows neither: a play
+    // started there would run where nothing of it is seen. One under way can always be stopped.
+    CMainFrame* frame = GetMainFrame();
+    return m_nEditorMode != kBrowserMode || (frame && frame->IsPlaying());
 }
 
-void CVexaloomApp::OnUpdatePlayStop(CCmdUI* ui) { ui->Enable(m_pFrameBar != nullptr); }
+void CVexaloomApp::OnPlayStop()
+{
+    // The frame bar's Play/Stop toggle; the frame bar posts its own state. F5 comes here whether
+    // or not the menu item is greyed.
+    if (CanPlayOrStop()) m_pFrameBar->SendMessage(WM_COMMAND, ID_PLAY_STOP, 0);
+}
+
+void CVexaloomApp::OnUpdatePlayStop(CCmdUI* ui) { ui->Enable(CanPlayOrStop()); }
 
 void CVexaloomApp::OnTimelineAndFrameEditor()
 {

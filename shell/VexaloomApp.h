@@ -117,6 +117,8 @@ public:
     void RunStartDialog();
 
 protected:
+    // Whether Play/Stop has something to play or stop now, where the user sees it.
+    bool CanPlayOrStop();
     afx_msg void OnPlayStop();
     afx_msg void OnUpdatePlayStop(CCmdUI* ui);
     afx_msg void OnUpdateEditMode(CCmdUI* ui);

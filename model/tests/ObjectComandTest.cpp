@@ -538,6 +538,40 @@ TEST_F(ComandTest, UndoOfDeletingFramesBringsBackTheirObjects)
     EXPECT_EQ(Widths(s), (std::vector<int>{11, 13, 14}));
 }
 
+// An object that a deletion of frames before it moves back onto the frame shown (deleted, or
+// deleted again by Redo) stands where that frame has it before anyone looks: the canvas, the
+// pages and what an edit starts from.
+TEST_F(ComandTest, AnObjectMovedOntoTheShownFrameByADeletionStandsWhereThatFrameHasIt)
+{
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redone" : "deleted");
+        CScene& s = SceneWithSteps(5);
+        Frames().SetFrameCount(4, 0, 0);
+        CEllipse* later = AddEllipse(s, 10, 2, 4, false);
+        for (const auto& [frame, x] : {std::pair{2, -300.0f}, {3, -434.0f}}) {
+            later->TransformField().position.x = x;
+            later->SetFrame(frame, 1);
+        }
+        // Shown last at a frame of its own; then the frame before it is the one shown, and goes.
+        later->SetFrame(3, 0);
+        Frames().SetAllSelected(0);
+        Frames().SetCurrent(1);
+        {
+            CDeleteFramesComand record;
+            record.Record();
+            Frames().DeleteSelectedFrames();
+        }
+        if (redo) {
+            ASSERT_EQ(Manager().Undo(), 1);
+            later->SetFrame(3, 0);
+            ASSERT_EQ(Manager().Redo(), 1);
+        }
+        ASSERT_EQ(later->GetStartFrame(), 1);
+        ASSERT_EQ(s.GetCurFrame(), 1);
+        EXPECT_FLOAT_EQ(later->TransformField().position.x, -300.0f);
+    }
+}
+
 TEST_F(ComandTest, UndoOfANudgeRestoresExactlyTheNudgedTransforms)
 {
     CScene& s = SceneWithSteps(5);

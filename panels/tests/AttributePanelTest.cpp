@@ -247,6 +247,35 @@ TEST_F(AttributePanelTest, TransformPageKeepsScalesAndFrameRangesInBounds)
     SetStatusTextSink(old);
 }
 
+// An object can stand, be scaled and be turned far beyond the 1000 a field holds by default (a
+// painter dragged off a wide canvas, an object sized to a canvas of 16384): the page shows where it
+// is, and an edit of one field moves nothing the user did not touch, even beyond what a field holds.
+TEST_F(AttributePanelTest, TransformFieldsShowTheObjectAndAnEditOfOneMovesNothingElse)
+{
+    CTransformPage* page = Panel().GetTransformPage();
+    CEllipse* ellipse = AddEllipse();
+    const struct {
+        float x, scale, angle;
+        double shownX;
+    } cases[] = {{-16120.0f, 8195.0f, 1440.0f, -16120.0}, {3.0e6f, -2.5e6f, -1.5e6f, 1.0e6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        CObjectTransform& t = ellipse->TransformField();
+        t.position.x = c.x;
+        t.scale.x = c.scale;
+        t.angle = c.angle;
+        ellipse->SetFrame(0, 1);
+        GetScene().UpdateAllViews(nullptr, ChangeKind::Selection);
+        EXPECT_EQ(Field(page, CTransformPage::kPositionX), c.shownX);
+        SetField(page, CTransformPage::kPositionY, 42.0);
+        EndChange(page, CTransformPage::kPositionY);
+        EXPECT_EQ(t.position.y, 42.0f);
+        EXPECT_EQ(t.position.x, c.x);
+        EXPECT_EQ(t.scale.x, c.scale);
+        EXPECT_EQ(t.angle, c.angle);
+    }
+}
+
 // An object of 16 frames on a 16-frame project, selected: the page shows its opacity in percent,
 // as the field's "%" says, and the frame it ends at. Reading the fields back (as any other field's
 // change does) leaves the byte the object's alpha came from as it was.

@@ -9,6 +9,7 @@
 #include "geometry/ArgbImage.h"
 #include "geometry/BezierPath.h"
 #include "panels/ExePackageDlg.h"
+#include "gif/ModemPreviewDlg.h"
 #include "gif/GifOptimizeDlg.h"
 #include "gif/GifSaveFileDlg.h"
 #include "gif/SwfExport.h"
@@ -84,6 +85,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -495,6 +497,44 @@ TEST_F(AppCommandsTest, PreviewModeGreysTheFrameEditsAndTheirKeysDoNothing)
     std::vector<int> selected;
     Frames().GetSelectedIndices(selected);
     EXPECT_EQ(selected.size(), static_cast<std::size_t>(frames + 1));
+}
+
+// Play/Stop (the Animation menu's item and F5) plays where the user sees it: in the canvas in
+// Edit mode and in the preview window in Preview mode. Browser mode shows neither: there it is
+// greyed, and F5, which comes whether or not the item is greyed, plays nothing.
+TEST_F(AppCommandsTest, PlayStopPlaysInEditAndPreviewModeAndIsGreyedInBrowserMode)
+{
+    Start();
+    const struct {
+        UINT mode;
+        int editorMode;
+        bool plays;
+    } cases[] = {{ID_EDIT_MODE, kEditMode, true}, {ID_PREVIEW_MODE, kPreviewMode, true}, {ID_BROWSER_MODE, kBrowserMode, false},
+                 {ID_EDIT_MODE, kEditMode, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editorMode);
+        Command(c.mode);
+        ASSERT_EQ(app->GetEditorMode(), c.editorMode);
+        EXPECT_EQ(Enabled(ID_PLAY_STOP), c.plays);
+        // The clip loops until stopped: once it is seen playing, Stop (Pause) ends it.
+        bool played = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* preview = dynamic_cast<CModemPreviewDlg*>(app->GetPreviewWindow());
+            if (!played && (frame->IsPlaying() || (preview && preview->IsPlaying()))) {
+                played = true;
+                frame->PostMessage(WM_COMMAND, ID_FRAME_STOP, 0);
+            }
+        });
+        watch.start();
+        frame->PostMessage(WM_COMMAND, ID_PLAY_STOP, 0);
+        PumpUntil([&] { return played; }, 2000);
+        PumpUntil([] { return false; }, 50);
+        watch.stop();
+        EXPECT_EQ(played, c.plays);
+        EXPECT_FALSE(frame->IsPlaying());
+    }
 }
 
 TEST_F(AppCommandsTest, CtrlBOpensTheGlobalInformationDialog)

@@ -311,14 +311,15 @@ struct Judged {
 Judged g_judged;
 
 // Whether a preview plays is looked at while the step runs: a short one (a project of one
-// frame) has ended by the time the loop is idle, and it acted.
+// frame) has ended by the time the loop is idle, and it acted. Preview mode plays in its own
+// window, and may end on the picture it started from.
 QTimer& PlayWatch()
 {
     static QTimer* timer = [] {
         auto* t = new QTimer;
         t->setInterval(5);
         QObject::connect(t, &QTimer::timeout, [] {
-            if (CMainFrame* frame = Frame(); frame && frame->IsPlaying()) g_judged.played = true;
+            if (MonkeyPreviewPlays()) g_judged.played = true;
         });
         return t;
     }();

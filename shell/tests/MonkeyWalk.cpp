@@ -1398,6 +1398,8 @@ int Walk::Run()
 
 } // namespace
 
+bool MonkeyPreviewPlays() { return Playing(); }
+
 const MonkeyStepInfo& MonkeyCurrentStep() { return g_step; }
 
 std::string MonkeyFieldText(QWidget* w)

@@ -44,6 +44,9 @@ struct MonkeyStepInfo {
                                  // step is then being made
 };
 const MonkeyStepInfo& MonkeyCurrentStep();
+// Whether a preview plays now: the main window's, or Preview mode's own window (its Play, and
+// Play in Load Sample, play there, and the main window does not count it as its own playing).
+bool MonkeyPreviewPlays();
 
 // Whether the walk runs the check of that name (all run unless the walk was given a list).
 bool MonkeyCheckWanted(const std::string& name);

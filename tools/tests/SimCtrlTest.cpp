@@ -24,6 +24,8 @@
 #include "formfx/FormEffect.h"
 #include "formfx/FormEffectRegistry.h"
 
+#include <GL/gl.h>
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -764,7 +767,10 @@ TEST_F(SimCtrlTest, AFocusedControlKeepsTheKeyboardFocusWhereItWas)
     }
 }
 
-TEST_F(SimCtrlTest, WhileTheMakerIsCurrentControlsShowUnrotatedAtTheirSize)
+// The maker shows the control as the real control on the canvas: unrotated, at its size, without
+// its form effect. Every picture of the frame (the strip, the navigator, an export) shows the
+// object as it is, whoever draws it and whether or not it says it draws off screen.
+TEST_F(SimCtrlTest, WhileTheMakerIsCurrentControlsShowUnrotatedAtTheirSizeOnTheCanvasOnly)
 {
     CScene& scene = GetScene();
     scene.GetToolManager().AddTool(std::make_unique<CSimCtrlToolGroup>());
@@ -777,30 +783,49 @@ TEST_F(SimCtrlTest, WhileTheMakerIsCurrentControlsShowUnrotatedAtTheirSize)
     object->TransformField().scale = CFPoint(2.0f, 2.0f);
     object->SetFrame(0, 1);
     scene.AddObject(std::move(object));
-    // The pixels of a frame rendered off screen that differ from its background.
-    const auto drawn = [&] {
+    // The pixels of the canvas that are neither the canvas's fill nor the grey around it.
+    const auto onCanvas = [&] {
+        scene.Render(nullptr, 1, 0);
+        glFinish();
+        std::vector<DWORD> pixels(400 * 300);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 400, 300, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        std::map<DWORD, int> colours;
+        for (DWORD p : pixels) ++colours[p];
+        std::vector<int> counts;
+        for (const auto& [colour, count] : colours) counts.push_back(count);
+        std::sort(counts.rbegin(), counts.rend());
+        int drawn = 0;
+        for (std::size_t i = 2; i < counts.size(); ++i) drawn += counts[i];
+        return drawn;
+    };
+    const auto inPicture = [&](int offscreen) {
         CArgbImage image;
         image.Create(RECT{0, 0, 256, 256});
         image.Fill(0);
+        scene.SetOffscreen(offscreen);
         scene.Render(&image, 1, 0);
-        int count = 0;
-        for (std::size_t i = 0; i < image.PixelCount(); ++i) count += image.pixels[i] != image.pixels[0];
-        return count;
+        scene.SetOffscreen(0);
+        return std::vector<DWORD>(image.pixels, image.pixels + image.PixelCount());
     };
-    scene.GetToolManager().SetCurrentIndex(scene.GetToolManager().IndexOfTool(321));
+    const auto use = [&](int tool) { scene.GetToolManager().SetCurrentIndex(scene.GetToolManager().IndexOfTool(tool)); };
+    use(900);
+    const int other = onCanvas();
+    const std::vector<DWORD> frame = inPicture(0);
+    int frameDrawn = 0;
+    for (DWORD p : frame) frameDrawn += p != frame[0];
+    use(321);
     ASSERT_TRUE(scene.IsSimCtrlMakerActive());
-    const int maker = drawn();
-    scene.GetToolManager().SetCurrentIndex(scene.GetToolManager().IndexOfTool(900));
-    const int other = drawn();
-    scene.GetToolManager().SetCurrentIndex(scene.GetToolManager().IndexOfTool(321));
-    scene.SetOffscreen(1);
-    const int offscreen = drawn();
-    scene.SetOffscreen(0);
+    const int maker = onCanvas();
     // 60 x 20 less the 2-unit band against four times that, turned.
     EXPECT_GT(maker, 56 * 16 / 2);
     EXPECT_LT(maker, 60 * 20 + 100);
     EXPECT_GT(other, 3 * 60 * 20);
-    EXPECT_EQ(offscreen, other);
+    EXPECT_GT(frameDrawn, 3 * 60 * 20);
+    for (const int offscreen : {0, 1}) EXPECT_TRUE(inPicture(offscreen) == frame) << offscreen;
+    // The picture drawn leaves the canvas as the maker shows it.
+    EXPECT_TRUE(scene.IsSimCtrlMakerActive());
+    EXPECT_EQ(onCanvas(), maker);
 }
 
 // A control is shown whole and crisp, as the control it shows: every pixel of its picture, the
