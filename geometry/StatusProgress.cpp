@@ -57,6 +57,20 @@ void EndStatusProgress()
     g_text.clear();
 }
 
+void SkipStatusProgress(int upper, const std::string& textBefore)
+{
+    g_upper = upper;
+    g_text.clear();
+    SetStatusProgressPos(0);
+    // A text put there meanwhile stays, as it would have over the work's own.
+    if (GetStatusText() != textBefore) return;
+    if (const std::string kept = KeptText(); !kept.empty()) {
+        if (textBefore != kept) SetStatusText(kept);
+    } else {
+        ShowIdleStatusText();
+    }
+}
+
 void KeepStatusText(const std::string& text)
 {
     std::lock_guard guard(KeptLock());

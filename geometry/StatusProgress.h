@@ -12,6 +12,11 @@ void SetStatusProgressPos(int pos);
 // The work is over: the bar goes, and the message pane shows the kept text (below), else the idle
 // text again, unless another text has been put there since the work began.
 void EndStatusProgress();
+// Work found to have nothing to show progress for (one thumbnail left to draw): the bar and the
+// message pane end as SetStatusProgressRange with `upper` and then EndStatusProgress would leave
+// them, without the work's text shown (and the pane repainted at once twice) in between.
+// textBefore is the pane's text when the work began.
+void SkipStatusProgress(int upper, const std::string& textBefore);
 // The message pane back to the framework's idle text ("Ready"); a kept text is let go.
 void ShowIdleStatusText();
 // A text that comes back to the message pane after later work, until the user acts (a click, a

@@ -37,7 +37,10 @@ CGraphObj* CreateImageObjectFromFile(const std::string& path, int first, int end
     // The picture is centred on the object's origin: the origin goes to the canvas's centre, so
     // that the picture covers the canvas instead of hanging off its top left corner.
     object->CenterOrigin();
-    object->SetFrameRange(first, end);
+    // Not in the scene yet, the object was drawn on no frame (it was made at the current one):
+    // marking that frame drew its thumbnail again for nothing, once for every picture of a drop.
+    // Its own frames are marked as it changes and joins the scene.
+    object->SetUndrawnFrameRange(first, end);
     object->Invalidate(1);
     CGraphObj* raw = object.get();
     scene.AddObject(std::move(object));

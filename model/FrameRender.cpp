@@ -15,6 +15,7 @@
 #include "geometry/GLTexture.h"
 #include "geometry/OverlayDraw.h"
 #include "geometry/StatusProgress.h"
+#include "geometry/StatusText.h"
 #include "geometry/ViewTransform.h"
 #include "gif/ColorBoxList.h"
 #include "gif/FrameCache.h"
@@ -470,6 +471,13 @@ void CFrameList::RenderStaleFrames()
     m_scene.SetOffscreen(0);
     if (any) {
         const int n = GetCount();
+        // A pass with one frame left to draw (an edit, each picture of a drop) is over before its
+        // progress could be read: showing it repainted the status bar at once twice, a third of
+        // what a drop of sixty pictures did on this thread.
+        int left = 0;
+        for (int i = 0; i < n; ++i) left += GetAt(i)->thumbnailStale ? 1 : 0;
+        const bool showProgress = left > 1;
+        const std::string statusBefore = showProgress ? std::string() : GetStatusText();
         // Every stale frame is drawn once: the pictures read for them stay in their objects.
         CImageCachePass pass;
         // The pictures the frames' objects have still to read (all of them in a project just
@@ -477,13 +485,13 @@ void CFrameList::RenderStaleFrames()
         const StalePictures pictures = PicturesToRead(m_scene, *this);
         std::unique_ptr<CPictureDecodeAhead> ahead;
         if (pictures.paths.size() > 1) ahead = std::make_unique<CPictureDecodeAhead>(pictures.paths, kPictureDecodeAheadBytes);
-        SetStatusProgressRange(n, "Render Frames.......");
+        if (showProgress) SetStatusProgressRange(n, "Render Frames.......");
         m_scene.SetOffscreen(1);
         bool rendered = false;
         constexpr int kFramesPerReturn = 4;
         int pictureFrames = 0;
         for (int i = 0; i < n; ++i) {
-            SetStatusProgressPos(i);
+            if (showProgress) SetStatusProgressPos(i);
             const int first = pictures.first[static_cast<std::size_t>(i)], end = pictures.first[static_cast<std::size_t>(i) + 1];
             if (ahead)
                 for (int k = first; k < end; ++k) ahead->Before(k);
@@ -509,7 +517,10 @@ void CFrameList::RenderStaleFrames()
         }
         // What the last few picture frames left goes back too.
         if (pictureFrames % kFramesPerReturn != 0) ReturnFreedMemory();
-        EndStatusProgress();
+        if (showProgress)
+            EndStatusProgress();
+        else
+            SkipStatusProgress(n, statusBefore);
         m_scene.SetOffscreen(0);
         if (rendered) {
             shown.Restore();

@@ -96,7 +96,8 @@ public:
     // A new range marks the frames the object leaves and the ones it reaches for a new picture.
     void SetFrameRange(int start, int end);
     // Only the range, for an object no frame draws (the project's own timeline row): marking
-    // frames would draw every frame again each time the project grows by one.
+    // frames would draw every frame again each time the project grows by one. Also for a new
+    // object before it joins the scene, which marks the frames it comes to.
     void SetUndrawnFrameRange(int start, int end)
     {
         m_startFrame = start;

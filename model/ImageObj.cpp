@@ -82,11 +82,16 @@ bool CImageObj::GetImageSize(int& width, int& height)
 
 int CImageObj::LoadImagePixels()
 {
+    CImageFile file;
+    return LoadImagePixels(file, false);
+}
+
+int CImageObj::LoadImagePixels(CImageFile& file, bool opened)
+{
     std::error_code ec;
     if (m_path.empty() || !std::filesystem::is_regular_file(m_path, ec) || GetImageTypeFromExt(m_path) == -1) return 0;
-    CImageFile file;
     int left = 0, top = 0, w = 0, h = 0;
-    if (!file.Open(m_path) || !file.GetRect(left, top, w, h) || w <= 0 || h <= 0) {
+    if ((!opened && !file.Open(m_path)) || !file.GetRect(left, top, w, h) || w <= 0 || h <= 0) {
         ReportUnreadable(m_path, " could not read!");
         return 0;
     }
@@ -169,8 +174,10 @@ void CImageObj::BuildImage()
             // picture's outer two pixels and leave a soft edge over the background: every rebuild
             // after the first (a change, a project read again) would frame the picture in black.
             const bool pictureSized = static_cast<int>(f.Width()) == w && static_cast<int>(f.Height()) == h;
+            // The file opened here is the one read: opening it again decoded a picture that was
+            // not decoded ahead (the canvas's, as a project opens) a second time.
             if (m_part.right - m_part.left == w && (pictureSized || IsLoadedOutline(f, w, h))) {
-                LoadImagePixels();
+                LoadImagePixels(file, true);
                 return;
             }
             WithdrawUnreadable(m_path);

@@ -12,6 +12,7 @@
 #include <string>
 
 class CArgbImage;
+class CImageFile;
 
 class CImageObj : public CCurver {
 public:
@@ -50,6 +51,9 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // LoadImagePixels from a file of m_path already opened (or opened here when not).
+    int LoadImagePixels(CImageFile& file, bool opened);
+
     std::string m_path;
     RECT m_part{0, 0, 0, 0};
 };
