@@ -8,6 +8,7 @@
 #include "gif/PaletteData.h"
 #include "model/Frame.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +113,11 @@ public:
     // the reduction was cancelled and returnWhenCancelled is 0.
     std::unique_ptr<std::vector<CDibImage*>> PrepareFramesForExport(int keepFrameRects, int returnWhenCancelled,
                                                                     int onUiThread);
+    // On the UI thread an export leaves every frame its 32-bit rendering, so that the next
+    // export or preview (another dither strength) reduces again without drawing, while all of
+    // them together take no more than these bytes; beyond them each frame's rendering goes once
+    // it is reduced, as on a worker thread. Returns the bound it replaces (tests).
+    static std::size_t SetKeptRenderingsBytes(std::size_t bytes);
     CDibImage* GetFrameForExport(int index);
     bool AnyOptimizeStale() const;
     // For the next PrepareFramesForExport only: each frame's reduced image, with its delay, goes

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +50,10 @@ CFrameList* List() { return GetScene().GetFrameList(); }
 
 // What the frames an export reduces at once may hold together (see PrepareFramesForExport).
 constexpr std::size_t kReductionsAtOnceBytes = std::size_t{24} << 20;
+
+// What the renderings an export on the UI thread leaves to the frames may take together (see
+// SetKeptRenderingsBytes): a thousand frames of 4367 x 1561 would hold 28 GB.
+std::size_t g_keptRenderingsBytes = std::size_t{1} << 30;
 
 bool IsZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
@@ -1022,6 +1027,8 @@ bool CFrameList::TakeHandedOver(bool all)
     return !m_sinkRefused;
 }
 
+std::size_t CFrameList::SetKeptRenderingsBytes(std::size_t bytes) { return std::exchange(g_keptRenderingsBytes, bytes); }
+
 std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int keepFrameRects,
                                                                            int returnWhenCancelled, int onUiThread)
 {
@@ -1046,17 +1053,17 @@ std::unique_ptr<std::vector<CDibImage*>> CFrameList::PrepareFramesForExport(int 
     m_ahead->fill = fill;
     m_ahead->work.resize(static_cast<std::size_t>(n));
     m_ahead->begun.assign(static_cast<std::size_t>(n), 0);
-    m_ahead->dropRendered = !onUiThread;
+    int outputWidth = 0, outputHeight = 0;
+    m_scene.GetOutputSize(outputWidth, outputHeight);
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(std::max(outputWidth, 1)) * static_cast<std::size_t>(std::max(outputHeight, 1)) * 4;
+    m_ahead->dropRendered = !onUiThread || frameBytes > g_keptRenderingsBytes / static_cast<std::size_t>(std::max(n, 1));
     ReductionAhead* ahead = m_ahead.get();
     // A frame being reduced, or reduced and waiting to be taken, holds about a 32-bit picture's
     // worth: its reduced image, the colours counted and sorted, the search of its palette. The
     // frames at once are bounded by those bytes, not by the cores: on fifteen cores the export
     // of sixty pictures of 1024 x 768 held thirty of them, which put its peak past twice the
     // pictures' bytes, and ran no faster than with eight.
-    int outputWidth = 0, outputHeight = 0;
-    m_scene.GetOutputSize(outputWidth, outputHeight);
-    const std::size_t frameBytes =
-        static_cast<std::size_t>(std::max(outputWidth, 1)) * static_cast<std::size_t>(std::max(outputHeight, 1)) * 4;
     m_ahead->pipeline = std::make_unique<CFramePipeline>(
         n,
         [this, ahead](int i) {

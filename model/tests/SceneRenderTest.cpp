@@ -579,6 +579,40 @@ TEST_F(SceneRenderTest, ExportPreparationLeavesTheFrameRectanglesAsTheyWere)
     }
 }
 
+// An export on the UI thread leaves the frames their renderings for the next export or preview
+// only while all of them fit the bound; a long project at a large size would otherwise hold
+// every frame's 32-bit picture at once and run out of memory. Either way the reduced frames are
+// the same.
+TEST_F(SceneRenderTest, AnExportLeavesTheFramesTheirRenderingsOnlyWithinTheBound)
+{
+    CScene& s = Scene(16, 16, 4);
+    AddRect(s, 2, 2, 8, 8, 0xFF0000FF);
+    CFrameList* list = s.GetFrameList();
+    std::vector<std::vector<BYTE>> reduced[2];
+    const std::size_t allFrames = std::size_t{16} * 16 * 4 * 4;
+    const struct {
+        std::size_t bound;
+        bool kept;
+    } cases[] = {{allFrames, true}, {allFrames - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        const std::size_t old = CFrameList::SetKeptRenderingsBytes(c.bound);
+        s.InvalidateAllObjects();
+        auto images = list->PrepareFramesForExport(0, 0, 1);
+        CFrameList::SetKeptRenderingsBytes(old);
+        ASSERT_TRUE(images);
+        ASSERT_EQ(images->size(), 4u);
+        std::vector<std::vector<BYTE>>& bytes = reduced[c.kept ? 0 : 1];
+        for (CDibImage* image : *images) {
+            ASSERT_NE(image, nullptr);
+            const BYTE* dib = image->GetDib();
+            bytes.emplace_back(dib, dib + image->GetSize());
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetAt(i)->GetArgbImage() != nullptr, c.kept) << i;
+    }
+    EXPECT_EQ(reduced[0], reduced[1]);
+}
+
 TEST_F(SceneRenderTest, DrawingTheFramesWritesNothingIntoTheProject)
 {
     // An effect chosen without key frames leaves its track without keys, and a new object has
