@@ -13,6 +13,7 @@
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/QueueLoops.h"
 #include "platform/ResourceScript.h"
 #include "platform/Shell.h"
 #include "platform/StartProgram.h"
@@ -592,8 +593,45 @@ private:
                 },
                 Qt::QueuedConnection);
     }
-    // A popup or modal window came up while the toolkit delivered what it had (see Tick).
-    bool WindowCameUpInDelivery() const { return TopUp() && TopUp() != m_deliveryTop; }
+    // The ticks held (TickHold): the popup or modal window that was up when the hold began, how
+    // deeply the program's loops were nested then, and when it began.
+    struct Hold {
+        bool on = false;
+        QPointer<QWidget> top;
+        int loopDepth = 0;
+        long long since = 0;
+    };
+    // While the walk's own code runs the toolkit's loop, a tick that comes then does nothing (see
+    // TickHold), unless a popup or modal window came up meanwhile or a loop of the program's own
+    // that began inside it waits there for what comes next (a dialog's, a drag's, a preview's):
+    // a user answers those, so the walk does, from the ticks their waits run. Holding them would
+    // leave that loop waiting for ever, a hang of the walk's making. A loop that only hands out
+    // what was queued (a handler's pump to show its paints) keeps the ticks held: a step judged
+    // from there would be judged before the rest of its input had gone in.
+    bool TicksHeld() const
+    {
+        return m_hold.on && !(TopUp() && TopUp() != m_hold.top) && AfxQueueWaitingLoop() <= m_hold.loopDepth;
+    }
+    // Holds the ticks while it lives: around the toolkit's delivery before a step is chosen, a
+    // step's input (each of the toolkit's test events ends by running its loop, where a tick the
+    // clock posted meanwhile would judge the step before all of its input had gone in and choose
+    // the next one: a busy machine, whose clock ticks while the input goes in, walked elsewhere
+    // than a quiet one) and the second click of a double-click. Nested, as a step is made from
+    // inside a dialog's loop that the last step's input opened.
+    class TickHold {
+    public:
+        explicit TickHold(Walk& walk) : m_walk(walk), m_saved(walk.m_hold)
+        {
+            walk.m_hold = {true, TopUp(), AfxQueueLoopDepth(), NowMs()};
+        }
+        ~TickHold() { m_walk.m_hold = m_saved; }
+        TickHold(const TickHold&) = delete;
+        TickHold& operator=(const TickHold&) = delete;
+
+    private:
+        Walk& m_walk;
+        const Hold m_saved;
+    };
     void Judge();
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
@@ -615,7 +653,6 @@ private:
     QWidget* FindControl(const Line& line, CWnd** wnd);
     void Inventory();
 
-    static constexpr int kTickMs = 20;
     MonkeyOptions m_options;
     std::mt19937 m_rng;
     std::unique_ptr<CVexaloomApp> m_app;
@@ -636,9 +673,7 @@ private:
     std::atomic<bool> m_tickPosted{false};
     std::atomic<bool> m_paused{false};
     bool m_judging = false;
-    bool m_delivering = false;
-    // The popup or modal window that was up when the delivery began.
-    QPointer<QWidget> m_deliveryTop;
+    Hold m_hold;
     long long m_stepAt = 0;
     int m_steps = 0;
     // FNV-1a over the steps' lines: a seed walked for the same count gives the same digest in
@@ -675,11 +710,19 @@ void Walk::Judge()
 
 void Walk::Tick()
 {
-    if (m_quit || m_paused || m_judging || (m_delivering && !WindowCameUpInDelivery())) return;
+    if (m_quit || m_paused || m_judging) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
+    // A held tick still tells that the loop comes back: a step whose input takes long to go in
+    // (each event drawing a slow canvas) is no hang, unless it never ends.
     g_beat = now;
+    if (TicksHeld()) {
+        if (MonkeyCheckWanted("loop-returns") && now - m_hold.since > g_hangMs)
+            EndHung("the walk's input of step " + std::to_string(m_steps) + " (" + g_step.text + ") had not gone in after " +
+                    std::to_string(g_hangMs) + " ms");
+        return;
+    }
     if (m_pendingJudge) {
         if (MonkeyStepStillQueued(now - m_stepAt, g_deadlineMs)) {
             // Under a dialog of the program's own the wait is bounded; input queued while no modal
@@ -700,6 +743,7 @@ void Walk::Tick()
             return;
         }
         if (std::exchange(m_secondClickDue, false)) {
+            const TickHold hold(*this);
             SecondClick(m_secondClickIn, m_secondClickAt);
             return;  // judged once the second click is handled too
         }
@@ -728,23 +772,15 @@ void Walk::Tick()
     // dialog comes up, the step was chosen before the dialog had the keyboard, and on a quiet
     // one after: the step aims at the windows as they stand once laid out and activated, not as
     // far as a machine of that speed got. No posted message of the program's queue is handed out
-    // meanwhile (they wait for the loop around, which runs them once the tick is back), and a tick
-    // delivered meanwhile does nothing: a handler run from here that opened a dialog would run its
-    // loop inside the tick, where no step could answer it.
-    //
-    // What the toolkit delivers here may still run a handler that opens a window with a loop of
-    // its own (a close the toolkit was asked to make later, a command a handler's own pump handed
-    // out): a user answers it, so the walk does, from the ticks its loop runs; holding them
-    // would leave that loop waiting for ever, a hang of the walk's making, not the program's.
-    const bool wasDelivering = std::exchange(m_delivering, true);
-    const QPointer<QWidget> wasTop = std::exchange(m_deliveryTop, TopUp());
+    // meanwhile (they wait for the loop around, which runs them once the tick is back), and the
+    // ticks are held: a handler run from here that opened a dialog (a close the toolkit was asked
+    // to make later, a command a handler's own pump handed out) runs its loop inside this tick.
     {
+        const TickHold hold(*this);
         CKeepPostedMessages keep;
         ShowPendingPaints();
         QCoreApplication::sendPostedEvents();
     }
-    m_delivering = wasDelivering;
-    m_deliveryTop = wasTop;
     if (m_quit) return;
     std::string step;
     if (!m_finishing) {
@@ -761,7 +797,10 @@ void Walk::Tick()
     const bool finishing = m_finishing;
     if (finishing) step = Finish();
     if (step.empty()) return;
-    Perform(step, finishing);
+    {
+        const TickHold hold(*this);
+        Perform(step, finishing);
+    }
     // The step is judged as soon as the loop has handled what it queued: the tick posted now runs
     // after the program's queue and the timers due (the loop reads those first), and a step whose
     // input is still queued then waits for the clock's next tick as before. Waiting for the clock
@@ -1327,14 +1366,14 @@ int Walk::Run()
     std::thread clock([this, watchHangs] {
         long long slowBeat = 0;
         while (g_watching) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.tickMs));
             PostTick();
             const long long beat = g_beat, stale = NowMs() - beat;
             if (!g_watching || !watchHangs || m_paused) continue;
             if (stale > g_hangMs)
                 EndHung("the loop did not come back within " + std::to_string(g_hangMs) + " ms of step " +
                         std::to_string(g_step.number) + " (" + g_step.text + ")");
-            if (stale > g_deadlineMs + kTickMs && beat != slowBeat) {
+            if (stale > g_deadlineMs + m_options.tickMs && beat != slowBeat) {
                 slowBeat = beat;
                 std::fprintf(stderr, "monkey: step %d (%s) has not come back after %d ms; the main thread's stack now:\n",
                              g_step.number, g_step.text.c_str(), g_deadlineMs);
