@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <pthread.h>
@@ -409,9 +411,31 @@ QWindow* FocusWindow()
     return main ? main->window()->windowHandle() : nullptr;
 }
 
+// The toolkit's item views and combo boxes join the characters typed into them within its
+// keyboard input interval into one search ("1", "0", "0" finds "100"), timed by the wall's clock:
+// how far a busy machine got between two keys would choose the item, and a seed would walk
+// elsewhere. The walk types at a user's pace instead, by its own clock: the keys of one step
+// follow each other at once and join, and a step's first key starts a new search, as the steps
+// come half a second apart (kStepMs), longer than the interval.
+bool g_freshSearch = true;
+QElapsedTimer g_sinceKey;
+
+void StartKeyboardSearch() { g_freshSearch = true; }
+
 void PressKey(QWindow* window, const Stroke& s)
 {
     if (!window || s.key == Qt::Key_unknown) return;
+    if (g_freshSearch) {
+        // A view starts anew once more than the interval of 0 has passed since its last key.
+        if (g_sinceKey.isValid() && g_sinceKey.elapsed() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QApplication::setKeyboardInputInterval(0);
+    } else {
+        QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
+    g_freshSearch = false;
+    struct Sent {
+        ~Sent() { g_sinceKey.start(); }
+    } sent;
     if ((s.mods & Qt::ControlModifier) && s.key >= Qt::Key_A && s.key <= Qt::Key_Z) {
         // Ctrl and a letter as an X keyboard types them: the press carries the control character.
         const QChar control(static_cast<char16_t>(s.key - Qt::Key_A + 1));
@@ -437,11 +461,11 @@ void TypeKeys(QWindow* to, const std::string& keys)
             continue;
         }
         const char c = keys[i];
-        if (c >= '0' && c <= '9') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-        else if (c >= 'a' && c <= 'z') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
-        else if (c == '-') QTest::keyClick(window, Qt::Key_Minus);
-        else if (c == '.') QTest::keyClick(window, Qt::Key_Period);
-        else if (c == ' ') QTest::keyClick(window, Qt::Key_Space);
+        if (c >= '0' && c <= '9') PressKey(window, {static_cast<Qt::Key>(Qt::Key_0 + (c - '0')), {}});
+        else if (c >= 'a' && c <= 'z') PressKey(window, {static_cast<Qt::Key>(Qt::Key_A + (c - 'a')), {}});
+        else if (c == '-') PressKey(window, {Qt::Key_Minus, {}});
+        else if (c == '.') PressKey(window, {Qt::Key_Period, {}});
+        else if (c == ' ') PressKey(window, {Qt::Key_Space, {}});
     }
 }
 
@@ -1119,6 +1143,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         for (const char c : text + "\n") m_digest = (m_digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     Log((finishing ? "finish " : "step ") + text);
+    StartKeyboardSearch();
     const Line line = Parse(text);
     g_step = MonkeyStepInfo{};
     g_step.text = text;
@@ -1196,7 +1221,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : ModalUp();
         if (!top) return;
         if (v == "escape") {
-            QTest::keyClick(top->windowHandle() ? top->windowHandle() : top->window()->windowHandle(), Qt::Key_Escape);
+            PressKey(top->windowHandle() ? top->windowHandle() : top->window()->windowHandle(), {Qt::Key_Escape, {}});
         } else if (QWindow* w = top->window()->windowHandle()) {
             w->close();
         }
