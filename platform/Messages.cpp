@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -111,10 +112,12 @@ struct QueueState {
     bool pumping = false;      // inside GetMessage's wait, not inside a handler it led to
     int handlerDepth = 0;      // nesting of window procedures
     int loopDepth = 0;         // nesting of the calls that read the queue (AfxQueueLoopDepth)
-    // The loop that waits now, as its depth and the window procedures around it (AfxQueueWaitingLoop).
+    // The loop that waits now, as its depth, the window procedures around it and the toolkit's
+    // own loops running then (AfxQueueWaitingLoop).
     struct Waiting {
         int loop = 0;
         int handlers = 0;
+        int toolkitLoops = 0;
     } waiting;
     std::vector<std::unique_ptr<Hook>> hooks;
     std::vector<TimerEntry> timers;
@@ -165,10 +168,11 @@ struct QueueLoop {
     QueueLoop& operator=(const QueueLoop&) = delete;
 };
 
-// Marks the innermost loop as waiting while it lets Qt run for what is to come. A handler or a
-// loop that this leads to deepens the nesting, so it does not count as that wait.
+// Marks the innermost loop as waiting while it lets Qt run for what is to come. A handler, a loop
+// of ours or a loop of the toolkit (a box's) that this leads to deepens the nesting, so it does
+// not count as that wait.
 struct QueueWait {
-    QueueWait() : saved(Q().waiting) { Q().waiting = {Q().loopDepth, Q().handlerDepth}; }
+    QueueWait() : saved(Q().waiting) { Q().waiting = {Q().loopDepth, Q().handlerDepth, QThread::currentThread()->loopLevel()}; }
     ~QueueWait() { Q().waiting = saved; }
     QueueWait(const QueueWait&) = delete;
     QueueWait& operator=(const QueueWait&) = delete;
@@ -988,7 +992,10 @@ int AfxQueueLoopDepth() { return Q().loopDepth; }
 int AfxQueueWaitingLoop()
 {
     const QueueState& q = Q();
-    return q.loopDepth > 0 && q.waiting.loop == q.loopDepth && q.waiting.handlers == q.handlerDepth ? q.loopDepth : 0;
+    return q.loopDepth > 0 && q.waiting.loop == q.loopDepth && q.waiting.handlers == q.handlerDepth &&
+                   q.waiting.toolkitLoops == QThread::currentThread()->loopLevel()
+               ? q.loopDepth
+               : 0;
 }
 
 void ResetMessageQueue()

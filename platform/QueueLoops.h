@@ -9,6 +9,7 @@
 int AfxQueueLoopDepth();
 // The depth of the innermost loop when it is waiting now for something to come (GetMessage
 // with nothing queued, PeekMessage letting the toolkit run, PumpUntil between its rounds) and
-// what runs now was reached straight from that wait; 0 while a window procedure or a round of
-// a loop that hands out what was queued runs instead (PumpWaitingMessages).
+// what runs now was reached straight from that wait; 0 while a window procedure, a loop of the
+// toolkit's own (a box's) or a round of a loop that hands out what was queued (PumpWaitingMessages)
+// runs instead.
 int AfxQueueWaitingLoop();
