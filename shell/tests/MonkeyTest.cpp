@@ -334,7 +334,7 @@ TEST(Monkey, ASeedWalksTheSameAtAnyPaceOfItsClock)
         MonkeyOptions o;
         o.seed = 4;
         o.seconds = 0;
-        o.maxSteps = 100;
+        o.maxSteps = 600;
         o.checks = {"loop-returns"};
         o.tickMs = fast ? 1 : 20;
         const WalkResult r = RunChild(WorkFolder(fast ? "fast-clock" : "quiet-clock"), o);

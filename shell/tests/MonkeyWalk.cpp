@@ -617,24 +617,26 @@ private:
                 },
                 Qt::QueuedConnection);
     }
-    // The ticks held (TickHold): the popup or modal window that was up when the hold began, how
-    // deeply the program's loops were nested then, and when it began.
+    // The ticks held (TickHold): how deeply the toolkit's loops and the program's were nested
+    // when the hold began, and when it began.
     struct Hold {
         bool on = false;
-        QPointer<QWidget> top;
+        int toolkitLoops = 0;
         int loopDepth = 0;
         long long since = 0;
     };
     // While the walk's own code runs the toolkit's loop, a tick that comes then does nothing (see
-    // TickHold), unless a popup or modal window came up meanwhile or a loop of the program's own
-    // that began inside it waits there for what comes next (a dialog's, a drag's, a preview's):
-    // a user answers those, so the walk does, from the ticks their waits run. Holding them would
-    // leave that loop waiting for ever, a hang of the walk's making. A loop that only hands out
-    // what was queued (a handler's pump to show its paints) keeps the ticks held: a step judged
-    // from there would be judged before the rest of its input had gone in.
+    // TickHold), unless a loop began inside it that waits there for what comes next: the
+    // toolkit's own (a box's, a popup menu's) or one of the program's (a dialog's, a drag's, a
+    // preview's). A user answers those, so the walk does, from the ticks their waits run. Holding
+    // them would leave that loop waiting for ever, a hang of the walk's making. A window that came
+    // up without a loop (a combo box's list) keeps the ticks held, and so does a loop that only
+    // hands out what was queued (a handler's pump to show its paints): a step judged from there
+    // would be judged before the rest of its input had gone in.
     bool TicksHeld() const
     {
-        return m_hold.on && !(TopUp() && TopUp() != m_hold.top) && AfxQueueWaitingLoop() <= m_hold.loopDepth;
+        return m_hold.on && QThread::currentThread()->loopLevel() <= m_hold.toolkitLoops &&
+               AfxQueueWaitingLoop() <= m_hold.loopDepth;
     }
     // Holds the ticks while it lives: around the toolkit's delivery before a step is chosen, a
     // step's input (each of the toolkit's test events ends by running its loop, where a tick the
@@ -646,7 +648,7 @@ private:
     public:
         explicit TickHold(Walk& walk) : m_walk(walk), m_saved(walk.m_hold)
         {
-            walk.m_hold = {true, TopUp(), AfxQueueLoopDepth(), NowMs()};
+            walk.m_hold = {true, QThread::currentThread()->loopLevel(), AfxQueueLoopDepth(), NowMs()};
         }
         ~TickHold() { m_walk.m_hold = m_saved; }
         TickHold(const TickHold&) = delete;
