@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageKeys.h"
+#include "platform/QueueLoops.h"
 #include "platform/QtBridge.h"
 #include "platform/TimerClock.h"
 #include "platform/Wnd.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -109,6 +111,14 @@ struct QueueState {
     // UI thread only below.
     bool pumping = false;      // inside GetMessage's wait, not inside a handler it led to
     int handlerDepth = 0;      // nesting of window procedures
+    int loopDepth = 0;         // nesting of the calls that read the queue (AfxQueueLoopDepth)
+    // The loop that waits now, as its depth, the window procedures around it and the toolkit's
+    // own loops running then (AfxQueueWaitingLoop).
+    struct Waiting {
+        int loop = 0;
+        int handlers = 0;
+        int toolkitLoops = 0;
+    } waiting;
     std::vector<std::unique_ptr<Hook>> hooks;
     std::vector<TimerEntry> timers;
     UINT_PTR nextTimerId = 0x7000;
@@ -149,6 +159,25 @@ void PostWake()
     if (q.wakePosted.exchange(true)) return;
     QCoreApplication::postEvent(q.waker, new QEvent(kWakeEvent));
 }
+
+// Counts a call that reads the queue for as long as it runs.
+struct QueueLoop {
+    QueueLoop() { ++Q().loopDepth; }
+    ~QueueLoop() { --Q().loopDepth; }
+    QueueLoop(const QueueLoop&) = delete;
+    QueueLoop& operator=(const QueueLoop&) = delete;
+};
+
+// Marks the innermost loop as waiting while it lets Qt run for what is to come. A handler, a loop
+// of ours or a loop of the toolkit (a box's) that this leads to deepens the nesting, so it does
+// not count as that wait.
+struct QueueWait {
+    QueueWait() : saved(Q().waiting) { Q().waiting = {Q().loopDepth, Q().handlerDepth, QThread::currentThread()->loopLevel()}; }
+    ~QueueWait() { Q().waiting = saved; }
+    QueueWait(const QueueWait&) = delete;
+    QueueWait& operator=(const QueueWait&) = delete;
+    const QueueState::Waiting saved;
+};
 
 bool InRange(UINT m, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); }
 
@@ -454,11 +483,13 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
 {
     EnsureUiThread();
+    const QueueLoop loop;
     for (;;) {
         ProcessSentMessages();
         const int got = TakeMessage(msg, hwnd, filterMin, filterMax, true);
         if (got > 0) return TRUE;
         if (got < 0) return FALSE;
+        const QueueWait wait;
         ProcessQtEvents(true);
     }
 }
@@ -466,10 +497,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
     EnsureUiThread();
+    const QueueLoop loop;
     ProcessSentMessages();
     int got = TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
     if (got == 0 && !(removeFlags & PM_NOYIELD)) {
-        ProcessQtEvents(false);
+        {
+            const QueueWait wait;
+            ProcessQtEvents(false);
+        }
         ProcessSentMessages();
         got = TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
     }
@@ -884,6 +919,7 @@ void ShowPendingPaints()
 int PumpWaitingMessages()
 {
     EnsureUiThread();
+    const QueueLoop loop;
     int count = 0;
     MSG msg;
     for (int round = 0; round < 100000; ++round) {
@@ -903,11 +939,13 @@ int PumpWaitingMessages()
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     EnsureUiThread();
+    const QueueLoop loop;
     const auto end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
     for (;;) {
         PumpWaitingMessages();
         if (condition()) return true;
         if (GetTickCount64() >= end) return false;
+        const QueueWait wait;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -947,6 +985,17 @@ int GetQueuedMessageCount()
     QueueState& q = Q();
     std::lock_guard guard(q.lock);
     return static_cast<int>(q.posted.size());
+}
+
+int AfxQueueLoopDepth() { return Q().loopDepth; }
+
+int AfxQueueWaitingLoop()
+{
+    const QueueState& q = Q();
+    return q.loopDepth > 0 && q.waiting.loop == q.loopDepth && q.waiting.handlers == q.handlerDepth &&
+                   q.waiting.toolkitLoops == QThread::currentThread()->loopLevel()
+               ? q.loopDepth
+               : 0;
 }
 
 void ResetMessageQueue()

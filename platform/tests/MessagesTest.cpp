@@ -2,6 +2,7 @@
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/PlaybackLoop.h"
+#include "platform/QueueLoops.h"
 #include "platform/QtBridge.h"
 #include "platform/TimerClock.h"
 #include "platform/Wnd.h"
@@ -42,6 +43,7 @@ public:
     int timerTicks = 0;
     std::vector<int> userValues;
     int repostUntil = 0; // a user message below this posts the next one
+    std::function<void()> onUser; // run by each user message
 
     static std::string Name(UINT m)
     {
@@ -84,6 +86,7 @@ protected:
     afx_msg LRESULT OnUser(WPARAM w, LPARAM)
     {
         userValues.push_back(static_cast<int>(w));
+        if (onUser) onUser();
         if (static_cast<int>(w) < repostUntil) ::PostMessage(m_hWnd, WM_USER + 1, w + 1, 0);
         return 0;
     }
@@ -437,6 +440,56 @@ TEST_F(MessagesTest, APostedCallRunsInItsPlaceInsideALoopThatDispatchesNothing)
         EXPECT_EQ(GetQueuedMessageCount(), 0);
     }
     wnd.captureLoop = false;
+}
+
+// A call the toolkit's loop runs (as a test's clock posts it) tells a loop of ours that waits
+// there for what comes next from a loop's round that hands out what was queued, and from a
+// window procedure reached from the wait; a loop nested in that procedure waits at its own depth.
+TEST_F(MessagesTest, ACallTheToolkitRunsTellsWhetherALoopOfOursWaitsThere)
+{
+    using Seen = std::pair<int, int>;  // AfxQueueLoopDepth, AfxQueueWaitingLoop
+    std::vector<Seen> seen;
+    auto probe = [&seen](std::function<void()> then = nullptr) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&seen, then] {
+                seen.emplace_back(AfxQueueLoopDepth(), AfxQueueWaitingLoop());
+                if (then) then();
+            },
+            Qt::QueuedConnection);
+    };
+    EXPECT_EQ(AfxQueueLoopDepth(), 0);
+    EXPECT_EQ(AfxQueueWaitingLoop(), 0);
+    MSG msg;
+
+    probe([this] { Post(WM_USER + 2, 0, 0); });
+    ASSERT_TRUE(::GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(seen, (std::vector<Seen>{{1, 1}})) << "GetMessage with nothing queued waits";
+
+    seen.clear();
+    Post(WM_USER + 2, 0, 0);
+    probe();
+    PumpWaitingMessages();
+    EXPECT_EQ(seen, (std::vector<Seen>{{1, 0}})) << "a round of PumpWaitingMessages";
+
+    seen.clear();
+    wnd.onUser = [&] {
+        probe();
+        ShowPendingPaints();
+        probe([this] { Post(WM_USER + 2, 0, 0); });
+        MSG inner;
+        ::GetMessage(&inner, nullptr, 0, 0);
+    };
+    probe([&] {
+        ::SendMessage(wnd.m_hWnd, WM_USER + 1, 0, 0);
+        Post(WM_USER + 2, 0, 0);
+    });
+    ASSERT_TRUE(::GetMessage(&msg, nullptr, 0, 0));
+    wnd.onUser = nullptr;
+    EXPECT_EQ(seen, (std::vector<Seen>{{1, 1}, {1, 0}, {2, 2}})) << "the wait, a handler it reached, the handler's own wait";
+
+    EXPECT_EQ(AfxQueueLoopDepth(), 0);
+    PumpWaitingMessages();
 }
 
 // A call that never runs (its window went first, the queue was reset, it had no window to go to)

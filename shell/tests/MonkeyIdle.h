@@ -6,6 +6,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/Messages.h"
+#include "platform/QueueLoops.h"
 #include "platform/WinUser.h"
 #include "platform/WndImpl.h"
 
@@ -29,13 +30,15 @@ inline bool MonkeyQueueHoldsWork()
 // queued behind a box or menu of the toolkit's own waits for its answer, as it would on any
 // desktop: the walk answers it. A dialog of the program's own reads the queue in its loop, and
 // a key typed into it (Escape, Return: the dialog ends and its command applies) is handled there
-// first; judged before, the next step would be blamed for it. Only a loop inside one of the
-// dialog's handlers that does not read the queue keeps it past `deadlineMs`.
+// first; judged before, the next step would be blamed for it. While that loop waits (the walk's
+// tick runs in its wait, after a slow paint of the dialog) it reads the key next, however long
+// the machine took: the walk waits, or a busy machine would walk elsewhere. Only a loop inside
+// one of the dialog's handlers, which may not read the queue, keeps it past `deadlineMs`.
 inline bool MonkeyStepStillQueued(long long sinceStepMs, long long deadlineMs)
 {
     if (!MonkeyQueueHoldsWork()) return false;
     QWidget* modal = QApplication::activeModalWidget();
     if (QApplication::activePopupWidget()) return false;
     if (!modal) return true;
-    return dynamic_cast<CDialog*>(AfxWndOfWidget(modal)) && sinceStepMs <= deadlineMs;
+    return dynamic_cast<CDialog*>(AfxWndOfWidget(modal)) && (AfxQueueWaitingLoop() > 0 || sinceStepMs <= deadlineMs);
 }

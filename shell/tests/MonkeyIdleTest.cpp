@@ -17,6 +17,7 @@
 #include "shell/tests/ProgramRun.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -72,15 +73,16 @@ int SelectFirstObjectAndFindGray(CGraphObj*& object)
 
 // Escape typed into Keyframes Setup goes through the queue to the dialog's loop, which cancels
 // the dialog; the effect is then given without key frames. While the key waits there the walk
-// waits too (a judged step would make the next one take the blame), but only for a while: a
-// handler's own loop that does not read the queue must not stop the walk.
+// waits too (a judged step would make the next one take the blame), as long as the dialog's loop
+// waits to read it; in a loop inside it that does not read the queue only for a while, which
+// must not stop the walk.
 TEST_F(MonkeyIdleTest, AKeyTypedIntoADialogIsWaitedForWhileItIsQueued)
 {
     CGraphObj* object = nullptr;
     const int gray = SelectFirstObjectAndFindGray(object);
     ASSERT_GE(gray, 0);
     const int endBefore = object->GetEndFrame();
-    bool typed = false, queued = false, waited = false, boundedWait = true, upWhileQueued = false;
+    bool typed = false, queued = false, waited = false, waitedLate = false, boundedWait = true, upWhileQueued = false;
     std::function<void()> answer = [&] {
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* focus = QApplication::focusWidget();
@@ -93,7 +95,14 @@ TEST_F(MonkeyIdleTest, AKeyTypedIntoADialogIsWaitedForWhileItIsQueued)
         queued = MonkeyQueueHoldsWork();
         upWhileQueued = QApplication::activeModalWidget() == modal;
         waited = MonkeyStepStillQueued(0, 1000);
-        boundedWait = MonkeyStepStillQueued(1001, 1000);
+        waitedLate = MonkeyStepStillQueued(1001, 1000);
+        // A loop of the toolkit's own inside the wait, which does not read the queue.
+        QEventLoop own;
+        QTimer::singleShot(0, &own, [&] {
+            boundedWait = MonkeyStepStillQueued(1001, 1000);
+            own.quit();
+        });
+        own.exec();
     };
     QTimer::singleShot(0, answer);
     GetAttributePanel()->SelectImageEffect(gray);
@@ -101,7 +110,8 @@ TEST_F(MonkeyIdleTest, AKeyTypedIntoADialogIsWaitedForWhileItIsQueued)
     ASSERT_TRUE(typed) << "Keyframes Setup did not come up with the keyboard in it";
     EXPECT_TRUE(queued && upWhileQueued) << "the key did not wait in the queue with the dialog up";
     EXPECT_TRUE(waited) << "the walk would judge its step while the key typed into the dialog is queued";
-    EXPECT_FALSE(boundedWait) << "the walk would wait for a dialog's queue past its deadline";
+    EXPECT_TRUE(waitedLate) << "the walk would judge its step on a busy machine while the dialog's loop, which reads the key next, waits";
+    EXPECT_FALSE(boundedWait) << "the walk would wait past its deadline for a dialog's queue that a loop inside it does not read";
     EXPECT_EQ(object->GetEndFrame(), endBefore) << "Escape did not cancel the key frames";
     PumpWaitingMessages();
     EXPECT_FALSE(MonkeyStepStillQueued(0, 1000));

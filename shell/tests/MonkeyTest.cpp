@@ -75,7 +75,7 @@ WalkResult RunChild(const fs::path& dir, const MonkeyOptions& o)
     const fs::path run = dir / "run.txt", log = dir / "log.txt", out = dir / "out.txt", err = dir / "err.txt";
     {
         std::ofstream f(run);
-        f << "seed " << o.seed << "\nseconds " << o.seconds << "\nmaxsteps " << o.maxSteps << "\n";
+        f << "seed " << o.seed << "\nseconds " << o.seconds << "\nmaxsteps " << o.maxSteps << "\ntickms " << o.tickMs << "\n";
         for (const std::string& c : o.checks) f << "check " << c << "\n";
         for (const std::string& s : o.replay) f << "replay " << s << "\n";
     }
@@ -265,6 +265,7 @@ TEST(MonkeyRun, InThisProcess)
         if (key == "seed") o.seed = static_cast<std::uint32_t>(std::stoul(value));
         else if (key == "seconds") o.seconds = std::atof(value.c_str());
         else if (key == "maxsteps") o.maxSteps = std::atoi(value.c_str());
+        else if (key == "tickms") o.tickMs = std::max(1, std::atoi(value.c_str()));
         else if (key == "check") o.checks.push_back(value);
         else if (key == "replay") o.replay.push_back(value);
     }
@@ -319,6 +320,30 @@ TEST(Monkey, FixedSeedsHoldTheirChecks)
     for (const MonkeyCheck& c : MonkeyChecks()) checks.push_back(c.name);
     for (size_t i = 0; i < std::size(kFixedSeeds); ++i)
         if (InThisPart(i)) WalkSeed(kFixedSeeds[i], 0, steps, 120, WorkFolder("found"), nullptr, checks);
+}
+
+// A seed walked for a count is one walk however busy the machine. A clock that ticks every
+// millisecond finds a tick waiting wherever the toolkit's loop runs (after each of a step's test
+// events, in the pumps of the handlers they reach), as a busy machine's now and then does; it
+// must walk where the quiet clock walks. It takes the part that walks no fixed seed.
+TEST(Monkey, ASeedWalksTheSameAtAnyPaceOfItsClock)
+{
+    if (!InThisPart(std::size(kFixedSeeds))) GTEST_SKIP() << "another part walks it";
+    std::string digests[2];
+    for (int fast = 0; fast < 2; ++fast) {
+        MonkeyOptions o;
+        o.seed = 4;
+        o.seconds = 0;
+        o.maxSteps = 600;
+        o.checks = {"loop-returns"};
+        o.tickMs = fast ? 1 : 20;
+        const WalkResult r = RunChild(WorkFolder(fast ? "fast-clock" : "quiet-clock"), o);
+        ASSERT_FALSE(r.Failed()) << r.check << ": " << r.what;
+        const size_t at = r.end.find("digest=");
+        ASSERT_NE(at, std::string::npos) << r.end;
+        digests[fast] = r.end.substr(at + 7);
+    }
+    EXPECT_EQ(digests[1], digests[0]) << "the walk went elsewhere when its clock ticked every millisecond";
 }
 
 // scripts/monkey: walks for VEXALOOM_MONKEY_SECONDS from seed VEXALOOM_MONKEY_SEED on, a new

@@ -14,6 +14,7 @@
 #include "platform/Menu.h"
 #include "platform/Messages.h"
 #include "platform/ModalScript.h"
+#include "platform/QueueLoops.h"
 #include "platform/ResourceScript.h"
 #include "platform/Shell.h"
 #include "platform/StartProgram.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -60,6 +62,7 @@
 #include <cstdio>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <pthread.h>
@@ -409,9 +412,31 @@ QWindow* FocusWindow()
     return main ? main->window()->windowHandle() : nullptr;
 }
 
+// The toolkit's item views and combo boxes join the characters typed into them within its
+// keyboard input interval into one search ("1", "0", "0" finds "100"), timed by the wall's clock:
+// how far a busy machine got between two keys would choose the item, and a seed would walk
+// elsewhere. The walk types at a user's pace instead, by its own clock: the keys of one step
+// follow each other at once and join, and a step's first key starts a new search, as the steps
+// come half a second apart (kStepMs), longer than the interval.
+bool g_freshSearch = true;
+QElapsedTimer g_sinceKey;
+
+void StartKeyboardSearch() { g_freshSearch = true; }
+
 void PressKey(QWindow* window, const Stroke& s)
 {
     if (!window || s.key == Qt::Key_unknown) return;
+    if (g_freshSearch) {
+        // A view starts anew once more than the interval of 0 has passed since its last key.
+        if (g_sinceKey.isValid() && g_sinceKey.elapsed() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QApplication::setKeyboardInputInterval(0);
+    } else {
+        QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
+    g_freshSearch = false;
+    struct Sent {
+        ~Sent() { g_sinceKey.start(); }
+    } sent;
     if ((s.mods & Qt::ControlModifier) && s.key >= Qt::Key_A && s.key <= Qt::Key_Z) {
         // Ctrl and a letter as an X keyboard types them: the press carries the control character.
         const QChar control(static_cast<char16_t>(s.key - Qt::Key_A + 1));
@@ -437,11 +462,11 @@ void TypeKeys(QWindow* to, const std::string& keys)
             continue;
         }
         const char c = keys[i];
-        if (c >= '0' && c <= '9') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-        else if (c >= 'a' && c <= 'z') QTest::keyClick(window, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
-        else if (c == '-') QTest::keyClick(window, Qt::Key_Minus);
-        else if (c == '.') QTest::keyClick(window, Qt::Key_Period);
-        else if (c == ' ') QTest::keyClick(window, Qt::Key_Space);
+        if (c >= '0' && c <= '9') PressKey(window, {static_cast<Qt::Key>(Qt::Key_0 + (c - '0')), {}});
+        else if (c >= 'a' && c <= 'z') PressKey(window, {static_cast<Qt::Key>(Qt::Key_A + (c - 'a')), {}});
+        else if (c == '-') PressKey(window, {Qt::Key_Minus, {}});
+        else if (c == '.') PressKey(window, {Qt::Key_Period, {}});
+        else if (c == ' ') PressKey(window, {Qt::Key_Space, {}});
     }
 }
 
@@ -596,8 +621,47 @@ private:
                 },
                 Qt::QueuedConnection);
     }
-    // A popup or modal window came up while the toolkit delivered what it had (see Tick).
-    bool WindowCameUpInDelivery() const { return TopUp() && TopUp() != m_deliveryTop; }
+    // The ticks held (TickHold): how deeply the toolkit's loops and the program's were nested
+    // when the hold began, and when it began.
+    struct Hold {
+        bool on = false;
+        int toolkitLoops = 0;
+        int loopDepth = 0;
+        long long since = 0;
+    };
+    // While the walk's own code runs the toolkit's loop, a tick that comes then does nothing (see
+    // TickHold), unless a loop began inside it that waits there for what comes next: the
+    // toolkit's own (a box's, a popup menu's) or one of the program's (a dialog's, a drag's, a
+    // preview's). A user answers those, so the walk does, from the ticks their waits run. Holding
+    // them would leave that loop waiting for ever, a hang of the walk's making. A window that came
+    // up without a loop (a combo box's list) keeps the ticks held, and so does a loop that only
+    // hands out what was queued (a handler's pump to show its paints): a step judged from there
+    // would be judged before the rest of its input had gone in.
+    bool TicksHeld() const
+    {
+        return m_hold.on && QThread::currentThread()->loopLevel() <= m_hold.toolkitLoops &&
+               AfxQueueWaitingLoop() <= m_hold.loopDepth;
+    }
+    // Holds the ticks while it lives: around the toolkit's delivery before a step is chosen, a
+    // step's input (each of the toolkit's test events ends by running its loop, where a tick the
+    // clock posted meanwhile would judge the step before all of its input had gone in and choose
+    // the next one: a busy machine, whose clock ticks while the input goes in, walked elsewhere
+    // than a quiet one) and the second click of a double-click. Nested, as a step is made from
+    // inside a dialog's loop that the last step's input opened.
+    class TickHold {
+    public:
+        explicit TickHold(Walk& walk) : m_walk(walk), m_saved(walk.m_hold)
+        {
+            walk.m_hold = {true, QThread::currentThread()->loopLevel(), AfxQueueLoopDepth(), NowMs()};
+        }
+        ~TickHold() { m_walk.m_hold = m_saved; }
+        TickHold(const TickHold&) = delete;
+        TickHold& operator=(const TickHold&) = delete;
+
+    private:
+        Walk& m_walk;
+        const Hold m_saved;
+    };
     void Judge();
     void Fail(const std::string& check, const std::string& what);
     std::string NextRandomStep();
@@ -619,7 +683,6 @@ private:
     QWidget* FindControl(const Line& line, CWnd** wnd);
     void Inventory();
 
-    static constexpr int kTickMs = 20;
     MonkeyOptions m_options;
     std::mt19937 m_rng;
     std::unique_ptr<CVexaloomApp> m_app;
@@ -640,9 +703,7 @@ private:
     std::atomic<bool> m_tickPosted{false};
     std::atomic<bool> m_paused{false};
     bool m_judging = false;
-    bool m_delivering = false;
-    // The popup or modal window that was up when the delivery began.
-    QPointer<QWidget> m_deliveryTop;
+    Hold m_hold;
     long long m_stepAt = 0;
     int m_steps = 0;
     // FNV-1a over the steps' lines: a seed walked for the same count gives the same digest in
@@ -679,11 +740,19 @@ void Walk::Judge()
 
 void Walk::Tick()
 {
-    if (m_quit || m_paused || m_judging || (m_delivering && !WindowCameUpInDelivery())) return;
+    if (m_quit || m_paused || m_judging) return;
     const long long now = NowMs();
     if (now - g_beat > g_deadlineMs && g_beat > 0)
         Log("slow step " + std::to_string(m_steps) + ": the loop came back after " + std::to_string(now - g_beat) + " ms: " + g_step.text);
+    // A held tick still tells that the loop comes back: a step whose input takes long to go in
+    // (each event drawing a slow canvas) is no hang, unless it never ends.
     g_beat = now;
+    if (TicksHeld()) {
+        if (MonkeyCheckWanted("loop-returns") && now - m_hold.since > g_hangMs)
+            EndHung("the walk's input of step " + std::to_string(m_steps) + " (" + g_step.text + ") had not gone in after " +
+                    std::to_string(g_hangMs) + " ms");
+        return;
+    }
     // How long the step has been waited for, long work that says it goes on not counted.
     const long long waited = now - std::max(m_stepAt, g_workedAt.load());
     if (m_pendingJudge) {
@@ -706,6 +775,7 @@ void Walk::Tick()
             return;
         }
         if (std::exchange(m_secondClickDue, false)) {
+            const TickHold hold(*this);
             SecondClick(m_secondClickIn, m_secondClickAt);
             return;  // judged once the second click is handled too
         }
@@ -734,23 +804,15 @@ void Walk::Tick()
     // dialog comes up, the step was chosen before the dialog had the keyboard, and on a quiet
     // one after: the step aims at the windows as they stand once laid out and activated, not as
     // far as a machine of that speed got. No posted message of the program's queue is handed out
-    // meanwhile (they wait for the loop around, which runs them once the tick is back), and a tick
-    // delivered meanwhile does nothing: a handler run from here that opened a dialog would run its
-    // loop inside the tick, where no step could answer it.
-    //
-    // What the toolkit delivers here may still run a handler that opens a window with a loop of
-    // its own (a close the toolkit was asked to make later, a command a handler's own pump handed
-    // out): a user answers it, so the walk does, from the ticks its loop runs; holding them
-    // would leave that loop waiting for ever, a hang of the walk's making, not the program's.
-    const bool wasDelivering = std::exchange(m_delivering, true);
-    const QPointer<QWidget> wasTop = std::exchange(m_deliveryTop, TopUp());
+    // meanwhile (they wait for the loop around, which runs them once the tick is back), and the
+    // ticks are held: a handler run from here that opened a dialog (a close the toolkit was asked
+    // to make later, a command a handler's own pump handed out) runs its loop inside this tick.
     {
+        const TickHold hold(*this);
         CKeepPostedMessages keep;
         ShowPendingPaints();
         QCoreApplication::sendPostedEvents();
     }
-    m_delivering = wasDelivering;
-    m_deliveryTop = wasTop;
     if (m_quit) return;
     std::string step;
     if (!m_finishing) {
@@ -767,7 +829,10 @@ void Walk::Tick()
     const bool finishing = m_finishing;
     if (finishing) step = Finish();
     if (step.empty()) return;
-    Perform(step, finishing);
+    {
+        const TickHold hold(*this);
+        Perform(step, finishing);
+    }
     // The step is judged as soon as the loop has handled what it queued: the tick posted now runs
     // after the program's queue and the timers due (the loop reads those first), and a step whose
     // input is still queued then waits for the clock's next tick as before. Waiting for the clock
@@ -1086,6 +1151,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         for (const char c : text + "\n") m_digest = (m_digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     Log((finishing ? "finish " : "step ") + text);
+    StartKeyboardSearch();
     const Line line = Parse(text);
     g_step = MonkeyStepInfo{};
     g_step.text = text;
@@ -1166,7 +1232,7 @@ void Walk::Perform(const std::string& text, bool finishing)
         QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : ModalUp();
         if (!top) return;
         if (v == "escape") {
-            QTest::keyClick(top->windowHandle() ? top->windowHandle() : top->window()->windowHandle(), Qt::Key_Escape);
+            PressKey(top->windowHandle() ? top->windowHandle() : top->window()->windowHandle(), {Qt::Key_Escape, {}});
         } else if (QWindow* w = top->window()->windowHandle()) {
             w->close();
         }
@@ -1345,14 +1411,14 @@ int Walk::Run()
     std::thread clock([this, watchHangs] {
         long long slowBeat = 0;
         while (g_watching) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.tickMs));
             PostTick();
             const long long beat = g_beat, stale = NowMs() - beat;
             if (!g_watching || !watchHangs || m_paused) continue;
             if (stale > g_hangMs)
                 EndHung("the loop did not come back within " + std::to_string(g_hangMs) + " ms of step " +
                         std::to_string(g_step.number) + " (" + g_step.text + ")");
-            if (stale > g_deadlineMs + kTickMs && beat != slowBeat) {
+            if (stale > g_deadlineMs + m_options.tickMs && beat != slowBeat) {
                 slowBeat = beat;
                 std::fprintf(stderr, "monkey: step %d (%s) has not come back after %d ms; the main thread's stack now:\n",
                              g_step.number, g_step.text.c_str(), g_deadlineMs);

@@ -66,6 +66,10 @@ struct MonkeyOptions {
     std::vector<std::string> replay;// when not empty: these steps, in order, instead of random ones
     std::vector<std::string> checks;// the checks to run (empty: every one)
     std::string logPath;            // each step's line as it is made, and what failed
+    // How often the walk's clock posts its tick, in milliseconds. However often it ticks, a seed is
+    // one walk: a machine too busy to keep up meets a tick wherever the toolkit's loop runs, as a
+    // clock of 1 does on any machine.
+    int tickMs = 20;
 };
 
 // Starts the program in this process, walks and stops it. The log gets "step <line>" before
