@@ -183,6 +183,8 @@ std::vector<const CDialog*>& LoopingDialogs()
 
 }  // namespace
 
+int CDialog::ModalLoopsRunning() { return static_cast<int>(LoopingDialogs().size()); }
+
 namespace {
 
 // The dialogs whose modal run leaves the owner usable; UI thread only.

@@ -52,6 +52,9 @@ public:
 
     // The pixel size of the dialog units (x: 4 units, y: 8 units) of a template's font.
     static CSize BaseUnitsFor(int pointSize, const std::string& face);
+    // How many dialogs' modal loops are on the stack now, an ended dialog's among them until its
+    // DoModal has returned: a window they were opened over must outlive them.
+    static int ModalLoopsRunning();
 
 protected:
     afx_msg LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CmdUI.h"
 #include "platform/DataFile.h"
+#include "platform/Dialog.h"
 #include "platform/WorkArea.h"
 #include "platform/DocTemplate.h"
 #include "platform/Menu.h"
@@ -286,6 +287,15 @@ void CMainFrame::OnClose()
         CSingleLock lock(&m_playLock, true);
         m_bPlaying = FALSE;
     }
+    // A loop may still run further down the stack: a play a dialog started (Load Sample's Play)
+    // goes on after that dialog closed and leaves the menu bar to the user, and that dialog's
+    // DoModal has not returned. The window and the scene those loops play and return to must
+    // outlive them: the play stops (it sees the flag above), and the close is tried again once
+    // every such loop has returned.
+    if ((m_pPlayer && m_pPlayer->IsRunning()) || CDialog::ModalLoopsRunning() > 0) {
+        SetTimer(kDeferredCloseTimer, 50, nullptr);
+        return;
+    }
     CFrameWnd::OnClose();
 }
 
@@ -352,6 +362,11 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
+    if (id == kDeferredCloseTimer) {
+        KillTimer(kDeferredCloseTimer);
+        PostMessage(WM_CLOSE);
+        return;
+    }
     if (id == kLayoutRefreshTimer) {
         if (CVexaloomApp* app = GetVexaloomApp(); app && app->GetCanvas()) app->GetCanvas()->Redraw();
         KillTimer(kLayoutRefreshTimer);

@@ -62,6 +62,8 @@ constexpr UINT ID_ANIMATION_WIZARD = 1567;
 constexpr UINT ID_KEY_FRAME_EFFECT = 1713;
 constexpr UINT kPlaybackNotify = 140;
 constexpr UINT_PTR kLayoutRefreshTimer = 1100;
+// A close asked for while a loop ran further down the stack, tried again until none does.
+constexpr UINT_PTR kDeferredCloseTimer = 1101;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
