@@ -5,6 +5,7 @@
 #include "media/ImageObjectFromFile.h"
 #include "model/Frame.h"
 #include "model/tests/ComandFixture.h"
+#include "model/tests/FrameThumbnail.h"
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@
 namespace {
 
 class ImageObjectFromFileTest : public ComandTest {};
-
-// The middle pixel of a frame's thumbnail, -1 without one.
-long ThumbnailMiddle(const CFrame& frame)
-{
-    BITMAP bm{};
-    HBITMAP thumbnail = frame.GetThumbnail();
-    if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits || bm.bmWidth < 1 || bm.bmHeight < 1) return -1;
-    const auto* bits = static_cast<const DWORD*>(bm.bmBits);
-    return static_cast<long>(bits[static_cast<std::size_t>(bm.bmHeight / 2) * static_cast<std::size_t>(bm.bmWidth) +
-                                  static_cast<std::size_t>(bm.bmWidth / 2)] &
-                             0xFFFFFFu);
-}
 
 // Within a rounding of the thumbnail's scaling.
 bool IsRed(long shown) { return shown >= 0 && (shown >> 16) > 0xD0 && (shown >> 8 & 0xFF) < 0x20 && (shown & 0xFF) < 0x20; }

@@ -3,6 +3,7 @@
 // modes and the panel commands.
 
 #include "model/tests/ChangeEar.h"
+#include "model/tests/FrameThumbnail.h"
 #include "geometry/ArgbImage.h"
 #include "geometry/CanvasWindow.h"
 #include "geometry/ObjectTransform.h"
@@ -831,17 +832,6 @@ bool RunLoopUntil(CVexaloomApp& app, const std::function<bool()>& done, int time
     }
 }
 
-// The middle pixel of a frame's thumbnail (0xRRGGBB); -1 without one.
-long ThumbnailMiddle(const CFrame& frame)
-{
-    BITMAP bm{};
-    HBITMAP thumbnail = frame.GetThumbnail();
-    if (!thumbnail || !GetObject(thumbnail, sizeof bm, &bm) || !bm.bmBits || bm.bmWidth < 1 || bm.bmHeight < 1) return -1;
-    const auto* bits = static_cast<const DWORD*>(bm.bmBits);
-    return static_cast<long>(bits[static_cast<std::size_t>(bm.bmHeight / 2) * static_cast<std::size_t>(bm.bmWidth) +
-                                  static_cast<std::size_t>(bm.bmWidth / 2)] &
-                             0xFFFFFF);
-}
 
 bool CloseColours(long a, long b)
 {
